@@ -114,10 +114,20 @@ void SetGfxResourceReloadHooks(const GfxResourceReloadHooks& hooks)
     s_ReloadHooks = hooks;
 }
 
+CallbackArray<>& GetTextureContentsLostCallbacks()
+{
+    static CallbackArray<> s_Callbacks;
+    return s_Callbacks;
+}
+
 void ReloadGfxResources(uint32_t flags)
 {
-    if ((flags & 4u) != 0 && s_ReloadHooks.reloadTextures != nullptr)
-        s_ReloadHooks.reloadTextures();
+    if ((flags & 4u) != 0)
+    {
+        if (s_ReloadHooks.reloadTextures != nullptr)
+            s_ReloadHooks.reloadTextures();
+        GetTextureContentsLostCallbacks().InvokeCallbacks();
+    }
     if ((flags & 2u) != 0)
         ErrorString("Cannot reload shaders on this platform");
     if ((flags & 1u) != 0 && s_ReloadHooks.releaseRenderTextures != nullptr)

@@ -1,6 +1,7 @@
 // Small helpers that texture and back-end code share.
 #pragma once
 #include <cstdint>
+#include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -26,8 +27,13 @@ struct GfxResourceReloadHooks
     void (*releaseRenderTextures)() = nullptr;   // back buffer active, every render texture released
 };
 void SetGfxResourceReloadHooks(const GfxResourceReloadHooks& hooks);
-// Bit 2 (4) reloads textures, bit 1 (2) reports that shaders cannot be reloaded, bit 0 (1)
-// releases render textures; a back end that re-created its context passes all three.
+// The graphics layer's list of what to redo once device textures may have lost their contents
+// (run by ReloadGfxResources after the textures are reloaded); the text module rebuilds its
+// dynamic fonts' glyph textures here.
+CallbackArray<>& GetTextureContentsLostCallbacks();
+// Bit 2 (4) reloads textures, then runs the contents-lost list; bit 1 (2) reports that shaders
+// cannot be reloaded; bit 0 (1) releases render textures. A back end that re-created its context
+// passes all three.
 void ReloadGfxResources(uint32_t flags);
 // The texture format a texture of a given format decompresses into.
 int GetDecompressionFormat(int textureFormat);

@@ -11,6 +11,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/particles/ParticleRandom.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics3d/IPhysics.h"
 
@@ -248,7 +249,10 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
             roots.push_back(system);
     }
 
-    ParticleSystem::DistributeRaycastBudget(manager.systems.data(), manager.systems.size(), manager.raycastBudget);
+    // The current quality level grants the rays; without quality settings the manager's own budget holds.
+    const QualitySettings* quality = FindQualitySettings();
+    const int32_t raycastBudget = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().particleRaycastBudget : manager.raycastBudget;
+    ParticleSystem::DistributeRaycastBudget(manager.systems.data(), manager.systems.size(), raycastBudget);
 
     // The job data must not move while jobs run: every chain is built before the first job.
     s_JobEntries.clear();

@@ -17,7 +17,7 @@ struct ParticleSystemManager
     RandomState random;
     // The clocks of the frame being updated (jobs read them).
     ParticleFrameTimes times;
-    // The quality level's particle raycast budget for a frame.
+    // The raycast budget of a frame where no quality settings exist (tools, tests).
     int32_t raycastBudget = 256;
     // Counts BeginUpdateAll calls: a system scheduled this frame carries the count.
     uint64_t frame = 0;

@@ -191,6 +191,8 @@ uint32_t CanvasBatchIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue,
     }
     *data = UI::CanvasBatchNodeData{m_Buffers->vertexBuffer, m_Buffers->indexBuffer, m_ChannelMask, int32_t(m_DrawCalls.size()), copies, m_EmissionIndex};
     node.drawData = data;
+    // The canvas order: the sort's last tie-break between batches at the same distance.
+    node.afterProxyVolumeIndex = m_EmissionIndex;
     node.drawCallback = &DrawCallback;
     node.cleanupCallback = &CleanupCallback;
     return index;

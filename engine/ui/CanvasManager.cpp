@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasManager.h"
 #include <algorithm>
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"
@@ -126,12 +127,6 @@ void CanvasCallbackList::Invoke()
     }
 }
 
-std::vector<CanvasCameraCallback>& GetSingleCameraCanvasCallbacks()
-{
-    static std::vector<CanvasCameraCallback> s_Callbacks;
-    return s_Callbacks;
-}
-
 CanvasCallbackList& GetCanvasResetCallbacks()
 {
     static CanvasCallbackList s_List;
@@ -172,7 +167,7 @@ void InitializeCanvasManager()
         if (s_Manager != nullptr)
             s_Manager->RenderOverlays(display);
     };
-    GetSingleCameraCanvasCallbacks().push_back(&EmitForSingleCamera);
+    GetGlobalCallbacks().cameraRendersAlone.RegisterCallback(&EmitForSingleCamera);
     GetCanvasResetCallbacks().Register(&ResetVRWarning, nullptr, nullptr);
 }
 
@@ -188,8 +183,7 @@ void CleanupCanvasManager()
     hooks.OnEmitCanvasGeometryBegin = nullptr;
     hooks.OnEmitCanvasGeometry = nullptr;
     hooks.OnRenderDisplayOverlay = nullptr;
-    auto& cameraCallbacks = GetSingleCameraCanvasCallbacks();
-    cameraCallbacks.erase(std::remove(cameraCallbacks.begin(), cameraCallbacks.end(), &EmitForSingleCamera), cameraCallbacks.end());
+    GetGlobalCallbacks().cameraRendersAlone.UnregisterCallback(&EmitForSingleCamera);
     GetCanvasResetCallbacks().Unregister(reinterpret_cast<void*>(&ResetVRWarning), nullptr);
     delete s_Manager;
     s_Manager = nullptr;

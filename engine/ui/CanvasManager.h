@@ -44,11 +44,8 @@ private:
     bool m_NeedsCompaction = false;
 };
 
-// The list a camera rendered on its own invokes with itself, after both canvas-update hooks (the
-// camera module calls it when it renders a single camera) and the list that re-arms the
-// overlay-in-VR warning.
-typedef void (*CanvasCameraCallback)(Camera& camera);
-std::vector<CanvasCameraCallback>& GetSingleCameraCanvasCallbacks();
+// The list that re-arms the overlay-in-VR warning. (A camera rendered on its own reaches the
+// manager through the engine's cameraRendersAlone list.)
 CanvasCallbackList& GetCanvasResetCallbacks();
 
 class CanvasManager

@@ -139,8 +139,13 @@ const char* ParseShaderPackLine(const std::string& line, const std::vector<std::
     if (keyword == "zwrite" || keyword == "ztest" || keyword == "cull" || keyword == "colmask")
     {
         float value = 0;
+        if (words.size() == 2 && words[1].size() > 2 && words[1].front() == '[' && words[1].back() == ']')
+        {
+            pass.stateProperties.emplace_back(keyword, words[1].substr(1, words[1].size() - 2));
+            return nullptr;
+        }
         if (words.size() != 2 || !ParseShaderPackNumber(words[1], value))
-            return "expected one number";
+            return "expected one number or [PROPERTY]";
         pass.state.emplace_back(keyword, value);
         return nullptr;
     }

@@ -10,7 +10,8 @@
 //   lod N                         the last subshader's level of detail
 //   tag NAME VALUE                a tag of the last pass, or of the subshader before its first pass
 //   pass [NAME]                   a new pass of the last subshader
-//   zwrite|ztest|cull|colmask V   render state of the last pass
+//   zwrite|ztest|cull|colmask V   render state of the last pass; [NAME] in place of V reads it
+//                                 from that material or global float when the pass is applied
 //   blend SRC DST                 its colour and alpha blend factors
 //   offset FACTOR UNITS           its depth offset
 //   variant [KEYWORD ...]         a new program variant of the last pass, for these keywords
@@ -55,6 +56,8 @@ struct ShaderPackPass
     // Render state values by name ("zwrite", "ztest", "cull", "colmask", "srcblend", "dstblend",
     // "offsetfactor", "offsetunits"), in order of appearance.
     std::vector<std::pair<std::string, float>> state;
+    // Render states read from a property when the pass is applied: (state name, property name).
+    std::vector<std::pair<std::string, std::string>> stateProperties;
     std::vector<ShaderPackVariant> variants;
 };
 

@@ -5,40 +5,42 @@
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "tools/shaders/ShaderPackDescription.h"
 
 namespace
 {
-void SetPackedFloat(SerializedShaderFloatValue& target, float value)
+void SetPackedFloat(SerializedShaderFloatValue& target, float value, int32_t property)
 {
     target.val = value;
-    target.name.index = -1;
+    target.name.index = property;
 }
 
-void SetPackedState(SerializedShaderState& state, const std::string& name, float value)
+// `property` (-1 none) names the float that supplies the value when the pass is applied.
+void SetPackedState(SerializedShaderState& state, const std::string& name, float value, int32_t property = -1)
 {
     if (name == "zwrite")
-        SetPackedFloat(state.zWrite, value);
+        SetPackedFloat(state.zWrite, value, property);
     else if (name == "ztest")
-        SetPackedFloat(state.zTest, value);
+        SetPackedFloat(state.zTest, value, property);
     else if (name == "cull")
-        SetPackedFloat(state.culling, value);
+        SetPackedFloat(state.culling, value, property);
     else if (name == "colmask")
-        SetPackedFloat(state.rtBlend[0].colMask, value);
+        SetPackedFloat(state.rtBlend[0].colMask, value, property);
     else if (name == "srcblend")
     {
-        SetPackedFloat(state.rtBlend[0].srcBlend, value);
-        SetPackedFloat(state.rtBlend[0].srcBlendAlpha, value);
+        SetPackedFloat(state.rtBlend[0].srcBlend, value, property);
+        SetPackedFloat(state.rtBlend[0].srcBlendAlpha, value, property);
     }
     else if (name == "dstblend")
     {
-        SetPackedFloat(state.rtBlend[0].destBlend, value);
-        SetPackedFloat(state.rtBlend[0].destBlendAlpha, value);
+        SetPackedFloat(state.rtBlend[0].destBlend, value, property);
+        SetPackedFloat(state.rtBlend[0].destBlendAlpha, value, property);
     }
     else if (name == "offsetfactor")
-        SetPackedFloat(state.offsetFactor, value);
+        SetPackedFloat(state.offsetFactor, value, property);
     else if (name == "offsetunits")
-        SetPackedFloat(state.offsetUnits, value);
+        SetPackedFloat(state.offsetUnits, value, property);
 }
 
 dynamic_array<uint8_t> PackedProgramEntry(const ShaderPackVariant& variant, const std::string& code, int32_t type = kPackedShaderProgramType,
@@ -77,6 +79,8 @@ void FillPackedPass(SerializedPass& pass, const ShaderPackPass& source, std::vec
     }
     for (const auto& [name, value] : source.state)
         SetPackedState(pass.m_State, name, value);
+    for (const auto& [name, property] : source.stateProperties)
+        SetPackedState(pass.m_State, name, 0.0f, GetShaderPropertyID(property.c_str()));
     pass.m_ProgramMask = (1u << 1) | (1u << 2);
     for (const ShaderPackVariant& variant : source.variants)
     {

@@ -5,6 +5,7 @@
 #include "engine/core/callbacks/CallbackArray.h"
 #include "engine/core/logging/LogAssert.h"
 
+class Camera;
 struct MonoScriptCache;
 class AwakeOrderQueues;
 class GenericSlowGarbageCollector;
@@ -39,6 +40,9 @@ struct GlobalCallbacks
     CallbackArray<> beforeCleanupAllObjects;
     CallbackArray<> cleanupAllObjectsMiddle;
     CallbackArray<> afterCleanupAllObjects;
+    // A camera renders on its own (outside the frame's camera loop): it, before it culls. The
+    // canvas manager emits the camera's canvases here.
+    CallbackArray<Camera&> cameraRendersAlone;
     // A single scene load has replaced the world.
     CallbackArray<> afterLevelLoad;
     // The audio output's configuration changed (the audio manager announces it).

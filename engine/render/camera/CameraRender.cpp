@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -18,6 +19,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/PlayerLoop.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/batching/CommandBufferExecution.h"
 #include "engine/render/camera/Camera.h"
@@ -329,6 +331,13 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
         return;
     m_IsRenderingFromScript = true;
     PrepareFrameRender();
+    // Canvases are brought up to date and emitted for this camera, as the frame does for its
+    // cameras; preview cameras (type 4) show no canvases.
+    if (m_CameraType != 4)
+    {
+        CallUpdateCanvasesHooks();
+        GetGlobalCallbacks().cameraRendersAlone.InvokeCallbacks(*this);
+    }
 
     GfxDevice* device = GetGfxDevice();
     const bool restore = device != nullptr && (flags & kRenderFlagDontRestoreRenderState) == 0;

@@ -3,6 +3,7 @@
 // into a cube render texture (the faces are copied on the GPU). The camera's own settings are
 // changed for the duration and put back afterwards.
 #include <algorithm>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
@@ -12,6 +13,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/PlayerLoop.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/ScriptableRenderContext.h"
 #include "engine/render/culling/CullResults.h"
@@ -281,7 +283,16 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
             ClearCameraIntermediateRenderers(GetInstanceID());
         }
         if (stereoEye != kCameraEyeNone)
+        {
+            // An eye of an omnidirectional stereo capture: the canvases follow it, as for a camera
+            // rendered on its own.
+            if (m_CameraType != 4)
+            {
+                CallUpdateCanvasesHooks();
+                GetGlobalCallbacks().cameraRendersAlone.InvokeCallbacks(*this);
+            }
             state.firstWord &= ~int32_t(0x80000000u);
+        }
 
         if (cubemap != nullptr)
         {

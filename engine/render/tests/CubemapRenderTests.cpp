@@ -1,5 +1,6 @@
 #include <string>
 #include <vector>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/TextureFormat.h"
@@ -125,6 +126,30 @@ TEST_F(CubemapRenderTest, SupersamplingRendersLargerFacesAndReducesThem)
     // The reduced face is written back at the cubemap's own size.
     EXPECT_EQ(cubemap->GetDataWidth(), 64);
     EXPECT_EQ(camera.GetTargetTextureID(), 0);
+}
+
+TEST_F(CubemapRenderTest, AnOmnidirectionalEyeRunsTheCanvasCallbacksAfterEachFace)
+{
+    static std::vector<const Camera*> s_Seen;
+    auto record = [](Camera& camera) { s_Seen.push_back(&camera); };
+    GetGlobalCallbacks().cameraRendersAlone.RegisterCallback(record);
+    Camera& camera = MakeProbeCamera();
+    Cubemap* cubemap = MakeCubemap(16);
+    struct Case
+    {
+        int eye;
+        int32_t cameraType;
+        size_t calls;
+    };
+    for (Case c : {Case{kCameraEyeLeft, 1, 2}, Case{kCameraEyeRight, 1, 2}, Case{kCameraEyeNone, 1, 0}, Case{kCameraEyeLeft, 4, 0}})
+    {
+        SCOPED_TRACE(c.eye * 10 + c.cameraType);
+        s_Seen.clear();
+        camera.SetCameraType(c.cameraType);
+        ASSERT_TRUE(camera.RenderToCubemap(cubemap, 1 | 8, nullptr, nullptr, 1, c.eye));
+        EXPECT_EQ(s_Seen, std::vector<const Camera*>(c.calls, &camera));
+    }
+    GetGlobalCallbacks().cameraRendersAlone.UnregisterCallback(record);
 }
 
 TEST_F(CubemapRenderTest, ACubeRenderTextureReceivesEachFaceOnTheGPU)

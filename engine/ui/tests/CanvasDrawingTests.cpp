@@ -79,7 +79,7 @@ TEST_F(CanvasDrawingTest, ADisplayWithoutOverlaysClearsNothingAndStillResetsTheD
     EXPECT_EQ(4.0f, GlobalZTestMode());
 }
 
-TEST_F(CanvasDrawingTest, ANodeOfABatchWithoutClippingIsBuiltWithoutTheClipKeyword)
+TEST_F(CanvasDrawingTest, ANodeOfABatchWithoutClippingIsBuiltWithoutTheClipKeywordAndCarriesItsCanvasOrder)
 {
     Camera& camera = MakeCamera();
     Canvas& canvas = MakeCanvas("World", kRenderModeWorld);
@@ -101,6 +101,7 @@ TEST_F(CanvasDrawingTest, ANodeOfABatchWithoutClippingIsBuiltWithoutTheClipKeywo
     EXPECT_FALSE(queue.nodes[0].materials[0].sharedData->m_Keywords.IsEnabled(keyword));
     EXPECT_TRUE(m_Material->IsKeywordEnabled("REDER_UI_CLIP_RECT"));
     EXPECT_EQ(&CanvasBatchIntermediateRenderer::DrawCallback, queue.nodes[0].drawCallback);
+    EXPECT_EQ(1, queue.nodes[0].afterProxyVolumeIndex) << "the canvas order is the batch's emission index";
     queue.Clear();
 }
 
@@ -157,4 +158,34 @@ TEST_F(CanvasDrawingTest, ACanvasDestroyedBeforeItsRenderersLeavesThemWithoutACa
     renderer.SetColor(ColorRGBAf(1, 0, 0, 1));
     UpdateCanvases();
     EXPECT_TRUE(GetCanvasManager().GetRootCanvases().empty());
+}
+
+TEST_F(CanvasDrawingTest, ACameraRenderedOnItsOwnUpdatesAndDrawsItsCanvasesButAPreviewCameraDoesNot)
+{
+    static int s_WillRender = 0;
+    s_WillRender = 0;
+    GetCanvasHostHooks().sendWillRenderCanvases = [] { ++s_WillRender; };
+    Camera& camera = MakeCamera();
+    Canvas& canvas = MakeCanvas("Canvas", kRenderModeCamera);
+    canvas.SetWorldCamera(camera.GetInstanceID());
+    MakeQuadElement("Quad", TransformOf(canvas), Rectf(0, 0, 100, 100), *m_Material);
+
+    struct Case
+    {
+        int32_t cameraType;
+        bool drawn;
+    };
+    for (Case c : {Case{1, true}, Case{4, false}})
+    {
+        SCOPED_TRACE(c.cameraType);
+        camera.SetCameraType(c.cameraType);
+        s_WillRender = 0;
+        m_Device.ClearTrace();
+        camera.StandaloneRender(0, nullptr, "");
+        EXPECT_EQ(c.drawn ? 1 : 0, s_WillRender);
+        EXPECT_EQ(c.drawn, !m_Device.TraceOf({"DrawBuffers"}).empty());
+        // The camera's canvas renderers last only for its render.
+        EXPECT_TRUE(canvas.GetBatchRenderers().empty());
+    }
+    GetCanvasHostHooks().sendWillRenderCanvases = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/text/TextRenderingModule.h"
 #include <memory>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerLoop.h"
@@ -65,6 +66,9 @@ void InitializeTextRenderingModule()
     // Layouts hold font implementations: they go before the fonts do.
     if (!GetGlobalCallbacks().beforeCleanupAllObjects.IsRegistered(&PurgeLayouts))
         GetGlobalCallbacks().beforeCleanupAllObjects.RegisterCallback(&PurgeLayouts);
+    // Glyphs drawn into a texture whose contents were lost are packed and drawn again.
+    if (!GetTextureContentsLostCallbacks().IsRegistered(&RebuildAllDynamicFontTextures))
+        GetTextureContentsLostCallbacks().RegisterCallback(&RebuildAllDynamicFontTextures);
 }
 
 void CleanupTextRenderingModule()
@@ -72,6 +76,7 @@ void CleanupTextRenderingModule()
     if (s_Module == nullptr)
         return;
     GetGlobalCallbacks().beforeCleanupAllObjects.UnregisterCallback(&PurgeLayouts);
+    GetTextureContentsLostCallbacks().UnregisterCallback(&RebuildAllDynamicFontTextures);
     if (GetPlayerLoopFrameHooks().OnCleanupCachedData == &AgeTextLayoutCache)
         GetPlayerLoopFrameHooks().OnCleanupCachedData = nullptr;
     SetDefaultTextFontSource(nullptr);

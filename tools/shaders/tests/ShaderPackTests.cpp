@@ -8,6 +8,8 @@
 #include "engine/shaders/ShaderLabProgram.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/tests/ShaderAssetTestSupport.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
@@ -129,6 +131,48 @@ TEST_F(ShaderPackTest, AVariantWithMetalTextLoadsOnMetalAsTwoProgramBlobs)
     EXPECT_EQ(0, vertex[0]->m_VertexInputSlots[0]);
     EXPECT_EQ(3, vertex[0]->m_VertexInputSlots[3]);
     DestroyObject(shader);
+}
+
+TEST_F(ShaderPackTest, AStateInBracketsIsReadFromItsFloatWhenThePassIsApplied)
+{
+    // The UI's depth test: always while overlays draw, less-or-equal for canvases in a camera.
+    ShaderPackDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseShaderPackDescription(std::string("shader Test/ZTest id 2\nsubshader\npass\nztest [reder_GUIZTestMode]\ncull [_Cull]\nzwrite 0\n"
+                                                       "variant\nglsl\n") +
+                                               kPlainVariantText + "end\n",
+                                           description, errors));
+    std::vector<PackedShader> packed = PackShaders(description);
+    ASSERT_EQ(1u, packed.size());
+    dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
+    DestroyPackedShaders(packed);
+
+    SetRenderer(11);
+    GetGraphicsCaps().gles.glslProgramTypes[0] = kPackedShaderProgramType;
+    GetGraphicsCaps().gles.glslProgramTypeCount = 1;
+    Shader* shader = NewObject<Shader>();
+    ASSERT_TRUE(ReadBinaryBytes(*shader, bytes));
+    shader->AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_TRUE(shader->HasOwnRuntimeShader());
+    const ShaderLabPassState& state = shader->GetShaderLabShader()->subShaders[0]->passes[0]->GetState();
+    ShaderPropertySheet global(kMemTempAlloc), material(kMemTempAlloc);
+    material.SetFloat(GetShaderPropertyID("_Cull"), 1.0f);
+    for (float mode : {8.0f, 4.0f})
+    {
+        global.SetFloat(GetShaderPropertyID("reder_GUIZTestMode"), mode);
+        const ShaderStateRecord record = state.BuildDeviceStates(m_Device, &material, &global);
+        EXPECT_EQ(int(mode), record.depth->sourceState.depthFunc);
+        EXPECT_EQ(0, record.depth->sourceState.depthWrite);
+        EXPECT_EQ(1, record.raster->sourceState.cullMode);
+    }
+    // The material's value wins over the global one.
+    material.SetFloat(GetShaderPropertyID("reder_GUIZTestMode"), 2.0f);
+    EXPECT_EQ(2, state.BuildDeviceStates(m_Device, &material, &global).depth->sourceState.depthFunc);
+    DestroyObject(shader);
+
+    errors.clear();
+    EXPECT_FALSE(ParseShaderPackDescription("shader A\nsubshader\npass\nztest []\n", description, errors));
+    EXPECT_EQ(std::vector<std::string>{"line 4: expected one number or [PROPERTY]"}, errors);
 }
 
 TEST(ShaderPackDescription, BadLinesAreReportedWithTheirNumbers)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text/GUIText.h"
 #include "engine/ui/text/TextMesh.h"
 #include "engine/ui/text/TextRenderingModule.h"
+#include "engine/ui/text/tests/TextTestFonts.h"
 
 using namespace TextRendering;
 
@@ -250,5 +252,31 @@ TEST_F(TextObjectsTest, AFontWithoutATextureUsesItsMaterialsMainTexture)
     material.GetSavedProperties().m_TexEnvs[GetShaderPropertyID("_MainTex")].m_Texture = PPtr<Texture>(texture);
     font.m_DefaultMaterial = PPtr<Material>(&material);
     EXPECT_EQ(texture->GetInstanceID(), font.GetTextureInstanceID());
+}
+} // namespace
+
+namespace
+{
+TEST_F(TextObjectsTest, LostTextureContentsRebuildEveryDynamicFontWhileTheTextModuleRuns)
+{
+    Font& custom = MakeGlyphFont();
+    Font& dynamic = MakeGlyphFont();
+    TextTestFonts::RecordingGlyphTexture glyphs;
+    dynamic.GetImpl().m_ConvertCase = kDynamicFont;
+    dynamic.GetImpl().m_Texture = &glyphs;
+
+    InitializeTextRenderingModule();
+    ReloadGfxResources(4);
+    EXPECT_TRUE(dynamic.GetImpl().m_CharacterRects.empty()) << "its glyphs are packed and drawn again on their next use";
+    EXPECT_EQ(1, glyphs.reinitializations);
+    EXPECT_EQ(95u, custom.GetImpl().m_CharacterRects.size()) << "a custom font's texture is an asset, reloaded as it stands";
+    // Render textures alone lose no glyphs.
+    ReloadGfxResources(1);
+    EXPECT_EQ(1, glyphs.reinitializations);
+
+    CleanupTextRenderingModule();
+    ReloadGfxResources(4);
+    EXPECT_EQ(1, glyphs.reinitializations);
+    dynamic.GetImpl().m_Texture = nullptr;
 }
 } // namespace
