@@ -48,6 +48,14 @@ function(reder_discover_tests target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
+# reder_tests_per_process(TARGET N): at most N of TARGET's tests share a process (see
+# reder_discover_tests); nothing when tests are not built.
+function(reder_tests_per_process target count)
+  if(REDER_BUILD_TESTS)
+    set_target_properties(${target} PROPERTIES REDER_TESTS_PER_PROCESS ${count})
+  endif()
+endfunction()
+
 # reder_test_sources(TARGET files...): adds test files only when tests are built.
 function(reder_test_sources target)
   if(REDER_BUILD_TESTS)
