@@ -723,31 +723,29 @@ TEST_F(PlayerProgramTest, GlowingParticlesDrawTheSameFramesTwice)
     EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
 }
 
-// The particles sample's fountain, on the smaller phone's screen turned to landscape: its particles
-// rise from world (1.2, -4) through the box (-0.3..2.7, -4..1) beside the glow; nothing lights up
-// below y = -4.5 or left of x = -1.5 beside the glow; two runs dump the same last frame. Upright,
-// on the default phone, half a second in, the fountain is in view too.
-TEST_F(PlayerProgramTest, TheFountainRisesFromItsConeTheSameWayTwice)
+// The last frame of a run of the particles sample on OpenGL ES (empty when this machine has no GL
+// context), and the count of lit pixels in the fountain's box (-0.3..2.7, -4..1, beside the
+// glow) and of stray ones (below y = -4.5 or left of x = -1.5, beside the glow).
+class FountainTest : public PlayerProgramTest
 {
-    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/particles.txt";
-    const std::string bundle = MakeBundleFrom(ReadFile(description), "fountain");
-    std::ofstream(Path("fountain-turn.txt")) << "@1 rotate 3\n";
-    const auto lastFrame = [&](const std::string& name, int frames, std::vector<std::string> device) {
+protected:
+    std::string LastFrame(const std::string& name, int frames, std::vector<std::string> device)
+    {
+        const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/particles.txt";
+        if (m_Bundle.empty())
+            m_Bundle = MakeBundleFrom(ReadFile(description), "fountain");
         const std::string folder = Path(name), last = std::to_string(frames);
-        std::vector<std::string> arguments{"--gfx", "gles3", "--fixed-step", "60", "--frames", last, "--dump-frames", folder, "--dump-frames-at", last, bundle};
+        std::vector<std::string> arguments{"--gfx", "gles3", "--fixed-step", "60", "--frames", last, "--dump-frames", folder, "--dump-frames-at", last, m_Bundle};
         arguments.insert(arguments.begin(), device.begin(), device.end());
         ProcessResult result = Play(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         char file[32];
         std::snprintf(file, sizeof file, "/frame-%06d.png", frames);
         return result.out.find("gfx device intialization failed") != std::string::npos ? std::string() : folder + file;
-    };
-    const std::vector<std::string> turned{"--device", "iPhone8,1", "--script", Path("fountain-turn.txt")};
-    const std::string frames[2] = {lastFrame("fountain-frames-0", 90, turned), lastFrame("fountain-frames-1", 90, turned)};
-    if (frames[0].empty() && std::getenv("CI") == nullptr)
-        GTEST_SKIP() << "no Mesa GL context on this machine";
+    }
     // Orthographic size 5: ten units top to bottom, the origin in the middle.
-    const auto countLit = [](const std::string& frame, int64_t& fountain, int64_t& stray) {
+    static void CountLit(const std::string& frame, int64_t& fountain, int64_t& stray)
+    {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         ASSERT_TRUE(png_image_begin_read_from_file(&image, frame.c_str()));
@@ -770,17 +768,38 @@ TEST_F(PlayerProgramTest, TheFountainRisesFromItsConeTheSameWayTwice)
                 if (!glow && (y < -4.5f || x < -1.5f))
                     ++stray;
             }
-    };
+    }
+
+    std::string m_Bundle;
+};
+
+// The particles sample's fountain, on the smaller phone's screen turned to landscape: its
+// particles rise from world (1.2, -4) through its box and nowhere stray; two runs dump the same
+// last frame.
+TEST_F(FountainTest, TheFountainRisesFromItsConeTheSameWayTwice)
+{
+    std::ofstream(Path("fountain-turn.txt")) << "@1 rotate 3\n";
+    const std::vector<std::string> turned{"--device", "iPhone8,1", "--script", Path("fountain-turn.txt")};
+    const std::string frames[2] = {LastFrame("fountain-frames-0", 90, turned), LastFrame("fountain-frames-1", 90, turned)};
+    if (frames[0].empty() && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
     int64_t fountain = 0, stray = 0;
-    countLit(frames[0], fountain, stray);
+    CountLit(frames[0], fountain, stray);
     EXPECT_GE(fountain, 100);
     EXPECT_EQ(stray, 0);
     EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
+}
 
-    int64_t upright = 0, uprightStray = 0;
-    countLit(lastFrame("fountain-upright", 30, {}), upright, uprightStray);
-    EXPECT_GE(upright, 100);
-    EXPECT_EQ(uprightStray, 0);
+// Upright, on the default phone, the fountain is in view a third of a second in.
+TEST_F(FountainTest, TheFountainIsInViewOnAnUprightPhone)
+{
+    const std::string frame = LastFrame("fountain-upright", 20, {});
+    if (frame.empty() && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    int64_t fountain = 0, stray = 0;
+    CountLit(frame, fountain, stray);
+    EXPECT_GE(fountain, 100);
+    EXPECT_EQ(stray, 0);
 }
 
 // Turned to landscape, the frames turn with the screen; a relative folder is one of the working
