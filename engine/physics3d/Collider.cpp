@@ -53,6 +53,7 @@ uint32_t ContactReportBitsForMask(uint32_t mask)
 void Collider::InitializeClass()
 {
     RegisterMessageMethod<Collider, &Collider::OnLayersChanged>(kOnLayersChanged);
+    RegisterMessageMethod<Collider, &Collider::OnForceRecreateCollider>(kForceRecreateCollider);
 }
 
 void Collider::AddToManager()
@@ -379,18 +380,10 @@ void Collider::Recreate()
         CreateShape();
 }
 
-void Collider::RecreateCollidersBelow(GameObject& gameObject)
+void Collider::OnForceRecreateCollider(const MessageData&)
 {
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Collider* collider = dynamic_cast<Collider*>(&gameObject.GetComponentAtIndex(i)))
-            collider->Recreate();
-    Transform* transform = gameObject.GetTransform();
-    for (int32_t i = 0; transform && i < transform->GetChildrenCount(); ++i)
-    {
-        GameObject& child = transform->GetChild(i).GetGameObject();
-        if (child.IsActive() && child.QueryComponent<Rigidbody>() == nullptr)
-            RecreateCollidersBelow(child);
-    }
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled())
+        Recreate();
 }
 
 void BoxCollider::ResetToDefaults()
