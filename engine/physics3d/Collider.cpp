@@ -78,6 +78,7 @@ void Collider::RemoveFromManager()
 
 void Collider::TransformChanged(bool positionOrRotation, bool scale)
 {
+    WaitForPhysicsJobs();
     if (m_Shape == nullptr)
         return;
     // A new scale rebuilds the geometry (and queues the negative-size warning again).
@@ -298,6 +299,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
 
 void Collider::CreateShape()
 {
+    WaitForPhysicsJobs();
     ReleaseShape();
     PxPhysics* sdk = GetPhysXSDK();
     PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -361,6 +363,7 @@ void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
+    WaitForPhysicsJobs();
     if (PhysicsScene* scene = OwnPhysicsScene(); scene && scene->callbackReceiver)
         scene->callbackReceiver->ForgetColliderPairs(*this);
     // The body keeps its actor; a static actor of our own goes with the shape.

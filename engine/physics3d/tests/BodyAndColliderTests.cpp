@@ -1,7 +1,9 @@
+#include <functional>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
-#include "engine/physics3d/tests/Physics3DFixture.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics2d/RootMotionData.h"
+#include "engine/physics3d/tests/Physics3DFixture.h"
 
 namespace
 {
@@ -434,4 +436,49 @@ TEST_F(PhysicsManagerTest, ABodyAddedAboveMovesEnabledCollidersOntoIt)
     EXPECT_EQ(ShapeOf(parent)->getActor(), body->GetActor());
     EXPECT_EQ(ShapeOf(child)->getActor(), body->GetActor());
     EXPECT_EQ(ShapeOf(off), nullptr);
+}
+
+namespace
+{
+void CountRun(void* runs)
+{
+    ++*static_cast<int*>(runs);
+}
+} // namespace
+
+TEST_F(PhysicsManagerTest, EveryOperationOnKitObjectsFirstWaitsForThePendingJobs)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    GameObject& ball = MakeObject("Ball", Vector3f(3, 5, 0), false, false);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    auto& boxCollider = static_cast<BoxCollider&>(*box.QueryComponent<Collider>());
+    auto& sphere = static_cast<SphereCollider&>(*ball.QueryComponent<Collider>());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> operation;
+    };
+    const Case cases[] = {
+        {"SetMass", [&] { body.SetMass(3.0f); }},
+        {"SetVelocity", [&] { body.SetVelocity(Vector3f(1, 0, 0)); }},
+        {"SetConstraints", [&] { body.SetConstraints(2); }},
+        {"MovePosition", [&] { body.MovePosition(Vector3f(0, 4, 0)); }},
+        {"AddForce", [&] { body.AddForce(Vector3f(0, 1, 0), 1); }},
+        {"box SetSize", [&] { boxCollider.SetSize(Vector3f(2, 1, 1)); }},
+        {"box SetCenter", [&] { boxCollider.SetCenter(Vector3f(0, 1, 0)); }},
+        {"sphere SetRadius", [&] { sphere.SetRadius(0.75f); }},
+        {"sphere SetEnabled", [&] { sphere.SetEnabled(false); }},
+        {"SetIsTrigger", [&] { boxCollider.SetIsTrigger(true); }},
+        {"Simulate", [&] { Step(1); }},
+    };
+    for (const Case& c : cases)
+    {
+        int runs = 0;
+        JobFence fence;
+        ScheduleJob(fence, &CountRun, &runs);
+        m_Manager->AddPendingJob(fence);
+        c.operation();
+        EXPECT_EQ(m_Manager->GetPendingJobCount(), 0u) << c.name;
+        EXPECT_EQ(runs, 1) << c.name;
+    }
 }
