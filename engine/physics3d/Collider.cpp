@@ -53,6 +53,7 @@ uint32_t ContactReportBitsForMask(uint32_t mask)
 void Collider::InitializeClass()
 {
     RegisterMessageMethod<Collider, &Collider::OnLayersChanged>(kOnLayersChanged);
+    RegisterMessageMethod<Collider, &Collider::OnForceRecreateCollider>(kForceRecreateCollider);
 }
 
 void Collider::AddToManager()
@@ -77,6 +78,7 @@ void Collider::RemoveFromManager()
 
 void Collider::TransformChanged(bool positionOrRotation, bool scale)
 {
+    WaitForPhysicsJobs();
     if (m_Shape == nullptr)
         return;
     // A new scale rebuilds the geometry (and queues the negative-size warning again).
@@ -297,6 +299,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
 
 void Collider::CreateShape()
 {
+    WaitForPhysicsJobs();
     ReleaseShape();
     PxPhysics* sdk = GetPhysXSDK();
     PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -360,6 +363,7 @@ void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
+    WaitForPhysicsJobs();
     if (PhysicsScene* scene = OwnPhysicsScene(); scene && scene->callbackReceiver)
         scene->callbackReceiver->ForgetColliderPairs(*this);
     // The body keeps its actor; a static actor of our own goes with the shape.
@@ -379,18 +383,10 @@ void Collider::Recreate()
         CreateShape();
 }
 
-void Collider::RecreateCollidersBelow(GameObject& gameObject)
+void Collider::OnForceRecreateCollider(const MessageData&)
 {
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Collider* collider = dynamic_cast<Collider*>(&gameObject.GetComponentAtIndex(i)))
-            collider->Recreate();
-    Transform* transform = gameObject.GetTransform();
-    for (int32_t i = 0; transform && i < transform->GetChildrenCount(); ++i)
-    {
-        GameObject& child = transform->GetChild(i).GetGameObject();
-        if (child.IsActive() && child.QueryComponent<Rigidbody>() == nullptr)
-            RecreateCollidersBelow(child);
-    }
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled())
+        Recreate();
 }
 
 void BoxCollider::ResetToDefaults()

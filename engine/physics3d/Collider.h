@@ -63,11 +63,10 @@ public:
     void SetIgnoreCollision(Collider* other, bool ignore);
     bool IsIgnoring(const Collider* other) const;
     void OnLayersChanged(const MessageData& data);
+    // Sent by a body that appears above the collider: the shape moves onto that body.
+    void OnForceRecreateCollider(const MessageData& data);
 
     static void InitializeClass();
-
-    // Colliders on the object and its active children whose shapes must move to a new body.
-    static void RecreateCollidersBelow(GameObject& gameObject);
 
 protected:
     enum GeometryKind { kGeometrySphere, kGeometryBox, kGeometryNegativeBox };

@@ -56,6 +56,7 @@ public:
     void FixedUpdate(float fixedDeltaTime);
     // Jobs that still read or write kit objects; whatever touches kit objects waits for them first.
     void AddPendingJob(const JobFence& fence) { m_PendingJobs.push_back(fence); }
+    size_t GetPendingJobCount() const { return m_PendingJobs.size(); }
     void WaitForPendingJobs();
     // Pushes the Transform changes of bodies and colliders into the kit.
     void SyncTransforms();

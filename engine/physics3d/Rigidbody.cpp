@@ -5,13 +5,15 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/RootMotionData.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS(Rigidbody, "Rigidbody", "", 54, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Rigidbody, "Rigidbody", "", 54, kTypeConcrete, Rigidbody::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(Rigidbody)
 
 using namespace physx;
@@ -24,7 +26,20 @@ bool IsUnitQuaternion(const Quaternionf& q)
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     return std::isfinite(length) && std::fabs(length - 1.0f) < 0.01f;
 }
+
+void SendToHierarchy(GameObject& gameObject, const MessageId& message)
+{
+    gameObject.SendMessage(message);
+    Transform* transform = gameObject.GetTransform();
+    for (int32_t i = 0; transform && i < transform->GetChildrenCount(); ++i)
+        SendToHierarchy(transform->GetChild(i).GetGameObject(), message);
+}
 } // namespace
+
+void Rigidbody::InitializeClass()
+{
+    RegisterMessageMethod<Rigidbody, &Rigidbody::OnAnimatorMoveMessage>(kOnAnimatorMoveBuiltin, &MessageParameterType::RootMotionData);
+}
 
 Rigidbody::Rigidbody(MemLabelId label)
     : Reder::Component(label), m_Mass(1.0f), m_Drag(0.0f), m_AngularDrag(0.05f), m_UseGravity(true), m_IsKinematic(false), m_Interpolate(0), m_Constraints(0),
@@ -72,7 +87,7 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
     RefileInDepthList();
     // Colliders that woke before this body sit on a static actor: move them over.
     if (active && GetGameObjectPtr() != nullptr)
-        Collider::RecreateCollidersBelow(GetGameObject());
+        SendToHierarchy(GetGameObject(), kForceRecreateCollider);
 }
 
 void Rigidbody::Deactivate(DeactivateMode mode)
@@ -230,7 +245,6 @@ void Rigidbody::ApplySettings()
     m_Actor->setLinearDamping(m_Drag);
     m_Actor->setAngularDamping(m_AngularDrag);
     m_Actor->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, !m_UseGravity);
-    m_Actor->setRigidDynamicLockFlags(static_cast<PxU8>((m_Constraints >> 1) & 0x3F));
     ApplyCCDFlags();
     UpdateMassDistribution();
 }
@@ -269,6 +283,8 @@ void Rigidbody::UpdateMassDistribution()
             m_Actor->setCMassLocalPose(PxTransform(m_Actor->getCMassLocalPose().p, massFrame.q));
             m_Actor->setMassSpaceInertiaTensor(tensor);
         }
+        if (m_Constraints != 0)
+            ApplyConstraints();
         return;
     }
     m_Actor->setMass(m_Mass);
@@ -276,9 +292,90 @@ void Rigidbody::UpdateMassDistribution()
     {
         m_Actor->setCMassLocalPose(PxTransform());
         m_Actor->setMassSpaceInertiaTensor({1, 1, 1});
+        if (m_Constraints != 0)
+            ApplyConstraints();
     }
     else
         m_Actor->setCMassLocalPose(PxTransform(PxVec3(0, 0, 0), massFrame.q));
+}
+
+void Rigidbody::ApplyConstraints()
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
+    const PxTransform massFrame = m_Actor->getCMassLocalPose();
+    const PxTransform pose = m_Actor->getGlobalPose();
+    const Vector3f pinnedCentre = position + RotateVectorByQuat(rotation, FromPx(massFrame.p));
+    Vector3f centre = FromPx(pose.transform(massFrame.p));
+    Vector3f velocity = FromPx(m_Actor->getLinearVelocity());
+    for (int i = 0; i < 3; ++i)
+        if (m_Constraints & (2 << i))
+        {
+            centre[i] = pinnedCentre[i];
+            velocity[i] = 0.0f;
+        }
+    if (!m_IsKinematic)
+        m_Actor->setLinearVelocity(ToPx(velocity), false);
+    if (m_Constraints & (16 | 32 | 64))
+    {
+        const PxQuat frame = pose.q * massFrame.q;
+        PxVec3 spin = frame.rotateInv(m_Actor->getAngularVelocity());
+        PxVec3 tensor = m_Actor->getMassSpaceInertiaTensor();
+        bool changed = false;
+        for (int i = 0; i < 3; ++i)
+            if ((m_Constraints & (16 << i)) && tensor[i] > 0.0f)
+            {
+                tensor[i] = 0.0f;
+                spin[i] = 0.0f;
+                changed = true;
+            }
+        if (changed)
+        {
+            m_Actor->setMassSpaceInertiaTensor(tensor);
+            if (!m_IsKinematic)
+                m_Actor->setAngularVelocity(frame.rotate(spin), true);
+        }
+    }
+    m_Actor->setGlobalPose(PxTransform(ToPx(centre) - pose.q.rotate(massFrame.p), pose.q), false);
+}
+
+void Rigidbody::OnAnimatorMoveMessage(const MessageData& data)
+{
+    // The animator owns the record and reads the applied flag back after sending it.
+    if (data.value != nullptr)
+        OnAnimatorMove(*const_cast<RootMotionData*>(static_cast<const RootMotionData*>(data.value)));
+}
+
+void Rigidbody::OnAnimatorMove(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    WaitForPhysicsJobs();
+    if (m_IsKinematic)
+    {
+        SetPosition(FromPx(m_Actor->getGlobalPose().p) + motion.deltaPosition, true, false);
+        SetRotation(motion.targetRotation, true, false);
+    }
+    else
+    {
+        const Quaternionf rotation = FromPx(m_Actor->getGlobalPose().q);
+        const TimeManager* time = FindTimeManager();
+        const Vector3f wanted = motion.deltaPosition * (time != nullptr ? time->GetInverseDeltaTime() : 0.0f);
+        const Quaternionf inverse = Inverse(rotation);
+        const Vector3f w = RotateVectorByQuat(inverse, wanted);
+        const Vector3f v = RotateVectorByQuat(inverse, FromPx(m_Actor->getLinearVelocity()));
+        const float g = motion.gravityWeight;
+        const Vector3f local(w.x, g * v.y + (1.0f - g) * w.y, w.z);
+        if (!m_Actor->getActorFlag(PxActorFlag::eDISABLE_GRAVITY))
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(manager->GetGravity() * -(1.0f - g), 0);
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        MoveRotation(motion.targetRotation);
+    }
+    motion.didApply = 1;
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
@@ -384,8 +481,6 @@ void Rigidbody::SetConstraints(int32_t constraints)
     if ((m_Constraints & ~constraints) != 0 && m_Actor && m_AddedToScene && !m_IsKinematic)
         m_Actor->wakeUp();
     m_Constraints = constraints;
-    if (m_Actor)
-        m_Actor->setRigidDynamicLockFlags(static_cast<PxU8>((m_Constraints >> 1) & 0x3F));
     UpdateMassDistribution();
 }
 
@@ -671,6 +766,8 @@ void Rigidbody::WriteBack()
         FollowTransform(true);
         return;
     }
+    if (m_Constraints != 0)
+        ApplyConstraints();
     const PxTransform pose = m_Actor->getGlobalPose();
     GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), Quaternionf(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
     const int32_t bit = kOnDidVelocityChange.GetIndex();

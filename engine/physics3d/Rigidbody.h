@@ -11,6 +11,8 @@
 #include "engine/physics3d/PhysXIntegration.h"
 
 class Collider;
+struct MessageData;
+struct RootMotionData;
 
 class Rigidbody : public Reder::Component
 {
@@ -18,6 +20,7 @@ class Rigidbody : public Reder::Component
     REDER_DECLARE_TRANSFER()
 public:
     explicit Rigidbody(MemLabelId label);
+    static void InitializeClass();
 
     void AwakeAfterLoad(AwakeMode mode) override;
     void CheckConsistency() override;
@@ -73,6 +76,12 @@ public:
     bool IsSleeping() const;
     void SyncFromTransform();
     void UpdateMassDistribution();
+    // Frozen axes: the mass centre keeps the Transform's coordinate and that velocity goes to zero;
+    // a frozen rotation axis loses its tensor and angular velocity component.
+    void ApplyConstraints();
+    // An animator's root motion: a kinematic body moves there, a dynamic one gets the velocity
+    // that covers the delta in one step, keeping the share of its fall the gravity weight gives.
+    void OnAnimatorMove(RootMotionData& motion);
     // After a step: the actor's pose to the Transform (a kinematic body that follows its Transform
     // takes the Transform's pose instead).
     void WriteBack();
@@ -89,6 +98,7 @@ public:
     bool IsAddedToScene() const { return m_AddedToScene; }
 
 private:
+    void OnAnimatorMoveMessage(const MessageData& data);
     std::vector<Collider*> AttachedColliders() const;
     void UpdateInterpolationRecord();
     // A kinematic body's target (or another body's reset interpolation), and with teleport the actor's pose.

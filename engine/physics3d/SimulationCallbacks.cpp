@@ -11,6 +11,7 @@
 MessageId kOnTriggerEnter("OnTriggerEnter", kMessageSendToScripts, &Collider::s_TypeRecord);
 MessageId kOnTriggerExit("OnTriggerExit", kMessageSendToScripts, &Collider::s_TypeRecord);
 MessageId kOnTriggerStay("OnTriggerStay", kMessageSendToScripts | kMessageInComponentMask, &Collider::s_TypeRecord);
+MessageId kForceRecreateCollider("ForceRecreateCollider", 0);
 
 using namespace physx;
 

@@ -16,6 +16,7 @@ class GameObject;
 extern MessageId kOnTriggerEnter;
 extern MessageId kOnTriggerExit;
 extern MessageId kOnTriggerStay;
+extern MessageId kForceRecreateCollider;
 
 // One contact point as the kit reported it: the normal points towards side 0's collider.
 struct ContactNode3D

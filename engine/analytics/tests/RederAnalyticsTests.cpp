@@ -15,6 +15,7 @@
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
+#include "engine/web/crash/CrashReportingService.h"
 #include "tests/support/NetTestServer.h"
 
 using namespace RederEngine::Analytics;
@@ -384,6 +385,44 @@ TEST(AnalyticsModuleStartUp, TheStoredConnectSettingsApplyOnceTheManagersHaveLoa
     CleanupAnalyticsModule();
     SetRederConnectSettings(nullptr);
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+}
+
+TEST(AnalyticsModuleStartUp, ConnectSettingsNamingAnEndPointSendTheGamesExceptionsThere)
+{
+    NetTestServer server;
+    ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    SetRederConnectSettings(nullptr);
+    InitializeAnalyticsModule();
+    CrashReportingService& reporting = GetCrashReportingService();
+    reporting.RegisterEngineCallbacks();
+    ConnectSettingsManager manager(kMemTempAlloc);
+    manager.ResetToDefaults();
+    manager.crashReportingEnabled = true;
+    manager.crashReportingUrl = server.GetBaseUrl().c_str();
+    SetGameManagerByIndex(kManagerRederConnectSettings, &manager);
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
+    EXPECT_TRUE(reporting.IsEnabled());
+
+    // A script exception as the scripting bridge logs it.
+    const LogRecord record{"NullReferenceException: hero", "System.NullReferenceException", "Game.Hero:Jump()", "", 0, "", 0,
+                           kScriptingError | kScriptingException | kStacktraceIsPostprocessed, 0, 0, true, nullptr};
+    EmitLogMessage(record);
+    ASSERT_TRUE(server.WaitForRequests(1, 20.0));
+    const RecordedRequest upload = server.GetRequests()[0];
+    EXPECT_EQ(upload.method, "POST");
+    EXPECT_EQ(upload.target.rfind("/api/v2/projects/", 0), 0u);
+    EXPECT_NE(upload.body.find("Game.Hero:Jump()"), std::string::npos);
+
+    // Settings that turn reporting off leave the service idle.
+    manager.crashReportingEnabled = false;
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
+    EXPECT_FALSE(reporting.IsEnabled());
+    reporting.UnregisterLogObserver();
+    SetGameManagerByIndex(kManagerRederConnectSettings, nullptr);
+    CleanupAnalyticsModule();
+    SetRederConnectSettings(nullptr);
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    server.Stop();
 }
 
 TEST(AnalyticsModuleStartUp, CreatesTheServicesOnceAndCleansUpOnce)

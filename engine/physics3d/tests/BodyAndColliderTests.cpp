@@ -1,4 +1,8 @@
+#include <functional>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/physics2d/RootMotionData.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 
 namespace
@@ -352,4 +356,129 @@ TEST_F(PhysicsManagerTest, SettingAColliderMaterialKeepsTheReferenceAndPutsTheDe
     EXPECT_EQ(collider.GetMaterialInstanceID(), 4321);
     EXPECT_EQ(ShapeOf(box)->getMaterial(), GetPhysXObjects().defaultMaterial) << "the reference resolves to no material here";
     other->release();
+}
+
+TEST_F(PhysicsManagerTest, FrozenAxesHoldTheTransformsCoordinateThroughSteps)
+{
+    GameObject& box = MakeObject("Box", Vector3f(1, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetConstraints(4 | 64); // position y, rotation z
+    EXPECT_EQ(body.GetActor()->getMassSpaceInertiaTensor().z, 0.0f);
+    EXPECT_GT(body.GetActor()->getMassSpaceInertiaTensor().x, 0.0f);
+    body.SetVelocity(Vector3f(2, 0, 0));
+    // Off the centre: a push that would spin the box about z.
+    body.AddForceAtPosition(Vector3f(0, 0, 30), Vector3f(1.5f, 5.5f, 0), 1);
+    body.AddForceAtPosition(Vector3f(30, 0, 0), Vector3f(1, 5.5f, 0), 1);
+    Step(30);
+    const Vector3f position = box.GetTransform()->GetPosition();
+    EXPECT_NEAR(position.y, 5.0f, 1e-4f);
+    EXPECT_GT(position.x, 2.0f);
+    EXPECT_EQ(body.GetVelocity().y, 0.0f);
+    EXPECT_NEAR(body.GetAngularVelocity().z, 0.0f, 1e-5f);
+
+    // Freed again, the shapes give the tensor back and gravity acts.
+    body.SetConstraints(0);
+    EXPECT_GT(body.GetActor()->getMassSpaceInertiaTensor().z, 0.0f);
+    Step(10);
+    EXPECT_LT(box.GetTransform()->GetPosition().y, 4.9f);
+}
+
+TEST_F(PhysicsManagerTest, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
+{
+    m_Time->ResetTime(true);
+    const float inverseStep = m_Time->GetInverseDeltaTime();
+    ASSERT_GT(inverseStep, 0.0f);
+    const Quaternionf turned(0, 0.70710677f, 0, 0.70710677f);
+
+    GameObject& lift = MakeObject("Lift", Vector3f(0, 2, 0), true, true);
+    Rigidbody& kinematic = *lift.QueryComponent<Rigidbody>();
+    kinematic.SetIsKinematic(true);
+    RootMotionData motion{Vector3f(1, 0.5f, 0), turned, 1.0f, 0};
+    lift.SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &motion});
+    EXPECT_EQ(motion.didApply, 1);
+    const physx::PxTransform target = kinematic.GetActor()->getGlobalPose();
+    EXPECT_NEAR(target.p.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(target.p.y, 2.5f, 1e-5f);
+    EXPECT_NEAR(target.q.y, turned.y, 1e-5f);
+
+    // An applied record is left alone.
+    lift.SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &motion});
+    EXPECT_NEAR(kinematic.GetActor()->getGlobalPose().p.x, 1.0f, 1e-5f);
+
+    // Dynamic, gravity weight 0.25: a quarter of the fall is kept and three quarters of gravity cancelled.
+    GameObject& walker = MakeObject("Walker", Vector3f(5, 2, 0), true, true);
+    Rigidbody& dynamic = *walker.QueryComponent<Rigidbody>();
+    dynamic.SetVelocity(Vector3f(0, -4, 0));
+    RootMotionData walk{Vector3f(0.1f, 0.2f, 0), turned, 0.25f, 0};
+    walker.SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &walk});
+    EXPECT_EQ(walk.didApply, 1);
+    const Vector3f velocity = dynamic.GetVelocity();
+    EXPECT_NEAR(velocity.x, 0.1f * inverseStep, 1e-4f);
+    EXPECT_NEAR(velocity.y, 0.25f * -4.0f + 0.75f * 0.2f * inverseStep, 1e-4f);
+    EXPECT_NEAR(dynamic.GetActor()->getGlobalPose().q.y, turned.y, 1e-5f);
+    const float before = dynamic.GetVelocity().y;
+    Step(1);
+    // Only the quarter of gravity acts in the step.
+    EXPECT_NEAR(dynamic.GetVelocity().y - before, -9.81f * 0.25f / 60.0f, 1e-3f);
+}
+
+TEST_F(PhysicsManagerTest, ABodyAddedAboveMovesEnabledCollidersOntoIt)
+{
+    GameObject& parent = MakeObject("Parent", Vector3f(0, 5, 0), true, false);
+    GameObject& child = MakeObject("Child", Vector3f(2, 5, 0), false, false);
+    GameObject& off = MakeObject("Off", Vector3f(-2, 5, 0), false, false);
+    child.GetTransform()->SetParent(parent.GetTransform());
+    off.GetTransform()->SetParent(parent.GetTransform());
+    off.QueryComponent<Collider>()->SetEnabled(false);
+    ASSERT_EQ(ShapeOf(child)->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
+    core::string error;
+    Rigidbody* body = static_cast<Rigidbody*>(AddComponent(parent, TypeOf<Rigidbody>(), nullptr, error));
+    EXPECT_EQ(ShapeOf(parent)->getActor(), body->GetActor());
+    EXPECT_EQ(ShapeOf(child)->getActor(), body->GetActor());
+    EXPECT_EQ(ShapeOf(off), nullptr);
+}
+
+namespace
+{
+void CountRun(void* runs)
+{
+    ++*static_cast<int*>(runs);
+}
+} // namespace
+
+TEST_F(PhysicsManagerTest, EveryOperationOnKitObjectsFirstWaitsForThePendingJobs)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    GameObject& ball = MakeObject("Ball", Vector3f(3, 5, 0), false, false);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    auto& boxCollider = static_cast<BoxCollider&>(*box.QueryComponent<Collider>());
+    auto& sphere = static_cast<SphereCollider&>(*ball.QueryComponent<Collider>());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> operation;
+    };
+    const Case cases[] = {
+        {"SetMass", [&] { body.SetMass(3.0f); }},
+        {"SetVelocity", [&] { body.SetVelocity(Vector3f(1, 0, 0)); }},
+        {"SetConstraints", [&] { body.SetConstraints(2); }},
+        {"MovePosition", [&] { body.MovePosition(Vector3f(0, 4, 0)); }},
+        {"AddForce", [&] { body.AddForce(Vector3f(0, 1, 0), 1); }},
+        {"box SetSize", [&] { boxCollider.SetSize(Vector3f(2, 1, 1)); }},
+        {"box SetCenter", [&] { boxCollider.SetCenter(Vector3f(0, 1, 0)); }},
+        {"sphere SetRadius", [&] { sphere.SetRadius(0.75f); }},
+        {"sphere SetEnabled", [&] { sphere.SetEnabled(false); }},
+        {"SetIsTrigger", [&] { boxCollider.SetIsTrigger(true); }},
+        {"Simulate", [&] { Step(1); }},
+    };
+    for (const Case& c : cases)
+    {
+        int runs = 0;
+        JobFence fence;
+        ScheduleJob(fence, &CountRun, &runs);
+        m_Manager->AddPendingJob(fence);
+        c.operation();
+        EXPECT_EQ(m_Manager->GetPendingJobCount(), 0u) << c.name;
+        EXPECT_EQ(runs, 1) << c.name;
+    }
 }

@@ -1,5 +1,6 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/physics3d/ControllerCallbacks.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 
 REDER_IMPLEMENT_CLASS(ContactRecorder3D, "ContactRecorder3D", "", 31101, kTypeConcrete)
@@ -66,7 +67,8 @@ std::vector<CollisionRecord>& ContactRecorder3D::Records()
 void ContactRecorder3D::RegisterCallbacks()
 {
     for (const MessageId* message :
-         {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnDidVelocityChange})
+         {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnDidVelocityChange,
+          &kOnControllerColliderHit})
         GetMessageHandler().RegisterMessageCallback(TypeOf<ContactRecorder3D>(), *message, &RecordContact3D, nullptr);
 }
 
@@ -239,4 +241,77 @@ TEST_F(PhysicsManagerTest, AWrittenBackBodyTellsOnDidVelocityChangeOnlyToObjects
     falling.RefreshSupportedMessageMask();
     Step(1);
     EXPECT_EQ(ContactRecorder3D::Log(), std::vector<std::string>{"OnDidVelocityChange Falling -1"});
+}
+
+namespace
+{
+// A kit controller as the callbacks see it: its actor and its owner component.
+class TestController final : public physx::PxController
+{
+public:
+    TestController(GameObject& owner) : m_Owner(owner.QueryComponent<Rigidbody>()) {}
+    physx::PxRigidDynamic* getActor() const override { return m_Owner->GetActor(); }
+    void* getUserData() const override { return m_Owner; }
+
+private:
+    Rigidbody* m_Owner;
+};
+} // namespace
+
+TEST_F(PhysicsManagerTest, ControllersCollideUnlessTheirLayersOrCollidersIgnoreEachOther)
+{
+    GameObject& hero = MakeObject("Hero", Vector3f(0, 0, 0), true, true);
+    GameObject& guard = MakeObject("Guard", Vector3f(3, 0, 0), true, true);
+    TestController a(hero), b(guard);
+    ControllerFilterCallback& filter = GetControllerFilterCallback();
+    EXPECT_TRUE(filter.filter(a, b));
+
+    guard.SetLayer(8);
+    m_Manager->IgnoreLayerCollision(0, 8, true);
+    EXPECT_FALSE(filter.filter(a, b));
+    m_Manager->IgnoreLayerCollision(0, 8, false);
+    EXPECT_TRUE(filter.filter(a, b));
+
+    m_Manager->IgnoreCollision(*hero.QueryComponent<Collider>(), *guard.QueryComponent<Collider>(), true);
+    EXPECT_FALSE(filter.filter(b, a));
+}
+
+TEST_F(PhysicsManagerTest, ControllerHitsAreKeptOnlyForOwnersThatHandleThem)
+{
+    GameObject& hero = MakeObject("Hero", Vector3f(0, 0, 0), true, true);
+    GameObject& wall = MakeObject("Wall", Vector3f(2, 0, 0), true, false);
+    GameObject& guard = MakeObject("Guard", Vector3f(-2, 0, 0), true, true);
+    core::string error;
+    AddComponent(hero, TypeOf<ContactRecorder3D>(), nullptr, error);
+    TestController heroController(hero), guardController(guard);
+    ControllerHitReport& report = GetControllerHitReport();
+    report.ClearHits();
+
+    physx::PxControllerShapeHit shapeHit;
+    shapeHit.controller = &heroController;
+    shapeHit.worldPos = {1.5, 0.25, -0.5};
+    shapeHit.worldNormal = physx::PxVec3(-1, 0, 0);
+    shapeHit.dir = physx::PxVec3(1, 0, 0);
+    shapeHit.length = 0.75f;
+    shapeHit.shape = wall.QueryComponent<Collider>()->GetShape();
+    report.onShapeHit(shapeHit);
+    physx::PxControllersHit controllerHit;
+    controllerHit.controller = &heroController;
+    controllerHit.other = &guardController;
+    report.onControllerHit(controllerHit);
+    report.onObstacleHit(physx::PxControllerObstacleHit());
+    // The guard handles nothing: its hits are dropped.
+    controllerHit.controller = &guardController;
+    controllerHit.other = &heroController;
+    report.onControllerHit(controllerHit);
+
+    ASSERT_EQ(report.GetHits().size(), 2u);
+    const ControllerHitRecord& first = report.GetHits()[0];
+    EXPECT_EQ(first.other, wall.QueryComponent<Collider>());
+    EXPECT_EQ(first.position, Vector3f(1.5f, 0.25f, -0.5f));
+    EXPECT_EQ(first.normal, Vector3f(-1, 0, 0));
+    EXPECT_EQ(first.direction, Vector3f(1, 0, 0));
+    EXPECT_FLOAT_EQ(first.length, 0.75f);
+    EXPECT_EQ(report.GetHits()[1].other, guard.QueryComponent<Rigidbody>());
+    report.ClearHits();
 }

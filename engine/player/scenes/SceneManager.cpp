@@ -7,8 +7,10 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
@@ -85,9 +87,10 @@ SceneRecord::~SceneRecord()
     // No transform may keep pointing at a dead record.
     while (Transform* root = GetFirstRoot())
         UnlinkRoot(*root);
-    // No 3D physics module is part of this player, so only a local 2D physics scene is released.
     if (physicsScene2D != 0 && s_LocalPhysicsScene2D != nullptr)
         s_LocalPhysicsScene2D->destroy(physicsScene2D);
+    if (IPhysics* physics = GetPhysicsModuleInterface(); physics != nullptr && physicsScene3D != -1 && !physics->IsDefaultPhysicsScene(physicsScene3D))
+        physics->ReleasePhysicsScene(physicsScene3D);
     physicsScene3D = -1;
     physicsScene2D = -1;
 }
@@ -264,11 +267,12 @@ LoadSceneOperation* RuntimeSceneManager::CreateSceneAndLoad(const core::string& 
                                                             int32_t buildIndex, int32_t mode, int32_t localPhysicsMode, bool finishWithinFrame,
                                                             SceneRecord** outScene)
 {
-    // Scene objects are allocated under the base object label; the record uses it too. No 3D
-    // physics module is part of this player, so only local 2D physics gives the scene its own.
+    // Scene objects are allocated under the base object label; the record uses it too.
     SceneRecord* scene = REDER_NEW(SceneRecord, kMemBaseObject)(kMemBaseObject, path, sharedAssetsFile, buildIndex);
     if ((localPhysicsMode & 1) != 0 && s_LocalPhysicsScene2D != nullptr)
         scene->physicsScene2D = s_LocalPhysicsScene2D->create();
+    if (IPhysics* physics = GetPhysicsModuleInterface(); (localPhysicsMode & 2) != 0 && physics != nullptr)
+        scene->physicsScene3D = physics->CreatePhysicsScene();
     m_Scenes.push_back(scene);
 
     LoadSceneOperation* operation = NewAsyncOperation<LoadSceneOperation>(kMemSceneLoad, *scene, levelFile, mode, finishWithinFrame);

@@ -10,6 +10,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneLoadCallbacks.h"
@@ -314,6 +315,63 @@ TEST_F(SceneManagerTest, AScenesLocalTwoDimensionalPhysicsSceneComesAndGoesWithI
     LoadNow(0, kLoadSceneSingle);
     EXPECT_EQ(LocalPhysicsCalls(), (std::vector<std::string>{"create", "destroy 7"}));
     SetLocalPhysicsScene2DHooks(nullptr);
+}
+
+// Records the scene creations and releases the scene manager asks of the 3D physics module.
+class LocalScenePhysics : public IPhysics
+{
+public:
+    void OverlapBoxIntoCollector(int32_t, const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, IOverlapCollector&) override {}
+    bool GetColliderShapeDescription(Collider&, ColliderShapeDescription&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetGravity() override { return Vector3f(0, 0, 0); }
+    bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    System::Object* CreateManagedCollision(const CollisionRecord&) override { return nullptr; }
+    void AutoSyncTransforms() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+    int32_t CreatePhysicsScene() override
+    {
+        LocalPhysicsCalls().push_back("create 3D");
+        return 5;
+    }
+    void ReleasePhysicsScene(int32_t handle) override { LocalPhysicsCalls().push_back("release 3D " + std::to_string(handle)); }
+    bool IsDefaultPhysicsScene(int32_t handle) override { return handle == 0; }
+    int32_t GetDefaultPhysicsScene() override { return 0; }
+    int32_t GetPhysicsSceneHandle(GameObject&) override { return 0; }
+};
+
+TEST_F(SceneManagerTest, AScenesLocalThreeDimensionalPhysicsSceneComesAndGoesWithIt)
+{
+    LocalPhysicsCalls().clear();
+    LocalScenePhysics physics;
+    SetPhysicsModuleInterface(&physics);
+    WriteScene(0, {"Shared"});
+    WriteScene(1, {"Own"});
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    LoadNow(0, kLoadSceneSingle);
+    EXPECT_EQ(scenes.GetActiveSceneRecord()->physicsScene3D, 0);
+
+    LoadSceneParameters parameters;
+    parameters.loadSceneMode = kLoadSceneAdditive;
+    parameters.localPhysicsMode = 2;
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneByNameOrIndex("", 1, parameters, true);
+    ASSERT_NE(operation, nullptr);
+    GetPreloadManager().UpdatePreloading();
+    operation->Release();
+    ASSERT_EQ(scenes.GetSceneCount(), 2);
+    EXPECT_EQ(scenes.GetSceneAt(1)->physicsScene3D, 5);
+    EXPECT_EQ(scenes.GetSceneAt(1)->physicsScene2D, 0);
+    EXPECT_EQ(LocalPhysicsCalls(), std::vector<std::string>{"create 3D"});
+
+    // The default scene of the shared one is never given back; the local one is.
+    LoadNow(0, kLoadSceneSingle);
+    EXPECT_EQ(LocalPhysicsCalls(), (std::vector<std::string>{"create 3D", "release 3D 5"}));
+    SetPhysicsModuleInterface(nullptr);
 }
 
 void LogBeforeAwake(int32_t, AwakeOrderQueues&, int32_t mode)
