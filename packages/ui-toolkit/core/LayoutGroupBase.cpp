@@ -1,4 +1,5 @@
 #include "packages/ui-toolkit/core/LayoutGroupBase.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/SerializationAttributes.h"
@@ -47,17 +48,21 @@ void LayoutGroupBase::CalculateInputHorizontal()
     Ref<RectTransform> rect = GetRectTransform();
     for (int32_t i = 0; i < rect->get_childCount(); ++i)
     {
-        Ref<RectTransform> child = dynamic_cast<RectTransform*>(rect->GetChild(i).Get());
+        Ref<RectTransform> child = As<RectTransform>(rect->GetChild(i));
         if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())
             continue;
         child->GetComponents(ignorables);
         bool any = false, included = false;
         for (int32_t c = 0; c < ignorables->get_Count() && !included; ++c)
-            if (auto* ignorable = dynamic_cast<ILayoutIgnorable*>((*ignorables)[c].Get()))
+        {
+            Component* component = (*ignorables)[c].Get();
+            const int32_t offset = LayoutRolesOf(component).ignorable;
+            if (offset >= 0)
             {
                 any = true;
-                included = !ignorable->IgnoreLayout();
+                included = !LayoutInterfaceAt<ILayoutIgnorable>(component, offset)->IgnoreLayout();
             }
+        }
         if (!any || included)
             m_RectChildren->Add(child);
     }
@@ -111,7 +116,7 @@ bool LayoutGroupBase::IsRootLayoutGroup()
     parent->GetComponents(components);
     bool container = false;
     for (int32_t i = 0; i < components->get_Count() && !container; ++i)
-        container = dynamic_cast<ILayoutContainer*>((*components)[i].Get()) != nullptr;
+        container = LayoutRolesOf((*components)[i].Get()).container;
     ListRecycler<Component>::Recycle(components);
     return !container;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 #include "packages/ui-toolkit/core/RecyclePool.h"
 
@@ -51,12 +52,11 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
     float value = defaultValue;
     for (int32_t i = 0; i < components->get_Count(); ++i)
     {
-        Ref<Component> component = (*components)[i];
-        auto* provider = dynamic_cast<ILayoutSizeProvider*>(component.Get());
-        if (provider == nullptr)
+        Component* component = (*components)[i].Get();
+        const LayoutRoles& roles = LayoutRolesOf(component);
+        if (roles.provider < 0 || !IsActiveLayoutPart(component, roles))
             continue;
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.Get()); behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
+        auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(component, roles.provider);
         const int32_t priority = provider->LayoutPriority();
         if (priority < bestPriority)
             continue;
