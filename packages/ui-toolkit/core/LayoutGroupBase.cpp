@@ -44,29 +44,26 @@ Ref<RectTransform> LayoutGroupBase::GetRectTransform()
 void LayoutGroupBase::CalculateInputHorizontal()
 {
     m_RectChildren->Clear();
-    Ref<List<Component>> ignorables = ListRecycler<Component>::Acquire();
+    LayoutPartsScope scope;
     Ref<RectTransform> rect = GetRectTransform();
     for (int32_t i = 0; i < rect->get_childCount(); ++i)
     {
         Ref<RectTransform> child = As<RectTransform>(rect->GetChild(i));
         if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        child->GetComponents(ignorables);
         bool any = false, included = false;
-        for (int32_t c = 0; c < ignorables->get_Count() && !included; ++c)
+        for (const LayoutPart& part : LayoutPartsOf(child.Get()))
         {
-            Component* component = (*ignorables)[c].Get();
-            const int32_t offset = LayoutRolesOf(component).ignorable;
-            if (offset >= 0)
-            {
-                any = true;
-                included = !LayoutInterfaceAt<ILayoutIgnorable>(component, offset)->IgnoreLayout();
-            }
+            if (part.roles->ignorable < 0)
+                continue;
+            any = true;
+            included = !LayoutInterfaceAt<ILayoutIgnorable>(part.component, part.roles->ignorable)->IgnoreLayout();
+            if (included)
+                break;
         }
         if (!any || included)
             m_RectChildren->Add(child);
     }
-    ListRecycler<Component>::Recycle(ignorables);
 }
 
 void LayoutGroupBase::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)

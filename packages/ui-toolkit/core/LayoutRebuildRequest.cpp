@@ -22,17 +22,13 @@ Ref<RectTransform> RectChild(const Ref<RectTransform>& rect, int32_t index)
     return As<RectTransform>(rect->GetChild(index));
 }
 
-// Whether an active component of the element has the role.
+// Whether an active part of the element has the role.
 template<class Role>
-bool HasActive(const Ref<List<Component>>& components, Role role)
+bool HasActive(const std::vector<LayoutPart>& parts, Role role)
 {
-    for (int32_t i = 0; i < components->get_Count(); ++i)
-    {
-        Component* component = (*components)[i].Get();
-        const LayoutRoles& roles = LayoutRolesOf(component);
-        if (role(roles) && IsActiveLayoutPart(component, roles))
+    for (const LayoutPart& part : parts)
+        if (role(*part.roles) && IsActiveLayoutPart(part.component, *part.roles))
             return true;
-    }
     return false;
 }
 
@@ -41,26 +37,19 @@ void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
 {
     if (!IsAlive(rect))
         return;
-    Ref<List<Component>> components = ListRecycler<Component>::Acquire();
-    rect->GetComponents(components);
+    const std::vector<LayoutPart>& parts = LayoutPartsOf(rect.Get());
     // An element with no active provider still passes the step to its children when it holds a
     // container, even a disabled one.
     bool container = false;
-    for (int32_t i = 0; i < components->get_Count() && !container; ++i)
-        container = LayoutRolesOf((*components)[i].Get()).container;
-    if (container || HasActive(components, [](const LayoutRoles& r) { return r.provider >= 0; }))
-    {
-        for (int32_t i = 0; i < rect->get_childCount(); ++i)
-            CalculateSubtree(RectChild(rect, i), step);
-        for (int32_t i = 0; i < components->get_Count(); ++i)
-        {
-            Component* component = (*components)[i].Get();
-            const LayoutRoles& roles = LayoutRolesOf(component);
-            if (roles.provider >= 0 && IsActiveLayoutPart(component, roles))
-                step(*LayoutInterfaceAt<ILayoutSizeProvider>(component, roles.provider));
-        }
-    }
-    ListRecycler<Component>::Recycle(components);
+    for (const LayoutPart& part : parts)
+        container = container || part.roles->container;
+    if (!container && !HasActive(parts, [](const LayoutRoles& r) { return r.provider >= 0; }))
+        return;
+    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+        CalculateSubtree(RectChild(rect, i), step);
+    for (const LayoutPart& part : parts)
+        if (part.roles->provider >= 0 && IsActiveLayoutPart(part.component, *part.roles))
+            step(*LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider));
 }
 
 template<class Step>
@@ -68,23 +57,16 @@ void DriveSubtree(const Ref<RectTransform>& rect, Step step)
 {
     if (!IsAlive(rect))
         return;
-    Ref<List<Component>> components = ListRecycler<Component>::Acquire();
-    rect->GetComponents(components);
-    if (HasActive(components, [](const LayoutRoles& r) { return r.driver >= 0; }))
-    {
-        // Self drivers size the rect before the others place within it.
-        for (const bool self : {true, false})
-            for (int32_t i = 0; i < components->get_Count(); ++i)
-            {
-                Component* component = (*components)[i].Get();
-                const LayoutRoles& roles = LayoutRolesOf(component);
-                if (roles.driver >= 0 && roles.selfDriver == self && IsActiveLayoutPart(component, roles))
-                    step(*LayoutInterfaceAt<ILayoutDriver>(component, roles.driver));
-            }
-        for (int32_t i = 0; i < rect->get_childCount(); ++i)
-            DriveSubtree(RectChild(rect, i), step);
-    }
-    ListRecycler<Component>::Recycle(components);
+    const std::vector<LayoutPart>& parts = LayoutPartsOf(rect.Get());
+    if (!HasActive(parts, [](const LayoutRoles& r) { return r.driver >= 0; }))
+        return;
+    // Self drivers size the rect before the others place within it.
+    for (const bool self : {true, false})
+        for (const LayoutPart& part : parts)
+            if (part.roles->driver >= 0 && part.roles->selfDriver == self && IsActiveLayoutPart(part.component, *part.roles))
+                step(*LayoutInterfaceAt<ILayoutDriver>(part.component, part.roles->driver));
+    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+        DriveSubtree(RectChild(rect, i), step);
 }
 } // namespace
 
@@ -109,24 +91,16 @@ void LayoutRebuildRequest::RequestLayout(Ref<RectTransform> rect)
 {
     if (!IsAlive(rect) || !IsAlive(rect->get_gameObject()))
         return;
-    Ref<List<Component>> components = ListRecycler<Component>::Acquire();
+    LayoutPartsScope scope;
     Ref<RectTransform> root = rect;
     for (Ref<RectTransform> parent = RectParentOf(rect); IsAlive(parent) && IsAlive(parent->get_gameObject()); parent = RectParentOf(parent))
     {
-        parent->GetComponents(components);
-        if (!HasActive(components, [](const LayoutRoles& r) { return r.container; }))
+        if (!HasActive(LayoutPartsOf(parent.Get()), [](const LayoutRoles& r) { return r.container; }))
             break;
         root = parent;
     }
-    if (root.Get() != rect.Get())
+    if (root.Get() != rect.Get() || HasActive(LayoutPartsOf(rect.Get()), [](const LayoutRoles& r) { return r.driver >= 0; }))
         QueueLayoutRoot(root);
-    else
-    {
-        rect->GetComponents(components);
-        if (HasActive(components, [](const LayoutRoles& r) { return r.driver >= 0; }))
-            QueueLayoutRoot(root);
-    }
-    ListRecycler<Component>::Recycle(components);
 }
 
 void LayoutRebuildRequest::QueueLayoutRoot(Ref<RectTransform> root)
@@ -153,10 +127,23 @@ void LayoutRebuildRequest::Rebuild(RebuildStage stage)
 {
     if (stage != RebuildStage::Layout)
         return;
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
+    // Each step reads the parts afresh, so a step sees what the one before added or removed.
+    {
+        LayoutPartsScope scope;
+        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
+    }
+    {
+        LayoutPartsScope scope;
+        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    }
+    {
+        LayoutPartsScope scope;
+        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
+    }
+    {
+        LayoutPartsScope scope;
+        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
+    }
 }
 
 void LayoutRebuildRequest::OnLayoutRebuilt() { StaticsOf<LayoutRebuildRequest>().s_Pool->Recycle(this); }

@@ -1,7 +1,10 @@
 #include "packages/ui-toolkit/core/LayoutRoles.h"
 
 #include <unordered_map>
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
 {
@@ -33,12 +36,86 @@ LayoutRoles ReadRoles(Component* component, const ManagedClass* klass)
 
 const LayoutRoles& LayoutRolesOf(Component* component)
 {
-    // Class records live as long as the program; layout runs on the main thread.
+    // Class records live as long as the program; layout runs on the main thread. A small
+    // direct-mapped cache in front of the table answers the few classes of a layout pass.
     static std::unordered_map<const ManagedClass*, LayoutRoles> s_Roles;
+    struct Slot
+    {
+        const ManagedClass* klass;
+        const LayoutRoles* roles;
+    };
+    static Slot s_Recent[64];
     const ManagedClass* klass = component->GetManagedClass();
+    Slot& slot = s_Recent[(reinterpret_cast<uintptr_t>(klass) >> 4) % 64];
+    if (slot.klass == klass)
+        return *slot.roles;
     auto found = s_Roles.find(klass);
     if (found == s_Roles.end())
         found = s_Roles.emplace(klass, ReadRoles(component, klass)).first;
+    slot = {klass, &found->second};
     return found->second;
+}
+namespace
+{
+struct ReadParts
+{
+    int32_t depth = 0;
+    std::unordered_map<const RectTransform*, std::vector<LayoutPart>> byRect;
+    // Keeps every rect and part read alive while their pointers are held here.
+    Rooted<System::Collections::Generic::List<Component>> kept;
+    Rooted<System::Collections::Generic::List<Component>> scratch;
+};
+
+ReadParts& Parts()
+{
+    static ReadParts s_Parts;
+    return s_Parts;
+}
+} // namespace
+
+LayoutPartsScope::LayoutPartsScope()
+{
+    ReadParts& parts = Parts();
+    if (parts.depth++ == 0 && parts.kept.Get().Get() == nullptr)
+    {
+        parts.kept = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
+        parts.scratch = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
+    }
+}
+
+LayoutPartsScope::~LayoutPartsScope()
+{
+    ReadParts& parts = Parts();
+    if (--parts.depth == 0)
+    {
+        parts.byRect.clear();
+        parts.kept->Clear();
+    }
+}
+
+const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect)
+{
+    ReadParts& parts = Parts();
+    auto found = parts.byRect.find(rect);
+    if (found != parts.byRect.end())
+        return found->second;
+    std::vector<LayoutPart>& read = parts.byRect[rect];
+    if (rect != nullptr)
+        parts.kept->Add(rect);
+    if (!IsAlive(Ref<RectTransform>(rect)))
+        return read;
+    Ref<System::Collections::Generic::List<Component>> components = parts.scratch.Get();
+    rect->GetComponents(components);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i].Get();
+        const LayoutRoles& roles = LayoutRolesOf(component);
+        if (!roles.Any() && !roles.container)
+            continue;
+        read.push_back({component, &roles});
+        parts.kept->Add(component);
+    }
+    components->Clear();
+    return read;
 }
 } // namespace RederEngine::UI

@@ -1,8 +1,14 @@
 // What a component's class does in layout, read once per class from its class record: which
 // layout interfaces it implements and where each sits in its objects. Layout passes test and
 // reach the interfaces through this instead of casting every component of every element.
+//
+// A layout step reads each element's parts (its components with a layout role) once, in
+// component order, and every query of the step answers from them; components added or removed
+// during a step count from the next one.
 #pragma once
 #include <cstdint>
+#include <vector>
+#include "api/core/RectTransform.h"
 #include "api/core/MonoBehaviour.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 
@@ -35,4 +41,22 @@ inline bool IsActiveLayoutPart(Component* component, const LayoutRoles& roles)
 {
     return !roles.behaviour || static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
 }
+struct LayoutPart
+{
+    Component* component;
+    const LayoutRoles* roles;
+};
+
+// Keeps the parts read while it lives (the outermost of nested scopes clears them).
+class LayoutPartsScope
+{
+public:
+    LayoutPartsScope();
+    ~LayoutPartsScope();
+    LayoutPartsScope(const LayoutPartsScope&) = delete;
+    LayoutPartsScope& operator=(const LayoutPartsScope&) = delete;
+};
+
+// The rect's parts; valid while a scope lives. Empty for a null or destroyed rect.
+const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect);
 } // namespace RederEngine::UI
