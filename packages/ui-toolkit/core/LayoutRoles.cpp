@@ -57,10 +57,19 @@ const LayoutRoles& LayoutRolesOf(Component* component)
 }
 namespace
 {
+// Entries outlive their scope so their storage is reused; an entry read in an earlier scope is
+// read again.
 struct ReadParts
 {
     int32_t depth = 0;
-    std::unordered_map<const RectTransform*, std::vector<LayoutPart>> byRect;
+    uint64_t scope = 0;
+    size_t readThisScope = 0;
+    struct Entry
+    {
+        uint64_t scope;
+        std::vector<LayoutPart> parts;
+    };
+    std::unordered_map<const RectTransform*, Entry> byRect;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<System::Collections::Generic::List<Component>> kept;
     Rooted<System::Collections::Generic::List<Component>> scratch;
@@ -76,7 +85,11 @@ ReadParts& Parts()
 LayoutPartsScope::LayoutPartsScope()
 {
     ReadParts& parts = Parts();
-    if (parts.depth++ == 0 && parts.kept.Get().Get() == nullptr)
+    if (parts.depth++ > 0)
+        return;
+    ++parts.scope;
+    parts.readThisScope = 0;
+    if (parts.kept.Get().Get() == nullptr)
     {
         parts.kept = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
         parts.scratch = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
@@ -86,24 +99,27 @@ LayoutPartsScope::LayoutPartsScope()
 LayoutPartsScope::~LayoutPartsScope()
 {
     ReadParts& parts = Parts();
-    if (--parts.depth == 0)
-    {
+    if (--parts.depth > 0)
+        return;
+    parts.kept->Clear();
+    // Rects of destroyed elements would pile up: drop the table when most of it went unread.
+    if (parts.byRect.size() > 4096 && parts.byRect.size() > 4 * parts.readThisScope)
         parts.byRect.clear();
-        parts.kept->Clear();
-    }
 }
 
 const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect)
 {
     ReadParts& parts = Parts();
-    auto found = parts.byRect.find(rect);
-    if (found != parts.byRect.end())
-        return found->second;
-    std::vector<LayoutPart>& read = parts.byRect[rect];
+    ReadParts::Entry& entry = parts.byRect[rect];
+    if (entry.scope == parts.scope)
+        return entry.parts;
+    entry.scope = parts.scope;
+    entry.parts.clear();
+    ++parts.readThisScope;
     if (rect != nullptr)
         parts.kept->Add(rect);
     if (!IsAlive(Ref<RectTransform>(rect)))
-        return read;
+        return entry.parts;
     Ref<System::Collections::Generic::List<Component>> components = parts.scratch.Get();
     rect->GetComponents(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
@@ -112,10 +128,10 @@ const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect)
         const LayoutRoles& roles = LayoutRolesOf(component);
         if (!roles.Any() && !roles.container)
             continue;
-        read.push_back({component, &roles});
+        entry.parts.push_back({component, &roles});
         parts.kept->Add(component);
     }
     components->Clear();
-    return read;
+    return entry.parts;
 }
 } // namespace RederEngine::UI
