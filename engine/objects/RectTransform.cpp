@@ -178,6 +178,9 @@ void UI::RectTransform::FoldPendingChanges()
     int32_t top = int32_t(access.index);
     while (hierarchy->m_ParentIndices[top] != -1 && (hierarchy->m_ChangedMasks[hierarchy->m_ParentIndices[top]] & bit) != 0)
         top = hierarchy->m_ParentIndices[top];
+    // Nothing to fold for this rect: neither it nor an ancestor moved (its descendants fold when read).
+    if (top == int32_t(access.index) && (hierarchy->m_ChangedMasks[top] & bit) == 0)
+        return;
     int32_t entry = top;
     for (uint32_t i = 0, count = hierarchy->m_SubtreeSizes[top]; i < count; ++i, entry = hierarchy->m_Next[entry])
     {

@@ -122,6 +122,27 @@ TEST_F(RectTransformTest, PlainMovesAreFoldedIntoTheAnchoredPosition)
     EXPECT_EQ(child.GetLocalPosition().z, 3.0f);
 }
 
+TEST_F(RectTransformTest, ReadingAnUnmovedRectLeavesAMovedChildToItsOwnRead)
+{
+    UI::RectTransform& parent = NewRect("parent");
+    UI::RectTransform& child = NewRect("child", &parent);
+    child.SetAnchorMin(Vector2f(0, 0));
+    child.SetAnchorMax(Vector2f(0, 0));
+    child.SetPivot(Vector2f(0, 0));
+    EXPECT_EQ(parent.GetRect(), Rectf(-50, -50, 100, 100));
+
+    child.SetLocalPosition(Vector3f(10, 20, 0));
+    EXPECT_EQ(parent.GetRect(), Rectf(-50, -50, 100, 100));
+    EXPECT_EQ(parent.GetAnchoredPosition(), Vector2f(0, 0));
+    EXPECT_EQ(child.GetAnchoredPosition(), Vector2f(60, 70));
+
+    // A parent moved too folds its subtree, the child with it.
+    parent.SetLocalPosition(Vector3f(5, 5, 0));
+    child.SetLocalPosition(Vector3f(0, 0, 0));
+    EXPECT_EQ(parent.GetAnchoredPosition(), Vector2f(5, 5));
+    EXPECT_EQ(child.GetAnchoredPosition(), Vector2f(50, 50));
+}
+
 TEST_F(RectTransformTest, ReparentingWithTheWorldPositionKeptKeepsSizeAndPlace)
 {
     UI::RectTransform& small = NewRect("small");

@@ -33,7 +33,7 @@ REDER_LAYOUT_SETTER(LayoutPriority, int32_t, m_LayoutPriority)
 void LayoutElement::SetDirty()
 {
     if (IsActive())
-        LayoutRebuildRequest::RequestLayout(dynamic_cast<RectTransform*>(get_transform().Get()));
+        LayoutRebuildRequest::RequestLayout(As<RectTransform>(get_transform()));
 }
 
 void LayoutElement::OnEnable()
@@ -93,9 +93,11 @@ REDER_CLASS_BEGIN(ILayoutDriver, "RederEngine.UI", "ILayoutDriver")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ILayoutContainer, "RederEngine.UI", "ILayoutContainer")
+    REDER_IMPLEMENTS(ILayoutDriver);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ILayoutSelfDriver, "RederEngine.UI", "ILayoutSelfDriver")
+    REDER_IMPLEMENTS(ILayoutDriver);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ILayoutIgnorable, "RederEngine.UI", "ILayoutIgnorable")

@@ -1,4 +1,5 @@
 #include "packages/ui-toolkit/core/LayoutGroupBase.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/SerializationAttributes.h"
@@ -43,25 +44,26 @@ Ref<RectTransform> LayoutGroupBase::GetRectTransform()
 void LayoutGroupBase::CalculateInputHorizontal()
 {
     m_RectChildren->Clear();
-    Ref<List<Component>> ignorables = ListRecycler<Component>::Acquire();
+    LayoutPartsScope scope;
     Ref<RectTransform> rect = GetRectTransform();
     for (int32_t i = 0; i < rect->get_childCount(); ++i)
     {
-        Ref<RectTransform> child = dynamic_cast<RectTransform*>(rect->GetChild(i).Get());
+        Ref<RectTransform> child = As<RectTransform>(rect->GetChild(i));
         if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        child->GetComponents(ignorables);
         bool any = false, included = false;
-        for (int32_t c = 0; c < ignorables->get_Count() && !included; ++c)
-            if (auto* ignorable = dynamic_cast<ILayoutIgnorable*>((*ignorables)[c].Get()))
-            {
-                any = true;
-                included = !ignorable->IgnoreLayout();
-            }
+        for (const LayoutPart& part : LayoutPartsOf(child.Get()))
+        {
+            if (part.roles->ignorable < 0)
+                continue;
+            any = true;
+            included = !LayoutInterfaceAt<ILayoutIgnorable>(part.component, part.roles->ignorable)->IgnoreLayout();
+            if (included)
+                break;
+        }
         if (!any || included)
             m_RectChildren->Add(child);
     }
-    ListRecycler<Component>::Recycle(ignorables);
 }
 
 void LayoutGroupBase::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
@@ -111,7 +113,7 @@ bool LayoutGroupBase::IsRootLayoutGroup()
     parent->GetComponents(components);
     bool container = false;
     for (int32_t i = 0; i < components->get_Count() && !container; ++i)
-        container = dynamic_cast<ILayoutContainer*>((*components)[i].Get()) != nullptr;
+        container = LayoutRolesOf((*components)[i].Get()).container;
     ListRecycler<Component>::Recycle(components);
     return !container;
 }

@@ -4,8 +4,8 @@
 #include <limits>
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 #include "packages/ui-toolkit/core/Liveness.h"
-#include "packages/ui-toolkit/core/RecyclePool.h"
 
 namespace RederEngine::UI
 {
@@ -45,18 +45,14 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
     source = nullptr;
     if (!IsAlive(rect))
         return 0;
-    Ref<System::Collections::Generic::List<Component>> components = ListRecycler<Component>::Acquire();
-    rect->GetComponents(components);
+    LayoutPartsScope scope;
     int32_t bestPriority = std::numeric_limits<int32_t>::min();
     float value = defaultValue;
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+    for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
     {
-        Ref<Component> component = (*components)[i];
-        auto* provider = dynamic_cast<ILayoutSizeProvider*>(component.Get());
-        if (provider == nullptr)
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
             continue;
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.Get()); behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
+        auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
         const int32_t priority = provider->LayoutPriority();
         if (priority < bestPriority)
             continue;
@@ -67,15 +63,14 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
         {
             bestPriority = priority;
             value = property;
-            source = component;
+            source = part.component;
         }
         else if (property > value)
         {
             value = property;
-            source = component;
+            source = part.component;
         }
     }
-    ListRecycler<Component>::Recycle(components);
     return value;
 }
 

@@ -3,7 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "packages/ui-toolkit/core/LayoutInterfaces.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
@@ -12,39 +12,24 @@ using System::Collections::Generic::List;
 
 namespace
 {
-bool IsActiveBehaviour(Component* component)
-{
-    auto* behaviour = dynamic_cast<Behaviour*>(component);
-    return behaviour != nullptr && behaviour->get_isActiveAndEnabled();
-}
-
-// Plain components count as active, behaviours only when active and enabled.
-void RemoveInactive(const Ref<List<Component>>& components)
-{
-    for (int32_t i = components->get_Count() - 1; i >= 0; --i)
-        if (auto* behaviour = dynamic_cast<Behaviour*>((*components)[i].Get()); behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            components->RemoveAt(i);
-}
-
-template<class Interface>
-void CollectImplementing(const Ref<Component>& owner, const Ref<List<Component>>& into)
-{
-    owner->GetComponents(into);
-    for (int32_t i = into->get_Count() - 1; i >= 0; --i)
-        if (dynamic_cast<Interface*>((*into)[i].Get()) == nullptr)
-            into->RemoveAt(i);
-}
-
 Ref<RectTransform> RectParentOf(const Ref<Transform>& transform)
 {
-    Ref<Transform> parent = transform->get_parent();
-    return dynamic_cast<RectTransform*>(parent.Get());
+    return As<RectTransform>(transform->get_parent());
 }
 
 Ref<RectTransform> RectChild(const Ref<RectTransform>& rect, int32_t index)
 {
-    Ref<Transform> child = rect->GetChild(index);
-    return dynamic_cast<RectTransform*>(child.Get());
+    return As<RectTransform>(rect->GetChild(index));
+}
+
+// Whether an active part of the element has the role.
+template<class Role>
+bool HasActive(const std::vector<LayoutPart>& parts, Role role)
+{
+    for (const LayoutPart& part : parts)
+        if (role(*part.roles) && IsActiveLayoutPart(part.component, *part.roles))
+            return true;
+    return false;
 }
 
 template<class Step>
@@ -52,26 +37,19 @@ void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
 {
     if (!IsAlive(rect))
         return;
-    Ref<List<Component>> providers = ListRecycler<Component>::Acquire();
-    CollectImplementing<ILayoutSizeProvider>(rect, providers);
-    RemoveInactive(providers);
-    if (providers->get_Count() == 0)
-    {
-        Ref<List<Component>> containers = ListRecycler<Component>::Acquire();
-        CollectImplementing<ILayoutContainer>(rect, containers);
-        const bool container = containers->get_Count() > 0;
-        ListRecycler<Component>::Recycle(containers);
-        if (!container)
-        {
-            ListRecycler<Component>::Recycle(providers);
-            return;
-        }
-    }
+    const std::vector<LayoutPart>& parts = LayoutPartsOf(rect.Get());
+    // An element with no active provider still passes the step to its children when it holds a
+    // container, even a disabled one.
+    bool container = false;
+    for (const LayoutPart& part : parts)
+        container = container || part.roles->container;
+    if (!container && !HasActive(parts, [](const LayoutRoles& r) { return r.provider >= 0; }))
+        return;
     for (int32_t i = 0; i < rect->get_childCount(); ++i)
         CalculateSubtree(RectChild(rect, i), step);
-    for (int32_t i = 0; i < providers->get_Count(); ++i)
-        step(*dynamic_cast<ILayoutSizeProvider*>((*providers)[i].Get()));
-    ListRecycler<Component>::Recycle(providers);
+    for (const LayoutPart& part : parts)
+        if (part.roles->provider >= 0 && IsActiveLayoutPart(part.component, *part.roles))
+            step(*LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider));
 }
 
 template<class Step>
@@ -79,21 +57,16 @@ void DriveSubtree(const Ref<RectTransform>& rect, Step step)
 {
     if (!IsAlive(rect))
         return;
-    Ref<List<Component>> drivers = ListRecycler<Component>::Acquire();
-    CollectImplementing<ILayoutDriver>(rect, drivers);
-    RemoveInactive(drivers);
-    if (drivers->get_Count() > 0)
-    {
-        for (int32_t i = 0; i < drivers->get_Count(); ++i)
-            if (dynamic_cast<ILayoutSelfDriver*>((*drivers)[i].Get()) != nullptr)
-                step(*dynamic_cast<ILayoutDriver*>((*drivers)[i].Get()));
-        for (int32_t i = 0; i < drivers->get_Count(); ++i)
-            if (dynamic_cast<ILayoutSelfDriver*>((*drivers)[i].Get()) == nullptr)
-                step(*dynamic_cast<ILayoutDriver*>((*drivers)[i].Get()));
-        for (int32_t i = 0; i < rect->get_childCount(); ++i)
-            DriveSubtree(RectChild(rect, i), step);
-    }
-    ListRecycler<Component>::Recycle(drivers);
+    const std::vector<LayoutPart>& parts = LayoutPartsOf(rect.Get());
+    if (!HasActive(parts, [](const LayoutRoles& r) { return r.driver >= 0; }))
+        return;
+    // Self drivers size the rect before the others place within it.
+    for (const bool self : {true, false})
+        for (const LayoutPart& part : parts)
+            if (part.roles->driver >= 0 && part.roles->selfDriver == self && IsActiveLayoutPart(part.component, *part.roles))
+                step(*LayoutInterfaceAt<ILayoutDriver>(part.component, part.roles->driver));
+    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+        DriveSubtree(RectChild(rect, i), step);
 }
 } // namespace
 
@@ -118,30 +91,16 @@ void LayoutRebuildRequest::RequestLayout(Ref<RectTransform> rect)
 {
     if (!IsAlive(rect) || !IsAlive(rect->get_gameObject()))
         return;
-    Ref<List<Component>> components = ListRecycler<Component>::Acquire();
+    LayoutPartsScope scope;
     Ref<RectTransform> root = rect;
     for (Ref<RectTransform> parent = RectParentOf(rect); IsAlive(parent) && IsAlive(parent->get_gameObject()); parent = RectParentOf(parent))
     {
-        CollectImplementing<ILayoutContainer>(parent, components);
-        bool active = false;
-        for (int32_t i = 0; i < components->get_Count() && !active; ++i)
-            active = IsActiveBehaviour((*components)[i].Get());
-        if (!active)
+        if (!HasActive(LayoutPartsOf(parent.Get()), [](const LayoutRoles& r) { return r.container; }))
             break;
         root = parent;
     }
-    if (root.Get() == rect.Get())
-    {
-        CollectImplementing<ILayoutDriver>(rect, components);
-        bool driven = false;
-        for (int32_t i = 0; i < components->get_Count() && !driven; ++i)
-            driven = IsActiveBehaviour((*components)[i].Get());
-        if (driven)
-            QueueLayoutRoot(root);
-    }
-    else
+    if (root.Get() != rect.Get() || HasActive(LayoutPartsOf(rect.Get()), [](const LayoutRoles& r) { return r.driver >= 0; }))
         QueueLayoutRoot(root);
-    ListRecycler<Component>::Recycle(components);
 }
 
 void LayoutRebuildRequest::QueueLayoutRoot(Ref<RectTransform> root)
@@ -168,10 +127,23 @@ void LayoutRebuildRequest::Rebuild(RebuildStage stage)
 {
     if (stage != RebuildStage::Layout)
         return;
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
+    // Each step reads the parts afresh, so a step sees what the one before added or removed.
+    {
+        LayoutPartsScope scope;
+        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
+    }
+    {
+        LayoutPartsScope scope;
+        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    }
+    {
+        LayoutPartsScope scope;
+        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
+    }
+    {
+        LayoutPartsScope scope;
+        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
+    }
 }
 
 void LayoutRebuildRequest::OnLayoutRebuilt() { StaticsOf<LayoutRebuildRequest>().s_Pool->Recycle(this); }

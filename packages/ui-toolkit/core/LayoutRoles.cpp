@@ -1,0 +1,137 @@
+#include "packages/ui-toolkit/core/LayoutRoles.h"
+
+#include <unordered_map>
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "packages/ui-toolkit/core/Liveness.h"
+
+namespace RederEngine::UI
+{
+namespace
+{
+// The interface's place is the same in every object of one C++ class; the first object of a
+// class shows it once.
+template<class Interface>
+int32_t InterfaceOffset(Component* component, const ManagedClass* klass)
+{
+    if (!ManagedClassIsSubclassOf(klass, Interface::ClassOf()))
+        return -1;
+    auto* found = dynamic_cast<Interface*>(component);
+    return found == nullptr ? -1 : int32_t(reinterpret_cast<char*>(found) - reinterpret_cast<char*>(component));
+}
+
+LayoutRoles ReadRoles(Component* component, const ManagedClass* klass)
+{
+    LayoutRoles roles;
+    roles.provider = InterfaceOffset<ILayoutSizeProvider>(component, klass);
+    roles.driver = InterfaceOffset<ILayoutDriver>(component, klass);
+    roles.ignorable = InterfaceOffset<ILayoutIgnorable>(component, klass);
+    roles.container = ManagedClassIsSubclassOf(klass, ILayoutContainer::ClassOf());
+    roles.selfDriver = ManagedClassIsSubclassOf(klass, ILayoutSelfDriver::ClassOf());
+    roles.behaviour = ManagedClassIsSubclassOf(klass, Behaviour::ClassOf());
+    return roles;
+}
+} // namespace
+
+const LayoutRoles& LayoutRolesOf(Component* component)
+{
+    // Class records live as long as the program; layout runs on the main thread. A small
+    // direct-mapped cache in front of the table answers the few classes of a layout pass.
+    static std::unordered_map<const ManagedClass*, LayoutRoles> s_Roles;
+    struct Slot
+    {
+        const ManagedClass* klass;
+        const LayoutRoles* roles;
+    };
+    static Slot s_Recent[64];
+    const ManagedClass* klass = component->GetManagedClass();
+    Slot& slot = s_Recent[(reinterpret_cast<uintptr_t>(klass) >> 4) % 64];
+    if (slot.klass == klass)
+        return *slot.roles;
+    auto found = s_Roles.find(klass);
+    if (found == s_Roles.end())
+        found = s_Roles.emplace(klass, ReadRoles(component, klass)).first;
+    slot = {klass, &found->second};
+    return found->second;
+}
+namespace
+{
+// Entries outlive their scope so their storage is reused; an entry read in an earlier scope is
+// read again.
+struct ReadParts
+{
+    int32_t depth = 0;
+    uint64_t scope = 0;
+    size_t readThisScope = 0;
+    struct Entry
+    {
+        uint64_t scope;
+        std::vector<LayoutPart> parts;
+    };
+    std::unordered_map<const RectTransform*, Entry> byRect;
+    // Keeps every rect and part read alive while their pointers are held here.
+    Rooted<System::Collections::Generic::List<Component>> kept;
+    Rooted<System::Collections::Generic::List<Component>> scratch;
+};
+
+ReadParts& Parts()
+{
+    static ReadParts s_Parts;
+    return s_Parts;
+}
+} // namespace
+
+LayoutPartsScope::LayoutPartsScope()
+{
+    ReadParts& parts = Parts();
+    if (parts.depth++ > 0)
+        return;
+    ++parts.scope;
+    parts.readThisScope = 0;
+    if (parts.kept.Get().Get() == nullptr)
+    {
+        parts.kept = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
+        parts.scratch = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
+    }
+}
+
+LayoutPartsScope::~LayoutPartsScope()
+{
+    ReadParts& parts = Parts();
+    if (--parts.depth > 0)
+        return;
+    parts.kept->Clear();
+    // Rects of destroyed elements would pile up: drop the table when most of it went unread.
+    if (parts.byRect.size() > 4096 && parts.byRect.size() > 4 * parts.readThisScope)
+        parts.byRect.clear();
+}
+
+const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect)
+{
+    ReadParts& parts = Parts();
+    ReadParts::Entry& entry = parts.byRect[rect];
+    if (entry.scope == parts.scope)
+        return entry.parts;
+    entry.scope = parts.scope;
+    entry.parts.clear();
+    ++parts.readThisScope;
+    if (rect != nullptr)
+        parts.kept->Add(rect);
+    if (!IsAlive(Ref<RectTransform>(rect)))
+        return entry.parts;
+    Ref<System::Collections::Generic::List<Component>> components = parts.scratch.Get();
+    rect->GetComponents(components);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i].Get();
+        const LayoutRoles& roles = LayoutRolesOf(component);
+        if (!roles.Any() && !roles.container)
+            continue;
+        entry.parts.push_back({component, &roles});
+        parts.kept->Add(component);
+    }
+    components->Clear();
+    return entry.parts;
+}
+} // namespace RederEngine::UI
