@@ -240,7 +240,10 @@ void VP8VideoMedia::CollectAudioTracks(const char* path)
         audio.decoder = std::make_unique<VorbisTrackDecoder>();
         if (!SplitXiphLacedHeaders(track.codecPrivate.data(), track.codecPrivate.size(), headers) ||
             !ReadVorbisIdentification(headers[0], audio.channelCount, audio.sampleRate) || !audio.decoder->Initialize(headers))
+        {
+            ErrorString(FormatString("Error: The Vorbis headers of audio track %i of %s cannot be read", position, path).c_str());
             continue;
+        }
         audio.number = track.number;
         audio.language = track.language;
         m_AudioTracks.push_back(std::move(audio));

@@ -1,6 +1,7 @@
 #include "engine/video/webm/VorbisTrackDecoder.h"
 
 #include <vorbis/codec.h>
+#include "engine/core/codecs/VorbisSetupCheck.h"
 
 struct VorbisTrackDecoder::State
 {
@@ -41,6 +42,8 @@ bool VorbisTrackDecoder::Initialize(const XiphLacedPacket (&headers)[3])
         packet.b_o_s = i == 0 ? 1 : 0;
         packet.packetno = i;
         if (i == 0 && vorbis_synthesis_idheader(&packet) != 1)
+            return false;
+        if (i == 2 && !VorbisSetupCodebooksHaveDimensions(headers[i].data, headers[i].size))
             return false;
         if (vorbis_synthesis_headerin(&m_State->info, &m_State->comment, &packet) != 0)
             return false;

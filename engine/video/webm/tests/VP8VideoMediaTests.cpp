@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -264,6 +265,32 @@ TEST_F(VP8VideoMediaTest, UnsupportedAudioIsSkippedAndTheVideoPlays)
     Picture picture(64, 64, kRGBA32, 4);
     EXPECT_EQ(DecodeIndex(picture), 0);
     EXPECT_EQ(DecodeIndex(picture), 1);
+}
+
+// A Vorbis setup whose first codebook has no dimensions (libvorbis divides by the count) is refused
+// with an error before libvorbis reads it, and the video plays without the track.
+TEST_F(VP8VideoMediaTest, AVorbisSetupWithACodebookOfNoDimensionsIsRefused)
+{
+    VideoTestClipOptions options;
+    options.audioTracks.resize(1);
+    options.audioTracks[0].codecId = "A_VORBIS";
+    options.audioTracks[0].toneHz = 441.0;
+    std::vector<uint8_t> clip = WriteVideoTestClip(options);
+    // The setup packet: its type, "vorbis", the book count, the first book's sync word, then its
+    // 16-bit dimension count.
+    const uint8_t setupStart[] = {5, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto setup = std::search(clip.begin(), clip.end(), std::begin(setupStart), std::end(setupStart));
+    ASSERT_NE(setup, clip.end());
+    ASSERT_TRUE(std::equal(setup + 8, setup + 11, "BCV"));
+    setup[11] = setup[12] = 0;
+    m_Path = TestClipPath("no-dimensions.webm");
+    std::ofstream(m_Path, std::ios::binary).write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    LogCapture log;
+    ASSERT_TRUE(m_Media.OpenAt(m_Path.c_str(), 0, 0, 'r', nullptr));
+    EXPECT_TRUE(log.HasMessage("Error: The Vorbis headers of audio track 1 of " + m_Path + " cannot be read"));
+    EXPECT_EQ(m_Media.GetAttributes()->GetAudioTrackCount(), 0);
+    Picture picture(64, 64, kRGBA32, 4);
+    EXPECT_EQ(DecodeIndex(picture), 0);
 }
 
 TEST_F(VP8VideoMediaTest, AClipInsideALargerFileOpensAtItsOffset)
