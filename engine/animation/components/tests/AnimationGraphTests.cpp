@@ -28,6 +28,9 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
 
 namespace
 {
@@ -729,6 +732,71 @@ TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)
 
     SetGameManagerByIndex(kManagerTimeManager, nullptr);
     SetClock(nullptr);
+}
+
+// An Animator with root motion on an object with a Rigidbody: the body takes the motion.
+class RootMotionBodies : public AnimationGraphs
+{
+protected:
+    void RegisterMoreClasses() override
+    {
+        AnimationGraphs::RegisterMoreClasses();
+        RegisterPhysicsClasses();
+    }
+    void SetUp() override
+    {
+        AnimationGraphs::SetUp();
+        time = NewObject<TimeManager>();
+        time->ResetToDefaults();
+        time->ResetTime(true);
+        SetGameManagerByIndex(kManagerTimeManager, time);
+        physics = NewObject<PhysicsManager>();
+        physics->ResetToDefaults();
+        SetGameManagerByIndex(kManagerPhysicsManager, physics);
+    }
+    void TearDown() override
+    {
+        DestroyObjectHighLevel(holder);
+        SetGameManagerByIndex(kManagerPhysicsManager, nullptr);
+        SetGameManagerByIndex(kManagerTimeManager, nullptr);
+        DestroyObject(physics);
+        DestroyObject(time);
+        AnimationGraphs::TearDown();
+    }
+    TimeManager* time = nullptr;
+    PhysicsManager* physics = nullptr;
+};
+
+TEST_F(RootMotionBodies, TheBodyTakesTheWalkAndTheAnimatorLeavesTheTransform)
+{
+    for (bool kinematic : {true, false})
+    {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        if (holder->QueryComponent<Rigidbody>() == nullptr)
+        {
+            holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+            core::string error;
+            AddComponent(*holder, TypeOf<Rigidbody>(), nullptr, error);
+            AddComponent(*holder, TypeOf<BoxCollider>(), nullptr, error);
+        }
+        Rigidbody& body = *holder->QueryComponent<Rigidbody>();
+        ASSERT_NE(body.GetActor(), nullptr);
+        body.SetIsKinematic(kinematic);
+        body.SetUseGravity(false);
+        animator->SetApplyRootMotion(true);
+        AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+        walk.SetTime(0.25); // one unit of walk this frame
+        AnimationPlayableOutput& output = Output(walk);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+
+        EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(LocalPosition(*holder).x, 10.0f, 1e-5f) << "the Animator does not move a Transform whose body took the motion";
+        if (kinematic)
+            EXPECT_NEAR(body.GetActor()->getGlobalPose().p.x, 11.0f, 1e-4f) << "the kinematic target";
+        else
+            EXPECT_NEAR(body.GetVelocity().x, 1.0f * time->GetInverseDeltaTime(), 1e-3f) << "driven over the step";
+        graph->DestroyOutput(&output);
+    }
 }
 
 TEST_F(AnimationGraphs, AValuePassWithoutAPrepareStepRunsTheRootPassItself)
