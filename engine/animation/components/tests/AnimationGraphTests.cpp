@@ -784,17 +784,40 @@ TEST_F(RootMotionBodies, TheBodyTakesTheWalkAndTheAnimatorLeavesTheTransform)
         body.SetIsKinematic(kinematic);
         body.SetUseGravity(false);
         animator->SetApplyRootMotion(true);
-        AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
-        walk.SetTime(0.25); // one unit of walk this frame
+        // A walk along x that turns a quarter about y over its second.
+        AnimationClip& turning = PositionClip("turning", "", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        AnimationCurveQuat turn;
+        turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf::identity()));
+        turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f))));
+        turning.AddRotationCurve(turn, "");
+        turning.ClipWasModified(false);
+        turning.SetLegacy(false);
+        turning.GetSettings().stopTime = 1.0f;
+        turning.GenerateMuscleClip();
+        AnimationClipPlayable& walk = PlayableOf(turning, 0.0);
+        walk.SetTime(0.25);
         AnimationPlayableOutput& output = Output(walk);
         AnimatorPasses::UpdateAnimator(*animator, true, true);
 
-        EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-4f);
+        const Vector3f step = animator->m_DeltaPosition;
+        const Quaternionf turned = animator->m_DeltaRotation;
+        ASSERT_GT(step.x, 0.5f);
+        ASSERT_GT(turned.y, 0.05f);
         EXPECT_NEAR(LocalPosition(*holder).x, 10.0f, 1e-5f) << "the Animator does not move a Transform whose body took the motion";
+        EXPECT_EQ(holder->QueryComponent<Transform>()->GetLocalRotation().y, 0.0f);
         if (kinematic)
-            EXPECT_NEAR(body.GetActor()->getGlobalPose().p.x, 11.0f, 1e-4f) << "the kinematic target";
+        {
+            const physx::PxTransform target = body.GetActor()->getGlobalPose();
+            EXPECT_NEAR(target.p.x, 10.0f + step.x, 1e-4f) << "the kinematic target";
+            EXPECT_NEAR(target.p.z, step.z, 1e-4f);
+            EXPECT_NEAR(target.q.y, turned.y, 1e-5f) << "turned to the frame's rotation";
+        }
         else
-            EXPECT_NEAR(body.GetVelocity().x, 1.0f * time->GetInverseDeltaTime(), 1e-3f) << "driven over the step";
+        {
+            const Vector3f velocity = body.GetVelocity();
+            EXPECT_NEAR(velocity.x, step.x * time->GetInverseDeltaTime(), 1e-3f) << "driven over the step";
+            EXPECT_NEAR(velocity.z, step.z * time->GetInverseDeltaTime(), 1e-3f);
+        }
         graph->DestroyOutput(&output);
     }
 }
