@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/RootMotionData.h"
 
 namespace
 {
@@ -135,8 +137,29 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
     }
 }
 
+// A body on the object takes the built-in motion when it handles the record; otherwise the
+// Animator moves its Transform by the frame's motion.
+void ApplyBuiltinRootMotion(Animator& animator, Transform& transform)
+{
+    const Quaternionf& turn = animator.m_DeltaRotation;
+    // The body works in world space; the frame's motion is in the parent's.
+    const Vector3f local = transform.GetLocalPosition();
+    Transform* parent = transform.GetParent();
+    const Vector3f worldDelta =
+        parent != nullptr ? parent->TransformPoint(local + animator.m_DeltaPosition) - transform.GetPosition() : animator.m_DeltaPosition;
+    const AnimatorEvaluation* evaluation = animator.GetEvaluation();
+    const float gravityWeight = evaluation != nullptr && evaluation->context.isHumanoid ? evaluation->motion.gravityWeight : 0.0f;
+    RootMotionData motion{worldDelta, Normalize(transform.GetRotation() * turn), gravityWeight, 0};
+    animator.GetGameObject().SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &motion});
+    if (motion.didApply || !animator.IsInitialized())
+        return;
+    transform.SetLocalPosition(local + animator.m_DeltaPosition);
+    if (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)
+        transform.SetLocalRotation(Normalize(transform.GetLocalRotation() * turn));
+}
+
 // The script that receives OnAnimatorMove owns the root motion; a behaviour's OnStateMove too;
-// otherwise the built-in motion moves the Animator's Transform when asked to.
+// otherwise the built-in motion applies when asked to.
 void ApplyRootMotion(Animator& animator)
 {
     GameObject& gameObject = animator.GetGameObject();
@@ -150,12 +173,7 @@ void ApplyRootMotion(Animator& animator)
     if (!animator.IsInitialized() || taken || !animator.GetApplyRootMotion())
         return;
     if (Transform* transform = gameObject.QueryComponent<Transform>())
-    {
-        transform->SetLocalPosition(transform->GetLocalPosition() + animator.m_DeltaPosition);
-        const Quaternionf& turn = animator.m_DeltaRotation;
-        if (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)
-            transform->SetLocalRotation(Normalize(transform->GetLocalRotation() * turn));
-    }
+        ApplyBuiltinRootMotion(animator, *transform);
 }
 
 void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)

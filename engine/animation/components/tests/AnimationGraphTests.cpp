@@ -28,6 +28,9 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
 
 namespace
 {
@@ -729,6 +732,94 @@ TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)
 
     SetGameManagerByIndex(kManagerTimeManager, nullptr);
     SetClock(nullptr);
+}
+
+// An Animator with root motion on an object with a Rigidbody: the body takes the motion.
+class RootMotionBodies : public AnimationGraphs
+{
+protected:
+    void RegisterMoreClasses() override
+    {
+        AnimationGraphs::RegisterMoreClasses();
+        RegisterPhysicsClasses();
+    }
+    void SetUp() override
+    {
+        AnimationGraphs::SetUp();
+        time = NewObject<TimeManager>();
+        time->ResetToDefaults();
+        time->ResetTime(true);
+        SetGameManagerByIndex(kManagerTimeManager, time);
+        physics = NewObject<PhysicsManager>();
+        physics->ResetToDefaults();
+        SetGameManagerByIndex(kManagerPhysicsManager, physics);
+    }
+    void TearDown() override
+    {
+        DestroyObjectHighLevel(holder);
+        SetGameManagerByIndex(kManagerPhysicsManager, nullptr);
+        SetGameManagerByIndex(kManagerTimeManager, nullptr);
+        DestroyObject(physics);
+        DestroyObject(time);
+        AnimationGraphs::TearDown();
+    }
+    TimeManager* time = nullptr;
+    PhysicsManager* physics = nullptr;
+};
+
+TEST_F(RootMotionBodies, TheBodyTakesTheWalkAndTheAnimatorLeavesTheTransform)
+{
+    for (bool kinematic : {true, false})
+    {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        if (holder->QueryComponent<Rigidbody>() == nullptr)
+        {
+            holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+            core::string error;
+            AddComponent(*holder, TypeOf<Rigidbody>(), nullptr, error);
+            AddComponent(*holder, TypeOf<BoxCollider>(), nullptr, error);
+        }
+        Rigidbody& body = *holder->QueryComponent<Rigidbody>();
+        ASSERT_NE(body.GetActor(), nullptr);
+        body.SetIsKinematic(kinematic);
+        body.SetUseGravity(false);
+        animator->SetApplyRootMotion(true);
+        // A walk along x that turns a quarter about y over its second.
+        AnimationClip& turning = PositionClip("turning", "", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        AnimationCurveQuat turn;
+        turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf::identity()));
+        turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f))));
+        turning.AddRotationCurve(turn, "");
+        turning.ClipWasModified(false);
+        turning.SetLegacy(false);
+        turning.GetSettings().stopTime = 1.0f;
+        turning.GenerateMuscleClip();
+        AnimationClipPlayable& walk = PlayableOf(turning, 0.0);
+        walk.SetTime(0.25);
+        AnimationPlayableOutput& output = Output(walk);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+
+        const Vector3f step = animator->m_DeltaPosition;
+        const Quaternionf turned = animator->m_DeltaRotation;
+        ASSERT_GT(step.x, 0.5f);
+        ASSERT_GT(turned.y, 0.05f);
+        EXPECT_NEAR(LocalPosition(*holder).x, 10.0f, 1e-5f) << "the Animator does not move a Transform whose body took the motion";
+        EXPECT_EQ(holder->QueryComponent<Transform>()->GetLocalRotation().y, 0.0f);
+        if (kinematic)
+        {
+            const physx::PxTransform target = body.GetActor()->getGlobalPose();
+            EXPECT_NEAR(target.p.x, 10.0f + step.x, 1e-4f) << "the kinematic target";
+            EXPECT_NEAR(target.p.z, step.z, 1e-4f);
+            EXPECT_NEAR(target.q.y, turned.y, 1e-5f) << "turned to the frame's rotation";
+        }
+        else
+        {
+            const Vector3f velocity = body.GetVelocity();
+            EXPECT_NEAR(velocity.x, step.x * time->GetInverseDeltaTime(), 1e-3f) << "driven over the step";
+            EXPECT_NEAR(velocity.z, step.z * time->GetInverseDeltaTime(), 1e-3f);
+        }
+        graph->DestroyOutput(&output);
+    }
 }
 
 TEST_F(AnimationGraphs, AValuePassWithoutAPrepareStepRunsTheRootPassItself)
