@@ -10,6 +10,7 @@
 #include "game/sample/StreamingProbe.h"
 #include "game/sample/PrefabSpawner.h"
 #include "game/sample/ResourceReporter.h"
+#include "game/sample/LocalisationProbe.h"
 #include "game/sample/SceneSwitcher.h"
 #include "game/sample/WebFetch.h"
 #include "game/GameAssembly.h"
@@ -41,6 +42,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(CrateReporter);
     REDER_ASSEMBLY_CLASS(PrefabSpawner);
     REDER_ASSEMBLY_CLASS(ResourceReporter);
+    REDER_ASSEMBLY_CLASS(LocalisationProbe);
     REDER_ASSEMBLY_CLASS(CanvasQuad);
     REDER_ASSEMBLY_CLASS(WebFetch);
     REDER_ASSEMBLY_CLASS(AnimProbe);

@@ -72,7 +72,7 @@ bool ArtFolder::WriteDescription()
         {Section::Pictures, "art-pictures.txt", "textures and sprites of the level, the terrain and the UI"},
         {Section::Poses, "art-poses.txt", "the hero's and the creatures' pose animations with their ranges"},
         {Section::Sounds, "art-sounds.txt", "the sounds' audio clips (their banks lie in sounds/)"},
-        {Section::Media, "art-media.txt", "the cut-scene clip and subtitles, the fonts, the localisation table"},
+        {Section::Media, "art-media.txt", "the cut-scene clip and subtitles, the fonts, the Localisation asset"},
     };
     std::string all = std::string(kDescriptionHeader) + "; a description in this folder reads\n"
                       "# them with \"include art.txt\" (after its default-resources line), or one part of them.\n";

@@ -95,12 +95,28 @@ bool WriteFonts(ArtFolder& folder)
 
 bool WriteGameTexts(ArtFolder& folder)
 {
-    std::string table = "key\tEnglish (10)\tGerman (15)\n";
-    for (const GameText& text : GameTexts())
-        table += std::string(text.key) + "\t" + text.english + "\t" + text.german + "\n";
-    if (!folder.WriteText("text/localisation.tsv", table))
-        return false;
-    folder.Describe(Section::Media, "text LocalisationTable from text/localisation.tsv");
+    // The game's Localisation asset: English (10, also the default) and German (15), each a list
+    // of [key, text] entries. Description strings have no escapes, so a quote cannot be written.
+    struct Language
+    {
+        int id;
+        const char* GameText::*text;
+    };
+    std::string line = "scriptable Localisation Localisation defaultLanguage=10 languages=[";
+    const Language languages[] = {{10, &GameText::english}, {15, &GameText::german}};
+    for (const Language& language : languages)
+    {
+        line += std::string(&language == languages ? "" : ", ") + "[" + std::to_string(language.id) + ", false, [";
+        for (const GameText& text : GameTexts())
+        {
+            const std::string value = text.*language.text;
+            if (value.find('"') != std::string::npos)
+                return folder.Fail(std::string("the text of ") + text.key + " holds a quote");
+            line += std::string(&text == &GameTexts().front() ? "" : ", ") + "[\"" + text.key + "\", \"" + value + "\"]";
+        }
+        line += "]]";
+    }
+    folder.Describe(Section::Media, line + "]");
     return true;
 }
 } // namespace art

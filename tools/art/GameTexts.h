@@ -15,8 +15,8 @@ struct GameText
 };
 
 const std::vector<GameText>& GameTexts();
-// text/localisation.tsv: a header line "key", "English (10)", "German (15)" (the language ids),
-// then one line a key, tab-separated.
+// The scriptable Localisation asset "Localisation" of art-media.txt, as the game loads it: one
+// language a list of [key, text] entries, English (10, the default) and German (15).
 bool WriteGameTexts(ArtFolder& folder);
 // The faces that draw them: fonts/ holds Debian's DejaVu Sans and DejaVu Sans Bold.
 bool WriteFonts(ArtFolder& folder);

@@ -177,11 +177,13 @@ void Localisation::RemoveLanguageAt(int32_t index)
 }
 
 REDER_CLASS_BEGIN(LocalisationEntry, "", "LocalisationEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(key);
     REDER_FIELD(text);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LocalisationLanguage, "", "LocalisationLanguage")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(language);
     REDER_FIELD(noWordWrap);
     REDER_FIELD(entries);

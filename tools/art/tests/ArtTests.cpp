@@ -210,7 +210,7 @@ TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
         EXPECT_TRUE(match->second == bytes) << name << " differs between runs";
     }
     EXPECT_EQ(first.size(), second.size());
-    for (const char* expected : {"art.txt", "hero/hero.xml", "sounds/Effects.bnk", "video/cutscene.webm", "video/cutscene.en.srt", "text/localisation.tsv",
+    for (const char* expected : {"art.txt", "hero/hero.xml", "sounds/Effects.bnk", "video/cutscene.webm", "video/cutscene.en.srt",
                                  "terrain/grass-style.xml", "terrain/tiles.png", "fonts/DejaVuSans-Bold.ttf"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
     EXPECT_FALSE(std::filesystem::exists(again + ".partial"));
@@ -452,16 +452,33 @@ TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
     EXPECT_GT(peak, 1000) << "the clip's sound is silent";
 }
 
-// Every character of every text in the localisation table, in both languages, is in both faces.
-TEST_F(ArtTest, TheFontsHoldEveryGlyphOfTheLocalisationTable)
+// The game's own Localisation class loads the asset by its name and answers a key in each
+// language it ships, German's letters beyond ASCII intact; the switch it ends on is kept.
+TEST_F(ArtTest, TheLocalisationAssetAnswersItsKeysInEnglishAndGerman)
+{
+    Need({art::Section::Pictures, art::Section::Media});
+    const ToolRun made = MakeBeside("texts",
+                                    "scene Assets/Scenes/Texts.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                    "object World at 0 0 0\nscript LocalisationProbe on World key=\"map.world\"\n"
+                                    "object Play at 0 0 0\nscript LocalisationProbe on Play key=\"title.play\"\n",
+                                    "include art-pictures.txt\ninclude art-media.txt\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--frames", "2", Path("texts")});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const char* line : {"LocalisationProbe: 10 map.world Green Hills\n", "LocalisationProbe: 15 map.world Grüne Hügel\n",
+                             "LocalisationProbe: 10 title.play Play\n", "LocalisationProbe: 15 title.play Spielen\n", "LocalisationProbe: current 15\n"})
+        EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
+}
+
+// Every character of every text of the Localisation asset's line, in both languages, is in both
+// faces.
+TEST_F(ArtTest, TheFontsHoldEveryGlyphOfTheLocalisationAsset)
 {
     Need({art::Section::Media});
-    std::string all;
-    for (const art::GameText& text : art::GameTexts())
-        all += std::string(text.english) + text.german;
-    const std::set<uint32_t> codes = CodePoints(all);
+    const std::vector<std::string> lines = Lines(ReadBytes(s_Art + "/art-media.txt"), "scriptable Localisation Localisation ");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::set<uint32_t> codes = CodePoints(lines[0]);
     EXPECT_EQ(codes.count(0xFC), 1u) << "the second language needs more than ASCII";
-    EXPECT_EQ(ReadBytes(s_Art + "/text/localisation.tsv").find("Grüne Hügel"), ReadBytes(s_Art + "/text/localisation.tsv").find("\tGrüne") + 1);
     for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
     {
         TextRendering::FontImpl font;
