@@ -156,6 +156,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr int32_t kExited = 4;
     static constexpr int32_t kAlternateStartEntry = 7;
     static constexpr float kDefaultFarLayerDepth = 100.0f;
+    // The registry slot of the hero prefab every level starts with.
+    static constexpr int32_t kHeroSlot = 18;
     static constexpr int32_t kHeroProxyLayer = 20;
     static constexpr float kHeroProxyRadius = 0.8f;
     static constexpr int32_t kPrewarmedPieces = 20;
@@ -329,7 +331,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
     Ref<DamageSource> hazardSource;
-    Ref<RederEngine::GameObject> heroPrefab;
     Ref<Hero> hero;
     int32_t state;
     Ref<HeroHitHandler> heroHit;
@@ -431,6 +432,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
 private:
     Ref<ModeComponent> DirectorMode();
     void AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool value);
+    // A new hero from the registry's hero slot; none, logged, when the prefab is missing.
+    Ref<Hero> SpawnHero();
     void PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind);
     void SelectLevelInterface();
     void ApplyEarlierMarks();
