@@ -9,6 +9,8 @@
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/SharedProgressStore.h"
+#include "engine/core/logging/LogCapture.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/BackgroundSource.h"
 #include "game/levels/CheckpointElement.h"
@@ -564,6 +566,29 @@ TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
     EXPECT_FALSE(runtime->OfferGear(rig.hero, 1, 5, nullptr));
     EXPECT_TRUE(runtime->OfferGear(rig.hero, 4, 2, nullptr)) << "another slot equips nothing but is taken";
     EXPECT_EQ(asked, (std::vector<std::string>{"1:5", "4:2"}));
+}
+
+TEST_F(LevelRunTest, ALevelWithoutAHeroSpawnsOneFromTheRegistrysHeroSlotOrRunsWithoutOne)
+{
+    AssetRegistry::ClearCache();
+    (*StaticsOf<AssetRegistry>().slots)[LevelRuntime::kHeroSlot] = rig.hero->get_gameObject();
+    runtime->hero = nullptr;
+    Start();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->hero));
+    EXPECT_NE(runtime->hero.Get(), rig.hero.Get()) << "a new clone, not the prefab itself";
+    EXPECT_EQ(runtime->hero->get_Model()->get_parent(), runtime->get_Root()) << "placed in the level";
+
+    AssetRegistry::ClearCache();
+    Ref<GameObject> owner = New<GameObject>(Str("bare level"));
+    owner->SetActive(false);
+    Ref<LevelRuntime> bare = owner->AddComponent<LevelRuntime>();
+    owner->SetActive(true);
+    LogCapture log;
+    bare->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(bare->hero));
+    EXPECT_EQ(bare->state, LevelRuntime::kRunning) << "the level still runs";
+    EXPECT_TRUE(log.HasMessage("LevelRuntime: the hero prefab is missing")) << log.ConsoleText();
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject)
