@@ -193,10 +193,11 @@ void LevelRuntime::ShakeOnPound(Ref<GroundPoundState>)
 void LevelRuntime::SelectLevelInterface()
 {
     const bool subMap = address && address->subMap >= 0;
-    Ref<RederEngine::GameObject> prefab = subMap ? subMapInterfacePrefab : mainInterfacePrefab;
-    if (!RederEngine::Object::OperatorBool(prefab))
+    const int32_t slot = subMap ? kSubMapInterfaceSlot : kMainInterfaceSlot;
+    // A level may run without an interface: the samples have none.
+    if (!RederEngine::Object::OperatorBool(AssetRegistry::Get(slot)))
         return;
-    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    Ref<RederEngine::GameObject> made = AssetRegistry::SpawnAs<RederEngine::GameObject>(slot);
     levelInterface = made->GetComponentInChildren<LevelInterface>(true);
     if (!RederEngine::Object::OperatorBool(levelInterface))
         return;
@@ -1042,8 +1043,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(keepsPointer);
     REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
     REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
-    REDER_FIELD(mainInterfacePrefab);
-    REDER_FIELD(subMapInterfacePrefab);
     REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
     REDER_FIELD(piecePrefab);
     REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);

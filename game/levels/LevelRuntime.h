@@ -158,6 +158,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr float kDefaultFarLayerDepth = 100.0f;
     // The registry slot of the hero prefab every level starts with.
     static constexpr int32_t kHeroSlot = 18;
+    // The registry slots of the level interfaces of main maps and of sub-maps.
+    static constexpr int32_t kMainInterfaceSlot = 29;
+    static constexpr int32_t kSubMapInterfaceSlot = 44;
     static constexpr int32_t kHeroProxyLayer = 20;
     static constexpr float kHeroProxyRadius = 0.8f;
     static constexpr int32_t kPrewarmedPieces = 20;
@@ -401,10 +404,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     float poundShakeDuration;
     float poundShakeStrength;
     float poundShakeOffset;
-    // The level interfaces of main maps and of sub-maps, and the shared piece, standing in for
-    // the content loader's templates.
-    Ref<RederEngine::GameObject> mainInterfacePrefab;
-    Ref<RederEngine::GameObject> subMapInterfacePrefab;
     Ref<LevelInterface> levelInterface;
     Ref<PooledPiece> piecePrefab;
     Ref<RewardBurstPool> rewardBursts;

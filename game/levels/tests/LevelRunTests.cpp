@@ -601,8 +601,9 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
         made->extraObject->get_transform()->SetParent(prefab->get_transform(), false);
         return prefab;
     };
-    runtime->mainInterfacePrefab = makeInterface("main");
-    runtime->subMapInterfacePrefab = makeInterface("sub");
+    AssetRegistry::ClearCache();
+    (*StaticsOf<AssetRegistry>().slots)[LevelRuntime::kMainInterfaceSlot] = makeInterface("main");
+    (*StaticsOf<AssetRegistry>().slots)[LevelRuntime::kSubMapInterfaceSlot] = makeInterface("sub");
     Ref<LevelAddress> subMap = New<LevelAddress>(0, 0, 0);
     subMap->subMap = 1;
     runtime->get_gameObject()->SetActive(true);
@@ -628,6 +629,7 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
     runtime->StartLevel(nullptr, 0, 0);
     EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->levelInterface->extraObject)) << "the director keeps it";
     StaticsOf<GameDirector>().Instance = nullptr;
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(LevelRunTest, AnObjectsEffectsArePreparedOnceAndNotAtAllWithoutThePreparedSet)
