@@ -161,7 +161,10 @@ bool FileCacherRead::LockBlock(int32_t block, const uint8_t*& begin, const uint8
 
 void FileCacherRead::UnlockBlock(int32_t block)
 {
-    // A block whose read failed was forgotten while locked: its lock is the one without a block.
+    // A block at or past the end was never locked. A block whose read failed was forgotten while
+    // locked: its lock is the one without a block.
+    if (uint64_t(block) * m_BlockSize >= m_FileSize)
+        return;
     for (int32_t held : {block, -1})
         for (const std::unique_ptr<Slot>& slot : m_Slots)
             if (slot->block == held && slot->locked > 0)
