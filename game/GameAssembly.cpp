@@ -192,7 +192,8 @@
 #include "game/levels/elements/map/LevelResourceName.h"
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/MapMenu.h"
-#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/elements/map/OverlayScreen.h"
+#include "game/levels/elements/map/SessionScreen.h"
 #include "game/levels/elements/map/TransitionCover.h"
 #include "game/levels/elements/map/ChangeCountedPair.h"
 #include "game/levels/elements/map/CharacterPalette.h"
@@ -517,7 +518,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ObjectReferenceHolder);
     REDER_ASSEMBLY_CLASS(SessionScreen);
     REDER_ASSEMBLY_CLASS(OverlayScreen);
-    REDER_ASSEMBLY_CLASS(ListScreen);
     REDER_ASSEMBLY_CLASS(CharacterPalette);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);

@@ -25,16 +25,16 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, uint64_t bloc
 {
     FileEntry entry(m_Path.c_str());
     m_FileSize = entry.Size();
-    for (Slot& slot : m_Slots)
-        slot.buffer = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(label, blockSize, 16));
+    for (int i = 0; i < 2; ++i)
+        FreeSlot(-1, true);
 }
 
 FileCacherRead::~FileCacherRead()
 {
-    for (int i = 0; i < 2; ++i)
+    for (size_t i = 0; i < m_Slots.size(); ++i)
     {
-        WaitForSlot(i);
-        FreeWithLabel(m_Slots[i].buffer, m_Label);
+        WaitForSlot(int(i));
+        FreeWithLabel(m_Slots[i]->buffer, m_Label);
     }
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->CloseCachedFile(m_Path.c_str());
@@ -42,10 +42,11 @@ FileCacherRead::~FileCacherRead()
 
 void FileCacherRead::WaitForSlot(int slot)
 {
-    if (m_Slots[slot].inFlight)
+    Slot& waited = *m_Slots[size_t(slot)];
+    if (waited.inFlight)
     {
-        m_Slots[slot].done.WaitForSignal();
-        m_Slots[slot].inFlight = false;
+        waited.done.WaitForSignal();
+        waited.inFlight = false;
     }
 }
 
@@ -57,15 +58,35 @@ void FileCacherRead::OnReadDone(AsyncReadCommand* command, int32_t status)
 
 int FileCacherRead::FindOrLoadSlot(int32_t block)
 {
-    for (int i = 0; i < 2; ++i)
+    for (size_t i = 0; i < m_Slots.size(); ++i)
     {
-        if (m_Slots[i].block == block)
-            return i;
+        if (m_Slots[i]->block == block)
+            return int(i);
     }
-    int slot = !IsInProgress(m_Slots[1].request) ? 1 : 0;
+    int slot = FreeSlot(-1, true);
     WaitForSlot(slot);
     LoadBlock(block, slot, true);
     return slot;
+}
+
+int FileCacherRead::FreeSlot(int keep, bool grow)
+{
+    int found = -1;
+    for (int i = int(m_Slots.size()) - 1; i >= 0; --i)
+    {
+        const Slot& slot = *m_Slots[size_t(i)];
+        if (i == keep || slot.locked > 0)
+            continue;
+        if (!IsInProgress(slot.request))
+            return i;
+        found = i;
+    }
+    if (found != -1 || !grow)
+        return found;
+    std::unique_ptr<Slot> slot = std::make_unique<Slot>();
+    slot->buffer = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(m_Label, m_BlockSize, 16));
+    m_Slots.push_back(std::move(slot));
+    return int(m_Slots.size()) - 1;
 }
 
 bool FileCacherRead::LoadBlock(int32_t block, int slotIndex, bool synchronous)
@@ -73,7 +94,7 @@ bool FileCacherRead::LoadBlock(int32_t block, int slotIndex, bool synchronous)
     uint64_t offset = m_BlockSize * uint64_t(block);
     if (offset >= m_FileSize)
         return false;
-    Slot& slot = m_Slots[slotIndex];
+    Slot& slot = *m_Slots[size_t(slotIndex)];
     WaitForSlot(slotIndex);
     AsyncReadCommand& request = slot.request;
     request.path = m_Path;
@@ -106,13 +127,13 @@ bool FileCacherRead::LockBlock(int32_t block, const uint8_t*& begin, const uint8
     if (uint64_t(block) * m_BlockSize >= m_FileSize)
     {
         // At or past the end: an empty block, nothing to read.
-        begin = end = m_Slots[0].buffer;
+        begin = end = m_Slots[0]->buffer;
         return true;
     }
     int index = FindOrLoadSlot(block);
-    Slot& slot = m_Slots[index];
+    Slot& slot = *m_Slots[size_t(index)];
     WaitForSlot(index);
-    slot.locked = 1;
+    ++slot.locked;
     begin = slot.buffer;
     end = begin + slot.request.size;
     bool read = slot.request.status.load(std::memory_order_acquire) == kAsyncReadDone;
@@ -124,9 +145,13 @@ bool FileCacherRead::LockBlock(int32_t block, const uint8_t*& begin, const uint8
         slot.block = -1;
     }
 
-    int other = 1 - index;
-    Slot& next = m_Slots[other];
-    if (m_ReadAhead && !IsInProgress(next.request) && next.block != block + 1 && uint64_t(block + 1) * m_BlockSize < m_FileSize)
+    if (!m_ReadAhead || uint64_t(block + 1) * m_BlockSize >= m_FileSize)
+        return read;
+    for (const std::unique_ptr<Slot>& held : m_Slots)
+        if (held->block == block + 1)
+            return read;
+    int other = FreeSlot(index, false);
+    if (other != -1 && !IsInProgress(m_Slots[size_t(other)]->request))
     {
         WaitForSlot(other);
         LoadBlock(block + 1, other, false);
@@ -136,11 +161,17 @@ bool FileCacherRead::LockBlock(int32_t block, const uint8_t*& begin, const uint8
 
 void FileCacherRead::UnlockBlock(int32_t block)
 {
-    for (Slot& slot : m_Slots)
-    {
-        if (slot.block == block && slot.locked == 1)
-            slot.locked = 0;
-    }
+    // A block at or past the end was never locked. A block whose read failed was forgotten while
+    // locked: its lock is the one without a block.
+    if (uint64_t(block) * m_BlockSize >= m_FileSize)
+        return;
+    for (int32_t held : {block, -1})
+        for (const std::unique_ptr<Slot>& slot : m_Slots)
+            if (slot->block == held && slot->locked > 0)
+            {
+                --slot->locked;
+                return;
+            }
 }
 
 bool FileCacherRead::ReadDirect(void* destination, uint64_t position, uint64_t size)

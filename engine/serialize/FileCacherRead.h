@@ -1,8 +1,12 @@
 // Blocks of a file on disk for the block cache reader, read through the asynchronous read
-// manager into two block buffers. With read-ahead on, locking block N queues block N + 1 into
-// the other buffer, so its read overlaps the decoding of block N.
+// manager into block buffers (two, more while readers nest). With read-ahead on, locking block N
+// queues block N + 1 into an unlocked buffer, so its read overlaps the decoding of block N.
+// A locked block keeps its buffer until each of its locks is released: a read that starts
+// inside another (a reference whose target is read first) never takes the outer read's bytes.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include "engine/core/threads/Semaphore.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/serialize/BlockCacheReader.h"
@@ -29,13 +33,16 @@ private:
     {
         uint8_t* buffer = nullptr;
         int32_t block = -1;
-        int32_t locked = 0;
+        int32_t locked = 0; // how many readers hold the block
         bool inFlight = false;
         AsyncReadCommand request;
         Semaphore done;
     };
 
     int FindOrLoadSlot(int32_t block);
+    // An unlocked slot other than the one to keep, preferring one without a read in flight; a
+    // new slot when every slot is locked and growing is allowed, else -1.
+    int FreeSlot(int keep, bool grow);
     // False when the block lies past the end of the file.
     bool LoadBlock(int32_t block, int slot, bool synchronous);
     void WaitForSlot(int slot);
@@ -46,6 +53,6 @@ private:
     uint64_t m_FileSize;
     core::string m_Path;
     bool m_ReadAhead;
-    Slot m_Slots[2];
+    std::vector<std::unique_ptr<Slot>> m_Slots;
     AsyncReadCommand m_DirectRequest;
 };

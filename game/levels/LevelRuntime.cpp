@@ -1,5 +1,6 @@
 #include "game/levels/LevelRuntime.h"
 
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/physics2d/Collider2D.h"
@@ -36,6 +37,7 @@
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/PickupSpotElement.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/presentation/effects/EffectContainer.h"
 
 void LevelRuntime::ctor()
@@ -106,11 +108,8 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         ValueStore::TryGetStored(statisticsStore, address->ToKey(), statsTracker->FirstGoalIndex(2), storedSecrets) && !std::isnan(storedSecrets))
         runState->SetCollectedValue(storedSecrets);
     JumpPhysics::StaticInit(); // the 2D settings are loaded by now
-    if (!RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(heroPrefab))
-    {
-        Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(heroPrefab));
-        hero = made->GetComponentInChildren<Hero>(true);
-    }
+    if (!RederEngine::Object::OperatorBool(hero))
+        hero = SpawnHero();
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
         PlaceHero(levelRoot, kind);
@@ -142,6 +141,17 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     if (RederEngine::Object::OperatorBool(mode))
         mode->set_LevelValue(modeLimit);
     proxyPending = true;
+}
+
+Ref<Hero> LevelRuntime::SpawnHero()
+{
+    // A level without a hero prefab still runs, without a hero.
+    if (!RederEngine::Object::OperatorBool(AssetRegistry::Get(kHeroSlot)))
+    {
+        RederEngine::Debug::LogError(Str("LevelRuntime: the hero prefab is missing"));
+        return nullptr;
+    }
+    return AssetRegistry::SpawnAs<RederEngine::GameObject>(kHeroSlot)->GetComponentInChildren<Hero>(true);
 }
 
 void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind)
@@ -183,10 +193,11 @@ void LevelRuntime::ShakeOnPound(Ref<GroundPoundState>)
 void LevelRuntime::SelectLevelInterface()
 {
     const bool subMap = address && address->subMap >= 0;
-    Ref<RederEngine::GameObject> prefab = subMap ? subMapInterfacePrefab : mainInterfacePrefab;
-    if (!RederEngine::Object::OperatorBool(prefab))
+    const int32_t slot = subMap ? kSubMapInterfaceSlot : kMainInterfaceSlot;
+    // A level may run without an interface: the samples have none.
+    if (!RederEngine::Object::OperatorBool(AssetRegistry::Get(slot)))
         return;
-    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    Ref<RederEngine::GameObject> made = AssetRegistry::SpawnAs<RederEngine::GameObject>(slot);
     levelInterface = made->GetComponentInChildren<LevelInterface>(true);
     if (!RederEngine::Object::OperatorBool(levelInterface))
         return;
@@ -917,7 +928,6 @@ bool LevelRuntime::RegisterLibrary(Ref<PrefabSetAsset> library)
 
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_IMPLEMENTS(LevelSpace);
-    REDER_FIELD(heroPrefab);
     REDER_FIELD(hero);
     REDER_FIELD(state);
     REDER_FIELD(heroHit);
@@ -1033,8 +1043,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(keepsPointer);
     REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
     REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
-    REDER_FIELD(mainInterfacePrefab);
-    REDER_FIELD(subMapInterfacePrefab);
     REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
     REDER_FIELD(piecePrefab);
     REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);

@@ -156,6 +156,11 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr int32_t kExited = 4;
     static constexpr int32_t kAlternateStartEntry = 7;
     static constexpr float kDefaultFarLayerDepth = 100.0f;
+    // The registry slot of the hero prefab every level starts with.
+    static constexpr int32_t kHeroSlot = 18;
+    // The registry slots of the level interfaces of main maps and of sub-maps.
+    static constexpr int32_t kMainInterfaceSlot = 29;
+    static constexpr int32_t kSubMapInterfaceSlot = 44;
     static constexpr int32_t kHeroProxyLayer = 20;
     static constexpr float kHeroProxyRadius = 0.8f;
     static constexpr int32_t kPrewarmedPieces = 20;
@@ -329,7 +334,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
     Ref<DamageSource> hazardSource;
-    Ref<RederEngine::GameObject> heroPrefab;
     Ref<Hero> hero;
     int32_t state;
     Ref<HeroHitHandler> heroHit;
@@ -400,10 +404,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     float poundShakeDuration;
     float poundShakeStrength;
     float poundShakeOffset;
-    // The level interfaces of main maps and of sub-maps, and the shared piece, standing in for
-    // the content loader's templates.
-    Ref<RederEngine::GameObject> mainInterfacePrefab;
-    Ref<RederEngine::GameObject> subMapInterfacePrefab;
     Ref<LevelInterface> levelInterface;
     Ref<PooledPiece> piecePrefab;
     Ref<RewardBurstPool> rewardBursts;
@@ -431,6 +431,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
 private:
     Ref<ModeComponent> DirectorMode();
     void AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool value);
+    // A new hero from the registry's hero slot; none, logged, when the prefab is missing.
+    Ref<Hero> SpawnHero();
     void PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind);
     void SelectLevelInterface();
     void ApplyEarlierMarks();

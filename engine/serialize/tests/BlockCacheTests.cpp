@@ -301,6 +301,44 @@ TEST_F(FileCacherReadTest, ReadsEveryByteWithAndWithoutReadAhead)
     }
 }
 
+// A read that starts inside another (an object read while a reference of the outer one is
+// resolved) may lock the outer read's block again and other blocks: the outer read's bytes stay
+// until its own lock goes.
+TEST_F(FileCacherReadTest, ANestedReadKeepsTheOuterReadsBlock)
+{
+    const size_t length = 5 * kBlock;
+    WriteFile(length);
+    for (bool readAhead : {false, true})
+    {
+        FileCacherRead source(kMemTempAlloc, m_Path.c_str(), kBlock, readAhead);
+        const uint8_t* outerBegin = nullptr;
+        const uint8_t* outerEnd = nullptr;
+        ASSERT_TRUE(source.LockBlock(1, outerBegin, outerEnd));
+        ASSERT_EQ(size_t(outerEnd - outerBegin), size_t(kBlock));
+
+        // The same block, released, then blocks on either side, two of them held at once.
+        const uint8_t* begin = nullptr;
+        const uint8_t* end = nullptr;
+        ASSERT_TRUE(source.LockBlock(1, begin, end));
+        EXPECT_EQ(begin, outerBegin) << "one buffer for one block";
+        source.UnlockBlock(1);
+        for (int32_t block : {0, 3})
+        {
+            ASSERT_TRUE(source.LockBlock(block, begin, end));
+            const uint8_t* innerBegin = nullptr;
+            const uint8_t* innerEnd = nullptr;
+            ASSERT_TRUE(source.LockBlock(block + 1, innerBegin, innerEnd));
+            EXPECT_EQ(innerBegin[0], uint8_t(1 + (size_t(block + 1) * kBlock) % 200)) << block;
+            source.UnlockBlock(block + 1);
+            EXPECT_EQ(begin[0], uint8_t(1 + (size_t(block) * kBlock) % 200)) << block;
+            source.UnlockBlock(block);
+        }
+        for (size_t i = 0; i < kBlock; ++i)
+            ASSERT_EQ(outerBegin[i], uint8_t(1 + (kBlock + i) % 200)) << "read ahead " << readAhead << " byte " << i;
+        source.UnlockBlock(1);
+    }
+}
+
 TEST_F(FileCacherReadTest, AFailedBlockReadIsNeverDecodedFromStaleBytes)
 {
     WriteFile(3 * kBlock);

@@ -3,10 +3,11 @@
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/input/TouchTarget.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapMenu.h"
-#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/elements/map/SessionScreen.h"
 #include "game/ui/results/ResultsHost.h"
 
 namespace FlowScreens
@@ -35,8 +36,9 @@ void PressStart()
     Ref<MapMenu> root = Root();
     if (!root)
         return;
-    if (Ref<SessionScreen> session = As<SessionScreen>(root->sessionScreen); session && session->continueRequested)
-        session->continueRequested->Invoke();
+    // Pressed as the player would: through the screen's continue button.
+    if (Ref<SessionScreen> session = As<SessionScreen>(root->sessionScreen); session && RederEngine::Object::OperatorBool(session->continueButton))
+        session->continueButton->PerformTap();
 }
 
 void ContinueMode()

@@ -9,6 +9,8 @@
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/SharedProgressStore.h"
+#include "engine/core/logging/LogCapture.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/BackgroundSource.h"
 #include "game/levels/CheckpointElement.h"
@@ -566,6 +568,29 @@ TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
     EXPECT_EQ(asked, (std::vector<std::string>{"1:5", "4:2"}));
 }
 
+TEST_F(LevelRunTest, ALevelWithoutAHeroSpawnsOneFromTheRegistrysHeroSlotOrRunsWithoutOne)
+{
+    AssetRegistry::ClearCache();
+    (*StaticsOf<AssetRegistry>().slots)[LevelRuntime::kHeroSlot] = rig.hero->get_gameObject();
+    runtime->hero = nullptr;
+    Start();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->hero));
+    EXPECT_NE(runtime->hero.Get(), rig.hero.Get()) << "a new clone, not the prefab itself";
+    EXPECT_EQ(runtime->hero->get_Model()->get_parent(), runtime->get_Root()) << "placed in the level";
+
+    AssetRegistry::ClearCache();
+    Ref<GameObject> owner = New<GameObject>(Str("bare level"));
+    owner->SetActive(false);
+    Ref<LevelRuntime> bare = owner->AddComponent<LevelRuntime>();
+    owner->SetActive(true);
+    LogCapture log;
+    bare->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(bare->hero));
+    EXPECT_EQ(bare->state, LevelRuntime::kRunning) << "the level still runs";
+    EXPECT_TRUE(log.HasMessage("LevelRuntime: the hero prefab is missing")) << log.ConsoleText();
+    AssetRegistry::ClearCache();
+}
+
 TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject)
 {
     auto makeInterface = [](const char* name) {
@@ -576,8 +601,9 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
         made->extraObject->get_transform()->SetParent(prefab->get_transform(), false);
         return prefab;
     };
-    runtime->mainInterfacePrefab = makeInterface("main");
-    runtime->subMapInterfacePrefab = makeInterface("sub");
+    AssetRegistry::ClearCache();
+    (*StaticsOf<AssetRegistry>().slots)[LevelRuntime::kMainInterfaceSlot] = makeInterface("main");
+    (*StaticsOf<AssetRegistry>().slots)[LevelRuntime::kSubMapInterfaceSlot] = makeInterface("sub");
     Ref<LevelAddress> subMap = New<LevelAddress>(0, 0, 0);
     subMap->subMap = 1;
     runtime->get_gameObject()->SetActive(true);
@@ -603,6 +629,7 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
     runtime->StartLevel(nullptr, 0, 0);
     EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->levelInterface->extraObject)) << "the director keeps it";
     StaticsOf<GameDirector>().Instance = nullptr;
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(LevelRunTest, AnObjectsEffectsArePreparedOnceAndNotAtAllWithoutThePreparedSet)

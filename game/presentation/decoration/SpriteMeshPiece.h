@@ -3,6 +3,7 @@
 // depth. Numbered variants are alternative sorting depths. The prefab's own component is the
 // generator of its copies.
 #pragma once
+#include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Sprite.h"

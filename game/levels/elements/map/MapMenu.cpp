@@ -16,8 +16,9 @@
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/IntroVideo.h"
-#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/elements/map/OverlayScreen.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
+#include "game/levels/elements/map/SessionScreen.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
@@ -235,25 +236,22 @@ void MapMenu::SetUp()
     Ref<SessionScreen> session = SessionScreen::Create();
     Ref<MapScreenHost> map = MapScreenHost::Create();
     Ref<UIManager> ui = UIManager::Create();
-    Ref<ListScreen> list = ListScreen::Create();
+    // The UI's list screen is the results host: its window lists the run's results.
+    resultsHost = ResultsHost::Create();
     Ref<OverlayScreen> overlay = OverlayScreen::Create();
     sessionScreen = session;
     mapScreen = map;
     uiManager = ui;
-    listScreen = list;
+    listScreen = resultsHost;
     overlayScreen = overlay;
-    resultsHost = ResultsHost::Create();
-    AttachHandlers(session, map, ui, list, overlay);
-    Ref<MapMenu> self = this;
-    resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToCurrentMap(self->resultsReturnKind, nullptr); });
-    for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen, Ref<ScreenBehaviour>(resultsHost)})
+    AttachHandlers(session, map, ui, overlay);
+    for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen})
         if (screen)
             screen->get_transform()->SetParent(get_transform(), false);
     pointerIdleTime = kPointerIdleTime;
 }
 
-void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
-                             const Ref<OverlayScreen>& overlay)
+void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay)
 {
     Ref<MapMenu> self = this;
     session->backRequested = System::CombineDelegates(session->backRequested, Fn([self]() { self->ReturnToMap(nullptr, kReturnKind, false, nullptr); }));
@@ -269,9 +267,10 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { Restart(true); });
     ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->AskRestart(answer); });
     StaticsOf<UIManager>().restartHandler = Fn([]() { RestartWithDefaultSounds(); });
-    list->levelChosen = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->EnterLevel(address, 0); });
-    list->closed = Fn([self]() { self->ShowSession(); });
-    overlay->returnRequested = System::ActionOf<int32_t>::FromLambda([self](int32_t kind) { self->ReturnToCurrentMap(kind, nullptr); });
+    // The results window's first button goes back to the map, its second back to the session.
+    resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToCurrentMap(self->resultsReturnKind, nullptr); });
+    resultsHost->secondaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ShowSession(); });
+    overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([self](Ref<OverlayScreen> screen) { self->ReturnToCurrentMap(screen->returnKind, nullptr); });
 }
 
 void MapMenu::AskRestart(const Ref<System::ActionOf<bool>>& answer)
@@ -337,11 +336,10 @@ void MapMenu::ShowUi()
     ShowScreen(uiManager);
 }
 
-void MapMenu::ShowList(const Ref<System::Object>& list)
+void MapMenu::ShowList(const Ref<System::Collections::Generic::List<GoalResult>>& list)
 {
-    if (Ref<ListScreen> screen = As<ListScreen>(listScreen))
-        screen->SetList(list);
-    LookAtHero(4.56f, 3.0f, -8.4f);
+    resultsHost->SetResults(list);
+    LookAtHero(kListCameraX, kListCameraY, kListCameraZ);
     ShowScreen(listScreen);
 }
 

@@ -11,7 +11,6 @@
 class ChoiceRequest;
 class LevelRuntime;
 class GoalResult;
-class ListScreen;
 class MapScreenHost;
 class ResultsHost;
 class OverlayScreen;
@@ -115,7 +114,8 @@ class MapMenu final : public RederEngine::MonoBehaviour
     void ShowOverlay() { ShowScreen(overlayScreen); }
     // The UI manager pauses game time on slot 0 before it shows.
     void ShowUi();
-    void ShowList(const Ref<System::Object>& list);
+    // The list screen (the results host) with the list, the camera on the hero.
+    void ShowList(const Ref<System::Collections::Generic::List<GoalResult>>& list);
     // Points the camera service at the running level's hero's front point plus (x, y), at depth
     // z; nothing without a running hero.
     static void LookAtHero(float x, float y, float z);
@@ -165,8 +165,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
 
 private:
     void UpdatePointer();
-    void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
-                        const Ref<OverlayScreen>& overlay);
+    void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
     void AskRestart(const Ref<System::ActionOf<bool>>& answer);
     static void Restart(bool confirmed);
     // The UI managers' shared restart: default sounds, then the level again.

@@ -9,7 +9,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapMenu.h"
-#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/elements/map/SessionScreen.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -33,7 +33,7 @@ protected:
         root = MapMenu::Attach(New<GameObject>(Str("screens")));
         director->screenRoot = root;
         StaticsOf<GameDirector>().Instance = director;
-        // Screens whose requests only note themselves.
+        // A session screen whose continue button and results whose choices only note themselves.
         Ref<SessionScreen> session = SessionScreen::Create();
         session->continueRequested = System::Action::FromLambda([this] { notes.push_back("start"); });
         root->sessionScreen = session;

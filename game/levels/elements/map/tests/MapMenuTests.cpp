@@ -12,12 +12,14 @@
 #include "game/framework/director/LevelFlow.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapMenu.h"
-#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/elements/map/OverlayScreen.h"
+#include "game/levels/elements/map/SessionScreen.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 #include "game/tests/SceneDouble.h"
 #include "game/framework/values/GoalTracker.h"
+#include "game/input/TouchTarget.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/ui/results/ResultsHost.h"
 #include "game/ui/results/ResultsWindow.h"
@@ -157,11 +159,12 @@ TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
     Ref<MapMenu> other = MapMenu::Attach(New<RE::GameObject>(Str("Other")));
     EXPECT_NE(other->mapScreen, menu->mapScreen) << "every set-up makes its own screens";
     EXPECT_NE(other->uiManager, menu->uiManager);
+    EXPECT_NE(other->sessionScreen, menu->sessionScreen);
     EXPECT_EQ(menu->pointerIdleTime, 2.5f);
     const std::vector<std::pair<Ref<ScreenBehaviour>, std::string>> screens = {{menu->sessionScreen, "SessionScreen"},
                                                                                {menu->mapScreen, "MapScreenHost"},
                                                                                {menu->uiManager, "UIManager"},
-                                                                               {menu->listScreen, "ListScreen"},
+                                                                               {menu->listScreen, "ResultsHost"},
                                                                                {menu->overlayScreen, "OverlayScreen"}};
     for (const auto& [screen, name] : screens)
     {
@@ -169,18 +172,56 @@ TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
         EXPECT_EQ(screen->get_gameObject()->get_name()->ToUtf8(), name);
         EXPECT_EQ(screen->get_transform()->get_parent(), menu->get_transform()) << name;
     }
+    EXPECT_EQ(menu->listScreen, Ref<ScreenBehaviour>(menu->resultsHost)) << "the list screen is the results host";
 
     As<MapScreenHost>(menu->mapScreen)->backRequested->Invoke();
     EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen));
-    menu->ShowList(New<System::Object>());
+    EXPECT_TRUE(As<SessionScreen>(menu->sessionScreen)->get_IsShowing());
+    menu->ShowList(New<System::Collections::Generic::List<GoalResult>>());
     EXPECT_TRUE(menu->IsCurrent(menu->listScreen));
-    EXPECT_TRUE(As<ListScreen>(menu->listScreen)->list);
-    As<ListScreen>(menu->listScreen)->closed->Invoke();
-    EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen));
+    EXPECT_TRUE(menu->resultsHost->get_IsShowing());
+    EXPECT_FALSE(As<SessionScreen>(menu->sessionScreen)->get_IsShowing()) << "one screen shows at a time";
+    menu->resultsHost->window->OnSecondaryButton();
+    EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen)) << "the results' second button goes back to the session";
     EXPECT_TRUE(As<UIManager>(menu->uiManager)->leaveRequested) << "the UI manager's callbacks are set";
     EXPECT_TRUE(As<UIManager>(menu->uiManager)->pauseAgainHandler);
-    EXPECT_TRUE(As<OverlayScreen>(menu->overlayScreen)->returnRequested);
-    EXPECT_TRUE(As<SessionScreen>(menu->sessionScreen)->continueRequested);
+}
+
+TEST_F(MapMenuTest, TheSessionAndOverlayButtonsShowWithTheirScreenAndAnswerOnlyWhileItShows)
+{
+    Ref<SessionScreen> session = SessionScreen::Create();
+    Ref<OverlayScreen> overlay = OverlayScreen::Create();
+    std::vector<std::string> raised;
+    session->backRequested = System::Action::FromLambda([&raised] { raised.push_back("back"); });
+    session->continueRequested = System::Action::FromLambda([&raised] { raised.push_back("continue"); });
+    overlay->returnKind = 3;
+    overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([&raised](Ref<OverlayScreen> screen) { raised.push_back("return " + std::to_string(screen->returnKind)); });
+    struct Case
+    {
+        Ref<ScreenBehaviour> screen;
+        Ref<TouchTarget> button;
+        std::string name;
+        std::string raises;
+    };
+    const std::vector<Case> cases = {{session, session->backButton, "Back", "back"},
+                                     {session, session->continueButton, "Continue", "continue"},
+                                     {overlay, overlay->returnButton, "Return", "return 3"}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(c.button) << c.name;
+        EXPECT_EQ(c.button->get_gameObject()->get_name()->ToUtf8(), c.name);
+        EXPECT_EQ(c.button->get_transform()->get_parent(), c.screen->get_transform()) << c.name;
+        EXPECT_FALSE(c.button->get_gameObject()->get_activeSelf()) << c.name << " is hidden until its screen shows";
+        raised.clear();
+        c.button->PerformTap();
+        EXPECT_TRUE(raised.empty()) << c.name << " answers nothing while hidden";
+        c.screen->SetShown(true);
+        EXPECT_TRUE(c.button->get_gameObject()->get_activeSelf()) << c.name;
+        c.button->PerformTap();
+        EXPECT_EQ(raised, std::vector<std::string>{c.raises}) << c.name;
+        c.screen->SetShown(false);
+        EXPECT_FALSE(c.button->get_gameObject()->get_activeSelf()) << c.name;
+    }
 }
 
 TEST_F(MapMenuTest, AMapReturnPointsTheMapScreenAtTheAddressOrShowsTheOverlayForAMarkedMap)
@@ -244,11 +285,9 @@ TEST_F(MapMenuTest, ARunningLevelThatKeepsThePointerShowsItThroughAVideo)
 
 // The screen root shows the level's results through its results host; the window's primary
 // choice starts the return to the current map behind the screen transition.
-TEST_F(MapMenuTest, TheResultsShowThroughTheScreenRootAndTheirPrimaryChoiceReturnsToTheMap)
+// A one-map world and an idle screen transition, so that a way back to the map can begin.
+Ref<ScreenTransition> InstallWorldAndTransition()
 {
-    ASSERT_TRUE(menu->resultsHost);
-    EXPECT_EQ(menu->resultsHost->get_transform()->get_parent(), menu->get_transform());
-    RunLevel(nullptr);
     GameDirector::get_Instance()->levelFlow->address = New<LevelAddress>(0, 0, 0);
     Ref<LevelEntry> level = New<LevelEntry>();
     level->maps = New<System::Collections::Generic::List<MapEntry>>();
@@ -262,6 +301,15 @@ TEST_F(MapMenuTest, TheResultsShowThroughTheScreenRootAndTheirPrimaryChoiceRetur
     StaticsOf<LevelDatabase>().instance = database;
     Ref<ScreenTransition> transition = New<RE::GameObject>(Str("Transition"))->AddComponent<ScreenTransition>();
     transition->Awake();
+    return transition;
+}
+
+TEST_F(MapMenuTest, TheResultsShowThroughTheScreenRootAndTheirPrimaryChoiceReturnsToTheMap)
+{
+    ASSERT_TRUE(menu->resultsHost);
+    EXPECT_EQ(menu->resultsHost->get_transform()->get_parent(), menu->get_transform());
+    RunLevel(nullptr);
+    Ref<ScreenTransition> transition = InstallWorldAndTransition();
     menu->ShowScreen(menu->mapScreen);
 
     menu->ShowResults(New<System::Collections::Generic::List<GoalResult>>(), 2);
@@ -272,5 +320,27 @@ TEST_F(MapMenuTest, TheResultsShowThroughTheScreenRootAndTheirPrimaryChoiceRetur
     EXPECT_TRUE(transition->get_IsBusy()) << "the way back to the map has begun";
     StaticsOf<ScreenTransition>() = {};
     StaticsOf<LevelDatabase>() = {};
+}
+
+TEST_F(MapMenuTest, TheSessionBackAndTheOverlayReturnButtonsBeginTheWayBackToTheMap)
+{
+    for (bool overlay : {false, true})
+    {
+        RunLevel(nullptr);
+        Ref<ScreenTransition> transition = InstallWorldAndTransition();
+        if (overlay)
+        {
+            menu->ShowOverlay();
+            As<OverlayScreen>(menu->overlayScreen)->returnButton->PerformTap();
+        }
+        else
+        {
+            menu->ShowSession();
+            As<SessionScreen>(menu->sessionScreen)->backButton->PerformTap();
+        }
+        EXPECT_TRUE(transition->get_IsBusy()) << (overlay ? "overlay" : "session");
+        StaticsOf<ScreenTransition>() = {};
+        StaticsOf<LevelDatabase>() = {};
+    }
 }
 } // namespace
