@@ -1,7 +1,7 @@
 #include "engine/core/logging/LogCapture.h"
-#include "game/skeleton/JsonSkeletonReader.h"
-#include "game/skeleton/SkeletonFormatNames.h"
-#include "game/skeleton/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
 #include "platform/linux/skeleton/SkeletonJsonParser.h"
 #include "platform/linux/skeleton/SkeletonKitAssets.h"
 

@@ -1,7 +1,7 @@
-#include "game/skeleton/AtlasTextReader.h"
+#include "platform/linux/skeleton/formats/AtlasTextReader.h"
 
-#include "game/skeleton/SkeletonDefinition.h"
-#include "game/skeleton/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/SkeletonDefinition.h"
+#include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
 
 #include <cerrno>
 #include <cstdlib>

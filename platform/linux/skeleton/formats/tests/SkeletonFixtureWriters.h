@@ -1,7 +1,7 @@
 #pragma once
 // Test-only writers of both skeleton formats and a generator of seeded random definitions. They
 // share no code with the readers, so a round trip checks one against the other.
-#include "game/skeleton/AnimationDefinition.h"
+#include "platform/linux/skeleton/formats/AnimationDefinition.h"
 
 #include <cstdint>
 #include <string>

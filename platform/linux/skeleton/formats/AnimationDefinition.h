@@ -1,6 +1,6 @@
 #pragma once
 // Animations as the readers fill them: named channel lists with a duration.
-#include "game/skeleton/SkeletonDefinition.h"
+#include "platform/linux/skeleton/formats/SkeletonDefinition.h"
 
 namespace skeleton
 {

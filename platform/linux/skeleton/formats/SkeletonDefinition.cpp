@@ -1,6 +1,6 @@
-#include "game/skeleton/SkeletonDefinition.h"
+#include "platform/linux/skeleton/formats/SkeletonDefinition.h"
 
-#include "game/skeleton/AnimationDefinition.h"
+#include "platform/linux/skeleton/formats/AnimationDefinition.h"
 
 #include <cmath>
 #include <cstdarg>

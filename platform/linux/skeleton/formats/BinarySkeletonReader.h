@@ -1,7 +1,7 @@
 #pragma once
 // Binary skeleton files to SkeletonDefinition. Every count is checked against the bytes left
 // before anything is allocated and every index against its list; a failed read hands nothing back.
-#include "game/skeleton/AnimationDefinition.h"
+#include "platform/linux/skeleton/formats/AnimationDefinition.h"
 
 #include <cstddef>
 #include <span>

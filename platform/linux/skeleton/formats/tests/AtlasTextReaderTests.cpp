@@ -1,5 +1,5 @@
 #include "engine/core/logging/LogCapture.h"
-#include "game/skeleton/AtlasTextReader.h"
+#include "platform/linux/skeleton/formats/AtlasTextReader.h"
 #include "platform/linux/skeleton/SkeletonKitAssets.h"
 
 #include <gtest/gtest.h>

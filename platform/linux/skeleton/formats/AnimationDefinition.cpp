@@ -1,4 +1,4 @@
-#include "game/skeleton/AnimationDefinition.h"
+#include "platform/linux/skeleton/formats/AnimationDefinition.h"
 
 namespace skeleton
 {

@@ -1,6 +1,6 @@
-#include "game/skeleton/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
 
-#include "game/skeleton/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
 
 #include <cstring>
 

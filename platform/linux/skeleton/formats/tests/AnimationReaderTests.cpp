@@ -1,5 +1,5 @@
-#include "game/skeleton/BinarySkeletonReader.h"
-#include "game/skeleton/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "game/skeleton/BinarySkeletonReader.h"
-#include "game/skeleton/JsonSkeletonReader.h"
-#include "game/skeleton/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
 #include "platform/linux/skeleton/SkeletonJsonParser.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // JSON skeleton documents to SkeletonDefinition: the same records the binary reader builds.
-#include "game/skeleton/AnimationDefinition.h"
-#include "game/skeleton/SkeletonJsonValue.h"
+#include "platform/linux/skeleton/formats/AnimationDefinition.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonValue.h"
 
 namespace skeleton
 {

@@ -1,6 +1,6 @@
-#include "game/skeleton/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
 
-#include "game/skeleton/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
 
 #include <algorithm>
 #include <cmath>

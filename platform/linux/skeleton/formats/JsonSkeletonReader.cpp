@@ -1,6 +1,6 @@
-#include "game/skeleton/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 
-#include "game/skeleton/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
 
 namespace skeleton
 {
