@@ -1,4 +1,4 @@
-#include "engine/textures/TextureScripting.h"
+#include "engine/render/bindings/TextureScripting.h"
 #include "engine/core/geometry/Intersection.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/string/CoreString.h"

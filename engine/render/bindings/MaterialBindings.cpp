@@ -1,4 +1,4 @@
-#include "engine/materials/MaterialBindings.h"
+#include "engine/render/bindings/MaterialBindings.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/Material.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -10,7 +10,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/textures/Texture.h"
-#include "engine/textures/TextureScripting.h"
+#include "engine/render/bindings/TextureScripting.h"
 
 namespace
 {

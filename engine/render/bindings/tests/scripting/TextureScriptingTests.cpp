@@ -18,7 +18,7 @@
 #include "engine/textures/ImageConversion.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
-#include "engine/textures/TextureScripting.h"
+#include "engine/render/bindings/TextureScripting.h"
 #include "engine/core/geometry/Plane.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"

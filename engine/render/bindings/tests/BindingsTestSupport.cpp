@@ -1,9 +1,9 @@
-#include "engine/textures/tests/bindings/BindingsTestSupport.h"
+#include "engine/render/bindings/tests/BindingsTestSupport.h"
 #include <algorithm>
 #include <mutex>
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/materials/MaterialBindings.h"
+#include "engine/render/bindings/MaterialBindings.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -12,7 +12,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/shaders/Shader.h"
-#include "engine/textures/TextureBindings.h"
+#include "engine/render/bindings/TextureBindings.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine/textures/TextureBindings.h"
+#include "engine/render/bindings/TextureBindings.h"
 #include <cstring>
 #include "engine/core/text/StringFormat.h"
 #include "engine/image/GraphicsFormat.h"
@@ -19,7 +19,7 @@
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
 #include "engine/textures/TextureStreaming.h"
-#include "engine/textures/TextureScripting.h"
+#include "engine/render/bindings/TextureScripting.h"
 
 static_assert(sizeof(icall::RenderTextureDescriptorABI) == sizeof(RenderTextureDesc), "the descriptor crosses in one block");
 static_assert(sizeof(icall::ColorABI) == sizeof(ColorRGBAf));

@@ -12,7 +12,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPropertySheet.h"
-#include "engine/textures/tests/bindings/BindingsTestSupport.h"
+#include "engine/render/bindings/tests/BindingsTestSupport.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine/textures/GraphicsBindings.h"
+#include "engine/render/bindings/GraphicsBindings.h"
 
 #include <cstring>
 #include "engine/core/math/Matrix4x4.h"
@@ -12,7 +12,7 @@
 #include "engine/scripting/bindings/GraphicsABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "engine/textures/TextureScripting.h"
+#include "engine/render/bindings/TextureScripting.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
-#include "engine/textures/tests/bindings/BindingsTestSupport.h"
+#include "engine/render/bindings/tests/BindingsTestSupport.h"
 
 namespace
 {

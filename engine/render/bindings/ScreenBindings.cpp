@@ -1,4 +1,4 @@
-#include "engine/textures/ScreenBindings.h"
+#include "engine/render/bindings/ScreenBindings.h"
 
 #include <cstring>
 #include "engine/scripting/ScriptingExceptions.h"
@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "engine/textures/TextureScripting.h"
+#include "engine/render/bindings/TextureScripting.h"
 
 namespace
 {
