@@ -9,7 +9,7 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CachingManager.h"
-#include "engine/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/web/DownloadHandlerAssetBundle.h"
 #include "engine/bundles/tests/BundleArchiveSupport.h"
 #include "api/web/DownloadHandlerAssetBundle.h"
 #include "engine/scripting/ManagedObjectBinding.h"

@@ -1,4 +1,4 @@
-#include "engine/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/web/DownloadHandlerAssetBundle.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/bundles/AssetBundle.h"
