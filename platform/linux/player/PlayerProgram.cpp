@@ -85,7 +85,7 @@
 #include "engine/render/bindings/ScreenBindings.h"
 #include "platform/ios/display/DisplayBindings.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
-#include "engine/render/skinning/RendererAnimationBindings.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"

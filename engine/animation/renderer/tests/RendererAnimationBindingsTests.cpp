@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include "engine/render/skinning/RendererAnimationBindings.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
 #include "engine/shaders/ShaderPropertyName.h"
 
 TEST(RendererAnimationBindingsTests, MaterialSlotPathsBindObjectReferenceCurvesWithNonNegativeIndices)

@@ -1,4 +1,4 @@
-#include "engine/render/skinning/RendererAnimationBindings.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
