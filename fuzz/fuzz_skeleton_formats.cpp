@@ -5,10 +5,10 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "game/skeleton/AtlasTextReader.h"
-#include "game/skeleton/BinarySkeletonReader.h"
-#include "game/skeleton/JsonSkeletonReader.h"
-#include "game/skeleton/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/formats/AtlasTextReader.h"
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
 #include "platform/linux/skeleton/SkeletonJsonParser.h"
 
 namespace

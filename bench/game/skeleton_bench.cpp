@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
-#include "game/skeleton/BinarySkeletonReader.h"
-#include "game/skeleton/JsonSkeletonReader.h"
-#include "game/skeleton/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
 #include "platform/linux/skeleton/SkeletonJsonParser.h"
 
 // Every C++ allocation goes through the engine's global operator new, which ends in malloc; the

@@ -17,7 +17,7 @@
 #include "engine/player/PlayerClasses.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraBindings.h"
-#include "engine/render/camera/testing/ScriptedCameraEngine.h"
+#include "api/core/tests/ScriptedCameraEngine.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"

@@ -4,7 +4,7 @@
 #include "api/core/Camera.h"
 #include "engine/render/camera/CameraBindings.h"
 #include "engine/render/camera/CameraScriptEvents.h"
-#include "engine/render/camera/testing/ScriptedCameraEngine.h"
+#include "api/core/tests/ScriptedCameraEngine.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/materials/Material.h"
-#include "engine/materials/MaterialBindings.h"
+#include "engine/render/bindings/MaterialBindings.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/MessageHandler.h"

@@ -12,7 +12,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"

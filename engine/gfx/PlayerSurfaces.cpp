@@ -9,7 +9,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
 // Header-only interface of the screen capture module, published in the module registry.
-#include "engine/textures/ICaptureScreenshot.h"
+#include "engine/gfx/ICaptureScreenshot.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "engine/particles/ParticleSystemReadOnlyState.h"
 #include "engine/particles/ParticleSystemState.h"
 #include "engine/physics2d/IPhysics2D.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "engine/particles/ParticleRandom.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/physics2d/IPhysics2D.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 
 namespace
 {

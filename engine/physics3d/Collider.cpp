@@ -6,7 +6,7 @@
 #include "engine/objects/GameObjectQueries.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"

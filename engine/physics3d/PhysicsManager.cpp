@@ -21,7 +21,7 @@
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/CollisionObjects.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/FieldRenameRegistry.h"

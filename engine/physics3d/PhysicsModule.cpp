@@ -1,4 +1,4 @@
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include <memory>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"

@@ -1,5 +1,5 @@
 #include "engine/physics3d/PhysicsQuery.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

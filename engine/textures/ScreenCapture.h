@@ -6,7 +6,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
-#include "engine/textures/ICaptureScreenshot.h"
+#include "engine/gfx/ICaptureScreenshot.h"
 
 class ImageBuffer;
 struct ManagedStringRef;

@@ -25,7 +25,7 @@
 #include "engine/player/PlayerDisplays.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraBindings.h"
-#include "engine/render/camera/testing/ScriptedCameraEngine.h"
+#include "api/core/tests/ScriptedCameraEngine.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ManagedMethodCall.h"

@@ -8,7 +8,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/camera/CameraScriptEvents.h"
-#include "engine/render/camera/testing/ScriptedCameraEngine.h"
+#include "api/core/tests/ScriptedCameraEngine.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 

@@ -15,7 +15,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/textures/Cubemap.h"
-#include "engine/textures/TextureBindings.h"
+#include "engine/render/bindings/TextureBindings.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/camera/CameraBindings.h"
-#include "engine/render/camera/testing/ScriptedCameraEngine.h"
+#include "api/core/tests/ScriptedCameraEngine.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/DisplayABI.h"

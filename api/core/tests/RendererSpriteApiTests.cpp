@@ -32,7 +32,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
-#include "engine/textures/TextureBindings.h"
+#include "engine/render/bindings/TextureBindings.h"
 
 namespace
 {

@@ -6,10 +6,9 @@
 #include "engine/animation/clips/Motion.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/playables/AudioOutputHooks.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/animation/playables/TexturePlayableOutput.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ClassRegistration.h"
@@ -356,10 +355,10 @@ void PlayableDirector::ReleaseGraph()
     {
         if (auto* animation = dynamic_cast<AnimationPlayableOutput*>(output))
             animation->SetTarget(nullptr);
-        else if (auto* audio = dynamic_cast<AudioPlayableOutput*>(output))
-            audio->SetTarget(nullptr);
         else if (auto* texture = dynamic_cast<TexturePlayableOutput*>(output))
             texture->SetTarget(0);
+        else if (GetAudioOutputHooks().releaseTarget != nullptr)
+            GetAudioOutputHooks().releaseTarget(*output);
     }
     PlayableGraph::DestroyGraph(m_Graph);
     m_RootPlayable = kNullPlayableHandle;
@@ -391,7 +390,8 @@ void PlayableDirector::BindOutputs()
             static_cast<AnimationPlayableOutput*>(output)->SetTarget(ComponentOfBinding<Animator>(value));
             break;
         case kOutputKindAudio:
-            static_cast<AudioPlayableOutput*>(output)->SetTarget(ComponentOfBinding<AudioSource>(value));
+            if (GetAudioOutputHooks().bindTarget != nullptr)
+                GetAudioOutputHooks().bindTarget(*output, value);
             break;
         case kOutputKindTexture:
             static_cast<TexturePlayableOutput*>(output)->SetTarget(ObjectCast<RenderTexture>(value) != nullptr ? value->GetInstanceID() : 0);

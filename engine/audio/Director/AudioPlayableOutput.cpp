@@ -1,10 +1,12 @@
 #include "engine/audio/Director/AudioPlayableOutput.h"
 
+#include "engine/animation/playables/AudioOutputHooks.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Director/AudioPlayable.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/GameObject.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 
@@ -127,6 +129,27 @@ void ApplyPlayState(const AudioTraversalData& data)
 {
     Current(data).ApplyPlayState(data);
 }
+
+// The director binds its audio outputs through the hooks the playables own.
+void BindDirectorTarget(PlayableOutput& output, Object* value)
+{
+    AudioSource* source = nullptr;
+    if (GameObject* gameObject = ObjectCast<GameObject>(value))
+        source = gameObject->QueryComponent<AudioSource>();
+    else
+        source = ObjectCast<AudioSource>(value);
+    static_cast<AudioPlayableOutput&>(output).SetTarget(source);
+}
+
+void ReleaseDirectorTarget(PlayableOutput& output)
+{
+    if (auto* audio = dynamic_cast<AudioPlayableOutput*>(&output))
+        audio->SetTarget(nullptr);
+}
+
+RuntimeInitializeAndCleanup s_DirectorHooks(
+    [](void*) { GetAudioOutputHooks() = {&BindDirectorTarget, &ReleaseDirectorTarget}; },
+    [](void*) { GetAudioOutputHooks() = {}; });
 } // namespace
 
 AudioPlayableOutput::AudioPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name)

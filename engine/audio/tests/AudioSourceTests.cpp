@@ -9,7 +9,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/tests/StoredData2D.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "tools/audio/AudioWriters.h"

@@ -5,7 +5,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/serialize/TransferImplement.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/serialize/TransferImplement.h"
 
 namespace

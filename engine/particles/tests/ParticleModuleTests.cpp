@@ -9,7 +9,7 @@
 #include "engine/particles/modules/SizeModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 
 namespace
 {

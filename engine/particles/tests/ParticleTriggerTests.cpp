@@ -7,7 +7,7 @@
 #include "engine/particles/tests/ParticleTestSupport.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 
 namespace
 {

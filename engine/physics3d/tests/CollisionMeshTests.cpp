@@ -7,7 +7,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/physics3d/CollisionMeshData.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysXIntegration.h"
 #include "engine/render/mesh/Mesh.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include "engine/core/math/FloatMath.h"
 #include "engine/objects/ModuleInterfaces.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"

@@ -12,7 +12,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/render/camera/Camera.h"
 

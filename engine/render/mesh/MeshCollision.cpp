@@ -1,6 +1,6 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/objects/ModuleInterfaces.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/render/mesh/Mesh.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/render/tests/RenderTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/culling/CullingGroup.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/RenderContextABI.h"
-#include "engine/textures/tests/bindings/BindingsTestSupport.h"
+#include "engine/render/bindings/tests/BindingsTestSupport.h"
 
 namespace
 {

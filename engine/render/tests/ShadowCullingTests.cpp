@@ -4,6 +4,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
+#include "engine/render/nodes/BaseRenderer.h"
 
 namespace
 {

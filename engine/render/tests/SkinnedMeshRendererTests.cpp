@@ -10,7 +10,7 @@
 #include "engine/player/QualitySettings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/SharedMeshData.h"
-#include "engine/render/skinning/RendererAnimationBindings.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
 #include "engine/render/skinning/CPUSkinning.h"

@@ -4,7 +4,7 @@
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/render/renderer/TrailRenderer.h"
-#include "engine/render/skinning/RendererAnimationBindings.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "engine/social/GcAchievements.h"
 #include "engine/social/GcLocalUser.h"
 #include "engine/social/bindings/GameCenterBindings.h"
-#include "engine/textures/TextureBindings.h"
+#include "engine/render/bindings/TextureBindings.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/bundles/AssetBundle.h"
-#include "engine/bundles/DownloadHandlerAssetBundle.h"
+#include "engine/web/DownloadHandlerAssetBundle.h"
 #include "engine/core/hash/Hash128.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"

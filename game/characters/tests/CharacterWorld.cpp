@@ -35,7 +35,7 @@
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/PhysicsManager.h"
-#include "engine/materials/MaterialBindings.h"
+#include "engine/render/bindings/MaterialBindings.h"
 #include "engine/scripting/bindings/RendererABI.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/render/mesh/Mesh.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The skeleton kit's JSON parser: RapidJSON's iterative parser into the reader's value tree,
 // members in document order, numbers as float, nesting capped.
-#include "game/skeleton/SkeletonJsonValue.h"
+#include "platform/linux/skeleton/formats/SkeletonJsonValue.h"
 
 namespace skeleton
 {

@@ -1,7 +1,7 @@
 #include "platform/linux/skeleton/SkeletonKitAssets.h"
 
 #include "engine/core/logging/LogAssert.h"
-#include "game/skeleton/SkeletonFormatNames.h"
+#include "platform/linux/skeleton/formats/SkeletonFormatNames.h"
 #include "platform/linux/skeleton/SkeletonJsonParser.h"
 
 #include <string>

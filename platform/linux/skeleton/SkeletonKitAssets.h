@@ -1,9 +1,9 @@
 #pragma once
 // The skeleton kit's engine-side glue, our own stand-in: the atlas asset, the atlas-backed
 // attachment factory and the skeleton data asset that picks a reader by the asset's name.
-#include "game/skeleton/AtlasTextReader.h"
-#include "game/skeleton/BinarySkeletonReader.h"
-#include "game/skeleton/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/AtlasTextReader.h"
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
 
 namespace skeleton
 {

@@ -20,6 +20,7 @@
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/audio/bindings/AudioBindings.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
@@ -66,6 +67,12 @@ RederEngine::Playables::Playable TestSequenceAsset::CreatePlayable(RederEngine::
         PlayableGraph* native = PlayableGraph::FromHandle(handle);
         TexturePlayableOutput::Create(native, "texture")->SetReferenceObject(GetInstanceID());
     }
+    if (audioOutput)
+    {
+        HPlayableGraph handle;
+        std::memcpy(&handle, &graph, sizeof(handle));
+        AudioPlayableOutput::Create(PlayableGraph::FromHandle(handle), "audio")->SetReferenceObject(GetInstanceID());
+    }
     return playable;
 }
 
@@ -73,6 +80,7 @@ REDER_CLASS_BEGIN(TestSequenceAsset, "", "TestSequenceAsset")
     REDER_FIELD(givesNull);
     REDER_FIELD(animationOutput);
     REDER_FIELD(textureOutput);
+    REDER_FIELD(audioOutput);
     REDER_FIELD(length);
 REDER_CLASS_END()
 

@@ -22,6 +22,7 @@ class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
     bool givesNull;
     bool animationOutput; // an animation output keyed by the asset
     bool textureOutput;   // a texture output keyed by the asset
+    bool audioOutput;     // an audio output keyed by the asset
     double length;
 
     RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject> owner) override;

@@ -7,6 +7,8 @@
 #include "engine/animation/director/tests/DirectorFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/TexturePlayableOutput.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/core/logging/LogCapture.h"
@@ -140,6 +142,30 @@ TEST_F(DirectorTest, ATextureOutputTakesOnlyARenderTexture)
         auto& output = static_cast<TexturePlayableOutput&>(*graph.GetOutputs()[0]);
         ASSERT_EQ(output.GetOutputKind(), kOutputKindTexture);
         EXPECT_EQ(output.GetTarget(), bound == &target ? target.GetInstanceID() : 0) << bound->GetName();
+        director.Stop();
+    }
+}
+
+TEST_F(DirectorTest, AnAudioOutputTakesTheAudioSourceOfItsBinding)
+{
+    Object& asset = NewAsset();
+    static_cast<director_tests::TestSequenceAsset*>(GetOrCreateManagedObject(&asset))->audioOutput = true;
+    GameObject& speaker = *CreateGameObject("Speaker", {"Transform", "AudioSource"});
+    GameObject& silent = *CreateGameObject("Silent", {"Transform"});
+    AudioSource* source = speaker.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    const std::pair<Object*, AudioSource*> cases[] = {{&speaker, source}, {source, source}, {&silent, nullptr}};
+    for (const auto& [bound, expected] : cases)
+    {
+        PlayableDirector& director = NewDirector();
+        director.SetPlayableAsset(&asset);
+        director.SetGenericBinding(&asset, bound);
+        director.Play();
+        PlayableGraph& graph = *PlayableGraph::FromHandle(director.GetGraphHandle());
+        ASSERT_EQ(graph.GetOutputs().size(), 1u);
+        auto* output = dynamic_cast<AudioPlayableOutput*>(graph.GetOutputs()[0]);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->GetTarget(), expected) << bound->GetName();
         director.Stop();
     }
 }

@@ -10,7 +10,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
-#include "engine/physics3d/IPhysics.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/SceneLoadCallbacks.h"

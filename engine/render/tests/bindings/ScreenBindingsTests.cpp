@@ -9,7 +9,7 @@
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "engine/textures/ScreenBindings.h"
+#include "engine/render/bindings/ScreenBindings.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 

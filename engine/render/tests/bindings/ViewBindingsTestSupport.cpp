@@ -7,8 +7,8 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "engine/textures/GraphicsBindings.h"
-#include "engine/textures/ScreenBindings.h"
+#include "engine/render/bindings/GraphicsBindings.h"
+#include "engine/render/bindings/ScreenBindings.h"
 #include "platform/ios/display/DisplayBindings.h"
 
 const InternalCallClassEntry kViewBindingClasses[] = {

@@ -10,7 +10,7 @@
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/objects/ModuleInterfaces.h"
-#include "engine/textures/ICaptureScreenshot.h"
+#include "engine/gfx/ICaptureScreenshot.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"

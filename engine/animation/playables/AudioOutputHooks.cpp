@@ -1,0 +1,7 @@
+#include "engine/animation/playables/AudioOutputHooks.h"
+
+AudioOutputHooks& GetAudioOutputHooks()
+{
+    static AudioOutputHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,230 @@
+#include "engine/animation/renderer/RendererAnimationBindings.h"
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "engine/animation/AnimationModuleInterface.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/shaders/ShaderPropertyName.h"
+
+namespace
+{
+constexpr char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
+constexpr char kMaterialPropertyPrefix[] = "material.";
+
+bool StartsWith(const core::string& text, const char* prefix)
+{
+    return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+// Leading whitespace, a sign, then digits up to the first non-digit; false without digits.
+bool ParseLeadingInteger(const char* text, long long& value)
+{
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    long long magnitude = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        magnitude = magnitude < (1LL << 40) ? magnitude * 10 + (*text - '0') : magnitude;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+}
+
+bool ParseMaterialSlotPath(const core::string& path, bool isObjectReference, uint32_t& attribute)
+{
+    if (!isObjectReference || !StartsWith(path, kMaterialSlotPrefix))
+        return false;
+    const char* open = std::strchr(path.c_str(), '[');
+    if (open == nullptr || std::strchr(open, ']') == nullptr)
+        return false;
+    long long index = 0;
+    // Every negative index is refused: it would address a slot before the list.
+    if (!ParseLeadingInteger(open + 1, index) || index < 0 || index > 0x7FFFFFFF)
+        return false;
+    attribute = uint32_t(index);
+    return true;
+}
+
+bool ParseMaterialPropertyPath(const core::string& path, bool isObjectReference, uint32_t& attribute)
+{
+    if (isObjectReference || !StartsWith(path, kMaterialPropertyPrefix))
+        return false;
+    const char* property = path.c_str() + std::strlen(kMaterialPropertyPrefix);
+    const char* dot = std::strchr(property, '.');
+    uint32_t kind = kMaterialPropertyFloat;
+    uint32_t component = 0;
+    core::string name(kMemString);
+    if (dot == nullptr)
+        name = property;
+    else
+    {
+        if (dot[1] == '\0' || dot[2] != '\0')
+            return false;
+        static const char kVector[] = "xyzw";
+        static const char kColor[] = "rgba";
+        if (const char* v = std::strchr(kVector, dot[1]))
+        {
+            kind = kMaterialPropertyVectorComponent;
+            component = uint32_t(v - kVector);
+        }
+        else if (const char* c = std::strchr(kColor, dot[1]))
+        {
+            kind = kMaterialPropertyColorComponent;
+            component = uint32_t(c - kColor);
+        }
+        else
+            return false;
+        name = core::string(property, size_t(dot - property));
+    }
+    GetShaderPropertyID(name.c_str());
+    attribute = (GetShaderPropertyNameHash(name.c_str()) & kMaterialPropertyNameMask) | component << 28 | kind << 30;
+    return true;
+}
+
+uint32_t BindMaterialPropertyAttribute(uint32_t attribute)
+{
+    const int32_t id = FindShaderPropertyIDByHash(attribute & kMaterialPropertyNameMask);
+    return (attribute & ~kMaterialPropertyNameMask) | (uint32_t(id) & kMaterialPropertyNameMask);
+}
+
+int16_t SortingOrderFromCurveValue(float value)
+{
+    // Values outside the 16-bit range (and NaN) would make the conversion undefined.
+    const float rounded = std::floor(value + 0.5f);
+    if (!(rounded == rounded))
+        return 0;
+    return int16_t(rounded < -32768.0f ? -32768.0f : (rounded > 32767.0f ? 32767.0f : rounded));
+}
+
+bool ReceiveShadowsFromCurveValue(float value)
+{
+    return value < -0.001f || value > 0.001f;
+}
+
+namespace
+{
+const char kBlendShapeAttributePrefix[] = "blendShape.";
+const char kBlendShapePathPrefix[] = "m_BlendShapeWeights.Array.data[";
+
+const BlendShapeData* BlendShapesOf(Object& target)
+{
+    SkinnedMeshRenderer* renderer = dynamic_cast<SkinnedMeshRenderer*>(&target);
+    Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    return mesh != nullptr ? &mesh->GetBlendShapeData() : nullptr;
+}
+} // namespace
+
+float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    return static_cast<SkinnedMeshRenderer*>(bound.targetObject)->GetBlendShapeWeight(bound.boundValue);
+}
+
+void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    static_cast<SkinnedMeshRenderer*>(bound.targetObject)->SetBlendShapeWeight(bound.boundValue, value);
+}
+
+bool BlendshapePropertyBinding::GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const
+{
+    if (isObjectReference || !StartsWith(attribute, kBlendShapeAttributePrefix))
+        return false;
+    const size_t prefix = sizeof(kBlendShapeAttributePrefix) - 1;
+    out.attribute = ComputeCrc32(attribute.data() + prefix, attribute.size() - prefix);
+    return true;
+}
+
+const AnimationValueType* BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+{
+    const BlendShapeData* shapes = BlendShapesOf(target);
+    if (shapes == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < shapes->channels.size(); ++i)
+    {
+        if (shapes->channels[i].nameHash != binding.attribute)
+            continue;
+        bound.boundValue = int32_t(i);
+        bound.targetObject = &target;
+        return &kAnimationFloatValue;
+    }
+    return nullptr;
+}
+
+core::string BlendshapePropertyBinding::PropertyPathToAttribute(Object& target, const core::string& path)
+{
+    const BlendShapeData* shapes = BlendShapesOf(target);
+    if (shapes == nullptr || !StartsWith(path, kBlendShapePathPrefix))
+        return core::string();
+    size_t index = 0;
+    size_t at = sizeof(kBlendShapePathPrefix) - 1;
+    if (at >= path.size() || path[at] < '0' || path[at] > '9')
+        return core::string();
+    for (; at < path.size() && path[at] >= '0' && path[at] <= '9' && index <= shapes->channels.size(); ++at)
+        index = index * 10 + size_t(path[at] - '0');
+    if (index >= shapes->channels.size())
+        return core::string();
+    return core::string(kBlendShapeAttributePrefix) + shapes->channels[index].name;
+}
+
+core::string BlendshapePropertyBinding::AttributeToPropertyPath(const BoundCurve& bound)
+{
+    return core::string(kBlendShapePathPrefix) + std::to_string(bound.boundValue).c_str() + "]";
+}
+
+void SpriteRendererAnimationBinding::SetObjectReferenceValue(const BoundCurve& bound, InstanceID value) const
+{
+    static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(value);
+}
+
+InstanceID SpriteRendererAnimationBinding::GetObjectReferenceValue(const BoundCurve& bound) const
+{
+    return static_cast<SpriteRenderer*>(bound.targetObject)->GetSprite();
+}
+
+bool SpriteRendererAnimationBinding::GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const
+{
+    if (!isObjectReference || attribute != "m_Sprite")
+        return false;
+    out.attribute = 0;
+    return true;
+}
+
+const AnimationValueType* SpriteRendererAnimationBinding::BindValue(Object& target, const GenericBinding&, BoundCurve& bound) const
+{
+    static const AnimationValueType spriteValue{AnimationValueKind::kObjectReference, TypeOf<Sprite>()};
+    bound.targetObject = &target;
+    return &spriteValue;
+}
+
+void RegisterTrailWidthProperty(TrailWidthBinding& binding)
+{
+    binding.Register(
+        "m_Parameters.widthMultiplier", [](Object& target) { return static_cast<TrailRenderer&>(target).GetWidthMultiplier(); },
+        [](Object& target, float value) { static_cast<TrailRenderer&>(target).SetWidthMultiplier(value); }, kAnimationFloatValue, false);
+}
+
+void RegisterRendererAnimationBindings()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    static const BlendshapePropertyBinding blendShapes;
+    static const SpriteRendererAnimationBinding sprites;
+    static const TrailWidthBinding trailWidth = [] {
+        TrailWidthBinding binding;
+        RegisterTrailWidthProperty(binding);
+        return binding;
+    }();
+    animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, &blendShapes);
+    animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, &sprites);
+    animation->RegisterBinding(TypeOf<TrailRenderer>(), kTrailWidthBindingCode, &trailWidth);
+}

@@ -1,0 +1,72 @@
+#include "platform/linux/skeleton/formats/BinarySkeletonReader.h"
+#include "platform/linux/skeleton/formats/JsonSkeletonReader.h"
+#include "platform/linux/skeleton/formats/tests/SkeletonFixtureWriters.h"
+#include "platform/linux/skeleton/SkeletonJsonParser.h"
+
+#include <gtest/gtest.h>
+
+namespace skeleton
+{
+namespace
+{
+std::unique_ptr<SkeletonDefinition> ReadJsonText(const std::string& text, AttachmentFactory& factory, std::string& error)
+{
+    SkeletonJsonValue root;
+    if (!ParseSkeletonJson(text, root, error))
+        return nullptr;
+    JsonSkeletonReader reader(factory);
+    return reader.ReadSkeletonData(root, &error);
+}
+} // namespace
+
+TEST(SkeletonRoundTrip, SeededDefinitionsReadBackTheSameFromBothFormats)
+{
+    PlainAttachmentFactory factory;
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const auto original = fixtures::MakeRandomSkeleton(seed, 2 + static_cast<int>(seed % 9), 1 + static_cast<int>(seed % 4));
+        const std::string expected = fixtures::DumpSkeleton(*original);
+
+        std::string error;
+        BinarySkeletonReader binary(factory);
+        const auto bytes = fixtures::WriteBinarySkeleton(*original);
+        const auto fromBinary = binary.ReadSkeletonData(bytes, &error);
+        ASSERT_NE(fromBinary, nullptr) << error;
+        EXPECT_EQ(fixtures::DumpSkeleton(*fromBinary), expected);
+
+        const auto fromJson = ReadJsonText(fixtures::WriteJsonSkeleton(*original), factory, error);
+        ASSERT_NE(fromJson, nullptr) << error;
+        EXPECT_EQ(fixtures::DumpSkeleton(*fromJson), expected);
+    }
+}
+
+TEST(SkeletonRoundTrip, EveryTruncationOfABinaryFileFailsCleanly)
+{
+    PlainAttachmentFactory factory;
+    const auto original = fixtures::MakeRandomSkeleton(7, 6, 2);
+    const auto bytes = fixtures::WriteBinarySkeleton(*original);
+    BinarySkeletonReader reader(factory);
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+    {
+        std::string error;
+        EXPECT_EQ(reader.ReadSkeletonData(std::span<const uint8_t>(bytes.data(), length), &error), nullptr) << length;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(SkeletonRoundTrip, JsonNestingIsCapped)
+{
+    std::string text(200, '[');
+    text += std::string(200, ']');
+    SkeletonJsonValue root;
+    std::string error;
+    EXPECT_FALSE(ParseSkeletonJson(text, root, error));
+    EXPECT_NE(error.find("nests deeper"), std::string::npos);
+    EXPECT_FALSE(ParseSkeletonJson("{\"a\":1} x", root, error));
+    EXPECT_TRUE(ParseSkeletonJson("{\"b\":1,\"a\":2.5}", root, error));
+    ASSERT_EQ(root.Members.size(), 2u);
+    EXPECT_EQ(root.Members[0].first, "b");
+    EXPECT_EQ(root.Members[1].second.Number, 2.5f);
+}
+} // namespace skeleton

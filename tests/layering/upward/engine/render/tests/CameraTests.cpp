@@ -1,0 +1,2 @@
+// Tests may include any layer; this one must not be counted.
+#include "game/Level.h"
