@@ -7,14 +7,15 @@
 # players).
 #
 # Set by the caller: REDER_TEST_EXECUTABLE, REDER_TEST_TARGET, REDER_TESTS_PER_PROCESS,
-# REDER_TEST_WORKING_DIRECTORY, REDER_TEST_ENVIRONMENT (a list), REDER_TEST_TIMEOUT.
+# REDER_TEST_WORKING_DIRECTORY, REDER_TEST_ENVIRONMENT (a list), REDER_TEST_TIMEOUT,
+# REDER_TEST_RUN_SERIAL (true: the groups run while no other test does).
 
 if(NOT EXISTS "${REDER_TEST_EXECUTABLE}")
   add_test("${REDER_TEST_TARGET}_NOT_BUILT" "${REDER_TEST_TARGET}_NOT_BUILT")
   return()
 endif()
 
-set(listing "${REDER_TEST_EXECUTABLE}.groups-${REDER_TESTS_PER_PROCESS}.cmake")
+set(listing "${REDER_TEST_EXECUTABLE}.groups-${REDER_TESTS_PER_PROCESS}-${REDER_TEST_RUN_SERIAL}.cmake")
 if(NOT EXISTS "${listing}" OR "${REDER_TEST_EXECUTABLE}" IS_NEWER_THAN "${listing}")
   execute_process(COMMAND "${REDER_TEST_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${REDER_TEST_WORKING_DIRECTORY}"
@@ -32,7 +33,7 @@ if(NOT EXISTS "${listing}" OR "${REDER_TEST_EXECUTABLE}" IS_NEWER_THAN "${listin
     string(APPEND registrations
       "add_test([==[${group_name}]==] \"${REDER_TEST_EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${group_name}]==] PROPERTIES WORKING_DIRECTORY \"${REDER_TEST_WORKING_DIRECTORY}\""
-      " TIMEOUT ${REDER_TEST_TIMEOUT} ENVIRONMENT \"${REDER_TEST_ENVIRONMENT}\"")
+      " TIMEOUT ${REDER_TEST_TIMEOUT} ENVIRONMENT \"${REDER_TEST_ENVIRONMENT}\" RUN_SERIAL ${REDER_TEST_RUN_SERIAL}")
     # A skipped test marks its group skipped only where the group is that one test.
     if(REDER_TESTS_PER_PROCESS EQUAL 1)
       string(APPEND registrations " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")

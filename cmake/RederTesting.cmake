@@ -43,6 +43,7 @@ function(reder_discover_tests target)
     "set(REDER_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
     "set(REDER_TEST_ENVIRONMENT [==[${arg_ENVIRONMENT}]==])\n"
     "set(REDER_TEST_TIMEOUT 300)\n"
+    "set(REDER_TEST_RUN_SERIAL $<BOOL:$<TARGET_PROPERTY:${target},REDER_TESTS_RUN_SERIAL>>)\n"
     "include([==[${PROJECT_SOURCE_DIR}/cmake/RederTestGroups.cmake]==])\n")
   file(GENERATE OUTPUT "${script}" CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
@@ -53,6 +54,14 @@ endfunction()
 function(reder_tests_per_process target count)
   if(REDER_BUILD_TESTS)
     set_target_properties(${target} PROPERTIES REDER_TESTS_PER_PROCESS ${count})
+  endif()
+endfunction()
+
+# reder_tests_run_serial(TARGET): TARGET's tests run while no other test does, for tests that
+# keep pace with real time; nothing when tests are not built.
+function(reder_tests_run_serial target)
+  if(REDER_BUILD_TESTS)
+    set_target_properties(${target} PROPERTIES REDER_TESTS_RUN_SERIAL ON)
   endif()
 endfunction()
 
