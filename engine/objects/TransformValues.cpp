@@ -196,7 +196,7 @@ Vector3f TransformDirectionFromEntry(const TransformHierarchy& hierarchy, uint32
     return d;
 }
 
-Vector3f InverseTransformPointToEntry(const TransformHierarchy& hierarchy, int32_t index, const Vector3f& point)
+Vector3f InverseTransformPointUpHierarchy(const TransformHierarchy& hierarchy, int32_t index, const Vector3f& point)
 {
     Vector3f v = point;
     for (int32_t a : AncestorChain(hierarchy, index))
@@ -220,7 +220,7 @@ Vector3f InverseTransformDirectionToEntry(const TransformHierarchy& hierarchy, i
     return RotateInverse(hierarchy.m_LocalTransforms[index].rotation, d);
 }
 
-Quaternionf InverseTransformRotationToEntry(const TransformHierarchy& hierarchy, int32_t index, const Quaternionf& rotation)
+Quaternionf InverseTransformRotationUpHierarchy(const TransformHierarchy& hierarchy, int32_t index, const Quaternionf& rotation)
 {
     Quaternionf q = rotation;
     for (int32_t a : AncestorChain(hierarchy, index))
@@ -235,8 +235,8 @@ bool SetWorldPose(TransformHierarchy& hierarchy, uint32_t index, const Vector3f&
                   const Matrix3x3f& rotationAndScale)
 {
     int32_t parent = hierarchy.m_ParentIndices[index];
-    Vector3f localPosition = InverseTransformPointToEntry(hierarchy, parent, position);
-    Quaternionf localRotation = NormalizeRotationForStorage(InverseTransformRotationToEntry(hierarchy, parent, rotation));
+    Vector3f localPosition = InverseTransformPointUpHierarchy(hierarchy, parent, position);
+    Quaternionf localRotation = NormalizeRotationForStorage(InverseTransformRotationUpHierarchy(hierarchy, parent, rotation));
 
     // The local rotation-and-scale: the parents' rotation-and-scale taken out, root first.
     Matrix3x3f local = rotationAndScale;
@@ -469,7 +469,7 @@ Vector3f Transform::TransformPoint(const Vector3f& point)
 Vector3f Transform::InverseTransformPoint(const Vector3f& point)
 {
     TransformAccess access = GetTransformAccess();
-    return InverseTransformPointToEntry(*access.hierarchy, int32_t(access.index), point);
+    return InverseTransformPointUpHierarchy(*access.hierarchy, int32_t(access.index), point);
 }
 
 Vector3f Transform::TransformDirection(const Vector3f& direction)
@@ -488,7 +488,7 @@ void Transform::SetPositionWithoutQueue(const Vector3f& position)
 {
     TransformAccess access = GetTransformAccess();
     int32_t parent = access.hierarchy->m_ParentIndices[access.index];
-    if (StoreLocalPosition(InverseTransformPointToEntry(*access.hierarchy, parent, position)))
+    if (StoreLocalPosition(InverseTransformPointUpHierarchy(*access.hierarchy, parent, position)))
         MarkChanged(m_Hierarchy->m_PositionSystems | m_Hierarchy->m_LocalChangeSystems, m_Hierarchy->m_PositionSystems, false);
 }
 
@@ -502,7 +502,7 @@ void Transform::SetRotationWithoutQueue(const Quaternionf& rotation)
 {
     TransformAccess access = GetTransformAccess();
     int32_t parent = access.hierarchy->m_ParentIndices[access.index];
-    if (StoreLocalRotation(InverseTransformRotationToEntry(*access.hierarchy, parent, rotation)))
+    if (StoreLocalRotation(InverseTransformRotationUpHierarchy(*access.hierarchy, parent, rotation)))
         MarkChanged(m_Hierarchy->m_RotationSystems | m_Hierarchy->m_LocalChangeSystems,
                     m_Hierarchy->m_PositionSystems | m_Hierarchy->m_RotationSystems, false);
 }
@@ -518,8 +518,8 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
     TransformAccess access = GetTransformAccess();
     const TransformHierarchy& h = *access.hierarchy;
     int32_t parent = h.m_ParentIndices[access.index];
-    bool positionChanged = StoreLocalPosition(InverseTransformPointToEntry(h, parent, position));
-    bool rotationChanged = StoreLocalRotation(InverseTransformRotationToEntry(h, parent, rotation));
+    bool positionChanged = StoreLocalPosition(InverseTransformPointUpHierarchy(h, parent, position));
+    bool rotationChanged = StoreLocalRotation(InverseTransformRotationUpHierarchy(h, parent, rotation));
     if (!positionChanged && !rotationChanged)
         return;
     uint64_t self = h.m_LocalChangeSystems;

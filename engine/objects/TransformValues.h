@@ -29,9 +29,9 @@ Matrix3x3f CalculateWorldRotationAndScale(const TransformHierarchy& hierarchy, u
 Vector3f TransformPointFromEntry(const TransformHierarchy& hierarchy, uint32_t index, const Vector3f& point);
 Vector3f TransformDirectionFromEntry(const TransformHierarchy& hierarchy, uint32_t index, const Vector3f& direction);
 // From world space into the entry's local space (index -1: world space itself).
-Vector3f InverseTransformPointToEntry(const TransformHierarchy& hierarchy, int32_t index, const Vector3f& point);
+Vector3f InverseTransformPointUpHierarchy(const TransformHierarchy& hierarchy, int32_t index, const Vector3f& point);
 Vector3f InverseTransformDirectionToEntry(const TransformHierarchy& hierarchy, int32_t index, const Vector3f& direction);
-Quaternionf InverseTransformRotationToEntry(const TransformHierarchy& hierarchy, int32_t index, const Quaternionf& rotation);
+Quaternionf InverseTransformRotationUpHierarchy(const TransformHierarchy& hierarchy, int32_t index, const Quaternionf& rotation);
 
 // Writes the entry's local values so that its world pose becomes the given one (the scale as
 // far as the parents allow), marks the changes and answers whether anything changed. The

@@ -408,11 +408,16 @@ void BoxCollider::SetCenter(const Vector3f& center)
     Recreate();
 }
 
+Vector3f BoxCollider::GetScaledHalfExtents(const Vector3f& scale) const
+{
+    const Vector3f half = Abs(Scale(m_Size, scale)) * 0.5f;
+    return Vector3f(std::max(half.x, kMinBoxExtent), std::max(half.y, kMinBoxExtent), std::max(half.z, kMinBoxExtent));
+}
+
 Collider::GeometryKind BoxCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry& box, PxSphereGeometry&) const
 {
+    box.halfExtents = ToPx(GetScaledHalfExtents(scale));
     const Vector3f size = Scale(m_Size, scale);
-    const Vector3f half = Abs(size) * 0.5f;
-    box.halfExtents = {std::max(half.x, kMinBoxExtent), std::max(half.y, kMinBoxExtent), std::max(half.z, kMinBoxExtent)};
     return size.x < 0 || size.y < 0 || size.z < 0 ? kGeometryNegativeBox : kGeometryBox;
 }
 
@@ -435,9 +440,14 @@ void SphereCollider::SetCenter(const Vector3f& center)
     Recreate();
 }
 
-Collider::GeometryKind SphereCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry&, PxSphereGeometry& sphere) const
+float SphereCollider::GetScaledRadius(const Vector3f& scale) const
 {
     const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    sphere.radius = std::max(std::fabs(m_Radius) * largest, kMinRadius);
+    return std::max(std::fabs(m_Radius) * largest, kMinRadius);
+}
+
+Collider::GeometryKind SphereCollider::MakeGeometry(const Vector3f& scale, PxBoxGeometry&, PxSphereGeometry& sphere) const
+{
+    sphere.radius = GetScaledRadius(scale);
     return kGeometrySphere;
 }

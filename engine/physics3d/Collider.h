@@ -126,6 +126,8 @@ public:
     void SetSize(const Vector3f& size);
     Vector3f GetCenter() const override { return m_Center; }
     void SetCenter(const Vector3f& center);
+    // The half extents under a world scale, absolute and at least the float epsilon.
+    Vector3f GetScaledHalfExtents(const Vector3f& scale) const;
 
 protected:
     GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const override;
@@ -165,6 +167,8 @@ public:
     void SetRadius(float radius);
     Vector3f GetCenter() const override { return m_Center; }
     void SetCenter(const Vector3f& center);
+    // The radius under a world scale's largest absolute component, at least 1e-5.
+    float GetScaledRadius(const Vector3f& scale) const;
 
 protected:
     GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const override;

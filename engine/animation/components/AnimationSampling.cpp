@@ -1,5 +1,5 @@
 // Binding and sampling of the legacy Animation component: the curves of every state's clip are
-// bound by identity (path, class, attribute, script) below the component's transform, the
+// bound by key (path, class, attribute, script) below the component's transform, the
 // contributing states are chosen, weighted by layer and blended into the transforms and
 // properties, and additive states are applied on top.
 #include <algorithm>
@@ -21,9 +21,9 @@
 
 namespace
 {
-constexpr uint32_t kIdentitySeed = 0x8f37154b;
+constexpr uint32_t kCurveKeySeed = 0x8f37154b;
 
-struct CurveIdentity
+struct CurveKey
 {
     uint32_t hash;
     const TypeRecord* type;
@@ -32,56 +32,108 @@ struct CurveIdentity
     InstanceID script;
     int32_t transformKind; // 1-4 for the transform curves, 0 for a property
 
-    bool operator==(const CurveIdentity& o) const
+    bool operator==(const CurveKey& o) const
     {
         return hash == o.hash && type == o.type && path == o.path && attribute == o.attribute && script == o.script;
     }
 };
 
-struct IdentityHash
+struct CurveKeyHash
 {
-    uint32_t operator()(const CurveIdentity& identity) const { return identity.hash; }
+    uint32_t operator()(const CurveKey& key) const { return key.hash; }
+};
+
+// The clips' curve keys in insertion order, each with the index of its bound curve (-1 while unbound).
+struct CurveKeySet
+{
+    core::hash_map<CurveKey, int32_t, CurveKeyHash> indices{kMemTempAlloc};
+    dynamic_array<CurveKey> keys{kMemTempAlloc};
 };
 
 uint32_t XXHashText(const core::string& text)
 {
-    return XXH32(text.c_str(), text.size(), kIdentitySeed);
+    return XXH32(text.c_str(), text.size(), kCurveKeySeed);
 }
 
-CurveIdentity MakeIdentity(const core::string& path, const TypeRecord* type, const char* attribute, InstanceID script, int32_t transformKind)
+// 0 and 1 are kept free for the set's empty and deleted buckets.
+uint32_t ComputeCurveKeyHash(const CurveKey& key)
 {
-    CurveIdentity identity{0, type, path, core::string(attribute), script, transformKind};
-    uint32_t hash = XXHashText(identity.path) ^ XXHashText(identity.attribute) ^ uint32_t(TypeOf<Transform>()->persistentTypeID);
-    identity.hash = hash <= 1 ? 2 : hash;
-    return identity;
+    const uint32_t hash = XXHashText(key.path) ^ XXHashText(key.attribute) ^ uint32_t(TypeOf<Transform>()->persistentTypeID);
+    return hash <= 1 ? 2 : hash;
+}
+
+CurveKey MakeCurveKey(const core::string& path, const TypeRecord* type, const char* attribute, InstanceID script, int32_t transformKind)
+{
+    CurveKey key{0, type, path, core::string(attribute), script, transformKind};
+    key.hash = ComputeCurveKeyHash(key);
+    return key;
+}
+
+void InsertCurveKey(CurveKeySet& set, const CurveKey& key)
+{
+    if (set.indices.insert(key, -1).second)
+        set.keys.push_back(key);
 }
 
 // A renderer's curves that name no field drive its materials' properties.
-bool BindRendererMaterial(const CurveIdentity& identity, Transform& target, GenericBoundCurve& curve)
+bool BindRendererMaterial(const CurveKey& key, Transform& target, GenericBoundCurve& curve)
 {
     const TypeRecord* renderer = TypeOf<Renderer>();
-    if (identity.type == nullptr || renderer == nullptr || !identity.type->IsDerivedFrom(renderer))
+    if (key.type == nullptr || renderer == nullptr || !key.type->IsDerivedFrom(renderer))
         return false;
-    Reder::Component* component = target.GetGameObject().QueryComponentByType(identity.type);
-    return component != nullptr && BindMaterialCurve(*static_cast<Renderer*>(component), identity.attribute, curve) != kUnbound;
+    Reder::Component* component = target.GetGameObject().QueryComponentByType(key.type);
+    return component != nullptr && BindMaterialCurve(*static_cast<Renderer*>(component), key.attribute, curve) != kUnbound;
 }
 
-// Visits every curve of the clip with its identity and the curve itself.
+// A property curve of any other component, through the generic binding service.
+bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, GenericBoundCurve& curve)
+{
+    return cache.Bind(cache.CreateGenericBinding(key.path, key.type, key.script, key.attribute, false), target, curve) != kUnbound;
+}
+
+// Binds every key below root; only bound keys get a curve, so the curves stay compact.
+void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transform& root, dynamic_array<GenericBoundCurve>& curves,
+                   dynamic_array<Transform*>& animatedTransforms)
+{
+    for (const CurveKey& key : set.keys)
+    {
+        Transform* target = key.path.empty() ? &root : root.FindRelativeTransformWithPath(key.path.c_str(), false);
+        if (target == nullptr)
+            continue;
+        GenericBoundCurve curve;
+        if (key.transformKind != 0)
+        {
+            curve.bindingType = key.transformKind;
+            curve.targetObject = target;
+            curve.targetInstanceID = target->GetInstanceID();
+            if (std::find(animatedTransforms.begin(), animatedTransforms.end(), target) == animatedTransforms.end())
+                animatedTransforms.push_back(target);
+        }
+        else if (!BindGenericComponentCurve(cache, key, *target, curve) && !BindRendererMaterial(key, *target, curve))
+        {
+            continue;
+        }
+        set.indices[key] = int32_t(curves.size());
+        curves.push_back(curve);
+    }
+}
+
+// Visits every curve of the clip with its key and the curve itself.
 template<class Visit>
 void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 {
     const TypeRecord* transform = TypeOf<Transform>();
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
-        visit(MakeIdentity(curve.path, transform, "m_LocalRotation", 0, kBindTransformRotation), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalRotation", 0, kBindTransformRotation), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetEulerCurves())
-        visit(MakeIdentity(curve.path, transform, "m_LocalEuler", 0, kBindTransformEuler), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalEuler", 0, kBindTransformEuler), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetPositionCurves())
-        visit(MakeIdentity(curve.path, transform, "m_LocalPosition", 0, kBindTransformPosition), static_cast<const void*>(&curve.curve),
+        visit(MakeCurveKey(curve.path, transform, "m_LocalPosition", 0, kBindTransformPosition), static_cast<const void*>(&curve.curve),
               curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetScaleCurves())
-        visit(MakeIdentity(curve.path, transform, "m_LocalScale", 0, kBindTransformScale), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalScale", 0, kBindTransformScale), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
     for (const FloatCurve& curve : clip.GetFloatCurves())
-        visit(MakeIdentity(curve.path, curve.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0), static_cast<const void*>(&curve.curve),
+        visit(MakeCurveKey(curve.path, curve.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0), static_cast<const void*>(&curve.curve),
               curve.curve.GetRange());
 }
 
@@ -183,39 +235,13 @@ void Animation::RebuildBindings()
     m_AffectedTransforms.clear();
     GameObject* gameObject = GetGameObjectPtr();
     Transform* root = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    dynamic_array<CurveIdentity> identities(kMemTempAlloc);
-    core::hash_map<CurveIdentity, int32_t, IdentityHash> bound(kMemTempAlloc);
+    CurveKeySet set;
     if (root != nullptr)
     {
         for (AnimationState* state : m_AnimationStates)
             if (state->m_Clip != nullptr)
-                ForEachClipCurve(*state->m_Clip, [&](const CurveIdentity& identity, const void*, std::pair<float, float>) {
-                    if (bound.insert(identity, -1).second)
-                        identities.push_back(identity);
-                });
-        GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-        for (const CurveIdentity& identity : identities)
-        {
-            Transform* target = identity.path.empty() ? root : root->FindRelativeTransformWithPath(identity.path.c_str(), false);
-            if (target == nullptr)
-                continue;
-            GenericBoundCurve curve;
-            if (identity.transformKind != 0)
-            {
-                curve.bindingType = identity.transformKind;
-                curve.targetObject = target;
-                curve.targetInstanceID = target->GetInstanceID();
-                if (std::find(m_AffectedTransforms.begin(), m_AffectedTransforms.end(), target) == m_AffectedTransforms.end())
-                    m_AffectedTransforms.push_back(target);
-            }
-            else if (cache.Bind(cache.CreateGenericBinding(identity.path, identity.type, identity.script, identity.attribute, false), *target, curve) == kUnbound &&
-                     !BindRendererMaterial(identity, *target, curve))
-            {
-                continue;
-            }
-            bound[identity] = int32_t(m_BoundCurves.size());
-            m_BoundCurves.push_back(curve);
-        }
+                ForEachClipCurve(*state->m_Clip, [&](const CurveKey& key, const void*, std::pair<float, float>) { InsertCurveKey(set, key); });
+        BindCurveKeys(GetGenericAnimationBindingCache(), set, *root, m_BoundCurves, m_AffectedTransforms);
     }
     for (AnimationState* state : m_AnimationStates)
     {
@@ -224,11 +250,11 @@ void Animation::RebuildBindings()
         state->SetFlag(AnimationState::kOwnsCurves, true);
         if (state->m_Clip == nullptr)
             continue;
-        ForEachClipCurve(*state->m_Clip, [&](const CurveIdentity& identity, const void* curve, std::pair<float, float> range) {
+        ForEachClipCurve(*state->m_Clip, [&](const CurveKey& key, const void* curve, std::pair<float, float> range) {
             if (!std::isfinite(range.first) || !std::isfinite(range.second))
                 return;
-            auto it = bound.find(identity);
-            if (it == bound.end() || it->second < 0)
+            auto it = set.indices.find(key);
+            if (it == set.indices.end() || it->second < 0)
                 return;
             const GenericBoundCurve& target = m_BoundCurves[size_t(it->second)];
             if (IsTransformType(target.bindingType) && !state->ShouldMixTransform(*static_cast<Transform*>(target.targetObject)))

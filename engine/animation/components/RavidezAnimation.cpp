@@ -69,7 +69,7 @@ void RavidezAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluat
     evaluator = nullptr;
 }
 
-void InitializeRavidezAnimation()
+void CreateAnimationModule()
 {
     if (!GetGlobalCallbacks().scriptCacheBuilt.IsRegistered(&CacheStateMachineBehaviourFlags))
         GetGlobalCallbacks().scriptCacheBuilt.RegisterCallback(&CacheStateMachineBehaviourFlags);
@@ -80,7 +80,7 @@ void InitializeRavidezAnimation()
     InstallAnimatorSkinning();
 }
 
-void CleanupRavidezAnimation()
+void DestroyAnimationModule()
 {
     GetGlobalCallbacks().scriptCacheBuilt.UnregisterCallback(&CacheStateMachineBehaviourFlags);
     if (s_RavidezAnimation == nullptr)

@@ -23,5 +23,5 @@ public:
 };
 
 // Creates and publishes the module's interface; once.
-void InitializeRavidezAnimation();
-void CleanupRavidezAnimation();
+void CreateAnimationModule();
+void DestroyAnimationModule();

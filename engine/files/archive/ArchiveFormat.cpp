@@ -632,7 +632,7 @@ bool WriteArchiveHeader(FileAccessor& file, const ArchiveHeader& header)
     return file.Write(bytes.size(), bytes.data(), written) && written == bytes.size();
 }
 
-void AppendArchiveBlockInfo(dynamic_array<uint8_t>& out, const ArchiveBlockInfo& blockInfo)
+void WriteArchiveBlockInfo(dynamic_array<uint8_t>& out, const ArchiveBlockInfo& blockInfo)
 {
     FieldWriter writer(out);
     writer.Bytes(blockInfo.hash, sizeof(blockInfo.hash));
@@ -645,7 +645,7 @@ void AppendArchiveBlockInfo(dynamic_array<uint8_t>& out, const ArchiveBlockInfo&
     }
 }
 
-void AppendArchiveDirectory(dynamic_array<uint8_t>& out, const dynamic_array<ArchiveNode>& nodes)
+void WriteArchiveDirectory(dynamic_array<uint8_t>& out, const dynamic_array<ArchiveNode>& nodes)
 {
     FieldWriter writer(out);
     writer.U32(uint32_t(nodes.size()));

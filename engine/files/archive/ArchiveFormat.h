@@ -134,8 +134,9 @@ uint64_t GetArchiveHeaderBytesNeeded(const ArchiveHeader& header);
 
 // Each write must report exactly the bytes asked for.
 bool WriteArchiveHeader(FileAccessor& file, const ArchiveHeader& header);
-void AppendArchiveBlockInfo(dynamic_array<uint8_t>& out, const ArchiveBlockInfo& blockInfo);
-void AppendArchiveDirectory(dynamic_array<uint8_t>& out, const dynamic_array<ArchiveNode>& nodes);
+// These two append to one buffer, so the record is stored (or compressed) in one piece.
+void WriteArchiveBlockInfo(dynamic_array<uint8_t>& out, const ArchiveBlockInfo& blockInfo);
+void WriteArchiveDirectory(dynamic_array<uint8_t>& out, const dynamic_array<ArchiveNode>& nodes);
 
 // Opens the accessor for reading over bytes in memory, which must outlive it (nothing is copied).
 bool OpenMemoryAccessor(FileAccessor& file, const void* bytes, uint64_t size);

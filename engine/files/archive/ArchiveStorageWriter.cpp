@@ -281,8 +281,8 @@ bool ArchiveStorageWriter::AddNode(const char* path, uint32_t flags, uint64_t of
 bool ArchiveStorageWriter::WriteBlockInfo(uint64_t headerLength)
 {
     dynamic_array<uint8_t> record(kMemTempAlloc);
-    AppendArchiveBlockInfo(record, m_BlockInfo);
-    AppendArchiveDirectory(record, m_Nodes);
+    WriteArchiveBlockInfo(record, m_BlockInfo);
+    WriteArchiveDirectory(record, m_Nodes);
     if (record.size() > kMaxArchiveBlockSize || !WriteBytes(record.data(), record.size()))
         return false;
     m_Header.flags = (m_Header.flags & ~0x7Fu) | kArchiveDirectoryInBlockInfo;

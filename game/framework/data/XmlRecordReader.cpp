@@ -71,7 +71,9 @@ void ReadXmlRecordFields(const Ref<XmlNode>& dictionary, const Ref<EntryDocument
     }
 }
 
-void ReadXmlRecordItems(const Ref<XmlNode>& section, const Ref<XmlRecordReader::ItemList>& items)
+} // namespace
+
+void XmlRecordReader::ReadEntries(const Ref<XmlNode>& section, const Ref<ItemList>& items)
 {
     Ref<EntryDocumentItem> current;
     for (const Ref<XmlNode>& child : *section->get_ChildNodes())
@@ -92,7 +94,7 @@ void ReadXmlRecordItems(const Ref<XmlNode>& section, const Ref<XmlRecordReader::
     }
 }
 
-void ReadXmlRecordHeader(const Ref<XmlNode>& section, const Ref<EntryDocumentHeader>& header)
+void XmlRecordReader::ReadHeader(const Ref<XmlNode>& section, const Ref<EntryDocumentHeader>& header)
 {
     Ref<String> pending = String::get_Empty();
     for (const Ref<XmlNode>& child : *section->get_ChildNodes())
@@ -108,7 +110,6 @@ void ReadXmlRecordHeader(const Ref<XmlNode>& section, const Ref<EntryDocumentHea
             pending = String::get_Empty();
     }
 }
-} // namespace
 
 Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml, Ref<EntryDocumentHeader>& header)
 {
@@ -126,9 +127,9 @@ Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml, Ref
         else if (!IsXmlRecordElement(element, Keys::kDictionaryElement))
             continue;
         else if (IsPendingKey(pending, Keys::kItems))
-            ReadXmlRecordItems(element, items);
+            ReadEntries(element, items);
         else if (IsPendingKey(pending, Keys::kHeader))
-            ReadXmlRecordHeader(element, header);
+            ReadHeader(element, header);
     }
     return items;
 }

@@ -3,6 +3,7 @@
 // number pairs) and the header (key and integer pairs). Unknown sections and keys are skipped.
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedXml.h"
 #include "game/components/EntryDocument.h"
 
 class XmlRecordReader final : public System::Object
@@ -17,4 +18,8 @@ class XmlRecordReader final : public System::Object
     // OverflowException for numbers.
     static Ref<ItemList> Read(const Ref<System::String>& xml, Ref<EntryDocumentHeader>& header);
     static Ref<ItemList> Read(const Ref<System::String>& xml);
+
+private:
+    static void ReadEntries(const Ref<System::Xml::XmlNode>& section, const Ref<ItemList>& items);
+    static void ReadHeader(const Ref<System::Xml::XmlNode>& section, const Ref<EntryDocumentHeader>& header);
 };

@@ -30,6 +30,9 @@ void RegisterControlPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ThrowConfig);
     REDER_ASSEMBLY_CLASS(ThrowFlight);
     REDER_ASSEMBLY_CLASS(ThrowSlot);
+    REDER_ASSEMBLY_CLASS(PlacementRequest);
+    REDER_ASSEMBLY_CLASS(ShotRelay);
+    REDER_ASSEMBLY_CLASS(SlotReset);
     REDER_ASSEMBLY_CLASS(ThrowPlaceElement);
     REDER_ASSEMBLY_CLASS(RemoteMaterialCompanion);
     REDER_ASSEMBLY_CLASS(RemoteMaterialElement);

@@ -84,23 +84,23 @@ bool ThrowSlot::TryThrow(Ref<Hero> hero, Ref<ThrowPlaceElement> element, Ref<Thr
     const Vector3 target{origin.x + facing * offset.x, origin.y + offset.y, origin.z + offset.z};
     state = kThrown;
     readyTime = Time::get_time() + cooldown;
-    Ref<ThrowSlot> self(this);
+    Ref<PlacementRequest> request = New<PlacementRequest>();
+    request->slot = Ref<ThrowSlot>(this);
+    request->spawner = element;
+    request->hero = hero;
+    request->facing = facing;
     if (!RederEngine::Object::OperatorBool(config))
     {
-        element->OnLanded(self, hero, facing, true, target);
+        request->OnReport(true, target);
         return true;
     }
     // Before the throw: a flight without an effect lands within the call.
     readyTime += config->flightTime;
-    config->Throw(ThrowResultHandler::FromLambda([self, element, hero, facing, target](bool placed) {
-                      element->OnLanded(self, hero, facing, placed, target);
-                      if (!placed)
-                      {
-                          self->state = kIdle;
-                          self->readyTime = Time::get_time();
-                      }
-                  }),
-                  origin, target);
+    Ref<ShotRelay> relay = New<ShotRelay>();
+    relay->report = request;
+    relay->target = target;
+    relay->slot = Ref<ThrowSlot>(this);
+    config->Throw(ThrowResultHandler::Bind(relay, &ShotRelay::OnLaunchReport), origin, target);
     return true;
 }
 
@@ -108,25 +108,48 @@ void ThrowSlot::Finish(int32_t value, float delay)
 {
     if (state != kThrown)
         return;
+    Ref<SlotReset> reset = New<SlotReset>();
+    reset->slot = Ref<ThrowSlot>(this);
+    reset->resetDelay = delay;
+    reset->resetOutput = value;
     const float now = Time::get_time();
     if (readyTime <= now)
     {
-        Reset(value, delay);
+        reset->Run();
         return;
     }
     state = kResetPending;
-    Ref<ThrowSlot> self(this);
-    WaitAction::CallAfter(System::Action::FromLambda([self, value, delay] { self->Reset(value, delay); }), readyTime - now);
+    WaitAction::CallAfter(System::Action::Bind(reset, &SlotReset::Run), readyTime - now);
 }
 
-void ThrowSlot::Reset(int32_t value, float delay)
+void PlacementRequest::OnReport(bool placed, Vector3 target)
+{
+    if (!placed)
+        return;
+    ThrowPlaceElement::FireInstance(slot->instance, spawner->positionOutput, Box(target));
+    ThrowPlaceElement::FireInstance(slot->instance, spawner->facingOutput, Box(Vector3{facing, 0.0f, 0.0f}));
+    ThrowPlaceElement::FireInstance(slot->instance, spawner->heroValueOutput, ThrowPlaceElement::GroundBodyOf(hero));
+    const int32_t count = spawner->slots ? spawner->slots->get_Length() : 0;
+    spawner->slotIndex = count > 0 ? (spawner->slotIndex + 1) % count : spawner->slotIndex + 1;
+}
+
+void ShotRelay::OnLaunchReport(bool placed)
+{
+    report->OnReport(placed, target);
+    if (placed)
+        return;
+    slot->state = ThrowSlot::kIdle;
+    slot->readyTime = Time::get_time();
+}
+
+void SlotReset::Run()
 {
     // A destroyed instance keeps the slot as it is.
-    if (!RederEngine::Object::OperatorBool(instance))
+    if (!RederEngine::Object::OperatorBool(slot->instance))
         return;
-    state = kIdle;
-    readyTime = Time::get_time() + delay;
-    ThrowPlaceElement::FireInstance(instance, value, nullptr);
+    slot->state = ThrowSlot::kIdle;
+    slot->readyTime = Time::get_time() + resetDelay;
+    ThrowPlaceElement::FireInstance(slot->instance, resetOutput, nullptr);
 }
 
 void ThrowPlaceElement::ctor()
@@ -196,17 +219,6 @@ void ThrowPlaceElement::OnHeroAction(Ref<Hero> acting)
     hero = nullptr;
 }
 
-void ThrowPlaceElement::OnLanded(Ref<ThrowSlot> slot, Ref<Hero> acting, float facing, bool placed, Vector3 target)
-{
-    if (!placed)
-        return;
-    FireInstance(slot->instance, positionOutput, Box(target));
-    FireInstance(slot->instance, facingOutput, Box(Vector3{facing, 0.0f, 0.0f}));
-    FireInstance(slot->instance, heroValueOutput, GroundBodyOf(acting));
-    const int32_t count = slots ? slots->get_Length() : 0;
-    slotIndex = count > 0 ? (slotIndex + 1) % count : slotIndex + 1;
-}
-
 void ThrowPlaceElement::FireInstance(Ref<LevelElement> instance, int32_t position, Ref<System::Object> value)
 {
     if (position >= 0)
@@ -254,7 +266,28 @@ REDER_CLASS_BEGIN(ThrowSlot, "", "ThrowSlot")
     REDER_METHOD(get_IsReady);
     REDER_METHOD(TryThrow);
     REDER_METHOD(Finish);
-    REDER_METHOD(Reset);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PlacementRequest, "", "PlacementRequest")
+    REDER_FIELD(slot);
+    REDER_FIELD(spawner);
+    REDER_FIELD(hero);
+    REDER_FIELD(facing);
+    REDER_METHOD(OnReport);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ShotRelay, "", "ShotRelay")
+    REDER_FIELD(report);
+    REDER_FIELD(target);
+    REDER_FIELD(slot);
+    REDER_METHOD(OnLaunchReport);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SlotReset, "", "SlotReset")
+    REDER_FIELD(slot);
+    REDER_FIELD(resetDelay);
+    REDER_FIELD(resetOutput);
+    REDER_METHOD(Run);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ThrowPlaceElement, "", "ThrowPlaceElement")
@@ -278,7 +311,6 @@ REDER_CLASS_BEGIN(ThrowPlaceElement, "", "ThrowPlaceElement")
     REDER_METHOD(OnTrigger);
     REDER_METHOD(OnHeroAction);
     REDER_METHOD(ForwardOutput);
-    REDER_METHOD(OnLanded);
     REDER_METHOD(FireInstance);
     REDER_METHOD(GroundBodyOf);
 REDER_CLASS_END()

@@ -64,11 +64,45 @@ class ThrowSlot final : public System::Object
     bool TryThrow(Ref<Hero> hero, Ref<ThrowPlaceElement> element, Ref<ThrowConfig> config, RederEngine::Vector3 offset, float cooldown);
     // A thrown slot goes back to idle once its ready time has come, firing the reset output.
     void Finish(int32_t value, float delay);
-    void Reset(int32_t value, float delay);
 
     Ref<LevelElement> instance;
     int32_t state;
     float readyTime;
+};
+
+// One hero action's placement: the slot's instance gets the target, the facing and the ground body.
+class PlacementRequest final : public System::Object
+{
+    REDER_CLASS(PlacementRequest, System::Object);
+    void OnReport(bool placed, RederEngine::Vector3 target);
+
+    Ref<ThrowSlot> slot;
+    Ref<ThrowPlaceElement> spawner;
+    Ref<Hero> hero;
+    // Taken when the hero acts, so a turn during the flight does not change it.
+    float facing;
+};
+
+// One throw's result callback: passes each result on and frees the slot at the final false.
+class ShotRelay final : public System::Object
+{
+    REDER_CLASS(ShotRelay, System::Object);
+    void OnLaunchReport(bool placed);
+
+    Ref<PlacementRequest> report;
+    RederEngine::Vector3 target;
+    Ref<ThrowSlot> slot;
+};
+
+// The delayed recall of a thrown slot's instance.
+class SlotReset final : public System::Object
+{
+    REDER_CLASS(SlotReset, System::Object);
+    void Run();
+
+    Ref<ThrowSlot> slot;
+    float resetDelay;
+    int32_t resetOutput;
 };
 
 class ThrowPlaceElement final : public PointElement
@@ -85,7 +119,6 @@ class ThrowPlaceElement final : public PointElement
     void OnHeroAction(Ref<Hero> acting);
     // The element's outputs by id, for the elements inside an instance (their owner link).
     Ref<System::Object> ForwardOutput(int32_t outputId, Ref<System::Object> value) { return FireOutput(outputId, value); }
-    void OnLanded(Ref<ThrowSlot> slot, Ref<Hero> acting, float facing, bool placed, RederEngine::Vector3 target);
     // Outputs of an instance by position; a negative position fires nothing.
     static void FireInstance(Ref<LevelElement> instance, int32_t position, Ref<System::Object> value);
     static Ref<RederEngine::Rigidbody2D> GroundBodyOf(Ref<Hero> acting);

@@ -397,7 +397,7 @@ const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
 void InitializeAnimationModule()
 {
     InitializeLegacyAnimationModule();
-    InitializeRavidezAnimation();
+    CreateAnimationModule();
     RegisterStateMachineBehaviourMessages();
     InstallAnimatorControllerGraphs();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);

@@ -57,13 +57,13 @@ TEST_F(RavidezAnimationModule, BonesMapToSkeletonNodesUpToTheFirstMiss)
 
 TEST_F(RavidezAnimationModule, TheModuleIsPublishedWhileLoadedAndHandsBindingsToTheCache)
 {
-    InitializeRavidezAnimation();
+    CreateAnimationModule();
     IAnimation* module = GetAnimationModuleInterface();
     ASSERT_NE(module, nullptr);
     LogCapture capture;
     module->RegisterBinding(TypeOf<Transform>(), 3, nullptr);
     EXPECT_TRUE(capture.HasMessage("Custom animation binding 3 cannot be registered"));
-    CleanupRavidezAnimation();
+    DestroyAnimationModule();
     EXPECT_EQ(GetAnimationModuleInterface(), nullptr);
 }
 } // namespace
