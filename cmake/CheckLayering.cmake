@@ -1,13 +1,10 @@
 # Fails when a source (tests, fuzz and bench aside) includes a header from a higher layer than its
-# own. The layers are the numbered list in docs/architecture.md; includes that still point up are
-# listed in EXCEPTIONS, one "FILE -> INCLUDE" a line, so only a new one fails. An entry that no
-# longer matches an include fails too, so the list only shrinks.
-# Run as: cmake -DROOT=<tree> -DLAYERS=<architecture.md> -DEXCEPTIONS=<list> -P CheckLayering.cmake
-# With -DWRITE_EXCEPTIONS=ON the script rewrites EXCEPTIONS with today's upward includes instead.
+# own. The layers are the numbered list in docs/architecture.md.
+# Run as: cmake -DROOT=<tree> -DLAYERS=<architecture.md> -P CheckLayering.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(arg ROOT LAYERS EXCEPTIONS)
+foreach(arg ROOT LAYERS)
   if(NOT DEFINED ${arg})
     message(FATAL_ERROR "CheckLayering.cmake needs -D${arg}=...")
   endif()
@@ -45,13 +42,7 @@ endforeach()
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${globs})
 list(SORT sources)
 
-set(allowed "")
-if(EXISTS ${EXCEPTIONS} AND NOT WRITE_EXCEPTIONS)
-  file(STRINGS ${EXCEPTIONS} allowed REGEX "->")
-endif()
-
-set(found "")
-set(fresh "")
+set(upward "")
 foreach(source IN LISTS sources)
   if(source MATCHES "(^|/)(tests|fuzz|bench)/")
     continue()
@@ -67,36 +58,14 @@ foreach(source IN LISTS sources)
     if(NOT DEFINED layer_of_${to} OR NOT layer_of_${to} GREATER layer_of_${from})
       continue()
     endif()
-    set(entry "${source} -> ${included}")
-    list(APPEND found "${entry}")
-    if(NOT entry IN_LIST allowed)
-      list(APPEND fresh "${entry}  (layer ${layer_of_${from}} includes layer ${layer_of_${to}})")
-    endif()
+    list(APPEND upward "${source} -> ${included}  (layer ${layer_of_${from}} includes layer ${layer_of_${to}})")
   endforeach()
 endforeach()
 
-list(LENGTH found count)
-if(WRITE_EXCEPTIONS)
-  list(JOIN found "\n" text)
-  file(WRITE ${EXCEPTIONS} "${text}\n")
-  message(STATUS "Wrote ${count} upward includes to ${EXCEPTIONS}")
-  return()
-endif()
-
-set(stale "")
-foreach(entry IN LISTS allowed)
-  if(NOT entry IN_LIST found)
-    list(APPEND stale "${entry}")
-  endif()
-endforeach()
-
-if(fresh)
-  list(JOIN fresh "\n  " text)
+if(upward)
+  list(JOIN upward "\n  " text)
   message(FATAL_ERROR "Includes that point up the layers of ${LAYERS} (call up through a hook the "
       "lower layer owns instead):\n  ${text}")
 endif()
-if(stale)
-  list(JOIN stale "\n  " text)
-  message(FATAL_ERROR "Allowed upward includes that are gone (remove them from ${EXCEPTIONS}):\n  ${text}")
-endif()
-message(STATUS "Layering: ${count} allowed upward includes left")
+list(LENGTH sources count)
+message(STATUS "Layering: ${count} files read, no include points up")

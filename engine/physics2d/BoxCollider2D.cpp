@@ -5,12 +5,12 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/SolverTuning.h"
-#include "engine/render/sprites/SpriteColliderOutline.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(BoxCollider2D, "BoxCollider2D", "", 61, kTypeSealed, BoxCollider2D::InitializeClass, nullptr, nullptr)
@@ -99,12 +99,13 @@ void BoxCollider2D::GetBoxPaths(dynamic_array<dynamic_array<Vector2f>>& paths) c
     Vector2f half = m_Size * 0.5f;
     Vector2f min = m_Offset - half;
     Vector2f max = m_Offset + half;
-    if (UsesTiling())
+    const ColliderTilingHooks& tiling = GetColliderTilingHooks();
+    if (UsesTiling() && tiling.generateBox != nullptr)
     {
         const Vector2f corners[2] = {min, max};
         Vector2f laid[2];
         JobFence fence;
-        GenerateTiledColliderBox(fence, m_SpriteTilingProperty, corners, laid, kTiledBoxTolerance2D);
+        tiling.generateBox(fence, m_SpriteTilingProperty, corners, laid, kTiledBoxTolerance2D);
         SyncFence(fence);
         // A mirrored renderer (negative size) swaps the corners.
         min = Vector2f(std::min(laid[0].x, laid[1].x), std::min(laid[0].y, laid[1].y));

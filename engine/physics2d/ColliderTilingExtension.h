@@ -1,7 +1,7 @@
 // The second base of colliders that can follow a tiled or sliced sprite: it caches the sprite
 // renderer's tiling state from its "OnSpriteTilingPropertyChange" messages and rebuilds the
 // collider when that state changes while auto tiling is on. The re-laid shapes come from the
-// sprite module (engine/render/sprites/SpriteColliderOutline).
+// sprite module through ColliderTilingHooks.
 #pragma once
 #include <cmath>
 #include <cstdint>

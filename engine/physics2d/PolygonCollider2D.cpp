@@ -10,12 +10,12 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/SolverTuning.h"
-#include "engine/render/sprites/SpriteColliderOutline.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PolygonCollider2D, "PolygonCollider2D", "", 60, kTypeSealed, PolygonCollider2D::InitializeClass, nullptr,
@@ -206,7 +206,7 @@ bool PolygonCollider2D::BuildTiledPaths(Paths& out) const
     // Every path can leave a piece in each of the nine regions.
     Paths outline(kMemTempAlloc);
     JobFence fence;
-    GenerateTiledColliderPaths(fence, m_SpriteTilingProperty, int32_t(m_Points.paths.size() * 9), m_Points.paths, outline, kPolygonWeldDistance2D);
+    GetColliderTilingHooks().generatePaths(fence, m_SpriteTilingProperty, int32_t(m_Points.paths.size() * 9), m_Points.paths, outline, kPolygonWeldDistance2D);
     SyncFence(fence);
 
     ClipperLib::Paths subject;
@@ -257,7 +257,7 @@ bool PolygonCollider2D::GenerateShapes(dynamic_array<p2Shape*>& shapes, const Ma
         SetShapeStatus(1);
         return false;
     }
-    if (!UsesTiling())
+    if (!UsesTiling() || GetColliderTilingHooks().generatePaths == nullptr)
         return ConvertPathsToShapes(m_Points.paths, matrix, m_Offset, kPolygonWeldDistance2D, shapes);
     Paths tiled(kMemTempAlloc);
     if (!BuildTiledPaths(tiled))

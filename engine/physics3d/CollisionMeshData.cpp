@@ -2,7 +2,7 @@
 
 #include "engine/core/logging/LogAssert.h"
 #include "engine/player/services/PlayerUtilities.h"
-#include "engine/render/mesh/Mesh.h"
+#include "engine/physics3d/RenderQueries.h"
 
 std::string CollisionMeshContext(const std::string& componentPath, const char* meshName)
 {
@@ -14,28 +14,20 @@ std::string CollisionMeshContext(const std::string& componentPath, const char* m
 bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& vertices, dynamic_array<uint32_t>& indices, dynamic_array<int32_t>& remap,
                               bool skipWeld, const std::string& componentPath)
 {
-    if (mesh.GetVertexCount() == 0)
+    const PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    if (render.meshVertexCount == nullptr || render.meshVertexCount(mesh) == 0)
         return false;
     // A mesh uploaded without keeping its vertices has nothing left to read.
-    if (!mesh.HasVertexData())
+    if (!render.meshHasVertexData(mesh))
     {
         const std::string message = "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible. " +
-                                    CollisionMeshContext(componentPath, mesh.GetName());
-        ErrorStringObject(message.c_str(), mesh.GetInstanceID());
+                                    CollisionMeshContext(componentPath, render.meshName(mesh));
+        ErrorStringObject(message.c_str(), render.meshInstanceID(mesh));
         return false;
     }
-    vertices.resize_uninitialized(mesh.GetVertexCount());
-    mesh.CopyPositionsTo(vertices.data());
-    dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    for (int subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
-    {
-        // Lines and points have no faces to collide with.
-        const int32_t topology = mesh.GetSubMesh(subMesh).topology;
-        if (topology != kPrimitiveTriangles && topology != kPrimitiveTriangleStrip && topology != kPrimitiveQuads)
-            continue;
-        mesh.GetTriangles(subMesh, true, triangles);
-        indices.insert(indices.end(), triangles.begin(), triangles.end());
-    }
+    vertices.resize_uninitialized(render.meshVertexCount(mesh));
+    render.copyMeshPositions(mesh, vertices.data());
+    render.appendMeshFaceTriangles(mesh, indices);
     if (!skipWeld)
         WeldVertices(vertices, indices, remap);
     return true;

@@ -7,8 +7,8 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/PhysXIntegration.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/RenderQueries.h"
 #include "engine/physics3d/Rigidbody.h"
-#include "engine/render/renderer/Renderer.h"
 
 REDER_IMPLEMENT_CLASS(Joint, "Joint", "", 57, kTypeAbstract)
 
@@ -86,10 +86,10 @@ float Joint::ResetAnchorHeight() const
 {
     // The top of the object's renderer bounds; the Transform's origin without bounds to measure.
     GameObject* gameObject = GetGameObjectPtr();
-    Renderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
-    if (renderer == nullptr)
+    const PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    AABB bounds;
+    if (gameObject == nullptr || render.rendererLocalBounds == nullptr || !render.rendererLocalBounds(*gameObject, bounds))
         return 0.0f;
-    const AABB& bounds = renderer->GetLocalAABB();
     if (bounds.GetExtent() == Vector3f(0, 0, 0))
         return 0.0f;
     return bounds.GetCenter().y + bounds.GetExtent().y;

@@ -4,7 +4,7 @@
 #include "engine/physics3d/CollisionMeshData.h"
 #include "engine/physics3d/MemoryStream.h"
 #include "engine/physics3d/PhysXIntegration.h"
-#include "engine/render/mesh/Mesh.h"
+#include "engine/physics3d/RenderQueries.h"
 
 using namespace physx;
 
@@ -131,7 +131,7 @@ std::vector<uint8_t> CookCollisionMesh(const Mesh& mesh, bool convex, const Matr
     ExtractedMesh geometry;
     if (!Extract(mesh, matrix, transformOptions, false, geometry))
         return {};
-    return convex ? CookConvexMesh(mesh.GetName(), geometry.vertices)
+    return convex ? CookConvexMesh(GetPhysicsRenderQueries().meshName(mesh), geometry.vertices)
                   : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
 }
 

@@ -11,53 +11,11 @@
 #include <string>
 #include "platform/linux/avkit/AVKit.h"
 #include "platform/linux/avkit/SubRipReader.h"
+#include "platform/linux/player/FullScreenVideoHost.h"
 #include "plugins/native/ZintraVideoOverlays.h"
-
-// The host's video player as the plug-in drives it; the host calls the three delegate functions.
-class FullScreenVideoHostPlayer
-{
-public:
-    virtual ~FullScreenVideoHostPlayer() = default;
-    // False when no asset can be made for the URL.
-    virtual bool loadVideo(const std::string& url) = 0;
-    virtual void playVideoPlayer() = 0;
-    virtual void resume() = 0;
-    virtual void unloadPlayer() = 0;
-    virtual float videoWidth() = 0;
-    virtual float videoHeight() = 0;
-    // Seconds into the video (the subtitles follow it).
-    virtual double currentTime() = 0;
-    virtual bool isPlaying() = 0;
-
-    std::function<void()> onPlayerReady;
-    std::function<void()> onPlayerDidFinishPlayingVideo;
-    std::function<void(const std::string&)> onPlayerError;
-};
-
-struct FullScreenVideoHost
-{
-    // Null: no video can play here; every video ends at its start.
-    std::function<std::unique_ptr<FullScreenVideoHostPlayer>()> makePlayer;
-    // Runs the function on the main run loop's next turn.
-    std::function<void(std::function<void()>)> postToMainLoop;
-    std::function<double()> nowSeconds;
-    std::function<void(int32_t pause)> pause;
-    std::function<int32_t()> isPaused;
-    std::string bundlePath;
-    float rootWidth = 0;
-    float rootHeight = 0;
-};
-void SetFullScreenVideoHost(FullScreenVideoHost host);
-FullScreenVideoHost GetFullScreenVideoHost();
 
 // The pixel size of a PNG file from its header; false when the file is no readable PNG.
 bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height);
-
-// The layer gravity of a scaling mode: 1 aspect fit, 3 stretch, 0 and 2 aspect fill.
-const char* GravityOfScalingMode(int32_t mode);
-// Yes when the video has the screen's aspect ratio in whole pixels (each side scaled by the ratio
-// of the aspects, in single precision and rounded up, stays the same).
-bool CheckScalingModeAspectFill(float w, float h, float screenW, float screenH);
 
 // The skip button: sizes relative to the content view's height.
 struct ZintraVideoSkipButton

@@ -2,12 +2,16 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/tests/Collision2DFixture.h"
+#include "engine/render/sprites/SpriteColliderOutline.h"
 
 int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
+    // No sprite renderer starts here; the tiled collider tests need the sprite module's layout.
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox};
     InitializeSynchronousJobQueues();
     testing::InitGoogleTest(&argc, argv);
     RuntimeSetAssemblyList(&kCollision2DFixtureAssembly, 1);

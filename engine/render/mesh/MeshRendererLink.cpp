@@ -10,6 +10,7 @@
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshRenderingData.h"
+#include "engine/render/mesh/PhysicsRenderQueriesFill.h"
 #include "engine/render/renderer/MeshRenderer.h"
 
 namespace
@@ -62,6 +63,7 @@ void Mesh::InitializeClass()
     callbacks.draw = DrawMeshRenderNode;
     callbacks.cleanup = ReleaseMeshRenderNode;
     SetMeshRendererNodeCallbacks(callbacks);
+    FillPhysicsRenderQueries();
 }
 
 void Mesh::CreateGPUBuffersIfDirty()

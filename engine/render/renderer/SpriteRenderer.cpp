@@ -6,7 +6,9 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/sprites/SpriteColliderOutline.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteBatching.h"
 #include "engine/serialize/TransferImplement.h"
@@ -131,6 +133,7 @@ void SpriteRenderer::InitializeClass()
     RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &FillQueueMainThread, false>,
                                 &FillRenderNodesOfKind<kRendererSprite, &FillQueueJob, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox};
 }
 
 void SpriteRenderer::CleanupClass()
@@ -138,6 +141,7 @@ void SpriteRenderer::CleanupClass()
     GetRendererUpdateManager().UnregisterKind(kRendererSprite);
     RegisterRenderNodeCallbacks(kRendererSprite, nullptr, nullptr);
     s_TilingMessage = nullptr;
+    GetColliderTilingHooks() = {};
 }
 
 const GfxStencilState& SpriteRenderer::GetMaskInteractionStencilState(int32_t interaction)

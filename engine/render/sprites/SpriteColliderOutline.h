@@ -2,15 +2,10 @@
 // authored for the sprite's own size, are cut along the sprite's border lines into nine regions
 // and re-laid with the renderer's nine-slice rules for its current size. Jobs do the work; the
 // collider waits on the fence and then reads the output.
+// The sprite renderer puts these in the 2D physics hooks (engine/physics2d/ColliderTilingHooks).
 #pragma once
 #include <cstdint>
-#include "engine/core/containers/DynamicArray.h"
-#include "engine/core/jobs/JobTypes.h"
-#include "engine/core/math/Vector2.h"
-#include "engine/physics2d/ColliderTilingExtension.h"
-
-using ColliderPath = dynamic_array<Vector2f>;
-using ColliderPaths = dynamic_array<ColliderPath>;
+#include "engine/physics2d/ColliderTilingHooks.h"
 
 // The parts of every path in each of the nine regions of the old layout (row × 3 + column, rows
 // from the bottom), in region-local coordinates; crossings of the border lines go to both sides.

@@ -1,4 +1,5 @@
 #include "platform/linux/player/HostFullScreenMovie.h"
+#include "platform/linux/player/PlayerGame.h"
 
 #include <algorithm>
 
@@ -132,7 +133,7 @@ void PlayHostFullScreenMovie(const char* path, const float* color, int32_t contr
 {
     // The same URL rules as the plug-in's: "://" as given, "/..." inside the bundle, others in
     // Data/Raw; a path that makes no URL still starts and ends a movie.
-    const std::string url = ZintraFullScreenVideo::pathToUrl(path != nullptr ? path : "").value_or("");
+    const std::string url = FullScreenVideoUrlOfPath(path != nullptr ? path : "").value_or("");
     const char* gravity = GravityOfScalingMode(std::clamp(scalingMode, 0, 3));
     if (std::shared_ptr<AVKitVideoPlayback> previous = CurrentFullScreenMovie())
         previous->finish();
@@ -166,6 +167,5 @@ void HostVideoTouchBegan()
 {
     if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
         movie->handleTap();
-    if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
-        video->touchAction();
+    FullScreenVideoTouchBegan();
 }

@@ -7,7 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include "plugins/native/ZintraFullScreenVideo.h"
+#include "platform/linux/avkit/AVKit.h"
+#include "platform/linux/player/FullScreenVideoHost.h"
 
 class AVKitVideoPlayback
 {

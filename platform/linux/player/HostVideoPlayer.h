@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include "platform/linux/avfoundation/AVFoundation.h"
-#include "plugins/native/ZintraFullScreenVideo.h"
+#include "platform/linux/player/FullScreenVideoHost.h"
 
 // The texture cache state of the frame-by-frame output.
 struct CMVideoSampling

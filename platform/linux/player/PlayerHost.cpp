@@ -32,7 +32,6 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "game/audio/SoundKit.h"
 #include "platform/linux/audio/LiveAudioOutput.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
@@ -77,8 +76,8 @@
 #include "platform/linux/view/MainView.h"
 #include "platform/linux/cloudkit/CloudKit.h"
 #include "platform/linux/foundation/BundleResourceRequest.h"
-#include "plugins/native/PluginAnswers.h"
-#include "plugins/native/ZintraFullScreenVideo.h"
+#include "platform/linux/player/FullScreenVideoHost.h"
+#include "platform/linux/player/PlayerGame.h"
 #include "platform/linux/player/HostVideoPlayer.h"
 #include "platform/linux/player/HostFullScreenMovie.h"
 #include "platform/linux/player/HostMediaLoader.h"
@@ -540,7 +539,7 @@ bool PlayerHost::Start()
     m_View.reset(new HostView(GetHostDeviceProfile()));
     // The native plug-ins read the main view and answer through the engine's script messages.
     SetHostMainView(m_View.get());
-    SetPluginAnswerSink(&SendMessageToScriptObject);
+    SetPlayerPluginAnswerSink(&SendMessageToScriptObject);
     // Cloud records stay on disk between runs, in the documents folder.
     CloudKitSetStorageFolder(std::string(HostDocumentsPath()) + "/CloudKit");
     // The game's stores keep their files in the persistent data and caches folders; its class
@@ -838,9 +837,7 @@ void PlayerHost::PrintTracedSound() const
 {
     if (!m_Options.traceSound || !IsRuntimeInitialized())
         return;
-    Ref<System::Collections::Generic::List<System::String>> lines = AkSoundEngine::TakeLog();
-    for (int32_t i = 0; i < lines->get_Count(); ++i)
-        std::printf("sound %s\n", (*lines)[i]->ToUtf8().c_str());
+    PrintGameSoundTrace();
 }
 
 std::string PlayerHost::FormatSummary() const

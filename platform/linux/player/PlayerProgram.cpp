@@ -154,9 +154,7 @@
 #include "engine/textures/TexturesModule.h"
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/TransportStartup.h"
-#include "game/sample/GameAssembly.h"
-#include "game/input/TouchInputManager.h"
-#include "packages/ui-toolkit/events/EventSystem.h"
+#include "platform/linux/player/PlayerGame.h"
 #include "engine/render/bindings/TextureBindings.h"
 #include "engine/render/bindings/MaterialBindings.h"
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
@@ -367,7 +365,7 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kAudioModuleAssembly,
     kVideoModuleAssembly,
     kGameCenterModuleAssembly,
-    kGameSampleAssembly,
+    {"Assembly-CSharp.dll", &RegisterPlayerGameAssembly},
 };
 // Engine modules are type 2, game script assemblies type 1.
 const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
@@ -449,15 +447,6 @@ void CreateGlobalShaderStateStatic()
     CreateGlobalShaderState();
 }
 RuntimeInitializeAndCleanup s_GlobalShaderStateCleanUp(nullptr, [](void*) { DestroyGlobalShaderState(); });
-
-// The game's touch dispatcher leaves touches that begin over a UI element to the UI toolkit.
-void InstallGameTouchUiTest()
-{
-    TouchInputManager::SetPointerOverUiTest([](int32_t pointerId) {
-        Ref<RederEngine::UI::EventSystem> events = RederEngine::UI::EventSystem::get_current();
-        return RederEngine::Object::OperatorBool(events) && events->IsPointerOverObject(pointerId);
-    });
-}
 
 void (*const kStaticModules[])() = {
     // Before any shader or material loads: without the table every property name reads -1, so

@@ -1,0 +1,21 @@
+// What the player needs of the game and the native plug-ins, which sit above the platform: the
+// player declares these and the game defines them (game/player/PlayerGame.cpp), as the engine
+// declares the Host functions that each host defines.
+#pragma once
+#include <optional>
+#include <string>
+
+class ManagedAssemblyBuilder;
+
+// The game's script assembly, "Assembly-CSharp.dll": the game's classes and the sample's scripts.
+void RegisterPlayerGameAssembly(ManagedAssemblyBuilder& assembly);
+// The game's touch dispatcher leaves touches that begin over a UI element to the UI toolkit.
+void InstallGameTouchUiTest();
+// The sound kit's log lines since the last call, one "sound ..." line each on standard output.
+void PrintGameSoundTrace();
+// The native plug-ins answer the scripts through the sink.
+void SetPlayerPluginAnswerSink(void (*sink)(const char* objectName, const char* methodName, const char* argument));
+// The full-screen video plug-in's file URL of a movie path; none when the path makes no URL.
+std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path);
+// A touch began on the screen: the full-screen video plug-in's current video sees it.
+void FullScreenVideoTouchBegan();
