@@ -185,6 +185,20 @@ void Mesh::ConvertOldVertexArrays(const void* stored)
     CopyIntoChannel<uint32_t>(*this, kShaderChannelColor, kVertexFormatColor, 4, arrays.colors);
 }
 
+// The kit keeps no baked bytes to write back, so they are written empty.
+template<class TransferFunction>
+void Mesh::TransferCollisionMeshes(TransferFunction& transfer)
+{
+    dynamic_array<uint8_t> baked(kMemTempAlloc);
+    TransferArray(transfer, baked, "m_BakedConvexCollisionMesh", 1, kMeshFieldMetaFlags);
+    if constexpr (TransferFunction::kIsReading)
+        m_CollisionMeshes.LoadBaked(true, baked);
+    baked.clear();
+    TransferArray(transfer, baked, "m_BakedTriangleCollisionMesh", 1, kMeshFieldMetaFlags);
+    if constexpr (TransferFunction::kIsReading)
+        m_CollisionMeshes.LoadBaked(false, baked);
+}
+
 template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
@@ -278,16 +292,7 @@ void Mesh::Transfer(TransferFunction& transfer)
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMeshFieldMetaFlags);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMeshFieldMetaFlags);
-        // Baked collision bytes go to the 3D physics module as they load; the kit keeps no bytes to
-        // write back, so they are written empty.
-        dynamic_array<uint8_t> baked(kMemTempAlloc);
-        TransferArray(transfer, baked, "m_BakedConvexCollisionMesh", 1, kMeshFieldMetaFlags);
-        if constexpr (TransferFunction::kIsReading)
-            m_CollisionMeshes.LoadBaked(true, baked);
-        baked.clear();
-        TransferArray(transfer, baked, "m_BakedTriangleCollisionMesh", 1, kMeshFieldMetaFlags);
-        if constexpr (TransferFunction::kIsReading)
-            m_CollisionMeshes.LoadBaked(false, baked);
+        TransferCollisionMeshes(transfer);
         transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
         transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]", kMetaAlign);
         transfer.Transfer(m_StreamData, "m_StreamData");
