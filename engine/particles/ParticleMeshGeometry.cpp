@@ -158,8 +158,8 @@ ChannelReader ReadChannel(const VertexData& data, int channel, uint32_t minCompo
     if (!data.HasChannel(channel))
         return reader;
     const ChannelInfo& info = data.GetChannel(channel);
-    const bool bytes = colour && (info.format == kVertexFormatColor || info.format == kVertexFormatUNorm8) && info.GetComponents() == 4;
-    reader.floats = info.format == kVertexFormatFloat && info.GetComponents() >= minComponents;
+    const bool bytes = colour && (info.format == kVertexFmtColor8 || info.format == kVertexFmtUNorm8) && info.GetComponents() == 4;
+    reader.floats = info.format == kVertexFmtFloat32 && info.GetComponents() >= minComponents;
     if (!bytes && !reader.floats)
         return reader;
     uint32_t stride = 0;
@@ -229,14 +229,14 @@ void WriteVertices(const VertexData& data, uint32_t vertexCount, const MeshParti
     Vector3f n[3];
     if constexpr (kNormals || kTangents)
         NormalMatrix(matrix, n);
-    ChannelReader position = ReadChannel(data, kShaderChannelVertex, 3, false);
-    ChannelReader normal = ReadChannel(data, kShaderChannelNormal, 3, false);
-    ChannelReader tangent = ReadChannel(data, kShaderChannelTangent, 4, false);
-    ChannelReader colours = ReadChannel(data, kShaderChannelColor, 4, true);
+    ChannelReader position = ReadChannel(data, kMeshChannelPosition, 3, false);
+    ChannelReader normal = ReadChannel(data, kMeshChannelNormal, 3, false);
+    ChannelReader tangent = ReadChannel(data, kMeshChannelTangent, 4, false);
+    ChannelReader colours = ReadChannel(data, kMeshChannelColor, 4, true);
     ChannelReader uv[kMaxTexCoordReaders];
     for (int j = 0; j < texCoords; ++j)
     {
-        uv[j] = ReadChannel(data, kShaderChannelTexCoord0 + j, 2, false);
+        uv[j] = ReadChannel(data, kMeshChannelUV0 + j, 2, false);
         if (uv[j].pointer == nullptr && j > 0)
             uv[j] = uv[j - 1];
     }

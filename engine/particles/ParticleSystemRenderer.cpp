@@ -450,7 +450,7 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
     table.instanceStride = stride;
     recordSize = uint16_t(record);
     const Mesh* first = m_CachedMeshes[0];
-    table.useMeshColors = first != nullptr && first->HasChannel(kShaderChannelColor);
+    table.useMeshColors = first != nullptr && first->HasChannel(kMeshChannelColor);
     const bool sheet = uv.enabled && (viewFlags & kParticleViewSheetActive) != 0;
     const int tilesX = std::max(uv.tilesX, 1), tilesY = std::max(uv.tilesY, 1);
     table.uvShift[0] = sheet && m_Layout.texCoordStreamCount >= 1 && (uv.uvChannelMask & 1) != 0 ? 1.0f : 0.0f;

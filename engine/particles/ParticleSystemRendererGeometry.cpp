@@ -499,8 +499,8 @@ bool HasValidParticleGeometry(const Mesh& mesh, const dynamic_array<uint32_t>& s
 {
     const SharedMeshGeometry& shared = mesh.GetSharedMeshData();
     const VertexData& vertices = shared.GetVertexData();
-    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
-    if (!vertices.HasChannel(kShaderChannelVertex) || position.format != kVertexFormatFloat || position.GetComponents() < 3 || shared.m_SubMeshes.empty())
+    const ChannelInfo& position = vertices.GetChannel(kMeshChannelPosition);
+    if (!vertices.HasChannel(kMeshChannelPosition) || position.format != kVertexFmtFloat32 || position.GetComponents() < 3 || shared.m_SubMeshes.empty())
         return false;
     const uint32_t vertexCount = vertices.GetVertexCount();
     if (!strip.empty())
