@@ -241,16 +241,16 @@ public:
     // Builds the pipeline key of the bound programs and state; false (nothing sent) when no
     // pipeline state can be made. Sends the pipeline, depth-stencil and raster state as needed.
     bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
-    void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                    int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    void EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                          int streamCount, const DrawBuffersRange* ranges, int rangeCount);
     // Inside an open pass: a quad of the clear colour at the clear depth writing the clear stencil
     // value, under the device's own programs; the caller's programs and state come back after it.
     void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
     bool EnsureClearPrograms();
     // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
     // on the pre-pass compute encoder, then the patches.
-    void EncodeTessellatedDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                               int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                    int streamCount, const DrawBuffersRange* ranges, int rangeCount);
     // The patch kernel's compute pipeline for a stage-input shape; compared as bytes.
     struct StageInKeyMetal
     {

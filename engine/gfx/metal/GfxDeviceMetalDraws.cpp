@@ -276,14 +276,14 @@ void GfxDeviceMetal::BindConstantsAndFlush()
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
 }
 
-void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
-                                const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
+                                      const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
         return;
     if (key.tessellation != 0)
-        return EncodeTessellatedDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
+        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     DeviceFrameStats& stats = GetFrameStats();
     const int32_t frame = GetFrameCounter();
@@ -331,7 +331,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuf
     metal::PipeKey key;
     if (!PrepareDrawState(declaration, strides, bufferCount, true, key))
         return;
-    EncodeDraw(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount);
+    EncodeDrawRanges(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount);
     AfterDrawCall();
 }
 
@@ -347,7 +347,7 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
         range.topology = topology;
         range.vertexCount = vertexCount > 0 ? uint32_t(vertexCount) : 0;
         range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
-        EncodeTessellatedDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
+        EncodeDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
         AfterDrawCall();
         return;
     }
@@ -481,7 +481,7 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
         // From the requested first index, not from the buffer's start.
         range.firstIndexByte = uint32_t(firstIndex) * indexSize;
         range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
-        EncodeTessellatedDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
+        EncodeDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
         AfterDrawCall();
         return;
     }
