@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mesh->HasVertexData())
     {
         std::vector<float> values(size_t(mesh->GetVertexCount()) * 4);
-        for (int channel = 0; channel < kShaderChannelBlendWeight; ++channel)
+        for (int channel = 0; channel < kMeshChannelBoneWeights; ++channel)
             mesh->CopyChannelToFloats(channel, values.data(), 4);
     }
     size_t skinCount = 0;

@@ -30,22 +30,22 @@ void WriteVertexDataFuzzSeed(const char* name, VertexData& data)
 void WriteVertexDataSeeds()
 {
     VertexChannelOrder order{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        order[c] = uint8_t(c >= kShaderChannelBlendWeight ? (1 << 4) | c : c);
+    for (int c = 0; c < kMeshChannelCount; ++c)
+        order[c] = uint8_t(c >= kMeshChannelBoneWeights ? (1 << 4) | c : c);
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
-    formats[kShaderChannelNormal] = {kVertexFormatSNorm8, 4};
-    formats[kShaderChannelTexCoord0] = {kVertexFormatFloat16, 2};
-    formats[kShaderChannelBlendIndices] = {kVertexFormatUInt8, 4};
+    formats[kMeshChannelNormal] = {kVertexFmtSNorm8, 4};
+    formats[kMeshChannelUV0] = {kVertexFmtFloat16, 2};
+    formats[kMeshChannelBoneIndices] = {kVertexFmtUInt8, 4};
     VertexData skinned;
-    skinned.SetLayout(5, (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
-                             (1u << kShaderChannelBlendWeight) | (1u << kShaderChannelBlendIndices),
+    skinned.SetLayout(5, (1u << kMeshChannelPosition) | (1u << kMeshChannelNormal) | (1u << kMeshChannelColor) | (1u << kMeshChannelUV0) |
+                             (1u << kMeshChannelBoneWeights) | (1u << kMeshChannelBoneIndices),
                       0, order, formats);
     skinned.AllocateData();
     skinned.FillDefaults(0, 5, kAllShaderChannels);
     WriteVertexDataFuzzSeed("skinned", skinned);
 
     VertexData plain;
-    plain.SetLayout(3, 1u << kShaderChannelVertex, 0, order, kDefaultVertexChannelFormats);
+    plain.SetLayout(3, 1u << kMeshChannelPosition, 0, order, kDefaultVertexChannelFormats);
     plain.AllocateData();
     WriteVertexDataFuzzSeed("positions", plain);
 }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vertices.SwapEndianData();
     mesh.GetSkinWeights(2);
     mesh.GetSkinWeights(1);
-    vertices.Resize(vertices.GetVertexCount() / 2, 1u << kShaderChannelTexCoord0, 1u << kShaderChannelColor, vertices.GetChannelOrder(),
+    vertices.Resize(vertices.GetVertexCount() / 2, 1u << kMeshChannelUV0, 1u << kMeshChannelColor, vertices.GetChannelOrder(),
                     kDefaultVertexChannelFormats);
     return 0;
 }

@@ -244,7 +244,7 @@ void MeshParticles(benchmark::State& state)
     input.colors = colors.data();
     input.vertexLimit = UINT32_MAX;
     MeshParticleSettings settings;
-    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV, kVertexStreamEnd};
+    const uint8_t streams[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Normal, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, kVertexStreamEnd};
     std::memcpy(settings.streams, streams, sizeof(streams));
     settings.texCoordCount = 1;
     settings.renderAlignment = kParticleAlignWorld;

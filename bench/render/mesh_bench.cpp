@@ -57,9 +57,9 @@ void BM_MeshVertexDeclarationLookup(benchmark::State& state)
 {
     GfxDevice& device = MeshBenchDevice();
     ChannelInfoArray layout{};
-    layout[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    layout[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
-    layout[kShaderChannelTexCoord0] = {0, 24, kVertexFormatFloat, 2};
+    layout[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
+    layout[kMeshChannelNormal] = {0, 12, kVertexFmtFloat32, 3};
+    layout[kMeshChannelUV0] = {0, 24, kVertexFmtFloat32, 2};
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
     // What shaders typically ask for: with and without tangents, colours, second UVs and skin.
     const uint32_t requests[6] = {0x13, 0x17, 0x1B, 0x33, 0x11, 0x3013};

@@ -158,8 +158,8 @@ ChannelReader ReadChannel(const VertexData& data, int channel, uint32_t minCompo
     if (!data.HasChannel(channel))
         return reader;
     const ChannelInfo& info = data.GetChannel(channel);
-    const bool bytes = colour && (info.format == kVertexFormatColor || info.format == kVertexFormatUNorm8) && info.GetComponents() == 4;
-    reader.floats = info.format == kVertexFormatFloat && info.GetComponents() >= minComponents;
+    const bool bytes = colour && (info.format == kVertexFmtColor8 || info.format == kVertexFmtUNorm8) && info.GetComponents() == 4;
+    reader.floats = info.format == kVertexFmtFloat32 && info.GetComponents() >= minComponents;
     if (!bytes && !reader.floats)
         return reader;
     uint32_t stride = 0;
@@ -229,14 +229,14 @@ void WriteVertices(const VertexData& data, uint32_t vertexCount, const MeshParti
     Vector3f n[3];
     if constexpr (kNormals || kTangents)
         NormalMatrix(matrix, n);
-    ChannelReader position = ReadChannel(data, kShaderChannelVertex, 3, false);
-    ChannelReader normal = ReadChannel(data, kShaderChannelNormal, 3, false);
-    ChannelReader tangent = ReadChannel(data, kShaderChannelTangent, 4, false);
-    ChannelReader colours = ReadChannel(data, kShaderChannelColor, 4, true);
+    ChannelReader position = ReadChannel(data, kMeshChannelPosition, 3, false);
+    ChannelReader normal = ReadChannel(data, kMeshChannelNormal, 3, false);
+    ChannelReader tangent = ReadChannel(data, kMeshChannelTangent, 4, false);
+    ChannelReader colours = ReadChannel(data, kMeshChannelColor, 4, true);
     ChannelReader uv[kMaxTexCoordReaders];
     for (int j = 0; j < texCoords; ++j)
     {
-        uv[j] = ReadChannel(data, kShaderChannelTexCoord0 + j, 2, false);
+        uv[j] = ReadChannel(data, kMeshChannelUV0 + j, 2, false);
         if (uv[j].pointer == nullptr && j > 0)
             uv[j] = uv[j - 1];
     }
@@ -299,12 +299,12 @@ void WriteVertices(const VertexData& data, uint32_t vertexCount, const MeshParti
                     Store(out, blend, 8);
                 }
             }
-            else if (uint8_t* slot = table.slots[kVertexStreamUV + j])
+            else if (uint8_t* slot = table.slots[ParticleSystemVertexStream::UV + j])
                 std::memcpy(record + (slot - recordBase), c, 8);
         }
         if (recordSize != 0)
         {
-            if (uint8_t* slot = table.slots[kVertexStreamVertexIndex])
+            if (uint8_t* slot = table.slots[ParticleSystemVertexStream::VertexIndex])
             {
                 const float index = float(i);
                 std::memcpy(record + (slot - recordBase), &index, 4);
@@ -331,14 +331,14 @@ constexpr WriteVerticesFunction kWriteVertices[8] = {
 void WriteParticleSlots(const MeshParticleMatrix& matrix, const Vector3f& velocity, uint8_t* record, const StreamSlotTable& table, uint8_t* recordBase)
 {
     const Vector3f turned = matrix.r[0] * velocity.x + matrix.r[1] * velocity.y + matrix.r[2] * velocity.z;
-    if (uint8_t* slot = table.slots[kVertexStreamVelocity])
+    if (uint8_t* slot = table.slots[ParticleSystemVertexStream::Velocity])
         std::memcpy(record + (slot - recordBase), &turned, 12);
-    if (uint8_t* slot = table.slots[kVertexStreamSpeed])
+    if (uint8_t* slot = table.slots[ParticleSystemVertexStream::Speed])
     {
         const float speed = std::sqrt(Dot(turned, turned));
         std::memcpy(record + (slot - recordBase), &speed, 4);
     }
-    if (uint8_t* slot = table.slots[kVertexStreamCenter])
+    if (uint8_t* slot = table.slots[ParticleSystemVertexStream::Center])
         std::memcpy(record + (slot - recordBase), &matrix.t, 12);
 }
 
@@ -382,7 +382,7 @@ MeshParticleOutput GenerateInstances(MeshJob& job, uint8_t* out)
     const MeshParticleInput& input = job.input;
     const ParticleMeshTable& meshes = *input.meshes;
     const ParticleSystemParticles& ps = *input.particles;
-    const bool colour = !job.settings.customStreams || job.table.slots[kVertexStreamColor] != nullptr;
+    const bool colour = !job.settings.customStreams || job.table.slots[ParticleSystemVertexStream::Color] != nullptr;
     const uint32_t words = 12 + (colour ? 1 : 0) + (job.settings.customStreams ? job.recordSize / 4 : 1);
     MeshParticleOutput result;
     if (meshes.instanceStride < 4 * words)
@@ -538,8 +538,8 @@ void WriteMeshParticleVertices(const ParticleMeshRecord& mesh, uint32_t particle
                                const MeshParticleSettings& settings, const MeshParticleMatrix& matrix, uint8_t* records,
                                const StreamSlotTable& table, uint8_t*& cursor)
 {
-    const int writer = (table.slots[kVertexStreamNormal] != nullptr ? 1 : 0) | (table.slots[kVertexStreamTangent] != nullptr ? 2 : 0) |
-                       (table.slots[kVertexStreamColor] != nullptr ? 4 : 0);
+    const int writer = (table.slots[ParticleSystemVertexStream::Normal] != nullptr ? 1 : 0) | (table.slots[ParticleSystemVertexStream::Tangent] != nullptr ? 2 : 0) |
+                       (table.slots[ParticleSystemVertexStream::Color] != nullptr ? 4 : 0);
     SheetMapping sheet;
     sheet.animated = (view.flags & kParticleViewSheetActive) != 0 && input.sheetFrames != nullptr;
     sheet.spriteMode = input.spriteMode;

@@ -217,7 +217,7 @@ void ParticleSystemRenderer::ResetSettings()
     m_ApplyActiveColorSpace = true;
     m_AllowRoll = true;
     std::memset(m_VertexStreams, 0, sizeof(m_VertexStreams));
-    const uint8_t builtIn[] = {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV, kVertexStreamEnd};
+    const uint8_t builtIn[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Normal, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, kVertexStreamEnd};
     std::memcpy(m_VertexStreams, builtIn, sizeof(builtIn));
     m_MaskInteraction = 0;
     m_Layout.key = 0;
@@ -427,11 +427,11 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
         const uint8_t stream = m_Layout.streams[i];
         if (stream > kVertexStreamEnd)
             ErrorString(FormatString("Unexpected Particle System vertex stream (%d)", int(stream)).c_str());
-        else if (stream == kVertexStreamPosition)
+        else if (stream == ParticleSystemVertexStream::Position)
             stride += 48;
-        else if (stream == kVertexStreamColor)
+        else if (stream == ParticleSystemVertexStream::Color)
             stride += 4;
-        else if (stream != kVertexStreamNormal && stream != kVertexStreamTangent && !(stream >= kVertexStreamUV && stream <= kVertexStreamUV4))
+        else if (stream != ParticleSystemVertexStream::Normal && stream != ParticleSystemVertexStream::Tangent && !(stream >= ParticleSystemVertexStream::UV && stream <= ParticleSystemVertexStream::UV4))
         {
             const uint32_t bytes = 4u * uint32_t(GetVertexStreamFloatCount(stream));
             stride += bytes;
@@ -450,7 +450,7 @@ void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, 
     table.instanceStride = stride;
     recordSize = uint16_t(record);
     const Mesh* first = m_CachedMeshes[0];
-    table.useMeshColors = first != nullptr && first->HasChannel(kShaderChannelColor);
+    table.useMeshColors = first != nullptr && first->HasChannel(kMeshChannelColor);
     const bool sheet = uv.enabled && (viewFlags & kParticleViewSheetActive) != 0;
     const int tilesX = std::max(uv.tilesX, 1), tilesY = std::max(uv.tilesY, 1);
     table.uvShift[0] = sheet && m_Layout.texCoordStreamCount >= 1 && (uv.uvChannelMask & 1) != 0 ? 1.0f : 0.0f;

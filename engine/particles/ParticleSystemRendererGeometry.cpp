@@ -110,9 +110,9 @@ void WriteSlot(uint8_t* record, const uint8_t* base, const uint8_t* slot, const 
 void WriteCustomVertices(uint8_t* out, const ParticleJobData& job, const BillboardVertex* vertices, const BillboardExtras* extras, uint32_t slots,
                          const uint8_t* records, const StreamSlotTable& table)
 {
-    const bool normal = table.slots[kVertexStreamNormal] != nullptr;
-    const bool tangent = table.slots[kVertexStreamTangent] != nullptr;
-    const bool color = table.slots[kVertexStreamColor] != nullptr;
+    const bool normal = table.slots[ParticleSystemVertexStream::Normal] != nullptr;
+    const bool tangent = table.slots[ParticleSystemVertexStream::Tangent] != nullptr;
+    const bool color = table.slots[ParticleSystemVertexStream::Color] != nullptr;
     const uint32_t recordSize = job.recordSize;
     for (uint32_t i = 0; i < slots; ++i)
     {
@@ -134,12 +134,12 @@ void WriteCustomVertices(uint8_t* out, const ParticleJobData& job, const Billboa
                 std::memcpy(w, records + size_t(extra.particle) * recordSize, recordSize);
                 const float uv[2] = {v.u, v.v};
                 const float vertexIndex = float(j);
-                WriteSlot(w, records, table.slots[kVertexStreamUV], uv, 8);
-                WriteSlot(w, records, table.slots[kVertexStreamUV2], extra.uv2[j], 8);
-                WriteSlot(w, records, table.slots[kVertexStreamCenter], &extra.centre, 12);
-                WriteSlot(w, records, table.slots[kVertexStreamVertexIndex], &vertexIndex, 4);
-                WriteSlot(w, records, table.slots[kVertexStreamVelocity], &extra.velocity, 12);
-                WriteSlot(w, records, table.slots[kVertexStreamSpeed], &speed, 4);
+                WriteSlot(w, records, table.slots[ParticleSystemVertexStream::UV], uv, 8);
+                WriteSlot(w, records, table.slots[ParticleSystemVertexStream::UV2], extra.uv2[j], 8);
+                WriteSlot(w, records, table.slots[ParticleSystemVertexStream::Center], &extra.centre, 12);
+                WriteSlot(w, records, table.slots[ParticleSystemVertexStream::VertexIndex], &vertexIndex, 4);
+                WriteSlot(w, records, table.slots[ParticleSystemVertexStream::Velocity], &extra.velocity, 12);
+                WriteSlot(w, records, table.slots[ParticleSystemVertexStream::Speed], &speed, 4);
             }
             out += job.vertexStride;
         }
@@ -499,8 +499,8 @@ bool HasValidParticleGeometry(const Mesh& mesh, const dynamic_array<uint32_t>& s
 {
     const SharedMeshGeometry& shared = mesh.GetSharedMeshData();
     const VertexData& vertices = shared.GetVertexData();
-    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
-    if (!vertices.HasChannel(kShaderChannelVertex) || position.format != kVertexFormatFloat || position.GetComponents() < 3 || shared.m_SubMeshes.empty())
+    const ChannelInfo& position = vertices.GetChannel(kMeshChannelPosition);
+    if (!vertices.HasChannel(kMeshChannelPosition) || position.format != kVertexFmtFloat32 || position.GetComponents() < 3 || shared.m_SubMeshes.empty())
         return false;
     const uint32_t vertexCount = vertices.GetVertexCount();
     if (!strip.empty())

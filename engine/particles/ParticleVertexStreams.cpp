@@ -24,7 +24,7 @@ void ReportUnexpectedStream(uint8_t stream)
 
 bool IsTexCoordStream(uint8_t stream)
 {
-    return stream >= kVertexStreamUV && stream <= kVertexStreamUV4;
+    return stream >= ParticleSystemVertexStream::UV && stream <= ParticleSystemVertexStream::UV4;
 }
 
 // The list the jobs use, always terminated within its 46 bytes.
@@ -40,7 +40,7 @@ void BuildEffectiveList(const ParticleLayoutSettings& settings, ParticleVertexSt
     }
     else if (settings.renderMode != 4)
     {
-        for (uint8_t stream : {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV})
+        for (uint8_t stream : {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Normal, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV})
             out[n++] = stream;
     }
     else if (settings.mesh.present)
@@ -48,7 +48,7 @@ void BuildEffectiveList(const ParticleLayoutSettings& settings, ParticleVertexSt
         const int uvCount = settings.mesh.texCoordCount;
         if (settings.proceduralInstancing)
         {
-            for (uint8_t stream : {kVertexStreamPosition, kVertexStreamColor, kVertexStreamSheetFrame})
+            for (uint8_t stream : {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::SheetFrame})
                 out[n++] = stream;
             layout.texCoordStreamCount = uint16_t(uvCount);
         }
@@ -56,14 +56,14 @@ void BuildEffectiveList(const ParticleLayoutSettings& settings, ParticleVertexSt
         {
             if (uvCount >= 2)
                 layout.vertexStride = 8;
-            out[n++] = kVertexStreamPosition;
+            out[n++] = ParticleSystemVertexStream::Position;
             if (settings.mesh.normals)
-                out[n++] = kVertexStreamNormal;
+                out[n++] = ParticleSystemVertexStream::Normal;
             if (settings.mesh.tangents)
-                out[n++] = kVertexStreamTangent;
-            out[n++] = kVertexStreamColor;
+                out[n++] = ParticleSystemVertexStream::Tangent;
+            out[n++] = ParticleSystemVertexStream::Color;
             for (int uv = 0; uv < uvCount; ++uv)
-                out[n++] = uint8_t(kVertexStreamUV + uv);
+                out[n++] = uint8_t(ParticleSystemVertexStream::UV + uv);
         }
     }
     // Mesh mode without a mesh draws nothing: the empty list.
@@ -124,25 +124,25 @@ ParticleVertexStreamLayout BuildParticleVertexStreamLayout(const ParticleLayoutS
             ReportUnexpectedStream(stream);
             continue;
         }
-        if (stream >= kVertexStreamNoiseAccumX && stream <= kVertexStreamNoiseAccumXYZ)
+        if (stream >= ParticleSystemVertexStream::NoiseAccumX && stream <= ParticleSystemVertexStream::NoiseAccumXYZ)
             layout.accumulatedNoise = true;
-        if (stream >= kVertexStreamNoiseFrameX && stream <= kVertexStreamNoiseFrameXYZ)
+        if (stream >= ParticleSystemVertexStream::NoiseFrameX && stream <= ParticleSystemVertexStream::NoiseFrameXYZ)
             layout.frameNoise = true;
         switch (stream)
         {
-        case kVertexStreamPosition:
+        case ParticleSystemVertexStream::Position:
             stride += 12;
             layout.channels[0] = ChannelDescriptor(kChannelFloat, 3);
             break;
-        case kVertexStreamNormal:
+        case ParticleSystemVertexStream::Normal:
             stride += 12;
             layout.channels[1] = ChannelDescriptor(kChannelFloat, 3);
             break;
-        case kVertexStreamTangent:
+        case ParticleSystemVertexStream::Tangent:
             stride += 16;
             layout.channels[2] = ChannelDescriptor(kChannelFloat, 4);
             break;
-        case kVertexStreamColor:
+        case ParticleSystemVertexStream::Color:
             stride += 4;
             layout.channels[3] = ChannelDescriptor(kChannelUNorm8, 4);
             break;
@@ -203,63 +203,63 @@ void WriteRecordStream(uint8_t stream, uint8_t* buffer, uint32_t recordSize, uin
     const int k = GetVertexStreamFloatCount(stream);
     switch (stream)
     {
-    case kVertexStreamSheetBlend:
+    case ParticleSystemVertexStream::SheetBlend:
         WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) {
             const float v = Read(s.sheetFrames, p) * s.sheetFrameCount;
             return v - std::trunc(v);
         });
         return;
-    case kVertexStreamSheetFrame:
+    case ParticleSystemVertexStream::SheetFrame:
         WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) { return Read(s.sheetFrames, p) * s.sheetFrameCount; });
         return;
-    case kVertexStreamSizeX:
-    case kVertexStreamSizeXY:
-    case kVertexStreamSizeXYZ:
+    case ParticleSystemVertexStream::SizeX:
+    case ParticleSystemVertexStream::SizeXY:
+    case ParticleSystemVertexStream::SizeXYZ:
         WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) {
             const float* axis = c == 0 ? s.sizeX : (c == 1 ? s.sizeY : s.sizeZ);
             return axis != nullptr ? axis[p] : Read(s.sizeX, p);
         });
         return;
-    case kVertexStreamRotation:
-    case kVertexStreamRotationSpeed:
+    case ParticleSystemVertexStream::Rotation:
+    case ParticleSystemVertexStream::RotationSpeed:
         WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) {
-            return Read(stream == kVertexStreamRotation ? s.rotationZ : s.angularVelocityZ, p);
+            return Read(stream == ParticleSystemVertexStream::Rotation ? s.rotationZ : s.angularVelocityZ, p);
         });
         return;
-    case kVertexStreamRotation3D:
-    case kVertexStreamRotationSpeed3D:
+    case ParticleSystemVertexStream::Rotation3D:
+    case ParticleSystemVertexStream::RotationSpeed3D:
     {
-        const bool rotation = stream == kVertexStreamRotation3D;
+        const bool rotation = stream == ParticleSystemVertexStream::Rotation3D;
         const float* axes[3] = {rotation ? s.rotationX : s.angularVelocityX, rotation ? s.rotationY : s.angularVelocityY,
                                 rotation ? s.rotationZ : s.angularVelocityZ};
         WriteComponents(buffer, recordSize, offset, n, 3, [&](uint32_t p, int c) { return Read(axes[c], p); });
         return;
     }
-    case kVertexStreamAgeFraction:
+    case ParticleSystemVertexStream::AgeFraction:
         WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) { return Read(s.agePercent, p) * 0.01f; });
         return;
-    case kVertexStreamInverseStartLifetime:
+    case ParticleSystemVertexStream::InverseStartLifetime:
         WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) { return Read(s.inverseStartLifetime, p); });
         return;
     default:
         break;
     }
-    if (stream >= kVertexStreamSeedRandomX && stream <= kVertexStreamSeedRandomXYZW)
+    if (stream >= ParticleSystemVertexStream::SeedRandomX && stream <= ParticleSystemVertexStream::SeedRandomXYZW)
         WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) {
             return SeedRandomComponent(s.randomSeed != nullptr ? s.randomSeed[p] : 0u, uint32_t(c));
         });
-    else if (stream >= kVertexStreamAgeRandomX && stream <= kVertexStreamAgeRandomXYZW)
+    else if (stream >= ParticleSystemVertexStream::AgeRandomX && stream <= ParticleSystemVertexStream::AgeRandomXYZW)
         WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) {
             return AgeRandomComponent(s.randomSeed != nullptr ? s.randomSeed[p] : 0u, Read(s.agePercent, p), uint32_t(c));
         });
-    else if (stream >= kVertexStreamCustom1X && stream <= kVertexStreamCustom2XYZW)
+    else if (stream >= ParticleSystemVertexStream::Custom1X && stream <= ParticleSystemVertexStream::Custom2XYZW)
     {
-        const float* const* vector = s.custom[(stream - kVertexStreamCustom1X) / 4];
+        const float* const* vector = s.custom[(stream - ParticleSystemVertexStream::Custom1X) / 4];
         WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) { return Read(vector[c], p); });
     }
-    else if (stream >= kVertexStreamNoiseAccumX && stream <= kVertexStreamNoiseFrameXYZ)
+    else if (stream >= ParticleSystemVertexStream::NoiseAccumX && stream <= ParticleSystemVertexStream::NoiseFrameXYZ)
     {
-        const float* const* noise = stream <= kVertexStreamNoiseAccumXYZ ? s.noiseAccum : s.noiseFrame;
+        const float* const* noise = stream <= ParticleSystemVertexStream::NoiseAccumXYZ ? s.noiseAccum : s.noiseFrame;
         WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) { return Read(noise[c], p); });
     }
 }
@@ -278,14 +278,14 @@ void FillCustomStreamRecords(const uint8_t* streams, uint8_t* buffer, uint32_t r
             ReportUnexpectedStream(stream);
             continue;
         }
-        if (stream <= kVertexStreamColor || (IsTexCoordStream(stream) && texCoordsElsewhere))
+        if (stream <= ParticleSystemVertexStream::Color || (IsTexCoordStream(stream) && texCoordsElsewhere))
         {
             table.slots[stream] = buffer;
             continue;
         }
         const uint32_t size = 4u * uint32_t(GetVertexStreamFloatCount(stream));
-        const bool generatorWrites = IsTexCoordStream(stream) || stream == kVertexStreamCenter || stream == kVertexStreamVelocity ||
-                                     stream == kVertexStreamVertexIndex || stream == kVertexStreamSpeed;
+        const bool generatorWrites = IsTexCoordStream(stream) || stream == ParticleSystemVertexStream::Center || stream == ParticleSystemVertexStream::Velocity ||
+                                     stream == ParticleSystemVertexStream::VertexIndex || stream == ParticleSystemVertexStream::Speed;
         if (generatorWrites)
             table.slots[stream] = buffer + offset;
         else

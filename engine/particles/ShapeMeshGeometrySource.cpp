@@ -24,8 +24,8 @@ namespace
 ShapeVertexChannel Channel(const VertexData& data, int channel, uint32_t floats, bool* byteColors = nullptr)
 {
     const ChannelInfo& info = data.GetChannel(channel);
-    const bool floatChannel = info.format == kVertexFormatFloat && info.GetComponents() >= floats;
-    const bool byteChannel = byteColors != nullptr && (info.format == kVertexFormatColor || info.format == kVertexFormatUNorm8) && info.GetComponents() == 4;
+    const bool floatChannel = info.format == kVertexFmtFloat32 && info.GetComponents() >= floats;
+    const bool byteChannel = byteColors != nullptr && (info.format == kVertexFmtColor8 || info.format == kVertexFmtUNorm8) && info.GetComponents() == 4;
     if (!info.IsValid() || (!floatChannel && !byteChannel))
         return ShapeVertexChannel();
     if (byteColors != nullptr)
@@ -41,11 +41,11 @@ void FillGeometry(ShapeModule& module, const SharedMeshGeometry& shared)
     g = ShapeMeshGeometry();
     const VertexData& data = shared.GetVertexData();
     g.vertexCount = shared.GetVertexCount();
-    g.positions = Channel(data, kShaderChannelVertex, 3);
-    g.normals = Channel(data, kShaderChannelNormal, 3);
-    g.colors = Channel(data, kShaderChannelColor, 4, &g.byteColors);
+    g.positions = Channel(data, kMeshChannelPosition, 3);
+    g.normals = Channel(data, kMeshChannelNormal, 3);
+    g.colors = Channel(data, kMeshChannelColor, 4, &g.byteColors);
     for (int k = 0; k < 8; ++k)
-        g.uvs[k] = Channel(data, kShaderChannelTexCoord0 + k, 2);
+        g.uvs[k] = Channel(data, kMeshChannelUV0 + k, 2);
     g.indices = shared.m_IndexBuffer.data();
     g.indexBytes = uint32_t(shared.m_IndexBuffer.size());
     g.indices32 = shared.m_IndexFormat == kMeshIndexFormat32;

@@ -155,63 +155,63 @@ CustomRenderTextureManager::~CustomRenderTextureManager()
 void CustomRenderTextureManager::CreateResources()
 {
     if (s_CustomTextureServices.createBlitMaterial != nullptr)
-        m_BlitMaterial = s_CustomTextureServices.createBlitMaterial();
+        blitMaterial = s_CustomTextureServices.createBlitMaterial();
     if (GfxDevice* device = GetGfxDevice())
     {
         GfxDepthState state;
         state.depthWrite = 0;
         state.depthFunc = kCustomTextureDepthAlways;
-        m_NoDepthState = device->CreateDepthState(state);
+        noDepthState = device->CreateDepthState(state);
     }
-    m_Initialized = true;
+    initialised = true;
 }
 
 void CustomRenderTextureManager::ReleaseResources()
 {
-    if (m_BlitMaterial != nullptr && s_CustomTextureServices.destroyMaterial != nullptr)
-        s_CustomTextureServices.destroyMaterial(m_BlitMaterial);
-    m_BlitMaterial = nullptr;
-    m_NoDepthState = nullptr;
-    m_Initialized = false;
+    if (blitMaterial != nullptr && s_CustomTextureServices.destroyMaterial != nullptr)
+        s_CustomTextureServices.destroyMaterial(blitMaterial);
+    blitMaterial = nullptr;
+    noDepthState = nullptr;
+    initialised = false;
 }
 
 void CustomRenderTextureManager::AddTexture(CustomRenderTexture* texture)
 {
-    AddCustomTextureOnce(m_AllTextures, texture);
+    AddCustomTextureOnce(allTextures, texture);
 }
 
 void CustomRenderTextureManager::RemoveTexture(CustomRenderTexture* texture)
 {
-    for (std::vector<CustomRenderTexture*>* list : {&m_AllTextures, &m_InitRequests, &m_InitEveryFrame, &m_UpdateEveryFrame, &m_UpdateRequests,
-                                                    &m_PendingRefresh[0], &m_PendingRefresh[1]})
+    for (std::vector<CustomRenderTexture*>* list : {&allTextures, &initRequests, &initEveryFrame, &updateEveryFrame, &updateRequests,
+                                                    &pendingRefresh[0], &pendingRefresh[1]})
         RemoveCustomTexture(*list, texture);
 }
 
 void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTexture* texture, bool everyFrame)
 {
-    RemoveCustomTexture(m_UpdateEveryFrame, texture);
+    RemoveCustomTexture(updateEveryFrame, texture);
     if (everyFrame)
-        m_UpdateEveryFrame.push_back(texture);
-    m_UpdateOrderDirty = true;
+        updateEveryFrame.push_back(texture);
+    updateOrderDirty = true;
 }
 
 void CustomRenderTextureManager::SetInitializeEveryFrame(CustomRenderTexture* texture, bool everyFrame)
 {
-    RemoveCustomTexture(m_InitEveryFrame, texture);
+    RemoveCustomTexture(initEveryFrame, texture);
     if (everyFrame)
-        m_InitEveryFrame.push_back(texture);
+        initEveryFrame.push_back(texture);
 }
 
 void CustomRenderTextureManager::QueueRefresh(CustomRenderTexture* texture)
 {
-    AddCustomTextureOnce(m_PendingRefresh[m_PendingIndex], texture);
-    m_UpdateOrderDirty = true;
+    AddCustomTextureOnce(pendingRefresh[pendingIndex], texture);
+    updateOrderDirty = true;
 }
 
 void CustomRenderTextureManager::RequestInitialize(CustomRenderTexture* texture)
 {
     if (texture->initializationMode != 1)
-        AddCustomTextureOnce(m_InitRequests, texture);
+        AddCustomTextureOnce(initRequests, texture);
 }
 
 void CustomRenderTextureManager::RequestUpdate(CustomRenderTexture* texture, int count)
@@ -219,7 +219,7 @@ void CustomRenderTextureManager::RequestUpdate(CustomRenderTexture* texture, int
     if (texture->updateMode == 1)
         return;
     for (int i = 0; i < count; ++i)
-        m_UpdateRequests.push_back(texture);
+        updateRequests.push_back(texture);
 }
 
 void CustomRenderTextureManager::Update(bool force)
@@ -230,17 +230,17 @@ void CustomRenderTextureManager::Update(bool force)
 
 void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, bool force)
 {
-    if (frameCount == m_LastFrame && !force)
+    if (frameCount == lastFrame && !force)
         return;
-    m_LastFrame = frameCount;
-    if (!m_Initialized)
+    lastFrame = frameCount;
+    if (!initialised)
         CreateResources();
 
-    while (!m_PendingRefresh[m_PendingIndex].empty())
+    while (!pendingRefresh[pendingIndex].empty())
     {
         std::vector<CustomRenderTexture*> current;
-        current.swap(m_PendingRefresh[m_PendingIndex]);
-        m_PendingIndex ^= 1;
+        current.swap(pendingRefresh[pendingIndex]);
+        pendingIndex ^= 1;
         if (s_CustomTextureServices.refresh != nullptr)
             for (CustomRenderTexture* texture : current)
                 s_CustomTextureServices.refresh(*texture);
@@ -248,18 +248,18 @@ void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, boo
 
     // By index: a tick may request updates or initialisations, never add textures.
     if (s_CustomTextureServices.tick != nullptr)
-        for (size_t i = 0; i < m_AllTextures.size(); ++i)
-            s_CustomTextureServices.tick(*m_AllTextures[i], deltaTime);
-    for (CustomRenderTexture* texture : m_AllTextures)
+        for (size_t i = 0; i < allTextures.size(); ++i)
+            s_CustomTextureServices.tick(*allTextures[i], deltaTime);
+    for (CustomRenderTexture* texture : allTextures)
         texture->updateTimer += deltaTime;
 
-    InitializeList(m_InitRequests);
-    InitializeList(m_InitEveryFrame);
-    UpdateList(m_UpdateRequests, true);
-    UpdateList(m_UpdateEveryFrame, m_UpdateOrderDirty);
-    m_UpdateRequests.clear();
-    m_InitRequests.clear();
-    m_UpdateOrderDirty = false;
+    InitializeList(initRequests);
+    InitializeList(initEveryFrame);
+    UpdateList(updateRequests, true);
+    UpdateList(updateEveryFrame, updateOrderDirty);
+    updateRequests.clear();
+    initRequests.clear();
+    updateOrderDirty = false;
 }
 
 Vector4f CustomRenderTextureManager::TargetParameters(const CustomRenderTexture& texture, int target) const
@@ -314,12 +314,12 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, 
             device->Clear(kClearColor, &texture.initializationColor, 1.0f, 0);
         return;
     }
-    if (m_BlitMaterial == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr || s_CustomTextureServices.blit == nullptr)
+    if (blitMaterial == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr || s_CustomTextureServices.blit == nullptr)
         return;
     const ColorRGBAf& c = texture.initializationColor;
-    s_CustomTextureServices.setVector(m_BlitMaterial, names.color, Vector4f(c.r, c.g, c.b, c.a));
-    s_CustomTextureServices.setTexture(m_BlitMaterial, names.mainTex, texture.initializationTexture);
-    s_CustomTextureServices.blit(m_BlitMaterial);
+    s_CustomTextureServices.setVector(blitMaterial, names.color, Vector4f(c.r, c.g, c.b, c.a));
+    s_CustomTextureServices.setTexture(blitMaterial, names.mainTex, texture.initializationTexture);
+    s_CustomTextureServices.blit(blitMaterial);
 }
 
 void CustomRenderTextureManager::SwapBuffers(CustomRenderTexture& texture)
@@ -376,7 +376,7 @@ void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int 
     s_CustomTextureServices.setTexture(material, names.selfCube, texture.dimension == 4 ? self : nullptr);
     s_CustomTextureServices.setVector(material, names.info, Vector4f(float(texture.width), float(texture.height), float(texture.depth), float(target)));
     s_CustomTextureServices.setVector(material, names.parameters, TargetParameters(texture, target));
-    device->SetDepthState(m_NoDepthState);
+    device->SetDepthState(noDepthState);
 
     for (size_t r = 0; r < texture.zoneRuns.size(); ++r)
     {
@@ -416,7 +416,7 @@ void CustomRenderTextureManager::OnDeviceRecreated()
 {
     ReleaseResources();
     CreateResources();
-    for (CustomRenderTexture* texture : m_AllTextures)
+    for (CustomRenderTexture* texture : allTextures)
     {
         ResetZoneArrays(*texture);
         RequestInitialize(texture);

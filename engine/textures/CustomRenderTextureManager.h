@@ -127,18 +127,18 @@ private:
     void SwapBuffers(CustomRenderTexture& texture);
     Vector4f TargetParameters(const CustomRenderTexture& texture, int target) const;
 
-    std::vector<CustomRenderTexture*> m_AllTextures;
-    std::vector<CustomRenderTexture*> m_InitRequests;
-    std::vector<CustomRenderTexture*> m_InitEveryFrame;
-    std::vector<CustomRenderTexture*> m_UpdateEveryFrame;
-    std::vector<CustomRenderTexture*> m_UpdateRequests;
-    std::vector<CustomRenderTexture*> m_PendingRefresh[2];
-    int m_PendingIndex = 0;
-    bool m_UpdateOrderDirty = false;
-    bool m_Initialized = false;
-    void* m_BlitMaterial = nullptr;
-    const DeviceDepthState* m_NoDepthState = nullptr;
-    int64_t m_LastFrame = -1;
+    std::vector<CustomRenderTexture*> allTextures;
+    std::vector<CustomRenderTexture*> initRequests;
+    std::vector<CustomRenderTexture*> initEveryFrame;
+    std::vector<CustomRenderTexture*> updateEveryFrame;
+    std::vector<CustomRenderTexture*> updateRequests;
+    std::vector<CustomRenderTexture*> pendingRefresh[2];
+    int pendingIndex = 0;
+    bool updateOrderDirty = false;
+    bool initialised = false;
+    void* blitMaterial = nullptr;
+    const DeviceDepthState* noDepthState = nullptr;
+    int64_t lastFrame = -1;
 };
 
 void SetCustomRenderTextureServices(const CustomRenderTextureServices& services);

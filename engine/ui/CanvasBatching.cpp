@@ -168,7 +168,7 @@ void ChannelValue(const VertexData& data, ShaderChannel channel, uint32_t vertex
 {
     const ChannelInfo& info = data.GetChannel(channel);
     uint32_t stride = 0;
-    const uint8_t* source = info.IsValid() && info.format == kVertexFormatFloat ? data.GetChannelData(channel, vertex, stride) : nullptr;
+    const uint8_t* source = info.IsValid() && info.format == kVertexFmtFloat32 ? data.GetChannelData(channel, vertex, stride) : nullptr;
     const int available = source != nullptr ? int(info.GetComponents()) : 0;
     for (int c = 0; c < components; ++c)
     {
@@ -181,12 +181,12 @@ void ChannelValue(const VertexData& data, ShaderChannel channel, uint32_t vertex
 
 ColorRGBAf MeshColor(const VertexData& data, uint32_t vertex)
 {
-    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
+    const ChannelInfo& info = data.GetChannel(kMeshChannelColor);
     uint32_t stride = 0;
-    const uint8_t* source = info.IsValid() ? data.GetChannelData(kShaderChannelColor, vertex, stride) : nullptr;
-    if (source != nullptr && info.format == kVertexFormatColor)
+    const uint8_t* source = info.IsValid() ? data.GetChannelData(kMeshChannelColor, vertex, stride) : nullptr;
+    if (source != nullptr && info.format == kVertexFmtColor8)
         return ColorRGBAf(source[0] / 255.0f, source[1] / 255.0f, source[2] / 255.0f, source[3] / 255.0f);
-    if (source != nullptr && info.format == kVertexFormatFloat && info.GetComponents() >= 4)
+    if (source != nullptr && info.format == kVertexFmtFloat32 && info.GetComponents() >= 4)
     {
         float c[4];
         std::memcpy(c, source, 16);
@@ -211,14 +211,14 @@ float GammaToLinear(float x)
 bool IsMeshFullyTransparent(const SharedMeshGeometry& mesh)
 {
     const VertexData& data = mesh.GetVertexData();
-    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
-    if (!info.IsValid() || (info.format != kVertexFormatFloat && info.format != kVertexFormatColor))
+    const ChannelInfo& info = data.GetChannel(kMeshChannelColor);
+    if (!info.IsValid() || (info.format != kVertexFmtFloat32 && info.format != kVertexFmtColor8))
         return false;
     for (uint32_t v = 0; v < data.GetVertexCount(); ++v)
     {
         uint32_t stride = 0;
-        const uint8_t* source = data.GetChannelData(kShaderChannelColor, v, stride);
-        if (info.format == kVertexFormatColor)
+        const uint8_t* source = data.GetChannelData(kMeshChannelColor, v, stride);
+        if (info.format == kVertexFmtColor8)
         {
             if (source[3] != 0)
                 return false;
@@ -488,14 +488,14 @@ uint32_t WriteCanvasGeometry(const BatchDrawInfo* drawInfos, int32_t count, uint
         {
             uint8_t* out = vertexOut + size_t(written) * stride;
             float position[3];
-            ChannelValue(data, kShaderChannelVertex, v, 3, kZero, position);
+            ChannelValue(data, kMeshChannelPosition, v, 3, kZero, position);
             const Vector3f p = info.matrix.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
             std::memcpy(out, &p, 12);
             out += 12;
             if (flags & 8)
             {
                 float normal[3];
-                ChannelValue(data, kShaderChannelNormal, v, 3, kNoNormal, normal);
+                ChannelValue(data, kMeshChannelNormal, v, 3, kNoNormal, normal);
                 const Vector3f n = info.matrix.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2]));
                 std::memcpy(out, &n, 12);
                 out += 12;
@@ -503,7 +503,7 @@ uint32_t WriteCanvasGeometry(const BatchDrawInfo* drawInfos, int32_t count, uint
             if (flags & 16)
             {
                 float tangent[4];
-                ChannelValue(data, kShaderChannelTangent, v, 4, kNoTangent, tangent);
+                ChannelValue(data, kMeshChannelTangent, v, 4, kNoTangent, tangent);
                 const Vector3f t = info.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
                 std::memcpy(out, &t, 12);
                 std::memcpy(out + 12, &tangent[3], 4);
@@ -520,7 +520,7 @@ uint32_t WriteCanvasGeometry(const BatchDrawInfo* drawInfos, int32_t count, uint
                 if (uv > 0 && (flags & (1u << (uv - 1))) == 0)
                     continue;
                 float value[2];
-                ChannelValue(data, ShaderChannel(kShaderChannelTexCoord0 + uv), v, 2, kZero, value);
+                ChannelValue(data, ShaderChannel(kMeshChannelUV0 + uv), v, 2, kZero, value);
                 std::memcpy(out, value, 8);
                 out += 8;
             }

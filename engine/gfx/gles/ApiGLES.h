@@ -62,6 +62,13 @@ enum GLCapability : uint32_t
     kGLTextureCubeMapSeamless, kGLProgramPointSize, kGLDepthClamp, kGLCapabilityCount
 };
 
+// The engine's numbering of shader stages.
+enum ShaderStageGLES : int
+{
+    kShaderStageVertexGLES, kShaderStageHullGLES, kShaderStageDomainGLES, kShaderStageGeometryGLES,
+    kShaderStageFragmentGLES, kShaderStageComputeGLES, kShaderStageCountGLES
+};
+
 enum BufferTarget : uint32_t
 {
     kElementArrayBuffer, kArrayBuffer, kCopyWriteBuffer, kCopyReadBuffer, kDispatchIndirectBuffer,
@@ -263,10 +270,9 @@ public:
     void TexPageCommitment(GLenum target, int level, int x, int y, int z, int width, int height, int depth, bool commit);
     GLenum GetTextureTarget(int dimension, uint32_t name) const;
 
-    // GLSL shaders and programs. Stages: 0 vertex, 1 hull, 2 domain, 3 geometry, 4 fragment, 5
-    // compute. A failed check prints or logs the driver's log, deletes the object and sets the
+    // GLSL shaders and programs. A failed check prints or logs the driver's log, deletes the object and sets the
     // caller's name to 0xFFFFFFFF, which the deleters then ignore like 0.
-    uint32_t CompileShader(int stage, const char* source);
+    uint32_t CompileShader(ShaderStageGLES stage, const char* source);
     bool CheckShader(uint32_t& shader);
     void DeleteShader(uint32_t& shader);
     // Attaches the non-zero shaders in argument order; does not link.

@@ -7,7 +7,7 @@ namespace
 {
 constexpr uint32_t kDeletedGLSLName = 0xFFFFFFFF;
 
-constexpr GLenum kShaderStageTypes[6] = {
+constexpr GLenum kShaderStageTypes[kShaderStageCountGLES] = {
     GL_VERTEX_SHADER, GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER, GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER, GL_COMPUTE_SHADER,
 };
 
@@ -17,7 +17,7 @@ bool IsLiveGLSLName(uint32_t name)
 }
 } // namespace
 
-uint32_t ApiGLESImpl::CompileShader(int stage, const char* source)
+uint32_t ApiGLESImpl::CompileShader(ShaderStageGLES stage, const char* source)
 {
     const GLuint shader = gl.glCreateShader(kShaderStageTypes[stage]);
     gl.glShaderSource(shader, 1, &source, nullptr);

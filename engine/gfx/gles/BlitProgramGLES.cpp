@@ -81,8 +81,8 @@ bool BlitProgramGLES::Prepare(ApiGLESImpl& api, uint32_t alphaMode, bool convert
 
     const std::string vertexText = BlitVertexTextGLES(level);
     const std::string fragmentText = BlitFragmentTextGLES(level, alphaMode, shaderConverts);
-    uint32_t vertex = api.CompileShader(0, vertexText.c_str());
-    uint32_t fragment = api.CompileShader(4, fragmentText.c_str());
+    uint32_t vertex = api.CompileShader(kShaderStageVertexGLES, vertexText.c_str());
+    uint32_t fragment = api.CompileShader(kShaderStageFragmentGLES, fragmentText.c_str());
     program = api.CreateProgram(vertex, 0, 0, 0, fragment);
     api.gl.glBindAttribLocation(program, 0, "vertex");
     api.LinkProgram(program);

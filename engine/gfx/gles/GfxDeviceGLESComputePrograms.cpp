@@ -224,7 +224,7 @@ ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, si
         return {};
     // The stored kernel text need not end in a NUL.
     const std::string source(reinterpret_cast<const char*>(code), strnlen(reinterpret_cast<const char*>(code), size));
-    uint32_t shader = m_Api.CompileShader(5, source.c_str());
+    uint32_t shader = m_Api.CompileShader(kShaderStageComputeGLES, source.c_str());
     if (!m_Api.CheckShader(shader))
         return {};
     uint32_t program = m_Api.CreateProgram(0, 0, 0, 0, 0);

@@ -66,7 +66,7 @@ uint32_t PatchAndCompileFragmentShader(ApiGLESImpl& api, std::string_view fragme
         if (at != std::string::npos)
             text[at + kDynamicIndexOff.size() - 1] = '1';
     }
-    return api.CompileShader(4, text.c_str());
+    return api.CompileShader(kShaderStageFragmentGLES, text.c_str());
 }
 
 uint32_t PatchAndCompileVertexShader(ApiGLESImpl& api, std::string_view vertex)
@@ -91,7 +91,7 @@ uint32_t PatchAndCompileVertexShader(ApiGLESImpl& api, std::string_view vertex)
             text.erase(line, end == std::string::npos ? std::string::npos : end - line);
         }
     }
-    return api.CompileShader(0, text.c_str());
+    return api.CompileShader(kShaderStageVertexGLES, text.c_str());
 }
 constexpr std::string_view kGlslTrimmed = " \n\t";
 
@@ -263,9 +263,9 @@ GlslBuildResult CompileAndLinkGlslProgram(ApiGLESImpl& api, uint32_t& program, c
 
     uint32_t vertex = texts.vertex.empty() ? 0 : PatchAndCompileVertexShader(api, texts.vertex);
     uint32_t fragment = texts.fragment.empty() ? 0 : PatchAndCompileFragmentShader(api, texts.fragment, precisionRetry);
-    uint32_t geometry = texts.geometry.empty() ? 0 : api.CompileShader(3, std::string(texts.geometry).c_str());
-    uint32_t hull = texts.hull.empty() ? 0 : api.CompileShader(1, std::string(texts.hull).c_str());
-    uint32_t domain = texts.domain.empty() ? 0 : api.CompileShader(2, std::string(texts.domain).c_str());
+    uint32_t geometry = texts.geometry.empty() ? 0 : api.CompileShader(kShaderStageGeometryGLES, std::string(texts.geometry).c_str());
+    uint32_t hull = texts.hull.empty() ? 0 : api.CompileShader(kShaderStageHullGLES, std::string(texts.hull).c_str());
+    uint32_t domain = texts.domain.empty() ? 0 : api.CompileShader(kShaderStageDomainGLES, std::string(texts.domain).c_str());
 
     // Every stage is checked, so each failing stage prints its own log.
     bool compiled = true;

@@ -91,8 +91,8 @@ BlitProgramGLES& ScreenBlit(GfxDeviceGLES& device, bool convertToSRGB)
         return s_ScreenBlit;
     api.DeleteProgram(s_ScreenBlit.program);
     const int level = int(GetGraphicsCapsGLES().contextLevel);
-    uint32_t vertex = api.CompileShader(0, BlitVertexTextGLES(level).c_str());
-    uint32_t fragment = api.CompileShader(4, BlitFragmentTextGLES(level, 0, true).c_str());
+    uint32_t vertex = api.CompileShader(kShaderStageVertexGLES, BlitVertexTextGLES(level).c_str());
+    uint32_t fragment = api.CompileShader(kShaderStageFragmentGLES, BlitFragmentTextGLES(level, 0, true).c_str());
     s_ScreenBlit.program = api.CreateProgram(vertex, 0, 0, 0, fragment);
     api.gl.glBindAttribLocation(s_ScreenBlit.program, 0, "vertex");
     api.LinkProgram(s_ScreenBlit.program);

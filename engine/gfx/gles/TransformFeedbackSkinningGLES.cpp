@@ -169,7 +169,7 @@ const SkinProgramGLES* FindOrBuildSkinProgram(ApiGLESImpl& api, DeviceStateGLES&
         if (IsESLevelForSkinning())
             text += "precision lowp float;\n";
         text += "out vec4 outcol;\nvoid main(void) { outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n";
-        s_SkinFragmentShader = api.CompileShader(4, text.c_str());
+        s_SkinFragmentShader = api.CompileShader(kShaderStageFragmentGLES, text.c_str());
     }
     GLint compiled = 0;
     api.gl.glGetShaderiv(s_SkinFragmentShader, GL_COMPILE_STATUS, &compiled);
@@ -181,7 +181,7 @@ const SkinProgramGLES* FindOrBuildSkinProgram(ApiGLESImpl& api, DeviceStateGLES&
     const std::string vertexText =
         SkinVertexShaderTextGLES(int(GetGraphicsCapsGLES().contextLevel), request.flags, request.bonesPerVertex, kind, request.poses->boneCount);
     SkinProgramGLES built;
-    built.vertexShader = api.CompileShader(0, vertexText.c_str());
+    built.vertexShader = api.CompileShader(kShaderStageVertexGLES, vertexText.c_str());
     api.gl.glGetShaderiv(built.vertexShader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE)
     {

@@ -77,8 +77,13 @@ public:
     bool IsShaderActive(int) override { return false; }
     // paramsBuffer holds, for each of the six stages, a size word and that stage's prepared values.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
+    // Binds the stages' programs once the render pass is open: declares their constant buffers, writes
+    // the vertex and fragment values and rebuilds the built-in matrix bindings.
+    void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer);
     // One program's prepared values: constants into their bindings, then its textures and buffers.
     void ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end);
+    // The block's buffer pairs {parameter index, compute buffer ID} up to index -1; the position after them.
+    const uint8_t* BindBufferParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* position, const uint8_t* end);
     // A compute buffer at a buffer index of a stage (0 compute, 1, 2); recording marks it written by this
     // frame's command buffer.
     void BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record);
@@ -244,8 +249,8 @@ public:
     bool EnsureClearPrograms();
     // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
     // on the pre-pass compute encoder, then the patches.
-    void EncodeTessellatedDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                               int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+    void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
+                    int streamCount, const DrawBuffersRange* ranges, int rangeCount);
     // The patch kernel's compute pipeline for a stage-input shape; compared as bytes.
     struct StageInKeyMetal
     {

@@ -56,6 +56,11 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
 {
     EnsureRenderPassOpen();
+    ApplyShaderPrograms(programs, parameters, paramsBuffer);
+}
+
+void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
+{
     m_VertexProgram = AsGpuProgramMetal(programs != nullptr ? programs[1] : nullptr);
     m_FragmentProgram = AsGpuProgramMetal(programs != nullptr ? programs[2] : nullptr);
     const GpuProgramMetal* stagePrograms[3] = {nullptr, m_VertexProgram, m_FragmentProgram};
@@ -103,16 +108,23 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& proper
 void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end)
 {
     // Loose values have no constant buffer on Metal: their run is only skipped.
-    const uint8_t* position = WriteValueRecordsMetal(*m_Constants, -1, parameters.values, block, end);
+    const uint8_t* position = WriteValueRecords(*m_Constants, -1, parameters.values, block, end);
     for (const GpuProgramConstantBuffer& buffer : parameters.constantBuffers)
-        position = WriteValueRecordsMetal(*m_Constants, m_Constants->FindBinding(ConstantBufferKeyMetal(buffer)), buffer.values, position, end);
+        position = WriteValueRecords(*m_Constants, m_Constants->FindBinding(ConstantBufferKeyMetal(buffer)), buffer.values, position, end);
     if (position == nullptr)
     {
         ErrorString("Metal: shader parameter values do not match the program's parameters");
         return;
     }
     position = ReadTextureBindings(position, end, *this, stage);
-    // Buffer pairs {parameter index, compute buffer ID} up to index -1.
+    position = BindBufferParameters(stage, parameters, position, end);
+    // The trailing sampler section, when the block has one, must end inside the block.
+    if (position != nullptr && position < end && ReadSamplerBindings(position, end, *this, stage) == nullptr)
+        ErrorString("Metal: shader parameter samplers run past the end of the values");
+}
+
+const uint8_t* GfxDeviceMetal::BindBufferParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* position, const uint8_t* end)
+{
     while (position != nullptr && end - position >= 4)
     {
         int32_t index;
@@ -126,9 +138,7 @@ void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameter
         if (id != 0 && index >= 0 && size_t(index) < parameters.buffers.size())
             BindRandomWriteBuffer(id, parameters.buffers[size_t(index)].index, stage, false);
     }
-    // The trailing sampler section, when the block has one, must end inside the block.
-    if (position != nullptr && position < end && ReadSamplerBindings(position, end, *this, stage) == nullptr)
-        ErrorString("Metal: shader parameter samplers run past the end of the values");
+    return position;
 }
 
 void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
@@ -273,7 +283,7 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
     if (encoder == nullptr)
         return;
     if (key.tessellation != 0)
-        return EncodeTessellatedDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
+        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     DeviceFrameStats& stats = GetFrameStats();
     const int32_t frame = GetFrameCounter();
@@ -337,7 +347,7 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
         range.topology = topology;
         range.vertexCount = vertexCount > 0 ? uint32_t(vertexCount) : 0;
         range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
-        EncodeTessellatedDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
+        EncodeDraw(key, nullptr, 0, nullptr, nullptr, 0, &range, 1);
         AfterDrawCall();
         return;
     }
@@ -471,7 +481,7 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
         // From the requested first index, not from the buffer's start.
         range.firstIndexByte = uint32_t(firstIndex) * indexSize;
         range.reserved0 = instanceCount > 0 ? uint32_t(instanceCount) : 0;
-        EncodeTessellatedDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
+        EncodeDraw(key, indexBuffer, int(indexSize), nullptr, nullptr, 0, &range, 1);
         AfterDrawCall();
         return;
     }

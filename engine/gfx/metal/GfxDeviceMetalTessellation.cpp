@@ -95,8 +95,8 @@ MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageIn
     return m_StageInPipelines.emplace(std::move(bytes), pipeline).first->second.Get();
 }
 
-void GfxDeviceMetal::EncodeTessellatedDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
-                                           const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
+                                const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
 {
     GpuProgramMetal* program = key.vertexProgram;
     MTLRenderCommandEncoder* render = m_Context.GetRenderEncoder();

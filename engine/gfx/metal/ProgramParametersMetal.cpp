@@ -28,7 +28,7 @@ uint64_t ConstantBufferKeyMetal(const GpuProgramConstantBuffer& buffer)
     return (uint64_t(uint32_t(buffer.size)) << 32) | uint32_t(buffer.name);
 }
 
-void SetConstantValueMetal(ConstantBufferStateMetal& state, int binding, int32_t type, uint32_t offset, const float* values, uint32_t count)
+void SetConstantValue(ConstantBufferStateMetal& state, int binding, int32_t type, uint32_t offset, const float* values, uint32_t count)
 {
     if (binding == -1)
         return;
@@ -42,7 +42,7 @@ void SetConstantValueMetal(ConstantBufferStateMetal& state, int binding, int32_t
     }
 }
 
-const uint8_t* WriteValueRecordsMetal(ConstantBufferStateMetal& state, int binding, const dynamic_array<GpuProgramValueParam>& list,
+const uint8_t* WriteValueRecords(ConstantBufferStateMetal& state, int binding, const dynamic_array<GpuProgramValueParam>& list,
                                       const uint8_t* position, const uint8_t* end)
 {
     for (;;)
@@ -76,7 +76,7 @@ const uint8_t* WriteValueRecordsMetal(ConstantBufferStateMetal& state, int bindi
         }
         if (uint64_t(end - position) < bytes)
             return nullptr;
-        SetConstantValueMetal(state, binding, parameter.dataType, uint32_t(parameter.index), reinterpret_cast<const float*>(position), count);
+        SetConstantValue(state, binding, parameter.dataType, uint32_t(parameter.index), reinterpret_cast<const float*>(position), count);
         position += bytes;
     }
 }

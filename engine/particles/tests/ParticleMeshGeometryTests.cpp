@@ -56,7 +56,7 @@ static_assert(sizeof(MeshVertex) == 36);
 MeshParticleSettings DefaultSettings(int32_t alignment = 1)
 {
     MeshParticleSettings settings;
-    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV, kVertexStreamEnd};
+    const uint8_t streams[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Normal, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, kVertexStreamEnd};
     std::memcpy(settings.streams, streams, sizeof(streams));
     settings.texCoordCount = 1;
     settings.renderAlignment = alignment;
@@ -314,7 +314,7 @@ TEST_F(MeshParticleGeometryTest, AnimatedSheetsPlaceEachChannelOnItsFrame)
     view.flags = 4u | (4u << kParticleViewTilesYShift) | (3u << kParticleViewUVChannelShift) | kParticleViewSheetActive;
     view.sheetFrameCount = 16.0f;
     MeshParticleSettings settings = DefaultSettings();
-    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamColor, kVertexStreamUV, kVertexStreamUV2, kVertexStreamEnd};
+    const uint8_t streams[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, ParticleSystemVertexStream::UV2, kVertexStreamEnd};
     std::memcpy(settings.streams, streams, sizeof(streams));
     settings.texCoordCount = 2;
     // Position, colour, channel 0 (2 floats), channel 1 (2 floats, blend, phi): 40 bytes.
@@ -340,7 +340,7 @@ TEST_F(MeshParticleGeometryTest, CustomStreamsCarryCentreVelocityAndVertexIndex)
     ps.AddSpeedModifier();
     ps.speedModifier[0] = 2.0f;
     MeshParticleSettings settings = DefaultSettings();
-    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamCenter, kVertexStreamVertexIndex, kVertexStreamVelocity, kVertexStreamSpeed,
+    const uint8_t streams[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Center, ParticleSystemVertexStream::VertexIndex, ParticleSystemVertexStream::Velocity, ParticleSystemVertexStream::Speed,
                                kVertexStreamEnd};
     std::memcpy(settings.streams, streams, sizeof(streams));
     settings.customStreams = true;

@@ -265,8 +265,8 @@ TEST_F(ParticlePrepareTest, CustomStreamsFollowTheFrontChannelsWithTheParticlesR
 {
     ParticleSystemRenderer& renderer = MakeParticle(Vector3f(1, 2, 3), 2.0f, ColorRGBA32{10, 20, 30, 40});
     renderer.m_UseCustomVertexStreams = true;
-    const uint8_t list[] = {kVertexStreamPosition, kVertexStreamColor,  kVertexStreamUV,         kVertexStreamCenter,
-                            kVertexStreamSizeX,    kVertexStreamAgeFraction, kVertexStreamVertexIndex, kVertexStreamEnd};
+    const uint8_t list[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color,  ParticleSystemVertexStream::UV,         ParticleSystemVertexStream::Center,
+                            ParticleSystemVertexStream::SizeX,    ParticleSystemVertexStream::AgeFraction, ParticleSystemVertexStream::VertexIndex, kVertexStreamEnd};
     std::memcpy(renderer.m_VertexStreams, list, sizeof(list));
     renderer.InvalidateVertexStreamLayout();
     Prepare(renderer);
@@ -580,7 +580,7 @@ TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFi
     renderer.UpdateCachedMeshes();
     EXPECT_FALSE(renderer.CanUseProceduralInstancing()); // no material with a procedural pass
     renderer.m_UseCustomVertexStreams = true;
-    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamColor, kVertexStreamSheetFrame, kVertexStreamEnd};
+    const uint8_t streams[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::SheetFrame, kVertexStreamEnd};
     std::memcpy(renderer.m_VertexStreams, streams, sizeof(streams));
     renderer.UpdateVertexStreamLayout(true);
     const ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();

@@ -39,9 +39,9 @@ TEST(ParticleVertexStreamTest, CustomStreamsFillChannelsFourFloatsAtATime)
         std::vector<int> dimensions;
     };
     const Case cases[] = {
-        {List({kVertexStreamPosition, kVertexStreamColor, kVertexStreamUV, kVertexStreamCenter, kVertexStreamSizeX, kVertexStreamAgeFraction}), 44, 28,
+        {List({ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, ParticleSystemVertexStream::Center, ParticleSystemVertexStream::SizeX, ParticleSystemVertexStream::AgeFraction}), 44, 28,
          {4, 3}}, // seven floats: uv, centre.x | centre.yz, size, age
-        {List({kVertexStreamPosition, kVertexStreamSizeXY, kVertexStreamSizeXY, kVertexStreamSizeX}), 32, 20, {4, 1}},
+        {List({ParticleSystemVertexStream::Position, ParticleSystemVertexStream::SizeXY, ParticleSystemVertexStream::SizeXY, ParticleSystemVertexStream::SizeX}), 32, 20, {4, 1}},
     };
     for (const Case& c : cases)
     {
@@ -65,7 +65,7 @@ TEST(ParticleVertexStreamTest, MeshLayoutsFollowTheFirstMesh)
     settings.mesh.normals = true;
     settings.mesh.texCoordCount = 3; // channels 0 and 2
     const ParticleVertexStreamLayout layout = BuildParticleVertexStreamLayout(settings);
-    EXPECT_EQ(layout.streams[5], kVertexStreamUV3);
+    EXPECT_EQ(layout.streams[5], ParticleSystemVertexStream::UV3);
     EXPECT_EQ(layout.streams[6], kVertexStreamEnd);
     EXPECT_EQ(layout.channels[4], FloatChannel(2));
     EXPECT_EQ(layout.channels[5], FloatChannel(4));
@@ -75,7 +75,7 @@ TEST(ParticleVertexStreamTest, MeshLayoutsFollowTheFirstMesh)
 
 TEST(ParticleVertexStreamTest, UnknownStreamsAreReportedAndTakeNoSpace)
 {
-    const std::vector<uint8_t> list = List({kVertexStreamPosition, 60, kVertexStreamUV, kVertexStreamCenter});
+    const std::vector<uint8_t> list = List({ParticleSystemVertexStream::Position, 60, ParticleSystemVertexStream::UV, ParticleSystemVertexStream::Center});
     ParticleLayoutSettings settings;
     settings.customStreams = list.data();
     LogCapture log;
@@ -90,15 +90,15 @@ TEST(ParticleVertexStreamTest, UnknownStreamsAreReportedAndTakeNoSpace)
     source.count = 4;
     FillCustomStreamRecords(layout.streams, records.data(), 20, source, table, false);
     EXPECT_EQ(log.Count(), 2u);
-    EXPECT_EQ(table.slots[kVertexStreamPosition], records.data());
-    EXPECT_EQ(table.slots[kVertexStreamUV], records.data());
-    EXPECT_EQ(table.slots[kVertexStreamCenter], records.data() + 8);
+    EXPECT_EQ(table.slots[ParticleSystemVertexStream::Position], records.data());
+    EXPECT_EQ(table.slots[ParticleSystemVertexStream::UV], records.data());
+    EXPECT_EQ(table.slots[ParticleSystemVertexStream::Center], records.data() + 8);
 }
 
 TEST(ParticleVertexStreamTest, RecordsHoldEachParticlesValuesInListOrder)
 {
-    const std::vector<uint8_t> list = List({kVertexStreamPosition, kVertexStreamColor, kVertexStreamUV, kVertexStreamCenter, kVertexStreamSizeX,
-                                            kVertexStreamAgeFraction, kVertexStreamSeedRandomX, kVertexStreamCustom1XYZW});
+    const std::vector<uint8_t> list = List({ParticleSystemVertexStream::Position, ParticleSystemVertexStream::Color, ParticleSystemVertexStream::UV, ParticleSystemVertexStream::Center, ParticleSystemVertexStream::SizeX,
+                                            ParticleSystemVertexStream::AgeFraction, ParticleSystemVertexStream::SeedRandomX, ParticleSystemVertexStream::Custom1XYZW});
     const float sizes[2] = {2.0f, 3.0f};
     const float ages[2] = {50.0f, 100.0f};
     const uint32_t seeds[2] = {0u, 9u};
@@ -111,8 +111,8 @@ TEST(ParticleVertexStreamTest, RecordsHoldEachParticlesValuesInListOrder)
     std::vector<float> records(2 * recordSize / 4, -1.0f);
     StreamSlotTable table;
     FillCustomStreamRecords(list.data(), reinterpret_cast<uint8_t*>(records.data()), recordSize, source, table, false);
-    EXPECT_EQ(table.slots[kVertexStreamUV], reinterpret_cast<uint8_t*>(records.data()));
-    EXPECT_EQ(table.slots[kVertexStreamCenter], reinterpret_cast<uint8_t*>(records.data()) + 8);
+    EXPECT_EQ(table.slots[ParticleSystemVertexStream::UV], reinterpret_cast<uint8_t*>(records.data()));
+    EXPECT_EQ(table.slots[ParticleSystemVertexStream::Center], reinterpret_cast<uint8_t*>(records.data()) + 8);
     const float* second = records.data() + recordSize / 4;
     EXPECT_EQ(second[5], 3.0f);
     EXPECT_FLOAT_EQ(second[6], 1.0f);

@@ -178,7 +178,7 @@ void CompressedMesh::Compress(const Mesh& mesh, int compression)
 
     dynamic_array<float> floats(kMemTempAlloc);
     floats.resize_initialized(size_t(v) * 4, 0.0f);
-    mesh.CopyChannelToFloats(kShaderChannelVertex, floats.data(), 3);
+    mesh.CopyChannelToFloats(kMeshChannelPosition, floats.data(), 3);
     m_Vertices.PackFloats(floats.data(), 3, 3 * sizeof(float), v, bits.positions, false);
 
     const size_t indexCount = shared.GetIndexCount();
@@ -192,7 +192,7 @@ void CompressedMesh::Compress(const Mesh& mesh, int compression)
     dynamic_array<float> uvs(kMemTempAlloc);
     for (int k = 0; k < kUVChannelCount; ++k)
     {
-        const int channel = kShaderChannelTexCoord0 + k;
+        const int channel = kMeshChannelUV0 + k;
         if (!vertexData.HasChannel(channel))
             continue;
         const uint32_t d = vertexData.GetChannel(channel).GetComponents();
@@ -205,9 +205,9 @@ void CompressedMesh::Compress(const Mesh& mesh, int compression)
 
     dynamic_array<uint32_t> signs(kMemTempAlloc);
     dynamic_array<float> xy(kMemTempAlloc);
-    if (vertexData.HasChannel(kShaderChannelNormal))
+    if (vertexData.HasChannel(kMeshChannelNormal))
     {
-        mesh.CopyChannelToFloats(kShaderChannelNormal, floats.data(), 3);
+        mesh.CopyChannelToFloats(kMeshChannelNormal, floats.data(), 3);
         for (uint32_t i = 0; i < v; ++i)
         {
             xy.push_back(floats[3 * i]);
@@ -217,11 +217,11 @@ void CompressedMesh::Compress(const Mesh& mesh, int compression)
         m_Normals.PackFloats(xy.data(), 2, 2 * sizeof(float), v, bits.normals, false);
         m_NormalSigns.PackInts(signs.data(), signs.size());
     }
-    if (vertexData.HasChannel(kShaderChannelTangent))
+    if (vertexData.HasChannel(kMeshChannelTangent))
     {
         xy.clear();
         signs.clear();
-        mesh.CopyChannelToFloats(kShaderChannelTangent, floats.data(), 4);
+        mesh.CopyChannelToFloats(kMeshChannelTangent, floats.data(), 4);
         for (uint32_t i = 0; i < v; ++i)
         {
             xy.push_back(floats[4 * i]);
@@ -232,9 +232,9 @@ void CompressedMesh::Compress(const Mesh& mesh, int compression)
         m_Tangents.PackFloats(xy.data(), 2, 2 * sizeof(float), v, bits.normals, false);
         m_TangentSigns.PackInts(signs.data(), signs.size());
     }
-    if (vertexData.HasChannel(kShaderChannelColor))
+    if (vertexData.HasChannel(kMeshChannelColor))
     {
-        mesh.CopyChannelToFloats(kShaderChannelColor, floats.data(), 4);
+        mesh.CopyChannelToFloats(kMeshChannelColor, floats.data(), 4);
         m_FloatColors.PackFloats(floats.data(), 4, 4 * sizeof(float), v, bits.colors, false);
     }
 
@@ -299,9 +299,9 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
     uint32_t mask = 0;
     if (m_Vertices.m_NumItems != 0)
-        mask |= 1u << kShaderChannelVertex;
+        mask |= 1u << kMeshChannelPosition;
     if (m_Normals.m_NumItems != 0)
-        mask |= 1u << kShaderChannelNormal;
+        mask |= 1u << kMeshChannelNormal;
     uint32_t uvInfo = m_UVInfo;
     if (uvInfo == 0 && m_UV.m_NumItems != 0)
         uvInfo = m_UV.m_NumItems == 4 * v ? 0x55u : 0x5u;
@@ -309,21 +309,21 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     {
         if (!UVChannelPresent(uvInfo, k))
             continue;
-        mask |= 1u << (kShaderChannelTexCoord0 + k);
-        formats[kShaderChannelTexCoord0 + k] = {kVertexFormatFloat, uint8_t(UVChannelDimension(uvInfo, k))};
+        mask |= 1u << (kMeshChannelUV0 + k);
+        formats[kMeshChannelUV0 + k] = {kVertexFmtFloat32, uint8_t(UVChannelDimension(uvInfo, k))};
     }
     if (m_Tangents.m_NumItems != 0)
-        mask |= 1u << kShaderChannelTangent;
+        mask |= 1u << kMeshChannelTangent;
     const bool floatColors = m_FloatColors.m_Start < 0.0f || m_FloatColors.m_Start + m_FloatColors.m_Range > 1.0f;
     if (m_FloatColors.m_NumItems != 0)
     {
-        mask |= 1u << kShaderChannelColor;
-        formats[kShaderChannelColor] = floatColors ? VertexChannelFormat{kVertexFormatFloat, 4} : VertexChannelFormat{kVertexFormatColor, 4};
+        mask |= 1u << kMeshChannelColor;
+        formats[kMeshChannelColor] = floatColors ? VertexChannelFormat{kVertexFmtFloat32, 4} : VertexChannelFormat{kVertexFmtColor8, 4};
     }
     mesh.ResizeVerticesWithFormats(v, mask, mask, formats);
 
     uint32_t stride = 0;
-    if (float* positions = ChannelFloats(mesh, kShaderChannelVertex, stride))
+    if (float* positions = ChannelFloats(mesh, kMeshChannelPosition, stride))
         m_Vertices.UnpackFloats(positions, 3, stride, 0, v);
 
     uint32_t uvStart = 0;
@@ -332,13 +332,13 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         if (!UVChannelPresent(uvInfo, k))
             continue;
         const uint32_t d = UVChannelDimension(uvInfo, k);
-        if (float* uv = ChannelFloats(mesh, ShaderChannel(kShaderChannelTexCoord0 + k), stride))
+        if (float* uv = ChannelFloats(mesh, ShaderChannel(kMeshChannelUV0 + k), stride))
             m_UV.UnpackFloats(uv, d, stride, uvStart, v);
         uvStart += v * d;
     }
 
     dynamic_array<float> xy(kMemTempAlloc);
-    float* normals = ChannelFloats(mesh, kShaderChannelNormal, stride);
+    float* normals = ChannelFloats(mesh, kMeshChannelNormal, stride);
     if (normals != nullptr && v >= 1)
     {
         const uint32_t normalStride = stride;
@@ -352,7 +352,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         }
     }
 
-    float* tangents = ChannelFloats(mesh, kShaderChannelTangent, stride);
+    float* tangents = ChannelFloats(mesh, kMeshChannelTangent, stride);
     if (tangents != nullptr && v >= 1)
     {
         const uint32_t tangentStride = stride;
@@ -367,7 +367,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         }
     }
 
-    uint8_t* colors = shared.m_VertexData.GetChannelData(kShaderChannelColor, 0, stride);
+    uint8_t* colors = shared.m_VertexData.GetChannelData(kMeshChannelColor, 0, stride);
     if (colors != nullptr)
     {
         dynamic_array<float> rgba(kMemTempAlloc);

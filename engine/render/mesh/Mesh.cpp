@@ -15,14 +15,14 @@ MessageId kOnMeshFilterChanged("OnMeshFilterChanged", 0);
 
 namespace
 {
-const char* const kChannelNames[kShaderChannelCount] = {"vertices", "normals", "tangents", "colors", "uv", "uv2", "uv3",
+const char* const kChannelNames[kMeshChannelCount] = {"vertices", "normals", "tangents", "colors", "uv", "uv2", "uv3",
                                                         "uv4", "uv5", "uv6", "uv7", "uv8", "blend weights", "blend indices"};
 constexpr uint32_t kNoFreeEntry = 0xFFFFFF;
 } // namespace
 
 const char* GetMeshChannelName(int channel)
 {
-    return channel >= 0 && channel < kShaderChannelCount ? kChannelNames[channel] : "";
+    return channel >= 0 && channel < kMeshChannelCount ? kChannelNames[channel] : "";
 }
 
 MeshIDGenerator::MeshIDGenerator()
@@ -152,7 +152,7 @@ void Mesh::SetIndexFormat(int32_t format)
 
 bool Mesh::HasChannel(int channel) const
 {
-    return channel >= 0 && channel < kShaderChannelCount && m_SharedData->m_VertexData.HasChannel(channel);
+    return channel >= 0 && channel < kMeshChannelCount && m_SharedData->m_VertexData.HasChannel(channel);
 }
 
 void Mesh::AddObjectUser(Reder::Component* user)

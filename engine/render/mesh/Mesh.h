@@ -333,6 +333,9 @@ private:
     bool ValidateLoadedData(bool readFailed);
     // The channel arrays of versions up to 5 (an OldVertexArrays of MeshTransfer.cpp) into the vertex data.
     void ConvertOldVertexArrays(const void* stored);
+    // The baked collision bytes, handed to the 3D physics module as they load.
+    template<class TransferFunction>
+    void TransferCollisionMeshes(TransferFunction& transfer);
     void ReleaseCPUData();
 
     SharedMeshGeometry* m_SharedData = nullptr;

@@ -36,7 +36,7 @@ Vector3f TransformPoint(const Matrix4x4f& m, const Vector3f& p)
 
 void Mesh::ExtendBoundsByPositions(Vector3f& min, Vector3f& max) const
 {
-    StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kMeshChannelPosition, kVertexFmtFloat32, 3);
     if (positions.IsEmpty())
         return;
     const uint32_t count = GetVertexCount();
@@ -67,7 +67,7 @@ void Mesh::RecalculateSubMeshBounds(int subMesh)
 {
     SubMesh& sub = m_SharedData->m_SubMeshes[size_t(subMesh)];
     const uint32_t size = m_SharedData->GetIndexElementSize();
-    StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kMeshChannelPosition, kVertexFmtFloat32, 3);
     if (sub.indexCount == 0 || positions.IsEmpty() || uint64_t(sub.firstByte) + uint64_t(sub.indexCount) * size > m_SharedData->m_IndexBuffer.size())
     {
         sub.localAABB = AABB();
@@ -103,11 +103,11 @@ void Mesh::RecalculateNormals()
     const uint32_t count = GetVertexCount();
     if (count != 0)
     {
-        AddChannels((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+        AddChannels((1u << kMeshChannelPosition) | (1u << kMeshChannelNormal));
         dynamic_array<uint32_t> triangles(kMemTempAlloc);
         GetTriangles(-1, true, triangles);
-        StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kShaderChannelVertex, kVertexFormatFloat, 3);
-        StrideIterator<Vector3f> normals = ChannelBegin<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3);
+        StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kMeshChannelPosition, kVertexFmtFloat32, 3);
+        StrideIterator<Vector3f> normals = ChannelBegin<Vector3f>(kMeshChannelNormal, kVertexFmtFloat32, 3);
         if (!positions.IsEmpty() && !normals.IsEmpty())
         {
             for (uint32_t v = 0; v < count; ++v)
@@ -172,7 +172,7 @@ const dynamic_array<MinMaxBox>& Mesh::GetCachedBoneBounds()
     m_CachedBoneBounds.resize_initialized(boneCount, empty);
     size_t count = 0;
     const BoneWeights4* weights = GetBoneWeights(count);
-    StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> positions = ChannelBegin<Vector3f>(kMeshChannelPosition, kVertexFmtFloat32, 3);
     if (weights == nullptr || positions.IsEmpty())
         return m_CachedBoneBounds;
 

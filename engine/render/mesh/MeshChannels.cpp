@@ -46,16 +46,16 @@ bool HasFormat(const VertexData& data, int channel, VertexChannelFormat format)
 
 VertexChannelOrder Mesh::GetStreamOrder(uint32_t channelMaskAfter) const
 {
-    if ((channelMaskAfter & (1u << kShaderChannelBlendIndices)) == 0 && !HasBlendShapes())
+    if ((channelMaskAfter & (1u << kMeshChannelBoneIndices)) == 0 && !HasBlendShapes())
         return m_SharedData->m_VertexData.GetChannelOrder();
     // Skinned and blend-shape meshes: what the skinning writes in stream 0, the rest behind it, the
     // skin alone in the last stream.
     VertexChannelOrder order{};
     const int colorStream = (channelMaskAfter & 0xFF8) != 0 ? 1 : 0;
     const int skinStream = colorStream + 1;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
-        const int stream = c <= kShaderChannelTangent ? 0 : c <= kShaderChannelTexCoord7 ? colorStream : skinStream;
+        const int stream = c <= kMeshChannelTangent ? 0 : c <= kMeshChannelUV7 ? colorStream : skinStream;
         order[c] = uint8_t((stream << 4) | c);
     }
     return order;
@@ -110,7 +110,7 @@ void Mesh::MarkChannelsChanged(uint32_t mask, bool indicesChanged)
         m_StateBits |= kVerticesChanged;
     if (indicesChanged)
         m_StateBits |= kIndicesChanged;
-    if (indicesChanged || (mask & (1u << kShaderChannelVertex)) != 0)
+    if (indicesChanged || (mask & (1u << kMeshChannelPosition)) != 0)
     {
         m_CollisionMeshes.MarkDirty();
         m_CachedBoneBounds.clear();
@@ -120,29 +120,29 @@ void Mesh::MarkChannelsChanged(uint32_t mask, bool indicesChanged)
 
 void Mesh::CopyPositionsTo(Vector3f* out) const
 {
-    CopyChannelOut(m_SharedData->m_VertexData, kShaderChannelVertex, {kVertexFormatFloat, 3}, out);
+    CopyChannelOut(m_SharedData->m_VertexData, kMeshChannelPosition, {kVertexFmtFloat32, 3}, out);
 }
 
 void Mesh::CopyColorsTo32(ColorRGBA32* out) const
 {
-    CopyChannelOut(m_SharedData->m_VertexData, kShaderChannelColor, {kVertexFormatColor, 4}, out);
+    CopyChannelOut(m_SharedData->m_VertexData, kMeshChannelColor, {kVertexFmtColor8, 4}, out);
 }
 
 void Mesh::CopyColorsToFloat(ColorRGBAf* out) const
 {
-    CopyChannelOut(m_SharedData->m_VertexData, kShaderChannelColor, {kVertexFormatFloat, 4}, out);
+    CopyChannelOut(m_SharedData->m_VertexData, kMeshChannelColor, {kVertexFmtFloat32, 4}, out);
 }
 
 void Mesh::CopyUvTo(int uvIndex, float* out, int dimension) const
 {
     if (uvIndex >= 0 && uvIndex < 8)
-        CopyChannelToFloats(kShaderChannelTexCoord0 + uvIndex, out, dimension);
+        CopyChannelToFloats(kMeshChannelUV0 + uvIndex, out, dimension);
 }
 
 void Mesh::CopyChannelToFloats(int channel, float* out, int dimension) const
 {
     if (dimension >= 1 && dimension <= 4)
-        CopyChannelOut(m_SharedData->m_VertexData, channel, {kVertexFormatFloat, uint8_t(dimension)}, out);
+        CopyChannelOut(m_SharedData->m_VertexData, channel, {kVertexFmtFloat32, uint8_t(dimension)}, out);
 }
 
 bool Mesh::SetPositions(const Vector3f* values, size_t count)
@@ -164,15 +164,15 @@ bool Mesh::SetPositions(const Vector3f* values, size_t count)
     const bool countChanged = count != vertexCount;
     if (countChanged)
     {
-        const uint32_t mask = GetChannelMask() | (1u << kShaderChannelVertex);
+        const uint32_t mask = GetChannelMask() | (1u << kMeshChannelPosition);
         SetVertexCountAndChannels(uint32_t(count), mask, 0, kDefaultVertexChannelFormats, GetStreamOrder(mask));
-        const uint32_t others = GetChannelMask() & ~(1u << kShaderChannelVertex);
+        const uint32_t others = GetChannelMask() & ~(1u << kMeshChannelPosition);
         if (vertexCount != 0 && count > vertexCount && others != 0)
             data.FillDefaults(vertexCount, uint32_t(count) - vertexCount, others);
     }
-    if (!HasFormat(data, kShaderChannelVertex, kDefaultVertexChannelFormats[kShaderChannelVertex]))
-        AddChannels(1u << kShaderChannelVertex);
-    WriteChannel(data, kShaderChannelVertex, values, sizeof(Vector3f), std::min<size_t>(count, GetVertexCount()));
+    if (!HasFormat(data, kMeshChannelPosition, kDefaultVertexChannelFormats[kMeshChannelPosition]))
+        AddChannels(1u << kMeshChannelPosition);
+    WriteChannel(data, kMeshChannelPosition, values, sizeof(Vector3f), std::min<size_t>(count, GetVertexCount()));
     m_StateBits |= kVerticesChanged;
     m_CollisionMeshes.MarkDirty();
     m_CachedBoneBounds.clear();
@@ -219,7 +219,7 @@ static bool SetFloatChannel(Mesh& mesh, const ChannelWrite& write, const void* v
 
 bool Mesh::SetNormals(const Vector3f* values, size_t count)
 {
-    if (!SetFloatChannel(*this, {kShaderChannelNormal, {kVertexFormatFloat, 3}, sizeof(Vector3f)}, values, count, false))
+    if (!SetFloatChannel(*this, {kMeshChannelNormal, {kVertexFmtFloat32, 3}, sizeof(Vector3f)}, values, count, false))
         return false;
     m_StateBits |= kVerticesChanged;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -228,7 +228,7 @@ bool Mesh::SetNormals(const Vector3f* values, size_t count)
 
 bool Mesh::SetTangents(const Vector4f* values, size_t count)
 {
-    if (!SetFloatChannel(*this, {kShaderChannelTangent, {kVertexFormatFloat, 4}, sizeof(Vector4f)}, values, count, false))
+    if (!SetFloatChannel(*this, {kMeshChannelTangent, {kVertexFmtFloat32, 4}, sizeof(Vector4f)}, values, count, false))
         return false;
     m_StateBits |= kVerticesChanged;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -237,7 +237,7 @@ bool Mesh::SetTangents(const Vector4f* values, size_t count)
 
 bool Mesh::SetColors32(const ColorRGBA32* values, size_t count)
 {
-    if (!SetFloatChannel(*this, {kShaderChannelColor, {kVertexFormatColor, 4}, sizeof(ColorRGBA32)}, values, count, false))
+    if (!SetFloatChannel(*this, {kMeshChannelColor, {kVertexFmtColor8, 4}, sizeof(ColorRGBA32)}, values, count, false))
         return false;
     m_StateBits |= kVerticesChanged;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -246,7 +246,7 @@ bool Mesh::SetColors32(const ColorRGBA32* values, size_t count)
 
 bool Mesh::SetColorsFloat(const ColorRGBAf* values, size_t count)
 {
-    if (!SetFloatChannel(*this, {kShaderChannelColor, {kVertexFormatFloat, 4}, sizeof(ColorRGBAf)}, values, count, true))
+    if (!SetFloatChannel(*this, {kMeshChannelColor, {kVertexFmtFloat32, 4}, sizeof(ColorRGBAf)}, values, count, true))
         return false;
     m_StateBits |= kVerticesChanged;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -257,8 +257,8 @@ bool Mesh::SetUvChannel(int uvIndex, const float* values, int dimension, size_t 
 {
     if (uvIndex < 0 || uvIndex > 7 || dimension < 1 || dimension > 4)
         return false;
-    const int channel = kShaderChannelTexCoord0 + uvIndex;
-    if (!SetFloatChannel(*this, {channel, {kVertexFormatFloat, uint8_t(dimension)}, sizeof(float) * size_t(dimension)}, values, count, true))
+    const int channel = kMeshChannelUV0 + uvIndex;
+    if (!SetFloatChannel(*this, {channel, {kVertexFmtFloat32, uint8_t(dimension)}, sizeof(float) * size_t(dimension)}, values, count, true))
         return false;
     MarkChannelsChanged(1u << channel, false);
     return true;
@@ -290,7 +290,7 @@ void Mesh::AssignBoneWeights(const BoneWeights4* values, size_t count)
     }
     AddChannels(kMeshSkinChannels);
     const VertexData& data = m_SharedData->m_VertexData;
-    const StreamInfo& stream = data.GetStream(data.GetChannel(kShaderChannelBlendWeight).stream);
+    const StreamInfo& stream = data.GetStream(data.GetChannel(kMeshChannelBoneWeights).stream);
     if (data.GetData() != nullptr && stream.stride == sizeof(BoneWeights4) && stream.channelMask == kMeshSkinChannels)
         std::memcpy(data.GetData() + stream.offset, values, std::min<size_t>(count, data.GetVertexCount()) * sizeof(BoneWeights4));
 }
@@ -318,15 +318,15 @@ bool Mesh::SetArrayForChannel(int channel, int format, int dimension, const void
 {
     switch (channel)
     {
-    case kShaderChannelVertex: return SetPositions(static_cast<const Vector3f*>(values), count);
-    case kShaderChannelNormal: return SetNormals(static_cast<const Vector3f*>(values), count);
-    case kShaderChannelTangent: return SetTangents(static_cast<const Vector4f*>(values), count);
-    case kShaderChannelColor:
+    case kMeshChannelPosition: return SetPositions(static_cast<const Vector3f*>(values), count);
+    case kMeshChannelNormal: return SetNormals(static_cast<const Vector3f*>(values), count);
+    case kMeshChannelTangent: return SetTangents(static_cast<const Vector4f*>(values), count);
+    case kMeshChannelColor:
         return format != 0 ? SetColors32(static_cast<const ColorRGBA32*>(values), count) : SetColorsFloat(static_cast<const ColorRGBAf*>(values), count);
     default: break;
     }
-    if (channel >= kShaderChannelTexCoord0 && channel <= kShaderChannelTexCoord7)
-        return dimension >= 2 && dimension <= 4 && SetUvChannel(channel - kShaderChannelTexCoord0, static_cast<const float*>(values), dimension, count);
+    if (channel >= kMeshChannelUV0 && channel <= kMeshChannelUV7)
+        return dimension >= 2 && dimension <= 4 && SetUvChannel(channel - kMeshChannelUV0, static_cast<const float*>(values), dimension, count);
     ErrorString("Mesh component setting not implemented");
     return false;
 }
@@ -334,7 +334,7 @@ bool Mesh::SetArrayForChannel(int channel, int format, int dimension, const void
 bool Mesh::GetArrayFromChannel(int channel, int format, int dimension, dynamic_array<float>& floats, dynamic_array<ColorRGBA32>& colors) const
 {
     const size_t n = GetVertexCount();
-    if (channel == kShaderChannelColor)
+    if (channel == kMeshChannelColor)
     {
         if (format != 0)
         {
@@ -348,7 +348,7 @@ bool Mesh::GetArrayFromChannel(int channel, int format, int dimension, dynamic_a
         }
         return true;
     }
-    if (channel < 0 || channel >= kShaderChannelCount || dimension < 2 || dimension > 4)
+    if (channel < 0 || channel >= kMeshChannelCount || dimension < 2 || dimension > 4)
         return false;
     floats.resize_initialized(n * size_t(dimension));
     CopyChannelToFloats(channel, floats.data(), dimension);

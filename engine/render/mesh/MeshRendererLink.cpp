@@ -95,7 +95,7 @@ void* Mesh::FillRenderData(PagedBuffer& allocator, MeshRendererMeshSource* addit
     const SharedMeshGeometry& shared = *data->rendering.GetSharedData();
     const VertexData& vertices = shared.m_VertexData;
     bool oneStream = true;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         const ChannelInfo& info = vertices.GetChannel(c);
         batch.channels[c] = {info.stream, info.offset, info.format, info.dimension};

@@ -23,10 +23,10 @@ core::string FindCorruption(const SharedMeshGeometry& shared, const BlendShapeDa
     const uint32_t vertexCount = vertices.GetVertexCount();
     if (shared.m_IndexFormat != kMeshIndexFormat16 && shared.m_IndexFormat != kMeshIndexFormat32)
         return FormatString("unknown index format %d", shared.m_IndexFormat);
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         const ChannelInfo& info = vertices.GetChannel(c);
-        if (info.IsValid() && (info.format >= kVertexFormatCount || info.GetComponents() > 4 || info.stream >= kMaxVertexStreams))
+        if (info.IsValid() && (info.format >= kVertexFmtCount || info.GetComponents() > 4 || info.stream >= kMaxVertexStreams))
             return FormatString("channel %d has format %d and dimension %u", c, info.format, info.GetComponents());
     }
     for (int s = 0; s < kMaxVertexStreams; ++s)
@@ -164,25 +164,39 @@ void Mesh::ConvertOldVertexArrays(const void* stored)
     const uint32_t count = uint32_t(arrays.vertices.size());
     uint32_t mask = 0;
     if (count > 0)
-        mask |= 1u << kShaderChannelVertex;
+        mask |= 1u << kMeshChannelPosition;
     if (!arrays.normals.empty())
-        mask |= 1u << kShaderChannelNormal;
+        mask |= 1u << kMeshChannelNormal;
     if (!arrays.tangents.empty())
-        mask |= 1u << kShaderChannelTangent;
+        mask |= 1u << kMeshChannelTangent;
     if (!arrays.colors.empty())
-        mask |= 1u << kShaderChannelColor;
+        mask |= 1u << kMeshChannelColor;
     if (!arrays.uv.empty())
-        mask |= 1u << kShaderChannelTexCoord0;
+        mask |= 1u << kMeshChannelUV0;
     if (!arrays.uv1.empty())
-        mask |= 1u << (kShaderChannelTexCoord0 + 1);
+        mask |= 1u << kMeshChannelUV1;
     if (GetVertexCount() != count || GetChannelMask() != mask)
         SetVertexCountAndChannels(count, mask, 0, kDefaultVertexChannelFormats, GetStreamOrder(mask));
-    CopyIntoChannel<Vector3f>(*this, kShaderChannelVertex, kVertexFormatFloat, 3, arrays.vertices);
-    CopyIntoChannel<Vector2f>(*this, kShaderChannelTexCoord0, kVertexFormatFloat, 2, arrays.uv);
-    CopyIntoChannel<Vector2f>(*this, kShaderChannelTexCoord0 + 1, kVertexFormatFloat, 2, arrays.uv1);
-    CopyIntoChannel<Vector4f>(*this, kShaderChannelTangent, kVertexFormatFloat, 4, arrays.tangents);
-    CopyIntoChannel<Vector3f>(*this, kShaderChannelNormal, kVertexFormatFloat, 3, arrays.normals);
-    CopyIntoChannel<uint32_t>(*this, kShaderChannelColor, kVertexFormatColor, 4, arrays.colors);
+    CopyIntoChannel<Vector3f>(*this, kMeshChannelPosition, kVertexFmtFloat32, 3, arrays.vertices);
+    CopyIntoChannel<Vector2f>(*this, kMeshChannelUV0, kVertexFmtFloat32, 2, arrays.uv);
+    CopyIntoChannel<Vector2f>(*this, kMeshChannelUV1, kVertexFmtFloat32, 2, arrays.uv1);
+    CopyIntoChannel<Vector4f>(*this, kMeshChannelTangent, kVertexFmtFloat32, 4, arrays.tangents);
+    CopyIntoChannel<Vector3f>(*this, kMeshChannelNormal, kVertexFmtFloat32, 3, arrays.normals);
+    CopyIntoChannel<uint32_t>(*this, kMeshChannelColor, kVertexFmtColor8, 4, arrays.colors);
+}
+
+// The kit keeps no baked bytes to write back, so they are written empty.
+template<class TransferFunction>
+void Mesh::TransferCollisionMeshes(TransferFunction& transfer)
+{
+    dynamic_array<uint8_t> baked(kMemTempAlloc);
+    TransferArray(transfer, baked, "m_BakedConvexCollisionMesh", 1, kMeshFieldMetaFlags);
+    if constexpr (TransferFunction::kIsReading)
+        m_CollisionMeshes.LoadBaked(true, baked);
+    baked.clear();
+    TransferArray(transfer, baked, "m_BakedTriangleCollisionMesh", 1, kMeshFieldMetaFlags);
+    if constexpr (TransferFunction::kIsReading)
+        m_CollisionMeshes.LoadBaked(false, baked);
 }
 
 template<class TransferFunction>
@@ -278,16 +292,7 @@ void Mesh::Transfer(TransferFunction& transfer)
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMeshFieldMetaFlags);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMeshFieldMetaFlags);
-        // Baked collision bytes go to the 3D physics module as they load; the kit keeps no bytes to
-        // write back, so they are written empty.
-        dynamic_array<uint8_t> baked(kMemTempAlloc);
-        TransferArray(transfer, baked, "m_BakedConvexCollisionMesh", 1, kMeshFieldMetaFlags);
-        if constexpr (TransferFunction::kIsReading)
-            m_CollisionMeshes.LoadBaked(true, baked);
-        baked.clear();
-        TransferArray(transfer, baked, "m_BakedTriangleCollisionMesh", 1, kMeshFieldMetaFlags);
-        if constexpr (TransferFunction::kIsReading)
-            m_CollisionMeshes.LoadBaked(false, baked);
+        TransferCollisionMeshes(transfer);
         transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
         transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]", kMetaAlign);
         transfer.Transfer(m_StreamData, "m_StreamData");

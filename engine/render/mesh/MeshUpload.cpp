@@ -20,7 +20,7 @@ constexpr int32_t kGpuSkinningBlendShapes = 0x40;
 ChannelInfoArray MakeExtraUV5Layout()
 {
     ChannelInfoArray layout{};
-    layout[kShaderChannelTexCoord0 + 4] = {0, 0, kVertexFormatFloat, 3};
+    layout[kMeshChannelUV4] = {0, 0, kVertexFmtFloat32, 3};
     return layout;
 }
 
@@ -283,7 +283,7 @@ bool Mesh::FillMeshBuffers(MeshBuffers& buffers, const SharedMeshGeometry* share
         {
             buffers.streams[s] = {extraBuffer, buffers.streams[firstStream].stride};
             buffers.streamCount = std::max(buffers.streamCount, s + 1);
-            const uint32_t uv5 = 1u << (kShaderChannelTexCoord0 + 4);
+            const uint32_t uv5 = 1u << kMeshChannelUV4;
             requestedChannels |= uv5;
             available |= uv5;
             additionalFormat = s_ExtraUV5Format.GetVertexFormat() != nullptr ? s_ExtraUV5Format.GetVertexFormat()

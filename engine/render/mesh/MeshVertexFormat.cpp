@@ -9,27 +9,27 @@
 
 namespace
 {
-constexpr uint32_t kNormalTangentColor = (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent) | (1u << kShaderChannelColor);
-constexpr uint32_t kUV0 = 1u << kShaderChannelTexCoord0;
+constexpr uint32_t kNormalTangentColor = (1u << kMeshChannelNormal) | (1u << kMeshChannelTangent) | (1u << kMeshChannelColor);
+constexpr uint32_t kUV0 = 1u << kMeshChannelUV0;
 // The device keeps one small declaration cache for mesh formats and one for raw layouts.
 constexpr int kMeshDeclarationCache = 0;
 constexpr int kRawDeclarationCache = 1;
 
 bool IsUVChannel(int channel)
 {
-    return channel >= kShaderChannelTexCoord0 && channel <= kShaderChannelTexCoord7;
+    return channel >= kMeshChannelUV0 && channel <= kMeshChannelUV7;
 }
 
 // Where a missing channel reads the 16-byte default vertex.
 uint8_t DefaultStreamOffset(int channel)
 {
-    return channel == kShaderChannelNormal ? 0 : channel == kShaderChannelTangent ? 4 : channel == kShaderChannelColor ? 8 : 12;
+    return channel == kMeshChannelNormal ? 0 : channel == kMeshChannelTangent ? 4 : channel == kMeshChannelColor ? 8 : 12;
 }
 
 VertexDeclaration* GetDeclaration(GfxDevice& device, int cache, const ChannelInfoArray& channels)
 {
     VertexChannelsInfo info{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         info.channels[c] = {channels[c].stream, channels[c].offset, channels[c].format, channels[c].dimension};
     return device.GetCachedVertexDeclaration(cache, info);
 }
@@ -38,7 +38,7 @@ VertexDeclaration* GetDeclaration(GfxDevice& device, int cache, const ChannelInf
 MeshVertexFormat::MeshVertexFormat(const ChannelInfoArray& layout)
     : m_Layout(layout)
 {
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if (m_Layout[c] == ChannelInfo{})
             continue;
@@ -79,7 +79,7 @@ uint32_t MeshVertexFormat::GetChannelsForKey(uint32_t key) const
 uint32_t MeshVertexFormat::GetStreamCountForChannels(uint32_t mask) const
 {
     uint32_t count = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         if (((mask & m_ChannelMask) >> c) & 1u)
             count = std::max<uint32_t>(count, (m_Layout[c].stream & 3u) + 1);
     return count;
@@ -138,7 +138,7 @@ VertexDeclaration* MeshVertexFormat::BuildDeclaration(GfxDevice& device, uint32_
     if (additional != nullptr)
     {
         const uint32_t first = GetStreamCountForChannels(requested);
-        for (int c = 0; c < kShaderChannelCount; ++c)
+        for (int c = 0; c < kMeshChannelCount; ++c)
         {
             ChannelInfo entry = additional->m_Layout[c];
             if (entry == ChannelInfo{} || (entry.stream & 3u) + first >= uint32_t(kMaxVertexStreams))
@@ -150,7 +150,7 @@ VertexDeclaration* MeshVertexFormat::BuildDeclaration(GfxDevice& device, uint32_
     }
     ChannelInfoArray out{};
     ChannelInfo lastUV{};
-    for (int c = 0; c < kShaderChannelCount && (1u << c) <= requested; ++c)
+    for (int c = 0; c < kMeshChannelCount && (1u << c) <= requested; ++c)
     {
         const ChannelInfo entry = extra[c] != ChannelInfo{} ? extra[c] : m_Layout[c];
         if (entry != ChannelInfo{} && IsUVChannel(c))
@@ -162,7 +162,7 @@ VertexDeclaration* MeshVertexFormat::BuildDeclaration(GfxDevice& device, uint32_
         else if (IsUVChannel(c) && lastUV != ChannelInfo{})
             out[c] = lastUV;
         else if (nextFree < uint32_t(kMaxVertexStreams))
-            out[c] = {uint8_t(nextFree), DefaultStreamOffset(c), kVertexFormatColor, 4};
+            out[c] = {uint8_t(nextFree), DefaultStreamOffset(c), kVertexFmtColor8, 4};
     }
     return GetDeclaration(device, kMeshDeclarationCache, out);
 }
@@ -254,7 +254,7 @@ void AddDefaultStreamsForMissingChannels(GfxDevice& device, MeshBuffers& buffers
                                          bool floatNormals)
 {
     const uint32_t missing = requested & ~available;
-    const uint32_t floatMissing = floatNormals ? missing & ((1u << kShaderChannelNormal) | (1u << kShaderChannelTangent)) : 0;
+    const uint32_t floatMissing = floatNormals ? missing & ((1u << kMeshChannelNormal) | (1u << kMeshChannelTangent)) : 0;
     if (floatMissing != 0)
         buffers.AppendStream(device.GetDefaultVertexBuffer(1, int(vertexCount)), uint32_t(GfxDevice::GetDefaultVertexStreamStride(1)));
     if ((missing & ~floatMissing) != 0)
@@ -265,26 +265,26 @@ VertexDeclaration* BuildDeclarationWithDefaults(const ChannelInfoArray& layout, 
                                                 bool floatNormals)
 {
     uint32_t available = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         if (layout[c] != ChannelInfo{})
             available |= 1u << c;
     const uint32_t missing = requested & ~available;
-    const uint32_t floatMissing = floatNormals ? missing & ((1u << kShaderChannelNormal) | (1u << kShaderChannelTangent)) : 0;
+    const uint32_t floatMissing = floatNormals ? missing & ((1u << kMeshChannelNormal) | (1u << kMeshChannelTangent)) : 0;
     // The same order AddDefaultStreamsForMissingChannels appends the streams in.
     const int floatStream = firstDefaultStream;
     const int colorStream = floatMissing != 0 ? firstDefaultStream + 1 : firstDefaultStream;
     ChannelInfoArray out{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if (((requested >> c) & 1u) == 0)
             continue;
         if (layout[c] != ChannelInfo{})
             out[c] = layout[c];
         else if (((floatMissing >> c) & 1u) != 0 && floatStream < kMaxVertexStreams)
-            out[c] = c == kShaderChannelNormal ? ChannelInfo{uint8_t(floatStream), 0, kVertexFormatFloat, 3}
-                                               : ChannelInfo{uint8_t(floatStream), 12, kVertexFormatFloat, 4};
+            out[c] = c == kMeshChannelNormal ? ChannelInfo{uint8_t(floatStream), 0, kVertexFmtFloat32, 3}
+                                               : ChannelInfo{uint8_t(floatStream), 12, kVertexFmtFloat32, 4};
         else if (colorStream < kMaxVertexStreams)
-            out[c] = {uint8_t(colorStream), DefaultStreamOffset(c), kVertexFormatColor, 4};
+            out[c] = {uint8_t(colorStream), DefaultStreamOffset(c), kVertexFmtColor8, 4};
     }
     return GetDeclaration(device, kRawDeclarationCache, out);
 }

@@ -10,7 +10,7 @@
 
 class GfxDevice;
 
-constexpr uint32_t kMeshSkinChannels = (1u << kShaderChannelBlendWeight) | (1u << kShaderChannelBlendIndices);
+constexpr uint32_t kMeshSkinChannels = (1u << kMeshChannelBoneWeights) | (1u << kMeshChannelBoneIndices);
 constexpr uint32_t kMeshUVChannels = 0xFF0;
 
 class MeshVertexFormat

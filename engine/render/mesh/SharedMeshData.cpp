@@ -34,11 +34,11 @@ uint32_t SharedMeshGeometry::GetIndexAt(uint32_t byteOffset) const
 const BoneWeights4* SharedMeshGeometry::GetFourBoneWeights()
 {
     const VertexData& data = m_VertexData;
-    const ChannelInfo& weights = data.GetChannel(kShaderChannelBlendWeight);
-    const ChannelInfo& indices = data.GetChannel(kShaderChannelBlendIndices);
-    const uint32_t skinMask = (1u << kShaderChannelBlendWeight) | (1u << kShaderChannelBlendIndices);
+    const ChannelInfo& weights = data.GetChannel(kMeshChannelBoneWeights);
+    const ChannelInfo& indices = data.GetChannel(kMeshChannelBoneIndices);
+    const uint32_t skinMask = (1u << kMeshChannelBoneWeights) | (1u << kMeshChannelBoneIndices);
     // Weights and indices already stored as BoneWeights4 in a stream of their own are used in place.
-    if (data.GetData() != nullptr && weights.format == kVertexFormatFloat && weights.GetComponents() == 4 && indices.format == kVertexFormatUInt32 &&
+    if (data.GetData() != nullptr && weights.format == kVertexFmtFloat32 && weights.GetComponents() == 4 && indices.format == kVertexFmtUInt32 &&
         indices.GetComponents() == 4 && weights.stream == indices.stream && data.GetStream(weights.stream).channelMask == skinMask &&
         weights.offset == 0 && indices.offset == 16)
         return reinterpret_cast<const BoneWeights4*>(data.GetData() + data.GetStream(weights.stream).offset);
@@ -53,7 +53,7 @@ const BoneWeights4* SharedMeshGeometry::GetFourBoneWeights()
         m_SkinWeights4.resize_initialized(data.GetVertexCount());
         if (skin.GetData() != nullptr)
             std::memcpy(m_SkinWeights4.data(), skin.GetData(), size_t(data.GetVertexCount()) * sizeof(BoneWeights4));
-        if (!data.HasChannel(kShaderChannelBlendWeight))
+        if (!data.HasChannel(kMeshChannelBoneWeights))
             for (BoneWeights4& w : m_SkinWeights4)
                 w.weight[0] = 1.0f;
     }

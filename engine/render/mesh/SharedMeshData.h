@@ -58,7 +58,7 @@ public:
     const VertexData& GetVertexData() const { return m_VertexData; }
     uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
 
-    bool HasBoneIndices() const { return m_VertexData.HasChannel(kShaderChannelBlendIndices); }
+    bool HasBoneIndices() const { return m_VertexData.HasChannel(kMeshChannelBoneIndices); }
     // BoneWeights4, BoneWeights2 or int32 per vertex for 4, 2 or 1 bones; null otherwise, without bone
     // indices or without a data block.
     const void* GetSkinWeights(int bonesPerVertex);

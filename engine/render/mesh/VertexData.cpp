@@ -9,19 +9,19 @@
 
 namespace
 {
-const uint8_t kVertexFormatSizes[kVertexFormatCount] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
+const uint8_t kVertexFormatSize[kVertexFmtCount] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
 
 VertexChannelFormats MakeDefaultVertexChannelFormats()
 {
     VertexChannelFormats formats{};
-    formats[kShaderChannelVertex] = {kVertexFormatFloat, 3};
-    formats[kShaderChannelNormal] = {kVertexFormatFloat, 3};
-    formats[kShaderChannelTangent] = {kVertexFormatFloat, 4};
-    formats[kShaderChannelColor] = {kVertexFormatColor, 4};
-    for (int i = kShaderChannelTexCoord0; i <= kShaderChannelTexCoord7; ++i)
-        formats[i] = {kVertexFormatFloat, 2};
-    formats[kShaderChannelBlendWeight] = {kVertexFormatFloat, 4};
-    formats[kShaderChannelBlendIndices] = {kVertexFormatUInt32, 4};
+    formats[kMeshChannelPosition] = {kVertexFmtFloat32, 3};
+    formats[kMeshChannelNormal] = {kVertexFmtFloat32, 3};
+    formats[kMeshChannelTangent] = {kVertexFmtFloat32, 4};
+    formats[kMeshChannelColor] = {kVertexFmtColor8, 4};
+    for (int i = kMeshChannelUV0; i <= kMeshChannelUV7; ++i)
+        formats[i] = {kVertexFmtFloat32, 2};
+    formats[kMeshChannelBoneWeights] = {kVertexFmtFloat32, 4};
+    formats[kMeshChannelBoneIndices] = {kVertexFmtUInt32, 4};
     return formats;
 }
 
@@ -34,12 +34,12 @@ uint32_t ChannelBits(const ChannelInfo& info)
 
 uint32_t VertexFormatBytes(uint32_t format)
 {
-    return format < kVertexFormatCount ? kVertexFormatSizes[format] : 0;
+    return format < kVertexFmtCount ? kVertexFormatSize[format] : 0;
 }
 
 bool IsIntegerVertexFormat(uint32_t format)
 {
-    return format >= kVertexFormatUInt8 && format <= kVertexFormatSInt32;
+    return format >= kVertexFmtUInt8 && format <= kVertexFmtSInt32;
 }
 
 // Source and destination columns of one channel.
@@ -108,12 +108,12 @@ bool ConvertIntegerColumnTo(const VertexChannelWalk& walk, uint32_t dstFormat)
     auto widen = [](Src s) { return int64_t(s); };
     switch (dstFormat)
     {
-    case kVertexFormatUInt8:
-    case kVertexFormatSInt8: ConvertVertexColumn<Src, uint8_t>(walk, [&](Src s) { return uint8_t(widen(s)); }); return true;
-    case kVertexFormatUInt16:
-    case kVertexFormatSInt16: ConvertVertexColumn<Src, uint16_t>(walk, [&](Src s) { return uint16_t(widen(s)); }); return true;
-    case kVertexFormatUInt32:
-    case kVertexFormatSInt32: ConvertVertexColumn<Src, uint32_t>(walk, [&](Src s) { return uint32_t(widen(s)); }); return true;
+    case kVertexFmtUInt8:
+    case kVertexFmtSInt8: ConvertVertexColumn<Src, uint8_t>(walk, [&](Src s) { return uint8_t(widen(s)); }); return true;
+    case kVertexFmtUInt16:
+    case kVertexFmtSInt16: ConvertVertexColumn<Src, uint16_t>(walk, [&](Src s) { return uint16_t(widen(s)); }); return true;
+    case kVertexFmtUInt32:
+    case kVertexFmtSInt32: ConvertVertexColumn<Src, uint32_t>(walk, [&](Src s) { return uint32_t(widen(s)); }); return true;
     default: return false;
     }
 }
@@ -124,51 +124,51 @@ bool ConvertVertexColumnFormats(const VertexChannelWalk& walk, uint32_t srcForma
     const HalfTablesForVertexBytes& halves = GetVertexByteHalfTables();
     switch (srcFormat)
     {
-    case kVertexFormatFloat:
+    case kVertexFmtFloat32:
         switch (dstFormat)
         {
-        case kVertexFormatUNorm8:
-        case kVertexFormatColor: ConvertVertexColumn<float, uint8_t>(walk, FloatToUNorm8Vertex); return true;
-        case kVertexFormatSNorm8: ConvertVertexColumn<float, int8_t>(walk, FloatToSNorm8Vertex); return true;
-        case kVertexFormatFloat16: ConvertVertexColumn<float, uint16_t>(walk, FloatToHalfAwayFromZero); return true;
+        case kVertexFmtUNorm8:
+        case kVertexFmtColor8: ConvertVertexColumn<float, uint8_t>(walk, FloatToUNorm8Vertex); return true;
+        case kVertexFmtSNorm8: ConvertVertexColumn<float, int8_t>(walk, FloatToSNorm8Vertex); return true;
+        case kVertexFmtFloat16: ConvertVertexColumn<float, uint16_t>(walk, FloatToHalfAwayFromZero); return true;
         default: return false;
         }
-    case kVertexFormatFloat16:
+    case kVertexFmtFloat16:
         switch (dstFormat)
         {
-        case kVertexFormatFloat: ConvertVertexColumn<uint16_t, float>(walk, HalfToFloat); return true;
-        case kVertexFormatUNorm8:
-        case kVertexFormatColor:
+        case kVertexFmtFloat32: ConvertVertexColumn<uint16_t, float>(walk, HalfToFloat); return true;
+        case kVertexFmtUNorm8:
+        case kVertexFmtColor8:
             ConvertVertexColumn<uint16_t, uint8_t>(walk, [](uint16_t h) { return FloatToUNorm8Vertex(HalfToFloat(h)); });
             return true;
-        case kVertexFormatSNorm8:
+        case kVertexFmtSNorm8:
             ConvertVertexColumn<uint16_t, int8_t>(walk, [](uint16_t h) { return FloatToSNorm8Vertex(HalfToFloat(h)); });
             return true;
         default: return false;
         }
-    case kVertexFormatUNorm8:
-    case kVertexFormatColor:
+    case kVertexFmtUNorm8:
+    case kVertexFmtColor8:
         switch (dstFormat)
         {
-        case kVertexFormatFloat: ConvertVertexColumn<uint8_t, float>(walk, [](uint8_t b) { return float(b) / 255.0f; }); return true;
-        case kVertexFormatFloat16: ConvertVertexColumn<uint8_t, uint16_t>(walk, [&](uint8_t b) { return halves.unorm[b]; }); return true;
+        case kVertexFmtFloat32: ConvertVertexColumn<uint8_t, float>(walk, [](uint8_t b) { return float(b) / 255.0f; }); return true;
+        case kVertexFmtFloat16: ConvertVertexColumn<uint8_t, uint16_t>(walk, [&](uint8_t b) { return halves.unorm[b]; }); return true;
         default: return false;
         }
-    case kVertexFormatSNorm8:
+    case kVertexFmtSNorm8:
         switch (dstFormat)
         {
-        case kVertexFormatFloat: ConvertVertexColumn<int8_t, float>(walk, [](int8_t b) { return float(b) * 0.007874016f; }); return true;
-        case kVertexFormatFloat16:
+        case kVertexFmtFloat32: ConvertVertexColumn<int8_t, float>(walk, [](int8_t b) { return float(b) * 0.007874016f; }); return true;
+        case kVertexFmtFloat16:
             ConvertVertexColumn<uint8_t, uint16_t>(walk, [&](uint8_t b) { return halves.snorm[b]; });
             return true;
         default: return false;
         }
-    case kVertexFormatUInt8: return IsIntegerVertexFormat(dstFormat) && ConvertIntegerColumnTo<uint8_t>(walk, dstFormat);
-    case kVertexFormatSInt8: return IsIntegerVertexFormat(dstFormat) && ConvertIntegerColumnTo<int8_t>(walk, dstFormat);
-    case kVertexFormatUInt16: return ConvertIntegerColumnTo<uint16_t>(walk, dstFormat);
-    case kVertexFormatSInt16: return ConvertIntegerColumnTo<int16_t>(walk, dstFormat);
-    case kVertexFormatUInt32: return ConvertIntegerColumnTo<uint32_t>(walk, dstFormat);
-    case kVertexFormatSInt32: return ConvertIntegerColumnTo<int32_t>(walk, dstFormat);
+    case kVertexFmtUInt8: return IsIntegerVertexFormat(dstFormat) && ConvertIntegerColumnTo<uint8_t>(walk, dstFormat);
+    case kVertexFmtSInt8: return IsIntegerVertexFormat(dstFormat) && ConvertIntegerColumnTo<int8_t>(walk, dstFormat);
+    case kVertexFmtUInt16: return ConvertIntegerColumnTo<uint16_t>(walk, dstFormat);
+    case kVertexFmtSInt16: return ConvertIntegerColumnTo<int16_t>(walk, dstFormat);
+    case kVertexFmtUInt32: return ConvertIntegerColumnTo<uint32_t>(walk, dstFormat);
+    case kVertexFmtSInt32: return ConvertIntegerColumnTo<int32_t>(walk, dstFormat);
     default: return false;
     }
 }
@@ -182,23 +182,23 @@ void WriteExtraVertexComponent(uint8_t* dst, uint32_t format, bool one)
         return;
     switch (format)
     {
-    case kVertexFormatFloat:
+    case kVertexFmtFloat32:
     {
         const float value = 1.0f;
         std::memcpy(dst, &value, sizeof(value));
         break;
     }
-    case kVertexFormatFloat16:
+    case kVertexFmtFloat16:
     {
         const uint16_t value = 0x3c00;
         std::memcpy(dst, &value, sizeof(value));
         break;
     }
-    case kVertexFormatColor:
-    case kVertexFormatUNorm8: dst[0] = 255; break;
-    case kVertexFormatSNorm8: dst[0] = 127; break;
-    case kVertexFormatUNorm16: dst[0] = dst[1] = 0xff; break;
-    case kVertexFormatSNorm16: dst[0] = 0xff, dst[1] = 0x7f; break;
+    case kVertexFmtColor8:
+    case kVertexFmtUNorm8: dst[0] = 255; break;
+    case kVertexFmtSNorm8: dst[0] = 127; break;
+    case kVertexFmtUNorm16: dst[0] = dst[1] = 0xff; break;
+    case kVertexFmtSNorm16: dst[0] = 0xff, dst[1] = 0x7f; break;
     default: break;
     }
 }
@@ -242,9 +242,9 @@ uint32_t GetVertexFormatSize(uint32_t format)
 bool IsStandardVertexLayout(const VertexData& data)
 {
     // Positions, normals and tangents first as plain floats, then colour and UVs packed behind them.
-    static const VertexChannelFormat kLeading[3] = {{kVertexFormatFloat, 3}, {kVertexFormatFloat, 3}, {kVertexFormatFloat, 4}};
+    static const VertexChannelFormat kLeading[3] = {{kVertexFmtFloat32, 3}, {kVertexFmtFloat32, 3}, {kVertexFmtFloat32, 4}};
     uint32_t offset = 0;
-    for (int c = kShaderChannelVertex; c <= kShaderChannelTangent; ++c)
+    for (int c = kMeshChannelPosition; c <= kMeshChannelTangent; ++c)
     {
         if (!data.HasChannel(c))
             continue;
@@ -254,7 +254,7 @@ bool IsStandardVertexLayout(const VertexData& data)
         offset += info.GetSize();
     }
     uint32_t packedSize = 0;
-    for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord7; ++c)
+    for (int c = kMeshChannelColor; c <= kMeshChannelUV7; ++c)
     {
         if (!data.HasChannel(c))
             continue;
@@ -317,7 +317,7 @@ void VertexData::UpdateStreams()
     m_VertexSize = 0;
     m_CurrentChannels = 0;
     m_Streams = {};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         const ChannelInfo& info = m_Channels[c];
         if (ChannelBits(info) == 0)
@@ -348,16 +348,16 @@ void VertexData::SetLayout(uint32_t vertexCount, uint32_t addChannels, uint32_t 
     m_VertexCount = vertexCount;
     const uint32_t mask = (addChannels | (m_CurrentChannels & ~removeChannels)) & kAllShaderChannels;
     m_CurrentChannels = mask;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         if (!((mask >> c) & 1u))
             m_Channels[c] = ChannelInfo{};
     uint32_t streamOffsets[kMaxVertexStreams] = {};
     uint32_t placed = 0;
-    for (int i = 0; i < kShaderChannelCount && placed != mask; ++i)
+    for (int i = 0; i < kMeshChannelCount && placed != mask; ++i)
     {
         const int channel = order[i] & 15;
         const int stream = (order[i] >> 4) & 3;
-        if (channel >= kShaderChannelCount || !((mask >> channel) & 1u) || ((placed >> channel) & 1u))
+        if (channel >= kMeshChannelCount || !((mask >> channel) & 1u) || ((placed >> channel) & 1u))
             continue;
         ChannelInfo& info = m_Channels[channel];
         info.stream = uint8_t(stream);
@@ -420,7 +420,7 @@ VertexChannelOrder VertexData::GetChannelOrder() const
     VertexChannelOrder order{};
     bool rising = true;
     int lastOffset[kMaxVertexStreams] = {-1, -1, -1, -1};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         order[c] = uint8_t((m_Channels[c].stream << 4) | c);
         if (!HasChannel(c))
@@ -433,9 +433,9 @@ VertexChannelOrder VertexData::GetChannelOrder() const
     if (rising)
         return order;
     // Present channels by (stream, offset, index); few enough for an insertion sort.
-    uint32_t keys[kShaderChannelCount];
+    uint32_t keys[kMeshChannelCount];
     int count = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if (!HasChannel(c))
             continue;
@@ -448,7 +448,7 @@ VertexChannelOrder VertexData::GetChannelOrder() const
     int n = 0;
     for (int i = 0; i < count; ++i)
         order[n++] = uint8_t(((keys[i] >> 16) << 4) | (keys[i] & 0xff));
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         if (!HasChannel(c))
             order[n++] = uint8_t(c);
     return order;
@@ -457,7 +457,7 @@ VertexChannelOrder VertexData::GetChannelOrder() const
 VertexChannelFormats VertexData::GetChannelFormats() const
 {
     VertexChannelFormats formats{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         formats[c] = {m_Channels[c].format, uint8_t(m_Channels[c].GetComponents())};
     return formats;
 }
@@ -480,7 +480,7 @@ void VertexData::FillDefaults(uint32_t firstVertex, uint32_t count, uint32_t cha
     if (m_Data == nullptr || firstVertex >= m_VertexCount)
         return;
     count = std::min(count, m_VertexCount - firstVertex);
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if (!((channelMask >> c) & 1u))
             continue;
@@ -488,7 +488,7 @@ void VertexData::FillDefaults(uint32_t firstVertex, uint32_t count, uint32_t cha
         uint8_t* p = GetChannelData(ShaderChannel(c), firstVertex, stride);
         if (p == nullptr)
             continue;
-        const uint8_t fill = m_Channels[c].format == kVertexFormatColor ? 0xff : 0;
+        const uint8_t fill = m_Channels[c].format == kVertexFmtColor8 ? 0xff : 0;
         const uint32_t size = m_Channels[c].GetSize();
         for (uint32_t v = 0; v < count; ++v, p += stride)
             std::memset(p, fill, size);
@@ -499,7 +499,7 @@ void VertexData::SwapEndianData()
 {
     if (m_Data == nullptr)
         return;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         uint32_t stride;
         uint8_t* p = GetChannelData(ShaderChannel(c), 0, stride);
@@ -568,18 +568,18 @@ bool VertexData::TakeStoredChannels(const dynamic_array<ChannelInfo>& stored, bo
     if (oldOrder && stored.size() > 5)
     {
         // Old order: the tangent came last and everything from colour on sat one slot lower.
-        m_Channels[kShaderChannelVertex] = stored[0];
-        m_Channels[kShaderChannelNormal] = stored[1];
-        m_Channels[kShaderChannelTangent] = stored[stored.size() - 1];
-        for (size_t j = 0; 2 + j < stored.size() - 1 && 3 + j < size_t(kShaderChannelCount); ++j)
+        m_Channels[kMeshChannelPosition] = stored[0];
+        m_Channels[kMeshChannelNormal] = stored[1];
+        m_Channels[kMeshChannelTangent] = stored[stored.size() - 1];
+        for (size_t j = 0; 2 + j < stored.size() - 1 && 3 + j < size_t(kMeshChannelCount); ++j)
             m_Channels[3 + j] = stored[2 + j];
-        ChannelInfo& color = m_Channels[kShaderChannelColor];
-        if (color.format == kVertexFormatColor && color.IsValid())
+        ChannelInfo& color = m_Channels[kMeshChannelColor];
+        if (color.format == kVertexFmtColor8 && color.IsValid())
             color.dimension = uint8_t((color.dimension & 0xf0) | 4);
     }
     else
     {
-        for (size_t c = 0; c < stored.size() && c < size_t(kShaderChannelCount); ++c)
+        for (size_t c = 0; c < stored.size() && c < size_t(kMeshChannelCount); ++c)
             m_Channels[c] = stored[c];
     }
     if (!IsStoredLayoutValid())
@@ -595,7 +595,7 @@ bool VertexData::IsStoredLayoutValid() const
     {
         if (ChannelBits(info) == 0)
             continue;
-        if (info.format >= kVertexFormatCount || info.GetComponents() > 4 || info.stream >= kMaxVertexStreams)
+        if (info.format >= kVertexFmtCount || info.GetComponents() > 4 || info.stream >= kMaxVertexStreams)
             return false;
         strides[info.stream] += info.GetSize();
     }
@@ -615,7 +615,7 @@ uint32_t BuildChannelLayout(ChannelInfoArray& channels, const VertexChannelForma
 {
     uint32_t offset = 0;
     ChannelInfo last{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if ((mask >> c) & 1u)
         {
@@ -634,7 +634,7 @@ uint32_t BuildChannelLayout(ChannelInfoArray& channels, const VertexChannelForma
                             uint32_t aliasMask)
 {
     VertexChannelFormats merged = kDefaultVertexChannelFormats;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         if ((formatMask >> c) & 1u)
             merged[c] = formats[c];
     return BuildChannelLayout(channels, &merged, formatMask | defaultMask, aliasMask);
@@ -646,7 +646,7 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Str
 {
     if (sourceData == nullptr || destData == nullptr)
         return;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if (!((channelMask >> c) & 1u))
             continue;
@@ -681,11 +681,11 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Str
         const uint32_t componentSize = VertexFormatBytes(to.format);
         for (uint32_t k = walk.components; k < to.GetComponents(); ++k)
         {
-            const bool one = k == 3 && c == kShaderChannelVertex;
+            const bool one = k == 3 && c == kMeshChannelPosition;
             for (uint32_t v = 0; v < vertexCount; ++v)
                 WriteExtraVertexComponent(walk.dst + uint64_t(v) * walk.dstStride + k * componentSize, to.format, one);
         }
-        if (c == kShaderChannelBlendWeight && to.format == kVertexFormatUNorm8)
+        if (c == kMeshChannelBoneWeights && to.format == kVertexFmtUNorm8)
             FixRoundedWeightBytes(walk.dst, walk.dstStride, vertexCount, to.GetComponents());
     }
 }
@@ -695,9 +695,9 @@ void AdaptVertexFormatsToDevice(const VertexFormatSupport& support, const Vertex
 {
     changedMask = 0;
     auto supported = [&](uint32_t format, uint32_t dimension) {
-        return format < kVertexFormatCount && dimension >= 1 && dimension <= 4 && ((support.dimensionMasks[format] >> (dimension - 1)) & 1u);
+        return format < kVertexFmtCount && dimension >= 1 && dimension <= 4 && ((support.dimensionMasks[format] >> (dimension - 1)) & 1u);
     };
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
         if (!vertexData.HasChannel(c))
             continue;
@@ -715,19 +715,19 @@ void AdaptVertexFormatsToDevice(const VertexFormatSupport& support, const Vertex
             uint32_t next;
             switch (format)
             {
-            case kVertexFormatUInt8: next = kVertexFormatUInt16; break;
-            case kVertexFormatSInt8: next = kVertexFormatSInt16; break;
-            case kVertexFormatUInt16: next = kVertexFormatUInt32; break;
-            case kVertexFormatSInt16: next = kVertexFormatSInt32; break;
-            case kVertexFormatUNorm8:
-            case kVertexFormatSNorm8: next = kVertexFormatFloat16; break;
-            case kVertexFormatUInt32:
-            case kVertexFormatSInt32: next = format; break;
-            default: next = kVertexFormatFloat; break;
+            case kVertexFmtUInt8: next = kVertexFmtUInt16; break;
+            case kVertexFmtSInt8: next = kVertexFmtSInt16; break;
+            case kVertexFmtUInt16: next = kVertexFmtUInt32; break;
+            case kVertexFmtSInt16: next = kVertexFmtSInt32; break;
+            case kVertexFmtUNorm8:
+            case kVertexFmtSNorm8: next = kVertexFmtFloat16; break;
+            case kVertexFmtUInt32:
+            case kVertexFmtSInt32: next = format; break;
+            default: next = kVertexFmtFloat32; break;
             }
             if (next == format)
                 break; // nothing wider to fall back to
-            if (next == kVertexFormatFloat)
+            if (next == kVertexFmtFloat32)
             {
                 const uint32_t wanted = vertexData.GetChannel(c).dimension >> 4;
                 if (wanted != 0)
@@ -739,10 +739,10 @@ void AdaptVertexFormatsToDevice(const VertexFormatSupport& support, const Vertex
         if (entry.format != before.format || entry.dimension != before.dimension)
             changedMask |= 1u << c;
     }
-    if (vertexData.HasChannel(kShaderChannelBlendIndices) && !support.attributeSkinning)
+    if (vertexData.HasChannel(kMeshChannelBoneIndices) && !support.attributeSkinning)
     {
-        static const VertexChannelFormat kSkinned[3] = {{kVertexFormatFloat, 3}, {kVertexFormatFloat, 3}, {kVertexFormatFloat, 4}};
-        for (int c = kShaderChannelVertex; c <= kShaderChannelTangent; ++c)
+        static const VertexChannelFormat kSkinned[3] = {{kVertexFmtFloat32, 3}, {kVertexFmtFloat32, 3}, {kVertexFmtFloat32, 4}};
+        for (int c = kMeshChannelPosition; c <= kMeshChannelTangent; ++c)
         {
             if (!vertexData.HasChannel(c))
                 continue;

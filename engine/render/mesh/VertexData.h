@@ -9,37 +9,43 @@
 
 enum ShaderChannel
 {
-    kShaderChannelVertex = 0,
-    kShaderChannelNormal,
-    kShaderChannelTangent,
-    kShaderChannelColor,
-    kShaderChannelTexCoord0,
-    kShaderChannelTexCoord7 = kShaderChannelTexCoord0 + 7,
-    kShaderChannelBlendWeight,
-    kShaderChannelBlendIndices,
-    kShaderChannelCount
+    kMeshChannelPosition = 0,
+    kMeshChannelNormal,
+    kMeshChannelTangent,
+    kMeshChannelColor,
+    kMeshChannelUV0,
+    kMeshChannelUV1,
+    kMeshChannelUV2,
+    kMeshChannelUV3,
+    kMeshChannelUV4,
+    kMeshChannelUV5,
+    kMeshChannelUV6,
+    kMeshChannelUV7,
+    kMeshChannelBoneWeights,
+    kMeshChannelBoneIndices,
+    kMeshChannelCount
 };
 
 enum VertexFormat : uint8_t
 {
-    kVertexFormatFloat = 0,
-    kVertexFormatFloat16,
-    kVertexFormatColor,
-    kVertexFormatUNorm8,
-    kVertexFormatSNorm8,
-    kVertexFormatUNorm16,
-    kVertexFormatSNorm16,
-    kVertexFormatUInt8,
-    kVertexFormatSInt8,
-    kVertexFormatUInt16,
-    kVertexFormatSInt16,
-    kVertexFormatUInt32,
-    kVertexFormatSInt32,
-    kVertexFormatCount
+    kVertexFmtFloat32 = 0,
+    kVertexFmtFloat16,
+    kVertexFmtColor8,
+    kVertexFmtUNorm8,
+    kVertexFmtSNorm8,
+    kVertexFmtUNorm16,
+    kVertexFmtSNorm16,
+    kVertexFmtUInt8,
+    kVertexFmtSInt8,
+    kVertexFmtUInt16,
+    kVertexFmtSInt16,
+    kVertexFmtUInt32,
+    kVertexFmtSInt32,
+    kVertexFmtCount
 };
 
 constexpr int kMaxVertexStreams = 4;
-constexpr uint32_t kAllShaderChannels = (1u << kShaderChannelCount) - 1;
+constexpr uint32_t kAllShaderChannels = (1u << kMeshChannelCount) - 1;
 
 uint32_t GetVertexFormatSize(uint32_t format);
 
@@ -80,11 +86,11 @@ struct VertexChannelFormat
     uint8_t dimension = 0;
 };
 
-using ChannelInfoArray = std::array<ChannelInfo, kShaderChannelCount>;
+using ChannelInfoArray = std::array<ChannelInfo, kMeshChannelCount>;
 using StreamInfoArray = std::array<StreamInfo, kMaxVertexStreams>;
 // Entry i: (stream << 4) | channel; channels are packed in this order inside their streams.
-using VertexChannelOrder = std::array<uint8_t, kShaderChannelCount>;
-using VertexChannelFormats = std::array<VertexChannelFormat, kShaderChannelCount>;
+using VertexChannelOrder = std::array<uint8_t, kMeshChannelCount>;
+using VertexChannelFormats = std::array<VertexChannelFormat, kMeshChannelCount>;
 
 extern VertexChannelFormats kDefaultVertexChannelFormats;
 
@@ -175,7 +181,7 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Str
 // What the device accepts as vertex input: per format, bit d - 1 for dimension d.
 struct VertexFormatSupport
 {
-    std::array<uint8_t, kVertexFormatCount> dimensionMasks{};
+    std::array<uint8_t, kVertexFmtCount> dimensionMasks{};
     bool attributeSkinning = false;
 };
 

@@ -75,7 +75,7 @@ void VertexData::Transfer(TransferFunction& transfer)
                 if ((transfer.GetFlags() & kTransferSwapEndianess) != 0)
                     SwapEndianData();
             }
-            if (oldVersion && m_Data != nullptr && HasChannel(kShaderChannelTangent))
+            if (oldVersion && m_Data != nullptr && HasChannel(kMeshChannelTangent))
                 RepackOldData();
         }
         else

@@ -96,8 +96,8 @@ SkinDeformInfo* PrepareMeshSkinInfo(const MeshSkinInputs& inputs)
     const StreamInfo& stream = vertices.GetStream(0);
     info->source = vertices.GetData() + stream.offset;
     info->vertexStride = int32_t(stream.stride);
-    info->skinNormals = vertices.HasChannel(kShaderChannelNormal) ? 1 : 0;
-    info->skinTangents = vertices.HasChannel(kShaderChannelTangent) ? 1 : 0;
+    info->skinNormals = vertices.HasChannel(kMeshChannelNormal) ? 1 : 0;
+    info->skinTangents = vertices.HasChannel(kMeshChannelTangent) ? 1 : 0;
     return info;
 }
 

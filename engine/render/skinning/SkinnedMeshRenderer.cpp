@@ -356,7 +356,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float value)
 int SkinnedMeshRenderer::GetBonesPerVertex() const
 {
     const Mesh* mesh = m_CachedMesh;
-    const int dimension = mesh != nullptr ? int(mesh->GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelBlendIndices).dimension) : 0;
+    const int dimension = mesh != nullptr ? int(mesh->GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelBoneIndices).dimension) : 0;
     return BonesPerVertexFor(m_Quality, SkinnedMeshRendererManager::Get().GetQualityBlendWeights(), dimension);
 }
 
@@ -771,8 +771,8 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
     const int vertexCount = int(vertices.GetVertexCount());
     const uint32_t stride = vertices.GetStream(0).stride;
     const int bonesPerVertex = GetBonesPerVertex();
-    const uint32_t channels = kDeviceSkinPositions | (vertices.HasChannel(kShaderChannelNormal) ? kDeviceSkinNormals : 0u) |
-                              (vertices.HasChannel(kShaderChannelTangent) ? kDeviceSkinTangents : 0u);
+    const uint32_t channels = kDeviceSkinPositions | (vertices.HasChannel(kMeshChannelNormal) ? kDeviceSkinNormals : 0u) |
+                              (vertices.HasChannel(kMeshChannelTangent) ? kDeviceSkinTangents : 0u);
     if (skinned && (compute || (caps & kGPUSkinningAttributes) == 0) && EnsureSkinDataBuffer(bonesPerVertex, compute) == nullptr)
         return false;
     if (skinned && !compute && m_GPUSkinPoseBuffer == nullptr)
@@ -820,13 +820,13 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
     {
         GfxBuffer* streams[kMaxVertexStreams] = {};
         uint32_t strides[kMaxVertexStreams] = {};
-        ChannelInfo layout[kShaderChannelCount];
+        ChannelInfo layout[kMeshChannelCount];
         int streamCount = 0;
         const bool packed = (caps & kGPUSkinningAttributes) == 0;
         // Packed skin data replaces the mesh's bone channels: only the streams of the skinned
         // channels are read from the mesh.
         uint32_t usedStreams = 0;
-        for (int c : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent})
+        for (int c : {kMeshChannelPosition, kMeshChannelNormal, kMeshChannelTangent})
             if (vertices.HasChannel(c))
                 usedStreams |= 1u << vertices.GetChannel(c).stream;
         for (int s = 0; s < kMaxVertexStreams; ++s)
@@ -837,7 +837,7 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
             strides[s] = vertices.GetStream(s).stride;
             streamCount = s + 1;
         }
-        for (int c = 0; c < kShaderChannelCount; ++c)
+        for (int c = 0; c < kMeshChannelCount; ++c)
             layout[c] = vertices.GetChannel(c);
         if (packed)
         {
@@ -850,8 +850,8 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
             strides[extra] = m_SkinDataBuffer->desc.stride;
             streamCount = extra + 1;
             const uint8_t bones = uint8_t(bonesPerVertex == 1 ? 1 : bonesPerVertex == 2 ? 2 : 4);
-            layout[kShaderChannelBlendWeight] = bones == 1 ? ChannelInfo{} : ChannelInfo{extra, 0, kVertexFormatFloat, bones};
-            layout[kShaderChannelBlendIndices] = ChannelInfo{extra, uint8_t(bones == 1 ? 0 : 4 * bones), kVertexFormatSInt32, bones};
+            layout[kMeshChannelBoneWeights] = bones == 1 ? ChannelInfo{} : ChannelInfo{extra, 0, kVertexFmtFloat32, bones};
+            layout[kMeshChannelBoneIndices] = ChannelInfo{extra, uint8_t(bones == 1 ? 0 : 4 * bones), kVertexFmtSInt32, bones};
         }
         DispatchDeviceSkinning(*device, streams, strides, streamCount, layout, m_GPUSkinPoseBuffer, vertexCount, bonesPerVertex, m_SkinnedBuffer,
                                channels, last);

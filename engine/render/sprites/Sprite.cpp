@@ -346,7 +346,7 @@ void Sprite::GeneratePhysicsShape(uint8_t alphaTolerance, bool holeDetection, Sp
         if (mesh == nullptr)
             return;
         uint32_t stride = 0;
-        const uint8_t* positions = mesh->m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride);
+        const uint8_t* positions = mesh->m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride);
         if (positions == nullptr)
             return;
         dynamic_array<Vector2f>& path = shapes.emplace_back(kMemSprites);

@@ -99,13 +99,13 @@ void GenerateSpriteOutline(const SpriteOutlineRequest& request)
         if (!indices.empty())
         {
             VertexData& data = mesh.m_VertexData;
-            const uint32_t keep = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+            const uint32_t keep = (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0);
             VertexChannelOrder order{};
-            for (int c = 0; c < kShaderChannelCount; ++c)
+            for (int c = 0; c < kMeshChannelCount; ++c)
                 order[c] = uint8_t(c);
             data.Resize(uint32_t(vertices.size()), keep, kAllShaderChannels & ~keep, order, kDefaultVertexChannelFormats);
             uint32_t stride = 0;
-            uint8_t* positions = data.GetChannelData(kShaderChannelVertex, 0, stride);
+            uint8_t* positions = data.GetChannelData(kMeshChannelPosition, 0, stride);
             for (size_t i = 0; i < vertices.size(); ++i)
             {
                 const Vector3f p((vertices[i].x - o) / request.pixelsPerUnit, (vertices[i].y - u) / request.pixelsPerUnit, 0.0f);

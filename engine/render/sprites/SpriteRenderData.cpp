@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr uint32_t kSpriteChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-constexpr uint32_t kSkinChannels = (1u << kShaderChannelBlendWeight) | (1u << kShaderChannelBlendIndices);
+constexpr uint32_t kSpriteChannels = (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0);
+constexpr uint32_t kSkinChannels = (1u << kMeshChannelBoneWeights) | (1u << kMeshChannelBoneIndices);
 
 // Position, normal and tangent first; colour and UVs in the next stream when skinned; skin last.
 VertexChannelOrder SpriteStreamOrder(uint32_t mask)
@@ -19,9 +19,9 @@ VertexChannelOrder SpriteStreamOrder(uint32_t mask)
     const bool skinned = (mask & kSkinChannels) != 0;
     const int colorStream = skinned && (mask & 0xFF8) != 0 ? 1 : 0;
     const int skinStream = skinned ? colorStream + 1 : 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
     {
-        const int stream = c <= kShaderChannelTangent ? 0 : c <= kShaderChannelTexCoord7 ? colorStream : skinStream;
+        const int stream = c <= kMeshChannelTangent ? 0 : c <= kMeshChannelUV7 ? colorStream : skinStream;
         order[c] = uint8_t((stream << 4) | c);
     }
     return order;
@@ -111,11 +111,11 @@ void SpriteRenderData::SetSkin(const BoneWeights4* weights, int32_t count)
         const uint32_t vertices = std::max(uint32_t(count), data.GetVertexCount());
         const uint32_t mask = data.GetChannelMask() | kSkinChannels;
         VertexChannelFormats formats = kDefaultVertexChannelFormats;
-        formats[kShaderChannelBlendWeight] = {kVertexFormatFloat, 4};
-        formats[kShaderChannelBlendIndices] = {kVertexFormatSInt32, 4};
+        formats[kMeshChannelBoneWeights] = {kVertexFmtFloat32, 4};
+        formats[kMeshChannelBoneIndices] = {kVertexFmtSInt32, 4};
         data.Resize(vertices, kSkinChannels, 0, SpriteStreamOrder(mask), formats);
         uint32_t stride = 0;
-        uint8_t* skin = data.GetChannelData(kShaderChannelBlendWeight, 0, stride);
+        uint8_t* skin = data.GetChannelData(kMeshChannelBoneWeights, 0, stride);
         if (skin != nullptr && stride == sizeof(BoneWeights4))
             std::memcpy(skin, weights, size_t(count) * sizeof(BoneWeights4));
         m_Mesh->ClearSkinCache();
@@ -138,9 +138,9 @@ void SpriteRenderData::GenerateQuadMesh(const Rectf& rect, const Vector2f& offse
         Vector3f((w - offset.x) / s, (-h - offset.y) / s, 0.0f),
     };
     uint32_t stride = 0;
-    uint8_t* positions = data.GetChannelData(kShaderChannelVertex, 0, stride);
+    uint8_t* positions = data.GetChannelData(kMeshChannelPosition, 0, stride);
     uint32_t uvStride = 0;
-    uint8_t* uvs = data.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+    uint8_t* uvs = data.GetChannelData(kMeshChannelUV0, 0, uvStride);
     for (int i = 0; i < 4; ++i)
     {
         std::memcpy(positions + i * stride, &corners[i], sizeof(Vector3f));
@@ -197,8 +197,8 @@ Texture2D* SpriteRenderData::GenerateUVs(bool force, const Vector2f& pivot, cons
     UnshareMeshData();
     VertexData& data = m_Mesh->m_VertexData;
     uint32_t positionStride = 0, uvStride = 0;
-    const uint8_t* positions = data.GetChannelData(kShaderChannelVertex, 0, positionStride);
-    uint8_t* uvs = data.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+    const uint8_t* positions = data.GetChannelData(kMeshChannelPosition, 0, positionStride);
+    uint8_t* uvs = data.GetChannelData(kMeshChannelUV0, 0, uvStride);
     const float W = float(resolved->GetDataWidth()), H = float(resolved->GetDataHeight());
     if (positions != nullptr && uvs != nullptr && GetPackingRotation() <= 3 && W > 0.0f && H > 0.0f)
     {
@@ -313,7 +313,7 @@ dynamic_array<Vector2f> ReadChannelXY(const SharedMeshGeometry* mesh, ShaderChan
 
 dynamic_array<Vector2f> SpriteRenderData::GetVertices() const
 {
-    return ReadChannelXY(m_Mesh, kShaderChannelVertex);
+    return ReadChannelXY(m_Mesh, kMeshChannelPosition);
 }
 
 dynamic_array<uint16_t> SpriteRenderData::GetTriangles() const
@@ -329,5 +329,5 @@ dynamic_array<uint16_t> SpriteRenderData::GetTriangles() const
 
 dynamic_array<Vector2f> SpriteRenderData::GetUVs() const
 {
-    return ReadChannelXY(m_Mesh, kShaderChannelTexCoord0);
+    return ReadChannelXY(m_Mesh, kMeshChannelUV0);
 }

@@ -197,8 +197,8 @@ void SpriteRenderData::TransferOldVertices(TransferFunction& transfer)
     SetIndexCount(uint32_t(indices.size()));
     SharedMeshGeometry& mesh = *m_Mesh;
     uint32_t positionStride = 0, uvStride = 0;
-    uint8_t* positions = mesh.m_VertexData.GetChannelData(kShaderChannelVertex, 0, positionStride);
-    uint8_t* uvs = mesh.m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+    uint8_t* positions = mesh.m_VertexData.GetChannelData(kMeshChannelPosition, 0, positionStride);
+    uint8_t* uvs = mesh.m_VertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
     for (size_t i = 0; i < vertices.size(); ++i)
     {
         std::memcpy(positions + i * positionStride, &vertices[i].pos, sizeof(Vector3f));

@@ -26,9 +26,9 @@ struct BatchedSpriteVertex
 VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device)
 {
     VertexChannelsInfo info{};
-    info.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    info.channels[kShaderChannelColor] = {0, 12, kVertexFormatColor, 4};
-    info.channels[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
+    info.channels[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
+    info.channels[kMeshChannelColor] = {0, 12, kVertexFmtColor8, 4};
+    info.channels[kMeshChannelUV0] = {0, 16, kVertexFmtFloat32, 2};
     return device.GetCachedVertexDeclaration(1, info);
 }
 
@@ -100,8 +100,8 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
             continue;
         const VertexData& vertexData = mesh->m_VertexData;
         uint32_t positionStride = 0, uvStride = 0;
-        const uint8_t* positions = vertexData.GetChannelData(kShaderChannelVertex, 0, positionStride);
-        const uint8_t* uvs = vertexData.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+        const uint8_t* positions = vertexData.GetChannelData(kMeshChannelPosition, 0, positionStride);
+        const uint8_t* uvs = vertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
         if (positions == nullptr || uvs == nullptr)
             continue;
         const uint32_t flags = kBatchWriteColor | kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);

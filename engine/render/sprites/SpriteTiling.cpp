@@ -155,8 +155,8 @@ bool SetupSlicedTiledMesh(SpriteRenderData& target, const Vector2f& size, int32_
                                      Vector3f(origin.x + size.x, origin.y + size.y, 0), Vector3f(origin.x + size.x, origin.y, 0)};
         const Vector2f uvs[4] = {Vector2f(uvRect.x, uvRect.y), Vector2f(uvRect.x, uvRect.w), Vector2f(uvRect.z, uvRect.w), Vector2f(uvRect.z, uvRect.y)};
         uint32_t stride = 0, uvStride = 0;
-        uint8_t* positions = mesh.m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride);
-        uint8_t* uvData = mesh.m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+        uint8_t* positions = mesh.m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride);
+        uint8_t* uvData = mesh.m_VertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
         for (int i = 0; i < 4; ++i)
         {
             std::memcpy(positions + i * stride, &corners[i], sizeof(Vector3f));
@@ -206,8 +206,8 @@ void GenerateSlicedTiledMesh(void* userData)
     SharedMeshGeometry& mesh = *job.mesh;
     const uint64_t vertexCount = mesh.GetVertexCount(), indexCount = mesh.GetIndexCount();
     uint32_t stride = 0, uvStride = 0;
-    uint8_t* positions = mesh.m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride);
-    uint8_t* uvs = mesh.m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, uvStride);
+    uint8_t* positions = mesh.m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride);
+    uint8_t* uvs = mesh.m_VertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
     uint16_t* indices = reinterpret_cast<uint16_t*>(mesh.m_IndexBuffer.data());
     const Vector4f& uv = job.uvRect;
     uint64_t t = 0, j = 0;

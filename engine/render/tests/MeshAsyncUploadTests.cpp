@@ -79,7 +79,7 @@ protected:
         const float uvs[6] = {0, 0, 1, 0, 0, 1};
         mesh->SetUvChannel(0, uvs, 2, 3);
         if (halfUVs)
-            mesh->SetChannelFormat(kShaderChannelTexCoord0, kVertexFormatFloat16, 2);
+            mesh->SetChannelFormat(kMeshChannelUV0, kVertexFmtFloat16, 2);
         const uint32_t indices[3] = {0, 1, 2};
         mesh->SetIndices(0, kPrimitiveTriangles, indices, 3, true, 0);
         VertexData& data = mesh->GetSharedMeshData().m_VertexData;
@@ -141,14 +141,14 @@ TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)
 {
     VertexFormatSupport noHalf;
     noHalf.dimensionMasks.fill(0xF);
-    noHalf.dimensionMasks[kVertexFormatFloat16] = 0;
+    noHalf.dimensionMasks[kVertexFmtFloat16] = 0;
     noHalf.attributeSkinning = true;
     SetMeshAsyncUploadVertexFormatSupport(noHalf);
     Mesh& mesh = StreamedMesh(0, true, true);
     EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetStream(0).stride, 16u);   // 12 + two halves
     mesh.StartAsyncUpload();
     mesh.CompleteAsyncUpload();
-    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelTexCoord0).format, kVertexFormatFloat);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelUV0).format, kVertexFmtFloat32);
     const MeshVertexBufferSlot& slot = mesh.GetGPUData()->GetVertexBuffer(0);
     ASSERT_NE(slot.buffer, nullptr);
     EXPECT_EQ(slot.stride, 20u);

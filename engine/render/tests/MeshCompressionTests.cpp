@@ -94,11 +94,11 @@ TEST_F(MeshCompressionTest, ARoundTripKeepsTheGeometryWithinItsBitSizes)
 
     struct Check { int channel; int dimension; float tolerance; };
     const Check checks[] = {
-        {kShaderChannelVertex, 3, 6.0f / 65535 + 1e-6f},
-        {kShaderChannelTexCoord0, 2, 9.0f / 1023},   // 10 bits + 3 for the range 0..9
-        {kShaderChannelTexCoord0 + 2, 3, 9.0f / 1023},
-        {kShaderChannelNormal, 3, 0.02f},
-        {kShaderChannelTangent, 4, 0.02f},
+        {kMeshChannelPosition, 3, 6.0f / 65535 + 1e-6f},
+        {kMeshChannelUV0, 2, 9.0f / 1023},   // 10 bits + 3 for the range 0..9
+        {kMeshChannelUV2, 3, 9.0f / 1023},
+        {kMeshChannelNormal, 3, 0.02f},
+        {kMeshChannelTangent, 4, 0.02f},
     };
     for (const Check& c : checks)
     {
@@ -108,7 +108,7 @@ TEST_F(MeshCompressionTest, ARoundTripKeepsTheGeometryWithinItsBitSizes)
             EXPECT_NEAR(got[i], want[i], c.tolerance) << "channel " << c.channel << " item " << i;
     }
     // Colours within 0..1 come back as 8-bit colours.
-    EXPECT_EQ(back.GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelColor).format, kVertexFormatColor);
+    EXPECT_EQ(back.GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelColor).format, kVertexFmtColor8);
 
     // Sub-meshes are stored beside the record; the index buffer comes back whole.
     const dynamic_array<uint8_t>& indices = back.GetSharedMeshData().m_IndexBuffer;
@@ -158,9 +158,9 @@ TEST_F(MeshCompressionTest, ColoursBeyondOneAndOverlongNormalsDecode)
 
     Mesh& back = NewMesh();
     ASSERT_TRUE(compressed.Decompress(back));
-    EXPECT_EQ(back.GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelColor).format, kVertexFormatFloat);
-    EXPECT_NEAR(Channel(back, kShaderChannelColor, 4)[0], 2.0f, 2.0f / 15);
-    const std::vector<float> normals = Channel(back, kShaderChannelNormal, 3);
+    EXPECT_EQ(back.GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelColor).format, kVertexFmtFloat32);
+    EXPECT_NEAR(Channel(back, kMeshChannelColor, 4)[0], 2.0f, 2.0f / 15);
+    const std::vector<float> normals = Channel(back, kMeshChannelNormal, 3);
     EXPECT_NEAR(normals[0], std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(normals[1], std::sqrt(0.5f), 1e-5f);
     EXPECT_EQ(normals[2], 0.0f);
@@ -176,7 +176,7 @@ TEST_F(MeshCompressionTest, NaNColoursDecodeToZeroBytes)
     compressed.m_FloatColors.m_Start = std::nanf("");
     Mesh& back = NewMesh();
     ASSERT_TRUE(compressed.Decompress(back));
-    EXPECT_EQ(std::vector<float>(16, 0.0f), Channel(back, kShaderChannelColor, 4));
+    EXPECT_EQ(std::vector<float>(16, 0.0f), Channel(back, kMeshChannelColor, 4));
 
     // A stored mesh whose compressed float colours hold NaN, loaded as the harness loads it.
     const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_compressed_mesh-1");
@@ -189,7 +189,7 @@ TEST_F(MeshCompressionTest, NaNColoursDecodeToZeroBytes)
     loaded.AwakeAfterLoad(kAwakeAfterLoad);
     if (loaded.HasVertexData())
     {
-        EXPECT_EQ(size_t(loaded.GetVertexCount()) * 4, Channel(loaded, kShaderChannelColor, 4).size());
+        EXPECT_EQ(size_t(loaded.GetVertexCount()) * 4, Channel(loaded, kMeshChannelColor, 4).size());
     }
 }
 
@@ -240,8 +240,8 @@ TEST_F(MeshCompressionTest, CompressedMeshesAreStoredAsTheirCompressedRecord)
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(back.GetVertexCount(), 4u);
     EXPECT_EQ(back.GetIndexFormat(), kMeshIndexFormat32);
-    const std::vector<float> want = Channel(source, kShaderChannelVertex, 3);
-    const std::vector<float> got = Channel(back, kShaderChannelVertex, 3);
+    const std::vector<float> want = Channel(source, kMeshChannelPosition, 3);
+    const std::vector<float> got = Channel(back, kMeshChannelPosition, 3);
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_NEAR(got[i], want[i], 6.0f / ((1 << 20) - 1) + 1e-6f);
 
@@ -250,7 +250,7 @@ TEST_F(MeshCompressionTest, CompressedMeshesAreStoredAsTheirCompressedRecord)
     ASSERT_TRUE(WriteObjectToBytes(source, json, kTransferJsonSerialization));
     Mesh& exact = NewMesh();
     ASSERT_TRUE(ReadObjectFromBytes(exact, json, kTransferJsonSerialization));
-    EXPECT_EQ(Channel(exact, kShaderChannelVertex, 3), want);
+    EXPECT_EQ(Channel(exact, kMeshChannelPosition, 3), want);
 }
 
 // Items of no bits take no bytes: a triangle list of 2^27 zero-bit items passed the size check.

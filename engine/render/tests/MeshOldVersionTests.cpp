@@ -236,7 +236,7 @@ TEST_F(MeshOldVersionTest, VersionFiveVertexArraysBecomeChannels)
     Mesh& none = MeshWithVertices(4);
     ReadStored(none, empty);
     EXPECT_EQ(none.GetVertexCount(), 0u);
-    EXPECT_FALSE(none.GetSharedMeshData().m_VertexData.HasChannel(kShaderChannelVertex));
+    EXPECT_FALSE(none.GetSharedMeshData().m_VertexData.HasChannel(kMeshChannelPosition));
 }
 
 TEST_F(MeshOldVersionTest, OldSkinArraysBecomeWeightsOnlyWhenTheyMatchTheVertices)

@@ -18,20 +18,20 @@ namespace
 void MakeSkinnedGeometry(SharedMeshGeometry& geometry, int bindPoses)
 {
     VertexChannelOrder order{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        order[size_t(c)] = uint8_t(c >= kShaderChannelBlendWeight ? (1 << 4) | c : c);
-    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelBlendWeight) |
-                              (1u << kShaderChannelBlendIndices);
+    for (int c = 0; c < kMeshChannelCount; ++c)
+        order[size_t(c)] = uint8_t(c >= kMeshChannelBoneWeights ? (1 << 4) | c : c);
+    const uint32_t channels = (1u << kMeshChannelPosition) | (1u << kMeshChannelNormal) | (1u << kMeshChannelBoneWeights) |
+                              (1u << kMeshChannelBoneIndices);
     VertexData& data = geometry.m_VertexData;
     data.SetLayout(1, channels, 0, order, kDefaultVertexChannelFormats);
     data.AllocateData();
     uint32_t stride = 0;
     const float normal[3] = {0, 1, 0};
-    std::memcpy(data.GetChannelData(kShaderChannelNormal, 0, stride), normal, sizeof(normal));
+    std::memcpy(data.GetChannelData(kMeshChannelNormal, 0, stride), normal, sizeof(normal));
     const float weights[4] = {0.5f, 0.5f, 0, 0};
-    std::memcpy(data.GetChannelData(kShaderChannelBlendWeight, 0, stride), weights, sizeof(weights));
+    std::memcpy(data.GetChannelData(kMeshChannelBoneWeights, 0, stride), weights, sizeof(weights));
     const uint32_t indices[4] = {0, 1, 0, 0};
-    std::memcpy(data.GetChannelData(kShaderChannelBlendIndices, 0, stride), indices, sizeof(indices));
+    std::memcpy(data.GetChannelData(kMeshChannelBoneIndices, 0, stride), indices, sizeof(indices));
     geometry.m_SubMeshes.push_back(SubMesh{});
     geometry.m_BindPoses.resize_initialized(size_t(bindPoses));
 }
@@ -100,7 +100,7 @@ TEST(MeshSkinningTests, WithoutBonesOrBlendShapesStreamZeroIsCopied)
     MakeSkinnedGeometry(geometry, 0);
     uint32_t stride = 0;
     const float position[3] = {5, 6, 7};
-    std::memcpy(geometry.m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride), position, sizeof(position));
+    std::memcpy(geometry.m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride), position, sizeof(position));
     MeshSkinInputs inputs;
     inputs.shared = &geometry;
     SkinDeformInfo* info = PrepareMeshSkinInfo(inputs);

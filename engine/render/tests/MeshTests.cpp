@@ -85,15 +85,15 @@ TEST_F(MeshTest, ChannelsLandWhereTheStreamRulesPutThem)
     const std::vector<float> uvs(6, 0.5f);
     ASSERT_TRUE(mesh.SetUvChannel(0, uvs.data(), 2, 3));
     const VertexData& data = mesh.GetSharedMeshData().m_VertexData;
-    EXPECT_EQ(0, data.GetChannel(kShaderChannelTexCoord0).stream);
-    EXPECT_EQ(24, data.GetChannel(kShaderChannelTexCoord0).offset);
+    EXPECT_EQ(0, data.GetChannel(kMeshChannelUV0).stream);
+    EXPECT_EQ(24, data.GetChannel(kMeshChannelUV0).offset);
     EXPECT_EQ(32u, data.GetStream(0).stride);
 
     // A UV of dimension 3 is a 12-byte float channel.
     const std::vector<float> uv3(9, 0.25f);
     ASSERT_TRUE(mesh.SetUvChannel(1, uv3.data(), 3, 3));
-    EXPECT_EQ(12u, data.GetChannel(kShaderChannelTexCoord0 + 1).GetSize());
-    EXPECT_EQ(kVertexFormatFloat, data.GetChannel(kShaderChannelTexCoord0 + 1).format);
+    EXPECT_EQ(12u, data.GetChannel(kMeshChannelUV1).GetSize());
+    EXPECT_EQ(kVertexFmtFloat32, data.GetChannel(kMeshChannelUV1).format);
 
     // Gaining bone indices moves colour and UVs to stream 1 and the skin alone to stream 2.
     const std::vector<ColorRGBA32> colors(3, ColorRGBA32(1, 2, 3, 4));
@@ -122,29 +122,29 @@ TEST_F(MeshTest, TypedChannelAccessIsEmptyForAnotherFormatAndNormalsConvertBack)
     Mesh& mesh = LineOfVertices(2);
     const std::vector<Vector3f> normals(2, Vector3f(0, 0, 1));
     mesh.SetNormals(normals.data(), 2);
-    mesh.SetChannelFormat(kShaderChannelNormal, kVertexFormatFloat16, 3);
-    EXPECT_TRUE((mesh.ChannelBegin<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3).IsEmpty()));
+    mesh.SetChannelFormat(kMeshChannelNormal, kVertexFmtFloat16, 3);
+    EXPECT_TRUE((mesh.ChannelBegin<Vector3f>(kMeshChannelNormal, kVertexFmtFloat32, 3).IsEmpty()));
     Mesh& coloured = LineOfVertices(2);
-    coloured.SetChannelFormat(kShaderChannelColor, kVertexFormatColor, 3);
-    EXPECT_TRUE((coloured.ChannelBegin<ColorRGBA32>(kShaderChannelColor, kVertexFormatColor, 4).IsEmpty()));
+    coloured.SetChannelFormat(kMeshChannelColor, kVertexFmtColor8, 3);
+    EXPECT_TRUE((coloured.ChannelBegin<ColorRGBA32>(kMeshChannelColor, kVertexFmtColor8, 4).IsEmpty()));
     // Three colour bytes make the stride odd: later floats are misaligned, so typed access gives nothing
     // and the bounds of positions it cannot read are the zero box.
-    coloured.SetChannelFormat(kShaderChannelVertex, kVertexFormatFloat, 3);
-    coloured.SetChannelFormat(kShaderChannelColor, kVertexFormatUInt8, 1);
+    coloured.SetChannelFormat(kMeshChannelPosition, kVertexFmtFloat32, 3);
+    coloured.SetChannelFormat(kMeshChannelColor, kVertexFmtUInt8, 1);
     EXPECT_EQ(13u, coloured.GetSharedMeshData().m_VertexData.GetStream(0).stride);
-    EXPECT_TRUE((coloured.ChannelBegin<Vector3f>(kShaderChannelVertex, kVertexFormatFloat, 3).IsEmpty()));
+    EXPECT_TRUE((coloured.ChannelBegin<Vector3f>(kMeshChannelPosition, kVertexFmtFloat32, 3).IsEmpty()));
     coloured.RecalculateBounds();
     EXPECT_TRUE(coloured.GetLocalAABB() == AABB());
 
     const std::vector<Vector3f> up(2, Vector3f(0, 1, 0));
     ASSERT_TRUE(mesh.SetNormals(up.data(), 2));
-    const ChannelInfo& info = mesh.GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelNormal);
-    EXPECT_EQ(kVertexFormatFloat, info.format);
+    const ChannelInfo& info = mesh.GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelNormal);
+    EXPECT_EQ(kVertexFmtFloat32, info.format);
     EXPECT_EQ(3u, info.GetComponents());
-    StrideIterator<Vector3f> it = mesh.ChannelBegin<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> it = mesh.ChannelBegin<Vector3f>(kMeshChannelNormal, kVertexFmtFloat32, 3);
     ASSERT_FALSE(it.IsEmpty());
     EXPECT_EQ(Vector3f(0, 1, 0), it[1]);
-    StrideIterator<Vector3f> end = mesh.ChannelEnd<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> end = mesh.ChannelEnd<Vector3f>(kMeshChannelNormal, kVertexFmtFloat32, 3);
     EXPECT_EQ(it.pointer + 2 * it.stride, end.pointer);
 }
 
@@ -187,7 +187,7 @@ TEST_F(MeshTest, GrowingAColouredMeshFillsNewVerticesWithWhiteAndZeros)
         EXPECT_EQ(255, readColors[v].r);
         EXPECT_EQ(255, readColors[v].a);
     }
-    StrideIterator<Vector3f> readNormals = mesh.ChannelBegin<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> readNormals = mesh.ChannelBegin<Vector3f>(kMeshChannelNormal, kVertexFmtFloat32, 3);
     EXPECT_EQ(Vector3f(0, 1, 0), readNormals[3]);
     EXPECT_EQ(Vector3f(0, 0, 0), readNormals[5]);
     std::vector<float> readUVs(12);
@@ -305,7 +305,7 @@ TEST_F(MeshTest, RecalculatedNormalsWeighFacesByArea)
     const uint32_t triangles[6] = {0, 1, 2, 1, 0, 3};
     mesh.SetIndices(-1, kPrimitiveTriangles, triangles, 6, true, 0);
     mesh.RecalculateNormals();
-    StrideIterator<Vector3f> normals = mesh.ChannelBegin<Vector3f>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    StrideIterator<Vector3f> normals = mesh.ChannelBegin<Vector3f>(kMeshChannelNormal, kVertexFmtFloat32, 3);
     ASSERT_FALSE(normals.IsEmpty());
     const float s = 1.0f / std::sqrt(5.0f);
     EXPECT_NEAR(0.0f, normals[0].x, 1e-6f);
@@ -373,7 +373,7 @@ TEST_F(MeshTest, ANodeKeepsTheGeometryItTookAndCopiesAreTheirOwn)
         mesh.SetPositions(moved, 3);
         EXPECT_NE(node.GetSharedData(), &mesh.GetSharedMeshData());
         uint32_t stride;
-        const uint8_t* kept = node.GetSharedData()->m_VertexData.GetChannelData(kShaderChannelVertex, 2, stride);
+        const uint8_t* kept = node.GetSharedData()->m_VertexData.GetChannelData(kMeshChannelPosition, 2, stride);
         Vector3f old;
         std::memcpy(&old, kept, sizeof(old));
         EXPECT_EQ(Vector3f(2, 0, 0), old);
@@ -522,41 +522,41 @@ TEST_F(MeshTest, ClearKeepsTheChannelsOnlyWhenAsked)
 TEST_F(MeshTest, DeclarationsFeedMissingChannelsFromTheDefaultStreamOrAnotherUV)
 {
     ChannelInfoArray positionOnly{};
-    positionOnly[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    positionOnly[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(positionOnly);
     EXPECT_EQ(format, GetMeshVertexFormatManager().GetVertexFormat(positionOnly));
     const uint32_t requested = ChannelBit(0) | ChannelBit(1) | ChannelBit(4);
     EXPECT_EQ(3u, format->GetDeclarationKey(requested));
     VertexDeclaration* declaration = format->GetVertexDeclaration(m_Device, requested, nullptr);
     ASSERT_NE(nullptr, declaration);
-    EXPECT_EQ(1, declaration->channels.channels[kShaderChannelNormal].stream);
-    EXPECT_EQ(0, declaration->channels.channels[kShaderChannelNormal].offset);
-    EXPECT_EQ(1, declaration->channels.channels[kShaderChannelTexCoord0].stream);
-    EXPECT_EQ(12, declaration->channels.channels[kShaderChannelTexCoord0].offset);
+    EXPECT_EQ(1, declaration->channels.channels[kMeshChannelNormal].stream);
+    EXPECT_EQ(0, declaration->channels.channels[kMeshChannelNormal].offset);
+    EXPECT_EQ(1, declaration->channels.channels[kMeshChannelUV0].stream);
+    EXPECT_EQ(12, declaration->channels.channels[kMeshChannelUV0].offset);
     EXPECT_TRUE(MeshVertexFormat::NeedsDefaultStream(requested, ChannelBit(0)));
 
     ChannelInfoArray uvAndUV3 = positionOnly;
-    uvAndUV3[kShaderChannelTexCoord0] = {0, 12, kVertexFormatFloat, 2};
-    uvAndUV3[kShaderChannelTexCoord0 + 2] = {0, 20, kVertexFormatFloat, 2};
+    uvAndUV3[kMeshChannelUV0] = {0, 12, kVertexFmtFloat32, 2};
+    uvAndUV3[kMeshChannelUV2] = {0, 20, kVertexFmtFloat32, 2};
     MeshVertexFormat* withUVs = GetMeshVertexFormatManager().GetVertexFormat(uvAndUV3);
     const uint32_t wantsUV2 = ChannelBit(0) | ChannelBit(5);
     EXPECT_FALSE(MeshVertexFormat::NeedsDefaultStream(wantsUV2, withUVs->GetChannelMask()));
     VertexDeclaration* fed = withUVs->GetVertexDeclaration(m_Device, wantsUV2, nullptr);
     ASSERT_NE(nullptr, fed);
-    EXPECT_EQ(12, fed->channels.channels[kShaderChannelTexCoord0 + 1].offset);
-    EXPECT_EQ(0, fed->channels.channels[kShaderChannelTexCoord0 + 1].stream);
+    EXPECT_EQ(12, fed->channels.channels[kMeshChannelUV1].offset);
+    EXPECT_EQ(0, fed->channels.channels[kMeshChannelUV1].stream);
 
     // An additional format's channels that would land in stream 4 or later are left out.
     ChannelInfoArray fourStreams{};
     for (int s = 0; s < 4; ++s)
-        fourStreams[s] = {uint8_t(s), 0, kVertexFormatFloat, 3};
+        fourStreams[s] = {uint8_t(s), 0, kVertexFmtFloat32, 3};
     MeshVertexFormat* wide = GetMeshVertexFormatManager().GetVertexFormat(fourStreams);
     ChannelInfoArray extra{};
-    extra[kShaderChannelTexCoord0] = {0, 0, kVertexFormatFloat, 2};
+    extra[kMeshChannelUV0] = {0, 0, kVertexFmtFloat32, 2};
     VertexDeclaration* merged = wide->GetVertexDeclaration(m_Device, ChannelBit(0) | ChannelBit(1) | ChannelBit(2) | ChannelBit(3) | ChannelBit(4),
                                                            GetMeshVertexFormatManager().GetVertexFormat(extra));
     ASSERT_NE(nullptr, merged);
-    EXPECT_EQ(0, merged->channels.channels[kShaderChannelTexCoord0].dimension);
+    EXPECT_EQ(0, merged->channels.channels[kMeshChannelUV0].dimension);
 }
 
 // Declarations belong to the device that made them: a format used with a second device asks it for
@@ -564,7 +564,7 @@ TEST_F(MeshTest, DeclarationsFeedMissingChannelsFromTheDefaultStreamOrAnotherUV)
 TEST_F(MeshTest, AVertexFormatAsksEachNewDeviceForItsDeclarations)
 {
     ChannelInfoArray positionOnly{};
-    positionOnly[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    positionOnly[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(positionOnly);
     RecordingGfxDevice first, second;
     VertexDeclaration* ofFirst = format->GetVertexDeclaration(first, ChannelBit(0), nullptr);
@@ -577,11 +577,11 @@ TEST_F(MeshTest, StaticVertexFormatsAreResolvedWhenTheGraphicsCapsAreFinal)
 {
     // A layout form and a mask form, as modules declare them.
     ChannelInfoArray uv5{};
-    uv5[kShaderChannelTexCoord0 + 4] = {0, 0, kVertexFormatFloat, 3};
+    uv5[kMeshChannelUV4] = {0, 0, kVertexFmtFloat32, 3};
     StaticVertexFormat layout(uv5);
-    StaticVertexFormat mask(ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelTexCoord0));
+    StaticVertexFormat mask(ChannelBit(kMeshChannelPosition) | ChannelBit(kMeshChannelUV0));
     {
-        StaticVertexFormat gone(ChannelBit(kShaderChannelVertex));
+        StaticVertexFormat gone(ChannelBit(kMeshChannelPosition));
     }
     EXPECT_FALSE(layout.IsResolved());
     EXPECT_FALSE(mask.IsResolved());
@@ -592,8 +592,8 @@ TEST_F(MeshTest, StaticVertexFormatsAreResolvedWhenTheGraphicsCapsAreFinal)
     // The shared formats of the same layouts; the mask's channels sit in stream 0 one after another.
     EXPECT_EQ(layout.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(uv5));
     ChannelInfoArray packed{};
-    packed[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    packed[kShaderChannelTexCoord0] = {0, 12, kVertexFormatFloat, 2};
+    packed[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
+    packed[kMeshChannelUV0] = {0, 12, kVertexFmtFloat32, 2};
     EXPECT_EQ(mask.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(packed));
 }
 

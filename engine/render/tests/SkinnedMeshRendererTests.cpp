@@ -312,9 +312,9 @@ TEST_F(SkinnedMeshRendererTest, QualityIsCappedByTheMeshsBoneIndicesAndZeroFollo
     renderer.SetMesh(mesh);
     renderer.SetQuality(2);
     EXPECT_EQ(renderer.GetBonesPerVertex(), 2);
-    mesh->SetChannelFormat(kShaderChannelBlendIndices, kVertexFormatUInt32, 1);
+    mesh->SetChannelFormat(kMeshChannelBoneIndices, kVertexFmtUInt32, 1);
     EXPECT_EQ(renderer.GetBonesPerVertex(), 1);
-    mesh->SetChannelFormat(kShaderChannelBlendIndices, kVertexFormatUInt32, 4);
+    mesh->SetChannelFormat(kMeshChannelBoneIndices, kVertexFmtUInt32, 4);
     renderer.SetQuality(0);
     SkinnedMeshRendererManager::Get().SetQualityBlendWeights(2);
     EXPECT_EQ(renderer.GetBonesPerVertex(), 2);
@@ -511,7 +511,7 @@ struct PackedSkinDevice : RecordingGfxDevice
     int streamCount = 0, vertexCount = 0, bonesPerVertex = 0;
     uint32_t lastStride = 0, channelFlags = 0;
     GfxBuffer* lastStream = nullptr;
-    ChannelInfo channels[kShaderChannelCount];
+    ChannelInfo channels[kMeshChannelCount];
     bool wasLast = false;
 };
 
@@ -643,8 +643,8 @@ TEST_F(SkinnedMeshGPUTest, WithoutAttributeSkinningTheDeviceReadsBonesFromAPacke
         EXPECT_EQ(device.lastStride, 32u);
         ASSERT_NE(device.lastStream, nullptr);
         EXPECT_EQ(device.lastStream->desc.size, 3u * 32u);
-        const ChannelInfo& indices = device.channels[kShaderChannelBlendIndices];
-        const ChannelInfo& weights = device.channels[kShaderChannelBlendWeight];
+        const ChannelInfo& indices = device.channels[kMeshChannelBoneIndices];
+        const ChannelInfo& weights = device.channels[kMeshChannelBoneWeights];
         EXPECT_EQ(int(indices.stream), 1);
         EXPECT_EQ(int(indices.offset), 16);
         EXPECT_EQ(int(indices.dimension), 4);
@@ -658,16 +658,16 @@ TEST_F(SkinnedMeshGPUTest, WithoutAttributeSkinningTheDeviceReadsBonesFromAPacke
         renderer.SetQuality(1);
         ASSERT_TRUE(renderer.Skin());
         EXPECT_EQ(device.lastStride, 4u);
-        EXPECT_EQ(int(device.channels[kShaderChannelBlendIndices].offset), 0);
-        EXPECT_FALSE(device.channels[kShaderChannelBlendWeight].IsValid());
+        EXPECT_EQ(int(device.channels[kMeshChannelBoneIndices].offset), 0);
+        EXPECT_FALSE(device.channels[kMeshChannelBoneWeights].IsValid());
 
         // With attribute skinning the mesh's own streams carry the bones.
         GetGraphicsCaps().gpuSkinningCaps = kGPUSkinningDevice | kGPUSkinningAttributes;
         ASSERT_TRUE(renderer.Skin());
         EXPECT_EQ(device.streamCount, 2);
-        const ChannelInfo own = mesh->GetSharedMeshData().m_VertexData.GetChannel(kShaderChannelBlendIndices);
-        EXPECT_EQ(device.channels[kShaderChannelBlendIndices].stream, own.stream);
-        EXPECT_EQ(device.channels[kShaderChannelBlendIndices].format, own.format);
+        const ChannelInfo own = mesh->GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelBoneIndices);
+        EXPECT_EQ(device.channels[kMeshChannelBoneIndices].stream, own.stream);
+        EXPECT_EQ(device.channels[kMeshChannelBoneIndices].format, own.format);
         // Everything made on this device goes with it.
         DestroyObjectHighLevel(&gameObject);
         std::erase(m_Objects, static_cast<Object*>(mesh));

@@ -3,7 +3,7 @@
 
 namespace
 {
-constexpr uint32_t kPositionUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+constexpr uint32_t kPositionUV = (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0);
 
 SpriteBatchEntry Quad(int32_t stencil = 0)
 {

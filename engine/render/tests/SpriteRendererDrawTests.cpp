@@ -157,7 +157,7 @@ TEST_F(SpriteDrawTest, ListsBatchRunsOfOneMaskAndDrawOthersAlone)
     device.ClearTrace();
     const SpriteNodeListDrawCallback drawList = GetSpriteNodeListCallback(m_Queue.nodes[0]);
     ASSERT_EQ(drawList, &DrawSpriteRenderNodeList);
-    drawList(m_Queue, order, 4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    drawList(m_Queue, order, 4, (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0));
     // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second with its stencil state, the
     // 301-vertex sprite alone.
     const std::vector<std::string> draws = device.TraceOf({"DrawBuffers"});

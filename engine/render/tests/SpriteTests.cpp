@@ -63,7 +63,7 @@ protected:
     static std::vector<Vector3f> Positions(const SpriteRenderData& rd)
     {
         uint32_t stride = 0;
-        const uint8_t* data = rd.GetMesh()->m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride);
+        const uint8_t* data = rd.GetMesh()->m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride);
         std::vector<Vector3f> out(rd.GetMesh()->GetVertexCount());
         for (size_t i = 0; i < out.size(); ++i)
             std::memcpy(&out[i], data + i * stride, sizeof(Vector3f));
@@ -72,7 +72,7 @@ protected:
     static std::vector<Vector2f> UVs(const SpriteRenderData& rd)
     {
         uint32_t stride = 0;
-        const uint8_t* data = rd.GetMesh()->m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, stride);
+        const uint8_t* data = rd.GetMesh()->m_VertexData.GetChannelData(kMeshChannelUV0, 0, stride);
         std::vector<Vector2f> out(rd.GetMesh()->GetVertexCount());
         for (size_t i = 0; i < out.size(); ++i)
             std::memcpy(&out[i], data + i * stride, sizeof(Vector2f));
@@ -400,10 +400,10 @@ TEST_F(SpriteTest, OldRenderDataLoadsThroughTypeTrees)
     SpriteRenderData skinned;
     ReadOldRenderData(skinned, v2);
     EXPECT_EQ(skinned.GetMesh()->GetVertexCount(), 4u);
-    EXPECT_TRUE(skinned.GetMesh()->m_VertexData.HasChannel(kShaderChannelBlendWeight));
+    EXPECT_TRUE(skinned.GetMesh()->m_VertexData.HasChannel(kMeshChannelBoneWeights));
     v2.skin.clear();
     ReadOldRenderData(skinned, v2);
-    EXPECT_FALSE(skinned.GetMesh()->m_VertexData.HasChannel(kShaderChannelBlendWeight));
+    EXPECT_FALSE(skinned.GetMesh()->m_VertexData.HasChannel(kMeshChannelBoneWeights));
     EXPECT_EQ(skinned.GetMesh()->GetVertexCount(), 4u);
 }
 
@@ -419,7 +419,7 @@ TEST_F(SpriteTest, ScriptAccessorsCopyTheMesh)
     EXPECT_EQ(std::vector<uint16_t>(triangles.begin(), triangles.end()), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
     // Stale UVs are regenerated before they are copied.
     uint32_t stride = 0;
-    std::memset(rd.GetMesh()->m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, stride), 0, sizeof(Vector2f));
+    std::memset(rd.GetMesh()->m_VertexData.GetChannelData(kMeshChannelUV0, 0, stride), 0, sizeof(Vector2f));
     rd.uvsDirty = true;
     const dynamic_array<Vector2f> uvs = sprite.GetUVs();
     ASSERT_EQ(uvs.size(), 4u);
@@ -439,11 +439,11 @@ TEST_F(SpriteTest, SkinAddsAndRemovesChannels)
     weights[2].boneIndex[0] = 7;
     rd.SetSkin(weights, 4);
     const VertexData& data = rd.GetMesh()->m_VertexData;
-    EXPECT_TRUE(data.HasChannel(kShaderChannelBlendIndices));
-    EXPECT_NE(data.GetChannel(kShaderChannelBlendWeight).stream, data.GetChannel(kShaderChannelVertex).stream);
+    EXPECT_TRUE(data.HasChannel(kMeshChannelBoneIndices));
+    EXPECT_NE(data.GetChannel(kMeshChannelBoneWeights).stream, data.GetChannel(kMeshChannelPosition).stream);
     EXPECT_FLOAT_EQ(Positions(rd)[3].x, 0.04f);
     rd.SetSkin(nullptr, 0);
-    EXPECT_FALSE(rd.GetMesh()->m_VertexData.HasChannel(kShaderChannelBlendWeight));
+    EXPECT_FALSE(rd.GetMesh()->m_VertexData.HasChannel(kMeshChannelBoneWeights));
     EXPECT_EQ(rd.GetMesh()->GetVertexCount(), 4u);
 }
 

@@ -13,7 +13,7 @@ namespace
 std::vector<Vector3f> MeshPositions(const SharedMeshGeometry& mesh)
 {
     uint32_t stride = 0;
-    const uint8_t* data = mesh.m_VertexData.GetChannelData(kShaderChannelVertex, 0, stride);
+    const uint8_t* data = mesh.m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride);
     std::vector<Vector3f> out(mesh.GetVertexCount());
     for (size_t i = 0; i < out.size(); ++i)
         std::memcpy(&out[i], data + i * stride, sizeof(Vector3f));
@@ -23,7 +23,7 @@ std::vector<Vector3f> MeshPositions(const SharedMeshGeometry& mesh)
 std::vector<Vector2f> MeshUVs(const SharedMeshGeometry& mesh)
 {
     uint32_t stride = 0;
-    const uint8_t* data = mesh.m_VertexData.GetChannelData(kShaderChannelTexCoord0, 0, stride);
+    const uint8_t* data = mesh.m_VertexData.GetChannelData(kMeshChannelUV0, 0, stride);
     std::vector<Vector2f> out(mesh.GetVertexCount());
     for (size_t i = 0; i < out.size(); ++i)
         std::memcpy(&out[i], data + i * stride, sizeof(Vector2f));

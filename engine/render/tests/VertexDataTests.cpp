@@ -21,7 +21,7 @@ namespace
 VertexChannelOrder PlainOrder(uint8_t streamOfChannel1 = 0)
 {
     VertexChannelOrder order{};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (int c = 0; c < kMeshChannelCount; ++c)
         order[c] = uint8_t(c == 1 ? (streamOfChannel1 << 4) | c : c);
     return order;
 }
@@ -74,7 +74,7 @@ TEST(VertexDataLayout, SecondStreamStartsOnSixteenAndEmptyLayoutIsStandard)
 {
     VertexData data;
     // Positions (12 bytes) × 3 vertices = 36 bytes in stream 0; normals in stream 1.
-    data.SetLayout(3, Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal), 0, PlainOrder(1), kDefaultVertexChannelFormats);
+    data.SetLayout(3, Bit(kMeshChannelPosition) | Bit(kMeshChannelNormal), 0, PlainOrder(1), kDefaultVertexChannelFormats);
     EXPECT_EQ(0u, data.GetStream(0).offset);
     EXPECT_EQ(48u, data.GetStream(1).offset);
     EXPECT_EQ(84u, data.GetDataSize());
@@ -90,27 +90,27 @@ TEST(VertexDataLayout, SecondStreamStartsOnSixteenAndEmptyLayoutIsStandard)
 TEST(VertexDataLayout, ResizeKeepsDataAndFreesAtZeroVertices)
 {
     VertexData data;
-    data.SetLayout(2, Bit(kShaderChannelVertex), 0, PlainOrder(), kDefaultVertexChannelFormats);
+    data.SetLayout(2, Bit(kMeshChannelPosition), 0, PlainOrder(), kDefaultVertexChannelFormats);
     data.AllocateData();
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(data.GetData()) % 32);
     uint32_t stride;
-    float* p = reinterpret_cast<float*>(data.GetChannelData(kShaderChannelVertex, 1, stride));
+    float* p = reinterpret_cast<float*>(data.GetChannelData(kMeshChannelPosition, 1, stride));
     p[0] = 7.0f;
     // Adding colour changes the layout: positions move through a conversion, colour starts zero.
-    data.Resize(4, Bit(kShaderChannelColor), 0, PlainOrder(), kDefaultVertexChannelFormats);
-    EXPECT_EQ(7.0f, *reinterpret_cast<float*>(data.GetChannelData(kShaderChannelVertex, 1, stride)));
+    data.Resize(4, Bit(kMeshChannelColor), 0, PlainOrder(), kDefaultVertexChannelFormats);
+    EXPECT_EQ(7.0f, *reinterpret_cast<float*>(data.GetChannelData(kMeshChannelPosition, 1, stride)));
     EXPECT_EQ(16u, stride);
-    EXPECT_EQ(0u, *reinterpret_cast<uint32_t*>(data.GetChannelData(kShaderChannelColor, 3, stride)));
-    data.FillDefaults(0, 4, Bit(kShaderChannelColor));
-    EXPECT_EQ(0xffffffffu, *reinterpret_cast<uint32_t*>(data.GetChannelData(kShaderChannelColor, 3, stride)));
+    EXPECT_EQ(0u, *reinterpret_cast<uint32_t*>(data.GetChannelData(kMeshChannelColor, 3, stride)));
+    data.FillDefaults(0, 4, Bit(kMeshChannelColor));
+    EXPECT_EQ(0xffffffffu, *reinterpret_cast<uint32_t*>(data.GetChannelData(kMeshChannelColor, 3, stride)));
     // Same layout, more vertices: reallocated, the new vertices zero.
     data.Resize(6, 0, 0, PlainOrder(), kDefaultVertexChannelFormats);
-    EXPECT_EQ(7.0f, *reinterpret_cast<float*>(data.GetChannelData(kShaderChannelVertex, 1, stride)));
-    EXPECT_EQ(0u, *reinterpret_cast<uint32_t*>(data.GetChannelData(kShaderChannelColor, 5, stride)));
+    EXPECT_EQ(7.0f, *reinterpret_cast<float*>(data.GetChannelData(kMeshChannelPosition, 1, stride)));
+    EXPECT_EQ(0u, *reinterpret_cast<uint32_t*>(data.GetChannelData(kMeshChannelColor, 5, stride)));
 
     data.Resize(0, 0, 0, PlainOrder(), kDefaultVertexChannelFormats);
     EXPECT_EQ(nullptr, data.GetData());
-    EXPECT_EQ(nullptr, data.GetChannelData(kShaderChannelVertex, 0, stride));
+    EXPECT_EQ(nullptr, data.GetChannelData(kMeshChannelPosition, 0, stride));
     EXPECT_EQ(1u, stride);
 }
 
@@ -119,12 +119,12 @@ TEST(VertexDataLayout, ChannelOrderFollowsOffsetsWhenTheyDoNotRise)
     VertexChannelOrder order = PlainOrder();
     std::swap(order[0], order[3]); // colour packed before positions
     VertexData data;
-    data.SetLayout(1, Bit(kShaderChannelVertex) | Bit(kShaderChannelColor), 0, order, kDefaultVertexChannelFormats);
-    EXPECT_EQ(4, data.GetChannel(kShaderChannelVertex).offset);
+    data.SetLayout(1, Bit(kMeshChannelPosition) | Bit(kMeshChannelColor), 0, order, kDefaultVertexChannelFormats);
+    EXPECT_EQ(4, data.GetChannel(kMeshChannelPosition).offset);
     const VertexChannelOrder back = data.GetChannelOrder();
-    EXPECT_EQ(kShaderChannelColor, back[0]);
-    EXPECT_EQ(kShaderChannelVertex, back[1]);
-    EXPECT_EQ(kShaderChannelNormal, back[2]);
+    EXPECT_EQ(kMeshChannelColor, back[0]);
+    EXPECT_EQ(kMeshChannelPosition, back[1]);
+    EXPECT_EQ(kMeshChannelNormal, back[2]);
     EXPECT_FALSE(data.IsStandardLayout());
 }
 
@@ -132,21 +132,21 @@ TEST(VertexDataConversion, ExtraComponentsTakeOneOnlyForPositions)
 {
     const float xyz[3] = {0.5f, -0.25f, 2.0f};
     uint16_t halves[4];
-    ConvertOneVertex(kShaderChannelVertex, {kVertexFormatFloat, 3}, xyz, {kVertexFormatFloat16, 4}, reinterpret_cast<uint8_t*>(halves), 8);
+    ConvertOneVertex(kMeshChannelPosition, {kVertexFmtFloat32, 3}, xyz, {kVertexFmtFloat16, 4}, reinterpret_cast<uint8_t*>(halves), 8);
     EXPECT_EQ(0x3800, halves[0]);
     EXPECT_EQ(0xb400, halves[1]);
     EXPECT_EQ(0x4000, halves[2]);
     EXPECT_EQ(0x3c00, halves[3]);
 
     int8_t snorm[4];
-    ConvertOneVertex(kShaderChannelVertex, {kVertexFormatFloat, 3}, xyz, {kVertexFormatSNorm8, 4}, reinterpret_cast<uint8_t*>(snorm), 4);
+    ConvertOneVertex(kMeshChannelPosition, {kVertexFmtFloat32, 3}, xyz, {kVertexFmtSNorm8, 4}, reinterpret_cast<uint8_t*>(snorm), 4);
     EXPECT_EQ(127, snorm[3]);
-    ConvertOneVertex(kShaderChannelNormal, {kVertexFormatFloat, 3}, xyz, {kVertexFormatSNorm8, 4}, reinterpret_cast<uint8_t*>(snorm), 4);
+    ConvertOneVertex(kMeshChannelNormal, {kVertexFmtFloat32, 3}, xyz, {kVertexFmtSNorm8, 4}, reinterpret_cast<uint8_t*>(snorm), 4);
     EXPECT_EQ(0, snorm[3]);
 
     // Same format: plain copy, the new component zero.
     float wide[4];
-    ConvertOneVertex(kShaderChannelVertex, {kVertexFormatFloat, 3}, xyz, {kVertexFormatFloat, 4}, reinterpret_cast<uint8_t*>(wide), 16);
+    ConvertOneVertex(kMeshChannelPosition, {kVertexFmtFloat32, 3}, xyz, {kVertexFmtFloat32, 4}, reinterpret_cast<uint8_t*>(wide), 16);
     EXPECT_EQ(2.0f, wide[2]);
     EXPECT_EQ(0.0f, wide[3]);
 }
@@ -160,38 +160,38 @@ TEST(VertexDataConversion, ScalarRules)
         int expected;
     };
     const Case cases[] = {
-        {1.5f, kVertexFormatUNorm8, 255}, {-1.5f, kVertexFormatUNorm8, 0}, {-0.5f, kVertexFormatSNorm8, -63},
-        {0.3f, kVertexFormatSNorm8, 38},  {-2.0f, kVertexFormatSNorm8, -127}, {0.5f, kVertexFormatColor, 128},
-        {std::nanf(""), kVertexFormatColor, 0}, {std::nanf(""), kVertexFormatUNorm8, 0}, {HUGE_VALF, kVertexFormatColor, 255},
+        {1.5f, kVertexFmtUNorm8, 255}, {-1.5f, kVertexFmtUNorm8, 0}, {-0.5f, kVertexFmtSNorm8, -63},
+        {0.3f, kVertexFmtSNorm8, 38},  {-2.0f, kVertexFmtSNorm8, -127}, {0.5f, kVertexFmtColor8, 128},
+        {std::nanf(""), kVertexFmtColor8, 0}, {std::nanf(""), kVertexFmtUNorm8, 0}, {HUGE_VALF, kVertexFmtColor8, 255},
     };
     for (const Case& c : cases)
     {
         const float in[1] = {c.in};
         uint8_t out = 0;
-        ConvertOneVertex(kShaderChannelTexCoord0, {kVertexFormatFloat, 1}, in, {c.format, 1}, &out, 1);
-        EXPECT_EQ(c.expected, c.format == kVertexFormatSNorm8 ? int(int8_t(out)) : int(out)) << c.in << " to format " << int(c.format);
+        ConvertOneVertex(kMeshChannelUV0, {kVertexFmtFloat32, 1}, in, {c.format, 1}, &out, 1);
+        EXPECT_EQ(c.expected, c.format == kVertexFmtSNorm8 ? int(int8_t(out)) : int(out)) << c.in << " to format " << int(c.format);
     }
 
     // Integers: sign-extended from signed sources, truncated without saturation.
     const int8_t signedBytes[2] = {-2, 5};
     int32_t wide[2];
-    ConvertOneVertex(kShaderChannelBlendIndices, {kVertexFormatSInt8, 2}, signedBytes, {kVertexFormatSInt32, 2}, reinterpret_cast<uint8_t*>(wide), 8);
+    ConvertOneVertex(kMeshChannelBoneIndices, {kVertexFmtSInt8, 2}, signedBytes, {kVertexFmtSInt32, 2}, reinterpret_cast<uint8_t*>(wide), 8);
     EXPECT_EQ(-2, wide[0]);
     EXPECT_EQ(5, wide[1]);
     const uint32_t big[1] = {0x1234u};
     uint8_t low = 0;
-    ConvertOneVertex(kShaderChannelBlendIndices, {kVertexFormatUInt32, 1}, big, {kVertexFormatUInt8, 1}, &low, 1);
+    ConvertOneVertex(kMeshChannelBoneIndices, {kVertexFmtUInt32, 1}, big, {kVertexFmtUInt8, 1}, &low, 1);
     EXPECT_EQ(0x34, low);
 
     // Bytes back to float and half.
     const uint8_t snormBytes[2] = {uint8_t(-127), 127};
     float back[2];
-    ConvertOneVertex(kShaderChannelTexCoord0, {kVertexFormatSNorm8, 2}, snormBytes, {kVertexFormatFloat, 2}, reinterpret_cast<uint8_t*>(back), 8);
+    ConvertOneVertex(kMeshChannelUV0, {kVertexFmtSNorm8, 2}, snormBytes, {kVertexFmtFloat32, 2}, reinterpret_cast<uint8_t*>(back), 8);
     EXPECT_NEAR(-1.0f, back[0], 1e-6f);
     EXPECT_NEAR(1.0f, back[1], 1e-6f);
     const uint8_t unormBytes[2] = {255, 0};
     uint16_t halfBack[2];
-    ConvertOneVertex(kShaderChannelTexCoord0, {kVertexFormatUNorm8, 2}, unormBytes, {kVertexFormatFloat16, 2}, reinterpret_cast<uint8_t*>(halfBack), 4);
+    ConvertOneVertex(kMeshChannelUV0, {kVertexFmtUNorm8, 2}, unormBytes, {kVertexFmtFloat16, 2}, reinterpret_cast<uint8_t*>(halfBack), 4);
     EXPECT_EQ(0x3c00, halfBack[0]);
     EXPECT_EQ(0, halfBack[1]);
 }
@@ -211,7 +211,7 @@ TEST(VertexDataConversion, ByteWeightsAreNudgedBackToFullSum)
     for (const Case& c : cases)
     {
         uint8_t out[4];
-        ConvertOneVertex(kShaderChannelBlendWeight, {kVertexFormatFloat, 4}, c.weights, {kVertexFormatUNorm8, 4}, out, 4);
+        ConvertOneVertex(kMeshChannelBoneWeights, {kVertexFmtFloat32, 4}, c.weights, {kVertexFmtUNorm8, 4}, out, 4);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(c.expected[i], out[i]) << c.weights[0] << " byte " << i;
     }
@@ -221,22 +221,22 @@ TEST(VertexDataConversion, UnsupportedPairLogsAndLeavesOnlyThatChannelZero)
 {
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
     VertexData source;
-    source.SetLayout(1, Bit(kShaderChannelVertex) | Bit(kShaderChannelColor), 0, PlainOrder(), formats);
+    source.SetLayout(1, Bit(kMeshChannelPosition) | Bit(kMeshChannelColor), 0, PlainOrder(), formats);
     source.AllocateData();
     uint32_t stride;
-    std::memset(source.GetChannelData(kShaderChannelColor, 0, stride), 0x80, 4);
+    std::memset(source.GetChannelData(kMeshChannelColor, 0, stride), 0x80, 4);
     const float one = 1.0f;
-    std::memcpy(source.GetChannelData(kShaderChannelVertex, 0, stride), &one, 4);
+    std::memcpy(source.GetChannelData(kMeshChannelPosition, 0, stride), &one, 4);
 
-    formats[kShaderChannelColor] = {kVertexFormatUNorm8, 4};
-    formats[kShaderChannelVertex] = {kVertexFormatFloat16, 3};
+    formats[kMeshChannelColor] = {kVertexFmtUNorm8, 4};
+    formats[kMeshChannelPosition] = {kVertexFmtFloat16, 3};
     LogCapture log;
     VertexData converted(kMemVertexData, source, source.GetChannelMask(), PlainOrder(), formats);
     EXPECT_TRUE(log.HasMessage("Unsupported conversion of vertex data (format 2 to 3, dimensions 4 to 4)"));
     uint32_t color;
     uint16_t x;
-    std::memcpy(&color, converted.GetChannelData(kShaderChannelColor, 0, stride), 4); // at offset 6: unaligned
-    std::memcpy(&x, converted.GetChannelData(kShaderChannelVertex, 0, stride), 2);
+    std::memcpy(&color, converted.GetChannelData(kMeshChannelColor, 0, stride), 4); // at offset 6: unaligned
+    std::memcpy(&x, converted.GetChannelData(kMeshChannelPosition, 0, stride), 2);
     EXPECT_EQ(0u, color);
     EXPECT_EQ(0x3c00, x);
 }
@@ -246,36 +246,36 @@ TEST(VertexDataDevice, FallbacksAndSkinnedPositionsWithoutAttributeSkinning)
     VertexFormatSupport support;
     support.attributeSkinning = true;
     support.dimensionMasks.fill(0xf);
-    support.dimensionMasks[kVertexFormatUInt8] = 0;     // UInt8 widens to UInt16
-    support.dimensionMasks[kVertexFormatFloat16] = 0x8; // half only as four components: ×2 is not ×3 + 1
+    support.dimensionMasks[kVertexFmtUInt8] = 0;     // UInt8 widens to UInt16
+    support.dimensionMasks[kVertexFmtFloat16] = 0x8; // half only as four components: ×2 is not ×3 + 1
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
-    formats[kShaderChannelVertex] = {kVertexFormatFloat16, 3};
-    formats[kShaderChannelNormal] = {kVertexFormatSNorm8, 4};
-    formats[kShaderChannelTexCoord0] = {kVertexFormatFloat16, 2};
-    formats[kShaderChannelBlendIndices] = {kVertexFormatUInt8, 4};
+    formats[kMeshChannelPosition] = {kVertexFmtFloat16, 3};
+    formats[kMeshChannelNormal] = {kVertexFmtSNorm8, 4};
+    formats[kMeshChannelUV0] = {kVertexFmtFloat16, 2};
+    formats[kMeshChannelBoneIndices] = {kVertexFmtUInt8, 4};
     VertexData data;
-    const uint32_t mask = Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal) | Bit(kShaderChannelTexCoord0) | Bit(kShaderChannelBlendIndices);
+    const uint32_t mask = Bit(kMeshChannelPosition) | Bit(kMeshChannelNormal) | Bit(kMeshChannelUV0) | Bit(kMeshChannelBoneIndices);
     data.SetLayout(1, mask, 0, PlainOrder(), formats);
 
     VertexChannelFormats adapted = data.GetChannelFormats();
     uint32_t changed = 0;
     AdaptVertexFormatsToDevice(support, data, adapted, changed);
-    EXPECT_EQ(kVertexFormatFloat16, adapted[kShaderChannelVertex].format); // 3 + 1 supported: widened
-    EXPECT_EQ(4, adapted[kShaderChannelVertex].dimension);
-    EXPECT_EQ(kVertexFormatFloat, adapted[kShaderChannelTexCoord0].format);
-    EXPECT_EQ(kVertexFormatUInt16, adapted[kShaderChannelBlendIndices].format);
-    EXPECT_EQ(kVertexFormatSNorm8, adapted[kShaderChannelNormal].format);
-    EXPECT_EQ(Bit(kShaderChannelVertex) | Bit(kShaderChannelTexCoord0) | Bit(kShaderChannelBlendIndices), changed);
+    EXPECT_EQ(kVertexFmtFloat16, adapted[kMeshChannelPosition].format); // 3 + 1 supported: widened
+    EXPECT_EQ(4, adapted[kMeshChannelPosition].dimension);
+    EXPECT_EQ(kVertexFmtFloat32, adapted[kMeshChannelUV0].format);
+    EXPECT_EQ(kVertexFmtUInt16, adapted[kMeshChannelBoneIndices].format);
+    EXPECT_EQ(kVertexFmtSNorm8, adapted[kMeshChannelNormal].format);
+    EXPECT_EQ(Bit(kMeshChannelPosition) | Bit(kMeshChannelUV0) | Bit(kMeshChannelBoneIndices), changed);
 
     support.attributeSkinning = false;
     adapted = data.GetChannelFormats();
     support.dimensionMasks.fill(0xf);
     AdaptVertexFormatsToDevice(support, data, adapted, changed);
-    EXPECT_EQ(kVertexFormatFloat, adapted[kShaderChannelVertex].format);
-    EXPECT_EQ(3, adapted[kShaderChannelVertex].dimension);
-    EXPECT_EQ(kVertexFormatFloat, adapted[kShaderChannelNormal].format);
-    EXPECT_EQ(3, adapted[kShaderChannelNormal].dimension);
-    EXPECT_EQ(Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal), changed);
+    EXPECT_EQ(kVertexFmtFloat32, adapted[kMeshChannelPosition].format);
+    EXPECT_EQ(3, adapted[kMeshChannelPosition].dimension);
+    EXPECT_EQ(kVertexFmtFloat32, adapted[kMeshChannelNormal].format);
+    EXPECT_EQ(3, adapted[kMeshChannelNormal].dimension);
+    EXPECT_EQ(Bit(kMeshChannelPosition) | Bit(kMeshChannelNormal), changed);
     support.attributeSkinning = true;
     adapted = data.GetChannelFormats();
     AdaptVertexFormatsToDevice(support, data, adapted, changed);
@@ -288,11 +288,11 @@ TEST(VertexDataSkin, WeightsFromTheChannels)
     EXPECT_EQ(nullptr, mesh.GetSkinWeights(4));
     VertexData& data = mesh.GetVertexData();
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
-    formats[kShaderChannelBlendIndices] = {kVertexFormatUInt8, 4};
-    data.SetLayout(2, Bit(kShaderChannelVertex) | Bit(kShaderChannelBlendIndices), 0, PlainOrder(), formats);
+    formats[kMeshChannelBoneIndices] = {kVertexFmtUInt8, 4};
+    data.SetLayout(2, Bit(kMeshChannelPosition) | Bit(kMeshChannelBoneIndices), 0, PlainOrder(), formats);
     data.AllocateData();
     uint32_t stride;
-    uint8_t* indices = data.GetChannelData(kShaderChannelBlendIndices, 1, stride);
+    uint8_t* indices = data.GetChannelData(kMeshChannelBoneIndices, 1, stride);
     indices[0] = 3;
     indices[1] = 9;
 
@@ -311,10 +311,10 @@ TEST(VertexDataSkin, TwoBoneWeightsWithZeroSumFollowTheFirstBone)
 {
     SharedMeshGeometry mesh;
     VertexData& data = mesh.GetVertexData();
-    data.SetLayout(1, Bit(kShaderChannelBlendWeight) | Bit(kShaderChannelBlendIndices), 0, PlainOrder(), kDefaultVertexChannelFormats);
+    data.SetLayout(1, Bit(kMeshChannelBoneWeights) | Bit(kMeshChannelBoneIndices), 0, PlainOrder(), kDefaultVertexChannelFormats);
     data.AllocateData();
     uint32_t stride;
-    float* weights = reinterpret_cast<float*>(data.GetChannelData(kShaderChannelBlendWeight, 0, stride));
+    float* weights = reinterpret_cast<float*>(data.GetChannelData(kMeshChannelBoneWeights, 0, stride));
     weights[2] = 1.0f; // only the third bone: the first two sum to zero
     const BoneWeights2* two = static_cast<const BoneWeights2*>(mesh.GetSkinWeights(2));
     ASSERT_NE(nullptr, two);
@@ -328,14 +328,14 @@ TEST(VertexDataStored, BinaryRoundTripAndSwappedBytes)
 {
     VertexData data;
     VertexChannelFormats formats = kDefaultVertexChannelFormats;
-    formats[kShaderChannelTexCoord0] = {kVertexFormatSInt16, 2};
-    data.SetLayout(2, Bit(kShaderChannelVertex) | Bit(kShaderChannelTexCoord0), 0, PlainOrder(), formats);
+    formats[kMeshChannelUV0] = {kVertexFmtSInt16, 2};
+    data.SetLayout(2, Bit(kMeshChannelPosition) | Bit(kMeshChannelUV0), 0, PlainOrder(), formats);
     data.AllocateData();
     uint32_t stride;
     const float position = 3.5f;
-    std::memcpy(data.GetChannelData(kShaderChannelVertex, 1, stride), &position, 4);
+    std::memcpy(data.GetChannelData(kMeshChannelPosition, 1, stride), &position, 4);
     const int16_t uv = 0x0102;
-    std::memcpy(data.GetChannelData(kShaderChannelTexCoord0, 1, stride), &uv, 2);
+    std::memcpy(data.GetChannelData(kMeshChannelUV0, 1, stride), &uv, 2);
 
     dynamic_array<uint8_t> bytes = WriteVertexData(data);
     // count, 14 channels, byte count, the bytes
@@ -348,18 +348,18 @@ TEST(VertexDataStored, BinaryRoundTripAndSwappedBytes)
     // Every multi-byte component swaps, integers included.
     back.SwapEndianData();
     int16_t swappedUV;
-    std::memcpy(&swappedUV, back.GetChannelData(kShaderChannelTexCoord0, 1, stride), 2);
+    std::memcpy(&swappedUV, back.GetChannelData(kMeshChannelUV0, 1, stride), 2);
     EXPECT_EQ(0x0201, swappedUV);
     float swappedPosition;
     back.SwapEndianData();
-    std::memcpy(&swappedPosition, back.GetChannelData(kShaderChannelVertex, 1, stride), 4);
+    std::memcpy(&swappedPosition, back.GetChannelData(kMeshChannelPosition, 1, stride), 4);
     EXPECT_EQ(3.5f, swappedPosition);
 }
 
 TEST(VertexDataStored, BadLayoutsFailTheRead)
 {
     VertexData data;
-    data.SetLayout(2, Bit(kShaderChannelVertex), 0, PlainOrder(), kDefaultVertexChannelFormats);
+    data.SetLayout(2, Bit(kMeshChannelPosition), 0, PlainOrder(), kDefaultVertexChannelFormats);
     data.AllocateData();
     const dynamic_array<uint8_t> good = WriteVertexData(data);
     const size_t channel0 = 8; // after the vertex count and the channel count
@@ -429,21 +429,21 @@ TEST(VertexDataStored, ANaNColourBecomesADefinedByte)
         transfer.GetReader().End();
     }
     ASSERT_NE(nullptr, stored.GetData());
-    ASSERT_TRUE(stored.HasChannel(kShaderChannelColor));
+    ASSERT_TRUE(stored.HasChannel(kMeshChannelColor));
     VertexData widened(kMemVertexData, stored, stored.GetChannelMask(), stored.GetChannelOrder(), kDefaultVertexChannelFormats);
-    EXPECT_EQ(kVertexFormatColor, widened.GetChannel(kShaderChannelColor).format);
+    EXPECT_EQ(kVertexFmtColor8, widened.GetChannel(kMeshChannelColor).format);
 }
 
 TEST(VertexDataStored, VersionOneChannelsMoveTangentAndWidenColour)
 {
     OldVertexDataRecord record;
     // position Float×3 @0, normal absent, colour Color×1 @12, uv0 Float×2 @16, uv1 absent, tangent Float×4 @24
-    record.m_Channels.push_back({0, 0, kVertexFormatFloat, 3});
+    record.m_Channels.push_back({0, 0, kVertexFmtFloat32, 3});
     record.m_Channels.push_back({});
-    record.m_Channels.push_back({0, 12, kVertexFormatColor, 1});
-    record.m_Channels.push_back({0, 16, kVertexFormatFloat, 2});
+    record.m_Channels.push_back({0, 12, kVertexFmtColor8, 1});
+    record.m_Channels.push_back({0, 16, kVertexFmtFloat32, 2});
     record.m_Channels.push_back({});
-    record.m_Channels.push_back({0, 24, kVertexFormatFloat, 4});
+    record.m_Channels.push_back({0, 24, kVertexFmtFloat32, 4});
     record.m_Bytes.resize_initialized(40);
     const float tangentW = -1.0f;
     std::memcpy(record.m_Bytes.data() + 36, &tangentW, 4);
@@ -472,12 +472,12 @@ TEST(VertexDataStored, VersionOneChannelsMoveTangentAndWidenColour)
     transfer.EndTransfer();
     transfer.GetReader().End();
 
-    EXPECT_EQ(Bit(kShaderChannelVertex) | Bit(kShaderChannelTangent) | Bit(kShaderChannelColor) | Bit(kShaderChannelTexCoord0), data.GetChannelMask());
-    EXPECT_EQ(4u, data.GetChannel(kShaderChannelColor).GetComponents());
-    EXPECT_EQ(kVertexFormatFloat, data.GetChannel(kShaderChannelTexCoord0).format);
+    EXPECT_EQ(Bit(kMeshChannelPosition) | Bit(kMeshChannelTangent) | Bit(kMeshChannelColor) | Bit(kMeshChannelUV0), data.GetChannelMask());
+    EXPECT_EQ(4u, data.GetChannel(kMeshChannelColor).GetComponents());
+    EXPECT_EQ(kVertexFmtFloat32, data.GetChannel(kMeshChannelUV0).format);
     // Re-packed after the widening: tangent data kept, read at its new place.
     uint32_t stride;
-    const uint8_t* tangent = data.GetChannelData(kShaderChannelTangent, 0, stride);
+    const uint8_t* tangent = data.GetChannelData(kMeshChannelTangent, 0, stride);
     ASSERT_NE(nullptr, tangent);
     float w;
     std::memcpy(&w, tangent + 12, 4);

@@ -15,17 +15,18 @@ struct OSFontLocation
 };
 
 const SystemFontHost* s_Host = nullptr;
-std::unique_ptr<std::map<FontFaceKey, OSFontLocation>> s_Table;
-std::unique_ptr<std::set<std::string>> s_Scanned;
+// Made on the first lookup of an installed face, kept until the Font class shuts down.
+std::unique_ptr<std::map<FontFaceKey, OSFontLocation>> OSFontTable;
+std::unique_ptr<std::set<std::string>> ScannedFontFiles;
 
 int32_t StyleOf(bool bold, bool italic) { return (bold ? kStyleBold : 0) | (italic ? kStyleItalic : 0); }
 
 void AddOSFontEntry(const FontFaceKey& key, const OSFontLocation& location)
 {
-    auto it = s_Table->find(key);
-    if (it == s_Table->end())
+    auto it = OSFontTable->find(key);
+    if (it == OSFontTable->end())
     {
-        s_Table->emplace(key, location);
+        OSFontTable->emplace(key, location);
         return;
     }
     if (it->second.faceIndex != -1 || (it->second.faceIndex == location.faceIndex && it->second.path == location.path))
@@ -33,15 +34,40 @@ void AddOSFontEntry(const FontFaceKey& key, const OSFontLocation& location)
     it->second = location;
 }
 
-void RecordMissing(const FontFaceKey& key) { (*s_Table)[key] = OSFontLocation{std::string(), 0}; }
+// What a scan needs of one face of a font file; the face count stays 1 until a face was read.
+struct FaceInfo
+{
+    FT_Long faceCount = 1;
+    std::string familyName;
+    FT_Long styleFlags = 0;
+    FT_Long faceFlags = 0;
+};
+
+// Opens face index of the file only long enough to read it; false when it does not open or has no
+// family name.
+bool ReadFaceInfo(FT_Library library, const std::string& path, FT_Long index, FaceInfo& info)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), index, &face) != 0)
+        return false;
+    info.faceCount = face->num_faces;
+    const bool named = face->family_name != nullptr;
+    info.familyName = named ? face->family_name : "";
+    info.styleFlags = face->style_flags;
+    info.faceFlags = face->face_flags;
+    FT_Done_Face(face);
+    return named;
+}
+
+void RecordMissing(const FontFaceKey& key) { (*OSFontTable)[key] = OSFontLocation{std::string(), 0}; }
 
 void BuildOSFontTable()
 {
-    s_Table = std::make_unique<std::map<FontFaceKey, OSFontLocation>>();
-    s_Scanned = std::make_unique<std::set<std::string>>();
-    if (s_Host == nullptr || s_Host->HostListSystemFonts == nullptr)
+    OSFontTable = std::make_unique<std::map<FontFaceKey, OSFontLocation>>();
+    ScannedFontFiles = std::make_unique<std::set<std::string>>();
+    if (s_Host == nullptr || s_Host->ListSystemFonts == nullptr)
         return;
-    for (const SystemFontInfo& info : s_Host->HostListSystemFonts())
+    for (const SystemFontInfo& info : s_Host->ListSystemFonts())
         if (!info.familyName.empty())
             AddOSFontEntry(FontFaceKey{info.familyName, StyleOf(info.bold, info.italic)}, OSFontLocation{info.filePath, -1});
 }
@@ -71,37 +97,32 @@ void ScanFontFileFaces(const std::string& path)
     FT_Library library = GetFreeTypeLibrary();
     if (library == nullptr)
         return;
-    if (!s_Table)
+    if (!OSFontTable)
         BuildOSFontTable();
-    FT_Long faceCount = 1;
-    for (FT_Long i = 0; i < faceCount && i < 65536; ++i)
+    FaceInfo info;
+    for (FT_Long i = 0; i < info.faceCount && i < 65536; ++i)
     {
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, path.c_str(), i, &face) != 0)
-            continue;
-        faceCount = face->num_faces;
-        if (face->family_name != nullptr && (face->face_flags & FT_FACE_FLAG_SCALABLE))
-            AddOSFontEntry(FontFaceKey{face->family_name, StyleOf(face->style_flags & FT_STYLE_FLAG_BOLD, face->style_flags & FT_STYLE_FLAG_ITALIC)},
+        if (ReadFaceInfo(library, path, i, info) && (info.faceFlags & FT_FACE_FLAG_SCALABLE))
+            AddOSFontEntry(FontFaceKey{info.familyName, StyleOf(info.styleFlags & FT_STYLE_FLAG_BOLD, info.styleFlags & FT_STYLE_FLAG_ITALIC)},
                            OSFontLocation{path, int32_t(i)});
-        FT_Done_Face(face);
     }
 }
 
 FT_Face LoadOSFontFace(FaceCache& cache, const FontFaceKey& key)
 {
-    if (!s_Table)
+    if (!OSFontTable)
         BuildOSFontTable();
     OSFontLocation location;
-    auto known = s_Table->find(key);
-    if (known != s_Table->end() && known->second.faceIndex != -1)
+    auto known = OSFontTable->find(key);
+    if (known != OSFontTable->end() && known->second.faceIndex != -1)
     {
         location = known->second;
     }
     else
     {
         SystemFontInfo answer;
-        if (s_Host != nullptr && s_Host->HostFindSystemFontByName != nullptr)
-            answer = s_Host->HostFindSystemFontByName(key.name, key.style & kStyleBold, key.style & kStyleItalic);
+        if (s_Host != nullptr && s_Host->FindSystemFontByName != nullptr)
+            answer = s_Host->FindSystemFontByName(key.name, key.style & kStyleBold, key.style & kStyleItalic);
         if (answer.filePath.empty())
         {
             RecordMissing(key);
@@ -109,13 +130,13 @@ FT_Face LoadOSFontFace(FaceCache& cache, const FontFaceKey& key)
         else
         {
             bool sameName = key.name == answer.familyName;
-            if (s_Scanned->insert(answer.filePath).second)
+            if (ScannedFontFiles->insert(answer.filePath).second)
             {
                 ScanFontFileFaces(answer.filePath);
                 if (sameName)
                 {
-                    auto it = s_Table->find(key);
-                    if (it != s_Table->end() && it->second.faceIndex != -1)
+                    auto it = OSFontTable->find(key);
+                    if (it != OSFontTable->end() && it->second.faceIndex != -1)
                         location = it->second;
                     else
                         RecordMissing(key);
@@ -128,11 +149,11 @@ FT_Face LoadOSFontFace(FaceCache& cache, const FontFaceKey& key)
             if (!sameName)
             {
                 FontFaceKey alias{answer.familyName, StyleOf(answer.bold, answer.italic)};
-                auto it = s_Table->find(alias);
-                if (it != s_Table->end() && it->second.faceIndex != -1)
+                auto it = OSFontTable->find(alias);
+                if (it != OSFontTable->end() && it->second.faceIndex != -1)
                 {
                     location = it->second;
-                    (*s_Table)[key] = location;
+                    (*OSFontTable)[key] = location;
                 }
                 else
                 {
@@ -156,9 +177,9 @@ FT_Face LoadOSFontFace(FaceCache& cache, const FontFaceKey& key)
 
 void DestroyOSFontTables()
 {
-    s_Table.reset();
-    s_Scanned.reset();
+    OSFontTable.reset();
+    ScannedFontFiles.reset();
 }
 
-size_t GetOSFontTableSize() { return s_Table ? s_Table->size() : 0; }
+size_t GetOSFontTableSize() { return OSFontTable ? OSFontTable->size() : 0; }
 } // namespace TextRendering

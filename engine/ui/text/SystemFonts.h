@@ -1,6 +1,6 @@
 // Installed fonts: a process-wide table from (family, style) to a font file and face index,
 // filled from the host's font list and by scanning files with FreeType; a family the table does
-// not know is asked of the host once. The host answers through the Host… functions it installs.
+// not know is asked of the host once. The host answers through the functions it installs.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,8 +20,9 @@ struct SystemFontInfo
 
 struct SystemFontHost
 {
-    std::vector<SystemFontInfo> (*HostListSystemFonts)() = nullptr;
-    SystemFontInfo (*HostFindSystemFontByName)(const std::string& name, bool bold, bool italic) = nullptr;
+    std::vector<SystemFontInfo> (*ListSystemFonts)() = nullptr;
+    // All fields empty when the host knows no such font.
+    SystemFontInfo (*FindSystemFontByName)(const std::string& name, bool bold, bool italic) = nullptr;
     std::vector<std::string> (*HostGetFallbackFontNames)() = nullptr;
 };
 

@@ -48,7 +48,7 @@ private:
     bool m_Scanned = false;
 };
 
-// Makes catalogue the answer of the engine's Host… font functions (null uninstalls).
+// Makes catalogue the answer of the engine's SystemFontHost (null uninstalls).
 void InstallHostFonts(FontCatalogue* catalogue);
 // Parses "--font-dir DIR" (repeatable) and "--language L" from a command line.
 FontCatalogueSettings ParseFontArguments(int argc, const char* const* argv);

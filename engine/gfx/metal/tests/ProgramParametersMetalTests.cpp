@@ -305,12 +305,12 @@ TEST_F(ConstantValueMetalTest, ValuesAreStoredInTheTypeTheShaderDeclares)
     {
         std::vector<uint8_t> clear(16, 0xAA);
         state.Write(0, 0, clear.data(), 16);
-        SetConstantValueMetal(state, 0, c.type, 0, c.values.data(), uint32_t(c.values.size()));
+        SetConstantValue(state, 0, c.type, 0, c.values.data(), uint32_t(c.values.size()));
         std::vector<uint8_t> expected = c.bytes;
         expected.resize(16, 0xAA);
         EXPECT_EQ(expected, Bytes(16)) << c.type;
     }
-    SetConstantValueMetal(state, -1, kShaderParamFloat, 0, cases[0].values.data(), 1);   // no binding: nothing
+    SetConstantValue(state, -1, kShaderParamFloat, 0, cases[0].values.data(), 1);   // no binding: nothing
 }
 
 TEST_F(ConstantValueMetalTest, LargeIntArraysConvertAndRecordsWriteByColumnCount)
@@ -318,7 +318,7 @@ TEST_F(ConstantValueMetalTest, LargeIntArraysConvertAndRecordsWriteByColumnCount
     std::vector<float> many(600);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = float(i) + 0.5f;
-    SetConstantValueMetal(state, 0, kShaderParamInt, 0, many.data(), 600);
+    SetConstantValue(state, 0, kShaderParamInt, 0, many.data(), 600);
     int32_t last;
     std::memcpy(&last, state.BindingContents(0) + 599 * 4, 4);
     EXPECT_EQ(599, last);
@@ -332,7 +332,7 @@ TEST_F(ConstantValueMetalTest, LargeIntArraysConvertAndRecordsWriteByColumnCount
         block.Float(value);
     block.EndRun();
     block.Word(0x12345678);   // what follows the run
-    const uint8_t* after = WriteValueRecordsMetal(state, 0, list, block.bytes.data(), block.bytes.data() + block.bytes.size());
+    const uint8_t* after = WriteValueRecords(state, 0, list, block.bytes.data(), block.bytes.data() + block.bytes.size());
     ASSERT_EQ(block.bytes.data() + block.bytes.size() - 4, after);
     float written[4];
     std::memcpy(written, state.BindingContents(0) + 3000, 16);
