@@ -452,6 +452,45 @@ TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
     EXPECT_GT(peak, 1000) << "the clip's sound is silent";
 }
 
+// The tile library the pictures' description stores, read back by the player: the game finds the
+// sheet's tile set by its name in the loaded asset, sized from its texture as its table says, and
+// each tile answers the terrain that claims it.
+TEST_F(ArtTest, TheStoredTileSetAnswersItsTilesInThePlayer)
+{
+    Need({art::Section::Pictures});
+    const ToolRun made = MakeBeside("tiles",
+                                    "scene Assets/Scenes/Tiles.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                    "object Probe at 0 0 0\nscript TileSetProbe on Probe setName=\"Tiles\"\n",
+                                    "include art-pictures.txt\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--frames", "2", Path("tiles")});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const char* fault : {"Error", "Exception"})
+        EXPECT_EQ(played.out.find(fault), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("TileSetProbe: Tiles id 0 sheet 137x103 tiles 4x3 size 32x32 spacing 2 margin 1\n"), std::string::npos) << played.out;
+    std::istringstream table(ReadBytes(s_Art + "/terrain/tiles.txt"));
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    std::vector<std::string> names;
+    for (std::string name; table >> name;)
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 12u);
+    // The table's names against what the player answers for their tiles: grass tiles are ground
+    // that opens upwards, a platform joins only its sides, hazards and water are no terrain.
+    const std::map<std::string, std::string> expected = {{"grass-top", "ground 504"}, {"grass-left", "ground 432"}, {"grass-right", "ground 216"},
+                                                         {"soil", "ground 511"},      {"rock", "rock 511"},          {"platform", "platform 56"},
+                                                         {"spikes", "-"},             {"water", "-"},                {"ice", "ice 511"}};
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        auto want = expected.find(names[i]);
+        if (want == expected.end())
+            continue;
+        EXPECT_NE(played.out.find("TileSetProbe: tile " + std::to_string(i) + " " + want->second + "\n"), std::string::npos)
+            << names[i] << "\n" << played.out;
+    }
+}
+
 // The game's own Localisation class loads the asset by its name and answers a key in each
 // language it ships, German's letters beyond ASCII intact; the switch it ends on is kept.
 TEST_F(ArtTest, TheLocalisationAssetAnswersItsKeysInEnglishAndGerman)
