@@ -452,6 +452,38 @@ TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
     EXPECT_GT(peak, 1000) << "the clip's sound is silent";
 }
 
+// The clip drawn on GLES over a quad that fills the view keeps its picture upright: the clip's
+// top rows are sky (blue above all) and its bottom rows grass (green above all), and so are the
+// frame's top and bottom in the middle of the view.
+TEST_F(ArtTest, TheCutsceneClipShowsItsSkyAboveItsGrassOnGles)
+{
+    Need({art::Section::Media});
+    const ToolRun made = MakeBeside("cutscene-gles",
+                                    "scene Assets/Scenes/CutsceneGles.reder\nobject Camera at 0 0 -10\n"
+                                    "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(1, 0, 1, 1) orthographic=true \"orthographic size\"=5\n"
+                                    "object Screen at 0 0 0\nmesh ScreenQuad quad 12 12\nmaterial ScreenMaterial shader Reder/Particle\n"
+                                    "component MeshFilter on Screen m_Mesh=@asset:ScreenQuad\ncomponent MeshRenderer on Screen m_Materials=[@asset:ScreenMaterial]\n"
+                                    "component VideoPlayer on Screen m_VideoClip=@asset:Cutscene m_RenderMode=3 m_TargetMaterialRenderer=@Screen/MeshRenderer "
+                                    "m_TargetMaterialProperty=\"_MainTex\" m_DataSource=0 m_PlayOnAwake=true\n",
+                                    "include art-media.txt\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "3", "--dump-frames", Path("cutscene-frames"), Path("cutscene-gles")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, Path("cutscene-frames/frame-000003.png").c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    auto at = [&](uint32_t y) { return &pixels[(size_t(y) * image.width + image.width / 2) * 3]; };
+    const uint8_t* top = at(40);
+    const uint8_t* bottom = at(image.height - 40);
+    EXPECT_TRUE(top[2] > top[1] && top[1] > top[0]) << "top " << int(top[0]) << " " << int(top[1]) << " " << int(top[2]) << ": not sky";
+    EXPECT_TRUE(bottom[1] > bottom[0] && bottom[1] > bottom[2])
+        << "bottom " << int(bottom[0]) << " " << int(bottom[1]) << " " << int(bottom[2]) << ": not grass";
+}
+
 // The tile library the pictures' description stores, read back by the player: the game finds the
 // sheet's tile set by its name in the loaded asset, sized from its texture as its table says, and
 // each tile answers the terrain that claims it.
