@@ -52,7 +52,7 @@ void MeshCacheAsset::EnsureLists()
     if (meshes.Get() == nullptr)
         meshes = New<SlotList<MeshCacheEntry>>();
     if (sets.Get() == nullptr)
-        sets = New<SlotList<System::Object>>();
+        sets = New<TileSetList>();
 }
 
 REDER_CLASS_BEGIN(PlatformFilter, "", "PlatformFilter")

@@ -1,10 +1,12 @@
 // Two small data assets: the list of platforms a feature is meant for, and the shared cache of
-// generated meshes that mesh-making level decorations fill by slot number.
+// generated meshes that mesh-making level decorations fill by slot number, which also holds the
+// tile sets.
 #pragma once
 #include "api/core/Mesh.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/framework/containers/SlotList.h"
+#include "game/levels/mechanics/tiles/TileSet.h"
 
 class PlatformFilter final : public RederEngine::ScriptableObject
 {
@@ -52,11 +54,11 @@ class MeshCacheAsset final : public RederEngine::ScriptableObject
     static Ref<MeshCacheAsset> get_Instance();
     static Ref<MeshCacheAsset> Create();
     Ref<SlotList<MeshCacheEntry>> get_Meshes() { return meshes; }
-    // Its users decide what the second list holds.
-    Ref<SlotList<System::Object>> get_Sets() { return sets; }
+    // The tile sets by id; the asset stores them.
+    Ref<TileSetList> get_Sets() { return sets; }
 
     Ref<SlotList<MeshCacheEntry>> meshes;
-    Ref<SlotList<System::Object>> sets;
+    Ref<TileSetList> sets;
 
 private:
     void EnsureLists();

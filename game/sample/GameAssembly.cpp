@@ -11,6 +11,7 @@
 #include "game/sample/PrefabSpawner.h"
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/LocalisationProbe.h"
+#include "game/sample/TileSetProbe.h"
 #include "game/sample/SceneSwitcher.h"
 #include "game/sample/WebFetch.h"
 #include "game/GameAssembly.h"
@@ -43,6 +44,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(PrefabSpawner);
     REDER_ASSEMBLY_CLASS(ResourceReporter);
     REDER_ASSEMBLY_CLASS(LocalisationProbe);
+    REDER_ASSEMBLY_CLASS(TileSetProbe);
     REDER_ASSEMBLY_CLASS(CanvasQuad);
     REDER_ASSEMBLY_CLASS(WebFetch);
     REDER_ASSEMBLY_CLASS(AnimProbe);

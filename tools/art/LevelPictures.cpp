@@ -196,6 +196,48 @@ Canvas EdgePiece(int side, int list, int variant)
     return c;
 }
 
+// The tile sheet's layout and, for every tile, the terrain that claims it and the tile's 3x3
+// connection mask (bit c + 3r for column c, row r from the top; 4 is the tile itself).
+constexpr int kTileSize = 32, kTileSpacing = 2, kTileMargin = 1, kTileColumns = 4, kTileRows = 3;
+struct SheetTile
+{
+    const char* name;
+    const char* terrain; // null: no terrain claims it
+    int mask;
+};
+const SheetTile kSheetTiles[kTileColumns * kTileRows] = {
+    {"grass-top", "ground", 0x1F8},  {"grass-left", "ground", 0x1B0}, {"grass-right", "ground", 0x0D8}, {"soil", "ground", 0x1FF},
+    {"rock", "rock", 0x1FF},         {"brick", "brick", 0x1FF},       {"platform", "platform", 0x038},  {"spikes", nullptr, 0},
+    {"water", nullptr, 0},           {"ladder", nullptr, 0},          {"bonus", nullptr, 0},            {"ice", "ice", 0x1FF},
+};
+const char* const kTerrains[] = {"ground", "rock", "brick", "platform", "ice"};
+
+// A GridPoint as the asset stores it: its fields are declared y first.
+std::string StoredPoint(int x, int y)
+{
+    return "(" + std::to_string(y) + ", " + std::to_string(x) + ")";
+}
+
+// The tile library asset the game loads by its name, holding the sheet as tile set 0, "Tiles":
+// a TileSetList (its slots, their occupancy, the first free slot) of one TileSet (texture, render
+// queue, tile size, spacing, margin, name, material, tile count, id, shader slot, active shader
+// slot, terrains), each TerrainType with its name, tile set id, one mask per sheet tile, fills,
+// layer and sheet size. The material is made when the game first draws with the set.
+std::string TileLibraryLine()
+{
+    std::string terrains;
+    for (const char* terrain : kTerrains)
+    {
+        std::string masks;
+        for (const SheetTile& tile : kSheetTiles)
+            masks += (masks.empty() ? "" : ", ") + std::to_string(tile.terrain != nullptr && std::string(tile.terrain) == terrain ? tile.mask : 0);
+        terrains += std::string(terrains.empty() ? "" : ", ") + "[\"" + terrain + "\", 0, [" + masks + "], 1, 1, 0, " + StoredPoint(kTileColumns, kTileRows) + "]";
+    }
+    const std::string tileSet = "[@asset:TilesTexture, -1, " + StoredPoint(kTileSize, kTileSize) + ", " + std::to_string(kTileSpacing) + ", " +
+                                std::to_string(kTileMargin) + ", \"Tiles\", null, " + StoredPoint(kTileColumns, kTileRows) + ", 0, 2, 2, [" + terrains + "]]";
+    return "scriptable MeshCacheAsset Generated/MeshCache sets=[[" + tileSet + "], [true], 1]";
+}
+
 Canvas Tile(int index)
 {
     Canvas c(32, 32);
@@ -402,13 +444,17 @@ bool WriteTerrain(ArtFolder& f)
     f.Describe(Section::Pictures, "shape-style Grass from terrain/grass-style.xml atlas GrassEdgesTexture frames terrain/grass-edges.txt fill GrassFill");
 
     // The tile set: 32-pixel tiles, 2 pixels apart, a 1-pixel margin, 4 columns by 3 rows.
-    Canvas tiles(4 * 34 + 1, 3 * 34 + 1);
-    for (int i = 0; i < 12; ++i)
-        tiles.Place(Tile(i), 1 + (i % 4) * 34, 1 + (i / 4) * 34);
-    if (!f.WriteSprite("Tiles", "terrain/tiles.png", tiles) ||
-        !f.WriteText("terrain/tiles.txt", "# tile size, spacing, margin; tiles left to right, top to bottom\n32 32 2 1\n"
-                                          "grass-top grass-left grass-right soil\nrock brick platform spikes\nwater ladder bonus ice\n"))
+    Canvas tiles(kTileColumns * (kTileSize + kTileSpacing) + kTileMargin, kTileRows * (kTileSize + kTileSpacing) + kTileMargin);
+    std::string table = "# tile size, spacing, margin; tiles left to right, top to bottom\n" + std::to_string(kTileSize) + " " +
+                        std::to_string(kTileSize) + " " + std::to_string(kTileSpacing) + " " + std::to_string(kTileMargin) + "\n";
+    for (int i = 0; i < kTileColumns * kTileRows; ++i)
+    {
+        tiles.Place(Tile(i), kTileMargin + (i % kTileColumns) * (kTileSize + kTileSpacing), kTileMargin + (i / kTileColumns) * (kTileSize + kTileSpacing));
+        table += std::string(kSheetTiles[i].name) + ((i + 1) % kTileColumns == 0 ? "\n" : " ");
+    }
+    if (!f.WriteSprite("Tiles", "terrain/tiles.png", tiles) || !f.WriteText("terrain/tiles.txt", table))
         return false;
+    f.Describe(Section::Pictures, TileLibraryLine());
 
     const char* decorations[] = {"grass-tuft", "flower", "bush", "rock-small", "rock-big", "mushroom"};
     const char* names[] = {"DecorGrass", "DecorFlower", "DecorBush", "DecorRockSmall", "DecorRockBig", "DecorMushroom"};

@@ -8,9 +8,12 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
+// A class without a parameterless constructor is made zero-filled, without an error.
 System::Object* NewConstructedObject(ManagedClass* klass)
 {
-    return klass ? NewManagedObjectAndConstruct(klass) : nullptr;
+    System::Object* object = klass ? NewManagedObject(klass) : nullptr;
+    RunDefaultConstructor(object);
+    return object;
 }
 
 int32_t ManagedElementSize(ManagedClass* elementClass)

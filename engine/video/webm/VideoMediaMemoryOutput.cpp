@@ -285,6 +285,13 @@ bool VideoMediaMemoryOutput::DecodeOne(DecodeRecord& record)
         pool.ReturnFrame(*frame);
         return false;
     }
+    // The decoder gives the picture's top row first; the textures the frame is uploaded into
+    // hold their bottom row first, as every texture of the engine does.
+    frame->m_Image.FlipVertically();
+    if (frame->m_ChromaU != nullptr)
+        frame->m_ChromaU->FlipVertically();
+    if (frame->m_ChromaV != nullptr)
+        frame->m_ChromaV->FlipVertically();
     if (record.generationPointer->load() == record.generation)
         QueueAudio(media, record.sinks, record.scratch);
     pool.MarkFrameReady(*frame, index, time);

@@ -1,9 +1,11 @@
 // SlotList`1: a list with stable indexes. An item keeps the index Add gave it until it is
 // removed; removal leaves a free slot (nothing shifts) and the next Add fills the lowest free slot,
 // so callers keep indexes as handles. Enumeration yields (index, item) for occupied slots and reads
-// the lists as they are at each step.
+// the lists as they are at each step. Its fields are stored, so a concrete list class of a
+// serializable element keeps its slots, free ones included, in an asset.
 #pragma once
 #include "api/core/Debug.h"
+#include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedEquality.h"
@@ -16,11 +18,34 @@
 [[noreturn]] void ThrowSlotListReset();
 
 template<class T>
+class SlotList;
+
+// SlotList`1/PairIterator, the object enumerator: state 0 not started, 1 on a slot, -1 running or
+// finished. Declared outside the list so that a class can name its own list's enumerator.
+template<class T>
+class SlotListPairIterator final : public System::Object
+{
+    REDER_GENERIC_CLASS(SlotListPairIterator, System::Object);
+    using Pair = System::Collections::Generic::KeyValuePair<int32_t, T>;
+
+    bool MoveNext();
+    Pair get_Current() const { return current; }
+    void Reset() { ThrowSlotListReset(); }
+    void Dispose() {}
+
+    int32_t state;
+    int32_t position;
+    Pair current;
+    Ref<SlotList<T>> list;
+};
+
+template<class T>
 class SlotList : public System::Object
 {
     REDER_GENERIC_CLASS(SlotList, System::Object);
     using Slot = ManagedSlot<T>;
     using Pair = System::Collections::Generic::KeyValuePair<int32_t, T>;
+    using PairIterator = SlotListPairIterator<T>;
 
     void ctor()
     {
@@ -140,38 +165,6 @@ class SlotList : public System::Object
         RederEngine::Debug::Log(text);
     }
 
-    // The object enumerator: state 0 not started, 1 on a slot, -1 running or finished.
-    class PairIterator final : public System::Object
-    {
-        REDER_GENERIC_CLASS(PairIterator, System::Object);
-        bool MoveNext()
-        {
-            int32_t from = state == 0 ? 0 : (state == 1 ? position + 1 : -1);
-            state = -1;
-            if (from < 0)
-                return false;
-            for (; from < list->get_Count(); ++from)
-            {
-                if ((*list->occupied)[from])
-                {
-                    position = from;
-                    current = {from, (*list->items)[from]};
-                    state = 1;
-                    return true;
-                }
-            }
-            return false;
-        }
-        Pair get_Current() const { return current; }
-        void Reset() { ThrowSlotListReset(); }
-        void Dispose() {}
-
-        int32_t state;
-        int32_t position;
-        Pair current;
-        Ref<SlotList> list;
-    };
-
     Ref<PairIterator> GetEnumerator()
     {
         Ref<PairIterator> iterator = New<PairIterator>();
@@ -201,7 +194,27 @@ class SlotList : public System::Object
 };
 
 template<class T>
-void SlotList<T>::PairIterator::DescribeManagedClass(ManagedClassDescriber<PairIterator>& d)
+bool SlotListPairIterator<T>::MoveNext()
+{
+    int32_t from = state == 0 ? 0 : (state == 1 ? position + 1 : -1);
+    state = -1;
+    if (from < 0)
+        return false;
+    for (; from < list->get_Count(); ++from)
+    {
+        if ((*list->occupied)[from])
+        {
+            position = from;
+            current = {from, (*list->items)[from]};
+            state = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+template<class T>
+void SlotListPairIterator<T>::DescribeManagedClass(ManagedClassDescriber<SlotListPairIterator<T>>& d)
 {
     d.template GenericArguments<T>().Name("", "SlotList`1/PairIterator");
     REDER_FIELD_ACCESS(state, kFieldPrivate);
@@ -215,10 +228,10 @@ void SlotList<T>::PairIterator::DescribeManagedClass(ManagedClassDescriber<PairI
 template<class T>
 void SlotList<T>::DescribeManagedClass(ManagedClassDescriber<SlotList<T>>& d)
 {
-    d.template GenericArguments<T>().Name("", "SlotList`1");
-    REDER_FIELD_ACCESS(items, kFieldPrivate);
-    REDER_FIELD_ACCESS(occupied, kFieldPrivate);
-    REDER_FIELD_ACCESS(firstFree, kFieldPrivate);
+    d.template GenericArguments<T>().Name("", "SlotList`1").Flags(kTypeAttributeSerializable);
+    REDER_FIELD_ACCESS(items, kFieldPrivate).template Attribute<RederEngine::SerializeField>();
+    REDER_FIELD_ACCESS(occupied, kFieldPrivate).template Attribute<RederEngine::SerializeField>();
+    REDER_FIELD_ACCESS(firstFree, kFieldPrivate).template Attribute<RederEngine::SerializeField>();
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Count);
     REDER_METHOD(IsValidIndex);

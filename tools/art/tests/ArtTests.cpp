@@ -452,6 +452,77 @@ TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
     EXPECT_GT(peak, 1000) << "the clip's sound is silent";
 }
 
+// The clip drawn on GLES over a quad that fills the view keeps its picture upright: the clip's
+// top rows are sky (blue above all) and its bottom rows grass (green above all), and so are the
+// frame's top and bottom in the middle of the view.
+TEST_F(ArtTest, TheCutsceneClipShowsItsSkyAboveItsGrassOnGles)
+{
+    Need({art::Section::Media});
+    const ToolRun made = MakeBeside("cutscene-gles",
+                                    "scene Assets/Scenes/CutsceneGles.reder\nobject Camera at 0 0 -10\n"
+                                    "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(1, 0, 1, 1) orthographic=true \"orthographic size\"=5\n"
+                                    "object Screen at 0 0 0\nmesh ScreenQuad quad 12 12\nmaterial ScreenMaterial shader Reder/Particle\n"
+                                    "component MeshFilter on Screen m_Mesh=@asset:ScreenQuad\ncomponent MeshRenderer on Screen m_Materials=[@asset:ScreenMaterial]\n"
+                                    "component VideoPlayer on Screen m_VideoClip=@asset:Cutscene m_RenderMode=3 m_TargetMaterialRenderer=@Screen/MeshRenderer "
+                                    "m_TargetMaterialProperty=\"_MainTex\" m_DataSource=0 m_PlayOnAwake=true\n",
+                                    "include art-media.txt\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "3", "--dump-frames", Path("cutscene-frames"), Path("cutscene-gles")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, Path("cutscene-frames/frame-000003.png").c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    auto at = [&](uint32_t y) { return &pixels[(size_t(y) * image.width + image.width / 2) * 3]; };
+    const uint8_t* top = at(40);
+    const uint8_t* bottom = at(image.height - 40);
+    EXPECT_TRUE(top[2] > top[1] && top[1] > top[0]) << "top " << int(top[0]) << " " << int(top[1]) << " " << int(top[2]) << ": not sky";
+    EXPECT_TRUE(bottom[1] > bottom[0] && bottom[1] > bottom[2])
+        << "bottom " << int(bottom[0]) << " " << int(bottom[1]) << " " << int(bottom[2]) << ": not grass";
+}
+
+// The tile library the pictures' description stores, read back by the player: the game finds the
+// sheet's tile set by its name in the loaded asset, sized from its texture as its table says, and
+// each tile answers the terrain that claims it.
+TEST_F(ArtTest, TheStoredTileSetAnswersItsTilesInThePlayer)
+{
+    Need({art::Section::Pictures});
+    const ToolRun made = MakeBeside("tiles",
+                                    "scene Assets/Scenes/Tiles.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                    "object Probe at 0 0 0\nscript TileSetProbe on Probe setName=\"Tiles\"\n",
+                                    "include art-pictures.txt\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--frames", "2", Path("tiles")});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const char* fault : {"Error", "Exception"})
+        EXPECT_EQ(played.out.find(fault), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("TileSetProbe: Tiles id 0 sheet 137x103 tiles 4x3 size 32x32 spacing 2 margin 1\n"), std::string::npos) << played.out;
+    std::istringstream table(ReadBytes(s_Art + "/terrain/tiles.txt"));
+    std::string line;
+    std::getline(table, line);
+    std::getline(table, line);
+    std::vector<std::string> names;
+    for (std::string name; table >> name;)
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 12u);
+    // The table's names against what the player answers for their tiles: grass tiles are ground
+    // that opens upwards, a platform joins only its sides, hazards and water are no terrain.
+    const std::map<std::string, std::string> expected = {{"grass-top", "ground 504"}, {"grass-left", "ground 432"}, {"grass-right", "ground 216"},
+                                                         {"soil", "ground 511"},      {"rock", "rock 511"},          {"platform", "platform 56"},
+                                                         {"spikes", "-"},             {"water", "-"},                {"ice", "ice 511"}};
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        auto want = expected.find(names[i]);
+        if (want == expected.end())
+            continue;
+        EXPECT_NE(played.out.find("TileSetProbe: tile " + std::to_string(i) + " " + want->second + "\n"), std::string::npos)
+            << names[i] << "\n" << played.out;
+    }
+}
+
 // The game's own Localisation class loads the asset by its name and answers a key in each
 // language it ships, German's letters beyond ASCII intact; the switch it ends on is kept.
 TEST_F(ArtTest, TheLocalisationAssetAnswersItsKeysInEnglishAndGerman)

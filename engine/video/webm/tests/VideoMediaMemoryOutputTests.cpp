@@ -145,6 +145,42 @@ TEST_F(VideoMediaMemoryOutputTest, DecodeJobsFillThePoolInOrderUntilFull)
     EXPECT_EQ(m_Output->GetBufferedFrameCount(), 0u);
 }
 
+// Textures hold their bottom row first, so a pooled frame does too: the test pattern's index
+// blocks, in the picture's upper half, read back from the image's last rows upwards, in the
+// RGBA image and in the Y plane alike.
+TEST_F(VideoMediaMemoryOutputTest, PooledFramesHoldThePictureBottomRowFirst)
+{
+    for (const bool planar : {false, true})
+    {
+        VideoTestClipOptions options;
+        options.frameCount = 4;
+        const std::string path = TestClipPath("rows.webm");
+        ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+        ASSERT_TRUE(m_Media.OpenAt(path.c_str(), 0, 0, 'r', nullptr));
+        m_Output = std::make_unique<VideoMediaMemoryOutput>(m_Media, planar, 16);
+        ASSERT_EQ(m_Output->IsPlanar(), planar);
+        Decode(false);
+        double first = 0.0, last = 0.0;
+        VideoClipImage* frame = m_Output->GetPool().FindFrameForTime(2.0 / 30.0 + 0.001, first, last);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->m_FrameIndex, 2);
+        const ImageReference& image = frame->m_Image;
+        const int32_t width = options.width, height = options.height;
+        const uint8_t* pictureTop = image.GetRowPtr(height - 1);
+        if (!planar)
+            EXPECT_EQ(ReadVideoTestFrameIndex(pictureTop, -image.GetRowBytes(), width, height), 2);
+        else
+        {
+            int32_t index = 0;
+            for (int32_t bit = 0; bit < 8; ++bit)
+                index = index << 1 | (pictureTop[-int64_t(height / 4) * image.GetRowBytes() + bit * width / 8 + width / 16] > 128 ? 1 : 0);
+            EXPECT_EQ(index, 2);
+        }
+        m_Output.reset();
+        m_Media.Close();
+    }
+}
+
 TEST_F(VideoMediaMemoryOutputTest, LoopingWrapsWithAnOffsetAndAWrappedClipStopsWithoutIt)
 {
     Open(10);

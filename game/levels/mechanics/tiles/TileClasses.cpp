@@ -16,6 +16,7 @@ void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TileShape);
     REDER_ASSEMBLY_CLASS(TerrainType);
     REDER_ASSEMBLY_CLASS(TileSet);
+    REDER_ASSEMBLY_CLASS(TileSetList);
     REDER_ASSEMBLY_CLASS(TileGridMesh);
     REDER_ASSEMBLY_CLASS(TileColliderBuilder);
     REDER_ASSEMBLY_CLASS(PixelCamera);

@@ -80,24 +80,31 @@ Ref<TileSet::Registry> TileSet::get_Registry()
     return MeshCacheAsset::get_Instance()->get_Sets();
 }
 
+void TileSet::Unregister(int32_t setId)
+{
+    get_Registry()->RemoveAt(setId);
+}
+
+Ref<SlotListPairIterator<TileSet>> TileSet::All()
+{
+    return get_Registry()->GetEnumerator();
+}
+
 bool TileSet::TryGet(int32_t setId, Ref<TileSet>& tileSet)
 {
-    Ref<System::Object> found;
-    const bool known = get_Registry()->TryGetValue(setId, found);
-    tileSet = As<TileSet>(found);
-    return known && tileSet;
+    return get_Registry()->TryGetValue(setId, tileSet);
 }
 
 Ref<TileSet> TileSet::Get(int32_t setId)
 {
-    return Cast<TileSet>(Ref<System::Object>(get_Registry()->get_Item(setId)));
+    return get_Registry()->get_Item(setId);
 }
 
 Ref<TileSet> TileSet::FindByName(Ref<System::String> setName)
 {
-    for (Ref<Registry::PairIterator> walk = All(); walk->MoveNext();)
+    for (Ref<SlotListPairIterator<TileSet>> walk = All(); walk->MoveNext();)
     {
-        Ref<TileSet> tileSet = As<TileSet>(Ref<System::Object>(walk->get_Current().value));
+        Ref<TileSet> tileSet = walk->get_Current().value;
         if (tileSet && System::String::Equals(tileSet->name, setName))
             return tileSet;
     }
@@ -178,4 +185,8 @@ REDER_CLASS_BEGIN(TileSet, "", "TileSet")
     REDER_METHOD(ApplyTexture);
     REDER_METHOD(get_activeShaderIndex);
     REDER_METHOD(SetShaderIndex);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(TileSetList, "", "TileSetList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()

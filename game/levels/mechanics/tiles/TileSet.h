@@ -1,6 +1,7 @@
 // TileSet: a sprite sheet cut into tiles (tile size, spacing, margin), the material that draws maps
-// of it and the terrains of its tiles. Tile sets live in the mesh cache asset's second slot list;
-// a set's id is its slot there, and maps name their set by that id.
+// of it and the terrains of its tiles. Tile sets live in the mesh cache asset's second slot list,
+// a TileSetList, which the asset stores; a set's id is its slot there, and maps name their set by
+// that id.
 #pragma once
 #include "engine/scripting/runtime/ManagedException.h" // the texture header throws
 #include "api/core/Material.h"
@@ -11,11 +12,12 @@
 #include "game/levels/mechanics/tiles/GridPoint.h"
 
 class TerrainType;
+class TileSetList;
 
 class TileSet final : public System::Object
 {
     REDER_CLASS(TileSet, System::Object);
-    using Registry = SlotList<System::Object>;
+    using Registry = TileSetList;
     static constexpr int32_t kShaderCount = 3;
     struct Statics
     {
@@ -44,9 +46,9 @@ class TileSet final : public System::Object
 
     static Ref<TileSet> Create();
     void Unregister() { Unregister(id); }
-    static void Unregister(int32_t setId) { get_Registry()->RemoveAt(setId); }
+    static void Unregister(int32_t setId);
     static Ref<Registry> get_Registry();
-    static Ref<Registry::PairIterator> All() { return get_Registry()->GetEnumerator(); }
+    static Ref<SlotListPairIterator<TileSet>> All();
     static bool TryGet(int32_t setId, Ref<TileSet>& tileSet);
     static Ref<TileSet> Get(int32_t setId);
     static Ref<TileSet> FindByName(Ref<System::String> setName);
@@ -70,4 +72,9 @@ class TileSet final : public System::Object
     int32_t shaderIndex;
     int32_t activeShaderIndex;
     Ref<System::Collections::Generic::List<TerrainType>> terrains;
+};
+
+class TileSetList final : public SlotList<TileSet>
+{
+    REDER_CLASS(TileSetList, SlotList<TileSet>);
 };

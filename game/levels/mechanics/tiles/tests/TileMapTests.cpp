@@ -3,7 +3,9 @@
 #include "api/core/GameObject.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/gameplay/SceneAssets.h"
 #include "game/levels/mechanics/tiles/TileColliderBuilder.h"
 #include "game/levels/mechanics/tiles/tests/TileWorld.h"
 
@@ -117,6 +119,46 @@ TEST_F(TileWorldTest, TileSetsAreFoundByIdAndNameUntilUnregistered)
     EXPECT_FALSE(TileSet::TryGet(99, found));
     EXPECT_TRUE(TileSet::TryGet(second->id, found));
     EXPECT_EQ(TileSet::Create()->id, first->id) << "a free slot is reused";
+}
+
+// The library asset stores its tile sets: a copy made through the engine's serializer keeps the
+// slots (a free one stays free and is the next to be filled), each set's sizes and its terrains'
+// masks, and nothing is logged.
+TEST_F(TileWorldTest, ACopiedTileLibraryKeepsItsSlotsSizesAndTerrains)
+{
+    Ref<TileSet> kept = MakeTileSet(2);
+    kept->name = Str("cave");
+    kept->spacing = 2;
+    TileSet::Create();
+    TileSet::Create()->name = Str("last");
+    TileSet::Unregister(1);
+
+    Ref<MeshCacheAsset> copy;
+    {
+        LogCapture log;
+        copy = Cast<MeshCacheAsset>(RederEngine::Object::Instantiate(StaticsOf<MeshCacheAsset>().instance));
+        EXPECT_EQ(log.Count(), 0) << log.ConsoleText();
+    }
+    ASSERT_TRUE(copy && copy->get_Sets());
+    Ref<TileSetList> sets = copy->get_Sets();
+    EXPECT_EQ(sets->get_Count(), 3);
+    Ref<TileSet> found;
+    EXPECT_FALSE(sets->TryGetValue(1, found)) << "the free slot stays free";
+    ASSERT_TRUE(sets->TryGetValue(2, found));
+    EXPECT_EQ(found->name->ToUtf8(), "last");
+    ASSERT_TRUE(sets->TryGetValue(0, found));
+    EXPECT_NE(found.Get(), kept.Get());
+    EXPECT_EQ(found->name->ToUtf8(), "cave");
+    EXPECT_EQ(found->spacing, 2);
+    EXPECT_EQ(found->tileSize->x, kTileSize);
+    EXPECT_EQ(found->tileCount->y, 32);
+    ASSERT_EQ(found->terrains->get_Count(), 2);
+    Ref<TerrainType> other = (*found->terrains)[1];
+    EXPECT_EQ(other->name->ToUtf8(), "other");
+    EXPECT_EQ(other->layer, 18);
+    EXPECT_EQ(other->ShapeAt(kMaskTiles + TileShape::kCentre)->mask, TileShape::kCentre);
+    EXPECT_EQ(TerrainType::Find(found, kMaskTiles + 0x1FF).Get(), other.Get());
+    EXPECT_EQ(sets->Add(New<TileSet>()), 1) << "the copy fills its free slot first";
 }
 
 TEST_F(TileWorldTest, FindAnswersTheEarlierTerrainOfATileAndNothingForAnEmptyCell)
