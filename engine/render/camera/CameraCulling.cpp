@@ -135,6 +135,8 @@ void SelectLODs(InstanceID camera, CullResults& results)
     if (manager == nullptr)
         return;
     manager->UpdateGroups();
+    // A camera that stopped rendering would otherwise keep its record, and its fades, for good.
+    manager->PurgeCameraRecords();
     const LODParameters& lod = results.cullingParameters.lodParameters;
     LODCameraParameters parameters;
     parameters.orthographic = lod.orthographic;

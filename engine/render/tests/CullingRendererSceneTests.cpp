@@ -232,3 +232,23 @@ TEST_F(CullingLODGroupTest, ACameraCullShowsTheLODOfTheGroupsDistanceAndCrossFad
     DestroyObjectHighLevel(camera.GetGameObjectPtr());
     EXPECT_EQ(GetLODGroupManager().GetCameraRecordCount(), records - 1);
 }
+
+TEST_F(CullingLODGroupTest, ACameraThatStopsRenderingLosesItsSelectionRecordAtTheNextCull)
+{
+    TestMesh mesh(90105);
+    mesh.bounds = UnitBox();
+    Camera& first = *MakeGameObject("First", {"Transform", "Camera"}).QueryComponent<Camera>();
+    Camera& second = *MakeGameObject("Second", {"Transform", "Camera"}).QueryComponent<Camera>();
+    MakeGroup(mesh);
+    CullAt(first, 1.0f);
+    CullAt(second, 1.0f);
+    const size_t both = GetLODGroupManager().GetCameraRecordCount();
+    // Past the cross-fade duration (0.5 s) without a cull of the first camera.
+    m_Clock.AdvanceSeconds(0.6);
+    CullAt(second, 1.0f);
+    EXPECT_EQ(GetLODGroupManager().GetCameraRecordCount(), both - 1);
+    // Coming back, it selects again from a new record.
+    using Seen = std::vector<std::pair<Renderer*, float>>;
+    EXPECT_EQ(CullAt(first, 5.0f), (Seen{{m_Coarse, 0.0f}}));
+    EXPECT_EQ(GetLODGroupManager().GetCameraRecordCount(), both);
+}
