@@ -74,6 +74,48 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
     return value;
 }
 
+namespace
+{
+// One property's pick: the highest priority with a non-negative answer, the largest within it.
+struct Pick
+{
+    int32_t priority = std::numeric_limits<int32_t>::min();
+    float value = 0;
+
+    void Offer(int32_t answerPriority, float answer)
+    {
+        if (answerPriority < priority || answer < 0)
+            return;
+        if (answerPriority > priority)
+        {
+            priority = answerPriority;
+            value = answer;
+        }
+        else if (answer > value)
+            value = answer;
+    }
+};
+} // namespace
+
+LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
+{
+    if (!IsAlive(rect))
+        return {0, 0, 0};
+    LayoutPartsScope scope;
+    Pick min, preferred, flexible;
+    for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
+    {
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
+            continue;
+        auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
+        const int32_t priority = provider->LayoutPriority();
+        min.Offer(priority, axis == 0 ? provider->MinWidth() : provider->MinHeight());
+        preferred.Offer(priority, axis == 0 ? provider->PreferredWidth() : provider->PreferredHeight());
+        flexible.Offer(priority, axis == 0 ? provider->FlexibleWidth() : provider->FlexibleHeight());
+    }
+    return {min.value, std::max(min.value, preferred.value), flexible.value};
+}
+
 REDER_CLASS_BEGIN(LayoutQuery, "RederEngine.UI", "LayoutQuery")
     d.Flags(kTypeAttributeAbstract | kTypeAttributeSealed);
     REDER_METHOD(GetMinSize);

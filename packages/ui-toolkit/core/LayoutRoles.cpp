@@ -57,6 +57,8 @@ const LayoutRoles& LayoutRolesOf(Component* component)
 }
 namespace
 {
+using ComponentList = System::Collections::Generic::List<Component>;
+
 // Entries outlive their scope so their storage is reused; an entry read in an earlier scope is
 // read again.
 struct ReadParts
@@ -66,19 +68,29 @@ struct ReadParts
     size_t readThisScope = 0;
     struct Entry
     {
-        uint64_t scope;
+        uint64_t scope = 0;
         std::vector<LayoutPart> parts;
     };
-    std::unordered_map<const RectTransform*, Entry> byRect;
+    std::unordered_map<const Transform*, Entry> byRect;
+    // Lists read again within a scope stay readable until it ends.
+    std::vector<std::vector<LayoutPart>> retired;
     // Keeps every rect and part read alive while their pointers are held here.
-    Rooted<System::Collections::Generic::List<Component>> kept;
-    Rooted<System::Collections::Generic::List<Component>> scratch;
+    Rooted<ComponentList> kept;
+    Rooted<ComponentList> scratch;
 };
 
 ReadParts& Parts()
 {
     static ReadParts s_Parts;
     return s_Parts;
+}
+
+bool AllAlive(const std::vector<LayoutPart>& parts)
+{
+    for (const LayoutPart& part : parts)
+        if (!IsAlive(Ref<Component>(part.component)))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -91,8 +103,8 @@ LayoutPartsScope::LayoutPartsScope()
     parts.readThisScope = 0;
     if (parts.kept.Get().Get() == nullptr)
     {
-        parts.kept = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
-        parts.scratch = Rooted<System::Collections::Generic::List<Component>>(New<System::Collections::Generic::List<Component>>());
+        parts.kept = Rooted<ComponentList>(New<ComponentList>());
+        parts.scratch = Rooted<ComponentList>(New<ComponentList>());
     }
 }
 
@@ -102,25 +114,29 @@ LayoutPartsScope::~LayoutPartsScope()
     if (--parts.depth > 0)
         return;
     parts.kept->Clear();
+    parts.retired.clear();
     // Rects of destroyed elements would pile up: drop the table when most of it went unread.
     if (parts.byRect.size() > 4096 && parts.byRect.size() > 4 * parts.readThisScope)
         parts.byRect.clear();
 }
 
-const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect)
+std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
 {
     ReadParts& parts = Parts();
     ReadParts::Entry& entry = parts.byRect[rect];
-    if (entry.scope == parts.scope)
+    if (entry.scope == parts.scope && AllAlive(entry.parts))
         return entry.parts;
+    if (entry.scope == parts.scope)
+        parts.retired.push_back(std::exchange(entry.parts, {}));
+    else
+        ++parts.readThisScope;
     entry.scope = parts.scope;
     entry.parts.clear();
-    ++parts.readThisScope;
     if (rect != nullptr)
         parts.kept->Add(rect);
     if (!IsAlive(Ref<RectTransform>(rect)))
         return entry.parts;
-    Ref<System::Collections::Generic::List<Component>> components = parts.scratch.Get();
+    Ref<ComponentList> components = parts.scratch.Get();
     rect->GetComponents(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
     {
@@ -133,5 +149,15 @@ const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect)
     }
     components->Clear();
     return entry.parts;
+}
+
+void ForgetLayoutParts(Component* part)
+{
+    ReadParts& parts = Parts();
+    auto found = parts.byRect.find(part->get_transform().Get());
+    if (found == parts.byRect.end() || found->second.scope != parts.scope)
+        return;
+    parts.retired.push_back(std::exchange(found->second.parts, {}));
+    found->second.scope = 0;
 }
 } // namespace RederEngine::UI

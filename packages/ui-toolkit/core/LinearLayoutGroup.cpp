@@ -38,9 +38,10 @@ LinearLayoutGroup::ChildSize LinearLayoutGroup::ChildSizes(Ref<RectTransform> ch
     }
     else
     {
-        sizes.min = LayoutQuery::GetMinSize(child, axis);
-        sizes.preferred = LayoutQuery::GetPreferredSize(child, axis);
-        sizes.flexible = LayoutQuery::GetFlexibleSize(child, axis);
+        const LayoutQuery::Sizes answers = LayoutQuery::GetSizes(child, axis);
+        sizes.min = answers.min;
+        sizes.preferred = answers.preferred;
+        sizes.flexible = answers.flexible;
     }
     if (expand)
         sizes.flexible = std::max(sizes.flexible, 1.0f);
