@@ -76,14 +76,15 @@ struct ReadParts
     std::vector<std::vector<LayoutPart>> retired;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<ComponentList> kept;
-    Rooted<ComponentList> scratch;
+    // Only behaviours: every class with a layout role is one, and the engine's own components
+    // (the rect, its renderer) need no managed objects made for the read.
+    Rooted<System::Collections::Generic::List<Behaviour>> scratch;
 };
 
-ReadParts& Parts()
-{
-    static ReadParts s_Parts;
-    return s_Parts;
-}
+// Made at start-up, so a read does not test a guard first.
+ReadParts s_Parts;
+
+ReadParts& Parts() { return s_Parts; }
 
 bool AllAlive(const std::vector<LayoutPart>& parts)
 {
@@ -104,7 +105,7 @@ LayoutPartsScope::LayoutPartsScope()
     if (parts.kept.Get().Get() == nullptr)
     {
         parts.kept = Rooted<ComponentList>(New<ComponentList>());
-        parts.scratch = Rooted<ComponentList>(New<ComponentList>());
+        parts.scratch = Rooted<System::Collections::Generic::List<Behaviour>>(New<System::Collections::Generic::List<Behaviour>>());
     }
 }
 
@@ -136,7 +137,7 @@ std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
         parts.kept->Add(rect);
     if (!IsAlive(Ref<RectTransform>(rect)))
         return entry.parts;
-    Ref<ComponentList> components = parts.scratch.Get();
+    Ref<System::Collections::Generic::List<Behaviour>> components = parts.scratch.Get();
     rect->GetComponents(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
     {
