@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/core/LayoutRoles.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -59,26 +60,78 @@ namespace
 {
 using ComponentList = System::Collections::Generic::List<Component>;
 
-// Entries outlive their scope so their storage is reused; an entry read in an earlier scope is
-// read again.
+// The parts of every element read in the current scope. A flat table, since a rebuild asks it
+// for every element and child many times: slots of earlier scopes count as free, so a new scope
+// starts without clearing it. Part lists sit in chunks that stay put until the scope ends, so a
+// list handed out stays readable when the element is read again.
 struct ReadParts
 {
+    struct Slot
+    {
+        const Transform* rect = nullptr;
+        uint64_t scope = 0;
+        const LayoutPart* parts = nullptr;
+        uint32_t count = 0;
+        bool read = false;
+        bool forgotten = false;
+    };
+    static constexpr size_t kChunkParts = 1024;
+
     int32_t depth = 0;
     uint64_t scope = 0;
-    size_t readThisScope = 0;
-    struct Entry
-    {
-        uint64_t scope = 0;
-        std::vector<LayoutPart> parts;
-    };
-    std::unordered_map<const Transform*, Entry> byRect;
-    // Lists read again within a scope stay readable until it ends.
-    std::vector<std::vector<LayoutPart>> retired;
+    std::vector<Slot> slots = std::vector<Slot>(4096);
+    size_t slotsUsed = 0;
+    std::vector<std::vector<LayoutPart>> chunks;
+    size_t chunk = 0;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<ComponentList> kept;
     // Only behaviours: every class with a layout role is one, and the engine's own components
     // (the rect, its renderer) need no managed objects made for the read.
     Rooted<System::Collections::Generic::List<Behaviour>> scratch;
+
+    size_t Home(const Transform* rect) const
+    {
+        return size_t((reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots.size() - 1);
+    }
+
+    // Within one scope no slot is freed, so a probe can stop at the first free slot.
+    Slot& Find(const Transform* rect)
+    {
+        for (size_t i = Home(rect);; i = (i + 1) & (slots.size() - 1))
+            if (slots[i].scope != scope || slots[i].rect == rect)
+                return slots[i];
+    }
+
+    Slot& Take(const Transform* rect)
+    {
+        if (2 * (slotsUsed + 1) > slots.size())
+            Grow();
+        Slot& slot = Find(rect);
+        if (slot.scope != scope)
+        {
+            slot = Slot{rect, scope};
+            ++slotsUsed;
+        }
+        return slot;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(2 * slots.size()));
+        for (const Slot& slot : old)
+            if (slot.scope == scope)
+                Find(slot.rect) = slot;
+    }
+
+    // Room for count parts that stays put until the scope ends.
+    std::vector<LayoutPart>& Room(size_t count)
+    {
+        while (chunk < chunks.size() && chunks[chunk].capacity() - chunks[chunk].size() < count)
+            ++chunk;
+        if (chunk == chunks.size())
+            chunks.emplace_back().reserve(std::max(count, kChunkParts));
+        return chunks[chunk];
+    }
 };
 
 // Made at start-up, so a read does not test a guard first.
@@ -86,7 +139,7 @@ ReadParts s_Parts;
 
 ReadParts& Parts() { return s_Parts; }
 
-bool AllAlive(const std::vector<LayoutPart>& parts)
+bool AllAlive(std::span<const LayoutPart> parts)
 {
     for (const LayoutPart& part : parts)
         if (!IsAlive(Ref<Component>(part.component)))
@@ -101,7 +154,7 @@ LayoutPartsScope::LayoutPartsScope()
     if (parts.depth++ > 0)
         return;
     ++parts.scope;
-    parts.readThisScope = 0;
+    parts.slotsUsed = 0;
     if (parts.kept.Get().Get() == nullptr)
     {
         parts.kept = Rooted<ComponentList>(New<ComponentList>());
@@ -115,50 +168,52 @@ LayoutPartsScope::~LayoutPartsScope()
     if (--parts.depth > 0)
         return;
     parts.kept->Clear();
-    parts.retired.clear();
-    // Rects of destroyed elements would pile up: drop the table when most of it went unread.
-    if (parts.byRect.size() > 4096 && parts.byRect.size() > 4 * parts.readThisScope)
-        parts.byRect.clear();
+    for (std::vector<LayoutPart>& chunk : parts.chunks)
+        chunk.clear();
+    parts.chunk = 0;
 }
 
 std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
 {
     ReadParts& parts = Parts();
-    ReadParts::Entry& entry = parts.byRect[rect];
-    if (entry.scope == parts.scope && AllAlive(entry.parts))
-        return entry.parts;
-    if (entry.scope == parts.scope)
-        parts.retired.push_back(std::exchange(entry.parts, {}));
-    else
-        ++parts.readThisScope;
-    entry.scope = parts.scope;
-    entry.parts.clear();
-    if (rect != nullptr)
+    ReadParts::Slot& slot = parts.Take(rect);
+    const std::span<const LayoutPart> known(slot.parts, slot.count);
+    if (slot.read && !slot.forgotten && AllAlive(known))
+        return known;
+    if (!slot.read && rect != nullptr)
         parts.kept->Add(rect);
+    slot.read = true;
+    slot.forgotten = false;
+    slot.count = 0;
     if (!IsAlive(Ref<RectTransform>(rect)))
-        return entry.parts;
+        return {};
     Ref<System::Collections::Generic::List<Behaviour>> components = parts.scratch.Get();
     rect->GetComponents(components);
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+    const int32_t count = components->get_Count();
+    std::vector<LayoutPart>& room = parts.Room(size_t(count));
+    const size_t first = room.size();
+    for (int32_t i = 0; i < count; ++i)
     {
         Component* component = (*components)[i].Get();
         const LayoutRoles& roles = LayoutRolesOf(component);
         if (!roles.Any() && !roles.container)
             continue;
-        entry.parts.push_back({component, &roles});
+        room.push_back({component, &roles});
         parts.kept->Add(component);
     }
     components->Clear();
-    return entry.parts;
+    slot.parts = room.data() + first;
+    slot.count = uint32_t(room.size() - first);
+    return {slot.parts, slot.count};
 }
 
 void ForgetLayoutParts(Component* part)
 {
     ReadParts& parts = Parts();
-    auto found = parts.byRect.find(part->get_transform().Get());
-    if (found == parts.byRect.end() || found->second.scope != parts.scope)
+    if (parts.depth == 0)
         return;
-    parts.retired.push_back(std::exchange(found->second.parts, {}));
-    found->second.scope = 0;
+    ReadParts::Slot& slot = parts.Find(part->get_transform().Get());
+    if (slot.scope == parts.scope)
+        slot.forgotten = true;
 }
 } // namespace RederEngine::UI
