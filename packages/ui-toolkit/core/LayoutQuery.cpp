@@ -77,22 +77,27 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
 namespace
 {
 // One property's pick: the highest priority with a non-negative answer, the largest within it.
+// A provider below the priority reached is not asked.
 struct Pick
 {
     int32_t priority = std::numeric_limits<int32_t>::min();
     float value = 0;
 
-    void Offer(int32_t answerPriority, float answer)
+    template<class Answer>
+    void Offer(int32_t answerPriority, Answer answer)
     {
-        if (answerPriority < priority || answer < 0)
+        if (answerPriority < priority)
+            return;
+        const float property = answer();
+        if (property < 0)
             return;
         if (answerPriority > priority)
         {
             priority = answerPriority;
-            value = answer;
+            value = property;
         }
-        else if (answer > value)
-            value = answer;
+        else if (property > value)
+            value = property;
     }
 };
 } // namespace
@@ -109,9 +114,10 @@ LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
             continue;
         auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
         const int32_t priority = provider->LayoutPriority();
-        min.Offer(priority, axis == 0 ? provider->MinWidth() : provider->MinHeight());
-        preferred.Offer(priority, axis == 0 ? provider->PreferredWidth() : provider->PreferredHeight());
-        flexible.Offer(priority, axis == 0 ? provider->FlexibleWidth() : provider->FlexibleHeight());
+        const bool horizontal = axis == 0;
+        min.Offer(priority, [&] { return horizontal ? provider->MinWidth() : provider->MinHeight(); });
+        preferred.Offer(priority, [&] { return horizontal ? provider->PreferredWidth() : provider->PreferredHeight(); });
+        flexible.Offer(priority, [&] { return horizontal ? provider->FlexibleWidth() : provider->FlexibleHeight(); });
     }
     return {min.value, std::max(min.value, preferred.value), flexible.value};
 }
