@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
