@@ -81,11 +81,11 @@ float LayoutGroupBase::GetAlignmentOnAxis(int32_t axis)
 
 float LayoutGroupBase::GetStartOffset(int32_t axis, float requiredSpaceWithoutPadding)
 {
-    const float required = requiredSpaceWithoutPadding + float(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
+    const float totalPadding = float(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
     const Rect rect = GetRectTransform()->get_rect();
     const float available = axis == 0 ? rect.m_Width : rect.m_Height;
-    const float surplus = available - required;
-    return float(axis == 0 ? m_Padding->get_left() : m_Padding->get_top()) + surplus * GetAlignmentOnAxis(axis);
+    const float leadingPadding = float(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
+    return StartOffsetWithin(leadingPadding, totalPadding, available, GetAlignmentOnAxis(axis), requiredSpaceWithoutPadding);
 }
 
 void LayoutGroupBase::SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, float position)

@@ -42,6 +42,13 @@ class LayoutGroupBase : public UIComponent, public ILayoutSizeProvider, public I
     float GetAlignmentOnAxis(int32_t axis);
     // Measured downwards from the top edge on axis 1; the surplus may be negative.
     float GetStartOffset(int32_t axis, float requiredSpaceWithoutPadding);
+    // GetStartOffset from the padding and own size read once, for a group placing many children.
+    static float StartOffsetWithin(float leadingPadding, float totalPadding, float available, float alignment, float requiredSpaceWithoutPadding)
+    {
+        const float required = requiredSpaceWithoutPadding + totalPadding;
+        const float surplus = available - required;
+        return leadingPadding + surplus * alignment;
+    }
     // Against the parent's left (axis 0) or top (axis 1) edge; the first form keeps the size.
     void SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, float position);
     void SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, float position, float size);

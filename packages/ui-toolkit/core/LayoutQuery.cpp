@@ -74,6 +74,54 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
     return value;
 }
 
+namespace
+{
+// One property's pick: the highest priority with a non-negative answer, the largest within it.
+// A provider below the priority reached is not asked.
+struct Pick
+{
+    int32_t priority = std::numeric_limits<int32_t>::min();
+    float value = 0;
+
+    template<class Answer>
+    void Offer(int32_t answerPriority, Answer answer)
+    {
+        if (answerPriority < priority)
+            return;
+        const float property = answer();
+        if (property < 0)
+            return;
+        if (answerPriority > priority)
+        {
+            priority = answerPriority;
+            value = property;
+        }
+        else if (property > value)
+            value = property;
+    }
+};
+} // namespace
+
+LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
+{
+    if (!IsAlive(rect))
+        return {0, 0, 0};
+    LayoutPartsScope scope;
+    Pick min, preferred, flexible;
+    for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
+    {
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
+            continue;
+        auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
+        const int32_t priority = provider->LayoutPriority();
+        const bool horizontal = axis == 0;
+        min.Offer(priority, [&] { return horizontal ? provider->MinWidth() : provider->MinHeight(); });
+        preferred.Offer(priority, [&] { return horizontal ? provider->PreferredWidth() : provider->PreferredHeight(); });
+        flexible.Offer(priority, [&] { return horizontal ? provider->FlexibleWidth() : provider->FlexibleHeight(); });
+    }
+    return {min.value, std::max(min.value, preferred.value), flexible.value};
+}
+
 REDER_CLASS_BEGIN(LayoutQuery, "RederEngine.UI", "LayoutQuery")
     d.Flags(kTypeAttributeAbstract | kTypeAttributeSealed);
     REDER_METHOD(GetMinSize);

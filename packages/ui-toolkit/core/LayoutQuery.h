@@ -23,6 +23,12 @@ class LayoutQuery final : public System::Object
     static float GetPreferredHeight(Ref<RectTransform> rect);
     static float GetFlexibleWidth(Ref<RectTransform> rect);
     static float GetFlexibleHeight(Ref<RectTransform> rect);
+    struct Sizes
+    {
+        float min, preferred, flexible;
+    };
+    // GetMinSize, GetPreferredSize and GetFlexibleSize at once, each provider read once.
+    static Sizes GetSizes(Ref<RectTransform> rect, int32_t axis);
     // 0 for a null or destroyed rect, whatever the default; source is the deciding provider.
     static float GetLayoutProperty(Ref<RectTransform> rect, Selector selector, float defaultValue, Ref<Component>& source);
     static float GetLayoutProperty(Ref<RectTransform> rect, Selector selector, float defaultValue);

@@ -24,7 +24,7 @@ Ref<RectTransform> RectChild(const Ref<RectTransform>& rect, int32_t index)
 
 // Whether an active part of the element has the role.
 template<class Role>
-bool HasActive(const std::vector<LayoutPart>& parts, Role role)
+bool HasActive(std::span<const LayoutPart> parts, Role role)
 {
     for (const LayoutPart& part : parts)
         if (role(*part.roles) && IsActiveLayoutPart(part.component, *part.roles))
@@ -37,7 +37,7 @@ void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
 {
     if (!IsAlive(rect))
         return;
-    const std::vector<LayoutPart>& parts = LayoutPartsOf(rect.Get());
+    const std::span<const LayoutPart> parts = LayoutPartsOf(rect.Get());
     // An element with no active provider still passes the step to its children when it holds a
     // container, even a disabled one.
     bool container = false;
@@ -57,7 +57,7 @@ void DriveSubtree(const Ref<RectTransform>& rect, Step step)
 {
     if (!IsAlive(rect))
         return;
-    const std::vector<LayoutPart>& parts = LayoutPartsOf(rect.Get());
+    const std::span<const LayoutPart> parts = LayoutPartsOf(rect.Get());
     if (!HasActive(parts, [](const LayoutRoles& r) { return r.driver >= 0; }))
         return;
     // Self drivers size the rect before the others place within it.
@@ -127,23 +127,11 @@ void LayoutRebuildRequest::Rebuild(RebuildStage stage)
 {
     if (stage != RebuildStage::Layout)
         return;
-    // Each step reads the parts afresh, so a step sees what the one before added or removed.
-    {
-        LayoutPartsScope scope;
-        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
-    }
-    {
-        LayoutPartsScope scope;
-        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
-    }
-    {
-        LayoutPartsScope scope;
-        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
-    }
-    {
-        LayoutPartsScope scope;
-        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
-    }
+    LayoutPartsScope scope;
+    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
+    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
+    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
 }
 
 void LayoutRebuildRequest::OnLayoutRebuilt() { StaticsOf<LayoutRebuildRequest>().s_Pool->Recycle(this); }

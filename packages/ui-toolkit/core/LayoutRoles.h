@@ -2,12 +2,13 @@
 // layout interfaces it implements and where each sits in its objects. Layout passes test and
 // reach the interfaces through this instead of casting every component of every element.
 //
-// A layout step reads each element's parts (its components with a layout role) once, in
-// component order, and every query of the step answers from them; components added or removed
-// during a step count from the next one.
+// A layout rebuild reads each element's parts (its components with a layout role) once, in
+// component order, and every step and query within it answers from them. A toolkit component
+// that comes to an element during the rebuild has the element read again when it awakes, and so
+// does a part destroyed meanwhile; other components added count from the next rebuild.
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <span>
 #include "api/core/RectTransform.h"
 #include "api/core/MonoBehaviour.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
@@ -47,7 +48,7 @@ struct LayoutPart
     const LayoutRoles* roles;
 };
 
-// Keeps the parts read while it lives (the outermost of nested scopes clears them).
+// Keeps the part lists handed out while it lives, though the elements read them again.
 class LayoutPartsScope
 {
 public:
@@ -58,5 +59,9 @@ public:
 };
 
 // The rect's parts; valid while a scope lives. Empty for a null or destroyed rect.
-const std::vector<LayoutPart>& LayoutPartsOf(RectTransform* rect);
+std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect);
+
+// The component came to its element: the element's parts are read again on next use. Lists
+// handed out before stay as they were.
+void ForgetLayoutParts(Component* part);
 } // namespace RederEngine::UI

@@ -38,9 +38,10 @@ LinearLayoutGroup::ChildSize LinearLayoutGroup::ChildSizes(Ref<RectTransform> ch
     }
     else
     {
-        sizes.min = LayoutQuery::GetMinSize(child, axis);
-        sizes.preferred = LayoutQuery::GetPreferredSize(child, axis);
-        sizes.flexible = LayoutQuery::GetFlexibleSize(child, axis);
+        const LayoutQuery::Sizes answers = LayoutQuery::GetSizes(child, axis);
+        sizes.min = answers.min;
+        sizes.preferred = answers.preferred;
+        sizes.flexible = answers.flexible;
     }
     if (expand)
         sizes.flexible = std::max(sizes.flexible, 1.0f);
@@ -97,14 +98,16 @@ void LinearLayoutGroup::ArrangeAxis(int32_t axis, bool isVertical)
 
     if (alongOther)
     {
+        // Placing children leaves the group's own rect as it is: its size and padding hold.
         const float inner = size - pad;
+        const float leading = float(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
         for (int32_t i = 0; i < count; ++i)
         {
             Ref<RectTransform> child = (*m_RectChildren)[i];
             const ChildSize sizes = ChildSizes(child, axis, control, expand);
             const float upper = sizes.flexible > 0 ? size : sizes.preferred;
             const float space = inner < sizes.min ? sizes.min : std::min(inner, upper);
-            const float start = GetStartOffset(axis, space);
+            const float start = StartOffsetWithin(leading, pad, size, align, space);
             if (control)
                 SetChildAlongAxis(child, axis, start, space);
             else

@@ -5,5 +5,6 @@
 
 namespace RederEngine::UI
 {
-inline bool IsAlive(const Ref<RederEngine::Object>& object) { return RederEngine::Object::OperatorBool(object); }
+// The engine object's own null test, inline: layout asks it of every element and part it visits.
+inline bool IsAlive(const Ref<RederEngine::Object>& object) { return object.Get() != nullptr && RederEngine::Object::HasNativeObject(object); }
 } // namespace RederEngine::UI

@@ -1,9 +1,18 @@
 #include "packages/ui-toolkit/core/UIComponent.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/LayoutRoles.h"
 
 namespace RederEngine::UI
 {
+void UIComponent::Awake()
+{
+    // A layout part comes to its element.
+    const LayoutRoles& roles = LayoutRolesOf(this);
+    if (roles.Any() || roles.container)
+        ForgetLayoutParts(this);
+}
+
 REDER_CLASS_BEGIN(UIComponent, "RederEngine.UI", "UIComponent")
     REDER_METHOD(Awake);
     REDER_METHOD(OnEnable);

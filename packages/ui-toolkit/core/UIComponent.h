@@ -9,7 +9,8 @@ class UIComponent : public MonoBehaviour
 {
     REDER_CLASS(UIComponent, MonoBehaviour);
 
-    virtual void Awake() {}
+    // Overrides run the base step first.
+    virtual void Awake();
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void OnDisable() {}

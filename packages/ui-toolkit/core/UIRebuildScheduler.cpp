@@ -14,8 +14,8 @@ bool IsLiveElement(const Ref<System::Object>& element)
 {
     if (element.Get() == nullptr)
         return false;
-    auto* engineObject = dynamic_cast<RederEngine::Object*>(element.Get());
-    return engineObject == nullptr || !RederEngine::Object::ReadsAsNull(engineObject);
+    Ref<RederEngine::Object> engineObject = As<RederEngine::Object>(element);
+    return engineObject.Get() == nullptr || !RederEngine::Object::ReadsAsNull(engineObject.Get());
 }
 
 int32_t AncestorCount(Ref<Transform> transform)

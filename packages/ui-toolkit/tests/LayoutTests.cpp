@@ -21,6 +21,12 @@ REDER_CLASS_BEGIN(UIToolkitTests::GapChanger, "UIToolkitTests", "GapChanger")
     REDER_METHOD(DriveVertical);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(UIToolkitTests::PartChanger, "UIToolkitTests", "PartChanger")
+    REDER_IMPLEMENTS(RederEngine::UI::ILayoutSelfDriver);
+    REDER_METHOD(DriveHorizontal);
+    REDER_METHOD(DriveVertical);
+REDER_CLASS_END()
+
 namespace UIToolkitTests
 {
 namespace
@@ -223,6 +229,32 @@ TEST_F(LinearGroupTest, AChangeMadeDuringTheLayoutPassIsAppliedOneFrameLater)
     nextFrame();
     // Widths (400 - 20 - 50) / 3 = 110: the second child starts at 10 + 110 + 25.
     EXPECT_FLOAT_EQ(145.0f, Placements()[1][0]) << "nor lost";
+}
+
+// The rebuild reads each element's components once for its steps: a layout element that comes
+// or goes during the horizontal drive still counts, or no longer counts, for the vertical steps.
+TEST_F(LinearGroupTest, APartThatComesOrGoesDuringARebuildCountsForItsLaterSteps)
+{
+    Ref<HorizontalLayoutGroup> group = Row(400);
+    Ref<RE::GameObject> row = static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Group));
+    Ref<RE::GameObject> cell = static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Children[0]));
+    Ref<PartChanger> changer = row->AddComponent<PartChanger>();
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    ASSERT_EQ(0.0f, group->MinHeight());
+
+    changer->target = cell;
+    changer->minHeight = 30;
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    EXPECT_EQ(30.0f, group->MinHeight()) << "the element added in the horizontal drive answers";
+
+    Ref<RE::GameObject> otherCell = static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Children[1]));
+    otherCell->GetComponent<LayoutElement>()->SetMinHeight(35);
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    ASSERT_EQ(35.0f, group->MinHeight());
+    changer->target = otherCell;
+    changer->destroy = true;
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    EXPECT_EQ(30.0f, group->MinHeight()) << "the element destroyed in the horizontal drive is not asked";
 }
 
 TEST_F(LinearGroupTest, AFitterIsDrivenBeforeTheGroupOnItsTransform)

@@ -7,6 +7,7 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/LayoutElement.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 #include "packages/ui-toolkit/core/LinearLayoutGroup.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
@@ -112,6 +113,27 @@ class GapChanger final : public RederEngine::MonoBehaviour, public RederEngine::
     void DriveVertical() override {}
     Ref<RederEngine::UI::HorizontalLayoutGroup> target;
     float gap;
+};
+
+// A self-driver that, once, gives the target a layout element of the minimum height or destroys
+// the target's layout element at once, while the layout pass drives it horizontally.
+class PartChanger final : public RederEngine::MonoBehaviour, public RederEngine::UI::ILayoutSelfDriver
+{
+    REDER_CLASS(PartChanger, RederEngine::MonoBehaviour);
+    void DriveHorizontal() override
+    {
+        if (target.Get() == nullptr)
+            return;
+        if (destroy)
+            RederEngine::Object::DestroyImmediate(target->GetComponent<RederEngine::UI::LayoutElement>());
+        else
+            target->AddComponent<RederEngine::UI::LayoutElement>()->SetMinHeight(minHeight);
+        target = nullptr;
+    }
+    void DriveVertical() override {}
+    Ref<RederEngine::GameObject> target;
+    float minHeight = 0;
+    bool destroy = false;
 };
 
 // Notes each click and move it gets under its object's name; can throw, or send a click upward
