@@ -107,18 +107,20 @@ inline int32_t ManagedInterfaceOffset(const ManagedClass* klass, const ManagedCl
 }
 
 // The object as a T, or null when it is none (object not null). Classes are tested through the
-// class record's parent chain, interfaces through its interface table.
+// class record's parent chain, interfaces through its interface table. A T without a record (its
+// module is not loaded) has no objects.
 template<class T>
 T* ManagedObjectAs(System::Object* object)
 {
     const ManagedClass* klass = ManagedHeaderClass(object);
+    const ManagedClass* target = T::ClassOf();
     if constexpr (ManagedInterface<T>)
     {
-        const int32_t offset = ManagedInterfaceOffset(klass, T::ClassOf());
+        const int32_t offset = ManagedInterfaceOffset(klass, target);
         return offset < 0 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
     }
     else
-        return ManagedClassCastsTo(klass, T::ClassOf()) ? static_cast<T*>(object) : nullptr;
+        return target != nullptr && ManagedClassCastsTo(klass, target) ? static_cast<T*>(object) : nullptr;
 }
 
 template<class T>

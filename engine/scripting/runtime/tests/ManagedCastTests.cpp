@@ -53,6 +53,12 @@ class Loose final : public Object
     REDER_CLASS(Loose, Object);
 };
 
+// Declared but never registered, as a class of a module that is not loaded.
+class Unregistered final : public Object
+{
+    REDER_CLASS(Unregistered, Object);
+};
+
 class ByWeight final : public Object, public IComparer<Block>
 {
     REDER_CLASS(ByWeight, Object);
@@ -132,6 +138,7 @@ void CheckCast(const char* what, const Ref<Object>& object, bool expected, Refer
     EXPECT_EQ(expected, Is<T>(object));
     EXPECT_EQ(wanted, As<T>(object).Get());
     EXPECT_EQ(expected, raw != nullptr && ManagedObjectIsInstanceOf(raw, T::ClassOf()));
+    EXPECT_EQ(expected, raw != nullptr && ManagedClassIsSubclassOf(ManagedObjectClassOf(raw), T::ClassOf()));
     if (raw == nullptr || expected)
     {
         EXPECT_EQ(wanted, Cast<T>(object).Get());
@@ -182,6 +189,7 @@ TEST_F(ManagedCasts, EveryKindOfTypeTestAnswersAsTheClassRecordsSay)
         {"a class as System.Object", block, &CheckCast<Object>, true},
         {"a base as a derived class", piece, &CheckCast<Block>, false},
         {"a class as an unrelated class", block, &CheckCast<Loose>, false},
+        {"a class as a class without a record", block, &CheckCast<Unregistered>, false},
         {"a declared interface", block, &CheckCast<ISolid>, true},
         {"an interface of a base", block, &CheckCast<ILabelled>, true},
         {"an interface of an interface", block, &CheckCast<IShape>, true},
