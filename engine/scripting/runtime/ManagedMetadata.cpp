@@ -154,11 +154,6 @@ void FinishManagedTypeTests(ManagedClass* klass)
         CollectInterfaces(c, 0, klass->interfaceTable);
     klass->interfaceSlots = klass->interfaceTable.data();
     klass->interfaceSlotCount = static_cast<int32_t>(klass->interfaceTable.size());
-
-    const ManagedClass* element = klass->kind == ManagedClassKind::Array ? klass->elementClass : nullptr;
-    const bool classElement = element != nullptr && element->IsReference() && element->kind != ManagedClassKind::Interface &&
-                              element->kind != ManagedClassKind::GenericParameter;
-    klass->covariantElement = classElement ? element : nullptr;
 }
 
 bool IsManagedClassRecord(const void* candidate)
@@ -202,17 +197,9 @@ bool ManagedClassIsSubclassOf(const ManagedClass* klass, const ManagedClass* oth
 {
     if (klass == nullptr || other == nullptr)
         return false;
-    if (ManagedClassCastsTo(klass, other))
+    if (ManagedClassHasBase(klass, other))
         return true;
     return other->kind == ManagedClassKind::Interface && ManagedInterfaceOffset(klass, other) >= 0;
-}
-
-bool ManagedArrayClassIsCovariant(const ManagedClass* arrayClass, const ManagedClass* target)
-{
-    const ManagedTypeTests& from = ManagedTypeTestsOf(arrayClass);
-    const ManagedTypeTests& to = ManagedTypeTestsOf(target);
-    return from.covariantElement != nullptr && to.covariantElement != nullptr && from.rank == to.rank &&
-           ManagedClassCastsTo(from.covariantElement, to.covariantElement);
 }
 
 bool ManagedObjectIsInstanceOf(const System::Object* object, const ManagedClass* klass)

@@ -154,6 +154,7 @@ struct ManagedClass : ManagedTypeTests
     ManagedClassKind kind = ManagedClassKind::Class;
     int32_t typeCode = kManagedTypeClass;
     int32_t instanceSize = 16; // header included
+    int32_t rank = 0;
     ManagedClass* elementClass = nullptr; // arrays: element; enumerations: underlying type
 
     bool isGenericDefinition = false;

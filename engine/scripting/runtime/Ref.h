@@ -59,10 +59,6 @@ struct ManagedTypeTests
     const ManagedInterfaceSlot* interfaceSlots = nullptr;
     int32_t depth = 0;
     int32_t interfaceSlotCount = 0;
-    // Arrays whose elements are references to classes (not interfaces: an interface array holds
-    // pointers into its objects): the element class, for array covariance.
-    const ManagedClass* covariantElement = nullptr;
-    int32_t rank = 0;
 };
 
 inline const ManagedTypeTests& ManagedTypeTestsOf(const ManagedClass* klass)
@@ -76,7 +72,9 @@ inline const ManagedClass* ManagedHeaderClass(const System::Object* object)
     return *reinterpret_cast<const ManagedClass* const*>(reinterpret_cast<const char*>(object) + 8);
 }
 
-// True when the class is the base or derives from it (the parent chain only).
+// The class test of a cast: true when the class is the base or derives from it. An array class
+// derives from System.Array only: arrays are not covariant here, because element stores are not
+// type-checked (a Hero[] seen as an Object[] could be handed a String).
 inline bool ManagedClassHasBase(const ManagedClass* klass, const ManagedClass* base)
 {
     if (klass == base)
@@ -84,15 +82,6 @@ inline bool ManagedClassHasBase(const ManagedClass* klass, const ManagedClass* b
     const ManagedTypeTests& k = ManagedTypeTestsOf(klass);
     const int32_t depth = ManagedTypeTestsOf(base).depth;
     return depth <= k.depth && k.ancestors[depth] == base;
-}
-
-bool ManagedArrayClassIsCovariant(const ManagedClass* arrayClass, const ManagedClass* target);
-
-// The class test of a cast: the parent chain, and for arrays of classes array covariance
-// (Hero[] is an Object[]).
-inline bool ManagedClassCastsTo(const ManagedClass* klass, const ManagedClass* target)
-{
-    return ManagedClassHasBase(klass, target) || (ManagedTypeTestsOf(target).covariantElement != nullptr && ManagedArrayClassIsCovariant(klass, target));
 }
 
 // The interface test of a cast: the offset of the interface's subobject from the object's start,
@@ -120,7 +109,7 @@ T* ManagedObjectAs(System::Object* object)
         return offset < 0 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
     }
     else
-        return target != nullptr && ManagedClassCastsTo(klass, target) ? static_cast<T*>(object) : nullptr;
+        return target != nullptr && ManagedClassHasBase(klass, target) ? static_cast<T*>(object) : nullptr;
 }
 
 template<class T>

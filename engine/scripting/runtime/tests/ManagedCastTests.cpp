@@ -1,6 +1,6 @@
 // Every kind of type test answers through the class records as C++'s own conversions do: classes
 // and their bases, interfaces (declared, of a base, of another interface), generic instances,
-// arrays and their covariance, null and destroyed engine objects.
+// arrays (not covariant), null and destroyed engine objects.
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedComparer.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -108,16 +108,10 @@ REDER_ASSEMBLY_BEGIN(RegisterCastTestsAssembly)
     REDER_ASSEMBLY_CLASS(ILabelled);
 REDER_ASSEMBLY_END()
 
-// Where the cast's answer comes from before this runtime's tables: C++'s own conversion, or (for
-// array covariance, which C++ lacks) the managed rule alone.
-enum class Reference
-{
-    CppConversion,
-    ArrayCovariance,
-};
-
+// Is, As, Cast and the class queries agree with the expectation, and with the answer and pointer
+// of C++'s own conversion.
 template<class T>
-void CheckCast(const char* what, const Ref<Object>& object, bool expected, Reference reference)
+void CheckCast(const char* what, const Ref<Object>& object, bool expected)
 {
     SCOPED_TRACE(what);
     Object* raw = object.Get();
@@ -130,7 +124,7 @@ void CheckCast(const char* what, const Ref<Object>& object, bool expected, Refer
             wanted = static_cast<T*>(raw);
         ASSERT_NE(nullptr, wanted);
     }
-    if (reference == Reference::CppConversion && raw != nullptr)
+    if (raw != nullptr)
     {
         EXPECT_EQ(wanted, dynamic_cast<T*>(raw)) << "the answer C++ gives";
     }
@@ -153,9 +147,8 @@ struct CastCase
 {
     const char* what;
     Ref<Object> object;
-    void (*check)(const char* what, const Ref<Object>& object, bool expected, Reference reference);
+    void (*check)(const char* what, const Ref<Object>& object, bool expected);
     bool expected;
-    Reference reference = Reference::CppConversion;
 };
 
 class ManagedCasts : public testing::Test
@@ -205,15 +198,15 @@ TEST_F(ManagedCasts, EveryKindOfTypeTestAnswersAsTheClassRecordsSay)
         {"a class as another instance of the interface", New<ByWeight>(), &CheckCast<IComparer<Piece>>, false},
         {"an array as its own class", blockArray, &CheckCast<System::Array<Block>>, true},
         {"an array as System.Array", blockArray, &CheckCast<System::ArrayBase>, true},
-        {"an array as an array of a base class", blockArray, &CheckCast<System::Array<Piece>>, true, Reference::ArrayCovariance},
-        {"an array as an array of objects", texts, &CheckCast<System::Array<Object>>, true, Reference::ArrayCovariance},
+        {"an array as an array of a base class", blockArray, &CheckCast<System::Array<Piece>>, false},
+        {"an array as an array of objects", texts, &CheckCast<System::Array<Object>>, false},
         {"an array as an array of a derived class", pieceArray, &CheckCast<System::Array<Block>>, false},
         {"an array as an array of an interface it holds", blockArray, &CheckCast<System::Array<ILabelled>>, false},
         {"a value-type array as an array of objects", numbers, &CheckCast<System::Array<Object>>, false},
         {"a value-type array as an array of another value type", numbers, &CheckCast<System::Array<uint32_t>>, false},
     };
     for (const CastCase& test : cases)
-        test.check(test.what, test.object, test.expected, test.reference);
+        test.check(test.what, test.object, test.expected);
 }
 
 TEST_F(ManagedCasts, InterfaceReferencesCastFromTheObjectTheyPointInto)
@@ -232,6 +225,5 @@ TEST_F(ManagedCasts, InterfaceReferencesCastFromTheObjectTheyPointInto)
 
     EXPECT_TRUE(ManagedClassIsSubclassOf(ISolid::ClassOf(), IShape::ClassOf()));
     EXPECT_FALSE(ManagedClassHasParent(Block::ClassOf(), ILabelled::ClassOf())) << "interfaces are not parents";
-    EXPECT_FALSE(ManagedClassHasParent(System::Array<Block>::ClassOf(), System::Array<Piece>::ClassOf())) << "nor is a covariant array";
 }
 } // namespace CastTests
