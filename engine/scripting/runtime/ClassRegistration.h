@@ -70,7 +70,8 @@ void PrepareManagedClass(ManagedClass* klass, ManagedImage* image, const Managed
 void SetManagedClassName(ManagedClass* klass, const char* nameSpace, const char* name);
 void SetManagedGenericArguments(ManagedClass* klass, ManagedClass* const* arguments, int32_t count);
 void SetManagedClassFlags(ManagedClass* klass, uint32_t flags);
-void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass);
+// offset: of the interface's subobject from the start of the class's (or interface's) own.
+void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass, int32_t offset);
 // A type the class needs (base, interface or generic argument) has no record: its module is not
 // loaded. The class is finished but left out of its image. typeName is the C++ type's name.
 void NoteManagedMissingType(ManagedClass* klass, const char* typeName);
@@ -105,7 +106,7 @@ template<class T>
 T* ManagedCastFromObject(System::Object* object)
 {
     if constexpr (ManagedInterface<T>)
-        return dynamic_cast<T*>(object);
+        return ManagedDowncast<T>(object);
     else
         return static_cast<T*>(object);
 }
@@ -342,6 +343,15 @@ int32_t ManagedMemberOffset(F C::*member)
     return static_cast<int32_t>(reinterpret_cast<unsigned char*>(&(object->*member)) - storage);
 }
 
+// Where a base's subobject sits in a T: fixed for each class, as the inheritance is never virtual.
+template<class T, class Base>
+int32_t ManagedBaseOffset()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    T* object = reinterpret_cast<T*>(storage);
+    return static_cast<int32_t>(reinterpret_cast<unsigned char*>(static_cast<Base*>(object)) - storage);
+}
+
 template<class T>
 class ManagedClassDescriber
 {
@@ -378,7 +388,7 @@ public:
         ManagedClass* interfaceClass = I::ClassOf();
         if (interfaceClass == nullptr)
             NoteManagedMissingType(m_Class, typeid(I).name());
-        AddManagedInterface(m_Class, interfaceClass);
+        AddManagedInterface(m_Class, interfaceClass, ManagedBaseOffset<T, I>());
         return *this;
     }
     template<class N>

@@ -31,6 +31,7 @@ ManagedClass* MakeArrayClass(ManagedClass* elementClass, int32_t rank)
     klass->type = {klass, false, 0};
     klass->byRefType = {klass, true, 0};
     klass->described = true;
+    FinishManagedTypeTests(klass);
     return klass;
 }
 } // namespace

@@ -108,7 +108,7 @@ int32_t CompareObjectsDefault(System::Object* a, System::Object* b)
             return Unbox<int32_t>(result);
         }
     }
-    if (auto* comparable = dynamic_cast<System::IComparable<System::Object>*>(a))
+    if (auto* comparable = ManagedDowncast<System::IComparable<System::Object>>(a))
         return comparable->CompareTo(b);
     ThrowNotComparable();
 }

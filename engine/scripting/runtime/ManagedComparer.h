@@ -96,7 +96,7 @@ int32_t CompareDefault(const ManagedSlot<T>& a, const ManagedSlot<T>& b)
         if (b.Get() == nullptr)
             return 1;
         // A subclass may bring the interface along.
-        if (auto* comparable = dynamic_cast<System::IComparable<T>*>(a.Get()))
+        if (auto* comparable = ManagedDowncast<System::IComparable<T>>(a.Get()))
             return comparable->CompareTo(b);
         ThrowNotComparable();
     }

@@ -140,7 +140,7 @@ private:
     static C* ManagedCastTarget(System::Object* object)
     {
         if constexpr (ManagedInterface<C>)
-            return dynamic_cast<C*>(object);
+            return ManagedDowncast<C>(object);
         else
             return static_cast<C*>(object);
     }

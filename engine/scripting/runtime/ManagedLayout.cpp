@@ -3,6 +3,7 @@
 // check the layout when compiling.
 #include <cstddef>
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
@@ -18,5 +19,6 @@ struct ManagedLayout
     static_assert(sizeof(System::ArrayBase) == System::ArrayBase::kElementsOffset, "an array's elements start at 32");
     static_assert(offsetof(Boxed<int32_t>, value) == 16, "a boxed value lies at 16");
     static_assert(offsetof(Boxed<double>, value) == 16, "a boxed value lies at 16");
+    static_assert(offsetof(ManagedClass, ancestors) == 0, "a class record starts with its type tests, which Ref.h reads");
 };
 #pragma GCC diagnostic pop

@@ -109,13 +109,21 @@ ManagedClass* FindGenericDefinition(const std::string& nameSpace, const std::str
     return nullptr;
 }
 
-bool ImplementsInterface(const ManagedClass* klass, const ManagedClass* interfaceClass)
+// Adds the interfaces a class or interface declares, and theirs, at their offsets from the
+// object's start; the first path to an interface gives its offset.
+void CollectInterfaces(const ManagedClass* from, int32_t start, std::vector<ManagedInterfaceSlot>& table)
 {
-    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
-        for (const ManagedClass* i : c->interfaces)
-            if (i == interfaceClass || ImplementsInterface(i, interfaceClass))
-                return true;
-    return false;
+    for (size_t i = 0; i < from->interfaces.size(); ++i)
+    {
+        const ManagedClass* interfaceClass = from->interfaces[i];
+        const int32_t offset = start + from->interfaceOffsets[i];
+        bool known = false;
+        for (const ManagedInterfaceSlot& slot : table)
+            known = known || slot.interfaceClass == interfaceClass;
+        if (!known)
+            table.push_back({interfaceClass, offset});
+        CollectInterfaces(interfaceClass, offset, table);
+    }
 }
 } // namespace
 
@@ -128,7 +136,24 @@ ManagedClass* NewManagedClassRecord()
         FatalErrorString("Too many managed classes");
         abort();
     }
-    return new (&arena[index]) ManagedClass();
+    ManagedClass* klass = new (&arena[index]) ManagedClass();
+    FinishManagedTypeTests(klass);
+    return klass;
+}
+
+void FinishManagedTypeTests(ManagedClass* klass)
+{
+    klass->ancestorChain.clear();
+    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
+        klass->ancestorChain.insert(klass->ancestorChain.begin(), c);
+    klass->ancestors = klass->ancestorChain.data();
+    klass->depth = static_cast<int32_t>(klass->ancestorChain.size()) - 1;
+
+    klass->interfaceTable.clear();
+    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
+        CollectInterfaces(c, 0, klass->interfaceTable);
+    klass->interfaceSlots = klass->interfaceTable.data();
+    klass->interfaceSlotCount = static_cast<int32_t>(klass->interfaceTable.size());
 }
 
 bool IsManagedClassRecord(const void* candidate)
@@ -172,10 +197,9 @@ bool ManagedClassIsSubclassOf(const ManagedClass* klass, const ManagedClass* oth
 {
     if (klass == nullptr || other == nullptr)
         return false;
-    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
-        if (c == other)
-            return true;
-    return other->kind == ManagedClassKind::Interface && ImplementsInterface(klass, other);
+    if (ManagedClassHasBase(klass, other))
+        return true;
+    return other->kind == ManagedClassKind::Interface && ManagedInterfaceOffset(klass, other) >= 0;
 }
 
 bool ManagedObjectIsInstanceOf(const System::Object* object, const ManagedClass* klass)
@@ -228,14 +252,17 @@ void SetManagedClassFlags(ManagedClass* klass, uint32_t flags)
     klass->flags |= flags;
 }
 
-void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass)
+void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass, int32_t offset)
 {
     if (interfaceClass == nullptr)
         return;
+    // Its own bases must be known before the class's table is made.
+    EnsureManagedClassDescribed(interfaceClass);
     const std::string missing = MissingTypeOf(interfaceClass);
     if (!missing.empty())
         NoteMissingTypeName(klass, missing);
     klass->interfaces.push_back(interfaceClass);
+    klass->interfaceOffsets.push_back(offset);
 }
 
 void NoteManagedMissingType(ManagedClass* klass, const char* typeName)
@@ -395,6 +422,7 @@ void FinishManagedClass(ManagedClass* klass)
 
     if (klass->parent != nullptr && !klass->IsValueType())
         klass->referenceOffsets = klass->parent->referenceOffsets;
+    FinishManagedTypeTests(klass);
     const int32_t base = klass->IsValueType() ? -kManagedObjectHeaderSize : 0;
     for (const ManagedField* field : klass->fields)
     {
@@ -449,6 +477,7 @@ void ManagedAssemblyBuilder::MakeGenericDefinition(const GenericDefinitionEntry&
     klass->byRefType = {klass, true, 0};
     klass->fullName = ComputeFullName(klass);
     klass->described = true;
+    FinishManagedTypeTests(klass);
     std::lock_guard<std::mutex> lock(s_ImageMutex);
     m_Image->classes.push_back(klass);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedHeap.h"
+#include "engine/scripting/runtime/Ref.h"
 
 namespace System { class Object; }
 struct ManagedClass;
@@ -141,7 +142,7 @@ struct ManagedMethod
     std::vector<std::function<System::Object*()>> customAttributeMakers;
 };
 
-struct ManagedClass
+struct ManagedClass : ManagedTypeTests
 {
     std::string name;       // simple name; "List`1" for a generic type
     std::string nameSpace;  // empty for the global namespace
@@ -160,7 +161,13 @@ struct ManagedClass
     ManagedClass* genericDefinition = nullptr;
     std::vector<ManagedClass*> genericArguments;
 
+    // The interfaces the class declares, with each one's offset from the object's start (from
+    // the interface's start for an interface's own bases).
     std::vector<ManagedClass*> interfaces;
+    std::vector<int32_t> interfaceOffsets;
+    // What the type tests read (ManagedTypeTests points into these).
+    std::vector<const ManagedClass*> ancestorChain;
+    std::vector<ManagedInterfaceSlot> interfaceTable;
     std::vector<ManagedField*> fields;
     std::vector<ManagedMethod*> methods;
     std::vector<ManagedClass*> nestedTypes;
@@ -201,6 +208,9 @@ struct ManagedClass
 // Class records live in one arena, so a word can be tested for being a class cheaply and without
 // locks (the reachability walk runs while other threads are stopped).
 ManagedClass* NewManagedClassRecord();
+// Fills the type tests from the parent chain and the declared interfaces; run again whenever
+// those change.
+void FinishManagedTypeTests(ManagedClass* klass);
 bool IsManagedClassRecord(const void* candidate);
 
 // The image of a file name, made when first asked for.

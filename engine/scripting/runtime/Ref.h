@@ -10,6 +10,7 @@
 // Rooted<T> (a strong handle) instead.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -29,7 +30,8 @@ concept ManagedReferenceType = std::is_base_of_v<System::Object, T> || ManagedIn
 template<class T>
 concept HasEngineNullRule = requires(const T* object) { { T::ReadsAsNull(object) } -> std::same_as<bool>; };
 
-// Start of the object a pointer refers to (interface pointers point inside it).
+// Start of the object a pointer refers to (interface pointers point inside it). For an
+// interface this is the offset-to-top load of the vtable, not a runtime type search.
 template<class T>
 inline System::Object* ManagedObjectStart(T* pointer)
 {
@@ -37,6 +39,77 @@ inline System::Object* ManagedObjectStart(T* pointer)
         return static_cast<System::Object*>(dynamic_cast<void*>(pointer));
     else
         return const_cast<System::Object*>(static_cast<const System::Object*>(pointer));
+}
+
+// One interface a class implements, with the offset of the interface's C++ subobject from the
+// object's start.
+struct ManagedInterfaceSlot
+{
+    const ManagedClass* interfaceClass;
+    int32_t offset;
+};
+
+// What a class record answers type tests with. Every ManagedClass begins with it, so the tests
+// below read it without the record's full definition.
+struct ManagedTypeTests
+{
+    // The parent chain by depth: System.Object at 0 ... the class itself at `depth`.
+    const ManagedClass* const* ancestors = nullptr;
+    // Every interface the class implements, through its bases and through other interfaces too.
+    const ManagedInterfaceSlot* interfaceSlots = nullptr;
+    int32_t depth = 0;
+    int32_t interfaceSlotCount = 0;
+};
+
+inline const ManagedTypeTests& ManagedTypeTestsOf(const ManagedClass* klass)
+{
+    return *reinterpret_cast<const ManagedTypeTests*>(klass);
+}
+
+// The class word of an object's header (byte 8).
+inline const ManagedClass* ManagedHeaderClass(const System::Object* object)
+{
+    return *reinterpret_cast<const ManagedClass* const*>(reinterpret_cast<const char*>(object) + 8);
+}
+
+// The class test of a cast: true when the class is the base or derives from it. An array class
+// derives from System.Array only: arrays are not covariant here, because element stores are not
+// type-checked (a Hero[] seen as an Object[] could be handed a String).
+inline bool ManagedClassHasBase(const ManagedClass* klass, const ManagedClass* base)
+{
+    if (klass == base)
+        return true;
+    const ManagedTypeTests& k = ManagedTypeTestsOf(klass);
+    const int32_t depth = ManagedTypeTestsOf(base).depth;
+    return depth <= k.depth && k.ancestors[depth] == base;
+}
+
+// The interface test of a cast: the offset of the interface's subobject from the object's start,
+// or -1 when the class does not implement it.
+inline int32_t ManagedInterfaceOffset(const ManagedClass* klass, const ManagedClass* interfaceClass)
+{
+    const ManagedTypeTests& k = ManagedTypeTestsOf(klass);
+    for (int32_t i = 0; i < k.interfaceSlotCount; ++i)
+        if (k.interfaceSlots[i].interfaceClass == interfaceClass)
+            return k.interfaceSlots[i].offset;
+    return -1;
+}
+
+// The object as a T, or null when it is none (object not null). Classes are tested through the
+// class record's parent chain, interfaces through its interface table. A T without a record (its
+// module is not loaded) has no objects.
+template<class T>
+T* ManagedObjectAs(System::Object* object)
+{
+    const ManagedClass* klass = ManagedHeaderClass(object);
+    const ManagedClass* target = T::ClassOf();
+    if constexpr (ManagedInterface<T>)
+    {
+        const int32_t offset = ManagedInterfaceOffset(klass, target);
+        return offset < 0 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+    }
+    else
+        return target != nullptr && ManagedClassHasBase(klass, target) ? static_cast<T*>(object) : nullptr;
 }
 
 template<class T>
@@ -98,19 +171,19 @@ bool operator==(const Ref<T>& a, std::nullptr_t)
     return !a;
 }
 
-// The class test of a cast (the object's class derives from or implements the target).
+// The class test of a cast with interfaces (the object's class derives from or implements the
+// target).
 bool ManagedObjectIsInstanceOf(const System::Object* object, const ManagedClass* klass);
 const ManagedClass* ManagedObjectClassOf(const System::Object* object);
 
+// The pointer as a T, or null when its object is none; null stays null.
 template<class T, class U>
 T* ManagedDowncast(U* pointer)
 {
-    if constexpr (ManagedInterface<T> || ManagedInterface<U>)
-        return dynamic_cast<T*>(pointer);
-    else if constexpr (std::is_base_of_v<T, U>)
+    if constexpr (std::is_base_of_v<T, U>)
         return pointer;
     else
-        return ManagedObjectIsInstanceOf(pointer, T::ClassOf()) ? static_cast<T*>(pointer) : nullptr;
+        return pointer != nullptr ? ManagedObjectAs<T>(ManagedObjectStart(pointer)) : nullptr;
 }
 
 // C#'s `as`: null when the object is not a T.

@@ -409,10 +409,7 @@ bool ManagedClassIsGenericInstance(ManagedClass* klass)
 
 bool ManagedClassHasParent(ManagedClass* klass, ManagedClass* other)
 {
-    for (const ManagedClass* c = klass; c != nullptr; c = c->parent)
-        if (c == other)
-            return true;
-    return false;
+    return klass != nullptr && other != nullptr && ManagedClassHasBase(klass, other);
 }
 
 ManagedClass* ManagedClassElementType(ManagedClass* klass)

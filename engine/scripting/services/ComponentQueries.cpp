@@ -30,11 +30,16 @@ struct Search
     ManagedClass* klass;
     const TypeRecord* nativeType;
     bool single;
+    Reder::Component* first = nullptr; // single mode: the match, without a list
     dynamic_array<Reder::Component*> found{kMemTempAlloc};
 };
 
 ManagedClass* HostedScriptClass(Reder::Component& component)
 {
+    // A bound script instance carries its class in its header, without the trip through the host.
+    const ManagedObjectHandle& handle = component.GetManagedObjectHandle();
+    if (handle.kind == kManagedHandleStrong && handle.cachedObject != nullptr)
+        return ManagedObjectClass(GetManagedObjectOfHandle(handle));
     IManagedObjectHost* host = GetManagedObjectHost(&component);
     return host != nullptr ? host->GetManagedReference().GetClass() : nullptr;
 }
@@ -47,7 +52,12 @@ bool Matches(const Search& search, Reder::Component& component)
     case SearchKind::Native:
         return type->IsDerivedFrom(search.nativeType);
     case SearchKind::Script:
-        return HasTypeAttribute(GetManagedObjectHostAttributeSet(), type) && ManagedClassIsSubclassOf(HostedScriptClass(component), search.klass);
+    {
+        if (!HasTypeAttribute(GetManagedObjectHostAttributeSet(), type))
+            return false;
+        const ManagedClass* klass = HostedScriptClass(component);
+        return klass != nullptr && ManagedClassHasBase(klass, search.klass);
+    }
     case SearchKind::Interface:
     {
         ManagedClass* klass = HasTypeAttribute(GetManagedObjectHostAttributeSet(), type)
@@ -67,11 +77,14 @@ bool SearchGameObject(Search& search, GameObject& gameObject)
         Reder::Component& component = gameObject.GetComponentAtIndex(i);
         if (!Matches(search, component))
             continue;
+        if (search.single)
+        {
+            search.first = &component;
+            return true;
+        }
         if (search.found.empty())
             search.found.reserve(10);
         search.found.push_back(&component);
-        if (search.single)
-            return true;
     }
     return false;
 }
@@ -111,9 +124,23 @@ System::Object* ManagedObjectOf(Reder::Component* component)
     return GetOrCreateManagedObject(component);
 }
 
-ManagedField* ListField(System::Object* list, const char* name)
+// The fields of a List`1 that a query fills, found by name once for each run of one list class
+// (class records and their fields live as long as the program).
+struct ListFields
 {
-    return FindManagedField(ManagedObjectClass(list), name);
+    ManagedClass* klass = nullptr;
+    ManagedField* items = nullptr;
+    ManagedField* size = nullptr;
+    ManagedField* version = nullptr;
+};
+
+const ListFields& ListFieldsOf(System::Object* list)
+{
+    thread_local ListFields last;
+    ManagedClass* klass = ManagedObjectClass(list);
+    if (last.klass != klass)
+        last = {klass, FindManagedField(klass, "_items"), FindManagedField(klass, "_size"), FindManagedField(klass, "_version")};
+    return last;
 }
 
 template<class T>
@@ -172,7 +199,7 @@ System::Object* QueryComponentsForScript(const ComponentQuery& query, System::Ex
     }
 
     if (search.single)
-        return search.found.empty() ? nullptr : ManagedObjectOf(search.found[0]);
+        return search.first != nullptr ? ManagedObjectOf(search.first) : nullptr;
     ManagedClass* elementClass = query.typedResult != 0 ? klass : GetCoreModuleLookupTable()[kCore_Component].klass;
     if (query.resultList != nullptr)
     {
@@ -204,9 +231,10 @@ System::Object* GetComponentFastPathForScript(GameObject& gameObject, System::Ty
 
 void FillManagedComponentList(System::Object* list, ManagedClass* elementClass, const dynamic_array<Reder::Component*>& found)
 {
-    ManagedField* itemsField = ListField(list, "_items");
-    ManagedField* sizeField = ListField(list, "_size");
-    ManagedField* versionField = ListField(list, "_version");
+    const ListFields& fields = ListFieldsOf(list);
+    ManagedField* itemsField = fields.items;
+    ManagedField* sizeField = fields.size;
+    ManagedField* versionField = fields.version;
     if (itemsField == nullptr || sizeField == nullptr || versionField == nullptr)
         return; // not a List`1: nothing to fill
     System::ArrayBase*& items = FieldAt<System::ArrayBase*>(list, itemsField);

@@ -43,7 +43,7 @@ void LogRefusedDequeue(const Ref<System::Object>& element)
 
 IRebuildElement& AsRebuildElement(const Ref<System::Object>& element)
 {
-    auto* rebuild = dynamic_cast<IRebuildElement*>(element.operator->());
+    auto* rebuild = ManagedDowncast<IRebuildElement>(element.operator->());
     if (rebuild == nullptr)
         ThrowInvalidCastException(element->GetManagedClass(), IRebuildElement::ClassOf());
     return *rebuild;
