@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "engine/animation/runtime/AvatarRecords.h"
+#include "engine/animation/runtime/AvatarSteps.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
 
 namespace
