@@ -12,6 +12,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/runtime/tests/HumanFixture.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/text/StringFormat.h"
@@ -93,6 +94,7 @@ public:
     void ClearReversePlayback() override {}
     void CrossFade(int32_t, int32_t stateHash, float, float, float) override { crossFades.push_back(stateHash); }
     bool HasStateMachineBehaviours() const override { return behaviours; }
+    bool IsLayerIKPass(int32_t layer) const override { return layer >= 0 && layer < 32 && ((ikLayers >> layer) & 1u) != 0; }
     void Prepare(float deltaTime) override
     {
         ++prepares;
@@ -122,6 +124,7 @@ public:
     void SetCulled(bool) override {}
 
     int32_t layers = 1;
+    uint32_t ikLayers = 0;
     bool inTransition = false;
     bool behaviours = false;
     uint32_t interruptedMessages = 0;
@@ -504,6 +507,45 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
         EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
     }
 }
+TEST_F(Animators, AHumanoidsIKLayersHearOnStateIKInTheirOwnPass)
+{
+    human_fixture::TestHuman human;
+    human.Build();
+    ravidez::memory::HeapAllocator allocator(kMemAnimation);
+    ravidez::AvatarConstant* avatar =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, &human.human, nullptr, -1, math::xformIdentity(), allocator);
+    struct Case
+    {
+        bool humanoid;
+        uint32_t ikLayers;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {true, 0x2, {"controller evaluate 1.000000", "controller slot 3 layer 1 messages 16"}},
+        {true, 0x5, {"controller evaluate 1.000000", "controller slot 3 layer 0 messages 16", "controller slot 3 layer 2 messages 16"}},
+        {true, 0x0, {"controller evaluate 1.000000"}},
+        {false, 0x7, {"controller evaluate 1.000000"}},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = NewAnimator(true);
+        FakeControllerPlayable& own = Own();
+        own.layers = 3;
+        own.ikLayers = c.ikLayers;
+        own.behaviours = true;
+        own.interruptedMessages = 16;
+        animator.CollectControllerPlayables();
+        ASSERT_EQ(animator.GetIKPassCount(), 3);
+        animator.SetAvatarConstant(c.humanoid ? avatar : nullptr);
+        g_Log.clear();
+        AnimatorPasses::EvaluatePass(Outputs(animator));
+        EXPECT_EQ(g_Log, c.heard) << "humanoid " << c.humanoid << ", IK layers " << c.ikLayers;
+        EXPECT_EQ(animator.GetGuards() & Animator::kGuardIK, 0u);
+        animator.SetAvatarConstant(nullptr);
+    }
+    ravidez::DestroyAvatarConstant(avatar, allocator);
+}
+
 } // namespace
 
 REDER_IMPLEMENT_CLASS(OldAnimator, "OldAnimator", "", 900952, kTypeConcrete)
