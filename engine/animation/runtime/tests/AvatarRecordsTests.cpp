@@ -125,6 +125,67 @@ TEST_F(AvatarRecords, TheRootAdvancesInItsOwnFrameAndAHumanoidsInHumanScale)
     DestroyAvatarConstant(generic, allocator);
 }
 
+TEST_F(AvatarRecords, TheFeetPivotKeepsThePlantedFootWhereItStood)
+{
+    test.human.scale = 2.0f;
+    AvatarConstant* avatar = CreateAvatarConstant(&test.skeleton, nullptr, nullptr, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarInput* input = CreateAvatarInput(*avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, allocator);
+    FillAvatarOutputValues(*output, *values, allocator);
+    RootMotionResult& motion = *output->m_MotionOutput;
+    motion.horizontalWeight = 1.0f;
+    motion.leftFootX.t = {-0.1f, 0.0f, 0.0f, 0.0f};
+    motion.rightFootX.t = {0.1f, 0.0f, 0.0f, 0.0f};
+
+    // The pivot leans towards the foot that moved further; a frame without time keeps it, feet
+    // that do not move put it between them.
+    struct Case
+    {
+        float deltaTime, leftMoved, rightMoved, weight;
+    };
+    for (const Case& c : {Case{0.1f, 0.3f, 0.1f, 0.75f}, Case{0.0f, 0.3f, 0.1f, 0.3f}, Case{0.1f, 0.0f, 0.0f, 0.5f}})
+    {
+        memory->m_PivotWeight = 0.3f;
+        motion.deltaTime = c.deltaTime;
+        motion.leftFootDeltaX.t = {c.leftMoved, 0.0f, 0.0f, 0.0f};
+        motion.rightFootDeltaX.t = {c.rightMoved, 0.0f, 0.0f, 0.0f};
+        SetDeltaPosition(motion, {0.5f, 0.0f, 0.0f, 0.0f});
+        AvatarRootMotionStep(*avatar, *input, *memory, *workspace, *output);
+        EXPECT_FLOAT_EQ(memory->m_PivotWeight, c.weight);
+        EXPECT_FLOAT_EQ(memory->m_Pivot.x, -0.1f + 0.2f * c.weight);
+        EXPECT_FLOAT_EQ(motion.deltaPosition.x, 0.5f) << "the first frame corrects nothing";
+        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x, 1.0f) << "the root goes by the delta in human scale";
+    }
+
+    // Past the first frame: the body stepping 0.2 off a left foot planted at the pivot is pulled
+    // back onto it.
+    memory->m_FirstEval = 0;
+    memory->m_PivotWeight = 0.0f;
+    memory->m_Pivot = {-0.1f, 0.0f, 0.0f, 0.0f};
+    motion.deltaTime = 0.1f;
+    motion.leftFootDeltaX = motion.rightFootDeltaX = math::xformIdentity();
+    SetDeltaPosition(motion, {0.2f, 0.0f, 0.0f, 0.0f});
+    AvatarRootMotionStep(*avatar, *input, *memory, *workspace, *output);
+    EXPECT_NEAR(motion.deltaPosition.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(workspace->m_AvatarX.t.x, 0.0f, 1e-6f);
+
+    // A generic avatar has no feet to pivot on.
+    AvatarConstant* generic = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    SetDeltaPosition(motion, {0.2f, 0.0f, 0.0f, 0.0f});
+    AvatarRootMotionStep(*generic, *input, *memory, *workspace, *output);
+    EXPECT_EQ(motion.deltaPosition.x, 0.2f);
+    EXPECT_EQ(memory->m_PivotWeight, 0.5f);
+
+    DestroyAvatarConstant(generic, allocator);
+    DestroyAvatarOutput(output, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+}
+
 TEST_F(AvatarRecords, AStabilizedFootFollowsItsGoalOnlyAsFastAsTheBodyMoves)
 {
     test.human.feetSpacing = 0.0f;
