@@ -290,7 +290,8 @@ void Animator::ReleaseAvatar()
 
 void Animator::SetAvatarConstant(const ravidez::AvatarConstant* avatar)
 {
-    if (avatar == m_SuppliedAvatar)
+    // While finishing nothing may rebind, and the bindings still read the old constant.
+    if (avatar == m_SuppliedAvatar || (m_Guards & kGuardFinishing) != 0)
         return;
     ClearBindings();
     m_SuppliedAvatar = avatar;
