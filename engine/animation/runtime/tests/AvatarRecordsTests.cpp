@@ -5,6 +5,7 @@
 #include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/AvatarSteps.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
+#include "engine/animation/runtime/tests/RuntimeTestMath.h"
 
 namespace
 {
@@ -179,6 +180,76 @@ TEST_F(AvatarRecords, TheFeetPivotKeepsThePlantedFootWhereItStood)
     EXPECT_EQ(memory->m_PivotWeight, 0.5f);
 
     DestroyAvatarConstant(generic, allocator);
+    DestroyAvatarOutput(output, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+}
+
+TEST_F(AvatarRecords, TheSolvedHumanLandsInTheAvatarSkeletonUnderTheNodeItsRootMapsTo)
+{
+    // The avatar's skeleton holds the human below an armature node (the human root's ID), turned
+    // a quarter about y and set off from the avatar's root.
+    constexpr int32_t kAvatarNodes = human_fixture::kNodeCount + 1;
+    SkeletonNode nodes[kAvatarNodes];
+    uint32_t ids[kAvatarNodes];
+    math::xform defaults[kAvatarNodes];
+    nodes[0] = {-1, -1};
+    ids[0] = 7;
+    defaults[0] = math::xformIdentity();
+    for (int32_t node = 0; node < human_fixture::kNodeCount; ++node)
+    {
+        const int32_t parent = test.nodes[node].parentIndex;
+        nodes[node + 1] = {parent < 0 ? 0 : parent + 1, -1};
+        ids[node + 1] = test.ids[node];
+        defaults[node + 1] = test.reference[node];
+    }
+    defaults[1] = {{0.0f, 0.0f, 0.5f, 0.0f}, AboutY(1.5707964f), math::kUnitScale4};
+    Skeleton skeleton;
+    skeleton.nodeCount = kAvatarNodes;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    SkeletonPose defaultPose;
+    defaultPose.count = kAvatarNodes;
+    defaultPose.x = defaults;
+
+    AvatarConstant* avatar = CreateAvatarConstant(&skeleton, &defaultPose, &defaultPose, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    ASSERT_EQ(avatar->m_HumanSkeletonIndexArray[0], 1);
+    AvatarInput* input = CreateAvatarInput(*avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, allocator);
+    memory->m_AvatarX.t = {2.0f, 0.0f, 0.0f, 0.0f};
+
+    // A solved human standing at its root in the world, the hips turned.
+    SkeletonPose& solved = *workspace->m_BodySkeletonPoseWs;
+    CopySkeletonPose(test.referencePose, solved);
+    solved.x[0] = {{2.0f, 0.1f, 0.3f, 0.0f}, AboutY(0.4f), math::kUnitScale4};
+    solved.x[1].q = AboutY(-0.3f);
+    math::xform expected[human_fixture::kNodeCount];
+    SkeletonPose world;
+    world.count = human_fixture::kNodeCount;
+    world.x = expected;
+    SkeletonPoseLocalToGlobal(test.skeleton, solved, world);
+
+    AvatarPoseWriteBack(*avatar, *input, *output, *memory, *workspace);
+    SkeletonPose& pose = *output->m_SkeletonPoseOutput;
+    EXPECT_TRUE(Near(pose.x[0].t, memory->m_AvatarX.t)) << "the avatar's root";
+    EXPECT_TRUE(Near(pose.x[1].t, defaults[1].t)) << "the armature keeps its default";
+    math::xform placed[kAvatarNodes];
+    SkeletonPose global;
+    global.count = kAvatarNodes;
+    global.x = placed;
+    SkeletonPoseLocalToGlobal(skeleton, pose, global);
+    // Bones off the limbs keep their world pose; the limbs only share out their twist.
+    for (int32_t bone : {kHips, kSpine, kHead})
+    {
+        const int32_t node = test.Node(bone);
+        EXPECT_TRUE(Near(placed[node + 1].t, expected[node].t, 1e-5f)) << "bone " << bone;
+        EXPECT_TRUE(Near(math::alignSign(expected[node].q, placed[node + 1].q), expected[node].q, 1e-5f)) << "bone " << bone;
+    }
+
     DestroyAvatarOutput(output, allocator);
     DestroyAvatarWorkspace(workspace, allocator);
     DestroyAvatarMemory(memory, allocator);
