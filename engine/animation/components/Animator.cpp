@@ -477,10 +477,10 @@ void Animator::SolveHumanPose()
         singleLayers = singleLayers && playable->GetLayerCount() <= 1;
     ravidez::AvatarIKStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
                           m_AvatarInput->m_PoseCopy != 0 || singleLayers);
-    RerunIKPass();
+    RunIKPass();
 }
 
-void Animator::RerunIKPass()
+void Animator::RunIKPass()
 {
     if (m_Evaluation == nullptr || !IsHumanoid())
         return;

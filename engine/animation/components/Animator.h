@@ -295,8 +295,9 @@ public:
     // A humanoid's evaluated human pose onto its skeleton with the feet stabilised, then the IK
     // pass when the workspace asks for it and the solved pose into the avatar skeleton pose.
     void SolveHumanPose();
-    // The IK pass again after the scripts set their goals, and the pose written back.
-    void RerunIKPass();
+    // The IK pass when the workspace asks for it (again after the scripts set their goals), and
+    // the pose written back into the bones.
+    void RunIKPass();
     // The highest IK layer count over the controller playables.
     int32_t GetIKPassCount() const { return m_IKPassCount; }
     void ResetRootMotion();

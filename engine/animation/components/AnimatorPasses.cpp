@@ -214,14 +214,15 @@ void RunIKPasses(dynamic_array<AnimatorEntry>& entries)
             if (!animator.IsInitialized() || !animator.IsHumanoid() || !RunsIKPass(animator, layer))
                 continue;
             applied[i] = 1;
+            // A callback that clears the bindings leaves the Animator uninitialized; it stops there.
             animator.SetGuard(Animator::kGuardIK, true);
+            const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
             GameObject& gameObject = animator.GetGameObject();
             if (gameObject.WillHandleMessage(kOnAnimatorIK))
             {
                 int32_t argument = layer;
                 gameObject.SendMessage(kOnAnimatorIK, MessageData{&MessageParameterType::Int, &argument});
             }
-            const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
             if (animator.IsInitialized())
                 animator.SendStateMachineMessages(kStateIKMessage, layer);
             SetExecutionRestrictions(restrictions);
@@ -236,7 +237,7 @@ void RunIKPasses(dynamic_array<AnimatorEntry>& entries)
             workspace.m_ComputeHints = 0;
             workspace.m_IKPass = applied[i];
             if (applied[i] != 0)
-                animator.RerunIKPass();
+                animator.RunIKPass();
         }
     }
 }

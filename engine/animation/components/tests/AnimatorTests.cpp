@@ -507,7 +507,7 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
         EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
     }
 }
-TEST_F(Animators, AHumanoidsIKLayersHearOnStateIKInTheirOwnPass)
+TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
 {
     human_fixture::TestHuman human;
     human.Build();
@@ -518,17 +518,13 @@ TEST_F(Animators, AHumanoidsIKLayersHearOnStateIKInTheirOwnPass)
     {
         bool humanoid;
         uint32_t ikLayers;
-        std::vector<std::string> heard;
+        std::vector<int32_t> layers;
     };
-    const Case cases[] = {
-        {true, 0x2, {"controller evaluate 1.000000", "controller slot 3 layer 1 messages 16"}},
-        {true, 0x5, {"controller evaluate 1.000000", "controller slot 3 layer 0 messages 16", "controller slot 3 layer 2 messages 16"}},
-        {true, 0x0, {"controller evaluate 1.000000"}},
-        {false, 0x7, {"controller evaluate 1.000000"}},
-    };
+    const Case cases[] = {{true, 0x2, {1}}, {true, 0x5, {0, 2}}, {true, 0x0, {}}, {false, 0x7, {}}};
     for (const Case& c : cases)
     {
         Animator& animator = NewAnimator(true);
+        AddScript(animator.GetGameObject(), clips_fixture::EventReceiver::ClassOf());
         FakeControllerPlayable& own = Own();
         own.layers = 3;
         own.ikLayers = c.ikLayers;
@@ -538,8 +534,20 @@ TEST_F(Animators, AHumanoidsIKLayersHearOnStateIKInTheirOwnPass)
         ASSERT_EQ(animator.GetIKPassCount(), 3);
         animator.SetAvatarConstant(c.humanoid ? avatar : nullptr);
         g_Log.clear();
+        clips_fixture::EventReceiver::s_Calls.clear();
         AnimatorPasses::EvaluatePass(Outputs(animator));
-        EXPECT_EQ(g_Log, c.heard) << "humanoid " << c.humanoid << ", IK layers " << c.ikLayers;
+        std::vector<std::string> heard{"controller evaluate 1.000000"};
+        std::vector<std::string> scripts;
+        for (int32_t layer : c.layers)
+        {
+            heard.push_back("controller slot 3 layer " + std::to_string(layer) + " messages 16");
+            scripts.push_back("OnAnimatorIK " + std::to_string(layer));
+        }
+        std::vector<std::string> calls;
+        for (const clips_fixture::EventCall& call : clips_fixture::EventReceiver::s_Calls)
+            calls.push_back(call.method + " " + call.argument);
+        EXPECT_EQ(g_Log, heard) << "humanoid " << c.humanoid << ", IK layers " << c.ikLayers;
+        EXPECT_EQ(calls, scripts) << "humanoid " << c.humanoid << ", IK layers " << c.ikLayers;
         EXPECT_EQ(animator.GetGuards() & Animator::kGuardIK, 0u);
         animator.SetAvatarConstant(nullptr);
     }
