@@ -113,7 +113,7 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
     const AnimationBindingContext& context = evaluation.context;
     const bool full = boundGeneration != context.bindingGeneration;
     if (full || root.SubtreeNeedsRebind() || root.NeedsReallocation() || !root.IsMemoryAllocated())
-        RebindAnimationPlayables(root, context, full);
+        RebindPlayableTree(root, context, full);
     boundGeneration = context.bindingGeneration;
 
     AnimationPassInput input = FramePassInput(evaluation, evaluation.rootValues);

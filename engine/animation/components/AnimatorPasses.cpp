@@ -60,12 +60,20 @@ void ParallelPass(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEn
     SyncFence(fence);
 }
 
-void RootMotionPass(AnimatorEntry& entry)
+// The Animator's outputs over each other by weight: first the root's values and motion, then,
+// for the entries evaluated, every value and a humanoid's human poses.
+void EvaluateAnimatorRootMotionPass(AnimatorEntry& entry)
 {
     entry.animator->BeginEvaluatedFrame();
     for (const WeightedSource& weighted : entry.playables)
         weighted.source->EvaluateRootMotion(*entry.animator, weighted.weight);
     entry.animator->FinishRootMotionPass(entry.deltaTime);
+}
+
+void EvaluateAnimatorPosePass(AnimatorEntry& entry)
+{
+    for (const WeightedSource& weighted : entry.playables)
+        weighted.source->Evaluate(*entry.animator, weighted.weight);
 }
 
 void PrepareEntry(AnimatorEntry& entry)
@@ -74,7 +82,7 @@ void PrepareEntry(AnimatorEntry& entry)
     for (IAnimatorControllerPlayable* playable : entry.animator->GetControllerPlayables())
         if (playable->IsValid())
             playable->Prepare(entry.deltaTime);
-    RootMotionPass(entry);
+    EvaluateAnimatorRootMotionPass(entry);
 }
 
 // An evaluation without a prepare step first runs the root pass itself.
@@ -83,10 +91,9 @@ void EvaluateEntry(AnimatorEntry& entry)
     if (!entry.animator->IsRootPassDone())
     {
         entry.animator->BeginAvatarUpdate(entry.deltaTime);
-        RootMotionPass(entry);
+        EvaluateAnimatorRootMotionPass(entry);
     }
-    for (const WeightedSource& weighted : entry.playables)
-        weighted.source->Evaluate(*entry.animator, weighted.weight);
+    EvaluateAnimatorPosePass(entry);
     entry.animator->SolveHumanPose();
     entry.animator->WriteEvaluatedFrame();
 }
