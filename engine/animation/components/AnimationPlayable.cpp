@@ -88,7 +88,7 @@ bool ConnectAnimationInput(Playable* source, Playable* destination, int32_t sour
     return connected;
 }
 
-void RebindAnimationPlayables(AnimationPlayable& root, const AnimationBindingContext& context, bool full)
+void RebindPlayableTree(AnimationPlayable& root, const AnimationBindingContext& context, bool full)
 {
     if (full || root.NeedsReallocation() || !root.IsMemoryAllocated())
     {
@@ -96,7 +96,7 @@ void RebindAnimationPlayables(AnimationPlayable& root, const AnimationBindingCon
         root.AllocateMemory(context);
     }
     root.ClearSubtreeNeedsRebind();
-    ForEachAnimationInput(root, [&](AnimationPlayable& input, int32_t) { RebindAnimationPlayables(input, context, full); });
+    ForEachAnimationInput(root, [&](AnimationPlayable& input, int32_t) { RebindPlayableTree(input, context, full); });
 }
 
 void AnimationPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)

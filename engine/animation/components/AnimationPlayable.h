@@ -134,4 +134,4 @@ void MarkNeedsRebind(AnimationPlayable& playable);
 bool ConnectAnimationInput(Playable* source, Playable* destination, int32_t sourcePort, int32_t destinationPort);
 // The Animator's rebind walk: playables that need it (or have no memory) rebuild theirs; with
 // full set, every playable of the tree does.
-void RebindAnimationPlayables(AnimationPlayable& root, const AnimationBindingContext& context, bool full);
+void RebindPlayableTree(AnimationPlayable& root, const AnimationBindingContext& context, bool full);

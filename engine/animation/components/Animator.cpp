@@ -8,6 +8,8 @@
 #include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/components/SkeletonBinding.h"
+#include "engine/animation/runtime/AvatarSteps.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -266,14 +268,56 @@ void Animator::ReleaseGenericBindings()
     m_BoundAnimationSet = nullptr;
     DestroySkeletonBinding(m_ExposedSkeletonBinding, m_BindingAllocator);
     m_ExposedSkeletonBinding = nullptr;
-    ravidez::DestroyAvatarConstant(m_AvatarConstant, m_BindingAllocator);
+    ReleaseAvatar();
+}
+
+void Animator::ReleaseAvatar()
+{
+    DestroySkeletonBinding(m_HumanSkeletonBinding, m_BindingAllocator);
+    m_HumanSkeletonBinding = nullptr;
+    ravidez::DestroyAvatarConstant(m_RuntimeAvatarConstant, m_BindingAllocator);
+    m_RuntimeAvatarConstant = nullptr;
     m_AvatarConstant = nullptr;
+    ravidez::DestroyAvatarInput(m_AvatarInput, m_BindingAllocator);
+    m_AvatarInput = nullptr;
+    ravidez::DestroyAvatarOutput(m_AvatarOutput, m_BindingAllocator);
+    m_AvatarOutput = nullptr;
+    ravidez::DestroyAvatarMemory(m_AvatarMemory, m_BindingAllocator);
+    m_AvatarMemory = nullptr;
+    ravidez::DestroyAvatarWorkspace(m_AvatarWorkspace, m_BindingAllocator);
+    m_AvatarWorkspace = nullptr;
+}
+
+void Animator::SetAvatarConstant(const ravidez::AvatarConstant* avatar)
+{
+    // While finishing nothing may rebind, and the bindings still read the old constant.
+    if (avatar == m_SuppliedAvatar || (m_Guards & kGuardFinishing) != 0)
+        return;
+    ClearBindings();
+    m_SuppliedAvatar = avatar;
+    Rebind();
+}
+
+// Without an avatar's constant the run-time avatar is empty, so nothing is a human bone.
+void Animator::InitializeAvatar()
+{
+    if (m_SuppliedAvatar != nullptr)
+        m_AvatarConstant = m_SuppliedAvatar;
+    else
+        m_AvatarConstant = m_RuntimeAvatarConstant =
+            ravidez::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), m_BindingAllocator);
+    m_AvatarInput = ravidez::CreateAvatarInput(*m_AvatarConstant, m_BindingAllocator);
+    m_AvatarMemory = ravidez::CreateAvatarMemory(*m_AvatarConstant, m_BindingAllocator);
+    m_AvatarWorkspace = ravidez::CreateAvatarWorkspace(*m_AvatarConstant, m_BindingAllocator);
+    m_AvatarOutput = ravidez::CreateAvatarOutput(*m_AvatarConstant, false, m_BindingAllocator);
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (IsHumanoid() && m_HasTransformHierarchy && root != nullptr)
+        m_HumanSkeletonBinding = CreateSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
 }
 
 void Animator::BuildGenericBindings()
 {
-    // No avatar asset exists here: the run-time avatar is empty, so nothing is a human bone.
-    m_AvatarConstant = ravidez::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), m_BindingAllocator);
+    InitializeAvatar();
     RuntimeAnimatorController* controller = m_Controller.Resolve();
     const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     Transform* root = GetGameObject().QueryComponent<Transform>();
@@ -294,7 +338,8 @@ void Animator::BuildGenericBindings()
         return;
     if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
         KeepControllerState(*m_BoundAnimationSet->defaults);
-    m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+    ravidez::FillAvatarOutputValues(*m_AvatarOutput, *m_BoundAnimationSet->defaults->layout, m_BindingAllocator);
+    m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, *m_AvatarOutput, m_BindingAllocator);
     if (m_Evaluation != nullptr)
         m_HandleStore.ResolveStreamHandles(m_Evaluation->context, *set);
 }
@@ -374,6 +419,25 @@ void Animator::ResetRootMotion()
     m_AngularVelocity = Vector3f::zero;
 }
 
+void Animator::BeginAvatarUpdate(float deltaTime)
+{
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (m_AvatarInput == nullptr || root == nullptr)
+        return;
+    m_AvatarInput->m_DeltaTime = deltaTime;
+    m_AvatarInput->m_LinearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
+    m_AvatarInput->m_StabilizeFeet = m_StabilizeFeet ? 1 : 0;
+    const Vector3f position = root->GetPosition();
+    const Quaternionf rotation = root->GetRotation();
+    const Vector3f scale = root->GetLossyScale();
+    math::xform& x = m_AvatarMemory->m_AvatarX;
+    x.t = {position.x, position.y, position.z, 0.0f};
+    x.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    x.s = {scale.x, scale.y, scale.z, 1.0f};
+    // Where the root goes this update; it stays put unless root motion moves it.
+    m_AvatarWorkspace->m_AvatarX = x;
+}
+
 void Animator::FinishRootMotionPass(float deltaTime)
 {
     Transform* root = GetGameObject().QueryComponent<Transform>();
@@ -381,11 +445,14 @@ void Animator::FinishRootMotionPass(float deltaTime)
         return;
     ResetRootMotion();
     m_Evaluation->rootPassDone = true;
-    RootMotionResult& motion = m_Evaluation->motion;
+    RootMotionResult& motion = *m_Evaluation->motion;
     motion.deltaTime = deltaTime;
-    // The motion is in the root's own frame and scale.
+    if (m_ApplyRootMotion)
+        ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
+    // The motion is in the root's own frame and scale; a humanoid's in units of its human scale.
+    const float humanScale = HumanScaleOf(m_Evaluation->context);
     const Quaternionf rotation = root->GetLocalRotation();
-    const Vector3f scale = root->GetLocalScale();
+    const Vector3f scale = root->GetLocalScale() * humanScale;
     const auto toParent = [&](const math::float4& v) { return RotateVectorByQuat(rotation, Vector3f(v.x * scale.x, v.y * scale.y, v.z * scale.z)); };
     m_DeltaPosition = toParent(motion.deltaPosition);
     m_Velocity = toParent(GetVelocity(motion));
@@ -393,6 +460,42 @@ void Animator::FinishRootMotionPass(float deltaTime)
     m_AngularVelocity = RotateVectorByQuat(rotation, Vector3f(turn.x, turn.y, turn.z));
     const math::float4 q = math::quatNormalize(motion.deltaRotation);
     m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
+    if (m_ApplyRootMotion)
+        ravidez::AdvanceAvatarRoot(*m_AvatarConstant, GetDeltaX(motion), *m_AvatarMemory);
+}
+
+void Animator::SolveHumanPose()
+{
+    if (m_Evaluation == nullptr || !IsHumanoid())
+        return;
+    // What the outputs asked for reaches the solve through the avatar input.
+    m_AvatarInput->m_IKOnFeet = m_Evaluation->footIKRequested;
+    m_AvatarInput->m_PoseCopy = m_Evaluation->secondRequest;
+    // One layer per output: the evaluated pose stands for the limbs' reference too.
+    bool singleLayers = m_ControllerPlayables.size() == m_BoundOutputs.size();
+    for (const IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        singleLayers = singleLayers && playable->GetLayerCount() <= 1;
+    ravidez::AvatarIKStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                          m_AvatarInput->m_PoseCopy != 0 || singleLayers);
+    RunIKPass();
+}
+
+void Animator::RunIKPass()
+{
+    if (m_Evaluation == nullptr || !IsHumanoid())
+        return;
+    if (m_AvatarWorkspace->m_IKPass != 0)
+        ravidez::AvatarIKPass(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace,
+                              m_AvatarWorkspace->m_ComputeHints != 0);
+    ravidez::AvatarPoseWriteBack(*m_AvatarConstant, *m_AvatarInput, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace);
+    WriteHumanSkeleton();
+}
+
+// The bones below the root; the root itself is the Animator's and moves by root motion.
+void Animator::WriteHumanSkeleton()
+{
+    if (m_HumanSkeletonBinding != nullptr && m_AvatarOutput->m_SkeletonPoseOutput != nullptr)
+        WriteSkeletonPose(*m_HumanSkeletonBinding, *m_AvatarOutput->m_SkeletonPoseOutput, 1, 0);
 }
 
 bool Animator::IsRootPassDone() const
@@ -408,6 +511,7 @@ void Animator::WriteEvaluatedFrame()
     m_Evaluation->rootPassDone = false;
     if (m_Evaluation->outputsThisFrame != 0)
         WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
+    ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);
 }
 
 void Animator::Rebind()

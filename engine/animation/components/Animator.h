@@ -12,6 +12,7 @@
 #include "engine/animation/clips/AnimationEvent.h"
 #include "engine/animation/components/AnimatorHandleStore.h"
 #include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Quaternion.h"
@@ -30,6 +31,7 @@ class AnimationClip;
 class RuntimeAnimatorController;
 class Animator;
 class Renderer;
+class Transform;
 
 enum AnimatorCullingMode : int32_t
 {
@@ -87,6 +89,8 @@ public:
     virtual bool SendQueuedStateMachineMessages(Animator&) { return false; }
     // The controller's clip list changed: its states play the new clips from the next frame on.
     virtual void ReloadClips() {}
+    // The layer runs an IK pass, in which OnAnimatorIK and OnStateIK are sent and the IK solved.
+    virtual bool IsLayerIKPass(int32_t) const { return false; }
     // The instance IDs of its state machine behaviours; null without them.
     virtual const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const { return nullptr; }
 
@@ -237,6 +241,19 @@ public:
     // The avatar asset, when one is set and loaded, and the avatar constant bound last.
     Object* GetAvatarObject() const { return m_Avatar.Resolve(); }
     const ravidez::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    // The constant of the avatar the Animator binds through (not owned; it must outlive the
+    // bindings); null binds through an empty one built at run time. The Animator rebinds.
+    void SetAvatarConstant(const ravidez::AvatarConstant* avatar);
+    // The avatar's human has skeleton nodes: its pose is evaluated as a human pose and solved.
+    bool IsHumanoid() const { return m_AvatarConstant != nullptr && ravidez::HasHumanNodes(*m_AvatarConstant); }
+    // A humanoid's feet follow their animated goals only as fast as the body and feet move.
+    bool GetStabilizeFeet() const { return m_StabilizeFeet; }
+    void SetStabilizeFeet(bool on) { m_StabilizeFeet = on; }
+    // The avatar records built with the bindings; null while nothing is bound.
+    ravidez::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
+    ravidez::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    ravidez::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+    ravidez::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
@@ -245,6 +262,7 @@ public:
     void SetFireEvents(bool on) { m_FireEvents = on; }
     bool IsVisible() const { return m_Visible; }
     uint32_t GetGuards() const { return m_Guards; }
+    void SetGuard(Guard guard, bool on) { m_Guards = on ? (m_Guards | guard) : (m_Guards & ~uint32_t(guard)); }
 
     // ---- per-frame state the passes read and write
     bool GetForceUpdate() const { return m_ForceUpdate; }
@@ -271,6 +289,17 @@ public:
     void BeginEvaluatedFrame();
     // The frame's root motion becomes the delta the Animator applies.
     void FinishRootMotionPass(float deltaTime);
+    // The update's time step and settings into the avatar input, the Transform's world pose into
+    // the avatar's root.
+    void BeginAvatarUpdate(float deltaTime);
+    // A humanoid's evaluated human pose onto its skeleton with the feet stabilised, then the IK
+    // pass when the workspace asks for it and the solved pose into the avatar skeleton pose.
+    void SolveHumanPose();
+    // The IK pass when the workspace asks for it (again after the scripts set their goals), and
+    // the pose written back into the bones.
+    void RunIKPass();
+    // The highest IK layer count over the controller playables.
+    int32_t GetIKPassCount() const { return m_IKPassCount; }
     void ResetRootMotion();
     bool IsRootPassDone() const;
     void WriteEvaluatedFrame();
@@ -292,8 +321,11 @@ private:
     void FreeSavedControllerState();
     void ReleaseGenericBindings();
     void BuildGenericBindings();
+    void InitializeAvatar();
+    void ReleaseAvatar();
+    void WriteHumanSkeleton();
     AnimationSetBindings* BuildOutputsAnimationSet();
-    void RegisterRenderers(class Transform& transform);
+    void RegisterRenderers(Transform& transform);
     void UnregisterRenderers();
     bool AnyRendererVisible() const;
     void ApplyCullingToBoundPlayables();
@@ -308,6 +340,7 @@ private:
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_KeepAnimatorControllerStateOnDisable = false;
+    bool m_StabilizeFeet = false;
 
     dynamic_array<AnimatorBoundOutput> m_BoundOutputs{kMemAnimation};
     dynamic_array<IAnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
@@ -328,7 +361,14 @@ private:
     // The bound defaults of the first binding while the controller state is kept on disable.
     ravidez::memory::HeapAllocator m_SavedStateAllocator{kMemAnimation};
     ValueArray* m_SavedControllerState = nullptr;
-    ravidez::AvatarConstant* m_AvatarConstant = nullptr;
+    const ravidez::AvatarConstant* m_SuppliedAvatar = nullptr;
+    const ravidez::AvatarConstant* m_AvatarConstant = nullptr;
+    ravidez::AvatarConstant* m_RuntimeAvatarConstant = nullptr; // built when none is supplied
+    ravidez::AvatarInput* m_AvatarInput = nullptr;
+    ravidez::AvatarMemory* m_AvatarMemory = nullptr;
+    ravidez::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    ravidez::AvatarOutput* m_AvatarOutput = nullptr;
+    SkeletonBinding* m_HumanSkeletonBinding = nullptr; // a humanoid's bones, with its hierarchy
     SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;
     AnimationSetBindings* m_OutputsAnimationSet = nullptr; // of the outputs' clips, without a controller set

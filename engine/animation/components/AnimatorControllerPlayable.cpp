@@ -298,6 +298,14 @@ int32_t AnimatorControllerPlayable::GetLayerCount() const
     return IsValid() ? int32_t(m_Constant->m_LayerCount) : 0;
 }
 
+bool AnimatorControllerPlayable::IsLayerIKPass(int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return false;
+    const LayerConstant* constant = m_Constant->m_LayerArray[size_t(layer)].Get();
+    return constant != nullptr && constant->m_IKPass;
+}
+
 bool AnimatorControllerPlayable::ValidateLayerIndex(int32_t layer) const
 {
     if (!IsValid())

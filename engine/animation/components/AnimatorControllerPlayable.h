@@ -44,6 +44,7 @@ public:
     // ---- the Animator's side
     bool IsValid() const override { return m_Constant != nullptr; }
     int32_t GetLayerCount() const override;
+    bool IsLayerIKPass(int32_t layer) const override;
     float GetLayerWeight(int32_t layer) override;
     void SetLayerWeight(int32_t layer, float weight);
     bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) override;

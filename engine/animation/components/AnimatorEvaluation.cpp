@@ -19,7 +19,7 @@ void MarkRootSlots(const AnimationBindingContext& context, ValueArrayMask& mask,
 } // namespace
 
 AnimatorEvaluation* CreateAnimatorEvaluation(Animator& animator, const AnimationSetBindings& set, const BoundAnimationSet& bound, uint32_t generation,
-                                             RuntimeBaseAllocator& allocator)
+                                             ravidez::AvatarOutput& avatarOutput, RuntimeBaseAllocator& allocator)
 {
     const ValueArrayConstant& constant = *bound.defaults->layout;
     AnimatorEvaluation* evaluation = allocator.ConstructArray<AnimatorEvaluation>(1);
@@ -49,13 +49,16 @@ AnimatorEvaluation* CreateAnimatorEvaluation(Animator& animator, const Animation
     context.isHumanoid = context.avatar != nullptr && ravidez::HasHumanNodes(*context.avatar);
     context.animator = &animator;
 
-    evaluation->result = ravidez::CreateAnimationNodeResult(constant, false, 0, allocator);
-    evaluation->values = CreateValueArray(constant, allocator);
-    evaluation->written = CreateValueArrayMask(constant, allocator);
+    const uint32_t flags = context.skipSecondPose ? ravidez::kNodeResultSingleHumanPose : 0;
+    evaluation->result = ravidez::CreateAnimationNodeResult(constant, context.isHumanoid, flags, allocator);
+    evaluation->avatarOutput = &avatarOutput;
+    evaluation->values = avatarOutput.m_DynamicValues;
+    evaluation->written = avatarOutput.m_DynamicValuesMask;
+    evaluation->motion = avatarOutput.m_MotionOutput;
     evaluation->rootValues = CreateValueArrayMask(constant, allocator);
     evaluation->otherValues = CreateValueArrayMask(constant, allocator);
-    if (evaluation->result == nullptr || evaluation->values == nullptr || evaluation->written == nullptr || evaluation->rootValues == nullptr ||
-        evaluation->otherValues == nullptr)
+    if (evaluation->result == nullptr || evaluation->values == nullptr || evaluation->written == nullptr || evaluation->motion == nullptr ||
+        evaluation->rootValues == nullptr || evaluation->otherValues == nullptr)
         FatalErrorString("Out of memory for an Animator's evaluation");
     SetValueArrayMask(*evaluation->rootValues, 0);
     MarkRootSlots(context, *evaluation->rootValues, 1);
@@ -70,8 +73,6 @@ void DestroyAnimatorEvaluation(AnimatorEvaluation* evaluation, RuntimeBaseAlloca
         return;
     DestroyValueArrayMask(evaluation->otherValues, allocator);
     DestroyValueArrayMask(evaluation->rootValues, allocator);
-    DestroyValueArrayMask(evaluation->written, allocator);
-    DestroyValueArray(evaluation->values, allocator);
     ravidez::DestroyAnimationNodeResult(evaluation->result, allocator);
     allocator.Deallocate(evaluation);
 }
@@ -80,8 +81,17 @@ void BeginAnimatorFrame(AnimatorEvaluation& evaluation)
 {
     ValueArrayCopy(*evaluation.context.defaultValues, *evaluation.values);
     SetValueArrayMask(*evaluation.written, 0);
-    ResetRootMotionResult(evaluation.motion);
+    ResetRootMotionResult(*evaluation.motion);
     evaluation.outputsThisFrame = 0;
+    evaluation.humanPosesThisFrame = 0;
+    evaluation.footIKRequested = 0;
+    evaluation.secondRequest = 0;
+    ravidez::AvatarOutput& output = *evaluation.avatarOutput;
+    if (evaluation.context.isHumanoid && output.m_HumanPoseBaseOutput != nullptr)
+    {
+        ResetHumanPose(*output.m_HumanPoseBaseOutput);
+        ResetHumanPose(*output.m_HumanPoseOutput);
+    }
     evaluation.rootPassDone = false;
 }
 
@@ -103,7 +113,7 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
     const AnimationBindingContext& context = evaluation.context;
     const bool full = boundGeneration != context.bindingGeneration;
     if (full || root.SubtreeNeedsRebind() || root.NeedsReallocation() || !root.IsMemoryAllocated())
-        RebindAnimationPlayables(root, context, full);
+        RebindPlayableTree(root, context, full);
     boundGeneration = context.bindingGeneration;
 
     AnimationPassInput input = FramePassInput(evaluation, evaluation.rootValues);
@@ -115,9 +125,28 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
     root.ProcessRootMotion(context, input, holder);
     ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
     if (rootMotionRequested && result.m_MotionValid != 0)
-        BlendRootMotionResult(evaluation.motion, *result.m_Motion, context.isHumanoid, FullHumanPoseMask(), weight);
+        BlendRootMotionResult(*evaluation.motion, *result.m_Motion, context.isHumanoid, FullHumanPoseMask(), weight);
     ++evaluation.outputsThisFrame;
 }
+
+namespace
+{
+// The first output's poses are taken as they are; later ones blend over them by their weight.
+void LayHumanPosesOver(AnimatorEvaluation& evaluation, const AnimationResultHolder& holder, float weight)
+{
+    evaluation.footIKRequested |= holder.footIKRequested;
+    evaluation.secondRequest |= holder.secondRequest;
+    const ravidez::AnimationNodeResult& result = *holder.result;
+    ravidez::AvatarOutput& output = *evaluation.avatarOutput;
+    if (result.m_HumanPoseValid == 0 || result.m_HumanPose == nullptr || output.m_HumanPoseBaseOutput == nullptr)
+        return;
+    const HumanPose& second = result.m_HumanPoseB != nullptr ? *result.m_HumanPoseB : *result.m_HumanPose;
+    const float w = evaluation.humanPosesThisFrame == 0 ? 1.0f : weight;
+    BlendHumanPoseMasked(*output.m_HumanPoseBaseOutput, *result.m_HumanPose, FullHumanPoseMask(), w);
+    BlendHumanPoseMasked(*output.m_HumanPoseOutput, second, FullHumanPoseMask(), w);
+    ++evaluation.humanPosesThisFrame;
+}
+} // namespace
 
 void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight)
 {
@@ -128,9 +157,13 @@ void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayabl
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
     SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (context.isHumanoid)
+        ResetNodeHumanPoses(result);
     root.ProcessAnimation(context, input, holder);
     ValueArrayMaskAnd(*evaluation.otherValues, *result.m_ValuesMask);
     ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
+    if (context.isHumanoid)
+        LayHumanPosesOver(evaluation, holder, weight);
     root.AfterEvaluation(context, &result);
 }
 

@@ -17,6 +17,7 @@ namespace
 {
 constexpr uint32_t kStateUpdateMessages = 7; // enter, exit, update
 constexpr uint32_t kStateMoveMessage = 8;
+constexpr uint32_t kStateIKMessage = 16;
 
 struct WeightedSource
 {
@@ -59,7 +60,9 @@ void ParallelPass(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEn
     SyncFence(fence);
 }
 
-void RootMotionPass(AnimatorEntry& entry)
+// The Animator's outputs over each other by weight: first the root's values and motion, then,
+// for the entries evaluated, every value and a humanoid's human poses.
+void EvaluateAnimatorRootMotionPass(AnimatorEntry& entry)
 {
     entry.animator->BeginEvaluatedFrame();
     for (const WeightedSource& weighted : entry.playables)
@@ -67,21 +70,31 @@ void RootMotionPass(AnimatorEntry& entry)
     entry.animator->FinishRootMotionPass(entry.deltaTime);
 }
 
+void EvaluateAnimatorPosePass(AnimatorEntry& entry)
+{
+    for (const WeightedSource& weighted : entry.playables)
+        weighted.source->Evaluate(*entry.animator, weighted.weight);
+}
+
 void PrepareEntry(AnimatorEntry& entry)
 {
+    entry.animator->BeginAvatarUpdate(entry.deltaTime);
     for (IAnimatorControllerPlayable* playable : entry.animator->GetControllerPlayables())
         if (playable->IsValid())
             playable->Prepare(entry.deltaTime);
-    RootMotionPass(entry);
+    EvaluateAnimatorRootMotionPass(entry);
 }
 
 // An evaluation without a prepare step first runs the root pass itself.
 void EvaluateEntry(AnimatorEntry& entry)
 {
     if (!entry.animator->IsRootPassDone())
-        RootMotionPass(entry);
-    for (const WeightedSource& weighted : entry.playables)
-        weighted.source->Evaluate(*entry.animator, weighted.weight);
+    {
+        entry.animator->BeginAvatarUpdate(entry.deltaTime);
+        EvaluateAnimatorRootMotionPass(entry);
+    }
+    EvaluateAnimatorPosePass(entry);
+    entry.animator->SolveHumanPose();
     entry.animator->WriteEvaluatedFrame();
 }
 
@@ -127,6 +140,12 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
             entry->animator = animator;
             entry->messages = !animator->GetControllerPlayables().empty();
             entry->deltaTime = PassDeltaTime(*animator);
+            // A humanoid's first IK pass takes its knee and elbow hints from the evaluated pose.
+            if (!prepare && animator->IsHumanoid())
+            {
+                animator->GetAvatarWorkspace()->m_ComputeHints = 1;
+                animator->GetAvatarWorkspace()->m_IKPass = 1;
+            }
         }
         const bool own = !animator->GetBoundOutputs().empty() && animator->GetBoundOutputs().front().source == source &&
                          animator->GetBoundOutputs().front().output == output;
@@ -148,7 +167,7 @@ void ApplyBuiltinRootMotion(Animator& animator, Transform& transform)
     const Vector3f worldDelta =
         parent != nullptr ? parent->TransformPoint(local + animator.m_DeltaPosition) - transform.GetPosition() : animator.m_DeltaPosition;
     const AnimatorEvaluation* evaluation = animator.GetEvaluation();
-    const float gravityWeight = evaluation != nullptr && evaluation->context.isHumanoid ? evaluation->motion.gravityWeight : 0.0f;
+    const float gravityWeight = evaluation != nullptr && evaluation->context.isHumanoid ? evaluation->motion->gravityWeight : 0.0f;
     RootMotionData motion{worldDelta, Normalize(transform.GetRotation() * turn), gravityWeight, 0};
     animator.GetGameObject().SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &motion});
     if (motion.didApply || !animator.IsInitialized())
@@ -174,6 +193,60 @@ void ApplyRootMotion(Animator& animator)
         return;
     if (Transform* transform = gameObject.QueryComponent<Transform>())
         ApplyBuiltinRootMotion(animator, *transform);
+}
+
+bool RunsIKPass(const Animator& animator, int32_t layer)
+{
+    for (const IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+        if (playable->IsValid() && playable->IsLayerIKPass(layer))
+            return true;
+    return false;
+}
+
+// Per IK layer, the scripts and behaviours of the humanoids whose layer runs an IK pass set their
+// goals; then those humanoids solve again and write the pose once more.
+void RunIKPasses(dynamic_array<AnimatorEntry>& entries)
+{
+    int32_t steps = 0;
+    for (const AnimatorEntry& entry : entries)
+        if (entry.animator->IsHumanoid())
+            steps = std::max(steps, entry.animator->GetIKPassCount());
+    for (int32_t layer = 0; layer < steps; ++layer)
+    {
+        dynamic_array<uint8_t> applied(kMemTempAlloc);
+        applied.resize_initialized(entries.size(), 0);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            Animator& animator = *entries[i].animator;
+            if (!animator.IsInitialized() || !animator.IsHumanoid() || !RunsIKPass(animator, layer))
+                continue;
+            applied[i] = 1;
+            // A callback that clears the bindings leaves the Animator uninitialized; it stops there.
+            animator.SetGuard(Animator::kGuardIK, true);
+            const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+            GameObject& gameObject = animator.GetGameObject();
+            if (gameObject.WillHandleMessage(kOnAnimatorIK))
+            {
+                int32_t argument = layer;
+                gameObject.SendMessage(kOnAnimatorIK, MessageData{&MessageParameterType::Int, &argument});
+            }
+            if (animator.IsInitialized())
+                animator.SendStateMachineMessages(kStateIKMessage, layer);
+            SetExecutionRestrictions(restrictions);
+            animator.SetGuard(Animator::kGuardIK, false);
+        }
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            Animator& animator = *entries[i].animator;
+            if (!animator.IsInitialized() || !animator.IsHumanoid())
+                continue;
+            ravidez::AvatarWorkspace& workspace = *animator.GetAvatarWorkspace();
+            workspace.m_ComputeHints = 0;
+            workspace.m_IKPass = applied[i];
+            if (applied[i] != 0)
+                animator.RunIKPass();
+        }
+    }
 }
 
 void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
@@ -205,6 +278,7 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         handles.ReadSceneProperties();
     }
     ParallelPass(entries, &EvaluateEntry);
+    RunIKPasses(entries);
     for (AnimatorEntry& entry : entries)
         entry.animator->GetHandleStore().WriteSceneProperties();
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);

@@ -1,7 +1,5 @@
 #include "engine/animation/runtime/AvatarRecords.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -204,92 +202,6 @@ void CopyNodeResult(const AnimationNodeResult& source, AnimationNodeResult& dest
     CopyNodeMotion(source, destination, withHuman, mask);
     if (withHuman)
         CopyNodeHumanPoses(source, destination, mask);
-}
-
-void AdvanceAvatarRoot(const AvatarConstant& avatar, const math::xform& delta, AvatarMemory& memory)
-{
-    math::float4 t = delta.t;
-    if (HasHumanNodes(avatar))
-        t = t * avatar.m_Human->scale;
-    math::xform& x = memory.m_AvatarX;
-    x.t = x.t + math::quatRotate(x.q, math::mul(t, x.s));
-    x.q = math::quatMul(x.q, delta.q);
-    x.s = math::mul(x.s, delta.s);
-}
-
-namespace
-{
-// Below these the body counts as standing (foot held); above them the foot catches up at double speed.
-constexpr float kFootHoldSpeed = 0.1f;
-constexpr float kFootCatchUpSpeed = 1.0f;
-constexpr float kFootHoldAngularSpeed = 0.17453292f;    // 10 degrees a second
-constexpr float kFootCatchUpAngularSpeed = 1.7453293f;  // 100 degrees a second
-
-float LimitSpeed(float speed, float hold, float catchUp)
-{
-    if (speed <= hold)
-        return 0.0f;
-    return speed > catchUp ? 2.0f * speed : speed;
-}
-
-// A rotation as its rotation vector, each component 2 atan(component / w).
-math::float4 RotationVector(const math::float4& q)
-{
-    const math::float4 tangent = math::quatTangent(q);
-    return {2.0f * std::atan(tangent.x), 2.0f * std::atan(tangent.y), 2.0f * std::atan(tangent.z), 0.0f};
-}
-
-float WrapAngle(float angle)
-{
-    return std::remainder(angle, 2.0f * 3.14159265f);
-}
-} // namespace
-
-void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, const AvatarMemory& memory, const AvatarWorkspace& workspace,
-                   AvatarOutput& output)
-{
-    if (!HasHumanNodes(avatar) || output.m_HumanPoseAdditiveOutput == nullptr)
-        return;
-    HumanGoal& goal = output.m_HumanPoseAdditiveOutput->m_GoalArray[left ? 0 : 1];
-    goal.m_WeightT = 1.0f;
-    goal.m_WeightR = 1.0f;
-    const math::xform& body = memory.m_AvatarX;
-    const float dt = input.m_DeltaTime;
-    // A frame without time moves nothing: the limits below shrink to nothing as it does.
-    if (input.m_StabilizeFeet != 0 && memory.m_FirstEval == 0 && dt > 0.0f)
-    {
-        math::xform foot = left ? memory.m_LeftFootX : memory.m_RightFootX;
-        const RootMotionResult* motion = output.m_MotionOutput;
-        const float footSpeed = motion != nullptr ? (left ? motion->leftFootSpeed : motion->rightFootSpeed) : 0.0f;
-        const float footTurn = motion != nullptr ? (left ? motion->leftFootAngularSpeed : motion->rightFootAngularSpeed) : 0.0f;
-
-        math::float4 step = math::quatRotate(math::quatConjugate(foot.q), goal.m_X.t - foot.t);
-        const float distance = math::length3(step);
-        if (distance > 0.0f)
-        {
-            const float bodySpeed = math::length3(math::quatRotate(math::quatConjugate(body.q), workspace.m_AvatarX.t - body.t)) / dt;
-            const float speed = LimitSpeed(bodySpeed + footSpeed, kFootHoldSpeed, kFootCatchUpSpeed);
-            step = step * (std::min(speed, distance / dt) / (distance / dt));
-        }
-
-        math::float4 rotation = RotationVector(math::quatMul(math::quatConjugate(foot.q), goal.m_X.q));
-        const float angle = math::length3(rotation);
-        if (angle > 0.0f)
-        {
-            const float bodyTurn = math::length3(RotationVector(math::quatMul(math::quatConjugate(body.q), workspace.m_AvatarX.q))) / dt;
-            const float turn = LimitSpeed(bodyTurn + footTurn, kFootHoldAngularSpeed, kFootCatchUpAngularSpeed);
-            rotation = rotation * (std::min(turn, angle / dt) / (angle / dt));
-        }
-        const math::float4 limited = math::quatNormalize({std::tan(0.5f * WrapAngle(rotation.x)), std::tan(0.5f * WrapAngle(rotation.y)),
-                                                          std::tan(0.5f * WrapAngle(rotation.z)), 1.0f});
-        foot.t = foot.t + math::quatRotate(foot.q, math::mul(step, foot.s));
-        foot.q = math::quatMul(foot.q, limited);
-        goal.m_X = foot;
-    }
-    const float side = (left ? -1.0f : 1.0f) * avatar.m_Human->scale * avatar.m_Human->feetSpacing;
-    const math::float4 offset = math::quatRotate(goal.m_X.q, {0.0f, 0.0f, side, 0.0f});
-    goal.m_X.t.x += body.s.x * offset.x;
-    goal.m_X.t.z += body.s.z * offset.z;
 }
 
 void UpdateAvatarFirstFrameFlag(AvatarMemory& memory, float deltaTime)

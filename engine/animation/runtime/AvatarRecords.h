@@ -18,10 +18,10 @@ struct AvatarInput
     int32_t m_TargetIndex = -1;
     float m_TargetTime = 1.0f;
     float m_FeetPivotActive = 1.0f;
-    uint8_t m_StabilizeFeet = 0;
-    uint8_t m_ForceStateTime = 0;
+    uint8_t m_StabilizeFeet = 0;          // foot goals follow the animation at a limited speed
+    uint8_t m_PoseCopy = 0;               // the evaluation's first human pose stands for both
     uint8_t m_LinearVelocityBlending = 0; // the Animator's own setting
-    uint8_t m_Reserved = 0;
+    uint8_t m_IKOnFeet = 0;               // the evaluation asked for foot IK
     int32_t m_CullingMode = 0;
 };
 
@@ -98,16 +98,6 @@ void CopyNodeMotion(const AnimationNodeResult& source, AnimationNodeResult& dest
 void CopyNodeHumanPoses(const AnimationNodeResult& source, AnimationNodeResult& destination, const HumanPoseMask& mask);
 void CopyNodeResult(const AnimationNodeResult& source, AnimationNodeResult& destination, bool withHuman, const HumanPoseMask& mask);
 
-// Moves the avatar's root by one evaluation's delta, in the root's own frame and scale; a
-// humanoid's delta translation is in units of the human scale.
-void AdvanceAvatarRoot(const AvatarConstant& avatar, const math::xform& delta, AvatarMemory& memory);
-// Foot stabilisation of a humanoid's IK pose (the output's third human pose): the foot's goal
-// takes full weight and, once past the first frame and with stabilising on, follows the animated
-// goal from where the foot stood last update only as fast as the body and the foot move (slow
-// bodies hold the foot, fast ones let it catch up at twice their speed); then the goal is set
-// apart sideways by the feet spacing.
-void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, const AvatarMemory& memory, const AvatarWorkspace& workspace,
-                   AvatarOutput& output);
 // The first-frame flag stays set until an update with a non-zero time step.
 void UpdateAvatarFirstFrameFlag(AvatarMemory& memory, float deltaTime);
 // count zeroed ints behind the holder's pointer (alignment 4).

@@ -30,6 +30,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(EventReceiver, "Game", "EventReceiver")
     REDER_METHOD(Step);
     REDER_METHOD(OnAnimatorMove);
+    REDER_METHOD(OnAnimatorIK);
     REDER_METHOD(TakeFloat);
     REDER_METHOD(TakeInt);
     REDER_METHOD(TakeString);
@@ -47,6 +48,10 @@ void EventReceiver::Step()
 void EventReceiver::OnAnimatorMove()
 {
     s_Calls.push_back({"OnAnimatorMove", ""});
+}
+void EventReceiver::OnAnimatorIK(int32_t layer)
+{
+    s_Calls.push_back({"OnAnimatorIK", std::to_string(layer)});
 }
 void EventReceiver::TakeFloat(float value)
 {

@@ -47,6 +47,7 @@ class EventReceiver : public RederEngine::MonoBehaviour
     REDER_CLASS(EventReceiver, RederEngine::MonoBehaviour);
     void Step();
     void OnAnimatorMove();
+    void OnAnimatorIK(int32_t layer);
     void TakeFloat(float value);
     void TakeInt(int32_t value);
     void TakeString(Ref<System::String> value);

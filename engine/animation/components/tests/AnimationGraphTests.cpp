@@ -1023,7 +1023,7 @@ TEST_F(AnimationGraphs, RootMotionCarriesTheClipsGravityWeightOrFullGravityWitho
     Output(playable);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     ASSERT_NE(animator->GetEvaluation(), nullptr);
-    EXPECT_EQ(animator->GetEvaluation()->motion.gravityWeight, 1.0f) << "a generic avatar without root bone";
+    EXPECT_EQ(animator->GetEvaluation()->motion->gravityWeight, 1.0f) << "a generic avatar without root bone";
 
     AnimationClip& weighted = Clip("", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     weighted.AddFloatCurve(Constant(0.25f), "", TypeOf<Animator>(), "GravityWeight");
@@ -1031,7 +1031,7 @@ TEST_F(AnimationGraphs, RootMotionCarriesTheClipsGravityWeightOrFullGravityWitho
     playable.SetClip(&weighted);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     ASSERT_NE(animator->GetEvaluation(), nullptr);
-    EXPECT_NEAR(animator->GetEvaluation()->motion.gravityWeight, 0.25f, 1e-5f) << "the clip's curve";
+    EXPECT_NEAR(animator->GetEvaluation()->motion->gravityWeight, 0.25f, 1e-5f) << "the clip's curve";
 }
 
 TEST_F(AnimationGraphs, TheFloatsOfAnAdditiveRootPassAreRelativeToTheClipsStart)

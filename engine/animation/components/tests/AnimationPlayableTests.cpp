@@ -101,16 +101,16 @@ TEST_F(AnimationPlayables, ARebindRebuildsOnlyWhatNeedsItUnlessItIsFull)
     PlayableGraph::Connect(&first, &root, 0, 0);
     PlayableGraph::Connect(&second, &root, 0, 1);
     const AnimationBindingContext context;
-    RebindAnimationPlayables(root, context, false);
+    RebindPlayableTree(root, context, false);
     EXPECT_EQ(root.allocations + first.allocations + second.allocations, 3) << "nothing had memory";
 
     MarkNeedsRebind(second);
     EXPECT_TRUE(root.SubtreeNeedsRebind()) << "the topmost of the chain";
-    RebindAnimationPlayables(root, context, false);
+    RebindPlayableTree(root, context, false);
     EXPECT_EQ(second.allocations, 2);
     EXPECT_EQ(first.allocations, 1);
     EXPECT_FALSE(root.SubtreeNeedsRebind());
-    RebindAnimationPlayables(root, context, true);
+    RebindPlayableTree(root, context, true);
     EXPECT_EQ(first.allocations, 2);
     EXPECT_EQ(FindTopmostAnimationPlayable(&first, kPlayableKindAnimation), &root);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/runtime/tests/HumanFixture.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/text/StringFormat.h"
@@ -93,6 +94,7 @@ public:
     void ClearReversePlayback() override {}
     void CrossFade(int32_t, int32_t stateHash, float, float, float) override { crossFades.push_back(stateHash); }
     bool HasStateMachineBehaviours() const override { return behaviours; }
+    bool IsLayerIKPass(int32_t layer) const override { return layer >= 0 && layer < 32 && ((ikLayers >> layer) & 1u) != 0; }
     void Prepare(float deltaTime) override
     {
         ++prepares;
@@ -122,6 +124,7 @@ public:
     void SetCulled(bool) override {}
 
     int32_t layers = 1;
+    uint32_t ikLayers = 0;
     bool inTransition = false;
     bool behaviours = false;
     uint32_t interruptedMessages = 0;
@@ -504,6 +507,53 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
         EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
     }
 }
+TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
+{
+    human_fixture::TestHuman human;
+    human.Build();
+    ravidez::memory::HeapAllocator allocator(kMemAnimation);
+    ravidez::AvatarConstant* avatar =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, &human.human, nullptr, -1, math::xformIdentity(), allocator);
+    struct Case
+    {
+        bool humanoid;
+        uint32_t ikLayers;
+        std::vector<int32_t> layers;
+    };
+    const Case cases[] = {{true, 0x2, {1}}, {true, 0x5, {0, 2}}, {true, 0x0, {}}, {false, 0x7, {}}};
+    for (const Case& c : cases)
+    {
+        Animator& animator = NewAnimator(true);
+        AddScript(animator.GetGameObject(), clips_fixture::EventReceiver::ClassOf());
+        FakeControllerPlayable& own = Own();
+        own.layers = 3;
+        own.ikLayers = c.ikLayers;
+        own.behaviours = true;
+        own.interruptedMessages = 16;
+        animator.CollectControllerPlayables();
+        ASSERT_EQ(animator.GetIKPassCount(), 3);
+        animator.SetAvatarConstant(c.humanoid ? avatar : nullptr);
+        g_Log.clear();
+        clips_fixture::EventReceiver::s_Calls.clear();
+        AnimatorPasses::EvaluatePass(Outputs(animator));
+        std::vector<std::string> heard{"controller evaluate 1.000000"};
+        std::vector<std::string> scripts;
+        for (int32_t layer : c.layers)
+        {
+            heard.push_back("controller slot 3 layer " + std::to_string(layer) + " messages 16");
+            scripts.push_back("OnAnimatorIK " + std::to_string(layer));
+        }
+        std::vector<std::string> calls;
+        for (const clips_fixture::EventCall& call : clips_fixture::EventReceiver::s_Calls)
+            calls.push_back(call.method + " " + call.argument);
+        EXPECT_EQ(g_Log, heard) << "humanoid " << c.humanoid << ", IK layers " << c.ikLayers;
+        EXPECT_EQ(calls, scripts) << "humanoid " << c.humanoid << ", IK layers " << c.ikLayers;
+        EXPECT_EQ(animator.GetGuards() & Animator::kGuardIK, 0u);
+        animator.SetAvatarConstant(nullptr);
+    }
+    ravidez::DestroyAvatarConstant(avatar, allocator);
+}
+
 } // namespace
 
 REDER_IMPLEMENT_CLASS(OldAnimator, "OldAnimator", "", 900952, kTypeConcrete)

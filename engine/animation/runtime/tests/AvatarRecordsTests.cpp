@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "engine/animation/runtime/AvatarRecords.h"
+#include "engine/animation/runtime/AvatarSteps.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
+#include "engine/animation/runtime/tests/RuntimeTestMath.h"
 
 namespace
 {
@@ -122,6 +124,137 @@ TEST_F(AvatarRecords, TheRootAdvancesInItsOwnFrameAndAHumanoidsInHumanScale)
     DestroyAvatarConstant(humanoid, allocator);
     DestroyAvatarMemory(memory, allocator);
     DestroyAvatarConstant(generic, allocator);
+}
+
+TEST_F(AvatarRecords, TheFeetPivotKeepsThePlantedFootWhereItStood)
+{
+    test.human.scale = 2.0f;
+    AvatarConstant* avatar = CreateAvatarConstant(&test.skeleton, nullptr, nullptr, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarInput* input = CreateAvatarInput(*avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, allocator);
+    FillAvatarOutputValues(*output, *values, allocator);
+    RootMotionResult& motion = *output->m_MotionOutput;
+    motion.horizontalWeight = 1.0f;
+    motion.leftFootX.t = {-0.1f, 0.0f, 0.0f, 0.0f};
+    motion.rightFootX.t = {0.1f, 0.0f, 0.0f, 0.0f};
+
+    // The pivot leans towards the foot that moved further; a frame without time keeps it, feet
+    // that do not move put it between them.
+    struct Case
+    {
+        float deltaTime, leftMoved, rightMoved, weight;
+    };
+    for (const Case& c : {Case{0.1f, 0.3f, 0.1f, 0.75f}, Case{0.0f, 0.3f, 0.1f, 0.3f}, Case{0.1f, 0.0f, 0.0f, 0.5f}})
+    {
+        memory->m_PivotWeight = 0.3f;
+        motion.deltaTime = c.deltaTime;
+        motion.leftFootDeltaX.t = {c.leftMoved, 0.0f, 0.0f, 0.0f};
+        motion.rightFootDeltaX.t = {c.rightMoved, 0.0f, 0.0f, 0.0f};
+        SetDeltaPosition(motion, {0.5f, 0.0f, 0.0f, 0.0f});
+        AvatarRootMotionStep(*avatar, *input, *memory, *workspace, *output);
+        EXPECT_FLOAT_EQ(memory->m_PivotWeight, c.weight);
+        EXPECT_FLOAT_EQ(memory->m_Pivot.x, -0.1f + 0.2f * c.weight);
+        EXPECT_FLOAT_EQ(motion.deltaPosition.x, 0.5f) << "the first frame corrects nothing";
+        EXPECT_FLOAT_EQ(workspace->m_AvatarX.t.x, 1.0f) << "the root goes by the delta in human scale";
+    }
+
+    // Past the first frame: the body stepping 0.2 off a left foot planted at the pivot is pulled
+    // back onto it.
+    memory->m_FirstEval = 0;
+    memory->m_PivotWeight = 0.0f;
+    memory->m_Pivot = {-0.1f, 0.0f, 0.0f, 0.0f};
+    motion.deltaTime = 0.1f;
+    motion.leftFootDeltaX = motion.rightFootDeltaX = math::xformIdentity();
+    SetDeltaPosition(motion, {0.2f, 0.0f, 0.0f, 0.0f});
+    AvatarRootMotionStep(*avatar, *input, *memory, *workspace, *output);
+    EXPECT_NEAR(motion.deltaPosition.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(workspace->m_AvatarX.t.x, 0.0f, 1e-6f);
+
+    // A generic avatar has no feet to pivot on.
+    AvatarConstant* generic = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    SetDeltaPosition(motion, {0.2f, 0.0f, 0.0f, 0.0f});
+    AvatarRootMotionStep(*generic, *input, *memory, *workspace, *output);
+    EXPECT_EQ(motion.deltaPosition.x, 0.2f);
+    EXPECT_EQ(memory->m_PivotWeight, 0.5f);
+
+    DestroyAvatarConstant(generic, allocator);
+    DestroyAvatarOutput(output, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+}
+
+TEST_F(AvatarRecords, TheSolvedHumanLandsInTheAvatarSkeletonUnderTheNodeItsRootMapsTo)
+{
+    // The avatar's skeleton holds the human below an armature node (the human root's ID), turned
+    // a quarter about y and set off from the avatar's root.
+    constexpr int32_t kAvatarNodes = human_fixture::kNodeCount + 1;
+    SkeletonNode nodes[kAvatarNodes];
+    uint32_t ids[kAvatarNodes];
+    math::xform defaults[kAvatarNodes];
+    nodes[0] = {-1, -1};
+    ids[0] = 7;
+    defaults[0] = math::xformIdentity();
+    for (int32_t node = 0; node < human_fixture::kNodeCount; ++node)
+    {
+        const int32_t parent = test.nodes[node].parentIndex;
+        nodes[node + 1] = {parent < 0 ? 0 : parent + 1, -1};
+        ids[node + 1] = test.ids[node];
+        defaults[node + 1] = test.reference[node];
+    }
+    defaults[1] = {{0.0f, 0.0f, 0.5f, 0.0f}, AboutY(1.5707964f), math::kUnitScale4};
+    Skeleton skeleton;
+    skeleton.nodeCount = kAvatarNodes;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    SkeletonPose defaultPose;
+    defaultPose.count = kAvatarNodes;
+    defaultPose.x = defaults;
+
+    AvatarConstant* avatar = CreateAvatarConstant(&skeleton, &defaultPose, &defaultPose, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    ASSERT_EQ(avatar->m_HumanSkeletonIndexArray[0], 1);
+    AvatarInput* input = CreateAvatarInput(*avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, allocator);
+    memory->m_AvatarX.t = {2.0f, 0.0f, 0.0f, 0.0f};
+
+    // A solved human standing at its root in the world, the hips turned.
+    SkeletonPose& solved = *workspace->m_BodySkeletonPoseWs;
+    CopySkeletonPose(test.referencePose, solved);
+    solved.x[0] = {{2.0f, 0.1f, 0.3f, 0.0f}, AboutY(0.4f), math::kUnitScale4};
+    solved.x[1].q = AboutY(-0.3f);
+    math::xform expected[human_fixture::kNodeCount];
+    SkeletonPose world;
+    world.count = human_fixture::kNodeCount;
+    world.x = expected;
+    SkeletonPoseLocalToGlobal(test.skeleton, solved, world);
+
+    AvatarPoseWriteBack(*avatar, *input, *output, *memory, *workspace);
+    SkeletonPose& pose = *output->m_SkeletonPoseOutput;
+    EXPECT_TRUE(Near(pose.x[0].t, memory->m_AvatarX.t)) << "the avatar's root";
+    EXPECT_TRUE(Near(pose.x[1].t, defaults[1].t)) << "the armature keeps its default";
+    math::xform placed[kAvatarNodes];
+    SkeletonPose global;
+    global.count = kAvatarNodes;
+    global.x = placed;
+    SkeletonPoseLocalToGlobal(skeleton, pose, global);
+    // Bones off the limbs keep their world pose; the limbs only share out their twist.
+    for (int32_t bone : {kHips, kSpine, kHead})
+    {
+        const int32_t node = test.Node(bone);
+        EXPECT_TRUE(Near(placed[node + 1].t, expected[node].t, 1e-5f)) << "bone " << bone;
+        EXPECT_TRUE(Near(math::alignSign(expected[node].q, placed[node + 1].q), expected[node].q, 1e-5f)) << "bone " << bone;
+    }
+
+    DestroyAvatarOutput(output, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarConstant(avatar, allocator);
 }
 
 TEST_F(AvatarRecords, AStabilizedFootFollowsItsGoalOnlyAsFastAsTheBodyMoves)

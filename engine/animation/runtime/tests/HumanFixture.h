@@ -36,6 +36,7 @@ struct TestHuman
             {0.0f, -0.05f, 0.1f, 0.0f},  {0.0f, -0.05f, 0.1f, 0.0f}, {-0.03f, 0.05f, 0.08f, 0.0f}, {0.03f, 0.05f, 0.08f, 0.0f}, {0.0f, -0.02f, 0.05f, 0.0f}};
         const float half = 0.70710678f;
         nodes[0] = {-1, -1};
+        ids[0] = 100;
         reference[0] = math::xformIdentity();
         for (int32_t bone = 0; bone < kHumanBoneCount; ++bone)
         {
