@@ -487,7 +487,7 @@ TEST_F(ArtTest, TheCutsceneClipShowsItsSkyAboveItsGrassOnGles)
 
 // The cut-scene drawn on the camera itself, filling the screen, optionally with a white quad of
 // the scene (the sprites' shader) as large as the screen between camera and clip. Answers the
-// pixels at 40 from the top, the middle and 40 from the bottom, in the middle column.
+// pixels 40 rows from the top and from the bottom, in the middle column.
 class ArtCameraPlaneTest : public ArtTest
 {
 protected:
@@ -519,7 +519,7 @@ protected:
         if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
             return {};
         std::vector<std::array<uint8_t, 3>> rows;
-        for (uint32_t y : {40u, image.height / 2, image.height - 40})
+        for (uint32_t y : {40u, image.height - 40})
         {
             const uint8_t* p = &pixels[(size_t(y) * image.width + image.width / 2) * 3];
             rows.push_back({p[0], p[1], p[2]});
@@ -550,18 +550,18 @@ bool IsGrass(const std::array<uint8_t, 3>& c)
 TEST_F(ArtCameraPlaneTest, TheNearPlaneCutsceneStaysInFrontOfTheSceneOnGles)
 {
     const auto rows = DrawOnCamera("cutscene-near", 1, true);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(IsSky(rows[0])) << "top " << Rgb(rows[0]) << ": not sky";
-    EXPECT_TRUE(IsGrass(rows[2])) << "bottom " << Rgb(rows[2]) << ": not grass";
+    EXPECT_TRUE(IsGrass(rows[1])) << "bottom " << Rgb(rows[1]) << ": not grass";
 }
 
 // The far plane's picture lies on the far plane itself, where its depth test must still pass.
 TEST_F(ArtCameraPlaneTest, TheFarPlaneCutsceneShowsItsSkyAboveItsGrassOnGles)
 {
     const auto rows = DrawOnCamera("cutscene-far", 0, false);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(IsSky(rows[0])) << "top " << Rgb(rows[0]) << ": not sky";
-    EXPECT_TRUE(IsGrass(rows[2])) << "bottom " << Rgb(rows[2]) << ": not grass";
+    EXPECT_TRUE(IsGrass(rows[1])) << "bottom " << Rgb(rows[1]) << ": not grass";
 }
 
 // The tile library the pictures' description stores, read back by the player: the game finds the
