@@ -74,7 +74,8 @@ public:
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
     // Re-applies the sheet's values to the bound vertex and fragment programs.
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    bool IsShaderActive(int) override { return false; }
+    // The tessellation stages (4, 5) run inside a post-tessellation vertex function.
+    bool IsShaderActive(int stage) override;
     // paramsBuffer holds, for each of the six stages, a size word and that stage's prepared values.
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer) override;
     // Binds the stages' programs once the render pass is open: declares their constant buffers, writes

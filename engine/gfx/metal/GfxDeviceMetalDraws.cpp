@@ -53,6 +53,17 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo
     return m_VertexDeclarations.back().get();
 }
 
+bool GfxDeviceMetal::IsShaderActive(int stage)
+{
+    if (stage == 4 || stage == 5)
+        return m_VertexProgram != nullptr && m_VertexProgram->patchType != 0;
+    if (stage == 1)
+        return m_VertexProgram != nullptr;
+    if (stage == 2)
+        return m_FragmentProgram != nullptr;
+    return stage == 3 && m_FurtherStagePrograms[3] != nullptr;
+}
+
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
 {
     EnsureRenderPassOpen();

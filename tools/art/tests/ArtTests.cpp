@@ -2,6 +2,7 @@
 // loads through the engine's own readers (poses and pictures through reder-make-bundle and
 // reder-player, banks through the bank manager, the clip through the video player, the fonts
 // through the font faces).
+#include <array>
 #include <regex>
 #include <set>
 #include "engine/audio/banks/BankManager.h"
@@ -482,6 +483,85 @@ TEST_F(ArtTest, TheCutsceneClipShowsItsSkyAboveItsGrassOnGles)
     EXPECT_TRUE(top[2] > top[1] && top[1] > top[0]) << "top " << int(top[0]) << " " << int(top[1]) << " " << int(top[2]) << ": not sky";
     EXPECT_TRUE(bottom[1] > bottom[0] && bottom[1] > bottom[2])
         << "bottom " << int(bottom[0]) << " " << int(bottom[1]) << " " << int(bottom[2]) << ": not grass";
+}
+
+// The cut-scene drawn on the camera itself, filling the screen, optionally with a white quad of
+// the scene (the sprites' shader) as large as the screen between camera and clip. Answers the
+// pixels 40 rows from the top and from the bottom, in the middle column.
+class ArtCameraPlaneTest : public ArtTest
+{
+protected:
+    std::vector<std::array<uint8_t, 3>> DrawOnCamera(const std::string& name, int renderMode, bool sceneQuad)
+    {
+        Need({art::Section::Media});
+        const std::string quad = sceneQuad ? "object Screen at 0 0 0\nmesh ScreenQuad quad 12 12\nmaterial ScreenMaterial shader Reder/Particle\n"
+                                             "component MeshFilter on Screen m_Mesh=@asset:ScreenQuad\n"
+                                             "component MeshRenderer on Screen m_Materials=[@asset:ScreenMaterial]\n"
+                                           : "";
+        const ToolRun made =
+            MakeBeside(name,
+                       "scene Assets/Scenes/" + name + ".reder\nobject Camera at 0 0 -10\n"
+                       "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(1, 0, 1, 1) orthographic=true \"orthographic size\"=5\n" +
+                           quad +
+                       "object Player at 0 0 0\ncomponent VideoPlayer on Player m_VideoClip=@asset:Cutscene m_RenderMode=" + std::to_string(renderMode) +
+                       " m_TargetCamera=@Camera/Camera m_AspectRatio=5 m_DataSource=0 m_PlayOnAwake=true\n",
+                       "include art-media.txt\n");
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                                   "--frames", "3", "--dump-frames", Path(name + "-frames"), Path(name)});
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, Path(name + "-frames/frame-000003.png").c_str()))
+            return {};
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+            return {};
+        std::vector<std::array<uint8_t, 3>> rows;
+        for (uint32_t y : {40u, image.height - 40})
+        {
+            const uint8_t* p = &pixels[(size_t(y) * image.width + image.width / 2) * 3];
+            rows.push_back({p[0], p[1], p[2]});
+        }
+        return rows;
+    }
+};
+
+namespace
+{
+std::string Rgb(const std::array<uint8_t, 3>& c)
+{
+    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+}
+
+bool IsSky(const std::array<uint8_t, 3>& c)
+{
+    return c[2] > c[1] && c[1] > c[0];
+}
+
+bool IsGrass(const std::array<uint8_t, 3>& c)
+{
+    return c[1] > c[0] && c[1] > c[2];
+}
+} // namespace
+
+// The scene's sprites draw after the near plane's picture: they used to paint the screen white.
+TEST_F(ArtCameraPlaneTest, TheNearPlaneCutsceneStaysInFrontOfTheSceneOnGles)
+{
+    const auto rows = DrawOnCamera("cutscene-near", 1, true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(IsSky(rows[0])) << "top " << Rgb(rows[0]) << ": not sky";
+    EXPECT_TRUE(IsGrass(rows[1])) << "bottom " << Rgb(rows[1]) << ": not grass";
+}
+
+// The far plane's picture lies on the far plane itself, where its depth test must still pass.
+TEST_F(ArtCameraPlaneTest, TheFarPlaneCutsceneShowsItsSkyAboveItsGrassOnGles)
+{
+    const auto rows = DrawOnCamera("cutscene-far", 0, false);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(IsSky(rows[0])) << "top " << Rgb(rows[0]) << ": not sky";
+    EXPECT_TRUE(IsGrass(rows[1])) << "bottom " << Rgb(rows[1]) << ": not grass";
 }
 
 // The tile library the pictures' description stores, read back by the player: the game finds the

@@ -142,6 +142,29 @@ TEST_F(DrawsMetalTest, DrawsWithoutWhatTheyNeedAreSkipped)
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 
+// Immediate-mode draws (the video's camera-plane quad among them) ask the device whether a
+// vertex program is bound before they draw.
+TEST_F(DrawsMetalTest, BoundProgramsAnswerTheShaderCheckAndImmediateQuadsDraw)
+{
+    EXPECT_FALSE(device->IsShaderActive(1));
+    BindPrograms(vertex.get(), fragment.get());
+    EXPECT_TRUE(device->IsShaderActive(1));
+    EXPECT_TRUE(device->IsShaderActive(2));
+    EXPECT_FALSE(device->IsShaderActive(4)) << "no post-tessellation vertex function";
+    EXPECT_FALSE(device->IsShaderActive(5));
+
+    MetalStandInClearRecords();
+    device->ImmediateBegin(kPrimitiveQuads, 1);
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& corner : corners)
+        device->ImmediateVertex(corner[0], corner[1], 0.0f);
+    device->ImmediateEnd();
+    EXPECT_EQ(1, CountCallsStartingWith("draw"));
+
+    BindPrograms(nullptr, fragment.get());
+    EXPECT_FALSE(device->IsShaderActive(1));
+}
+
 TEST_F(DrawsMetalTest, RectanglesFlipOnTheBackBufferOnly)
 {
     // The test device's back buffer is 48 pixels high.
