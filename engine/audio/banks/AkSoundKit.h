@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,12 +52,12 @@ constexpr uint32_t kOutputBufferFrames = 1024;
 // The global engine lock (recursive). Hold counting lets tests see the release batches.
 void LockEngine();
 void UnlockEngine();
-struct EngineLockScope
+struct EngineLock
 {
-    EngineLockScope() { LockEngine(); }
-    ~EngineLockScope() { UnlockEngine(); }
-    EngineLockScope(const EngineLockScope&) = delete;
-    EngineLockScope& operator=(const EngineLockScope&) = delete;
+    EngineLock() { LockEngine(); }
+    ~EngineLock() { UnlockEngine(); }
+    EngineLock(const EngineLock&) = delete;
+    EngineLock& operator=(const EngineLock&) = delete;
 };
 uint32_t EngineLockHoldCount();   // how many times the lock was taken since start-up
 
@@ -117,6 +118,46 @@ size_t ObjectCount(ObjectFamily family);
 IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType = 0);
 void DuplicateIdNotice(uint32_t id, ObjectKind expected, ObjectKind actual);
 
+// A property list as the kit keeps it: one block with the count, the property IDs, then one value
+// of ValueSize bytes per ID from the next multiple of 4. Empty for a count of 0.
+template<size_t ValueSize>
+struct PropertyBlock
+{
+    std::vector<uint8_t> block;
+
+    // The value bytes of a property (the first entry with its ID); null when the list lacks it.
+    const uint8_t* Find(uint8_t id) const
+    {
+        if (block.empty())
+            return nullptr;
+        const uint8_t count = block[0];
+        const size_t valuesAt = (size_t(count) + 4) / 4 * 4;
+        for (uint8_t i = 0; i < count; ++i)
+            if (block[1 + i] == id)
+                return block.data() + valuesAt + size_t(i) * ValueSize;
+        return nullptr;
+    }
+};
+
+// Initial property values: 4 bytes each, a float or an int32 as the kit defines the property.
+struct PropertyList : PropertyBlock<4>
+{
+    float FloatValue(uint8_t id, float fallback) const
+    {
+        const uint8_t* value = Find(id);
+        if (value == nullptr)
+            return fallback;
+        float result;
+        std::memcpy(&result, value, 4);
+        return result;
+    }
+};
+
+// Random ranges of properties: the minimum and maximum offset of each, 4 bytes apiece.
+struct RangedPropertyList : PropertyBlock<8>
+{
+};
+
 struct CurvePoint
 {
     float x;
@@ -174,6 +215,24 @@ struct AutomationPath
 
 class Bus;
 
+// What plays for a set of switch or state values: 12-byte nodes (key, audio node ID or first
+// child and child count, weight, probability), node 0 the root, one level per argument.
+struct DecisionTree
+{
+    std::vector<uint8_t> nodes;
+    uint32_t depth = 0;
+};
+
+// A node's voice and instance limits, as its bank item gives them.
+struct AdvancedSettingsBlock
+{
+    uint8_t limitBits = 0;
+    uint8_t virtualQueueBehaviour = 0; // low 3 bits
+    uint16_t maxInstances = 0;         // low 10 bits
+    uint8_t belowThresholdBehaviour = 0;
+    uint8_t envelopeBits = 0;
+};
+
 // Sounds, containers and actor-mixers: the values the shared node block carries.
 class Node : public IndexableObject
 {
@@ -189,8 +248,8 @@ public:
     // The kit's child rule: ID 0 is refused (14), a child not in the node index too (15).
     AKRESULT AddChild(uint32_t childID);
     void SetNodeFlags(uint8_t flags) { nodeFlags = flags; }
-    void SetProperties(std::vector<uint8_t> block) { properties = std::move(block); }
-    void SetRanges(std::vector<uint8_t> block) { ranges = std::move(block); }
+    void SetProperties(PropertyList list) { properties = std::move(list); }
+    void SetRanges(RangedPropertyList list) { ranges = std::move(list); }
     AutomationPath* EnsurePath();
     AKRESULT AddStateGroupState(uint32_t groupID, uint8_t syncType, uint32_t stateID, uint32_t stateObjectID);
     AKRESULT AddCurve(const ParameterCurve& curve);   // no points: 31
@@ -205,8 +264,8 @@ public:
     uint32_t parent = 0;
     std::vector<uint32_t> children;
     uint8_t nodeFlags = 0;
-    std::vector<uint8_t> properties;
-    std::vector<uint8_t> ranges;
+    PropertyList properties;
+    RangedPropertyList ranges;
     uint8_t positioningBits = 0;
     uint8_t positioning3D = 0;
     AutomationPath* path = nullptr;
@@ -214,11 +273,7 @@ public:
     bool hasSendTable = false;
     uint32_t sends[4] = {};
     uint32_t earlyReflectionsBus = 0;
-    uint8_t limitBits = 0;
-    uint8_t virtualQueueBehaviour = 0;
-    uint16_t maxInstances = 0;
-    uint8_t belowThresholdBehaviour = 0;
-    uint8_t envelopeBits = 0;
+    AdvancedSettingsBlock advancedSettings;  // a bus keeps only its instance limit here
     uint32_t limiterRefreshes = 0;
     std::vector<StateProperty> stateProperties;
     std::vector<StateGroupEntry> stateGroups;
@@ -230,7 +285,7 @@ public:
 };
 
 // What a sound plays: media (from a bank, prefetched or streamed) or a source plug-in.
-struct SoundSource
+struct MediaSourceInfo
 {
     static constexpr uint32_t kLanguageSpecific = 1u << 0;
     static constexpr uint32_t kPrefetched = 1u << 1;
@@ -253,9 +308,9 @@ class Sound : public Node
 {
 public:
     explicit Sound(uint32_t id) : Node(id, ObjectKind::Sound) {}
-    void SetMediaSource(const SoundSource& value) { source = value; ++sourcesSet; }
+    void SetMediaSource(const MediaSourceInfo& value) { source = value; ++sourcesSet; }
     void SetPluginSource(uint32_t pluginID);
-    SoundSource source;
+    MediaSourceInfo source;
     uint32_t sourcesSet = 0;
 };
 
@@ -372,7 +427,7 @@ struct MusicMeter
     int64_t gridOffset = 0;
 };
 
-struct MusicStinger
+struct Stinger
 {
     uint32_t fields[6] = {};
 };
@@ -386,10 +441,10 @@ public:
     const MusicMeter* EffectiveMeter() const;
     bool hasMeter = false;
     MusicMeter meter;
-    std::vector<MusicStinger> stingers;
+    std::vector<Stinger> stingers;
 };
 
-struct MusicTransitionSegment
+struct TransitionSegment
 {
     uint32_t segmentID = 0;
     uint32_t fadeIn[2] = {};
@@ -399,7 +454,7 @@ struct MusicTransitionSegment
     bool flags[2] = {};
 };
 
-struct MusicTransitionRule
+struct TransitionRule
 {
     static constexpr uint32_t kAny = 0xFFFFFFFFu;
     std::vector<uint32_t> sources;      // first ID kAny: any source
@@ -417,67 +472,78 @@ struct MusicTransitionRule
     uint16_t destinationField7 = 0;
     bool destinationFlags[2] = {};
     bool hasSegment = false;
-    MusicTransitionSegment segment;
+    TransitionSegment segment;
     uint32_t index = 0;
+};
+
+// A music container's transition rules in bank order.
+struct TransitionRuleList
+{
+    // The last rule matching the pair; rule 0 (the default) without a match. Null with no rules.
+    const TransitionRule* Find(uint32_t source, uint32_t destination) const;
+    std::vector<TransitionRule> rules;
 };
 
 class MusicTransitionNode : public MusicNode
 {
 public:
     using MusicNode::MusicNode;
-    // The last rule matching the pair; rule 0 (the default) without a match. Null with no rules.
-    const MusicTransitionRule* FindRule(uint32_t source, uint32_t destination) const;
-    std::vector<MusicTransitionRule> rules;
+    TransitionRuleList transitionRules;
+};
+
+struct MusicMarker
+{
+    uint32_t id = 0;
+    int64_t position = 0;
+    std::string name;
 };
 
 class MusicSegment : public MusicNode
 {
 public:
     explicit MusicSegment(uint32_t id) : MusicNode(id, ObjectKind::MusicSegment) {}
-    struct Marker
-    {
-        uint32_t id = 0;
-        int64_t position = 0;
-        std::string name;
-    };
     int64_t durationSamples = 0;
-    std::vector<Marker> markers;
+    std::vector<MusicMarker> markers;
+};
+
+// What a track keeps of one play-list item; times in samples.
+struct TrackPlaylistItem
+{
+    uint32_t values[3] = {};
+    int64_t start = 0;
+    int64_t length = 0;
+    int64_t sourceLength = 0;
+    int64_t sourceOffset = 0;
+};
+
+// The switch data of a switch track (track type 3).
+struct SwitchTrackBlock
+{
+    uint8_t groupType = 0;
+    uint32_t groupID = 0;
+    uint32_t defaultSwitch = 0;
+    std::vector<uint32_t> switches;
+    uint32_t transition[8] = {}; // fields 3 and 8 are offsets in samples
 };
 
 class MusicTrack : public Node
 {
 public:
     explicit MusicTrack(uint32_t id) : Node(id, ObjectKind::MusicTrack) {}
-    struct PlaylistItem
-    {
-        uint32_t values[3] = {};
-        int64_t start = 0;
-        int64_t length = 0;
-        int64_t sourceLength = 0;
-        int64_t sourceOffset = 0;
-    };
     struct ClipAutomation
     {
         uint32_t clipIndex = 0;
         uint32_t type = 0;
         std::vector<CurvePoint> curve; // x in samples, with the two end points
     };
-    struct SwitchData
-    {
-        uint8_t groupType = 0;
-        uint32_t groupID = 0;
-        uint32_t defaultSwitch = 0;
-        std::vector<uint32_t> switches;
-        uint32_t transition[8] = {}; // fields 3 and 8 are offsets in samples
-    };
     uint8_t trackFlags = 0;
-    std::vector<SoundSource> sources;
-    std::vector<PlaylistItem> playlist;
+    std::vector<MediaSourceInfo> sources;
+    std::vector<TrackPlaylistItem> playlist;
     uint32_t subTracks = 0;
     std::vector<ClipAutomation> automations;
     uint8_t trackType = 0;
     bool hasSwitchData = false;
-    SwitchData switchData;
+    SwitchTrackBlock switchData;
     int64_t lookAheadSamples = 0;
 };
 
@@ -489,8 +555,7 @@ public:
     std::vector<uint32_t> argumentIDs;
     std::vector<uint8_t> argumentTypes;
     uint8_t treeMode = 0;
-    std::vector<uint8_t> tree;
-    uint32_t depth = 0;
+    DecisionTree tree;
 };
 
 class MusicRanSeqContainer : public MusicTransitionNode
@@ -515,21 +580,23 @@ public:
 
 // Audio and auxiliary buses. A bus carries the parameter blocks of a node (positioning, sends,
 // state groups, curves) beside its own mixing settings.
+// One bus that a bus ducks while it plays.
+struct DuckEntry
+{
+    uint32_t busID = 0;
+    float volume = 0.0f;
+    int32_t fadeOutTime = 0;
+    int32_t fadeInTime = 0;
+    uint8_t fadeCurve = 0;
+    uint8_t targetProperty = 0;
+};
+
 class Bus : public Node
 {
 public:
     using Node::Node;
     AKRESULT AddChild(Node* node);   // node takes the bus as its output
     AKRESULT AddChildBus(Bus* bus);  // bus takes this as its parent
-    struct Duck
-    {
-        uint32_t busID = 0;
-        float volume = 0.0f;
-        int32_t fadeOutTime = 0;
-        int32_t fadeInTime = 0;
-        uint8_t fadeCurve = 0;
-        uint8_t targetProperty = 0;
-    };
 
     Bus* parentBus = nullptr;
     uint32_t deviceShareSetID = 0;
@@ -542,7 +609,7 @@ public:
     bool busFlag = false;
     int32_t recoveryFrames = 0;
     float maxDuckVolume = 0.0f;
-    std::vector<Duck> ducks;
+    std::vector<DuckEntry> ducks;
     uint32_t mixerPluginID = 0;
     bool mixerIsShareSet = false;
 };
@@ -566,15 +633,16 @@ public:
     std::vector<PropertyValue> propertyValues;
 };
 
+struct AttenuationCurve
+{
+    uint8_t scaling = 0;
+    std::vector<CurvePoint> points; // with the two end points
+};
+
 class Attenuation : public IndexableObject
 {
 public:
     using IndexableObject::IndexableObject;
-    struct Curve
-    {
-        uint8_t scaling = 0;
-        std::vector<CurvePoint> points; // with the two end points
-    };
     bool coneEnabled = false;
     float coneInsideAngle = 0.0f; // half angles in radians
     float coneOutsideAngle = 0.0f;
@@ -582,7 +650,7 @@ public:
     float coneLowPass = 0.0f;
     float coneHighPass = 0.0f;
     uint8_t curveToUse[7] = {};
-    std::vector<Curve> curves;
+    std::vector<AttenuationCurve> curves;
     std::vector<ParameterCurve> parameterCurves;
 };
 
@@ -598,8 +666,8 @@ class Modulator : public IndexableObject
 public:
     using IndexableObject::IndexableObject;
     AKRESULT AddCurve(const ParameterCurve& curve); // no points: 31
-    std::vector<uint8_t> properties;
-    std::vector<uint8_t> ranges;
+    PropertyList properties;
+    RangedPropertyList ranges;
     uint32_t propertyMask = 0;
     std::vector<ParameterCurve> curves;
 };
@@ -630,8 +698,8 @@ public:
     uint16_t actionType;
     uint32_t targetID = 0;
     bool targetIsBus = false;
-    std::vector<uint8_t> properties; // property blocks as the shared node block keeps them
-    std::vector<uint8_t> ranges;
+    PropertyList properties;
+    RangedPropertyList ranges;
     uint8_t fadeCurve = 0;
     uint8_t flags = 0;            // stop, pause or resume bits; seek: bit 0 relative, bit 1 snap
     uint32_t bankID = 0;          // play: the bank that holds the target
@@ -667,10 +735,9 @@ public:
 
     uint16_t probability = 100;
     uint8_t mode = 0;
-    uint32_t depth = 0;
-    std::vector<uint8_t> tree; // 12-byte nodes, node 0 the root
-    std::vector<uint8_t> properties;
-    std::vector<uint8_t> ranges;
+    DecisionTree tree;
+    PropertyList properties;
+    RangedPropertyList ranges;
 };
 
 // ---- Preparation ---------------------------------------------------------------------------
@@ -680,7 +747,7 @@ class MediaPreparer
 {
 public:
     virtual ~MediaPreparer() = default;
-    virtual AKRESULT PrepareSourceMedia(const SoundSource& source) = 0;
+    virtual AKRESULT PrepareSourceMedia(const MediaSourceInfo& source) = 0;
     virtual void ReleaseSourceMedia(uint32_t mediaID) = 0;
 };
 // The media of a hierarchy object and everything under it; 15 for an object not loaded.

@@ -535,7 +535,7 @@ void BankManager::ReleaseObjects(LoadedBank& bank, size_t first)
     size_t i = first;
     while (i < bank.objects.size())
     {
-        EngineLockScope lock;
+        EngineLock lock;
         for (uint32_t n = 0; n < kReleaseBatch && i < bank.objects.size(); ++n, ++i)
             bank.objects[i]->Release();
     }

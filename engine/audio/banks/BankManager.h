@@ -174,7 +174,7 @@ private:
     AK::AKRESULT PrepareActionBank(uint32_t bankID);
     AK::AKRESULT LoadPendingMedia(std::vector<uint32_t>& loaded);
     void EndPreparation();
-    AK::AKRESULT PrepareSourceMedia(const AK::SoundSource& source) override;
+    AK::AKRESULT PrepareSourceMedia(const AK::MediaSourceInfo& source) override;
     void ReleaseSourceMedia(uint32_t mediaID) override;
     void StartMediaUnload(LoadedBank* bank, BankCallback callback, void* cookie, bool wait);
     void ReleaseObjects(LoadedBank& bank, size_t first = 0);
@@ -200,5 +200,5 @@ private:
     size_t m_ObjectsBeforeLoad = 0;
     // Inside a preparation the objects' media wait here, by file ID, until the structure is read.
     bool m_InPreparation = false;
-    std::vector<AK::SoundSource> m_PendingMedia;
+    std::vector<AK::MediaSourceInfo> m_PendingMedia;
 };

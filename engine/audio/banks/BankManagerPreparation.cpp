@@ -137,12 +137,12 @@ void BankManager::ReleasePrepare(LoadedBank* bank, bool force)
     FreeBank(bank);
 }
 
-AKRESULT BankManager::PrepareSourceMedia(const SoundSource& source)
+AKRESULT BankManager::PrepareSourceMedia(const MediaSourceInfo& source)
 {
     if (!m_InPreparation)
         return LoadLooseMedia(m_Reader, m_Media, source);
     auto at = std::upper_bound(m_PendingMedia.begin(), m_PendingMedia.end(), source.fileID,
-                               [](uint32_t fileID, const SoundSource& pending) { return fileID < pending.fileID; });
+                               [](uint32_t fileID, const MediaSourceInfo& pending) { return fileID < pending.fileID; });
     m_PendingMedia.insert(at, source);
     return ResultSuccess;
 }
@@ -155,7 +155,7 @@ void BankManager::ReleaseSourceMedia(uint32_t mediaID)
 
 AKRESULT BankManager::LoadPendingMedia(std::vector<uint32_t>& loaded)
 {
-    for (const SoundSource& source : m_PendingMedia)
+    for (const MediaSourceInfo& source : m_PendingMedia)
     {
         const AKRESULT result = LoadLooseMedia(m_Reader, m_Media, source);
         if (result != ResultSuccess)

@@ -65,7 +65,7 @@ void Append(LoadedBank& bank, IndexableObject* object)
 // Creates, reads and lists a new object; kind clashes count as success when allowed.
 AKRESULT CreateAndRead(ItemContext& item, ObjectKind kind, uint16_t actionType, bool kindClashIsSuccess)
 {
-    EngineLockScope lock;
+    EngineLock lock;
     IndexableObject* object = CreateObject(kind, item.id, actionType);
     if (object == nullptr)
         return ResultFail;
@@ -99,7 +99,7 @@ AKRESULT ReadSound(ItemContext& item)
         return CreateAndRead(item, ObjectKind::Sound, 0, false);
     AKRESULT result;
     {
-        EngineLockScope lock;
+        EngineLock lock;
         if (existing->Kind() != ObjectKind::Sound)
         {
             DuplicateIdNotice(item.id, ObjectKind::Sound, existing->Kind());
@@ -135,7 +135,7 @@ AKRESULT ReadAction(ItemContext& item)
     }
     AKRESULT result;
     {
-        EngineLockScope lock;
+        EngineLock lock;
         result = ReadObject(*existing, item.payload, item.size, false);
     }
     if (result != ResultSuccess)
@@ -181,7 +181,7 @@ AKRESULT ReadAudioBus(ItemContext& item)
     }
     if (bus->parentBus == nullptr)
     {
-        EngineLockScope lock;
+        EngineLock lock;
         if (std::find(topLevel.begin(), topLevel.end(), bus) == topLevel.end())
             topLevel.push_back(bus);
     }

@@ -126,36 +126,44 @@ AKRESULT ReadLayerRecord(Layer& layer, BankCursor& cursor)
 }
 } // namespace
 
-AKRESULT ReadSourceDescriptor(BankCursor& cursor, SoundSource& source)
+AKRESULT SourceDescriptor::Read(BankCursor& cursor)
 {
-    const uint32_t pluginID = cursor.U32();
-    const uint32_t pluginType = pluginID & 0xF;
-    const uint8_t streamType = cursor.U8();
-    const uint32_t sourceID = cursor.U32();
-    const uint32_t mediaSize = cursor.U32();
-    const uint8_t bits = cursor.U8();
+    pluginID = cursor.U32();
+    streamType = cursor.U8();
+    sourceID = cursor.U32();
+    mediaSize = cursor.U32();
+    sourceBits = cursor.U8();
     if (!cursor.Ok())
         return ResultInvalidFile;
+    const uint32_t pluginType = PluginType();
     if (pluginType > 2 || (pluginType == 1 && streamType > 2))
         return ResultFail;
-    source = SoundSource();
-    source.pluginID = pluginID;
     if (pluginType == 2)
     {
         const uint32_t parameterSize = cursor.U32();
         if (!cursor.Skip(parameterSize))
             return ResultInvalidFile;
+    }
+    return ResultSuccess;
+}
+
+MediaSourceInfo SourceDescriptor::ToMediaSourceInfo() const
+{
+    MediaSourceInfo source;
+    source.pluginID = pluginID;
+    if (PluginType() == 2)
+    {
         source.plugin = true;
-        source.flags = 2u << SoundSource::kKindShift;
-        return ResultSuccess;
+        source.flags = 2u << MediaSourceInfo::kKindShift;
+        return source;
     }
     source.sourceID = sourceID;
     source.fileID = sourceID;
     source.mediaSize = mediaSize;
-    const uint32_t kind = pluginType == 0 ? 0 : streamType == 0 ? 3 : 1;
-    source.flags = ((bits & 1) != 0 ? SoundSource::kLanguageSpecific : 0) | (streamType == 1 ? SoundSource::kPrefetched : 0) |
-                   (kind << SoundSource::kKindShift) | SoundSource::kFromBankMedia | ((bits & 8) != 0 ? SoundSource::kKitFlag : 0);
-    return ResultSuccess;
+    const uint32_t kind = PluginType() == 0 ? 0 : streamType == 0 ? 3 : 1;
+    source.flags = ((sourceBits & 1) != 0 ? MediaSourceInfo::kLanguageSpecific : 0) | (streamType == 1 ? MediaSourceInfo::kPrefetched : 0) |
+                   (kind << MediaSourceInfo::kKindShift) | MediaSourceInfo::kFromBankMedia | ((sourceBits & 8) != 0 ? MediaSourceInfo::kKitFlag : 0);
+    return source;
 }
 
 AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
@@ -163,10 +171,11 @@ AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
     if (!NodeKindIs(node, ObjectKind::Sound))
         return ResultKindClash;
     Sound& sound = static_cast<Sound&>(node);
-    SoundSource source;
-    const AKRESULT result = ReadSourceDescriptor(cursor, source);
+    SourceDescriptor descriptor;
+    const AKRESULT result = descriptor.Read(cursor);
     if (result != ResultSuccess)
         return result;
+    const MediaSourceInfo source = descriptor.ToMediaSourceInfo();
     if (source.plugin)
         sound.SetPluginSource(source.pluginID);
     else

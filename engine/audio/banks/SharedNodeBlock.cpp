@@ -162,11 +162,12 @@ AKRESULT ReadAuxSends(Node& node, BankCursor& cursor)
 
 AKRESULT ReadAdvancedSettings(Node& node, BankCursor& cursor)
 {
-    node.limitBits = cursor.U8();
-    node.virtualQueueBehaviour = cursor.U8() & 7;
-    node.maxInstances = cursor.U16() & 0x3FF;
-    node.belowThresholdBehaviour = cursor.U8();
-    node.envelopeBits = cursor.U8();
+    AdvancedSettingsBlock& settings = node.advancedSettings;
+    settings.limitBits = cursor.U8();
+    settings.virtualQueueBehaviour = cursor.U8() & 7;
+    settings.maxInstances = cursor.U16() & 0x3FF;
+    settings.belowThresholdBehaviour = cursor.U8();
+    settings.envelopeBits = cursor.U8();
     if (!cursor.Ok())
         return ResultInvalidFile;
     ++node.limiterRefreshes;
@@ -281,17 +282,32 @@ AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
 
-std::vector<uint8_t> ReadPropertyBlock(BankCursor& cursor, uint32_t valueSize)
+namespace
 {
+template<class List, size_t ValueSize>
+List ReadPropertyBlock(BankCursor& cursor)
+{
+    List list;
     uint8_t count = cursor.U8();
-    if (count == 0 || !cursor.Has(size_t(count) * (1 + valueSize)))
-        return {};
+    if (count == 0 || !cursor.Has(size_t(count) * (1 + ValueSize)))
+        return list;
     size_t valuesAt = (size_t(count) + 4) / 4 * 4;
-    std::vector<uint8_t> block(valuesAt + size_t(count) * valueSize, 0);
-    block[0] = count;
-    cursor.Bytes(block.data() + 1, count);
-    cursor.Bytes(block.data() + valuesAt, size_t(count) * valueSize);
-    return block;
+    list.block.assign(valuesAt + size_t(count) * ValueSize, 0);
+    list.block[0] = count;
+    cursor.Bytes(list.block.data() + 1, count);
+    cursor.Bytes(list.block.data() + valuesAt, size_t(count) * ValueSize);
+    return list;
+}
+} // namespace
+
+PropertyList ReadPropertyList(BankCursor& cursor)
+{
+    return ReadPropertyBlock<PropertyList, 4>(cursor);
+}
+
+RangedPropertyList ReadRangedPropertyList(BankCursor& cursor)
+{
+    return ReadPropertyBlock<RangedPropertyList, 8>(cursor);
 }
 
 AKRESULT ReadSharedNodeBlock(Node& node, BankCursor& cursor, bool update)
@@ -308,8 +324,8 @@ AKRESULT ReadSharedNodeBlock(Node& node, BankCursor& cursor, bool update)
     node.SetNodeFlags(flags);
     if (((before ^ flags) & 3) != 0)
         node.ParametersChanged();
-    node.SetProperties(ReadPropertyBlock(cursor, 4));
-    node.SetRanges(ReadPropertyBlock(cursor, 8));
+    node.SetProperties(ReadPropertyList(cursor));
+    node.SetRanges(ReadRangedPropertyList(cursor));
     if (!cursor.Ok())
         return ResultInvalidFile;
     for (auto step : {&ReadPositioning, &ReadAuxSends, &ReadAdvancedSettings, &ReadStateGroups, &ReadParameterCurves})

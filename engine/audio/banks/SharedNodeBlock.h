@@ -7,9 +7,9 @@
 #include "engine/audio/banks/AkSoundKit.h"
 #include "engine/audio/banks/BankCursor.h"
 
-// A property list copied into one block: count, IDs, then the values from the next multiple of 4.
-// valueSize is 4 for values and 8 for ranges. Empty for a count of 0.
-std::vector<uint8_t> ReadPropertyBlock(BankCursor& cursor, uint32_t valueSize);
+// A property list copied into its block; a list cut short leaves the cursor failed.
+AK::PropertyList ReadPropertyList(BankCursor& cursor);
+AK::RangedPropertyList ReadRangedPropertyList(BankCursor& cursor);
 
 // A parameter curve list, each curve handed to add; its first failure ends the list.
 AK::AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AK::AKRESULT(const AK::ParameterCurve&)>& add);

@@ -181,10 +181,10 @@ bool Action::HasKind(uint16_t type)
 
 void Sound::SetPluginSource(uint32_t pluginID)
 {
-    source = SoundSource();
+    source = MediaSourceInfo();
     source.plugin = true;
     source.pluginID = pluginID;
-    source.flags = 2u << SoundSource::kKindShift;
+    source.flags = 2u << MediaSourceInfo::kKindShift;
     ++sourcesSet;
 }
 
@@ -277,10 +277,10 @@ const MusicMeter* MusicNode::EffectiveMeter() const
     return nullptr;
 }
 
-const MusicTransitionRule* MusicTransitionNode::FindRule(uint32_t source, uint32_t destination) const
+const TransitionRule* TransitionRuleList::Find(uint32_t source, uint32_t destination) const
 {
     auto matches = [](const std::vector<uint32_t>& list, uint32_t id) {
-        return (!list.empty() && list.front() == MusicTransitionRule::kAny) || std::find(list.begin(), list.end(), id) != list.end();
+        return (!list.empty() && list.front() == TransitionRule::kAny) || std::find(list.begin(), list.end(), id) != list.end();
     };
     for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
         if (matches(rule->sources, source) && matches(rule->destinations, destination))
@@ -409,7 +409,7 @@ AKRESULT VisitSources(uint32_t objectID, const Visit& visit, int depth = 0)
     AKRESULT result = ResultSuccess;
     if (object->Kind() == ObjectKind::Sound)
     {
-        const SoundSource& source = static_cast<Sound*>(object)->source;
+        const MediaSourceInfo& source = static_cast<Sound*>(object)->source;
         if (!source.plugin && source.sourceID != 0xFFFFFFFFu)
             result = visit(source);
     }
@@ -430,12 +430,12 @@ AKRESULT VisitSources(uint32_t objectID, const Visit& visit, int depth = 0)
 
 AKRESULT PrepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
 {
-    return VisitSources(objectID, [&preparer](const SoundSource& source) { return preparer.PrepareSourceMedia(source); });
+    return VisitSources(objectID, [&preparer](const MediaSourceInfo& source) { return preparer.PrepareSourceMedia(source); });
 }
 
 void UnprepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
 {
-    VisitSources(objectID, [&preparer](const SoundSource& source) {
+    VisitSources(objectID, [&preparer](const MediaSourceInfo& source) {
         if (source.HoldsMemory())
             preparer.ReleaseSourceMedia(source.sourceID);
         return ResultSuccess;
