@@ -56,6 +56,14 @@ std::string NameOf(const Ref<RederEngine::GameObject>& gameObject)
     return Text(gameObject->get_name());
 }
 
+// The kit knows a game object by its instance ID; 0 is none (global, or destroyed).
+uint64_t SoundKitID(const Ref<RederEngine::GameObject>& gameObject)
+{
+    if (gameObject.Get() == nullptr || !RederEngine::Object::OperatorBool(gameObject))
+        return 0;
+    return uint64_t(uint32_t(gameObject->GetInstanceID()));
+}
+
 // Keeps "FRAME CALL ARGS"; the call's result code.
 int32_t Record(const std::string& call, const std::string& arguments)
 {
@@ -84,6 +92,7 @@ uint32_t AkSoundEngine::PostEvent(uint32_t eventId, Ref<RederEngine::GameObject>
     statics.postedOn->Add(gameObject);
     const uint32_t playingId = NextPlayingId();
     Record("PostEvent", std::to_string(eventId) + " " + NameOf(gameObject) + " " + std::to_string(playingId));
+    InternalCall<icall::AkSoundEngine_PostEvent>()(eventId, SoundKitID(gameObject), playingId);
     return playingId;
 }
 
@@ -241,6 +250,7 @@ REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_LoadBank);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_UnloadBank);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_GetBankContents);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_PostEvent);
     REDER_STATICS();
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);

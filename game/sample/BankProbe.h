@@ -1,6 +1,8 @@
 // A game script that loads sound banks by name through the sound kit on its first update and says
 // on the console what each load and unload answered: the initialisation bank, the level bank with
-// what it holds, the level bank again (already loaded), then the level bank's unload.
+// what it holds, the level bank again (already loaded); it then posts the level bank's play event
+// ("Play_" and the bank's name) on its object and unloads the level bank on its next update, so
+// the mix holds one frame of the event's sound.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -16,4 +18,5 @@ class BankProbe : public RederEngine::MonoBehaviour
 
 private:
     bool m_Done;
+    bool m_Unloaded;
 };

@@ -791,16 +791,50 @@ struct MainOutputSettings
     uint32_t panningRule = 0;
     uint32_t channelConfig = 0;
 };
-// The audio thread's command queue; the command runs once the audio thread reaches it.
+// The audio thread's command queue; the command runs once the audio thread reaches it. Command
+// 26 names its bank (the holder voices got with that bank's media): the audio thread first stops
+// the voices that play from it.
 enum : uint32_t
 {
     kCommandUnloadBank = 26,
 };
-void PostAudioCommand(uint32_t code, void (*run)(void* data), void* data);
+void PostAudioCommand(uint32_t code, const void* bank, void (*run)(void* data), void* data);
 
 MainOutputSettings& GetMainOutputSettings();
 std::vector<Bus*>& TopLevelBusList();
 void PostSetMainOutput(const MainOutputSettings& settings);
+
+// ---- Voices --------------------------------------------------------------------------------
+
+// The media a voice plays: interleaved 16-bit PCM frames that stay valid until the voice gives
+// the media back.
+struct VoiceMedia
+{
+    const int16_t* frames = nullptr;
+    uint32_t frameCount = 0;
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+    const void* holder = nullptr; // the bank the media came from, or null
+};
+
+// What voices call to take the media they play and to give them back: the bank manager's media
+// table. Voices take and give back on the audio thread.
+class VoiceMediaSource
+{
+public:
+    virtual ~VoiceMediaSource() = default;
+    // False when no loaded bank, preparation or game registration holds the media, or when it is
+    // not 16-bit PCM.
+    virtual bool TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media) = 0;
+    virtual void ReleaseVoiceMedia(uint32_t mediaID, const VoiceMedia& media) = 0;
+};
+// A new source (or none) first stops every voice that plays media of the old one.
+void SetVoiceMediaSource(VoiceMediaSource* source);
+
+// Runs the event's actions in order on the game object: a play action starts voices for its
+// target (after the action's delay), a stop action ends the target's voices on that object. The
+// voices play under the playing ID. 15 for an event that is not loaded.
+AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID);
 
 // ---- Codecs --------------------------------------------------------------------------------
 

@@ -76,7 +76,8 @@ public:
     virtual AK::AKRESULT ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t bankID) = 0;
 };
 
-class BankManager final : private AK::MediaPreparer
+// The last one initialised serves the kit's voices their media.
+class BankManager final : private AK::MediaPreparer, private AK::VoiceMediaSource
 {
 public:
     enum class Variant
@@ -176,6 +177,9 @@ private:
     void EndPreparation();
     AK::AKRESULT PrepareSourceMedia(const AK::MediaSourceInfo& source) override;
     void ReleaseSourceMedia(uint32_t mediaID) override;
+    // Media the header parser finds 16-bit PCM in, for as long as the voice holds them.
+    bool TakeVoiceMedia(uint32_t mediaID, AK::VoiceMedia& media) override;
+    void ReleaseVoiceMedia(uint32_t mediaID, const AK::VoiceMedia& media) override;
     void StartMediaUnload(LoadedBank* bank, BankCallback callback, void* cookie, bool wait);
     void ReleaseObjects(LoadedBank& bank, size_t first = 0);
     void FreeBank(LoadedBank* bank);
