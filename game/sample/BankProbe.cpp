@@ -26,14 +26,11 @@ uint32_t SoundKitNameID(const std::string& name)
 
 void BankProbe::Update()
 {
-    if (m_Done)
-    {
-        if (!m_Unloaded)
-            std::printf("unload %s %d\n", levelBank->ToUtf8().c_str(), AkSoundEngine::UnloadBank(levelBank));
-        m_Unloaded = true;
+    ++m_Updates;
+    if (m_Updates == 4)
+        std::printf("unload %s %d\n", levelBank->ToUtf8().c_str(), AkSoundEngine::UnloadBank(levelBank));
+    if (m_Updates != 1)
         return;
-    }
-    m_Done = true;
     uint32_t id = 0;
     std::printf("bank %s %d\n", initBank->ToUtf8().c_str(), AkSoundEngine::LoadBank(initBank, id));
     const int32_t level = AkSoundEngine::LoadBank(levelBank, id);
@@ -49,8 +46,7 @@ void BankProbe::Update()
 REDER_CLASS_BEGIN(BankProbe, "", "BankProbe")
     REDER_FIELD(initBank);
     REDER_FIELD(levelBank);
-    REDER_FIELD_ACCESS(m_Done, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Unloaded, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Updates, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Update);
 REDER_CLASS_END()

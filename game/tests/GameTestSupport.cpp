@@ -10,7 +10,6 @@
 #include "game/dev/tests/FeedbackProbe.h"
 
 #include <mutex>
-#include "engine/audio/banks/bindings/SoundEngineABI.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
 #include "engine/scripting/bindings/ObjectABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
@@ -19,6 +18,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "game/framework/recording/EventRecording.h"
+#include "game/audio/tests/SoundLog.h"
 #include "game/tests/SceneDouble.h"
 
 namespace GameTests
@@ -57,8 +57,7 @@ void InstallGameTestEngine()
     });
     EnterInternalCallOf<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
     EnterInternalCallOf<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
-    // The kit is not under test here: posted events are the recording's lines.
-    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t, uint64_t, uint32_t) { return int32_t(1); });
+    SoundTests::InstallSoundKitDouble();
     InstallSceneDouble();
     InstallInputDouble();
     InstallSocialDouble();

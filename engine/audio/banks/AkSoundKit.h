@@ -70,7 +70,7 @@ enum class ObjectFamily : uint8_t
 };
 
 // What an object is; the hierarchy item types of the bank.
-enum class ObjectKind : uint8_t
+enum class HierarchyObjectType : uint8_t
 {
     State = 1, Sound = 2, Action = 3, Event = 4, RanSeqContainer = 5, SwitchContainer = 6,
     ActorMixer = 7, AudioBus = 8, LayerContainer = 9, Attenuation = 14, DialogueEvent = 15,
@@ -79,21 +79,21 @@ enum class ObjectKind : uint8_t
     // The music engine's objects, by their hierarchy item types.
     MusicSegment = 10, MusicTrack = 11, MusicSwitch = 12, MusicRanSeq = 13,
 };
-ObjectFamily FamilyOfKind(ObjectKind kind);
+ObjectFamily FamilyOfKind(HierarchyObjectType kind);
 
 class IndexableObject
 {
 public:
-    IndexableObject(uint32_t id, ObjectKind kind) : m_ID(id), m_Kind(kind) {}
+    IndexableObject(uint32_t id, HierarchyObjectType kind) : m_ID(id), m_Kind(kind) {}
     virtual ~IndexableObject() = default;
     IndexableObject(const IndexableObject&) = delete;
     IndexableObject& operator=(const IndexableObject&) = delete;
 
     uint32_t ID() const { return m_ID; }
-    ObjectKind Kind() const { return m_Kind; }
+    HierarchyObjectType Kind() const { return m_Kind; }
     void AddRef();
     // Drops one reference; the last one removes the object from its index and deletes it.
-    void Release();
+    void ReleaseObject();
     int32_t RefCount() const { return m_RefCount; }
     bool InIndex() const { return m_InIndex; }
     void SetInIndex(bool inIndex) { m_InIndex = inIndex; }
@@ -103,7 +103,7 @@ public:
 
 private:
     uint32_t m_ID;
-    ObjectKind m_Kind;
+    HierarchyObjectType m_Kind;
     int32_t m_RefCount = 1;
     bool m_InIndex = false;
     uint32_t m_ReadCount = 0;
@@ -115,8 +115,8 @@ void EnterObject(IndexableObject* object);   // into its family's index
 size_t ObjectCount(ObjectFamily family);
 // Creates an object of the kind under the ID; entered into its index except events. Null when
 // the kit cannot make it.
-IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType = 0);
-void DuplicateIdNotice(uint32_t id, ObjectKind expected, ObjectKind actual);
+IndexableObject* CreateObject(HierarchyObjectType kind, uint32_t id, uint16_t actionType = 0);
+void DuplicateIdNotice(uint32_t id, HierarchyObjectType expected, HierarchyObjectType actual);
 
 // A property list as the kit keeps it: one block with the count, the property IDs, then one value
 // of ValueSize bytes per ID from the next multiple of 4. Empty for a count of 0.
@@ -307,7 +307,7 @@ struct MediaSourceInfo
 class Sound : public Node
 {
 public:
-    explicit Sound(uint32_t id) : Node(id, ObjectKind::Sound) {}
+    explicit Sound(uint32_t id) : Node(id, HierarchyObjectType::Sound) {}
     void SetMediaSource(const MediaSourceInfo& value) { source = value; ++sourcesSet; }
     void SetPluginSource(uint32_t pluginID);
     MediaSourceInfo source;
@@ -317,7 +317,7 @@ public:
 class RanSeqContainer : public Node
 {
 public:
-    explicit RanSeqContainer(uint32_t id) : Node(id, ObjectKind::RanSeqContainer) {}
+    explicit RanSeqContainer(uint32_t id) : Node(id, HierarchyObjectType::RanSeqContainer) {}
     struct PlayListEntry
     {
         uint32_t childID;
@@ -350,7 +350,7 @@ public:
 class SwitchContainer : public Node
 {
 public:
-    explicit SwitchContainer(uint32_t id) : Node(id, ObjectKind::SwitchContainer) {}
+    explicit SwitchContainer(uint32_t id) : Node(id, HierarchyObjectType::SwitchContainer) {}
     struct SwitchEntry
     {
         uint32_t switchID = 0;
@@ -408,7 +408,7 @@ public:
 class LayerContainer : public Node
 {
 public:
-    explicit LayerContainer(uint32_t id) : Node(id, ObjectKind::LayerContainer) {}
+    explicit LayerContainer(uint32_t id) : Node(id, HierarchyObjectType::LayerContainer) {}
     std::vector<std::unique_ptr<Layer>> layers;
     bool continuousValidation = false;
 };
@@ -501,7 +501,7 @@ struct MusicMarker
 class MusicSegment : public MusicNode
 {
 public:
-    explicit MusicSegment(uint32_t id) : MusicNode(id, ObjectKind::MusicSegment) {}
+    explicit MusicSegment(uint32_t id) : MusicNode(id, HierarchyObjectType::MusicSegment) {}
     int64_t durationSamples = 0;
     std::vector<MusicMarker> markers;
 };
@@ -529,7 +529,7 @@ struct SwitchTrackBlock
 class MusicTrack : public Node
 {
 public:
-    explicit MusicTrack(uint32_t id) : Node(id, ObjectKind::MusicTrack) {}
+    explicit MusicTrack(uint32_t id) : Node(id, HierarchyObjectType::MusicTrack) {}
     struct ClipAutomation
     {
         uint32_t clipIndex = 0;
@@ -550,7 +550,7 @@ public:
 class MusicSwitchContainer : public MusicTransitionNode
 {
 public:
-    explicit MusicSwitchContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicSwitch) {}
+    explicit MusicSwitchContainer(uint32_t id) : MusicTransitionNode(id, HierarchyObjectType::MusicSwitch) {}
     bool continuePlaying = false;
     std::vector<uint32_t> argumentIDs;
     std::vector<uint8_t> argumentTypes;
@@ -561,7 +561,7 @@ public:
 class MusicRanSeqContainer : public MusicTransitionNode
 {
 public:
-    explicit MusicRanSeqContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicRanSeq) {}
+    explicit MusicRanSeqContainer(uint32_t id) : MusicTransitionNode(id, HierarchyObjectType::MusicRanSeq) {}
     struct PlaylistNode
     {
         uint32_t segmentID = 0; // 0: a group
@@ -677,7 +677,7 @@ public:
 class Action : public IndexableObject
 {
 public:
-    Action(uint32_t id, uint16_t type) : IndexableObject(id, ObjectKind::Action), actionType(type) {}
+    Action(uint32_t id, uint16_t type) : IndexableObject(id, HierarchyObjectType::Action), actionType(type) {}
     // Whether an action type names a kind the kit has.
     static bool HasKind(uint16_t type);
     uint8_t KindByte() const { return uint8_t(actionType >> 8); }
@@ -718,7 +718,7 @@ public:
 class Event : public IndexableObject
 {
 public:
-    explicit Event(uint32_t id) : IndexableObject(id, ObjectKind::Event) {}
+    explicit Event(uint32_t id) : IndexableObject(id, HierarchyObjectType::Event) {}
     ~Event() override;
     // Links the action after the last one; the event takes over the caller's reference.
     void Append(Action* action);
@@ -731,7 +731,7 @@ public:
 class DialogueEvent : public IndexableObject
 {
 public:
-    explicit DialogueEvent(uint32_t id) : IndexableObject(id, ObjectKind::DialogueEvent) {}
+    explicit DialogueEvent(uint32_t id) : IndexableObject(id, HierarchyObjectType::DialogueEvent) {}
 
     uint16_t probability = 100;
     uint8_t mode = 0;

@@ -542,7 +542,7 @@ void BankManager::ReleaseObjects(LoadedBank& bank, size_t first)
     {
         EngineLock lock;
         for (uint32_t n = 0; n < kReleaseBatch && i < bank.objects.size(); ++n, ++i)
-            bank.objects[i]->Release();
+            bank.objects[i]->ReleaseObject();
     }
     bank.objects.resize(first);
     if (first == 0)

@@ -67,13 +67,20 @@ struct BankRequest
 
 class BankManager;
 
+// The 5 bytes before each item of a hierarchy chunk.
+struct HierarchyItemHead
+{
+    uint8_t objectType = 0;   // an AK::HierarchyObjectType, or one the reader does not know
+    uint32_t payloadSize = 0;
+};
+
 // Reads the hierarchy items that the reader does not dispatch itself (the music objects).
 class HierarchyExtensionHandler
 {
 public:
     virtual ~HierarchyExtensionHandler() = default;
     // 1 made the object, 3 not one of its types (the reader skips it), else a failure.
-    virtual AK::AKRESULT ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t bankID) = 0;
+    virtual AK::AKRESULT ReadItem(BankManager& manager, const HierarchyItemHead& head, LoadedBank& bank, uint32_t bankID) = 0;
 };
 
 // The last one initialised serves the kit's voices their media.

@@ -88,9 +88,9 @@ AKRESULT KeepCurves(std::vector<ParameterCurve>& kept, BankCursor& cursor)
 
 AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
 {
-    if (bus.Kind() != ObjectKind::AudioBus && bus.Kind() != ObjectKind::AuxBus)
+    if (bus.Kind() != HierarchyObjectType::AudioBus && bus.Kind() != HierarchyObjectType::AuxBus)
     {
-        DuplicateIdNotice(bus.ID(), ObjectKind::AudioBus, bus.Kind());
+        DuplicateIdNotice(bus.ID(), HierarchyObjectType::AudioBus, bus.Kind());
         return ResultKindClash;
     }
     const uint32_t parentID = cursor.U32();
@@ -100,7 +100,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
         if (parent == nullptr)
             return ResultFail;
         const AKRESULT added = static_cast<Bus*>(parent)->AddChildBus(&bus);
-        parent->Release();
+        parent->ReleaseObject();
         if (added != ResultSuccess)
             return added;
     }

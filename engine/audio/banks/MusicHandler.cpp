@@ -182,13 +182,13 @@ IndexableObject* LookupMusic(uint32_t id)
     return LookupObject(ObjectFamily::Nodes, id);
 }
 
-AKRESULT ReadByKind(ObjectKind kind, Node& node, BankCursor& cursor, bool reread)
+AKRESULT ReadByKind(HierarchyObjectType kind, Node& node, BankCursor& cursor, bool reread)
 {
     switch (kind)
     {
-        case ObjectKind::MusicSegment: return ReadMusicSegmentItem(node, cursor);
-        case ObjectKind::MusicTrack: return ReadMusicTrackItem(node, cursor, reread);
-        case ObjectKind::MusicSwitch: return ReadMusicSwitchItem(node, cursor);
+        case HierarchyObjectType::MusicSegment: return ReadMusicSegmentItem(node, cursor);
+        case HierarchyObjectType::MusicTrack: return ReadMusicTrackItem(node, cursor, reread);
+        case HierarchyObjectType::MusicSwitch: return ReadMusicSwitchItem(node, cursor);
         default: return ReadMusicRanSeqItem(node, cursor);
     }
 }
@@ -196,7 +196,7 @@ AKRESULT ReadByKind(ObjectKind kind, Node& node, BankCursor& cursor, bool reread
 // A track made from bank media is complete; one without (or without sources) is read again.
 bool TrackWantsReread(IndexableObject& object)
 {
-    if (object.Kind() != ObjectKind::MusicTrack)
+    if (object.Kind() != HierarchyObjectType::MusicTrack)
         return false;
     const MusicTrack& track = static_cast<MusicTrack&>(object);
     for (const MediaSourceInfo& source : track.sources)
@@ -208,7 +208,7 @@ bool TrackWantsReread(IndexableObject& object)
 
 AKRESULT ReadMusicSegmentItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicSegment))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicSegment))
         return ResultKindClash;
     MusicSegment& segment = static_cast<MusicSegment&>(node);
     AKRESULT result = ReadMusicNode(segment, cursor);
@@ -235,7 +235,7 @@ AKRESULT ReadMusicSegmentItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicTrack))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicTrack))
         return ResultKindClash;
     MusicTrack& track = static_cast<MusicTrack&>(node);
     const uint8_t flags = cursor.U8();
@@ -331,7 +331,7 @@ AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
 
 AKRESULT ReadMusicSwitchItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicSwitch))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicSwitch))
         return ResultKindClash;
     MusicSwitchContainer& container = static_cast<MusicSwitchContainer&>(node);
     AKRESULT result = ReadMusicNode(container, cursor);
@@ -360,7 +360,7 @@ AKRESULT ReadMusicSwitchItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadMusicRanSeqItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicRanSeq))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicRanSeq))
         return ResultKindClash;
     MusicRanSeqContainer& container = static_cast<MusicRanSeqContainer&>(node);
     AKRESULT result = ReadMusicNode(container, cursor);
@@ -393,13 +393,12 @@ AKRESULT ReadMusicRanSeqItem(Node& node, BankCursor& cursor)
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
 
-AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t)
+AKRESULT MusicHandler::ReadItem(BankManager& manager, const HierarchyItemHead& head, LoadedBank& bank, uint32_t)
 {
-    const uint8_t type = head[0];
+    const uint8_t type = head.objectType;
     if (type < 10 || type > 13)
         return ResultPartial;
-    uint32_t size;
-    std::memcpy(&size, head + 1, 4);
+    const uint32_t size = head.payloadSize;
     BankReader& reader = manager.Reader();
     const uint8_t* payload = reader.Fetch(size);
     if (payload == nullptr)
@@ -409,7 +408,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         reader.ReleaseFetch();
         return ResultInvalidFile;
     }
-    const ObjectKind kind = static_cast<ObjectKind>(type);
+    const HierarchyObjectType kind = static_cast<HierarchyObjectType>(type);
     const uint32_t id = LoadLE32(payload);
     AKRESULT result = ResultSuccess;
     if (IndexableObject* existing = LookupMusic(id))
@@ -418,7 +417,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         if (existing->Kind() != kind)
         {
             reader.ReleaseFetch();
-            existing->Release();
+            existing->ReleaseObject();
             return ResultSuccess;
         }
         if (TrackWantsReread(*existing))
@@ -430,7 +429,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         reader.ReleaseFetch();
         if (result != ResultSuccess)
         {
-            existing->Release();
+            existing->ReleaseObject();
             return result == ResultKindClash ? ResultSuccess : result;
         }
         bank.objects.push_back(existing);
@@ -451,7 +450,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         return ResultFail;
     if (result != ResultSuccess)
     {
-        object->Release();
+        object->ReleaseObject();
         return result == ResultKindClash ? ResultSuccess : result;
     }
     object->CountRead();

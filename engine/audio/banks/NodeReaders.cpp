@@ -4,7 +4,7 @@
 
 using namespace AK;
 
-bool NodeKindIs(Node& node, ObjectKind expected)
+bool NodeKindIs(Node& node, HierarchyObjectType expected)
 {
     if (node.Kind() == expected)
         return true;
@@ -12,20 +12,34 @@ bool NodeKindIs(Node& node, ObjectKind expected)
     return false;
 }
 
-// Children not loaded yet (15) join later through their own parent ID.
-AKRESULT ReadChildList(Node& node, BankCursor& cursor)
+bool ChildList::Read(BankCursor& cursor)
 {
     const uint32_t count = cursor.U32();
     if (!cursor.Has(uint64_t(count) * 4))
-        return ResultInvalidFile;
-    node.children.reserve(node.children.size() + count);
-    for (uint32_t i = 0; i < count; ++i)
+        return false;
+    childIDs.resize(count);
+    for (uint32_t& id : childIDs)
+        id = cursor.U32();
+    return true;
+}
+
+// Children not loaded yet (15) join later through their own parent ID.
+AKRESULT ChildList::AddTo(Node& node) const
+{
+    node.children.reserve(node.children.size() + childIDs.size());
+    for (uint32_t id : childIDs)
     {
-        const AKRESULT result = node.AddChild(cursor.U32());
+        const AKRESULT result = node.AddChild(id);
         if (result != ResultSuccess && result != ResultIdNotFound)
             return result;
     }
     return ResultSuccess;
+}
+
+AKRESULT ReadChildList(Node& node, BankCursor& cursor)
+{
+    ChildList list;
+    return list.Read(cursor) ? list.AddTo(node) : ResultInvalidFile;
 }
 
 namespace
@@ -75,7 +89,7 @@ AKRESULT LinkChild(Layer& layer, Layer::Associated& entry)
         entry.node = node;
     else if (node->parent != 0)
         result = ResultFail;
-    found->Release();
+    found->ReleaseObject();
     return result;
 }
 
@@ -168,7 +182,7 @@ MediaSourceInfo SourceDescriptor::ToMediaSourceInfo() const
 
 AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
 {
-    if (!NodeKindIs(node, ObjectKind::Sound))
+    if (!NodeKindIs(node, HierarchyObjectType::Sound))
         return ResultKindClash;
     Sound& sound = static_cast<Sound&>(node);
     SourceDescriptor descriptor;
@@ -185,7 +199,7 @@ AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
 
 AKRESULT ReadRanSeqContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::RanSeqContainer))
+    if (!NodeKindIs(node, HierarchyObjectType::RanSeqContainer))
         return ResultKindClash;
     RanSeqContainer& container = static_cast<RanSeqContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);
@@ -225,7 +239,7 @@ AKRESULT ReadRanSeqContainerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadSwitchContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::SwitchContainer))
+    if (!NodeKindIs(node, HierarchyObjectType::SwitchContainer))
         return ResultKindClash;
     SwitchContainer& container = static_cast<SwitchContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);
@@ -280,7 +294,7 @@ AKRESULT ReadSwitchContainerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadActorMixerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::ActorMixer))
+    if (!NodeKindIs(node, HierarchyObjectType::ActorMixer))
         return ResultKindClash;
     const AKRESULT result = ReadSharedNodeBlock(node, cursor, false);
     return result != ResultSuccess ? result : ReadChildList(node, cursor);
@@ -288,7 +302,7 @@ AKRESULT ReadActorMixerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadLayerContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::LayerContainer))
+    if (!NodeKindIs(node, HierarchyObjectType::LayerContainer))
         return ResultKindClash;
     LayerContainer& container = static_cast<LayerContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);

@@ -2,6 +2,7 @@
 // containers. Each checks the node's kind (91 after the kit's duplicate-ID notice), reads the
 // shared node block and its own fields after the ID, and answers a result code.
 #pragma once
+#include <vector>
 #include "engine/audio/banks/AkSoundKit.h"
 #include "engine/audio/banks/BankCursor.h"
 
@@ -9,7 +10,7 @@
 constexpr int32_t kNeutralPlayListWeight = 50000;
 
 // False, after the kit's duplicate-ID notice, for a node of another kind than expected.
-bool NodeKindIs(AK::Node& node, AK::ObjectKind expected);
+bool NodeKindIs(AK::Node& node, AK::HierarchyObjectType expected);
 // What a sound (or music track) plays, as its bank item carries it.
 struct SourceDescriptor
 {
@@ -26,7 +27,16 @@ struct SourceDescriptor
     // What the descriptor becomes on its object.
     AK::MediaSourceInfo ToMediaSourceInfo() const;
 };
-// A container's child list; children not loaded yet join later through their parent ID.
+
+// A container's children, as its item lists them.
+struct ChildList
+{
+    std::vector<uint32_t> childIDs;
+
+    bool Read(BankCursor& cursor);   // false for a list the payload cannot hold
+    AK::AKRESULT AddTo(AK::Node& node) const;
+};
+// Reads the list and adds its children; children not loaded yet join later through their parent ID.
 AK::AKRESULT ReadChildList(AK::Node& node, BankCursor& cursor);
 
 // update: a sound read again by a later bank takes its source and its effects' rendered flags.

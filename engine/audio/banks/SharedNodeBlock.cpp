@@ -46,7 +46,7 @@ AKRESULT ReadOutputAndParent(Node& node, BankCursor& cursor)
         if (bus == nullptr)
             return ResultFail;
         AKRESULT result = static_cast<Bus*>(bus)->AddChild(&node);
-        bus->Release();
+        bus->ReleaseObject();
         if (result != ResultSuccess)
             return result;
     }
@@ -61,7 +61,7 @@ AKRESULT ReadOutputAndParent(Node& node, BankCursor& cursor)
     if (parent == nullptr)
         return ResultSuccess;
     AKRESULT result = static_cast<Node*>(parent)->AddChild(node.ID());
-    parent->Release();
+    parent->ReleaseObject();
     return result;
 }
 

@@ -95,17 +95,17 @@ float GainOf(const Node& sound, std::vector<uint32_t>& lineage)
             busID = node->outputBus;
         const uint32_t parentID = node->parent;
         if (held != nullptr)
-            held->Release();
+            held->ReleaseObject();
         held = parentID != 0 ? LookupObject(ObjectFamily::Nodes, parentID) : nullptr;
         node = static_cast<const Node*>(held);
     }
     if (held != nullptr)
-        held->Release();
+        held->ReleaseObject();
     if (Bus* bus = busID != 0 ? Lookup<Bus>(ObjectFamily::Buses, busID) : nullptr)
     {
         for (const Bus* up = bus; up != nullptr; up = up->parentBus)
             decibels += up->properties.FloatValue(kBusVolumeProperty, 0.0f);
-        bus->Release();
+        bus->ReleaseObject();
     }
     return DecibelsToGain(decibels);
 }
@@ -162,15 +162,15 @@ void PlayNode(VoiceState& state, uint32_t nodeID, uint64_t gameObjectID, uint32_
     std::vector<uint32_t> children;
     switch (node->Kind())
     {
-        case ObjectKind::Sound: StartSound(state, static_cast<const Sound&>(*node), gameObjectID, playingID, delay); break;
-        case ObjectKind::RanSeqContainer:
+        case HierarchyObjectType::Sound: StartSound(state, static_cast<const Sound&>(*node), gameObjectID, playingID, delay); break;
+        case HierarchyObjectType::RanSeqContainer:
         {
             const RanSeqContainer& container = static_cast<const RanSeqContainer&>(*node);
             if (!container.playList.empty())
                 children.push_back(PickFromPlayList(state, container));
             break;
         }
-        case ObjectKind::SwitchContainer:
+        case HierarchyObjectType::SwitchContainer:
         {
             const SwitchContainer& container = static_cast<const SwitchContainer&>(*node);
             for (const SwitchContainer::SwitchEntry& entry : container.switches)
@@ -178,11 +178,11 @@ void PlayNode(VoiceState& state, uint32_t nodeID, uint64_t gameObjectID, uint32_
                     children = entry.nodes;
             break;
         }
-        case ObjectKind::ActorMixer:
-        case ObjectKind::LayerContainer: children = node->children; break;
+        case HierarchyObjectType::ActorMixer:
+        case HierarchyObjectType::LayerContainer: children = node->children; break;
         default: break;
     }
-    node->Release();
+    node->ReleaseObject();
     for (uint32_t child : children)
         PlayNode(state, child, gameObjectID, playingID, delay, depth + 1);
 }
@@ -263,7 +263,7 @@ AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID)
                 });
         }
     }
-    event->Release();
+    event->ReleaseObject();
     return ResultSuccess;
 }
 

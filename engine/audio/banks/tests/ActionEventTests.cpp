@@ -12,7 +12,7 @@ T* Find(AK::ObjectFamily family, uint32_t id)
 {
     AK::IndexableObject* object = AK::LookupObject(family, id);
     if (object != nullptr)
-        object->Release();
+        object->ReleaseObject();
     return static_cast<T*>(object);
 }
 

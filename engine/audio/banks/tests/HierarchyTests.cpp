@@ -21,16 +21,16 @@ Node* FindNode(uint32_t id)
     IndexableObject* object = LookupObject(ObjectFamily::Nodes, id);
     if (object == nullptr)
         return nullptr;
-    object->Release();
+    object->ReleaseObject();
     return static_cast<Node*>(object);
 }
 
 class RecordingExtension : public HierarchyExtensionHandler
 {
 public:
-    AKRESULT ReadItem(BankManager&, const uint8_t head[5], LoadedBank&, uint32_t) override
+    AKRESULT ReadItem(BankManager&, const HierarchyItemHead& head, LoadedBank&, uint32_t) override
     {
-        seen.push_back(head[0]);
+        seen.push_back(head.objectType);
         return ResultPartial;
     }
     std::vector<uint8_t> seen;

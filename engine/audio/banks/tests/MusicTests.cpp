@@ -24,7 +24,7 @@ protected:
     {
         AK::IndexableObject* object = AK::LookupObject(AK::ObjectFamily::Nodes, id);
         if (object != nullptr)
-            object->Release();
+            object->ReleaseObject();
         return static_cast<T*>(object);
     }
 
@@ -153,7 +153,7 @@ TEST_F(MusicTest, ASegmentWhoseIdNamesASoundIsDropped)
     ASSERT_EQ(bank->objects.size(), 1u) << "the sound only";
     AK::IndexableObject* kept = AK::LookupObject(AK::ObjectFamily::Nodes, 5);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->Kind(), AK::ObjectKind::Sound);
+    EXPECT_EQ(kept->Kind(), AK::HierarchyObjectType::Sound);
     EXPECT_EQ(kept->RefCount(), 2) << "the bank's reference and this lookup's";
-    kept->Release();
+    kept->ReleaseObject();
 }

@@ -12,7 +12,7 @@ T* FindNode(uint32_t id)
 {
     AK::IndexableObject* object = AK::LookupObject(AK::ObjectFamily::Nodes, id);
     if (object != nullptr)
-        object->Release();
+        object->ReleaseObject();
     return static_cast<T*>(object);
 }
 
