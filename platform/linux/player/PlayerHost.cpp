@@ -366,6 +366,7 @@ PlayerHost::~PlayerHost()
     fmodstandin::GetHostSettings().stepFPS = nullptr;
     fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
     fmodstandin::GetHostSettings().makeLiveOutput = nullptr;
+    fmodstandin::GetHostSettings().mixOtherKit = nullptr;
     if (HostMainView() == m_View.get())
         SetHostMainView(nullptr);
     SetFullScreenVideoHost({});
