@@ -107,12 +107,20 @@ uint32_t AkSoundEngine::PostEvent(Ref<System::String> eventName, Ref<RederEngine
 
 int32_t AkSoundEngine::StopPlayingID(uint32_t playingId)
 {
-    return Record("StopPlayingID", std::to_string(playingId));
+    const int32_t code = Record("StopPlayingID", std::to_string(playingId));
+    InternalCall<icall::AkSoundEngine_StopPlayingID>()(playingId);
+    return code;
 }
 
 int32_t AkSoundEngine::StopAll(Ref<RederEngine::GameObject> gameObject)
 {
-    return Record("StopAll", NameOf(gameObject));
+    const int32_t code = Record("StopAll", NameOf(gameObject));
+    // Without an object every voice stops; a destroyed one has none the kit could name.
+    if (gameObject.Get() == nullptr)
+        InternalCall<icall::AkSoundEngine_StopAll>()(~uint64_t(0));
+    else if (RederEngine::Object::OperatorBool(gameObject))
+        InternalCall<icall::AkSoundEngine_StopAll>()(SoundKitID(gameObject));
+    return code;
 }
 
 bool AkSoundEngine::IsKnownObject(Ref<RederEngine::GameObject> gameObject)
@@ -251,6 +259,8 @@ REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_UnloadBank);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_GetBankContents);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_PostEvent);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_StopPlayingID);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_StopAll);
     REDER_STATICS();
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);

@@ -1,6 +1,7 @@
 // The sound kit's managed face, recording: every call is kept as a line "FRAME CALL ARGS" (the
 // rendered frame, the call's name, its arguments, objects by name) that tests and the player read.
-// Events posted by ID reach the kit, which plays them; the other calls are only recorded. Playing
+// Events posted by ID reach the kit, which plays them, and so do the stops; the other calls are
+// only recorded. Playing
 // IDs count up from 1; every call answers result code 1 unless a test has set another for it.
 // Banks by name go through the reference-counted bank manager.
 #pragma once

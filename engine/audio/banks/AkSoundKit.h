@@ -835,6 +835,11 @@ void SetVoiceMediaSource(VoiceMediaSource* source);
 // target (after the action's delay), a stop action ends the target's voices on that object. The
 // voices play under the playing ID. 15 for an event that is not loaded.
 AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID);
+// Ends the voices of one playing instance, without a fade.
+void StopPlayingID(uint32_t playingID);
+// Ends every voice on the game object; kAllGameObjects: on every object.
+constexpr uint64_t kAllGameObjects = ~uint64_t(0);
+void StopAll(uint64_t gameObjectID);
 
 // ---- Codecs --------------------------------------------------------------------------------
 

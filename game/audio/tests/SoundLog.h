@@ -20,9 +20,11 @@ inline std::vector<std::string> TakeCalls()
     return calls;
 }
 
-// Posted events reach no kit: tests of the game read them as the recording's lines.
+// Posts and stops reach no kit: tests of the game read them as the recording's lines.
 inline void InstallSoundKitDouble()
 {
     EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t, uint64_t, uint32_t) { return int32_t(AkSoundEngine::kSuccess); });
+    EnterInternalCallOf<icall::AkSoundEngine_StopPlayingID>([](uint32_t) {});
+    EnterInternalCallOf<icall::AkSoundEngine_StopAll>([](uint64_t) {});
 }
 } // namespace SoundTests

@@ -267,6 +267,16 @@ AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID)
     return ResultSuccess;
 }
 
+void StopPlayingID(uint32_t playingID)
+{
+    StopVoicesWhere([playingID](const Voice& voice) { return voice.playingID == playingID; });
+}
+
+void StopAll(uint64_t gameObjectID)
+{
+    StopVoicesWhere([gameObjectID](const Voice& voice) { return gameObjectID == kAllGameObjects || voice.gameObjectID == gameObjectID; });
+}
+
 void PostAudioCommand(uint32_t code, const void* bank, void (*run)(void* data), void* data)
 {
     // The audio thread is the caller's: the command runs at once.

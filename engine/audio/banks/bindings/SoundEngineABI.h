@@ -19,4 +19,7 @@ REDER_SOUND_ENGINE_CALL(GetBankContents, "(System.UInt32,System.Int32&,System.In
 // Posts the event on the game object (its sound-kit ID, 0 for none) under the playing ID the
 // integration gave it; the kit's result code (15: the event is not loaded).
 REDER_SOUND_ENGINE_CALL(PostEvent, "(System.UInt32,System.UInt64,System.UInt32)", int32_t(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID));
+REDER_SOUND_ENGINE_CALL(StopPlayingID, "(System.UInt32)", void(uint32_t playingID));
+// The object's sound-kit ID; every object's voices for ~0.
+REDER_SOUND_ENGINE_CALL(StopAll, "(System.UInt64)", void(uint64_t gameObjectID));
 } // namespace icall

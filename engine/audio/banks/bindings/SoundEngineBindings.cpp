@@ -71,6 +71,8 @@ void RegisterSoundEngineInternalCalls()
     RegisterInternalCall<icall::AkSoundEngine_UnloadBank>(&UnloadBank);
     RegisterInternalCall<icall::AkSoundEngine_GetBankContents>(&GetBankContents);
     RegisterInternalCall<icall::AkSoundEngine_PostEvent>(&PostEvent);
+    RegisterInternalCall<icall::AkSoundEngine_StopPlayingID>(&AK::StopPlayingID);
+    RegisterInternalCall<icall::AkSoundEngine_StopAll>(&AK::StopAll);
 }
 
 const InternalCallClassEntry kSoundEngineBindingClasses[] = {

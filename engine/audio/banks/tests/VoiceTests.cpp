@@ -103,6 +103,22 @@ TEST_F(BankFixture, VoicesFollowTheOutputsRateAndStopOnTheirObjectOrWithTheirBan
     EXPECT_EQ(Mix(4), std::vector<float>(8, 0.0f));
 }
 
+TEST_F(BankFixture, TheGamesStopsEndVoicesByPlayingIdByObjectOrAll)
+{
+    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400))), AK::ResultSuccess);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    AK::PostEvent(kPlayEvent, kEnemy, 2);
+    AK::PostEvent(kPlayEvent, kEnemy, 3);
+    AK::StopPlayingID(1);
+    EXPECT_EQ(AK::VoiceCount(), 2u);
+    AK::StopAll(kEnemy);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+    AK::PostEvent(kPlayEvent, kHero, 4);
+    AK::PostEvent(kPlayEvent, kEnemy, 5);
+    AK::StopAll(AK::kAllGameObjects);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+}
+
 TEST_F(BankFixture, MediaThatAreNoPcmStartNoVoice)
 {
     ASSERT_EQ(LoadCopied(VoiceBank(OggStub(64))), AK::ResultSuccess);
