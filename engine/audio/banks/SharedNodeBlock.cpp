@@ -65,101 +65,6 @@ AKRESULT ReadOutputAndParent(Node& node, BankCursor& cursor)
     return result;
 }
 
-AKRESULT ReadAutomationPath(Node& node, BankCursor& cursor)
-{
-    uint8_t mode = cursor.U8();
-    int32_t transition = cursor.I32();
-    uint32_t vertexCount = cursor.U32();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(vertexCount) * 16))
-        return ResultInvalidFile;
-    std::vector<PathVertex> vertices(vertexCount);
-    for (PathVertex& vertex : vertices)
-    {
-        vertex.x = cursor.F32();
-        vertex.y = cursor.F32();
-        vertex.z = cursor.F32();
-        vertex.duration = cursor.I32();
-    }
-    uint32_t pathCount = cursor.U32();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(pathCount) * 20))
-        return ResultInvalidFile;
-    std::vector<std::pair<uint32_t, uint32_t>> paths(pathCount);
-    for (auto& path : paths)
-    {
-        path.first = cursor.U32();
-        path.second = cursor.U32();
-    }
-    std::vector<float> ranges(size_t(pathCount) * 3);
-    for (float& range : ranges)
-        range = cursor.F32();
-
-    AutomationPath* target = node.EnsurePath();
-    target->mode = mode;
-    target->loop = (node.positioning3D & 0x40) != 0;
-    target->transitionTime = transition;
-    if (vertexCount != 0 && pathCount != 0)
-    {
-        for (const auto& path : paths)
-        {
-            if (path.first >= vertexCount || uint64_t(path.first) + path.second > vertexCount)
-                return ResultFail;
-        }
-        bool same = target->paths == paths && target->vertices.size() == vertices.size()
-            && std::memcmp(target->vertices.data(), vertices.data(), vertices.size() * sizeof(PathVertex)) == 0;
-        if (!same)
-        {
-            target->vertices = std::move(vertices);
-            target->paths = std::move(paths);
-        }
-    }
-    size_t kept = target->paths.size() * 3;
-    target->ranges.assign(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(std::min(kept, ranges.size())));
-    return ResultSuccess;
-}
-
-AKRESULT ReadPositioning(Node& node, BankCursor& cursor)
-{
-    uint8_t bits = cursor.U8();
-    if (!cursor.Ok())
-        return ResultInvalidFile;
-    if ((bits & 1) == 0)
-    {
-        node.positioningBits = bits & 2;
-        return ResultSuccess;
-    }
-    node.positioningBits = bits & 0x6F;
-    if ((bits & 2) == 0)
-        return ResultSuccess;
-    node.positioning3D = cursor.U8();
-    if (!cursor.Ok())
-        return ResultInvalidFile;
-    uint8_t source = (bits >> 5) & 3;
-    if (source == 1 || source == 2)
-        return ReadAutomationPath(node, cursor);
-    return ResultSuccess;
-}
-
-AKRESULT ReadAuxSends(Node& node, BankCursor& cursor)
-{
-    uint8_t bits = cursor.U8();
-    if (!cursor.Ok())
-        return ResultInvalidFile;
-    node.auxBits = bits;
-    node.ParametersChanged();
-    if ((bits & 8) != 0)
-    {
-        for (uint32_t& send : node.sends)
-            send = cursor.U32();
-        node.hasSendTable = node.hasSendTable || node.sends[0] || node.sends[1] || node.sends[2] || node.sends[3];
-    }
-    else if (node.hasSendTable)
-    {
-        std::memset(node.sends, 0, sizeof(node.sends));
-    }
-    node.earlyReflectionsBus = cursor.U32();
-    return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
-}
-
 AKRESULT ReadAdvancedSettings(Node& node, BankCursor& cursor)
 {
     AdvancedSettingsBlock& settings = node.advancedSettings;
@@ -175,37 +80,169 @@ AKRESULT ReadAdvancedSettings(Node& node, BankCursor& cursor)
     return ResultSuccess;
 }
 
-AKRESULT ReadStateGroups(Node& node, BankCursor& cursor)
+AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
 {
-    uint32_t propertyCount = cursor.Packed();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(propertyCount) * 3))
-        return ResultInvalidFile;
-    if (propertyCount != 0)
+    return ReadParameterCurveList(cursor, [&node](const ParameterCurve& curve) { return node.AddCurve(curve); });
+}
+} // namespace
+
+bool AutomationPathBlock::Read(BankCursor& cursor)
+{
+    mode = cursor.U8();
+    transitionTime = cursor.I32();
+    const uint32_t vertexCount = cursor.U32();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(vertexCount) * 16))
+        return false;
+    vertices.resize(vertexCount);
+    for (PathVertex& vertex : vertices)
     {
-        node.stateProperties.assign(propertyCount, StateProperty());
-        for (StateProperty& property : node.stateProperties)
+        vertex.x = cursor.F32();
+        vertex.y = cursor.F32();
+        vertex.z = cursor.F32();
+        vertex.duration = cursor.I32();
+    }
+    const uint32_t pathCount = cursor.U32();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(pathCount) * 20))
+        return false;
+    paths.resize(pathCount);
+    for (auto& path : paths)
+    {
+        path.first = cursor.U32();
+        path.second = cursor.U32();
+    }
+    ranges.resize(size_t(pathCount) * 3);
+    for (float& range : ranges)
+        range = cursor.F32();
+    return cursor.Ok();
+}
+
+// The kit keeps the path only when it differs from the one it has.
+AKRESULT AutomationPathBlock::ApplyTo(Node& node) const
+{
+    AutomationPath* target = node.EnsurePath();
+    target->mode = mode;
+    target->loop = (node.positioning3D & 0x40) != 0;
+    target->transitionTime = transitionTime;
+    if (!vertices.empty() && !paths.empty())
+    {
+        for (const auto& path : paths)
         {
-            property.id = static_cast<uint16_t>(cursor.Packed());
-            property.accumulation = cursor.U8();
-            property.flags = cursor.U8() & 1;
-            node.statePropertyMask |= uint64_t(1) << (property.id % 64);
+            if (path.first >= vertices.size() || uint64_t(path.first) + path.second > vertices.size())
+                return ResultFail;
+        }
+        bool same = target->paths == paths && target->vertices.size() == vertices.size()
+            && std::memcmp(target->vertices.data(), vertices.data(), vertices.size() * sizeof(PathVertex)) == 0;
+        if (!same)
+        {
+            target->vertices = vertices;
+            target->paths = paths;
         }
     }
-    uint32_t groupCount = cursor.Packed();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(groupCount) * 6))
-        return ResultInvalidFile;
-    for (uint32_t g = 0; g < groupCount; ++g)
+    size_t kept = target->paths.size() * 3;
+    target->ranges.assign(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(std::min(kept, ranges.size())));
+    return ResultSuccess;
+}
+
+bool PositioningBlock::Read(BankCursor& cursor)
+{
+    bits = cursor.U8();
+    if (!cursor.Ok())
+        return false;
+    if ((bits & 3) != 3)
+        return true;
+    bits3D = cursor.U8();
+    const uint8_t source = (bits >> 5) & 3;
+    hasPath = source == 1 || source == 2;
+    return cursor.Ok() && (!hasPath || path.Read(cursor));
+}
+
+// Without the override bit only the 3D bit counts; the 3D byte and the path need both bits.
+AKRESULT PositioningBlock::ApplyTo(Node& node) const
+{
+    if ((bits & 1) == 0)
     {
-        uint32_t groupID = cursor.U32();
-        uint8_t sync = cursor.U8();
-        uint32_t stateCount = cursor.Packed();
+        node.positioningBits = bits & 2;
+        return ResultSuccess;
+    }
+    node.positioningBits = bits & 0x6F;
+    if ((bits & 2) == 0)
+        return ResultSuccess;
+    node.positioning3D = bits3D;
+    return hasPath ? path.ApplyTo(node) : ResultSuccess;
+}
+
+bool AuxSendBlock::Read(BankCursor& cursor)
+{
+    bits = cursor.U8();
+    if ((bits & 8) != 0)
+        for (uint32_t& send : sends)
+            send = cursor.U32();
+    earlyReflectionsBus = cursor.U32();
+    return cursor.Ok();
+}
+
+void AuxSendBlock::ApplyTo(Node& node) const
+{
+    node.auxBits = bits;
+    node.ParametersChanged();
+    if ((bits & 8) != 0)
+    {
+        std::memcpy(node.sends, sends, sizeof(node.sends));
+        node.hasSendTable = node.hasSendTable || sends[0] || sends[1] || sends[2] || sends[3];
+    }
+    else if (node.hasSendTable)
+    {
+        std::memset(node.sends, 0, sizeof(node.sends));
+    }
+    node.earlyReflectionsBus = earlyReflectionsBus;
+}
+
+bool StateGroupBlock::Read(BankCursor& cursor)
+{
+    const uint32_t propertyCount = cursor.Packed();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(propertyCount) * 3))
+        return false;
+    properties.assign(propertyCount, StateProperty());
+    for (StateProperty& property : properties)
+    {
+        property.id = static_cast<uint16_t>(cursor.Packed());
+        property.accumulation = cursor.U8();
+        property.flags = cursor.U8() & 1;
+    }
+    const uint32_t groupCount = cursor.Packed();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(groupCount) * 6))
+        return false;
+    groups.resize(groupCount);
+    for (StateGroupEntry& group : groups)
+    {
+        group.groupID = cursor.U32();
+        group.syncType = cursor.U8();
+        const uint32_t stateCount = cursor.Packed();
         if (!cursor.Ok() || !cursor.Has(uint64_t(stateCount) * 8))
-            return ResultInvalidFile;
-        for (uint32_t s = 0; s < stateCount; ++s)
+            return false;
+        group.states.resize(stateCount);
+        for (auto& [stateID, stateObject] : group.states)
         {
-            uint32_t stateID = cursor.U32();
-            uint32_t stateObject = cursor.U32();
-            AKRESULT result = node.AddStateGroupState(groupID, sync, stateID, stateObject);
+            stateID = cursor.U32();
+            stateObject = cursor.U32();
+        }
+    }
+    return cursor.Ok();
+}
+
+AKRESULT StateGroupBlock::ApplyTo(Node& node) const
+{
+    if (!properties.empty())
+    {
+        node.stateProperties = properties;
+        for (const StateProperty& property : properties)
+            node.statePropertyMask |= uint64_t(1) << (property.id % 64);
+    }
+    for (const StateGroupEntry& group : groups)
+    {
+        for (const auto& [stateID, stateObject] : group.states)
+        {
+            AKRESULT result = node.AddStateGroupState(group.groupID, group.syncType, stateID, stateObject);
             if (result != ResultSuccess)
                 return result;
         }
@@ -214,12 +251,6 @@ AKRESULT ReadStateGroups(Node& node, BankCursor& cursor)
     node.StateChanged();
     return ResultSuccess;
 }
-
-AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
-{
-    return ReadParameterCurveList(cursor, [&node](const ParameterCurve& curve) { return node.AddCurve(curve); });
-}
-} // namespace
 
 std::vector<CurvePoint> WithEndPoints(std::vector<CurvePoint> points)
 {
@@ -235,17 +266,23 @@ std::vector<CurvePoint> WithEndPoints(std::vector<CurvePoint> points)
 
 AKRESULT ReadPositioningBlock(Node& node, BankCursor& cursor)
 {
-    return ReadPositioning(node, cursor);
+    PositioningBlock block;
+    return block.Read(cursor) ? block.ApplyTo(node) : ResultInvalidFile;
 }
 
 AKRESULT ReadAuxSendBlock(Node& node, BankCursor& cursor)
 {
-    return ReadAuxSends(node, cursor);
+    AuxSendBlock block;
+    if (!block.Read(cursor))
+        return ResultInvalidFile;
+    block.ApplyTo(node);
+    return ResultSuccess;
 }
 
 AKRESULT ReadStateGroupBlock(Node& node, BankCursor& cursor)
 {
-    return ReadStateGroups(node, cursor);
+    StateGroupBlock block;
+    return block.Read(cursor) ? block.ApplyTo(node) : ResultInvalidFile;
 }
 
 AKRESULT ReadNodeCurves(Node& node, BankCursor& cursor)
@@ -328,7 +365,7 @@ AKRESULT ReadSharedNodeBlock(Node& node, BankCursor& cursor, bool update)
     node.SetRanges(ReadRangedPropertyList(cursor));
     if (!cursor.Ok())
         return ResultInvalidFile;
-    for (auto step : {&ReadPositioning, &ReadAuxSends, &ReadAdvancedSettings, &ReadStateGroups, &ReadParameterCurves})
+    for (auto step : {&ReadPositioningBlock, &ReadAuxSendBlock, &ReadAdvancedSettings, &ReadStateGroupBlock, &ReadParameterCurves})
     {
         result = step(node, cursor);
         if (result != ResultSuccess)
