@@ -290,21 +290,21 @@ AKRESULT ReadNodeCurves(Node& node, BankCursor& cursor)
     return ReadParameterCurves(node, cursor);
 }
 
-AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT(const ParameterCurve&)>& add)
+bool ParameterCurveList::Read(BankCursor& cursor)
 {
-    uint16_t count = cursor.U16();
-    for (uint16_t i = 0; i < count; ++i)
+    const uint16_t count = cursor.U16();
+    curves.resize(count);
+    for (ParameterCurve& curve : curves)
     {
-        ParameterCurve curve;
         curve.parameterID = cursor.U32();
         curve.parameterType = cursor.U8();
         curve.accumulation = cursor.U8();
         curve.targetProperty = cursor.Packed();
         curve.curveID = cursor.U32();
         curve.scaling = cursor.U8();
-        uint16_t points = cursor.U16();
+        const uint16_t points = cursor.U16();
         if (!cursor.Ok() || !cursor.Has(size_t(points) * 12))
-            return ResultInvalidFile;
+            return false;
         curve.points.resize(points);
         for (CurvePoint& point : curve.points)
         {
@@ -312,11 +312,22 @@ AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT
             point.y = cursor.F32();
             point.interpolation = cursor.U32();
         }
-        AKRESULT result = add(curve);
+    }
+    return cursor.Ok();
+}
+
+AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT(const ParameterCurve&)>& add)
+{
+    ParameterCurveList list;
+    if (!list.Read(cursor))
+        return ResultInvalidFile;
+    for (const ParameterCurve& curve : list.curves)
+    {
+        const AKRESULT result = add(curve);
         if (result != ResultSuccess)
             return result;
     }
-    return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
+    return ResultSuccess;
 }
 
 namespace

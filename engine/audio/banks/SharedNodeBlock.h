@@ -11,7 +11,13 @@
 AK::PropertyList ReadPropertyList(BankCursor& cursor);
 AK::RangedPropertyList ReadRangedPropertyList(BankCursor& cursor);
 
-// A parameter curve list, each curve handed to add; its first failure ends the list.
+struct ParameterCurveList
+{
+    std::vector<AK::ParameterCurve> curves;
+
+    bool Read(BankCursor& cursor);   // false for a list the payload cannot hold
+};
+// The list read whole (else 7), each curve then handed to add; its first failure ends the list.
 AK::AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AK::AKRESULT(const AK::ParameterCurve&)>& add);
 
 // A kept curve: an end point below and above every finite x, each at its neighbour's value, so
