@@ -806,11 +806,11 @@ void PostSetMainOutput(const MainOutputSettings& settings);
 
 // ---- Voices --------------------------------------------------------------------------------
 
-// The media a voice plays: interleaved 16-bit PCM frames that stay valid until the voice gives
-// the media back.
+// The media a voice plays: interleaved 16-bit little-endian PCM frames (at any byte alignment)
+// that stay valid until the voice gives the media back.
 struct VoiceMedia
 {
-    const int16_t* frames = nullptr;
+    const uint8_t* frames = nullptr;
     uint32_t frameCount = 0;
     uint16_t channels = 0;
     uint32_t sampleRate = 0;

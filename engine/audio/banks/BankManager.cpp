@@ -639,10 +639,10 @@ bool BankManager::TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media)
     }
     media.channels = LoadLE16(format + 2);
     media.sampleRate = LoadLE32(format + 4);
-    media.frames = reinterpret_cast<const int16_t*>(view.data + info.dataOffset);
+    media.frames = view.data + info.dataOffset;
     media.frameCount = info.dataSize / (2u * media.channels);
     media.holder = view.bank;
-    if (media.sampleRate == 0 || reinterpret_cast<uintptr_t>(media.frames) % alignof(int16_t) != 0)
+    if (media.sampleRate == 0)
     {
         ReleaseMedia(mediaID, view.bank);
         return false;

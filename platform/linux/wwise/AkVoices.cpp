@@ -196,6 +196,13 @@ int32_t DelayOf(const Action& action)
     return std::max(frames, 0);
 }
 
+float SampleAt(const VoiceMedia& media, uint32_t frame, int channel)
+{
+    int16_t sample;
+    std::memcpy(&sample, media.frames + (size_t(frame) * media.channels + size_t(channel)) * 2, 2);
+    return float(sample);
+}
+
 // The mix at the output's rate: media of another rate are stepped through linearly.
 void RenderVoice(Voice& voice, float* out, uint32_t frames, int channels, uint32_t rate, bool& ended)
 {
@@ -221,8 +228,8 @@ void RenderVoice(Voice& voice, float* out, uint32_t frames, int channels, uint32
         for (int c = 0; c < channels; ++c)
         {
             const int from = c < mediaChannels ? c : 0;
-            const float a = float(voice.media.frames[size_t(at) * mediaChannels + from]);
-            const float b = float(voice.media.frames[size_t(next) * mediaChannels + from]);
+            const float a = SampleAt(voice.media, at, from);
+            const float b = SampleAt(voice.media, next, from);
             out[size_t(f) * channels + c] += voice.gain * (a + (b - a) * t) / 32768.0f;
         }
         voice.position += step;

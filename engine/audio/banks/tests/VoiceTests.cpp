@@ -1,5 +1,6 @@
 // Events posted on the kit play their banks' media as voices: what the host's output mixes.
 #include <bit>
+#include <optional>
 #include "engine/audio/banks/tests/BankFixture.h"
 #include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/EventWriter.h"
@@ -28,8 +29,8 @@ uint32_t Bits(float value)
 }
 
 // A bus, a sound at -6.02 dB (half the amplitude) on the ramp, a play event (with the delay in
-// milliseconds) and a stop event for the sound.
-std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delayMs = 0)
+// milliseconds) and a stop event for the sound; the media at an offset of "DATA" when given.
+std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delayMs = 0, std::optional<uint32_t> offset = std::nullopt)
 {
     BusItem bus;
     bus.id = kBus;
@@ -44,7 +45,7 @@ std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delay
         play.properties = {{15, delayMs}};
     ActionItem stop{kStop, 0x0102, kSound, 0, {}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()};
     return CurrentBank()
-        .Media({MediaItem{kMedia, media, {}}})
+        .Media({MediaItem{kMedia, media, offset}})
         .Hierarchy({HierarchyItem(8, BusPayload(bus)), HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(play)),
                     HierarchyItem(3, ActionPayload(stop)), HierarchyItem(4, EventPayload(kPlayEvent, {kPlay})),
                     HierarchyItem(4, EventPayload(kStopEvent, {kStop}))})
@@ -87,7 +88,8 @@ TEST_F(BankFixture, APostedEventPlaysItsSoundsMediaAtTheNodesVolumeAfterTheActio
 TEST_F(BankFixture, VoicesFollowTheOutputsRateAndStopOnTheirObjectOrWithTheirBank)
 {
     uint32_t bankID = 0;
-    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400)), &bankID), AK::ResultSuccess);
+    // At an odd offset: the frames are read whatever their alignment.
+    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400), 0, 1), &bankID), AK::ResultSuccess);
     AK::PostEvent(kPlayEvent, kHero, 1);
     AK::PostEvent(kPlayEvent, kEnemy, 2);
     // At 24000 Hz every output frame moves two media frames: frames 1, 3, 5 of both voices.
