@@ -2,7 +2,7 @@
 // a media header for the header parser (bit 1 keeps the channel word). Bit 2 set: one hierarchy
 // item's payload, of the kind the next byte names, in a bank of our own writer beside an action
 // its events may name. Otherwise: a bank image for the bank manager, loaded in place (bit 1) or
-// copied, then cleared again.
+// copied, its events posted and their voices mixed, then cleared again.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -57,6 +57,18 @@ void WriteSeeds()
     Seed("bank-copied", 0, bank);
     Seed("bank-in-place", 2, bank);
     Seed("old-bank", 0, BankWriter().Header(120, 2).Media({MediaItem{4, media, {}}}).Bytes());
+    // A bank whose event plays a sound on media 3.
+    SoundItem played;
+    played.id = 30;
+    played.sourceID = 3;
+    played.mediaSize = uint32_t(media.size());
+    Seed("bank-playing", 0,
+         BankWriter()
+             .Header(135, 3, 16)
+             .Media({MediaItem{3, media, {}}})
+             .Hierarchy({HierarchyItem(2, SoundPayload(played)), HierarchyItem(3, ActionPayload(ActionItem{31, 0x0403, 30, 0, {{15, 1}}, {}, PlayKindPart(3)})),
+                         HierarchyItem(4, EventPayload(32, {31}))})
+             .Bytes());
     auto item = [](const char* name, uint8_t kind, std::vector<uint8_t> payload) {
         payload.insert(payload.begin(), kind);
         Seed(name, 4, payload);
@@ -184,6 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MediaView view = s_Manager->GetMedia(3);
         if (view.data != nullptr)
             s_Manager->ReleaseMedia(3, view.bank);
+        // Every event of the bank plays: its voices read the bank's media headers and frames.
+        for (AK::Event* event : AK::AllEvents())
+        {
+            AK::PostEvent(event->ID(), 1, 1);
+            event->ReleaseObject();
+        }
+        float block[2 * 256] = {};
+        AK::MixVoices(block, 256, 2, 44100);
         s_Manager->ClearBanks();
     }
     std::free(copy);

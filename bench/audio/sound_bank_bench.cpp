@@ -1,6 +1,7 @@
 // Loading a 5 MB sound bank of 2,000 media and 10,000 hierarchy items into the kit stand-in: in
 // place, copied from memory, and from a file in 32 KB blocks; against memcpy of the same bytes and
-// a plain read of the same file. Figures: bytes per second.
+// a plain read of the same file. Figures: bytes per second. Mixing 32 voices of a posted event
+// into 1024-frame stereo blocks at 44100 Hz (media at 48000): voice frames per second.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,10 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "platform/linux/wwise/AkStandIn.h"
 #include "tools/soundbank/BankWriter.h"
+#include "tools/soundbank/ContainerWriter.h"
+#include "tools/soundbank/EventWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
+#include "tools/soundbank/RiffMediaWriter.h"
 
 namespace
 {
@@ -131,6 +135,49 @@ void BM_BankPlainFileRead(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BenchBank().size()));
 }
+
+// A sound on ten seconds of mono media and the event that plays it (ID 30).
+std::vector<uint8_t> VoiceBank()
+{
+    using namespace soundbank;
+    std::vector<uint8_t> samples(48000 * 10 * 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint8_t(i * 37);
+    const std::vector<uint8_t> media = RiffMediaWriter().Format(1, 1, 0x4).Data(samples).Bytes();
+    SoundItem sound;
+    sound.id = 10;
+    sound.sourceID = 1;
+    sound.mediaSize = uint32_t(media.size());
+    return BankWriter()
+        .Header(135, 2, 16)
+        .Media({MediaItem{1, media, {}}})
+        .Hierarchy({HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(ActionItem{20, 0x0403, 10, 0, {}, {}, PlayKindPart(2)})),
+                    HierarchyItem(4, EventPayload(30, {20}))})
+        .Bytes();
+}
+
+void BM_MixVoices(benchmark::State& state)
+{
+    BankManager& manager = Manager();
+    const std::vector<uint8_t> bank = VoiceBank();
+    if (manager.LoadBankFromMemory(bank.data(), uint32_t(bank.size()), false, nullptr) != AK::ResultSuccess)
+        state.SkipWithError("load failed");
+    std::vector<float> block(1024 * 2);
+    for (auto _ : state)
+    {
+        if (AK::VoiceCount() < 32)
+        {
+            state.PauseTiming();
+            for (uint32_t i = uint32_t(AK::VoiceCount()); i < 32; ++i)
+                AK::PostEvent(30, 1, i + 1);
+            state.ResumeTiming();
+        }
+        AK::MixVoices(block.data(), 1024, 2, 44100);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1024 * 32);
+    manager.ClearBanks();
+}
 } // namespace
 
 BENCHMARK(BM_BankInPlace)->Unit(benchmark::kMillisecond);
@@ -138,3 +185,4 @@ BENCHMARK(BM_BankCopied)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BankFromFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BankMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BankPlainFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixVoices)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,7 @@
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
+#include "game/audio/tests/SoundLog.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/map/tests/MapTestWorld.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     EnterInternalCallOf<icall::DebugLogHandler_Internal_LogException>([](System::Object*, System::Object*) {});
     GameTests::InstallSceneDouble();
     GameTests::InstallInputDouble();
+    SoundTests::InstallSoundKitDouble();
     EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_MapBenchFolder.c_str()).Get(); });
     EnterInternalCallOf<icall::Application_get_platform>([] { return int32_t{8}; });
     // The map's panel and pager need the animation, UI, text and toolkit modules.

@@ -56,6 +56,14 @@ std::string NameOf(const Ref<RederEngine::GameObject>& gameObject)
     return Text(gameObject->get_name());
 }
 
+// The kit knows a game object by its instance ID; 0 is none (global, or destroyed).
+uint64_t SoundKitID(const Ref<RederEngine::GameObject>& gameObject)
+{
+    if (gameObject.Get() == nullptr || !RederEngine::Object::OperatorBool(gameObject))
+        return 0;
+    return uint64_t(uint32_t(gameObject->GetInstanceID()));
+}
+
 // Keeps "FRAME CALL ARGS"; the call's result code.
 int32_t Record(const std::string& call, const std::string& arguments)
 {
@@ -84,6 +92,7 @@ uint32_t AkSoundEngine::PostEvent(uint32_t eventId, Ref<RederEngine::GameObject>
     statics.postedOn->Add(gameObject);
     const uint32_t playingId = NextPlayingId();
     Record("PostEvent", std::to_string(eventId) + " " + NameOf(gameObject) + " " + std::to_string(playingId));
+    InternalCall<icall::AkSoundEngine_PostEvent>()(eventId, SoundKitID(gameObject), playingId);
     return playingId;
 }
 
@@ -98,12 +107,20 @@ uint32_t AkSoundEngine::PostEvent(Ref<System::String> eventName, Ref<RederEngine
 
 int32_t AkSoundEngine::StopPlayingID(uint32_t playingId)
 {
-    return Record("StopPlayingID", std::to_string(playingId));
+    const int32_t code = Record("StopPlayingID", std::to_string(playingId));
+    InternalCall<icall::AkSoundEngine_StopPlayingID>()(playingId);
+    return code;
 }
 
 int32_t AkSoundEngine::StopAll(Ref<RederEngine::GameObject> gameObject)
 {
-    return Record("StopAll", NameOf(gameObject));
+    const int32_t code = Record("StopAll", NameOf(gameObject));
+    // Without an object every voice stops; a destroyed one has none the kit could name.
+    if (gameObject.Get() == nullptr)
+        InternalCall<icall::AkSoundEngine_StopAll>()(~uint64_t(0));
+    else if (RederEngine::Object::OperatorBool(gameObject))
+        InternalCall<icall::AkSoundEngine_StopAll>()(SoundKitID(gameObject));
+    return code;
 }
 
 bool AkSoundEngine::IsKnownObject(Ref<RederEngine::GameObject> gameObject)
@@ -241,6 +258,9 @@ REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_LoadBank);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_UnloadBank);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_GetBankContents);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_PostEvent);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_StopPlayingID);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_StopAll);
     REDER_STATICS();
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);

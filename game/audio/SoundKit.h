@@ -1,7 +1,9 @@
 // The sound kit's managed face, recording: every call is kept as a line "FRAME CALL ARGS" (the
 // rendered frame, the call's name, its arguments, objects by name) that tests and the player read.
-// The kit plays nothing. Playing IDs count up from 1; every call answers result code 1 unless a
-// test has set another for it. Banks by name go through the reference-counted bank manager.
+// Events posted by ID reach the kit, which plays them, and so do the stops; the other calls are
+// only recorded. Playing
+// IDs count up from 1; every call answers result code 1 unless a test has set another for it.
+// Banks by name go through the reference-counted bank manager.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
@@ -31,7 +33,7 @@ class AkSoundEngine final : public System::Object
         uint32_t lastPackageId;
     };
 
-    // Registers the object when needed; the playing ID.
+    // Registers the object when needed and posts the event on it in the kit; the playing ID.
     static uint32_t PostEvent(uint32_t eventId, Ref<RederEngine::GameObject> gameObject);
     static uint32_t PostEvent(Ref<System::String> eventName, Ref<RederEngine::GameObject> gameObject);
     // Stops one playing instance, without a fade.

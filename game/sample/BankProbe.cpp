@@ -1,6 +1,7 @@
 #include "game/sample/BankProbe.h"
 
 #include <cstdio>
+#include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/audio/SoundKit.h"
@@ -11,11 +12,25 @@ void BankProbe::ctor()
     levelBank = Str("Level.bnk");
 }
 
+namespace
+{
+// The kit's ID of a name: FNV-1 of its lower-cased bytes.
+uint32_t SoundKitNameID(const std::string& name)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash * 16777619u) ^ uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return hash;
+}
+} // namespace
+
 void BankProbe::Update()
 {
-    if (m_Done)
+    ++m_Updates;
+    if (m_Updates == 4)
+        std::printf("unload %s %d\n", levelBank->ToUtf8().c_str(), AkSoundEngine::UnloadBank(levelBank));
+    if (m_Updates != 1)
         return;
-    m_Done = true;
     uint32_t id = 0;
     std::printf("bank %s %d\n", initBank->ToUtf8().c_str(), AkSoundEngine::LoadBank(initBank, id));
     const int32_t level = AkSoundEngine::LoadBank(levelBank, id);
@@ -24,13 +39,14 @@ void BankProbe::Update()
     AkSoundEngine::GetBankContents(id, objects, media);
     std::printf("bank %s %d objects %d media %d\n", levelBank->ToUtf8().c_str(), level, objects, media);
     std::printf("bank %s %d\n", levelBank->ToUtf8().c_str(), AkSoundEngine::LoadBank(levelBank, id));
-    std::printf("unload %s %d\n", levelBank->ToUtf8().c_str(), AkSoundEngine::UnloadBank(levelBank));
+    const std::string levelName = levelBank->ToUtf8();
+    AkSoundEngine::PostEvent(SoundKitNameID("Play_" + levelName.substr(0, levelName.rfind('.'))), get_gameObject());
 }
 
 REDER_CLASS_BEGIN(BankProbe, "", "BankProbe")
     REDER_FIELD(initBank);
     REDER_FIELD(levelBank);
-    REDER_FIELD_ACCESS(m_Done, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Updates, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Update);
 REDER_CLASS_END()

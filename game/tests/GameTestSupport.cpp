@@ -18,6 +18,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "game/framework/recording/EventRecording.h"
+#include "game/audio/tests/SoundLog.h"
 #include "game/tests/SceneDouble.h"
 
 namespace GameTests
@@ -56,6 +57,7 @@ void InstallGameTestEngine()
     });
     EnterInternalCallOf<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
     EnterInternalCallOf<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
+    SoundTests::InstallSoundKitDouble();
     InstallSceneDouble();
     InstallInputDouble();
     InstallSocialDouble();

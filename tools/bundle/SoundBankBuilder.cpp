@@ -1,5 +1,7 @@
 #include "tools/bundle/SoundBankBuilder.h"
 
+#include <cmath>
+
 #include "tools/soundbank/BankWriter.h"
 #include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/EventWriter.h"
@@ -23,6 +25,21 @@ uint32_t NameID(const std::string& name)
         hash = (hash * 16777619u) ^ c;
     }
     return hash;
+}
+
+// A quarter second of a half-scale sine, mono 16-bit at 48000 Hz.
+std::vector<uint8_t> Tone(double hertz)
+{
+    constexpr int kFrames = 12000;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kFrames * 2);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        const int16_t sample = int16_t(std::lround(16384.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / 48000.0)));
+        bytes.push_back(uint8_t(uint16_t(sample) & 0xFF));
+        bytes.push_back(uint8_t(uint16_t(sample) >> 8));
+    }
+    return bytes;
 }
 } // namespace
 
@@ -54,7 +71,7 @@ std::vector<uint8_t> MakeSoundBank(const BundleSoundBank& bank)
     for (int i = 0; i < bank.sounds; ++i)
     {
         const uint32_t mediaID = bankID + 1000 + uint32_t(i);
-        const std::vector<uint8_t> bytes = RiffMediaWriter().Format(1, 1, 0x4).Data(std::vector<uint8_t>(64, uint8_t(i))).Bytes();
+        const std::vector<uint8_t> bytes = RiffMediaWriter().Format(1, 1, 0x4).Data(Tone(220.0 * (i + 1))).Bytes();
         media.push_back(MediaItem{mediaID, bytes, {}});
         SoundItem sound;
         sound.id = bankID + 2000 + uint32_t(i);

@@ -180,11 +180,11 @@ AKRESULT ReadActionItem(Action& action, BankCursor& cursor)
         return ResultSuccess;
     action.targetID = cursor.U32();
     action.targetIsBus = cursor.U8() != 0;
-    action.properties = ReadPropertyBlock(cursor, 4);
-    action.ranges = ReadPropertyBlock(cursor, 8);
+    action.properties = ReadPropertyList(cursor);
+    action.ranges = ReadRangedPropertyList(cursor);
     AKRESULT result = cursor.Ok() ? ReadKindPart(action, cursor) : ResultInvalidFile;
-    ConvertDelay(action.properties, 4);
-    ConvertDelay(action.ranges, 8);
+    ConvertDelay(action.properties.block, 4);
+    ConvertDelay(action.ranges.block, 8);
     return result;
 }
 
@@ -218,10 +218,10 @@ AKRESULT ReadDialogueEventItem(DialogueEvent& event, BankCursor& cursor)
     event.mode = cursor.U8();
     if (!cursor.Has(treeSize) || !DecisionTreeIsWhole(cursor.Position(), treeSize, depth))
         return ResultInvalidFile;
-    event.tree.assign(cursor.Position(), cursor.Position() + treeSize);
-    event.depth = treeSize != 0 ? depth : 0;
+    event.tree.nodes.assign(cursor.Position(), cursor.Position() + treeSize);
+    event.tree.depth = treeSize != 0 ? depth : 0;
     cursor.Skip(treeSize);
-    event.properties = ReadPropertyBlock(cursor, 4);
-    event.ranges = ReadPropertyBlock(cursor, 8);
+    event.properties = ReadPropertyList(cursor);
+    event.ranges = ReadRangedPropertyList(cursor);
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,12 +52,12 @@ constexpr uint32_t kOutputBufferFrames = 1024;
 // The global engine lock (recursive). Hold counting lets tests see the release batches.
 void LockEngine();
 void UnlockEngine();
-struct EngineLockScope
+struct EngineLock
 {
-    EngineLockScope() { LockEngine(); }
-    ~EngineLockScope() { UnlockEngine(); }
-    EngineLockScope(const EngineLockScope&) = delete;
-    EngineLockScope& operator=(const EngineLockScope&) = delete;
+    EngineLock() { LockEngine(); }
+    ~EngineLock() { UnlockEngine(); }
+    EngineLock(const EngineLock&) = delete;
+    EngineLock& operator=(const EngineLock&) = delete;
 };
 uint32_t EngineLockHoldCount();   // how many times the lock was taken since start-up
 
@@ -69,7 +70,7 @@ enum class ObjectFamily : uint8_t
 };
 
 // What an object is; the hierarchy item types of the bank.
-enum class ObjectKind : uint8_t
+enum class HierarchyObjectType : uint8_t
 {
     State = 1, Sound = 2, Action = 3, Event = 4, RanSeqContainer = 5, SwitchContainer = 6,
     ActorMixer = 7, AudioBus = 8, LayerContainer = 9, Attenuation = 14, DialogueEvent = 15,
@@ -78,21 +79,21 @@ enum class ObjectKind : uint8_t
     // The music engine's objects, by their hierarchy item types.
     MusicSegment = 10, MusicTrack = 11, MusicSwitch = 12, MusicRanSeq = 13,
 };
-ObjectFamily FamilyOfKind(ObjectKind kind);
+ObjectFamily FamilyOfKind(HierarchyObjectType kind);
 
 class IndexableObject
 {
 public:
-    IndexableObject(uint32_t id, ObjectKind kind) : m_ID(id), m_Kind(kind) {}
+    IndexableObject(uint32_t id, HierarchyObjectType kind) : m_ID(id), m_Kind(kind) {}
     virtual ~IndexableObject() = default;
     IndexableObject(const IndexableObject&) = delete;
     IndexableObject& operator=(const IndexableObject&) = delete;
 
     uint32_t ID() const { return m_ID; }
-    ObjectKind Kind() const { return m_Kind; }
+    HierarchyObjectType Kind() const { return m_Kind; }
     void AddRef();
     // Drops one reference; the last one removes the object from its index and deletes it.
-    void Release();
+    void ReleaseObject();
     int32_t RefCount() const { return m_RefCount; }
     bool InIndex() const { return m_InIndex; }
     void SetInIndex(bool inIndex) { m_InIndex = inIndex; }
@@ -102,7 +103,7 @@ public:
 
 private:
     uint32_t m_ID;
-    ObjectKind m_Kind;
+    HierarchyObjectType m_Kind;
     int32_t m_RefCount = 1;
     bool m_InIndex = false;
     uint32_t m_ReadCount = 0;
@@ -114,8 +115,48 @@ void EnterObject(IndexableObject* object);   // into its family's index
 size_t ObjectCount(ObjectFamily family);
 // Creates an object of the kind under the ID; entered into its index except events. Null when
 // the kit cannot make it.
-IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType = 0);
-void DuplicateIdNotice(uint32_t id, ObjectKind expected, ObjectKind actual);
+IndexableObject* CreateObject(HierarchyObjectType kind, uint32_t id, uint16_t actionType = 0);
+void DuplicateIdNotice(uint32_t id, HierarchyObjectType expected, HierarchyObjectType actual);
+
+// A property list as the kit keeps it: one block with the count, the property IDs, then one value
+// of ValueSize bytes per ID from the next multiple of 4. Empty for a count of 0.
+template<size_t ValueSize>
+struct PropertyBlock
+{
+    std::vector<uint8_t> block;
+
+    // The value bytes of a property (the first entry with its ID); null when the list lacks it.
+    const uint8_t* Find(uint8_t id) const
+    {
+        if (block.empty())
+            return nullptr;
+        const uint8_t count = block[0];
+        const size_t valuesAt = (size_t(count) + 4) / 4 * 4;
+        for (uint8_t i = 0; i < count; ++i)
+            if (block[1 + i] == id)
+                return block.data() + valuesAt + size_t(i) * ValueSize;
+        return nullptr;
+    }
+};
+
+// Initial property values: 4 bytes each, a float or an int32 as the kit defines the property.
+struct PropertyList : PropertyBlock<4>
+{
+    float FloatValue(uint8_t id, float fallback) const
+    {
+        const uint8_t* value = Find(id);
+        if (value == nullptr)
+            return fallback;
+        float result;
+        std::memcpy(&result, value, 4);
+        return result;
+    }
+};
+
+// Random ranges of properties: the minimum and maximum offset of each, 4 bytes apiece.
+struct RangedPropertyList : PropertyBlock<8>
+{
+};
 
 struct CurvePoint
 {
@@ -174,6 +215,24 @@ struct AutomationPath
 
 class Bus;
 
+// What plays for a set of switch or state values: 12-byte nodes (key, audio node ID or first
+// child and child count, weight, probability), node 0 the root, one level per argument.
+struct DecisionTree
+{
+    std::vector<uint8_t> nodes;
+    uint32_t depth = 0;
+};
+
+// A node's voice and instance limits, as its bank item gives them.
+struct AdvancedSettingsBlock
+{
+    uint8_t limitBits = 0;
+    uint8_t virtualQueueBehaviour = 0; // low 3 bits
+    uint16_t maxInstances = 0;         // low 10 bits
+    uint8_t belowThresholdBehaviour = 0;
+    uint8_t envelopeBits = 0;
+};
+
 // Sounds, containers and actor-mixers: the values the shared node block carries.
 class Node : public IndexableObject
 {
@@ -189,8 +248,8 @@ public:
     // The kit's child rule: ID 0 is refused (14), a child not in the node index too (15).
     AKRESULT AddChild(uint32_t childID);
     void SetNodeFlags(uint8_t flags) { nodeFlags = flags; }
-    void SetProperties(std::vector<uint8_t> block) { properties = std::move(block); }
-    void SetRanges(std::vector<uint8_t> block) { ranges = std::move(block); }
+    void SetProperties(PropertyList list) { properties = std::move(list); }
+    void SetRanges(RangedPropertyList list) { ranges = std::move(list); }
     AutomationPath* EnsurePath();
     AKRESULT AddStateGroupState(uint32_t groupID, uint8_t syncType, uint32_t stateID, uint32_t stateObjectID);
     AKRESULT AddCurve(const ParameterCurve& curve);   // no points: 31
@@ -205,8 +264,8 @@ public:
     uint32_t parent = 0;
     std::vector<uint32_t> children;
     uint8_t nodeFlags = 0;
-    std::vector<uint8_t> properties;
-    std::vector<uint8_t> ranges;
+    PropertyList properties;
+    RangedPropertyList ranges;
     uint8_t positioningBits = 0;
     uint8_t positioning3D = 0;
     AutomationPath* path = nullptr;
@@ -214,11 +273,7 @@ public:
     bool hasSendTable = false;
     uint32_t sends[4] = {};
     uint32_t earlyReflectionsBus = 0;
-    uint8_t limitBits = 0;
-    uint8_t virtualQueueBehaviour = 0;
-    uint16_t maxInstances = 0;
-    uint8_t belowThresholdBehaviour = 0;
-    uint8_t envelopeBits = 0;
+    AdvancedSettingsBlock advancedSettings;  // a bus keeps only its instance limit here
     uint32_t limiterRefreshes = 0;
     std::vector<StateProperty> stateProperties;
     std::vector<StateGroupEntry> stateGroups;
@@ -230,7 +285,7 @@ public:
 };
 
 // What a sound plays: media (from a bank, prefetched or streamed) or a source plug-in.
-struct SoundSource
+struct MediaSourceInfo
 {
     static constexpr uint32_t kLanguageSpecific = 1u << 0;
     static constexpr uint32_t kPrefetched = 1u << 1;
@@ -252,17 +307,17 @@ struct SoundSource
 class Sound : public Node
 {
 public:
-    explicit Sound(uint32_t id) : Node(id, ObjectKind::Sound) {}
-    void SetMediaSource(const SoundSource& value) { source = value; ++sourcesSet; }
+    explicit Sound(uint32_t id) : Node(id, HierarchyObjectType::Sound) {}
+    void SetMediaSource(const MediaSourceInfo& value) { source = value; ++sourcesSet; }
     void SetPluginSource(uint32_t pluginID);
-    SoundSource source;
+    MediaSourceInfo source;
     uint32_t sourcesSet = 0;
 };
 
 class RanSeqContainer : public Node
 {
 public:
-    explicit RanSeqContainer(uint32_t id) : Node(id, ObjectKind::RanSeqContainer) {}
+    explicit RanSeqContainer(uint32_t id) : Node(id, HierarchyObjectType::RanSeqContainer) {}
     struct PlayListEntry
     {
         uint32_t childID;
@@ -295,7 +350,7 @@ public:
 class SwitchContainer : public Node
 {
 public:
-    explicit SwitchContainer(uint32_t id) : Node(id, ObjectKind::SwitchContainer) {}
+    explicit SwitchContainer(uint32_t id) : Node(id, HierarchyObjectType::SwitchContainer) {}
     struct SwitchEntry
     {
         uint32_t switchID = 0;
@@ -353,7 +408,7 @@ public:
 class LayerContainer : public Node
 {
 public:
-    explicit LayerContainer(uint32_t id) : Node(id, ObjectKind::LayerContainer) {}
+    explicit LayerContainer(uint32_t id) : Node(id, HierarchyObjectType::LayerContainer) {}
     std::vector<std::unique_ptr<Layer>> layers;
     bool continuousValidation = false;
 };
@@ -372,7 +427,7 @@ struct MusicMeter
     int64_t gridOffset = 0;
 };
 
-struct MusicStinger
+struct Stinger
 {
     uint32_t fields[6] = {};
 };
@@ -386,10 +441,10 @@ public:
     const MusicMeter* EffectiveMeter() const;
     bool hasMeter = false;
     MusicMeter meter;
-    std::vector<MusicStinger> stingers;
+    std::vector<Stinger> stingers;
 };
 
-struct MusicTransitionSegment
+struct TransitionSegment
 {
     uint32_t segmentID = 0;
     uint32_t fadeIn[2] = {};
@@ -399,7 +454,7 @@ struct MusicTransitionSegment
     bool flags[2] = {};
 };
 
-struct MusicTransitionRule
+struct TransitionRule
 {
     static constexpr uint32_t kAny = 0xFFFFFFFFu;
     std::vector<uint32_t> sources;      // first ID kAny: any source
@@ -417,86 +472,96 @@ struct MusicTransitionRule
     uint16_t destinationField7 = 0;
     bool destinationFlags[2] = {};
     bool hasSegment = false;
-    MusicTransitionSegment segment;
+    TransitionSegment segment;
     uint32_t index = 0;
+};
+
+// A music container's transition rules in bank order.
+struct TransitionRuleList
+{
+    // The last rule matching the pair; rule 0 (the default) without a match. Null with no rules.
+    const TransitionRule* Find(uint32_t source, uint32_t destination) const;
+    std::vector<TransitionRule> rules;
 };
 
 class MusicTransitionNode : public MusicNode
 {
 public:
     using MusicNode::MusicNode;
-    // The last rule matching the pair; rule 0 (the default) without a match. Null with no rules.
-    const MusicTransitionRule* FindRule(uint32_t source, uint32_t destination) const;
-    std::vector<MusicTransitionRule> rules;
+    TransitionRuleList transitionRules;
+};
+
+struct MusicMarker
+{
+    uint32_t id = 0;
+    int64_t position = 0;
+    std::string name;
 };
 
 class MusicSegment : public MusicNode
 {
 public:
-    explicit MusicSegment(uint32_t id) : MusicNode(id, ObjectKind::MusicSegment) {}
-    struct Marker
-    {
-        uint32_t id = 0;
-        int64_t position = 0;
-        std::string name;
-    };
+    explicit MusicSegment(uint32_t id) : MusicNode(id, HierarchyObjectType::MusicSegment) {}
     int64_t durationSamples = 0;
-    std::vector<Marker> markers;
+    std::vector<MusicMarker> markers;
+};
+
+// What a track keeps of one play-list item; times in samples.
+struct TrackPlaylistItem
+{
+    uint32_t values[3] = {};
+    int64_t start = 0;
+    int64_t length = 0;
+    int64_t sourceLength = 0;
+    int64_t sourceOffset = 0;
+};
+
+// The switch data of a switch track (track type 3).
+struct SwitchTrackBlock
+{
+    uint8_t groupType = 0;
+    uint32_t groupID = 0;
+    uint32_t defaultSwitch = 0;
+    std::vector<uint32_t> switches;
+    uint32_t transition[8] = {}; // fields 3 and 8 are offsets in samples
 };
 
 class MusicTrack : public Node
 {
 public:
-    explicit MusicTrack(uint32_t id) : Node(id, ObjectKind::MusicTrack) {}
-    struct PlaylistItem
-    {
-        uint32_t values[3] = {};
-        int64_t start = 0;
-        int64_t length = 0;
-        int64_t sourceLength = 0;
-        int64_t sourceOffset = 0;
-    };
+    explicit MusicTrack(uint32_t id) : Node(id, HierarchyObjectType::MusicTrack) {}
     struct ClipAutomation
     {
         uint32_t clipIndex = 0;
         uint32_t type = 0;
         std::vector<CurvePoint> curve; // x in samples, with the two end points
     };
-    struct SwitchData
-    {
-        uint8_t groupType = 0;
-        uint32_t groupID = 0;
-        uint32_t defaultSwitch = 0;
-        std::vector<uint32_t> switches;
-        uint32_t transition[8] = {}; // fields 3 and 8 are offsets in samples
-    };
     uint8_t trackFlags = 0;
-    std::vector<SoundSource> sources;
-    std::vector<PlaylistItem> playlist;
+    std::vector<MediaSourceInfo> sources;
+    std::vector<TrackPlaylistItem> playlist;
     uint32_t subTracks = 0;
     std::vector<ClipAutomation> automations;
     uint8_t trackType = 0;
     bool hasSwitchData = false;
-    SwitchData switchData;
+    SwitchTrackBlock switchData;
     int64_t lookAheadSamples = 0;
 };
 
 class MusicSwitchContainer : public MusicTransitionNode
 {
 public:
-    explicit MusicSwitchContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicSwitch) {}
+    explicit MusicSwitchContainer(uint32_t id) : MusicTransitionNode(id, HierarchyObjectType::MusicSwitch) {}
     bool continuePlaying = false;
     std::vector<uint32_t> argumentIDs;
     std::vector<uint8_t> argumentTypes;
     uint8_t treeMode = 0;
-    std::vector<uint8_t> tree;
-    uint32_t depth = 0;
+    DecisionTree tree;
 };
 
 class MusicRanSeqContainer : public MusicTransitionNode
 {
 public:
-    explicit MusicRanSeqContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicRanSeq) {}
+    explicit MusicRanSeqContainer(uint32_t id) : MusicTransitionNode(id, HierarchyObjectType::MusicRanSeq) {}
     struct PlaylistNode
     {
         uint32_t segmentID = 0; // 0: a group
@@ -515,21 +580,23 @@ public:
 
 // Audio and auxiliary buses. A bus carries the parameter blocks of a node (positioning, sends,
 // state groups, curves) beside its own mixing settings.
+// One bus that a bus ducks while it plays.
+struct DuckEntry
+{
+    uint32_t busID = 0;
+    float volume = 0.0f;
+    int32_t fadeOutTime = 0;
+    int32_t fadeInTime = 0;
+    uint8_t fadeCurve = 0;
+    uint8_t targetProperty = 0;
+};
+
 class Bus : public Node
 {
 public:
     using Node::Node;
     AKRESULT AddChild(Node* node);   // node takes the bus as its output
     AKRESULT AddChildBus(Bus* bus);  // bus takes this as its parent
-    struct Duck
-    {
-        uint32_t busID = 0;
-        float volume = 0.0f;
-        int32_t fadeOutTime = 0;
-        int32_t fadeInTime = 0;
-        uint8_t fadeCurve = 0;
-        uint8_t targetProperty = 0;
-    };
 
     Bus* parentBus = nullptr;
     uint32_t deviceShareSetID = 0;
@@ -542,7 +609,7 @@ public:
     bool busFlag = false;
     int32_t recoveryFrames = 0;
     float maxDuckVolume = 0.0f;
-    std::vector<Duck> ducks;
+    std::vector<DuckEntry> ducks;
     uint32_t mixerPluginID = 0;
     bool mixerIsShareSet = false;
 };
@@ -566,15 +633,16 @@ public:
     std::vector<PropertyValue> propertyValues;
 };
 
+struct AttenuationCurve
+{
+    uint8_t scaling = 0;
+    std::vector<CurvePoint> points; // with the two end points
+};
+
 class Attenuation : public IndexableObject
 {
 public:
     using IndexableObject::IndexableObject;
-    struct Curve
-    {
-        uint8_t scaling = 0;
-        std::vector<CurvePoint> points; // with the two end points
-    };
     bool coneEnabled = false;
     float coneInsideAngle = 0.0f; // half angles in radians
     float coneOutsideAngle = 0.0f;
@@ -582,7 +650,7 @@ public:
     float coneLowPass = 0.0f;
     float coneHighPass = 0.0f;
     uint8_t curveToUse[7] = {};
-    std::vector<Curve> curves;
+    std::vector<AttenuationCurve> curves;
     std::vector<ParameterCurve> parameterCurves;
 };
 
@@ -598,8 +666,8 @@ class Modulator : public IndexableObject
 public:
     using IndexableObject::IndexableObject;
     AKRESULT AddCurve(const ParameterCurve& curve); // no points: 31
-    std::vector<uint8_t> properties;
-    std::vector<uint8_t> ranges;
+    PropertyList properties;
+    RangedPropertyList ranges;
     uint32_t propertyMask = 0;
     std::vector<ParameterCurve> curves;
 };
@@ -609,7 +677,7 @@ public:
 class Action : public IndexableObject
 {
 public:
-    Action(uint32_t id, uint16_t type) : IndexableObject(id, ObjectKind::Action), actionType(type) {}
+    Action(uint32_t id, uint16_t type) : IndexableObject(id, HierarchyObjectType::Action), actionType(type) {}
     // Whether an action type names a kind the kit has.
     static bool HasKind(uint16_t type);
     uint8_t KindByte() const { return uint8_t(actionType >> 8); }
@@ -630,8 +698,8 @@ public:
     uint16_t actionType;
     uint32_t targetID = 0;
     bool targetIsBus = false;
-    std::vector<uint8_t> properties; // property blocks as the shared node block keeps them
-    std::vector<uint8_t> ranges;
+    PropertyList properties;
+    RangedPropertyList ranges;
     uint8_t fadeCurve = 0;
     uint8_t flags = 0;            // stop, pause or resume bits; seek: bit 0 relative, bit 1 snap
     uint32_t bankID = 0;          // play: the bank that holds the target
@@ -650,7 +718,7 @@ public:
 class Event : public IndexableObject
 {
 public:
-    explicit Event(uint32_t id) : IndexableObject(id, ObjectKind::Event) {}
+    explicit Event(uint32_t id) : IndexableObject(id, HierarchyObjectType::Event) {}
     ~Event() override;
     // Links the action after the last one; the event takes over the caller's reference.
     void Append(Action* action);
@@ -663,14 +731,13 @@ public:
 class DialogueEvent : public IndexableObject
 {
 public:
-    explicit DialogueEvent(uint32_t id) : IndexableObject(id, ObjectKind::DialogueEvent) {}
+    explicit DialogueEvent(uint32_t id) : IndexableObject(id, HierarchyObjectType::DialogueEvent) {}
 
     uint16_t probability = 100;
     uint8_t mode = 0;
-    uint32_t depth = 0;
-    std::vector<uint8_t> tree; // 12-byte nodes, node 0 the root
-    std::vector<uint8_t> properties;
-    std::vector<uint8_t> ranges;
+    DecisionTree tree;
+    PropertyList properties;
+    RangedPropertyList ranges;
 };
 
 // ---- Preparation ---------------------------------------------------------------------------
@@ -680,7 +747,7 @@ class MediaPreparer
 {
 public:
     virtual ~MediaPreparer() = default;
-    virtual AKRESULT PrepareSourceMedia(const SoundSource& source) = 0;
+    virtual AKRESULT PrepareSourceMedia(const MediaSourceInfo& source) = 0;
     virtual void ReleaseSourceMedia(uint32_t mediaID) = 0;
 };
 // The media of a hierarchy object and everything under it; 15 for an object not loaded.
@@ -724,16 +791,55 @@ struct MainOutputSettings
     uint32_t panningRule = 0;
     uint32_t channelConfig = 0;
 };
-// The audio thread's command queue; the command runs once the audio thread reaches it.
+// The audio thread's command queue; the command runs once the audio thread reaches it. Command
+// 26 names its bank (the holder voices got with that bank's media): the audio thread first stops
+// the voices that play from it.
 enum : uint32_t
 {
     kCommandUnloadBank = 26,
 };
-void PostAudioCommand(uint32_t code, void (*run)(void* data), void* data);
+void PostAudioCommand(uint32_t code, const void* bank, void (*run)(void* data), void* data);
 
 MainOutputSettings& GetMainOutputSettings();
 std::vector<Bus*>& TopLevelBusList();
 void PostSetMainOutput(const MainOutputSettings& settings);
+
+// ---- Voices --------------------------------------------------------------------------------
+
+// The media a voice plays: interleaved 16-bit little-endian PCM frames (at any byte alignment)
+// that stay valid until the voice gives the media back.
+struct VoiceMedia
+{
+    const uint8_t* frames = nullptr;
+    uint32_t frameCount = 0;
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+    const void* holder = nullptr; // the bank the media came from, or null
+};
+
+// What voices call to take the media they play and to give them back: the bank manager's media
+// table. Voices take and give back on the audio thread.
+class VoiceMediaSource
+{
+public:
+    virtual ~VoiceMediaSource() = default;
+    // False when no loaded bank, preparation or game registration holds the media, or when it is
+    // not 16-bit PCM.
+    virtual bool TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media) = 0;
+    virtual void ReleaseVoiceMedia(uint32_t mediaID, const VoiceMedia& media) = 0;
+};
+// A new source (or none) first stops every voice that plays media of the old one.
+void SetVoiceMediaSource(VoiceMediaSource* source);
+
+// Runs the event's actions in order on the game object: a play action starts voices for its
+// target (after the action's delay), a stop action ends the target's voices on that object. The
+// voices play under the playing ID. 15 for an event that is not loaded.
+AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID);
+// Ends the voices of one playing instance, without a fade.
+void StopPlayingID(uint32_t playingID);
+// Ends every voice on the game object; kAllGameObjects: on every object.
+constexpr uint64_t kAllGameObjects = ~uint64_t(0);
+void StopAll(uint64_t gameObjectID);
 
 // ---- Codecs --------------------------------------------------------------------------------
 

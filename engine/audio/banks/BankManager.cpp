@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "engine/audio/banks/BankCursor.h"
 #include "engine/audio/banks/BankMediaChunks.h"
 #include "engine/audio/banks/GlobalSettingsChunks.h"
 #include "engine/audio/banks/HierarchyReader.h"
+#include "engine/audio/banks/MediaHeader.h"
 #include "engine/core/logging/LogAssert.h"
 
 using namespace AK;
@@ -82,6 +84,7 @@ AKRESULT BankManager::Initialise()
             return ResultFail;
     }
     m_Initialised = true;
+    SetVoiceMediaSource(this);
     return ResultSuccess;
 }
 
@@ -126,6 +129,8 @@ void BankManager::Terminate()
     if (!m_Initialised)
         return;
     StopThread();
+    // Voices give their media back before the banks go.
+    SetVoiceMediaSource(nullptr);
     {
         Mutex::AutoLock lock(m_QueueLock);
         for (BankRequest& request : m_Queue)
@@ -535,9 +540,9 @@ void BankManager::ReleaseObjects(LoadedBank& bank, size_t first)
     size_t i = first;
     while (i < bank.objects.size())
     {
-        EngineLockScope lock;
+        EngineLock lock;
         for (uint32_t n = 0; n < kReleaseBatch && i < bank.objects.size(); ++n, ++i)
-            bank.objects[i]->Release();
+            bank.objects[i]->ReleaseObject();
     }
     bank.objects.resize(first);
     if (first == 0)
@@ -604,7 +609,7 @@ void BankManager::StartMediaUnload(LoadedBank* bank, BankCallback callback, void
         LoadedBank* bank;
     };
     Command* command = new Command{this, bank};
-    PostAudioCommand(kCommandUnloadBank, [](void* data) {
+    PostAudioCommand(kCommandUnloadBank, bank, [](void* data) {
         Command* c = static_cast<Command*>(data);
         c->manager->ReleaseBankUser(c->bank, false);
         delete c;
@@ -614,6 +619,40 @@ void BankManager::StartMediaUnload(LoadedBank* bank, BankCallback callback, void
     record.done.WaitForSignal();
     m_LastResult = record.result;
     m_Callbacks.Invoke(callback, bankID, address, record.result, cookie);
+}
+
+bool BankManager::TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media)
+{
+    const MediaView view = GetMedia(mediaID);
+    if (view.data == nullptr)
+        return false;
+    MediaHeaderInfo info;
+    // With the channel word kept the parser only reads: bank memory stays as it is.
+    const AKRESULT parsed = ParseMediaHeader(const_cast<uint8_t*>(view.data), view.size, &info, nullptr, kMediaHeaderKeepChannelWord);
+    const uint8_t* format = view.data + info.formatOffset;
+    const bool pcm16 = parsed == ResultSuccess && info.formatSize >= 16 && (LoadLE16(format) == 1 || LoadLE16(format) == 0xFFFE) &&
+                       LoadLE16(format + 14) == 16 && LoadLE16(format + 2) != 0 && uint64_t(info.dataOffset) + info.dataSize <= view.size;
+    if (!pcm16)
+    {
+        ReleaseMedia(mediaID, view.bank);
+        return false;
+    }
+    media.channels = LoadLE16(format + 2);
+    media.sampleRate = LoadLE32(format + 4);
+    media.frames = view.data + info.dataOffset;
+    media.frameCount = info.dataSize / (2u * media.channels);
+    media.holder = view.bank;
+    if (media.sampleRate == 0)
+    {
+        ReleaseMedia(mediaID, view.bank);
+        return false;
+    }
+    return true;
+}
+
+void BankManager::ReleaseVoiceMedia(uint32_t mediaID, const VoiceMedia& media)
+{
+    ReleaseMedia(mediaID, static_cast<LoadedBank*>(const_cast<void*>(media.holder)));
 }
 
 MediaView BankManager::GetMedia(uint32_t mediaID)

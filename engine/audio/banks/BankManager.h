@@ -67,16 +67,24 @@ struct BankRequest
 
 class BankManager;
 
+// The 5 bytes before each item of a hierarchy chunk.
+struct HierarchyItemHead
+{
+    uint8_t objectType = 0;   // an AK::HierarchyObjectType, or one the reader does not know
+    uint32_t payloadSize = 0;
+};
+
 // Reads the hierarchy items that the reader does not dispatch itself (the music objects).
 class HierarchyExtensionHandler
 {
 public:
     virtual ~HierarchyExtensionHandler() = default;
     // 1 made the object, 3 not one of its types (the reader skips it), else a failure.
-    virtual AK::AKRESULT ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t bankID) = 0;
+    virtual AK::AKRESULT ReadItem(BankManager& manager, const HierarchyItemHead& head, LoadedBank& bank, uint32_t bankID) = 0;
 };
 
-class BankManager final : private AK::MediaPreparer
+// The last one initialised serves the kit's voices their media.
+class BankManager final : private AK::MediaPreparer, private AK::VoiceMediaSource
 {
 public:
     enum class Variant
@@ -174,8 +182,11 @@ private:
     AK::AKRESULT PrepareActionBank(uint32_t bankID);
     AK::AKRESULT LoadPendingMedia(std::vector<uint32_t>& loaded);
     void EndPreparation();
-    AK::AKRESULT PrepareSourceMedia(const AK::SoundSource& source) override;
+    AK::AKRESULT PrepareSourceMedia(const AK::MediaSourceInfo& source) override;
     void ReleaseSourceMedia(uint32_t mediaID) override;
+    // Media the header parser finds 16-bit PCM in, for as long as the voice holds them.
+    bool TakeVoiceMedia(uint32_t mediaID, AK::VoiceMedia& media) override;
+    void ReleaseVoiceMedia(uint32_t mediaID, const AK::VoiceMedia& media) override;
     void StartMediaUnload(LoadedBank* bank, BankCallback callback, void* cookie, bool wait);
     void ReleaseObjects(LoadedBank& bank, size_t first = 0);
     void FreeBank(LoadedBank* bank);
@@ -200,5 +211,5 @@ private:
     size_t m_ObjectsBeforeLoad = 0;
     // Inside a preparation the objects' media wait here, by file ID, until the structure is read.
     bool m_InPreparation = false;
-    std::vector<AK::SoundSource> m_PendingMedia;
+    std::vector<AK::MediaSourceInfo> m_PendingMedia;
 };

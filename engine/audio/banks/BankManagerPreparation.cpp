@@ -137,12 +137,12 @@ void BankManager::ReleasePrepare(LoadedBank* bank, bool force)
     FreeBank(bank);
 }
 
-AKRESULT BankManager::PrepareSourceMedia(const SoundSource& source)
+AKRESULT BankManager::PrepareSourceMedia(const MediaSourceInfo& source)
 {
     if (!m_InPreparation)
         return LoadLooseMedia(m_Reader, m_Media, source);
     auto at = std::upper_bound(m_PendingMedia.begin(), m_PendingMedia.end(), source.fileID,
-                               [](uint32_t fileID, const SoundSource& pending) { return fileID < pending.fileID; });
+                               [](uint32_t fileID, const MediaSourceInfo& pending) { return fileID < pending.fileID; });
     m_PendingMedia.insert(at, source);
     return ResultSuccess;
 }
@@ -155,7 +155,7 @@ void BankManager::ReleaseSourceMedia(uint32_t mediaID)
 
 AKRESULT BankManager::LoadPendingMedia(std::vector<uint32_t>& loaded)
 {
-    for (const SoundSource& source : m_PendingMedia)
+    for (const MediaSourceInfo& source : m_PendingMedia)
     {
         const AKRESULT result = LoadLooseMedia(m_Reader, m_Media, source);
         if (result != ResultSuccess)
@@ -200,7 +200,7 @@ void BankManager::UnprepareAction(Action& action)
         {
             Event& event = static_cast<Event&>(*target);
             UnprepareActions(event, event.actions.size());
-            target->Release();
+            target->ReleaseObject();
         }
         return;
     }
@@ -229,7 +229,7 @@ AKRESULT BankManager::PrepareActions(Event& event)
             // An event that plays itself would prepare for ever.
             result = target == nullptr || target == &event ? ResultFail : PrepareActions(static_cast<Event&>(*target));
             if (target != nullptr)
-                target->Release();
+                target->ReleaseObject();
         }
         else if (action.actionType == kPlayAction)
         {
@@ -265,7 +265,7 @@ AKRESULT BankManager::PrepareEvent(uint32_t eventID)
         event.AddRef();
         event.preparationCount = 1;
     }
-    found->Release();
+    found->ReleaseObject();
     return result;
 }
 
@@ -278,9 +278,9 @@ AKRESULT BankManager::UnprepareEvent(uint32_t eventID)
     if (event.preparationCount > 0 && --event.preparationCount == 0)
     {
         UnprepareActions(event, event.actions.size());
-        event.Release();
+        event.ReleaseObject();
     }
-    found->Release();
+    found->ReleaseObject();
     return ResultSuccess;
 }
 
@@ -332,9 +332,9 @@ AKRESULT BankManager::ExecuteUnprepareAllEvents()
         {
             event->preparationCount = 0;
             UnprepareActions(*event, event->actions.size());
-            event->Release();
+            event->ReleaseObject();
         }
-        event->Release();
+        event->ReleaseObject();
     }
     return ResultSuccess;
 }

@@ -255,7 +255,7 @@ void UnprepareBankMedia(MediaTable& table, LoadedBank& bank)
     bank.flags &= ~kBankMediaOneByOne;
 }
 
-AKRESULT LoadLooseMedia(BankReader& reader, MediaTable& table, const SoundSource& source)
+AKRESULT LoadLooseMedia(BankReader& reader, MediaTable& table, const MediaSourceInfo& source)
 {
     if (!source.HoldsMemory())
         return ResultSuccess;
@@ -280,7 +280,7 @@ AKRESULT LoadLooseMedia(BankReader& reader, MediaTable& table, const SoundSource
     if (block == nullptr)
     {
         block = static_cast<uint8_t*>(Malloc(category, size, 16));
-        const bool languageSpecific = (source.flags & SoundSource::kLanguageSpecific) != 0 || codec == 0;
+        const bool languageSpecific = (source.flags & MediaSourceInfo::kLanguageSpecific) != 0 || codec == 0;
         if (block == nullptr || reader.OpenByFileID(source.fileID, 0, codec, nullptr, languageSpecific) != ResultSuccess ||
             reader.ReadExact(block, size) != ResultSuccess)
             result = ResultFail;
@@ -347,7 +347,7 @@ AKRESULT DecodeMedia(uint8_t* destination, uint32_t destinationSize, const uint8
     uint32_t written = 0;
     AKRESULT result;
     {
-        EngineLockScope lock;
+        EngineLock lock;
         result = decoder->DecodeAll(media, mediaSize, destination + header, destinationSize - header, &written);
     }
     std::memcpy(destination + header - 4, &written, 4);

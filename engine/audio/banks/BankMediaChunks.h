@@ -43,7 +43,7 @@ void UnprepareBankMedia(MediaTable& table, LoadedBank& bank);
 // One media of a prepared source: one more reference when it has its own block already, else a
 // copy of a loaded bank's bytes or the loose file "ID" read by file ID. Streamed media without a
 // part in memory, and media of size 0, need nothing.
-AK::AKRESULT LoadLooseMedia(BankReader& reader, MediaTable& table, const AK::SoundSource& source);
+AK::AKRESULT LoadLooseMedia(BankReader& reader, MediaTable& table, const AK::MediaSourceInfo& source);
 
 // Bytes of a media decoded to PCM: header, "JUNK" padding to 4 bytes, 16-bit samples; 0 for
 // formats that are not decoded at load time or whose size cannot be had.

@@ -183,7 +183,7 @@ AKRESULT ReadGlobalSettingsChunk(BankReader& reader, uint32_t size)
     if (payload == nullptr)
         return ResultReadError;
     FetchScope fetch(reader);
-    EngineLockScope lock;
+    EngineLock lock;
     BankCursor cursor(payload, size);
     float threshold = cursor.F32();
     uint16_t maxVoices = cursor.U16();

@@ -14,31 +14,31 @@ namespace
 constexpr uint16_t kPlayActionType = 0x0403;
 
 // The layout of each kind; music objects come through the hierarchy extension.
-AKRESULT ReadObject(IndexableObject& object, const uint8_t* payload, uint32_t size, bool update)
+AKRESULT ReadFromBank(IndexableObject& object, const uint8_t* payload, uint32_t size, bool update)
 {
     BankCursor cursor(payload, size);
     cursor.U32();
     AKRESULT result = ResultSuccess;
     switch (object.Kind())
     {
-        case ObjectKind::Sound: result = ReadSoundItem(static_cast<Node&>(object), cursor, update); break;
-        case ObjectKind::RanSeqContainer: result = ReadRanSeqContainerItem(static_cast<Node&>(object), cursor); break;
-        case ObjectKind::SwitchContainer: result = ReadSwitchContainerItem(static_cast<Node&>(object), cursor); break;
-        case ObjectKind::ActorMixer: result = ReadActorMixerItem(static_cast<Node&>(object), cursor); break;
-        case ObjectKind::LayerContainer: result = ReadLayerContainerItem(static_cast<Node&>(object), cursor); break;
-        case ObjectKind::Action: result = ReadActionItem(static_cast<Action&>(object), cursor); break;
-        case ObjectKind::Event: result = ReadEventItem(static_cast<Event&>(object), cursor); break;
-        case ObjectKind::DialogueEvent: result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor); break;
-        case ObjectKind::AudioBus:
-        case ObjectKind::AuxBus: result = ReadBusItem(static_cast<Bus&>(object), cursor); break;
-        case ObjectKind::EffectShareSet:
-        case ObjectKind::CustomEffect:
-        case ObjectKind::AudioDevice: result = ReadEffectItem(static_cast<EffectObject&>(object), cursor); break;
-        case ObjectKind::Attenuation: result = ReadAttenuationItem(static_cast<Attenuation&>(object), cursor); break;
-        case ObjectKind::State: result = ReadStateItem(static_cast<StateObject&>(object), cursor); break;
-        case ObjectKind::Modulator0:
-        case ObjectKind::Modulator1:
-        case ObjectKind::Modulator2: result = ReadModulatorItem(static_cast<Modulator&>(object), cursor); break;
+        case HierarchyObjectType::Sound: result = ReadSoundItem(static_cast<Node&>(object), cursor, update); break;
+        case HierarchyObjectType::RanSeqContainer: result = ReadRanSeqContainerItem(static_cast<Node&>(object), cursor); break;
+        case HierarchyObjectType::SwitchContainer: result = ReadSwitchContainerItem(static_cast<Node&>(object), cursor); break;
+        case HierarchyObjectType::ActorMixer: result = ReadActorMixerItem(static_cast<Node&>(object), cursor); break;
+        case HierarchyObjectType::LayerContainer: result = ReadLayerContainerItem(static_cast<Node&>(object), cursor); break;
+        case HierarchyObjectType::Action: result = ReadActionItem(static_cast<Action&>(object), cursor); break;
+        case HierarchyObjectType::Event: result = ReadEventItem(static_cast<Event&>(object), cursor); break;
+        case HierarchyObjectType::DialogueEvent: result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor); break;
+        case HierarchyObjectType::AudioBus:
+        case HierarchyObjectType::AuxBus: result = ReadBusItem(static_cast<Bus&>(object), cursor); break;
+        case HierarchyObjectType::EffectShareSet:
+        case HierarchyObjectType::CustomEffect:
+        case HierarchyObjectType::AudioDevice: result = ReadEffectItem(static_cast<EffectObject&>(object), cursor); break;
+        case HierarchyObjectType::Attenuation: result = ReadAttenuationItem(static_cast<Attenuation&>(object), cursor); break;
+        case HierarchyObjectType::State: result = ReadStateItem(static_cast<StateObject&>(object), cursor); break;
+        case HierarchyObjectType::Modulator0:
+        case HierarchyObjectType::Modulator1:
+        case HierarchyObjectType::Modulator2: result = ReadModulatorItem(static_cast<Modulator&>(object), cursor); break;
         default: break;
     }
     if (result == ResultSuccess && !cursor.Ok())
@@ -63,51 +63,51 @@ void Append(LoadedBank& bank, IndexableObject* object)
 }
 
 // Creates, reads and lists a new object; kind clashes count as success when allowed.
-AKRESULT CreateAndRead(ItemContext& item, ObjectKind kind, uint16_t actionType, bool kindClashIsSuccess)
+AKRESULT CreateAndReadObject(ItemContext& item, HierarchyObjectType kind, uint16_t actionType, bool kindClashIsSuccess)
 {
-    EngineLockScope lock;
+    EngineLock lock;
     IndexableObject* object = CreateObject(kind, item.id, actionType);
     if (object == nullptr)
         return ResultFail;
-    AKRESULT result = ReadObject(*object, item.payload, item.size, false);
+    AKRESULT result = ReadFromBank(*object, item.payload, item.size, false);
     if (result == ResultSuccess)
     {
-        if (kind == ObjectKind::Event)
+        if (kind == HierarchyObjectType::Event)
             EnterObject(object);
         Append(item.bank, object);
         return ResultSuccess;
     }
-    object->Release();
+    object->ReleaseObject();
     return result == ResultKindClash && kindClashIsSuccess ? ResultSuccess : result;
 }
 
-AKRESULT ReadGeneric(ItemContext& item, ObjectKind kind)
+AKRESULT ReadGeneric(ItemContext& item, HierarchyObjectType kind)
 {
     if (IndexableObject* existing = LookupObject(FamilyOfKind(kind), item.id))
     {
         Append(item.bank, existing);
         return ResultSuccess;
     }
-    bool clashIsSuccess = kind != ObjectKind::State && kind != ObjectKind::Event;
-    return CreateAndRead(item, kind, 0, clashIsSuccess);
+    bool clashIsSuccess = kind != HierarchyObjectType::State && kind != HierarchyObjectType::Event;
+    return CreateAndReadObject(item, kind, 0, clashIsSuccess);
 }
 
 AKRESULT ReadSound(ItemContext& item)
 {
     IndexableObject* existing = LookupObject(ObjectFamily::Nodes, item.id);
     if (existing == nullptr)
-        return CreateAndRead(item, ObjectKind::Sound, 0, false);
+        return CreateAndReadObject(item, HierarchyObjectType::Sound, 0, false);
     AKRESULT result;
     {
-        EngineLockScope lock;
-        if (existing->Kind() != ObjectKind::Sound)
+        EngineLock lock;
+        if (existing->Kind() != HierarchyObjectType::Sound)
         {
-            DuplicateIdNotice(item.id, ObjectKind::Sound, existing->Kind());
+            DuplicateIdNotice(item.id, HierarchyObjectType::Sound, existing->Kind());
             result = ResultKindClash;
         }
         else
         {
-            result = ReadObject(*existing, item.payload, item.size, true);
+            result = ReadFromBank(*existing, item.payload, item.size, true);
         }
     }
     if (result == ResultSuccess)
@@ -115,7 +115,7 @@ AKRESULT ReadSound(ItemContext& item)
         Append(item.bank, existing);
         return ResultSuccess;
     }
-    existing->Release();
+    existing->ReleaseObject();
     return result == ResultKindClash ? ResultSuccess : result;
 }
 
@@ -127,7 +127,7 @@ AKRESULT ReadAction(ItemContext& item)
     std::memcpy(&actionType, item.payload + 4, 2);
     IndexableObject* existing = LookupObject(ObjectFamily::Actions, item.id);
     if (existing == nullptr)
-        return CreateAndRead(item, ObjectKind::Action, actionType, false);
+        return CreateAndReadObject(item, HierarchyObjectType::Action, actionType, false);
     if (actionType != kPlayActionType || existing->ReadCount() != 0)
     {
         Append(item.bank, existing);
@@ -135,12 +135,12 @@ AKRESULT ReadAction(ItemContext& item)
     }
     AKRESULT result;
     {
-        EngineLockScope lock;
-        result = ReadObject(*existing, item.payload, item.size, false);
+        EngineLock lock;
+        result = ReadFromBank(*existing, item.payload, item.size, false);
     }
     if (result != ResultSuccess)
     {
-        existing->Release();
+        existing->ReleaseObject();
         return result;
     }
     Append(item.bank, existing);
@@ -173,7 +173,7 @@ AKRESULT ReadAudioBus(ItemContext& item)
     Bus* bus = static_cast<Bus*>(LookupObject(ObjectFamily::Buses, item.id));
     if (bus == nullptr)
     {
-        AKRESULT result = CreateAndRead(item, ObjectKind::AudioBus, 0, true);
+        AKRESULT result = CreateAndReadObject(item, HierarchyObjectType::AudioBus, 0, true);
         if (result != ResultSuccess || item.bank.objects.empty() || item.bank.objects.back()->ID() != item.id)
             return result;
         bus = static_cast<Bus*>(item.bank.objects.back());
@@ -181,7 +181,7 @@ AKRESULT ReadAudioBus(ItemContext& item)
     }
     if (bus->parentBus == nullptr)
     {
-        EngineLockScope lock;
+        EngineLock lock;
         if (std::find(topLevel.begin(), topLevel.end(), bus) == topLevel.end())
             topLevel.push_back(bus);
     }
@@ -210,7 +210,7 @@ AKRESULT ReadItem(BankManager& manager, LoadedBank& bank, uint8_t type, uint32_t
         case 2: result = ReadSound(item); break;
         case 3: result = ReadAction(item); break;
         case 8: result = ReadAudioBus(item); break;
-        default: result = ReadGeneric(item, static_cast<ObjectKind>(type)); break;
+        default: result = ReadGeneric(item, static_cast<HierarchyObjectType>(type)); break;
     }
     reader.ReleaseFetch();
     return result;
@@ -221,8 +221,9 @@ bool IsDispatched(uint8_t type)
     return (type >= 1 && type <= 9) || (type >= 14 && type <= 22);
 }
 
-AKRESULT ReadOtherItem(BankManager& manager, LoadedBank& bank, uint32_t bankID, const uint8_t head[5], uint32_t size)
+AKRESULT ReadOtherItem(BankManager& manager, LoadedBank& bank, uint32_t bankID, const HierarchyItemHead& head)
 {
+    const uint32_t size = head.payloadSize;
     AKRESULT handled = ResultPartial;
     if (HierarchyExtensionHandler* handler = manager.HierarchyExtension())
     {
@@ -252,14 +253,14 @@ AKRESULT ReadHierarchyChunk(BankManager& manager, LoadedBank& bank, uint32_t ban
         bank.objects.reserve(bank.objects.size() + count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint8_t head[5];
-        result = reader.ReadExact(head, 5);
+        uint8_t bytes[5];
+        result = reader.ReadExact(bytes, 5);
         if (result != ResultSuccess)
             return result;
-        uint8_t type = head[0];
-        uint32_t size;
-        std::memcpy(&size, head + 1, 4);
-        result = IsDispatched(type) ? ReadItem(manager, bank, type, size) : ReadOtherItem(manager, bank, bankID, head, size);
+        HierarchyItemHead head;
+        head.objectType = bytes[0];
+        std::memcpy(&head.payloadSize, bytes + 1, 4);
+        result = IsDispatched(head.objectType) ? ReadItem(manager, bank, head.objectType, head.payloadSize) : ReadOtherItem(manager, bank, bankID, head);
         if (result != ResultSuccess)
             return result;
     }

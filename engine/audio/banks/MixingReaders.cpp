@@ -88,9 +88,9 @@ AKRESULT KeepCurves(std::vector<ParameterCurve>& kept, BankCursor& cursor)
 
 AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
 {
-    if (bus.Kind() != ObjectKind::AudioBus && bus.Kind() != ObjectKind::AuxBus)
+    if (bus.Kind() != HierarchyObjectType::AudioBus && bus.Kind() != HierarchyObjectType::AuxBus)
     {
-        DuplicateIdNotice(bus.ID(), ObjectKind::AudioBus, bus.Kind());
+        DuplicateIdNotice(bus.ID(), HierarchyObjectType::AudioBus, bus.Kind());
         return ResultKindClash;
     }
     const uint32_t parentID = cursor.U32();
@@ -100,7 +100,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
         if (parent == nullptr)
             return ResultFail;
         const AKRESULT added = static_cast<Bus*>(parent)->AddChildBus(&bus);
-        parent->Release();
+        parent->ReleaseObject();
         if (added != ResultSuccess)
             return added;
     }
@@ -108,7 +108,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
     {
         bus.deviceShareSetID = cursor.U32();
     }
-    bus.SetProperties(ReadPropertyBlock(cursor, 4));
+    bus.SetProperties(ReadPropertyList(cursor));
     AKRESULT result = ReadPositioningBlock(bus, cursor);
     if (result == ResultSuccess)
         result = ReadAuxSendBlock(bus, cursor);
@@ -116,7 +116,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
         return result;
     bus.busBits = cursor.U8() & 0x0F;
     bus.backgroundMusic = (bus.busBits & 8) != 0;
-    bus.maxInstances = cursor.U16() & 0x3FF;
+    bus.advancedSettings.maxInstances = cursor.U16() & 0x3FF;
     ++bus.limiterRefreshes;
     const uint32_t config = KeptChannelConfig(cursor.U32());
     if (config != bus.channelConfig)
@@ -132,7 +132,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
         return ResultInvalidFile;
     for (uint32_t i = 0; i < ducks; ++i)
     {
-        Bus::Duck duck;
+        DuckEntry duck;
         duck.busID = cursor.U32();
         duck.volume = cursor.F32();
         duck.fadeOutTime = cursor.I32();
@@ -157,7 +157,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
         bus.deviceShareSetID = bus.parentBus->deviceShareSetID;
         return ResultSuccess;
     }
-    EngineLockScope lock;
+    EngineLock lock;
     std::vector<Bus*>& topLevel = TopLevelBusList();
     if (std::find(topLevel.begin(), topLevel.end(), &bus) == topLevel.end())
         topLevel.push_back(&bus);
@@ -235,10 +235,10 @@ AKRESULT ReadAttenuationItem(Attenuation& attenuation, BankCursor& cursor)
     for (uint8_t index : attenuation.curveToUse)
         if (index != kNoCurve && index >= count)
             return ResultInvalidFile;
-    attenuation.curves.assign(count, Attenuation::Curve());
+    attenuation.curves.assign(count, AttenuationCurve());
     for (uint8_t i = 0; i < count; ++i)
     {
-        Attenuation::Curve& curve = attenuation.curves[i];
+        AttenuationCurve& curve = attenuation.curves[i];
         curve.scaling = cursor.U8();
         const uint16_t points = cursor.U16();
         if (!cursor.Ok())
@@ -281,8 +281,8 @@ AKRESULT ReadStateItem(StateObject& state, BankCursor& cursor)
 
 AKRESULT ReadModulatorItem(Modulator& modulator, BankCursor& cursor)
 {
-    modulator.properties = ReadPropertyBlock(cursor, 4);
-    modulator.ranges = ReadPropertyBlock(cursor, 8);
+    modulator.properties = ReadPropertyList(cursor);
+    modulator.ranges = ReadRangedPropertyList(cursor);
     if (!cursor.Ok())
         return ResultInvalidFile;
     return ReadParameterCurveList(cursor, [&modulator](const ParameterCurve& curve) {

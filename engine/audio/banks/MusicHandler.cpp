@@ -74,8 +74,8 @@ AKRESULT ReadMusicNode(MusicNode& node, BankCursor& cursor)
     const uint32_t stingers = cursor.U32();
     if (!cursor.Has(uint64_t(stingers) * kStingerSize))
         return ResultInvalidFile;
-    node.stingers.assign(stingers, MusicStinger());
-    for (MusicStinger& stinger : node.stingers)
+    node.stingers.assign(stingers, Stinger());
+    for (Stinger& stinger : node.stingers)
         for (uint32_t& field : stinger.fields)
             field = cursor.U32();
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
@@ -92,17 +92,17 @@ bool ReadIDList(BankCursor& cursor, std::vector<uint32_t>& ids)
     return true;
 }
 
-AKRESULT ReadTransitionRules(MusicTransitionNode& node, BankCursor& cursor)
+AKRESULT ReadTransitionRuleList(TransitionRuleList& list, BankCursor& cursor)
 {
-    node.rules.clear();
+    list.rules.clear();
     const uint32_t count = cursor.U32();
     // A rule takes at least 8 bytes of lists and 64 of fields.
     if (!cursor.Has(uint64_t(count) * 72))
         return ResultInvalidFile;
-    node.rules.reserve(count);
+    list.rules.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        MusicTransitionRule rule;
+        TransitionRule rule;
         rule.index = i;
         if (!ReadIDList(cursor, rule.sources) || !ReadIDList(cursor, rule.destinations))
             return ResultInvalidFile;
@@ -124,7 +124,7 @@ AKRESULT ReadTransitionRules(MusicTransitionNode& node, BankCursor& cursor)
         rule.hasSegment = cursor.U8() != 0;
         if (rule.hasSegment)
         {
-            MusicTransitionSegment& segment = rule.segment;
+            TransitionSegment& segment = rule.segment;
             segment.segmentID = cursor.U32();
             segment.fadeIn[0] = cursor.U32();
             segment.fadeIn[1] = cursor.U32();
@@ -137,12 +137,12 @@ AKRESULT ReadTransitionRules(MusicTransitionNode& node, BankCursor& cursor)
         }
         if (!cursor.Ok())
             return ResultInvalidFile;
-        node.rules.push_back(std::move(rule));
+        list.rules.push_back(std::move(rule));
     }
     return ResultSuccess;
 }
 
-struct RawPlaylistItem
+struct PlaylistItem
 {
     uint32_t segmentID, itemID, childCount, settingD;
     uint16_t settingE, settingF, settingG;
@@ -151,9 +151,9 @@ struct RawPlaylistItem
 };
 
 // The items in depth-first order from index; false when a group names more children than follow.
-bool BuildPlaylist(const std::vector<RawPlaylistItem>& items, size_t& index, MusicRanSeqContainer::PlaylistNode& node, int depth)
+bool BuildPlaylist(const std::vector<PlaylistItem>& items, size_t& index, MusicRanSeqContainer::PlaylistNode& node, int depth)
 {
-    const RawPlaylistItem& item = items[index++];
+    const PlaylistItem& item = items[index++];
     node.segmentID = item.segmentID;
     node.itemID = item.itemID;
     node.settingE = item.settingE;
@@ -182,13 +182,13 @@ IndexableObject* LookupMusic(uint32_t id)
     return LookupObject(ObjectFamily::Nodes, id);
 }
 
-AKRESULT ReadByKind(ObjectKind kind, Node& node, BankCursor& cursor, bool reread)
+AKRESULT ReadByKind(HierarchyObjectType kind, Node& node, BankCursor& cursor, bool reread)
 {
     switch (kind)
     {
-        case ObjectKind::MusicSegment: return ReadMusicSegmentItem(node, cursor);
-        case ObjectKind::MusicTrack: return ReadMusicTrackItem(node, cursor, reread);
-        case ObjectKind::MusicSwitch: return ReadMusicSwitchItem(node, cursor);
+        case HierarchyObjectType::MusicSegment: return ReadMusicSegmentItem(node, cursor);
+        case HierarchyObjectType::MusicTrack: return ReadMusicTrackItem(node, cursor, reread);
+        case HierarchyObjectType::MusicSwitch: return ReadMusicSwitchItem(node, cursor);
         default: return ReadMusicRanSeqItem(node, cursor);
     }
 }
@@ -196,11 +196,11 @@ AKRESULT ReadByKind(ObjectKind kind, Node& node, BankCursor& cursor, bool reread
 // A track made from bank media is complete; one without (or without sources) is read again.
 bool TrackWantsReread(IndexableObject& object)
 {
-    if (object.Kind() != ObjectKind::MusicTrack)
+    if (object.Kind() != HierarchyObjectType::MusicTrack)
         return false;
     const MusicTrack& track = static_cast<MusicTrack&>(object);
-    for (const SoundSource& source : track.sources)
-        if ((source.flags & SoundSource::kFromBankMedia) != 0)
+    for (const MediaSourceInfo& source : track.sources)
+        if ((source.flags & MediaSourceInfo::kFromBankMedia) != 0)
             return false;
     return true;
 }
@@ -208,7 +208,7 @@ bool TrackWantsReread(IndexableObject& object)
 
 AKRESULT ReadMusicSegmentItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicSegment))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicSegment))
         return ResultKindClash;
     MusicSegment& segment = static_cast<MusicSegment&>(node);
     AKRESULT result = ReadMusicNode(segment, cursor);
@@ -218,8 +218,8 @@ AKRESULT ReadMusicSegmentItem(Node& node, BankCursor& cursor)
     const uint32_t count = cursor.U32();
     if (!cursor.Has(uint64_t(count) * 16))
         return ResultInvalidFile;
-    std::vector<MusicSegment::Marker> markers(count);
-    for (MusicSegment::Marker& marker : markers)
+    std::vector<MusicMarker> markers(count);
+    for (MusicMarker& marker : markers)
     {
         marker.id = cursor.U32();
         marker.position = DoubleMsToSamples(ReadDouble(cursor));
@@ -235,7 +235,7 @@ AKRESULT ReadMusicSegmentItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicTrack))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicTrack))
         return ResultKindClash;
     MusicTrack& track = static_cast<MusicTrack&>(node);
     const uint8_t flags = cursor.U8();
@@ -246,19 +246,19 @@ AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
     track.sources.clear();
     for (uint32_t i = 0; i < sources; ++i)
     {
-        SoundSource source;
-        const AKRESULT result = ReadSourceDescriptor(cursor, source);
+        SourceDescriptor descriptor;
+        const AKRESULT result = descriptor.Read(cursor);
         if (result != ResultSuccess)
             return result;
-        track.sources.push_back(source);
+        track.sources.push_back(descriptor.ToMediaSourceInfo());
     }
     const uint32_t items = cursor.U32();
     if (!cursor.Has(uint64_t(items) * kTrackPlaylistItemSize))
         return ResultInvalidFile;
-    std::vector<MusicTrack::PlaylistItem> playlist;
+    std::vector<TrackPlaylistItem> playlist;
     for (uint32_t i = 0; i < items; ++i)
     {
-        MusicTrack::PlaylistItem item;
+        TrackPlaylistItem item;
         for (uint32_t& value : item.values)
             value = cursor.U32();
         const double p = ReadDouble(cursor), q = ReadDouble(cursor), r = ReadDouble(cursor), s = ReadDouble(cursor);
@@ -307,12 +307,12 @@ AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
     if (type != track.trackType)
     {
         track.hasSwitchData = false;
-        track.switchData = MusicTrack::SwitchData();
+        track.switchData = SwitchTrackBlock();
     }
     track.trackType = type;
     if (type == 3)
     {
-        MusicTrack::SwitchData& data = track.switchData;
+        SwitchTrackBlock& data = track.switchData;
         track.hasSwitchData = true;
         data.groupType = cursor.U8();
         data.groupID = cursor.U32();
@@ -331,12 +331,12 @@ AKRESULT ReadMusicTrackItem(Node& node, BankCursor& cursor, bool reread)
 
 AKRESULT ReadMusicSwitchItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicSwitch))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicSwitch))
         return ResultKindClash;
     MusicSwitchContainer& container = static_cast<MusicSwitchContainer&>(node);
     AKRESULT result = ReadMusicNode(container, cursor);
     if (result == ResultSuccess)
-        result = ReadTransitionRules(container, cursor);
+        result = ReadTransitionRuleList(container.transitionRules, cursor);
     if (result != ResultSuccess)
         return result;
     container.continuePlaying = cursor.U8() != 0;
@@ -352,27 +352,27 @@ AKRESULT ReadMusicSwitchItem(Node& node, BankCursor& cursor)
     container.treeMode = cursor.U8();
     if (!cursor.Has(treeSize) || !DecisionTreeIsWhole(cursor.Position(), treeSize, arguments))
         return ResultInvalidFile;
-    container.tree.assign(cursor.Position(), cursor.Position() + treeSize);
-    container.depth = arguments;
+    container.tree.nodes.assign(cursor.Position(), cursor.Position() + treeSize);
+    container.tree.depth = arguments;
     cursor.Skip(treeSize);
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
 
 AKRESULT ReadMusicRanSeqItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::MusicRanSeq))
+    if (!NodeKindIs(node, HierarchyObjectType::MusicRanSeq))
         return ResultKindClash;
     MusicRanSeqContainer& container = static_cast<MusicRanSeqContainer&>(node);
     AKRESULT result = ReadMusicNode(container, cursor);
     if (result == ResultSuccess)
-        result = ReadTransitionRules(container, cursor);
+        result = ReadTransitionRuleList(container.transitionRules, cursor);
     if (result != ResultSuccess)
         return result;
     const uint32_t count = cursor.U32();
     if (!cursor.Has(uint64_t(count) * kPlaylistItemSize))
         return ResultInvalidFile;
-    std::vector<RawPlaylistItem> items(count);
-    for (RawPlaylistItem& item : items)
+    std::vector<PlaylistItem> items(count);
+    for (PlaylistItem& item : items)
     {
         item.segmentID = cursor.U32();
         item.itemID = cursor.U32();
@@ -393,13 +393,12 @@ AKRESULT ReadMusicRanSeqItem(Node& node, BankCursor& cursor)
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
 
-AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t)
+AKRESULT MusicHandler::ReadItem(BankManager& manager, const HierarchyItemHead& head, LoadedBank& bank, uint32_t)
 {
-    const uint8_t type = head[0];
+    const uint8_t type = head.objectType;
     if (type < 10 || type > 13)
         return ResultPartial;
-    uint32_t size;
-    std::memcpy(&size, head + 1, 4);
+    const uint32_t size = head.payloadSize;
     BankReader& reader = manager.Reader();
     const uint8_t* payload = reader.Fetch(size);
     if (payload == nullptr)
@@ -409,7 +408,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         reader.ReleaseFetch();
         return ResultInvalidFile;
     }
-    const ObjectKind kind = static_cast<ObjectKind>(type);
+    const HierarchyObjectType kind = static_cast<HierarchyObjectType>(type);
     const uint32_t id = LoadLE32(payload);
     AKRESULT result = ResultSuccess;
     if (IndexableObject* existing = LookupMusic(id))
@@ -418,19 +417,19 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         if (existing->Kind() != kind)
         {
             reader.ReleaseFetch();
-            existing->Release();
+            existing->ReleaseObject();
             return ResultSuccess;
         }
         if (TrackWantsReread(*existing))
         {
-            EngineLockScope lock;
+            EngineLock lock;
             BankCursor cursor(payload + 4, size - 4);
             result = ReadMusicTrackItem(static_cast<Node&>(*existing), cursor, true);
         }
         reader.ReleaseFetch();
         if (result != ResultSuccess)
         {
-            existing->Release();
+            existing->ReleaseObject();
             return result == ResultKindClash ? ResultSuccess : result;
         }
         bank.objects.push_back(existing);
@@ -438,7 +437,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
     }
     IndexableObject* object = nullptr;
     {
-        EngineLockScope lock;
+        EngineLock lock;
         object = CreateObject(kind, id);
         if (object != nullptr)
         {
@@ -451,7 +450,7 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
         return ResultFail;
     if (result != ResultSuccess)
     {
-        object->Release();
+        object->ReleaseObject();
         return result == ResultKindClash ? ResultSuccess : result;
     }
     object->CountRead();

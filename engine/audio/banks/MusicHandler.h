@@ -9,7 +9,7 @@ class MusicHandler final : public HierarchyExtensionHandler
 {
 public:
     // Types 10 to 13; 3 for any other, which the reader then skips.
-    AK::AKRESULT ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t bankID) override;
+    AK::AKRESULT ReadItem(BankManager& manager, const HierarchyItemHead& head, LoadedBank& bank, uint32_t bankID) override;
 };
 
 // The reads of each kind, from the payload after the ID. A kind clash answers 91.

@@ -4,7 +4,7 @@
 
 using namespace AK;
 
-bool NodeKindIs(Node& node, ObjectKind expected)
+bool NodeKindIs(Node& node, HierarchyObjectType expected)
 {
     if (node.Kind() == expected)
         return true;
@@ -12,20 +12,34 @@ bool NodeKindIs(Node& node, ObjectKind expected)
     return false;
 }
 
-// Children not loaded yet (15) join later through their own parent ID.
-AKRESULT ReadChildList(Node& node, BankCursor& cursor)
+bool ChildList::Read(BankCursor& cursor)
 {
     const uint32_t count = cursor.U32();
     if (!cursor.Has(uint64_t(count) * 4))
-        return ResultInvalidFile;
-    node.children.reserve(node.children.size() + count);
-    for (uint32_t i = 0; i < count; ++i)
+        return false;
+    childIDs.resize(count);
+    for (uint32_t& id : childIDs)
+        id = cursor.U32();
+    return true;
+}
+
+// Children not loaded yet (15) join later through their own parent ID.
+AKRESULT ChildList::AddTo(Node& node) const
+{
+    node.children.reserve(node.children.size() + childIDs.size());
+    for (uint32_t id : childIDs)
     {
-        const AKRESULT result = node.AddChild(cursor.U32());
+        const AKRESULT result = node.AddChild(id);
         if (result != ResultSuccess && result != ResultIdNotFound)
             return result;
     }
     return ResultSuccess;
+}
+
+AKRESULT ReadChildList(Node& node, BankCursor& cursor)
+{
+    ChildList list;
+    return list.Read(cursor) ? list.AddTo(node) : ResultInvalidFile;
 }
 
 namespace
@@ -75,7 +89,7 @@ AKRESULT LinkChild(Layer& layer, Layer::Associated& entry)
         entry.node = node;
     else if (node->parent != 0)
         result = ResultFail;
-    found->Release();
+    found->ReleaseObject();
     return result;
 }
 
@@ -126,47 +140,56 @@ AKRESULT ReadLayerRecord(Layer& layer, BankCursor& cursor)
 }
 } // namespace
 
-AKRESULT ReadSourceDescriptor(BankCursor& cursor, SoundSource& source)
+AKRESULT SourceDescriptor::Read(BankCursor& cursor)
 {
-    const uint32_t pluginID = cursor.U32();
-    const uint32_t pluginType = pluginID & 0xF;
-    const uint8_t streamType = cursor.U8();
-    const uint32_t sourceID = cursor.U32();
-    const uint32_t mediaSize = cursor.U32();
-    const uint8_t bits = cursor.U8();
+    pluginID = cursor.U32();
+    streamType = cursor.U8();
+    sourceID = cursor.U32();
+    mediaSize = cursor.U32();
+    sourceBits = cursor.U8();
     if (!cursor.Ok())
         return ResultInvalidFile;
+    const uint32_t pluginType = PluginType();
     if (pluginType > 2 || (pluginType == 1 && streamType > 2))
         return ResultFail;
-    source = SoundSource();
-    source.pluginID = pluginID;
     if (pluginType == 2)
     {
         const uint32_t parameterSize = cursor.U32();
         if (!cursor.Skip(parameterSize))
             return ResultInvalidFile;
+    }
+    return ResultSuccess;
+}
+
+MediaSourceInfo SourceDescriptor::ToMediaSourceInfo() const
+{
+    MediaSourceInfo source;
+    source.pluginID = pluginID;
+    if (PluginType() == 2)
+    {
         source.plugin = true;
-        source.flags = 2u << SoundSource::kKindShift;
-        return ResultSuccess;
+        source.flags = 2u << MediaSourceInfo::kKindShift;
+        return source;
     }
     source.sourceID = sourceID;
     source.fileID = sourceID;
     source.mediaSize = mediaSize;
-    const uint32_t kind = pluginType == 0 ? 0 : streamType == 0 ? 3 : 1;
-    source.flags = ((bits & 1) != 0 ? SoundSource::kLanguageSpecific : 0) | (streamType == 1 ? SoundSource::kPrefetched : 0) |
-                   (kind << SoundSource::kKindShift) | SoundSource::kFromBankMedia | ((bits & 8) != 0 ? SoundSource::kKitFlag : 0);
-    return ResultSuccess;
+    const uint32_t kind = PluginType() == 0 ? 0 : streamType == 0 ? 3 : 1;
+    source.flags = ((sourceBits & 1) != 0 ? MediaSourceInfo::kLanguageSpecific : 0) | (streamType == 1 ? MediaSourceInfo::kPrefetched : 0) |
+                   (kind << MediaSourceInfo::kKindShift) | MediaSourceInfo::kFromBankMedia | ((sourceBits & 8) != 0 ? MediaSourceInfo::kKitFlag : 0);
+    return source;
 }
 
 AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
 {
-    if (!NodeKindIs(node, ObjectKind::Sound))
+    if (!NodeKindIs(node, HierarchyObjectType::Sound))
         return ResultKindClash;
     Sound& sound = static_cast<Sound&>(node);
-    SoundSource source;
-    const AKRESULT result = ReadSourceDescriptor(cursor, source);
+    SourceDescriptor descriptor;
+    const AKRESULT result = descriptor.Read(cursor);
     if (result != ResultSuccess)
         return result;
+    const MediaSourceInfo source = descriptor.ToMediaSourceInfo();
     if (source.plugin)
         sound.SetPluginSource(source.pluginID);
     else
@@ -176,7 +199,7 @@ AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
 
 AKRESULT ReadRanSeqContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::RanSeqContainer))
+    if (!NodeKindIs(node, HierarchyObjectType::RanSeqContainer))
         return ResultKindClash;
     RanSeqContainer& container = static_cast<RanSeqContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);
@@ -216,7 +239,7 @@ AKRESULT ReadRanSeqContainerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadSwitchContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::SwitchContainer))
+    if (!NodeKindIs(node, HierarchyObjectType::SwitchContainer))
         return ResultKindClash;
     SwitchContainer& container = static_cast<SwitchContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);
@@ -271,7 +294,7 @@ AKRESULT ReadSwitchContainerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadActorMixerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::ActorMixer))
+    if (!NodeKindIs(node, HierarchyObjectType::ActorMixer))
         return ResultKindClash;
     const AKRESULT result = ReadSharedNodeBlock(node, cursor, false);
     return result != ResultSuccess ? result : ReadChildList(node, cursor);
@@ -279,7 +302,7 @@ AKRESULT ReadActorMixerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadLayerContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!NodeKindIs(node, ObjectKind::LayerContainer))
+    if (!NodeKindIs(node, HierarchyObjectType::LayerContainer))
         return ResultKindClash;
     LayerContainer& container = static_cast<LayerContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);

@@ -46,7 +46,7 @@ AKRESULT ReadOutputAndParent(Node& node, BankCursor& cursor)
         if (bus == nullptr)
             return ResultFail;
         AKRESULT result = static_cast<Bus*>(bus)->AddChild(&node);
-        bus->Release();
+        bus->ReleaseObject();
         if (result != ResultSuccess)
             return result;
     }
@@ -61,156 +61,22 @@ AKRESULT ReadOutputAndParent(Node& node, BankCursor& cursor)
     if (parent == nullptr)
         return ResultSuccess;
     AKRESULT result = static_cast<Node*>(parent)->AddChild(node.ID());
-    parent->Release();
+    parent->ReleaseObject();
     return result;
-}
-
-AKRESULT ReadAutomationPath(Node& node, BankCursor& cursor)
-{
-    uint8_t mode = cursor.U8();
-    int32_t transition = cursor.I32();
-    uint32_t vertexCount = cursor.U32();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(vertexCount) * 16))
-        return ResultInvalidFile;
-    std::vector<PathVertex> vertices(vertexCount);
-    for (PathVertex& vertex : vertices)
-    {
-        vertex.x = cursor.F32();
-        vertex.y = cursor.F32();
-        vertex.z = cursor.F32();
-        vertex.duration = cursor.I32();
-    }
-    uint32_t pathCount = cursor.U32();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(pathCount) * 20))
-        return ResultInvalidFile;
-    std::vector<std::pair<uint32_t, uint32_t>> paths(pathCount);
-    for (auto& path : paths)
-    {
-        path.first = cursor.U32();
-        path.second = cursor.U32();
-    }
-    std::vector<float> ranges(size_t(pathCount) * 3);
-    for (float& range : ranges)
-        range = cursor.F32();
-
-    AutomationPath* target = node.EnsurePath();
-    target->mode = mode;
-    target->loop = (node.positioning3D & 0x40) != 0;
-    target->transitionTime = transition;
-    if (vertexCount != 0 && pathCount != 0)
-    {
-        for (const auto& path : paths)
-        {
-            if (path.first >= vertexCount || uint64_t(path.first) + path.second > vertexCount)
-                return ResultFail;
-        }
-        bool same = target->paths == paths && target->vertices.size() == vertices.size()
-            && std::memcmp(target->vertices.data(), vertices.data(), vertices.size() * sizeof(PathVertex)) == 0;
-        if (!same)
-        {
-            target->vertices = std::move(vertices);
-            target->paths = std::move(paths);
-        }
-    }
-    size_t kept = target->paths.size() * 3;
-    target->ranges.assign(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(std::min(kept, ranges.size())));
-    return ResultSuccess;
-}
-
-AKRESULT ReadPositioning(Node& node, BankCursor& cursor)
-{
-    uint8_t bits = cursor.U8();
-    if (!cursor.Ok())
-        return ResultInvalidFile;
-    if ((bits & 1) == 0)
-    {
-        node.positioningBits = bits & 2;
-        return ResultSuccess;
-    }
-    node.positioningBits = bits & 0x6F;
-    if ((bits & 2) == 0)
-        return ResultSuccess;
-    node.positioning3D = cursor.U8();
-    if (!cursor.Ok())
-        return ResultInvalidFile;
-    uint8_t source = (bits >> 5) & 3;
-    if (source == 1 || source == 2)
-        return ReadAutomationPath(node, cursor);
-    return ResultSuccess;
-}
-
-AKRESULT ReadAuxSends(Node& node, BankCursor& cursor)
-{
-    uint8_t bits = cursor.U8();
-    if (!cursor.Ok())
-        return ResultInvalidFile;
-    node.auxBits = bits;
-    node.ParametersChanged();
-    if ((bits & 8) != 0)
-    {
-        for (uint32_t& send : node.sends)
-            send = cursor.U32();
-        node.hasSendTable = node.hasSendTable || node.sends[0] || node.sends[1] || node.sends[2] || node.sends[3];
-    }
-    else if (node.hasSendTable)
-    {
-        std::memset(node.sends, 0, sizeof(node.sends));
-    }
-    node.earlyReflectionsBus = cursor.U32();
-    return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
 
 AKRESULT ReadAdvancedSettings(Node& node, BankCursor& cursor)
 {
-    node.limitBits = cursor.U8();
-    node.virtualQueueBehaviour = cursor.U8() & 7;
-    node.maxInstances = cursor.U16() & 0x3FF;
-    node.belowThresholdBehaviour = cursor.U8();
-    node.envelopeBits = cursor.U8();
+    AdvancedSettingsBlock& settings = node.advancedSettings;
+    settings.limitBits = cursor.U8();
+    settings.virtualQueueBehaviour = cursor.U8() & 7;
+    settings.maxInstances = cursor.U16() & 0x3FF;
+    settings.belowThresholdBehaviour = cursor.U8();
+    settings.envelopeBits = cursor.U8();
     if (!cursor.Ok())
         return ResultInvalidFile;
     ++node.limiterRefreshes;
     node.ParametersChanged();
-    return ResultSuccess;
-}
-
-AKRESULT ReadStateGroups(Node& node, BankCursor& cursor)
-{
-    uint32_t propertyCount = cursor.Packed();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(propertyCount) * 3))
-        return ResultInvalidFile;
-    if (propertyCount != 0)
-    {
-        node.stateProperties.assign(propertyCount, StateProperty());
-        for (StateProperty& property : node.stateProperties)
-        {
-            property.id = static_cast<uint16_t>(cursor.Packed());
-            property.accumulation = cursor.U8();
-            property.flags = cursor.U8() & 1;
-            node.statePropertyMask |= uint64_t(1) << (property.id % 64);
-        }
-    }
-    uint32_t groupCount = cursor.Packed();
-    if (!cursor.Ok() || !cursor.Has(uint64_t(groupCount) * 6))
-        return ResultInvalidFile;
-    for (uint32_t g = 0; g < groupCount; ++g)
-    {
-        uint32_t groupID = cursor.U32();
-        uint8_t sync = cursor.U8();
-        uint32_t stateCount = cursor.Packed();
-        if (!cursor.Ok() || !cursor.Has(uint64_t(stateCount) * 8))
-            return ResultInvalidFile;
-        for (uint32_t s = 0; s < stateCount; ++s)
-        {
-            uint32_t stateID = cursor.U32();
-            uint32_t stateObject = cursor.U32();
-            AKRESULT result = node.AddStateGroupState(groupID, sync, stateID, stateObject);
-            if (result != ResultSuccess)
-                return result;
-        }
-    }
-    node.stateDataSet = true;
-    node.StateChanged();
     return ResultSuccess;
 }
 
@@ -219,6 +85,172 @@ AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
     return ReadParameterCurveList(cursor, [&node](const ParameterCurve& curve) { return node.AddCurve(curve); });
 }
 } // namespace
+
+bool AutomationPathBlock::Read(BankCursor& cursor)
+{
+    mode = cursor.U8();
+    transitionTime = cursor.I32();
+    const uint32_t vertexCount = cursor.U32();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(vertexCount) * 16))
+        return false;
+    vertices.resize(vertexCount);
+    for (PathVertex& vertex : vertices)
+    {
+        vertex.x = cursor.F32();
+        vertex.y = cursor.F32();
+        vertex.z = cursor.F32();
+        vertex.duration = cursor.I32();
+    }
+    const uint32_t pathCount = cursor.U32();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(pathCount) * 20))
+        return false;
+    paths.resize(pathCount);
+    for (auto& path : paths)
+    {
+        path.first = cursor.U32();
+        path.second = cursor.U32();
+    }
+    ranges.resize(size_t(pathCount) * 3);
+    for (float& range : ranges)
+        range = cursor.F32();
+    return cursor.Ok();
+}
+
+// The kit keeps the path only when it differs from the one it has.
+AKRESULT AutomationPathBlock::ApplyTo(Node& node) const
+{
+    AutomationPath* target = node.EnsurePath();
+    target->mode = mode;
+    target->loop = (node.positioning3D & 0x40) != 0;
+    target->transitionTime = transitionTime;
+    if (!vertices.empty() && !paths.empty())
+    {
+        for (const auto& path : paths)
+        {
+            if (path.first >= vertices.size() || uint64_t(path.first) + path.second > vertices.size())
+                return ResultFail;
+        }
+        bool same = target->paths == paths && target->vertices.size() == vertices.size()
+            && std::memcmp(target->vertices.data(), vertices.data(), vertices.size() * sizeof(PathVertex)) == 0;
+        if (!same)
+        {
+            target->vertices = vertices;
+            target->paths = paths;
+        }
+    }
+    size_t kept = target->paths.size() * 3;
+    target->ranges.assign(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(std::min(kept, ranges.size())));
+    return ResultSuccess;
+}
+
+bool PositioningBlock::Read(BankCursor& cursor)
+{
+    bits = cursor.U8();
+    if (!cursor.Ok())
+        return false;
+    if ((bits & 3) != 3)
+        return true;
+    bits3D = cursor.U8();
+    const uint8_t source = (bits >> 5) & 3;
+    hasPath = source == 1 || source == 2;
+    return cursor.Ok() && (!hasPath || path.Read(cursor));
+}
+
+// Without the override bit only the 3D bit counts; the 3D byte and the path need both bits.
+AKRESULT PositioningBlock::ApplyTo(Node& node) const
+{
+    if ((bits & 1) == 0)
+    {
+        node.positioningBits = bits & 2;
+        return ResultSuccess;
+    }
+    node.positioningBits = bits & 0x6F;
+    if ((bits & 2) == 0)
+        return ResultSuccess;
+    node.positioning3D = bits3D;
+    return hasPath ? path.ApplyTo(node) : ResultSuccess;
+}
+
+bool AuxSendBlock::Read(BankCursor& cursor)
+{
+    bits = cursor.U8();
+    if ((bits & 8) != 0)
+        for (uint32_t& send : sends)
+            send = cursor.U32();
+    earlyReflectionsBus = cursor.U32();
+    return cursor.Ok();
+}
+
+void AuxSendBlock::ApplyTo(Node& node) const
+{
+    node.auxBits = bits;
+    node.ParametersChanged();
+    if ((bits & 8) != 0)
+    {
+        std::memcpy(node.sends, sends, sizeof(node.sends));
+        node.hasSendTable = node.hasSendTable || sends[0] || sends[1] || sends[2] || sends[3];
+    }
+    else if (node.hasSendTable)
+    {
+        std::memset(node.sends, 0, sizeof(node.sends));
+    }
+    node.earlyReflectionsBus = earlyReflectionsBus;
+}
+
+bool StateGroupBlock::Read(BankCursor& cursor)
+{
+    const uint32_t propertyCount = cursor.Packed();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(propertyCount) * 3))
+        return false;
+    properties.assign(propertyCount, StateProperty());
+    for (StateProperty& property : properties)
+    {
+        property.id = static_cast<uint16_t>(cursor.Packed());
+        property.accumulation = cursor.U8();
+        property.flags = cursor.U8() & 1;
+    }
+    const uint32_t groupCount = cursor.Packed();
+    if (!cursor.Ok() || !cursor.Has(uint64_t(groupCount) * 6))
+        return false;
+    groups.resize(groupCount);
+    for (StateGroupEntry& group : groups)
+    {
+        group.groupID = cursor.U32();
+        group.syncType = cursor.U8();
+        const uint32_t stateCount = cursor.Packed();
+        if (!cursor.Ok() || !cursor.Has(uint64_t(stateCount) * 8))
+            return false;
+        group.states.resize(stateCount);
+        for (auto& [stateID, stateObject] : group.states)
+        {
+            stateID = cursor.U32();
+            stateObject = cursor.U32();
+        }
+    }
+    return cursor.Ok();
+}
+
+AKRESULT StateGroupBlock::ApplyTo(Node& node) const
+{
+    if (!properties.empty())
+    {
+        node.stateProperties = properties;
+        for (const StateProperty& property : properties)
+            node.statePropertyMask |= uint64_t(1) << (property.id % 64);
+    }
+    for (const StateGroupEntry& group : groups)
+    {
+        for (const auto& [stateID, stateObject] : group.states)
+        {
+            AKRESULT result = node.AddStateGroupState(group.groupID, group.syncType, stateID, stateObject);
+            if (result != ResultSuccess)
+                return result;
+        }
+    }
+    node.stateDataSet = true;
+    node.StateChanged();
+    return ResultSuccess;
+}
 
 std::vector<CurvePoint> WithEndPoints(std::vector<CurvePoint> points)
 {
@@ -234,17 +266,23 @@ std::vector<CurvePoint> WithEndPoints(std::vector<CurvePoint> points)
 
 AKRESULT ReadPositioningBlock(Node& node, BankCursor& cursor)
 {
-    return ReadPositioning(node, cursor);
+    PositioningBlock block;
+    return block.Read(cursor) ? block.ApplyTo(node) : ResultInvalidFile;
 }
 
 AKRESULT ReadAuxSendBlock(Node& node, BankCursor& cursor)
 {
-    return ReadAuxSends(node, cursor);
+    AuxSendBlock block;
+    if (!block.Read(cursor))
+        return ResultInvalidFile;
+    block.ApplyTo(node);
+    return ResultSuccess;
 }
 
 AKRESULT ReadStateGroupBlock(Node& node, BankCursor& cursor)
 {
-    return ReadStateGroups(node, cursor);
+    StateGroupBlock block;
+    return block.Read(cursor) ? block.ApplyTo(node) : ResultInvalidFile;
 }
 
 AKRESULT ReadNodeCurves(Node& node, BankCursor& cursor)
@@ -252,21 +290,21 @@ AKRESULT ReadNodeCurves(Node& node, BankCursor& cursor)
     return ReadParameterCurves(node, cursor);
 }
 
-AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT(const ParameterCurve&)>& add)
+bool ParameterCurveList::Read(BankCursor& cursor)
 {
-    uint16_t count = cursor.U16();
-    for (uint16_t i = 0; i < count; ++i)
+    const uint16_t count = cursor.U16();
+    curves.resize(count);
+    for (ParameterCurve& curve : curves)
     {
-        ParameterCurve curve;
         curve.parameterID = cursor.U32();
         curve.parameterType = cursor.U8();
         curve.accumulation = cursor.U8();
         curve.targetProperty = cursor.Packed();
         curve.curveID = cursor.U32();
         curve.scaling = cursor.U8();
-        uint16_t points = cursor.U16();
+        const uint16_t points = cursor.U16();
         if (!cursor.Ok() || !cursor.Has(size_t(points) * 12))
-            return ResultInvalidFile;
+            return false;
         curve.points.resize(points);
         for (CurvePoint& point : curve.points)
         {
@@ -274,24 +312,50 @@ AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT
             point.y = cursor.F32();
             point.interpolation = cursor.U32();
         }
-        AKRESULT result = add(curve);
+    }
+    return cursor.Ok();
+}
+
+AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT(const ParameterCurve&)>& add)
+{
+    ParameterCurveList list;
+    if (!list.Read(cursor))
+        return ResultInvalidFile;
+    for (const ParameterCurve& curve : list.curves)
+    {
+        const AKRESULT result = add(curve);
         if (result != ResultSuccess)
             return result;
     }
-    return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
+    return ResultSuccess;
 }
 
-std::vector<uint8_t> ReadPropertyBlock(BankCursor& cursor, uint32_t valueSize)
+namespace
 {
+template<class List, size_t ValueSize>
+List ReadPropertyBlock(BankCursor& cursor)
+{
+    List list;
     uint8_t count = cursor.U8();
-    if (count == 0 || !cursor.Has(size_t(count) * (1 + valueSize)))
-        return {};
+    if (count == 0 || !cursor.Has(size_t(count) * (1 + ValueSize)))
+        return list;
     size_t valuesAt = (size_t(count) + 4) / 4 * 4;
-    std::vector<uint8_t> block(valuesAt + size_t(count) * valueSize, 0);
-    block[0] = count;
-    cursor.Bytes(block.data() + 1, count);
-    cursor.Bytes(block.data() + valuesAt, size_t(count) * valueSize);
-    return block;
+    list.block.assign(valuesAt + size_t(count) * ValueSize, 0);
+    list.block[0] = count;
+    cursor.Bytes(list.block.data() + 1, count);
+    cursor.Bytes(list.block.data() + valuesAt, size_t(count) * ValueSize);
+    return list;
+}
+} // namespace
+
+PropertyList ReadPropertyList(BankCursor& cursor)
+{
+    return ReadPropertyBlock<PropertyList, 4>(cursor);
+}
+
+RangedPropertyList ReadRangedPropertyList(BankCursor& cursor)
+{
+    return ReadPropertyBlock<RangedPropertyList, 8>(cursor);
 }
 
 AKRESULT ReadSharedNodeBlock(Node& node, BankCursor& cursor, bool update)
@@ -308,11 +372,11 @@ AKRESULT ReadSharedNodeBlock(Node& node, BankCursor& cursor, bool update)
     node.SetNodeFlags(flags);
     if (((before ^ flags) & 3) != 0)
         node.ParametersChanged();
-    node.SetProperties(ReadPropertyBlock(cursor, 4));
-    node.SetRanges(ReadPropertyBlock(cursor, 8));
+    node.SetProperties(ReadPropertyList(cursor));
+    node.SetRanges(ReadRangedPropertyList(cursor));
     if (!cursor.Ok())
         return ResultInvalidFile;
-    for (auto step : {&ReadPositioning, &ReadAuxSends, &ReadAdvancedSettings, &ReadStateGroups, &ReadParameterCurves})
+    for (auto step : {&ReadPositioningBlock, &ReadAuxSendBlock, &ReadAdvancedSettings, &ReadStateGroupBlock, &ReadParameterCurves})
     {
         result = step(node, cursor);
         if (result != ResultSuccess)

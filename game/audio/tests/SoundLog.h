@@ -1,7 +1,9 @@
-// The recording kit's calls since the last take, without their frame numbers.
+// The recording kit's calls since the last take, without their frame numbers; the kit's own
+// side for tests of the game without it.
 #pragma once
 #include <string>
 #include <vector>
+#include "engine/audio/banks/bindings/SoundEngineABI.h"
 #include "game/audio/SoundKit.h"
 
 namespace SoundTests
@@ -16,5 +18,13 @@ inline std::vector<std::string> TakeCalls()
         calls.push_back(line.substr(line.find(' ') + 1));
     }
     return calls;
+}
+
+// Posts and stops reach no kit: tests of the game read them as the recording's lines.
+inline void InstallSoundKitDouble()
+{
+    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t, uint64_t, uint32_t) { return int32_t(AkSoundEngine::kSuccess); });
+    EnterInternalCallOf<icall::AkSoundEngine_StopPlayingID>([](uint32_t) {});
+    EnterInternalCallOf<icall::AkSoundEngine_StopAll>([](uint64_t) {});
 }
 } // namespace SoundTests

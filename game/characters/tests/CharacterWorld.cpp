@@ -1,5 +1,6 @@
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/assets/tests/RegionLog.h"
+#include "game/audio/tests/SoundLog.h"
 #include "game/audio/tests/SoundProbes.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/characters/tests/CreatureAttackWorld.h"
@@ -173,6 +174,7 @@ void StartCharacterScripting()
         });
         // A 720-pixel-high screen, for touch thresholds.
         EnterInternalCallOf<icall::Screen_get_height>([]() -> int32_t { return 720; });
+        SoundTests::InstallSoundKitDouble();
     });
 }
 

@@ -2,12 +2,14 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "game/audio/tests/SoundLog.h"
 
 int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     RegisterStoredValueConverters();
+    SoundTests::InstallSoundKitDouble();
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
     RunRuntimeStaticCleanUp();

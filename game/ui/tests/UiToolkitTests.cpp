@@ -20,6 +20,7 @@
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "game/audio/tests/SoundLog.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace
@@ -32,6 +33,7 @@ protected:
     void SetUp() override
     {
         ToolkitTesting::StartToolkitRuntime(kGameAssembly);
+        SoundTests::InstallSoundKitDouble();
         m_World.Open(kGameAssembly.fileName);
     }
     void TearDown() override

@@ -43,6 +43,9 @@ struct HostSettings
     // with the mix's rate and channels and hears every mixed block beside the output above. One
     // that fails to open is left out; it says why itself.
     std::function<std::unique_ptr<Output>()> makeLiveOutput;
+    // When set, another sound kit of the host adds its voices into every mixed block (interleaved
+    // floats at the mix's rate and channels) before the block reaches the outputs.
+    void (*mixOtherKit)(float* block, uint32_t frames, int channels, int rate) = nullptr;
 };
 HostSettings& GetHostSettings();
 void ResetHostSettings();
@@ -515,6 +518,7 @@ private:
     std::vector<std::unique_ptr<OutputRecorder>> m_Recorders;
     std::unique_ptr<Output> m_Output;
     std::unique_ptr<Output> m_LiveOutput;
+    std::vector<float> m_KitBlock;          // the mix with the other kit's voices added
     uint64_t m_StepCarry = 0;
     bool m_HasStepBase = false;
     uint64_t m_StepBaseNanoseconds = 0;

@@ -522,6 +522,12 @@ void SystemImpl::Mix(uint32_t frames)
             channel->Render(channel->scratch.data(), count, outChannels, dspClock);
         }
         const float* mixed = soundcard->Process(count, outChannels, blockCounter);
+        if (host.mixOtherKit != nullptr)
+        {
+            m_KitBlock.assign(mixed, mixed + size_t(count) * size_t(outChannels));
+            host.mixOtherKit(m_KitBlock.data(), count, outChannels, sampleRate);
+            mixed = m_KitBlock.data();
+        }
         if (m_Output != nullptr)
             m_Output->Write(mixed, count, outChannels);
         if (m_LiveOutput != nullptr)

@@ -120,6 +120,7 @@ struct Fsb5Instance
     int32_t maxChannels = 0;
     std::vector<FMOD_CODEC_WAVEFORMAT> formats;
     std::unique_ptr<FsbVorbisStream> vorbis;
+    FMOD_CODEC_STATE vorbisState{};  // the Vorbis reader's own codec state: plugin data is `vorbis`
     // IMA ADPCM decoded by the reader: the current block's frames not yet delivered.
     std::vector<int16_t> decoded;
     size_t decodedOffset = 0;
@@ -598,6 +599,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         break;
     case 15:
         bank.vorbis = std::make_unique<FsbVorbisStream>(*state, bank.header.CompactVorbis() ? 2u : 4u, bank.header.CompactVorbis() ? 2u : 20u);
+        bank.vorbisState.plugindata = bank.vorbis.get();
         break;
     default: return FMOD_ERR_FORMAT;
     }
@@ -759,7 +761,7 @@ FMOD_RESULT Fsb5Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, u
     FMOD_RESULT result = FMOD_OK;
     uint32_t sampleBytes = 2;
     if (bank.vorbis != nullptr)
-        result = bank.vorbis->Read(out, own, &got);
+        result = FsbVorbisCodecDescription().read(&bank.vorbisState, out, own, &got);
     else if (bank.mpeg)
         result = s_MpegDecoder->read(state, out, own, &got);
     else if (bank.adpcmDecoded)
@@ -812,8 +814,8 @@ FMOD_RESULT Fsb5SetPosition(FMOD_CODEC_STATE* state, int subsound, unsigned int 
         VorbisChunkView view;
         if (chunk == nullptr || ViewVorbisChunk(*chunk, bank.header.CompactVorbis(), view) != FMOD_OK)
             return FMOD_ERR_FORMAT;
-        FMOD_RESULT result = bank.vorbis->OpenStream(channels, FrequencyOf(current), view.key, view.seekTable, view.seekEntries, start, bank.fileEnd);
-        return result != FMOD_OK ? result : bank.vorbis->SetPosition(position);
+        FMOD_RESULT result = bank.vorbis->FsbVorbisOpenStream(channels, FrequencyOf(current), view.key, view.seekTable, view.seekEntries, start, bank.fileEnd);
+        return result != FMOD_OK ? result : FsbVorbisCodecDescription().setposition(&bank.vorbisState, subsound, position, FMOD_TIMEUNIT_PCM);
     }
     if (bank.mpeg)
         return s_MpegDecoder->setposition(state, subsound, position, unit);

@@ -19,14 +19,14 @@ namespace
 // A parsed setup: libvorbis keeps it in a vorbis_info that every decoder of the key reads.
 struct FsbVorbisSetup
 {
-    uint32_t key = 0;
+    uint32_t setupCrc = 0;
     int channels = 0;
     vorbis_info info{};
     vorbis_comment comment{};
     int references = 0;
 };
 
-std::list<FsbVorbisSetup>& Registry()
+std::list<FsbVorbisSetup>& FsbVorbisSetupRegistry()
 {
     static std::list<FsbVorbisSetup> s_Registry;
     return s_Registry;
@@ -34,8 +34,8 @@ std::list<FsbVorbisSetup>& Registry()
 
 FsbVorbisSetup* FindSetup(uint32_t key)
 {
-    for (FsbVorbisSetup& setup : Registry())
-        if (setup.key == key)
+    for (FsbVorbisSetup& setup : FsbVorbisSetupRegistry())
+        if (setup.setupCrc == key)
             return &setup;
     return nullptr;
 }
@@ -131,7 +131,7 @@ FMOD_RESULT FsbVorbisAcquireSetupHeader(int channels, int frequency, uint32_t ke
     if (!VorbisSetupCodebooksHaveDimensions(header.data(), header.size()))
         return FMOD_ERR_FILE_BAD;
     FsbVorbisSetup setup;
-    setup.key = key;
+    setup.setupCrc = key;
     setup.channels = channels;
     setup.references = 1;
     vorbis_info_init(&setup.info);
@@ -146,22 +146,22 @@ FMOD_RESULT FsbVorbisAcquireSetupHeader(int channels, int frequency, uint32_t ke
         vorbis_info_clear(&setup.info);
         return FMOD_ERR_FILE_BAD;
     }
-    Registry().push_back(setup);
+    FsbVorbisSetupRegistry().push_back(setup);
     return FMOD_OK;
 }
 
 FMOD_RESULT FsbVorbisReleaseSetupHeader(uint32_t key)
 {
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
-    for (auto it = Registry().begin(); it != Registry().end(); ++it)
+    for (auto it = FsbVorbisSetupRegistry().begin(); it != FsbVorbisSetupRegistry().end(); ++it)
     {
-        if (it->key != key)
+        if (it->setupCrc != key)
             continue;
         if (--it->references == 0)
         {
             vorbis_comment_clear(&it->comment);
             vorbis_info_clear(&it->info);
-            Registry().erase(it);
+            FsbVorbisSetupRegistry().erase(it);
         }
         return FMOD_OK;
     }
@@ -210,7 +210,7 @@ FsbVorbisStream::FsbVorbisStream(FMOD_CODEC_STATE& file, uint32_t prefixWidth, u
 
 FsbVorbisStream::~FsbVorbisStream() = default;
 
-FMOD_RESULT FsbVorbisStream::OpenStream(int channels, int frequency, uint32_t key, const uint8_t* seekTable, uint32_t seekEntries, uint32_t dataStart,
+FMOD_RESULT FsbVorbisStream::FsbVorbisOpenStream(int channels, int frequency, uint32_t key, const uint8_t* seekTable, uint32_t seekEntries, uint32_t dataStart,
                                         uint32_t dataEnd)
 {
     m_Key = key;
@@ -245,7 +245,7 @@ FMOD_RESULT FsbVorbisStream::ReadBytes(uint32_t offset, void* buffer, uint32_t s
     return FMOD_OK;
 }
 
-FMOD_RESULT FsbVorbisStream::ReadPacketSize(uint32_t* size)
+FMOD_RESULT FsbVorbisStream::FsbVorbisReadPacketSize(uint32_t* size)
 {
     if (m_PrefixWidth > 4 || m_PrefixLength < m_PrefixWidth)
         return FMOD_ERR_INTERNAL;
@@ -262,7 +262,7 @@ FMOD_RESULT FsbVorbisStream::ReadPacketSize(uint32_t* size)
 FMOD_RESULT FsbVorbisStream::DecodeNextPacket()
 {
     uint32_t size = 0;
-    FMOD_RESULT result = ReadPacketSize(&size);
+    FMOD_RESULT result = FsbVorbisReadPacketSize(&size);
     if (result != FMOD_OK)
         return result;
     if (size > kFsbVorbisMaxPacket)
@@ -318,7 +318,7 @@ FMOD_RESULT FsbVorbisStream::SetPosition(uint32_t position)
     {
         uint32_t size = 0;
         // An oversized packet ends the walk; decoding it reports it.
-        if (ReadPacketSize(&size) != FMOD_OK || size > kFsbVorbisMaxPacket)
+        if (FsbVorbisReadPacketSize(&size) != FMOD_OK || size > kFsbVorbisMaxPacket)
             break;
         uint8_t first = 0;
         if (size == 0 || ReadBytes(m_Next + m_PrefixLength, &first, 1) != FMOD_OK)
@@ -414,20 +414,20 @@ FMOD_RESULT VorbisClose(FMOD_CODEC_STATE*)
     return FMOD_OK;
 }
 
-FMOD_RESULT VorbisRead(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* delivered)
+FMOD_RESULT FsbVorbisRead(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* delivered)
 {
     return static_cast<FsbVorbisStream*>(state->plugindata)->Read(buffer, size, delivered);
 }
 
-FMOD_RESULT VorbisSetPosition(FMOD_CODEC_STATE* state, int, unsigned int position, FMOD_TIMEUNIT)
+FMOD_RESULT FsbVorbisSetPosition(FMOD_CODEC_STATE* state, int, unsigned int position, FMOD_TIMEUNIT)
 {
     return static_cast<FsbVorbisStream*>(state->plugindata)->SetPosition(position);
 }
 } // namespace
 
-const FMOD_CODEC_DESCRIPTION& GetFsbVorbisCodec()
+const FMOD_CODEC_DESCRIPTION& FsbVorbisCodecDescription()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"FMOD Vorbis Codec", 0x10100, 28, FMOD_TIMEUNIT_PCM, &VorbisOpen, &VorbisClose, &VorbisRead, &VorbisSetPosition, nullptr};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {"FMOD Vorbis Codec", 0x10100, 28, FMOD_TIMEUNIT_PCM, &VorbisOpen, &VorbisClose, &FsbVorbisRead, &FsbVorbisSetPosition, nullptr};
     return s_Codec;
 }
 } // namespace fmodstandin

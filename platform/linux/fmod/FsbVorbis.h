@@ -47,7 +47,7 @@ public:
     FsbVorbisStream& operator=(const FsbVorbisStream&) = delete;
 
     // seekTable: `seekEntries` pairs {sample position, byte offset from dataStart}.
-    FMOD_RESULT OpenStream(int channels, int frequency, uint32_t key, const uint8_t* seekTable, uint32_t seekEntries, uint32_t dataStart, uint32_t dataEnd);
+    FMOD_RESULT FsbVorbisOpenStream(int channels, int frequency, uint32_t key, const uint8_t* seekTable, uint32_t seekEntries, uint32_t dataStart, uint32_t dataEnd);
     FMOD_RESULT SetPosition(uint32_t position);
     // Interleaved 16-bit frames; a request below one frame delivers 0.
     FMOD_RESULT Read(void* destination, uint32_t size, uint32_t* delivered);
@@ -55,7 +55,7 @@ public:
     uint32_t PacketCount() const { return m_PacketCount; }
 
 private:
-    FMOD_RESULT ReadPacketSize(uint32_t* size);
+    FMOD_RESULT FsbVorbisReadPacketSize(uint32_t* size);
     FMOD_RESULT ReadBytes(uint32_t offset, void* buffer, uint32_t size);
     FMOD_RESULT DecodeNextPacket();
     void DropPending(uint32_t frames);
@@ -75,6 +75,7 @@ private:
     std::unique_ptr<FsbVorbisDecoder> m_Decoder;
 };
 
-// The reader as a kit codec: it never opens a file itself (25); the bank reader drives it.
-const FMOD_CODEC_DESCRIPTION& GetFsbVorbisCodec();
+// The reader as a kit codec over a state whose plugin data is an FsbVorbisStream: it never opens
+// a file itself (25); the bank reader drives it through read and set position.
+const FMOD_CODEC_DESCRIPTION& FsbVorbisCodecDescription();
 } // namespace fmodstandin

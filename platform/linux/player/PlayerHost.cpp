@@ -33,6 +33,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "platform/linux/audio/LiveAudioOutput.h"
+#include "platform/linux/wwise/AkStandIn.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
@@ -349,6 +350,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
     audio.stepNanoseconds = s_AudioStepClock != nullptr ? &AudioStepNanoseconds : nullptr;
     audio.wavPath = options.audioOutPath.empty() ? std::string() : AbsolutePath(options.audioOutPath);
     audio.captureLimitFrames = 0;
+    audio.mixOtherKit = &AK::MixVoices;   // the bank-based kit's voices join the mix
     // Live output in a window: the mix also plays through the sound device, in real time.
     audio.makeLiveOutput = nullptr;
     if (options.UsesLiveAudio())
@@ -363,6 +365,7 @@ PlayerHost::~PlayerHost()
     fmodstandin::GetHostSettings().stepFPS = nullptr;
     fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
     fmodstandin::GetHostSettings().makeLiveOutput = nullptr;
+    fmodstandin::GetHostSettings().mixOtherKit = nullptr;
     if (HostMainView() == m_View.get())
         SetHostMainView(nullptr);
     SetFullScreenVideoHost({});

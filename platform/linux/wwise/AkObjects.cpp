@@ -61,23 +61,23 @@ uint32_t EngineLockHoldCount()
     return g_EngineHolds;
 }
 
-ObjectFamily FamilyOfKind(ObjectKind kind)
+ObjectFamily FamilyOfKind(HierarchyObjectType kind)
 {
     switch (kind)
     {
-        case ObjectKind::State: return ObjectFamily::States;
-        case ObjectKind::Action: return ObjectFamily::Actions;
-        case ObjectKind::Event: return ObjectFamily::Events;
-        case ObjectKind::AudioBus:
-        case ObjectKind::AuxBus: return ObjectFamily::Buses;
-        case ObjectKind::Attenuation: return ObjectFamily::Attenuations;
-        case ObjectKind::DialogueEvent: return ObjectFamily::DialogueEvents;
-        case ObjectKind::EffectShareSet: return ObjectFamily::EffectShareSets;
-        case ObjectKind::CustomEffect: return ObjectFamily::CustomEffects;
-        case ObjectKind::AudioDevice: return ObjectFamily::AudioDevices;
-        case ObjectKind::Modulator0:
-        case ObjectKind::Modulator1:
-        case ObjectKind::Modulator2: return ObjectFamily::Modulators;
+        case HierarchyObjectType::State: return ObjectFamily::States;
+        case HierarchyObjectType::Action: return ObjectFamily::Actions;
+        case HierarchyObjectType::Event: return ObjectFamily::Events;
+        case HierarchyObjectType::AudioBus:
+        case HierarchyObjectType::AuxBus: return ObjectFamily::Buses;
+        case HierarchyObjectType::Attenuation: return ObjectFamily::Attenuations;
+        case HierarchyObjectType::DialogueEvent: return ObjectFamily::DialogueEvents;
+        case HierarchyObjectType::EffectShareSet: return ObjectFamily::EffectShareSets;
+        case HierarchyObjectType::CustomEffect: return ObjectFamily::CustomEffects;
+        case HierarchyObjectType::AudioDevice: return ObjectFamily::AudioDevices;
+        case HierarchyObjectType::Modulator0:
+        case HierarchyObjectType::Modulator1:
+        case HierarchyObjectType::Modulator2: return ObjectFamily::Modulators;
         default: return ObjectFamily::Nodes;
     }
 }
@@ -88,7 +88,7 @@ void IndexableObject::AddRef()
     ++m_RefCount;
 }
 
-void IndexableObject::Release()
+void IndexableObject::ReleaseObject()
 {
     ObjectIndex& index = IndexOf(FamilyOfKind(m_Kind));
     {
@@ -127,7 +127,7 @@ size_t ObjectCount(ObjectFamily family)
     return index.objects.size();
 }
 
-IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
+IndexableObject* CreateObject(HierarchyObjectType kind, uint32_t id, uint16_t actionType)
 {
     IndexableObject* object = nullptr;
     switch (FamilyOfKind(kind))
@@ -135,14 +135,14 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
         case ObjectFamily::Nodes:
             switch (kind)
             {
-                case ObjectKind::Sound: object = new Sound(id); break;
-                case ObjectKind::RanSeqContainer: object = new RanSeqContainer(id); break;
-                case ObjectKind::SwitchContainer: object = new SwitchContainer(id); break;
-                case ObjectKind::LayerContainer: object = new LayerContainer(id); break;
-                case ObjectKind::MusicSegment: object = new MusicSegment(id); break;
-                case ObjectKind::MusicTrack: object = new MusicTrack(id); break;
-                case ObjectKind::MusicSwitch: object = new MusicSwitchContainer(id); break;
-                case ObjectKind::MusicRanSeq: object = new MusicRanSeqContainer(id); break;
+                case HierarchyObjectType::Sound: object = new Sound(id); break;
+                case HierarchyObjectType::RanSeqContainer: object = new RanSeqContainer(id); break;
+                case HierarchyObjectType::SwitchContainer: object = new SwitchContainer(id); break;
+                case HierarchyObjectType::LayerContainer: object = new LayerContainer(id); break;
+                case HierarchyObjectType::MusicSegment: object = new MusicSegment(id); break;
+                case HierarchyObjectType::MusicTrack: object = new MusicTrack(id); break;
+                case HierarchyObjectType::MusicSwitch: object = new MusicSwitchContainer(id); break;
+                case HierarchyObjectType::MusicRanSeq: object = new MusicRanSeqContainer(id); break;
                 default: object = new Node(id, kind); break;
             }
             break;
@@ -162,12 +162,12 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
         case ObjectFamily::DialogueEvents: object = new DialogueEvent(id); break;
         default: object = new IndexableObject(id, kind); break;
     }
-    if (kind != ObjectKind::Event)
+    if (kind != HierarchyObjectType::Event)
         EnterObject(object);
     return object;
 }
 
-void DuplicateIdNotice(uint32_t, ObjectKind, ObjectKind)
+void DuplicateIdNotice(uint32_t, HierarchyObjectType, HierarchyObjectType)
 {
 }
 
@@ -181,10 +181,10 @@ bool Action::HasKind(uint16_t type)
 
 void Sound::SetPluginSource(uint32_t pluginID)
 {
-    source = SoundSource();
+    source = MediaSourceInfo();
     source.plugin = true;
     source.pluginID = pluginID;
-    source.flags = 2u << SoundSource::kKindShift;
+    source.flags = 2u << MediaSourceInfo::kKindShift;
     ++sourcesSet;
 }
 
@@ -209,7 +209,7 @@ AKRESULT RanSeqContainer::AddPlayListEntry(uint32_t childID, int32_t weight)
     IndexableObject* child = LookupObject(ObjectFamily::Nodes, childID);
     if (child == nullptr)
         return ResultIdNotFound;
-    child->Release();
+    child->ReleaseObject();
     playList.push_back(PlayListEntry{childID, weight});
     return ResultSuccess;
 }
@@ -267,7 +267,7 @@ const MusicMeter* MusicNode::EffectiveMeter() const
         if (found == nullptr)
             return nullptr;
         const MusicNode* node = dynamic_cast<const MusicNode*>(found);
-        found->Release();
+        found->ReleaseObject();
         if (node == nullptr)
             return nullptr;
         if (node->hasMeter)
@@ -277,10 +277,10 @@ const MusicMeter* MusicNode::EffectiveMeter() const
     return nullptr;
 }
 
-const MusicTransitionRule* MusicTransitionNode::FindRule(uint32_t source, uint32_t destination) const
+const TransitionRule* TransitionRuleList::Find(uint32_t source, uint32_t destination) const
 {
     auto matches = [](const std::vector<uint32_t>& list, uint32_t id) {
-        return (!list.empty() && list.front() == MusicTransitionRule::kAny) || std::find(list.begin(), list.end(), id) != list.end();
+        return (!list.empty() && list.front() == TransitionRule::kAny) || std::find(list.begin(), list.end(), id) != list.end();
     };
     for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
         if (matches(rule->sources, source) && matches(rule->destinations, destination))
@@ -291,7 +291,7 @@ const MusicTransitionRule* MusicTransitionNode::FindRule(uint32_t source, uint32
 Event::~Event()
 {
     for (Action* action : actions)
-        action->Release();
+        action->ReleaseObject();
 }
 
 void Event::Append(Action* action)
@@ -340,7 +340,7 @@ AKRESULT Node::AddChild(uint32_t childID)
     if (std::find(children.begin(), children.end(), childID) == children.end())
         children.push_back(childID);
     static_cast<Node*>(child)->parent = ID();
-    child->Release();
+    child->ReleaseObject();
     return ResultSuccess;
 }
 
@@ -407,9 +407,9 @@ AKRESULT VisitSources(uint32_t objectID, const Visit& visit, int depth = 0)
     if (object == nullptr)
         return ResultIdNotFound;
     AKRESULT result = ResultSuccess;
-    if (object->Kind() == ObjectKind::Sound)
+    if (object->Kind() == HierarchyObjectType::Sound)
     {
-        const SoundSource& source = static_cast<Sound*>(object)->source;
+        const MediaSourceInfo& source = static_cast<Sound*>(object)->source;
         if (!source.plugin && source.sourceID != 0xFFFFFFFFu)
             result = visit(source);
     }
@@ -423,19 +423,19 @@ AKRESULT VisitSources(uint32_t objectID, const Visit& visit, int depth = 0)
                 break;
             }
     }
-    object->Release();
+    object->ReleaseObject();
     return result;
 }
 } // namespace
 
 AKRESULT PrepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
 {
-    return VisitSources(objectID, [&preparer](const SoundSource& source) { return preparer.PrepareSourceMedia(source); });
+    return VisitSources(objectID, [&preparer](const MediaSourceInfo& source) { return preparer.PrepareSourceMedia(source); });
 }
 
 void UnprepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
 {
-    VisitSources(objectID, [&preparer](const SoundSource& source) {
+    VisitSources(objectID, [&preparer](const MediaSourceInfo& source) {
         if (source.HoldsMemory())
             preparer.ReleaseSourceMedia(source.sourceID);
         return ResultSuccess;
@@ -450,7 +450,7 @@ AKRESULT PrepareGameSync(uint32_t type, uint32_t groupID, uint32_t valueID, bool
         std::lock_guard<std::recursive_mutex> lock(index.mutex);
         for (const auto& [id, object] : index.objects)
         {
-            if (object->Kind() != ObjectKind::SwitchContainer)
+            if (object->Kind() != HierarchyObjectType::SwitchContainer)
                 continue;
             auto* container = static_cast<SwitchContainer*>(object);
             if (container->groupType != type || container->groupID != groupID)

@@ -155,12 +155,6 @@ MainOutputSettings& GetMainOutputSettings() { return g_MainOutput; }
 std::vector<Bus*>& TopLevelBusList() { return g_TopLevelBuses; }
 void PostSetMainOutput(const MainOutputSettings&) { ++g_Settings.mainOutputPosts; }
 
-// No voices play in the stand-in: a command runs at once, as the audio thread would run it.
-void PostAudioCommand(uint32_t, void (*run)(void* data), void* data)
-{
-    run(data);
-}
-
 Decoder* CreateDecoder(uint32_t pluginID)
 {
     return pluginID == kTestCodecPlugin && IsCodecRegistered(pluginID) ? new TestCodec() : nullptr;
@@ -173,6 +167,7 @@ KitSettings& StandInSettings() { return g_Settings; }
 
 void ResetStandIn()
 {
+    SetVoiceMediaSource(nullptr);
     g_Priority = Priority();
     g_Settings = KitSettings();
     g_MainOutput = MainOutputSettings();

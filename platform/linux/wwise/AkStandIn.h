@@ -1,5 +1,6 @@
 // What the Linux stand-in of the sound kit offers beyond the kit's own face: a reset for tests,
-// the synchronous stream manager with its failure injection, and a look at the kit's settings.
+// the synchronous stream manager with its failure injection, a look at the kit's settings, and
+// the voices' mix for the host's output.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -9,8 +10,14 @@
 
 namespace AK
 {
-// Releases every object and forgets every setting; installs a fresh stream manager.
+// Stops every voice, releases every object and forgets every setting; installs a fresh stream
+// manager.
 void ResetStandIn();
+
+// Adds the voices into an interleaved float block of the host's output (any rate and channel
+// count; mono media go to every channel); voices that reach their media's end give it back.
+void MixVoices(float* block, uint32_t frames, int channels, int rate);
+size_t VoiceCount();
 
 // Reads files from the base folder, language-specific ones from its language subfolder first.
 // Files by ID are "%u.bnk" for banks (codec 0) and "%u.wem" for media.

@@ -1,5 +1,8 @@
 // Sound banks written by reder-make-bundle into the streaming assets and loaded by name by a
 // script in reder-player.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include "tools/bundle/tests/BundleToolFixture.h"
 
 namespace
@@ -12,6 +15,21 @@ std::vector<std::string> BankLines(const std::string& out)
         if (line.rfind("bank ", 0) == 0 || line.rfind("unload ", 0) == 0)
             lines.push_back(line);
     return lines;
+}
+
+// The largest magnitude among a 16-bit WAV file's samples (0 when it has none).
+int PeakOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int peak = 0;
+    for (size_t at = 44; at + 2 <= bytes.size(); at += 2)
+    {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        peak = std::max(peak, std::abs(int(sample)));
+    }
+    return peak;
 }
 } // namespace
 
@@ -28,6 +46,12 @@ TEST_F(BundleToolTest, GeneratedBanksLoadByNameInThePlayerTheSameEachRun)
     const std::vector<std::string> expected = {"bank Init.bnk 1", "bank Level.bnk 1 objects 7 media 3", "bank Level.bnk 69", "unload Level.bnk 1"};
     EXPECT_EQ(BankLines(first.out), expected) << first.out;
     EXPECT_EQ(BankLines(Run(arguments).out), expected);
+    // The probe posts the level bank's play event: its half-scale tone is in the mix until the
+    // bank's unload a frame later stops it.
+    std::vector<std::string> recorded = arguments;
+    recorded.insert(recorded.end() - 1, {"--audio-out", Path("mix.wav")});
+    ASSERT_EQ(Run(recorded).exitCode, 0);
+    EXPECT_GT(PeakOf(Path("mix.wav")), 12000);
     // A second build keeps files of the game's own in the streaming assets.
     std::ofstream(Path("banks/Data/Raw/Audio/Game.txt")) << "kept";
     ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sound-banks.txt"), Path("banks")}).exitCode, 0);

@@ -1,5 +1,6 @@
 // Internal calls of the sound kit's managed face (the game's AkSoundEngine): banks loaded and
-// unloaded by name through the player's bank manager, and what a loaded bank holds.
+// unloaded by name through the player's bank manager, what a loaded bank holds, and events posted
+// on game objects.
 #pragma once
 #include <cstdint>
 #include "engine/scripting/bindings/InternalCallABI.h"
@@ -15,4 +16,10 @@ REDER_SOUND_ENGINE_CALL(LoadBank, "(System.String,System.UInt32&)", int32_t(Mana
 REDER_SOUND_ENGINE_CALL(UnloadBank, "(System.String)", int32_t(ManagedStringRef name));
 // False for a bank that is not loaded.
 REDER_SOUND_ENGINE_CALL(GetBankContents, "(System.UInt32,System.Int32&,System.Int32&)", bool(uint32_t bankID, int32_t* objects, int32_t* media));
+// Posts the event on the game object (its sound-kit ID, 0 for none) under the playing ID the
+// integration gave it; the kit's result code (15: the event is not loaded).
+REDER_SOUND_ENGINE_CALL(PostEvent, "(System.UInt32,System.UInt64,System.UInt32)", int32_t(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID));
+REDER_SOUND_ENGINE_CALL(StopPlayingID, "(System.UInt32)", void(uint32_t playingID));
+// The object's sound-kit ID; every object's voices for ~0.
+REDER_SOUND_ENGINE_CALL(StopAll, "(System.UInt64)", void(uint64_t gameObjectID));
 } // namespace icall

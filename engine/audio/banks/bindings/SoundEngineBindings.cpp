@@ -43,6 +43,12 @@ bool GetBankContents(uint32_t bankID, int32_t* objects, int32_t* media)
     *media = bank != nullptr ? int32_t(bank->mediaCount) : 0;
     return bank != nullptr;
 }
+int32_t PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID)
+{
+    // The bank manager serves the voices their media: it exists before the first voice starts.
+    PlayerBankManager();
+    return AK::PostEvent(eventID, gameObjectID, playingID);
+}
 } // namespace
 
 BankManager& PlayerBankManager()
@@ -64,6 +70,9 @@ void RegisterSoundEngineInternalCalls()
     RegisterInternalCall<icall::AkSoundEngine_LoadBank>(&LoadBank);
     RegisterInternalCall<icall::AkSoundEngine_UnloadBank>(&UnloadBank);
     RegisterInternalCall<icall::AkSoundEngine_GetBankContents>(&GetBankContents);
+    RegisterInternalCall<icall::AkSoundEngine_PostEvent>(&PostEvent);
+    RegisterInternalCall<icall::AkSoundEngine_StopPlayingID>(&AK::StopPlayingID);
+    RegisterInternalCall<icall::AkSoundEngine_StopAll>(&AK::StopAll);
 }
 
 const InternalCallClassEntry kSoundEngineBindingClasses[] = {

@@ -12,7 +12,7 @@ T* Find(AK::ObjectFamily family, uint32_t id)
 {
     AK::IndexableObject* object = AK::LookupObject(family, id);
     if (object != nullptr)
-        object->Release();
+        object->ReleaseObject();
     return static_cast<T*>(object);
 }
 
@@ -42,10 +42,10 @@ TEST_F(BankFixture, ActionsKeepTheirKindsFieldsAndDelaysInSampleFrames)
               AK::ResultSuccess);
     auto* played = Find<AK::Action>(AK::ObjectFamily::Actions, 10);
     ASSERT_NE(played, nullptr);
-    EXPECT_EQ(ValueAt(played->properties, 0, 4), 4800) << "100 ms at 48000 frames a second";
-    EXPECT_EQ(ValueAt(played->properties, 1, 4), 7) << "other properties stay";
-    EXPECT_EQ(ValueAt(played->ranges, 0, 8, 0), -2400);
-    EXPECT_EQ(ValueAt(played->ranges, 0, 8, 1), 2400);
+    EXPECT_EQ(ValueAt(played->properties.block, 0, 4), 4800) << "100 ms at 48000 frames a second";
+    EXPECT_EQ(ValueAt(played->properties.block, 1, 4), 7) << "other properties stay";
+    EXPECT_EQ(ValueAt(played->ranges.block, 0, 8, 0), -2400);
+    EXPECT_EQ(ValueAt(played->ranges.block, 0, 8, 1), 2400);
     EXPECT_EQ(played->bankID, 1000u);
     EXPECT_TRUE(played->readFromBank);
     EXPECT_EQ(played->fadeCurve, 4);
@@ -114,9 +114,9 @@ TEST_F(BankFixture, DialogueEventsSkipTheirArgumentsAndKeepOnlyWholeTrees)
     ASSERT_NE(dialogue, nullptr);
     EXPECT_EQ(dialogue->probability, 80);
     EXPECT_EQ(dialogue->mode, 2);
-    EXPECT_EQ(dialogue->depth, 2u);
-    EXPECT_EQ(dialogue->tree, tree.Data()) << "the tree size follows 10 bytes of argument data";
-    EXPECT_EQ(ValueAt(dialogue->properties, 0, 4), 5);
+    EXPECT_EQ(dialogue->tree.depth, 2u);
+    EXPECT_EQ(dialogue->tree.nodes, tree.Data()) << "the tree size follows 10 bytes of argument data";
+    EXPECT_EQ(ValueAt(dialogue->properties.block, 0, 4), 5);
 
     ByteWriter ragged = tree;
     ragged.U8(0);

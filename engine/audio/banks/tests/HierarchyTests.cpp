@@ -21,16 +21,16 @@ Node* FindNode(uint32_t id)
     IndexableObject* object = LookupObject(ObjectFamily::Nodes, id);
     if (object == nullptr)
         return nullptr;
-    object->Release();
+    object->ReleaseObject();
     return static_cast<Node*>(object);
 }
 
 class RecordingExtension : public HierarchyExtensionHandler
 {
 public:
-    AKRESULT ReadItem(BankManager&, const uint8_t head[5], LoadedBank&, uint32_t) override
+    AKRESULT ReadItem(BankManager&, const HierarchyItemHead& head, LoadedBank&, uint32_t) override
     {
-        seen.push_back(head[0]);
+        seen.push_back(head.objectType);
         return ResultPartial;
     }
     std::vector<uint8_t> seen;
@@ -138,8 +138,8 @@ TEST_F(BankFixture, TheSharedNodeBlockReachesTheNode)
     EXPECT_TRUE(node->slots[1].rendered);
     EXPECT_EQ(node->bypassBits, 0x5);
     EXPECT_EQ(FindNode(800)->children, std::vector<uint32_t>{801});
-    EXPECT_EQ(node->properties, (std::vector<uint8_t>{2, 6, 7, 0, 0, 0, 0x80, 0x3F, 2, 0, 0, 0}));
-    EXPECT_EQ(node->ranges.size(), 12u);
+    EXPECT_EQ(node->properties.block, (std::vector<uint8_t>{2, 6, 7, 0, 0, 0, 0x80, 0x3F, 2, 0, 0, 0}));
+    EXPECT_EQ(node->ranges.block.size(), 12u);
     ASSERT_NE(node->path, nullptr);
     EXPECT_TRUE(node->path->loop);
     EXPECT_EQ(node->path->vertices.size(), 2u);
@@ -147,8 +147,8 @@ TEST_F(BankFixture, TheSharedNodeBlockReachesTheNode)
     EXPECT_EQ(node->path->ranges.size(), 3u);
     EXPECT_EQ(node->sends[2], 77u);
     EXPECT_EQ(node->earlyReflectionsBus, 78u);
-    EXPECT_EQ(node->maxInstances, 476);
-    EXPECT_EQ(node->virtualQueueBehaviour, 7);
+    EXPECT_EQ(node->advancedSettings.maxInstances, 476);
+    EXPECT_EQ(node->advancedSettings.virtualQueueBehaviour, 7);
     ASSERT_EQ(node->stateProperties.size(), 1u);
     EXPECT_EQ(node->stateProperties[0].id, 70);
     EXPECT_EQ(node->statePropertyMask, uint64_t(1) << 6);

@@ -12,7 +12,7 @@ T* FindIn(AK::ObjectFamily family, uint32_t id)
 {
     AK::IndexableObject* object = AK::LookupObject(family, id);
     if (object != nullptr)
-        object->Release();
+        object->ReleaseObject();
     return static_cast<T*>(object);
 }
 
@@ -51,7 +51,7 @@ TEST_F(BankFixture, BusesKeepStandardChannelMasksRecoveryFramesAndTheirParentsDe
     EXPECT_EQ(second->parentBus, first);
     EXPECT_EQ(second->deviceShareSetID, first->deviceShareSetID);
     EXPECT_TRUE(second->backgroundMusic);
-    EXPECT_EQ(second->maxInstances, 0x3FF);
+    EXPECT_EQ(second->advancedSettings.maxInstances, 0x3FF);
     ASSERT_EQ(first->ducks.size(), 1u);
     EXPECT_EQ(first->ducks[0].fadeInTime, 200);
     EXPECT_EQ(AK::TopLevelBusList().size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(BankFixture, AttenuationsConvertConesAndVolumeCurvesAndRefuseBadCurves)
     ASSERT_NE(attenuation, nullptr);
     EXPECT_NEAR(attenuation->coneInsideAngle, 0.7853982f, 1e-6f);
     ASSERT_EQ(attenuation->curves.size(), 1u);
-    const AK::Attenuation::Curve& volume = attenuation->curves[0];
+    const AK::AttenuationCurve& volume = attenuation->curves[0];
     EXPECT_EQ(volume.scaling, 0);
     ASSERT_EQ(volume.points.size(), 4u);
     EXPECT_FLOAT_EQ(volume.points[1].y, -2.0f);
@@ -139,6 +139,6 @@ TEST_F(BankFixture, StatesKeepTheirValuesAfterTheIdsAndModulatorsTheirLists)
     EXPECT_TRUE(FindIn<AK::StateObject>(AK::ObjectFamily::States, 32)->properties.empty());
     auto* modulator = FindIn<AK::Modulator>(AK::ObjectFamily::Modulators, 40);
     ASSERT_NE(modulator, nullptr);
-    EXPECT_FALSE(modulator->properties.empty());
+    EXPECT_FALSE(modulator->properties.block.empty());
     EXPECT_TRUE(modulator->curves.empty());
 }

@@ -24,7 +24,7 @@ protected:
     {
         AK::IndexableObject* object = AK::LookupObject(AK::ObjectFamily::Nodes, id);
         if (object != nullptr)
-            object->Release();
+            object->ReleaseObject();
         return static_cast<T*>(object);
     }
 
@@ -110,9 +110,9 @@ TEST_F(MusicTest, TransitionRulesMatchTheLastFittingRuleAndPlaylistsMarkWeighted
               AK::ResultSuccess);
     auto* container = Find<AK::MusicRanSeqContainer>(20);
     ASSERT_NE(container, nullptr);
-    ASSERT_EQ(container->rules.size(), 3u);
-    EXPECT_EQ(container->FindRule(5, 6)->index, 2u) << "a later match wins";
-    EXPECT_EQ(container->rules[1].sourceOffset, 480);
+    ASSERT_EQ(container->transitionRules.rules.size(), 3u);
+    EXPECT_EQ(container->transitionRules.Find(5, 6)->index, 2u) << "a later match wins";
+    EXPECT_EQ(container->transitionRules.rules[1].sourceOffset, 480);
     ASSERT_EQ(container->root.children.size(), 2u);
     EXPECT_TRUE(container->root.weighted) << "one child of weight 25000";
     EXPECT_FALSE(container->root.children[0].weighted);
@@ -135,8 +135,8 @@ TEST_F(MusicTest, MusicSwitchesKeepTheirArgumentsAndTree)
     ASSERT_NE(container, nullptr);
     EXPECT_TRUE(container->continuePlaying);
     EXPECT_EQ(container->argumentIDs, (std::vector<uint32_t>{44}));
-    EXPECT_EQ(container->tree, tree.Data());
-    EXPECT_EQ(container->depth, 1u);
+    EXPECT_EQ(container->tree.nodes, tree.Data());
+    EXPECT_EQ(container->tree.depth, 1u);
 }
 
 TEST_F(MusicTest, ASegmentWhoseIdNamesASoundIsDropped)
@@ -153,7 +153,7 @@ TEST_F(MusicTest, ASegmentWhoseIdNamesASoundIsDropped)
     ASSERT_EQ(bank->objects.size(), 1u) << "the sound only";
     AK::IndexableObject* kept = AK::LookupObject(AK::ObjectFamily::Nodes, 5);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->Kind(), AK::ObjectKind::Sound);
+    EXPECT_EQ(kept->Kind(), AK::HierarchyObjectType::Sound);
     EXPECT_EQ(kept->RefCount(), 2) << "the bank's reference and this lookup's";
-    kept->Release();
+    kept->ReleaseObject();
 }

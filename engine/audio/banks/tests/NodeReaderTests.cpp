@@ -12,7 +12,7 @@ T* FindNode(uint32_t id)
 {
     AK::IndexableObject* object = AK::LookupObject(AK::ObjectFamily::Nodes, id);
     if (object != nullptr)
-        object->Release();
+        object->ReleaseObject();
     return static_cast<T*>(object);
 }
 
@@ -41,15 +41,15 @@ TEST_F(BankFixture, SoundsKeepTheirSourceAndSkipPluginParameters)
     EXPECT_EQ(media->source.sourceID, 4001u);
     EXPECT_EQ(media->source.fileID, 4001u);
     EXPECT_EQ(media->source.Kind(), 3u) << "media in a bank";
-    EXPECT_NE(media->source.flags & AK::SoundSource::kLanguageSpecific, 0u);
-    EXPECT_NE(media->source.flags & AK::SoundSource::kKitFlag, 0u);
-    EXPECT_NE(media->source.flags & AK::SoundSource::kFromBankMedia, 0u);
+    EXPECT_NE(media->source.flags & AK::MediaSourceInfo::kLanguageSpecific, 0u);
+    EXPECT_NE(media->source.flags & AK::MediaSourceInfo::kKitFlag, 0u);
+    EXPECT_NE(media->source.flags & AK::MediaSourceInfo::kFromBankMedia, 0u);
     auto* generated = FindNode<AK::Sound>(2);
     ASSERT_NE(generated, nullptr);
     EXPECT_TRUE(generated->source.plugin);
     EXPECT_EQ(generated->source.sourceID, 0xFFFFFFFFu);
     EXPECT_EQ(generated->source.Kind(), 2u);
-    EXPECT_EQ(generated->properties.size(), media->properties.size()) << "the node block starts after the 8 parameter bytes";
+    EXPECT_EQ(generated->properties.block.size(), media->properties.block.size()) << "the node block starts after the 8 parameter bytes";
 
     EXPECT_EQ(LoadCopied(CurrentBank(2000).Hierarchy({SoundOf(3, 1, 3)}).Bytes()), AK::ResultFail) << "stream type 3";
     EXPECT_EQ(LoadCopied(CurrentBank(2001).Hierarchy({SoundOf(4, 3)}).Bytes()), AK::ResultFail) << "plug-in type 3";

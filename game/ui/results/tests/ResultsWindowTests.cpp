@@ -11,6 +11,7 @@
 #include "game/ui/results/ResultsWindow.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/audio/tests/SoundLog.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         ToolkitTesting::StartToolkitRuntime(kGameAssembly);
+        SoundTests::InstallSoundKitDouble();
         m_World.Open(kGameAssembly.fileName);
         host = New<RE::GameObject>(Str("Host"))->AddComponent<ResultsHost>();
         window = New<RE::GameObject>(Str("Window"))->AddComponent<ResultsWindow>();

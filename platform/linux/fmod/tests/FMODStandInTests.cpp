@@ -128,6 +128,22 @@ TEST_F(FMODStandInTest, StereoAtTheCentreKeepsGainOneAndPanMovesPower)
     EXPECT_FLOAT_EQ(Impl().capture[1], 0.25f);
 }
 
+TEST_F(FMODStandInTest, AnotherKitsVoicesJoinEveryMixedBlock)
+{
+    // The other kit adds 0.5 to the first channel of each frame; its block already holds ours.
+    GetHostSettings().mixOtherKit = [](float* block, uint32_t frames, int channels, int rate) {
+        EXPECT_EQ(rate, 48000);
+        for (uint32_t f = 0; f < frames; ++f)
+            block[f * uint32_t(channels)] += 0.5f;
+    };
+    Start();
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, MakeConstant(0.25f, 2, 4800), false, &channel), FMOD_OK);
+    Impl().Mix(4);
+    EXPECT_FLOAT_EQ(Impl().capture[0], 0.75f);
+    EXPECT_FLOAT_EQ(Impl().capture[1], 0.25f);
+}
+
 TEST_F(FMODStandInTest, StopDeliversTheEndCallbackBeforeItReturns)
 {
     Start();

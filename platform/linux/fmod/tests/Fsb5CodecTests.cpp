@@ -615,7 +615,7 @@ TEST(FsbVorbis, PacketsAndFrames)
         uint32_t key = SetupKey(2, 48000);
         ASSERT_EQ(FsbVorbisAcquireSetupHeader(2, 48000, key, nullptr, 0), FMOD_OK);
         uint32_t dataStart = uint32_t(file.Bytes().size() - ((bank.subsounds[0].data.size() + 31) / 32 * 32));
-        ASSERT_EQ(stream.OpenStream(2, 48000, key, nullptr, 0, dataStart, uint32_t(file.Bytes().size())), FMOD_OK);
+        ASSERT_EQ(stream.FsbVorbisOpenStream(2, 48000, key, nullptr, 0, dataStart, uint32_t(file.Bytes().size())), FMOD_OK);
         ASSERT_EQ(stream.SetPosition(0), FMOD_OK);
         int16_t frame[2];
         uint32_t delivered = 0;

@@ -14,37 +14,37 @@ protected:
 
 TEST_F(WwiseStandIn, ObjectsLiveWhileReferencedAndLeaveTheirIndexWithTheLast)
 {
-    IndexableObject* node = CreateObject(ObjectKind::ActorMixer, 10);
+    IndexableObject* node = CreateObject(HierarchyObjectType::ActorMixer, 10);
     IndexableObject* found = LookupObject(ObjectFamily::Nodes, 10);
     ASSERT_EQ(found, node);
     EXPECT_EQ(node->RefCount(), 2);
     EXPECT_EQ(LookupObject(ObjectFamily::Buses, 10), nullptr);
-    found->Release();
-    node->Release();
+    found->ReleaseObject();
+    node->ReleaseObject();
     EXPECT_EQ(LookupObject(ObjectFamily::Nodes, 10), nullptr);
 
-    IndexableObject* event = CreateObject(ObjectKind::Event, 11);
+    IndexableObject* event = CreateObject(HierarchyObjectType::Event, 11);
     EXPECT_EQ(LookupObject(ObjectFamily::Events, 11), nullptr);
     EnterObject(event);
     EXPECT_EQ(ObjectCount(ObjectFamily::Events), 1u);
-    event->Release();
+    event->ReleaseObject();
     EXPECT_EQ(ObjectCount(ObjectFamily::Events), 0u);
 }
 
 TEST_F(WwiseStandIn, AddingAChildNeedsAnIDAndALoadedChild)
 {
-    Node* parent = static_cast<Node*>(CreateObject(ObjectKind::ActorMixer, 20));
+    Node* parent = static_cast<Node*>(CreateObject(HierarchyObjectType::ActorMixer, 20));
     EXPECT_EQ(parent->AddChild(0), ResultInvalidId);
     EXPECT_EQ(parent->AddChild(21), ResultIdNotFound);
-    IndexableObject* child = CreateObject(ObjectKind::Sound, 21);
+    IndexableObject* child = CreateObject(HierarchyObjectType::Sound, 21);
     EXPECT_EQ(parent->AddChild(21), ResultSuccess);
     EXPECT_EQ(parent->children, std::vector<uint32_t>{21});
     EXPECT_EQ(static_cast<Node*>(child)->parent, 20u);
     EXPECT_EQ(child->RefCount(), 1);
     ParameterCurve empty;
     EXPECT_EQ(parent->AddCurve(empty), ResultInvalidParameter);
-    child->Release();
-    parent->Release();
+    child->ReleaseObject();
+    parent->ReleaseObject();
 }
 
 TEST_F(WwiseStandIn, TheGamesSettingsOutrankTheBanks)

@@ -1,0 +1,130 @@
+// Events posted on the kit play their banks' media as voices: what the host's output mixes.
+#include <bit>
+#include <optional>
+#include "engine/audio/banks/tests/BankFixture.h"
+#include "tools/soundbank/ContainerWriter.h"
+#include "tools/soundbank/EventWriter.h"
+#include "tools/soundbank/MixingWriter.h"
+#include "tools/soundbank/RiffMediaWriter.h"
+
+using namespace soundbank;
+
+namespace
+{
+constexpr uint32_t kBus = 90, kSound = 100, kPlay = 200, kStop = 201, kPlayEvent = 300, kStopEvent = 301, kMedia = 400;
+constexpr uint64_t kHero = 7, kEnemy = 8;
+
+// Mono 16-bit frames 1000, 2000, ... as media bytes.
+std::vector<uint8_t> Ramp(int frames)
+{
+    ByteWriter out;
+    for (int i = 1; i <= frames; ++i)
+        out.U16(uint16_t(i * 1000));
+    return out.Data();
+}
+
+uint32_t Bits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+
+// A bus, a sound at -6.02 dB (half the amplitude) on the ramp, a play event (with the delay in
+// milliseconds) and a stop event for the sound; the media at an offset of "DATA" when given.
+std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delayMs = 0, std::optional<uint32_t> offset = std::nullopt)
+{
+    BusItem bus;
+    bus.id = kBus;
+    SoundItem sound;
+    sound.id = kSound;
+    sound.sourceID = kMedia;
+    sound.mediaSize = uint32_t(media.size());
+    sound.block.outputBus = kBus;
+    sound.block.properties = {{0, Bits(-6.0206f)}};
+    ActionItem play{kPlay, 0x0403, kSound, 0, {}, {}, PlayKindPart(1000)};
+    if (delayMs != 0)
+        play.properties = {{15, delayMs}};
+    ActionItem stop{kStop, 0x0102, kSound, 0, {}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()};
+    return CurrentBank()
+        .Media({MediaItem{kMedia, media, offset}})
+        .Hierarchy({HierarchyItem(8, BusPayload(bus)), HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(play)),
+                    HierarchyItem(3, ActionPayload(stop)), HierarchyItem(4, EventPayload(kPlayEvent, {kPlay})),
+                    HierarchyItem(4, EventPayload(kStopEvent, {kStop}))})
+        .Bytes();
+}
+
+std::vector<float> Mix(uint32_t frames, int channels = 2, int rate = 48000)
+{
+    std::vector<float> block(size_t(frames) * size_t(channels), 0.0f);
+    AK::MixVoices(block.data(), frames, channels, rate);
+    return block;
+}
+
+std::vector<uint8_t> RampMedia(int frames)
+{
+    return RiffMediaWriter().Format(1, 1, 0x4).Data(Ramp(frames)).Bytes();
+}
+} // namespace
+
+TEST_F(BankFixture, APostedEventPlaysItsSoundsMediaAtTheNodesVolumeAfterTheActionsDelay)
+{
+    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(4), 1)), AK::ResultSuccess);
+    ASSERT_EQ(AK::PostEvent(kPlayEvent, kHero, 1), AK::ResultSuccess);
+    ASSERT_EQ(AK::VoiceCount(), 1u);
+    // 1 ms at 48000 frames a second: 48 silent frames, then the ramp at half amplitude on both
+    // channels of the mono media.
+    const std::vector<float> block = Mix(56);
+    for (size_t f = 0; f < 48; ++f)
+        EXPECT_EQ(block[f * 2], 0.0f) << f;
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(block[(48 + i) * 2], 0.5f * float((i + 1) * 1000) / 32768.0f, 1e-4f) << i;
+        EXPECT_EQ(block[(48 + i) * 2 + 1], block[(48 + i) * 2]);
+    }
+    EXPECT_EQ(block[52 * 2], 0.0f) << "the media ended";
+    EXPECT_EQ(AK::VoiceCount(), 0u) << "an ended voice gives its media back";
+    EXPECT_EQ(AK::PostEvent(999, kHero, 2), AK::ResultIdNotFound);
+}
+
+TEST_F(BankFixture, VoicesFollowTheOutputsRateAndStopOnTheirObjectOrWithTheirBank)
+{
+    uint32_t bankID = 0;
+    // At an odd offset: the frames are read whatever their alignment.
+    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400), 0, 1), &bankID), AK::ResultSuccess);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    AK::PostEvent(kPlayEvent, kEnemy, 2);
+    // At 24000 Hz every output frame moves two media frames: frames 1, 3, 5 of both voices.
+    const std::vector<float> block = Mix(3, 1, 24000);
+    EXPECT_NEAR(block[1], 2.0f * 0.5f * 3000.0f / 32768.0f, 1e-4f);
+    AK::PostEvent(kStopEvent, kHero, 3);
+    EXPECT_EQ(AK::VoiceCount(), 1u) << "the stop names the hero's voice only";
+    EXPECT_NEAR(Mix(1)[0], 0.5f * 7000.0f / 32768.0f, 1e-4f);
+    // The unload stops the enemy's voice, which held the bank: the bank then goes.
+    EXPECT_EQ(manager.UnloadBank(bankID, nullptr), AK::ResultSuccess);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+    EXPECT_EQ(manager.FindBank(bankID), nullptr);
+    EXPECT_EQ(Mix(4), std::vector<float>(8, 0.0f));
+}
+
+TEST_F(BankFixture, TheGamesStopsEndVoicesByPlayingIdByObjectOrAll)
+{
+    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400))), AK::ResultSuccess);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    AK::PostEvent(kPlayEvent, kEnemy, 2);
+    AK::PostEvent(kPlayEvent, kEnemy, 3);
+    AK::StopPlayingID(1);
+    EXPECT_EQ(AK::VoiceCount(), 2u);
+    AK::StopAll(kEnemy);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+    AK::PostEvent(kPlayEvent, kHero, 4);
+    AK::PostEvent(kPlayEvent, kEnemy, 5);
+    AK::StopAll(AK::kAllGameObjects);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+}
+
+TEST_F(BankFixture, MediaThatAreNoPcmStartNoVoice)
+{
+    ASSERT_EQ(LoadCopied(VoiceBank(OggStub(64))), AK::ResultSuccess);
+    EXPECT_EQ(AK::PostEvent(kPlayEvent, kHero, 1), AK::ResultSuccess);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+    EXPECT_EQ(manager.Media().Count(), 1u) << "the media went back to the table";
+}
