@@ -25,6 +25,7 @@
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/map/tests/MapTestWorld.h"
+#include "game/platform/tests/SocialDouble.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     GameTests::InstallSceneDouble();
     GameTests::InstallInputDouble();
     SoundTests::InstallSoundKitDouble();
+    // The map's social row asks the platform for its achievement banner.
+    GameTests::InstallSocialDouble();
     EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_MapBenchFolder.c_str()).Get(); });
     EnterInternalCallOf<icall::Application_get_platform>([] { return int32_t{8}; });
     // The map's panel and pager need the animation, UI, text and toolkit modules.

@@ -376,8 +376,8 @@ TEST_F(ArtTest, EverySoundEventOfTheBanksReachesItsMedia)
         ASSERT_EQ(event->actions.size(), 1u) << sound.name;
         AK::IndexableObject* target = AK::LookupObject(AK::ObjectFamily::Nodes, event->actions[0]->targetID);
         ASSERT_NE(target, nullptr) << sound.name;
-        ASSERT_EQ(target->Kind(), AK::ObjectKind::Sound) << sound.name;
-        const AK::SoundSource source = static_cast<AK::Sound*>(target)->source;
+        ASSERT_EQ(target->Kind(), AK::HierarchyObjectType::Sound) << sound.name;
+        const AK::MediaSourceInfo source = static_cast<AK::Sound*>(target)->source;
         const MediaView media = manager.GetMedia(source.sourceID);
         ASSERT_NE(media.data, nullptr) << sound.name;
         EXPECT_EQ(media.size, source.mediaSize) << sound.name;
@@ -392,8 +392,8 @@ TEST_F(ArtTest, EverySoundEventOfTheBanksReachesItsMedia)
         ASSERT_NE(bankData, std::string::npos);
         EXPECT_TRUE(bank.substr(bankData, 8 + sound.samples.size() * 2) == wav.substr(wavData, 8 + sound.samples.size() * 2)) << sound.name;
         manager.ReleaseMedia(source.sourceID, media.bank);
-        target->Release();
-        found->Release();
+        target->ReleaseObject();
+        found->ReleaseObject();
     }
     EXPECT_EQ(events.size(), 10u);
     EXPECT_EQ(manager.PrepareEvents(events), AK::ResultSuccess);
