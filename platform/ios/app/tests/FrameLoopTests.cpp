@@ -185,7 +185,7 @@ TEST_F(FrameLoopTest, OnlyFramesMeantToBeSeenArePresented)
 
     m_Controller->WillResignActive();
     const int beforeInactive = presented;
-    m_Controller->CallbackPresent(&stats);
+    m_Controller->callbackPresent(&stats);
     EXPECT_EQ(presented, beforeInactive) << "nothing is presented while inactive";
     m_Engine.onLoopStep = nullptr;
 }
