@@ -21,9 +21,9 @@ SurfaceCapabilities InitRenderingGLES(int32_t api)
     if (api == apiOpenGLES3)
         return SurfaceCapabilities{true, true, true};
     SurfaceCapabilities caps;
-    caps.discard = GLESExtensionSupported("GL_EXT_discard_framebuffer");
-    caps.msaa = GLESExtensionSupported("GL_APPLE_framebuffer_multisample");
-    caps.packedDepthStencil = GLESExtensionSupported("GL_OES_packed_depth_stencil");
+    caps.discardSupported = GLESExtensionSupported("GL_EXT_discard_framebuffer");
+    caps.msaaSupported = GLESExtensionSupported("GL_APPLE_framebuffer_multisample");
+    caps.packedDepthStencilSupported = GLESExtensionSupported("GL_OES_packed_depth_stencil");
     return caps;
 }
 
@@ -70,7 +70,7 @@ SurfaceCapabilities SurfaceCapabilitiesForApi(int32_t api)
     switch (api)
     {
     case apiMetal:
-        caps.msaa = true;
+        caps.msaaSupported = true;
         break;
     case apiOpenGLES2:
     case apiOpenGLES3:

@@ -82,7 +82,7 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     }
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
-    if (!m_Engine.StartNoGraphics(m_BundlePath))
+    if (!m_Engine.PlayerStartNoGraphics(m_BundlePath))
         return false;
     if (!selectRenderingAPI())
         return false;
@@ -201,7 +201,7 @@ void RederAppController::WillTerminate()
     TraceLifecycle("-> applicationWillTerminate()\n");
     if (engineReady)
     {
-        m_Engine.Cleanup();
+        m_Engine.PlayerCleanup();
         engineReady = false;
     }
     m_Terminated = true;
@@ -241,12 +241,12 @@ bool RederAppController::startReder()
         AssertString("[RederAppController startReder:] called after Reder has been initialized");
         return false;
     }
-    if (!m_Engine.StartGraphics(RederSelectedRenderingAPI()))
+    if (!m_Engine.PlayerStartGraphics(RederSelectedRenderingAPI()))
         return false;
     if (!graphicsReady)
         callbackGfxInited();
 
-    m_Engine.LoadFirstScene();
+    m_Engine.PlayerLoadFirstScene();
     showGameUI();
     createDisplayLink();
     m_Engine.SetFocus(1);
@@ -262,7 +262,7 @@ void RederAppController::createDisplayLink()
 // ---------------------------------------------------------------------------------------------
 // Frames.
 
-void RederAppController::RepaintDisplayLink()
+void RederAppController::repaintDisplayLink()
 {
     // The link is paused during its tick: no tick nests inside a slow frame.
     if (!m_DisplayLinkRunning || m_InTick)
@@ -325,8 +325,8 @@ void RederAppController::HostRepaint()
 {
     {
         GLESFrameContext context(RederSelectedRenderingAPI());
-        m_Engine.UpdateInput();
-        m_Engine.LoopStep();
+        m_Engine.PlayerUpdateInput();
+        m_Engine.PlayerLoopStep();
     }
     ++m_EngineFrames;
 
@@ -334,7 +334,7 @@ void RederAppController::HostRepaint()
     const int32_t quit = m_Engine.GetQuitRequest(exitCode);
     if (quit == 0)
         return;
-    m_Engine.Cleanup();
+    m_Engine.PlayerCleanup();
     engineReady = false;
     if (quit == 1)
         QuitApplication(exitCode);

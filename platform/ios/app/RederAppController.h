@@ -22,19 +22,19 @@ class PlayerEngine
 public:
     virtual ~PlayerEngine() = default;
     // Stage 1; false after the failure line was printed.
-    virtual bool StartNoGraphics(const char* bundlePath) = 0;
+    virtual bool PlayerStartNoGraphics(const char* bundlePath) = 0;
     // Stage 2, for the selected API (0: the null device); false after the failure line.
-    virtual bool StartGraphics(int32_t api) = 0;
+    virtual bool PlayerStartGraphics(int32_t api) = 0;
     // Stage 3: the first scene; at once, or in the background behind the start-up splash when
     // the player settings show it.
-    virtual void LoadFirstScene() = 0;
-    virtual void UpdateInput() = 0;
-    // One engine frame (PlayerLoopStep without its quit check).
-    virtual void LoopStep() = 0;
+    virtual void PlayerLoadFirstScene() = 0;
+    virtual void PlayerUpdateInput() = 0;
+    // One engine frame, without its quit check.
+    virtual void PlayerLoopStep() = 0;
     // The quit the engine asked for in the last frame: 0 none, 1 quit the application, 2 stop the
     // display link; exitCode gets the code the script passed.
     virtual int32_t GetQuitRequest(int32_t& exitCode) = 0;
-    virtual void Cleanup() = 0;
+    virtual void PlayerCleanup() = 0;
     virtual void AfterFrame() = 0;
     // The life-cycle calls (RederPause ...).
     virtual void Pause(int pause) = 0;
@@ -76,7 +76,7 @@ public:
     // The run loop: runs what was scheduled (startReder:), once. False when a start stage failed.
     bool RunScheduled();
     // One display-link tick.
-    void RepaintDisplayLink();
+    void repaintDisplayLink();
 
     // Frame loop.
     void repaint();
