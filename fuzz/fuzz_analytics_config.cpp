@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RederEngine::Analytics::ContinuousEvent::Manager manager(owner);
     manager.RegisterCollector<float>("c", [] { return 1.0f; });
     manager.RegisterCollector<int32_t>("i", [] { return 2; });
-    manager.ConfigureEvents(config.limits);
+    manager.ConfigureEvents(config.events.limits);
     manager.Update(1.0f);
     manager.FlushAll();
     PersistentValues values;

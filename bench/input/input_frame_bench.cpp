@@ -50,7 +50,7 @@ void BM_InputFrame(benchmark::State& state)
     view.boundsHeight = 667;
     SetTouchMainView(&view);
     InitializeInputBackends();
-    ResetTouchState();
+    ResetTouchInput();
 
     for (int pad = 0; pad < 4; ++pad)
     {

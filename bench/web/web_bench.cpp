@@ -94,7 +94,7 @@ void BM_LargeDownload(benchmark::State& state)
     options.tls = tls;
     server.Start(options);
     if (tls)
-        TlsSetDefaultCAFile(server.WriteCaFile(folder).c_str());
+        tls::SetDefaultCAFile(server.WriteCaFile(folder).c_str());
     std::string url = server.GetBaseUrl() + "/large.bin";
     for (auto _ : state)
     {
@@ -121,7 +121,7 @@ size_t PipeRead(void* user, uint8_t* buffer, size_t length, TlsErrorState* state
     End* end = static_cast<End*>(user);
     if (end->in->bytes.empty())
     {
-        TlsRaiseError(state, kTlsUserWouldBlock);
+        tls::RaiseError(state, tls::UserWouldBlock);
         return 0;
     }
     size_t n = std::min(length, end->in->bytes.size());
@@ -146,37 +146,37 @@ void BM_TlsHandshake(benchmark::State& state)
 {
     TestCertificateAuthority authority;
     TestCertificate leaf = authority.MakeLeaf(TestLeafKind::Good);
-    TlsErrorState setup = TlsCreateErrorState();
-    TlsCertificateList* chain = TlsCreateCertificateList(&setup);
-    TlsAppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &setup);
-    TlsKey* key = TlsParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &setup);
+    TlsErrorState setup = tls::CreateErrorState();
+    TlsCertificateList* chain = tls::CreateCertificateList(&setup);
+    tls::AppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &setup);
+    TlsKey* key = tls::ParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &setup);
     for (auto _ : state)
     {
         Pipe toServer, toClient;
         End clientEnd{&toClient, &toServer}, serverEnd{&toServer, &toClient};
-        TlsErrorState s = TlsCreateErrorState();
-        TlsContext* server = TlsCreateServerContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&PipeRead, &PipeWrite, &serverEnd},
-                                                    TlsGetCertificateListRef(chain, &s), TlsGetKeyRef(key, &s), &s);
+        TlsErrorState s = tls::CreateErrorState();
+        TlsContext* server = tls::CreateServerContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&PipeRead, &PipeWrite, &serverEnd},
+                                                      tls::GetCertificateListRef(chain, &s), tls::GetKeyRef(key, &s), &s);
         TlsContext* client =
-            TlsCreateClientContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&PipeRead, &PipeWrite, &clientEnd}, "localhost", 9, &s);
-        TlsSetVerifyCallback(client, &AcceptAll, nullptr, &s);
+            tls::CreateClientContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&PipeRead, &PipeWrite, &clientEnd}, "localhost", 9, &s);
+        tls::SetVerifyCallback(client, &AcceptAll, nullptr, &s);
         bool clientDone = false, serverDone = false;
         for (int round = 0; round < 50 && !(clientDone && serverDone); ++round)
         {
-            TlsErrorState c = TlsCreateErrorState(), v = TlsCreateErrorState();
-            TlsProcessHandshake(client, &c);
-            TlsProcessHandshake(server, &v);
-            clientDone = c.code == kTlsSuccess;
-            serverDone = v.code == kTlsSuccess;
+            TlsErrorState c = tls::CreateErrorState(), v = tls::CreateErrorState();
+            tls::ProcessHandshake(client, &c);
+            tls::ProcessHandshake(server, &v);
+            clientDone = c.code == tls::Success;
+            serverDone = v.code == tls::Success;
         }
         if (!clientDone || !serverDone)
             state.SkipWithError("handshake failed");
-        TlsFreeContext(client, &s);
-        TlsFreeContext(server, &s);
+        tls::FreeContext(client, &s);
+        tls::FreeContext(server, &s);
     }
     state.SetItemsProcessed(state.iterations());
-    TlsFreeKey(key, &setup);
-    TlsFreeCertificateList(chain, &setup);
+    tls::FreeKey(key, &setup);
+    tls::FreeCertificateList(chain, &setup);
 }
 BENCHMARK(BM_TlsHandshake)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -241,7 +241,7 @@ void ReadConfigSection(const char* key, const rapidjson::Value& root, ConfigValu
     if (const rapidjson::Value* session = Member(*section, "session"))
         ReadSessionConfig(*session, config.session);
     if (const rapidjson::Value* events = Member(*section, "events"); events && events->IsObject())
-        ReadNamedLimitsMember(*events, "limits", config.limits);
+        ReadNamedLimitsMember(*events, "limits", config.events.limits);
 }
 
 void ReadConfigSection(const char* key, const rapidjson::Value& root, CustomEventsConfigValue& config)
@@ -254,9 +254,9 @@ void ReadConfigSection(const char* key, const rapidjson::Value& root, CustomEven
     if (!events || !events->IsObject())
         return;
     if (const rapidjson::Value* customEvent = Member(*events, "custom_event"))
-        ReadLimitEventConfig(*customEvent, config.custom_event);
-    ReadNamedLimitsMember(*events, "custom_limits", config.custom_limits);
-    ReadNamedLimitsMember(*events, "limits", config.limits);
+        ReadLimitEventConfig(*customEvent, config.events.custom_event);
+    ReadNamedLimitsMember(*events, "custom_limits", config.events.custom_limits);
+    ReadNamedLimitsMember(*events, "limits", config.events.limits);
 }
 
 void PersistentValues::Reset()

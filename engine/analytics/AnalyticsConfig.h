@@ -47,6 +47,14 @@ struct SessionConfig
     GroupingConfig grouping;
 };
 
+// The "events" member of both sections; the core's reads only "limits".
+struct EventsConfig
+{
+    LimitEventConfig custom_event;
+    NamedLimitEventConfig custom_limits;
+    NamedLimitEventConfig limits;
+};
+
 // The "connect" section: the core's configuration.
 struct ConfigValue
 {
@@ -59,16 +67,14 @@ struct ConfigValue
     int32_t protocol_version = -1;
     std::vector<int32_t> app_running_timeout_in_sec{300, 600, 900};
     SessionConfig session;
-    NamedLimitEventConfig limits;   // "events": {"limits": ...}
+    EventsConfig events;
 };
 
 // The "analytics" section: the limits of the scripts' custom events.
 struct CustomEventsConfigValue
 {
     bool enabled = true;
-    LimitEventConfig custom_event;
-    NamedLimitEventConfig custom_limits;
-    NamedLimitEventConfig limits;
+    EventsConfig events;
 };
 
 struct PersistentValues

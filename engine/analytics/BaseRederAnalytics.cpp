@@ -337,7 +337,7 @@ void BaseRederAnalytics::OnConfigApplied()
             m_ProtocolVersion = uint32_t(m_Config.protocol_version);
         m_BeatIndex = 0;
         m_BeatInterval = m_Config.app_running_timeout_in_sec.empty() ? 3600u : uint32_t(m_Config.app_running_timeout_in_sec[0]);
-        m_ContinuousEvents.ConfigureEvents(m_Config.limits);
+        m_ContinuousEvents.ConfigureEvents(m_Config.events.limits);
     }
     if (!m_Enabled.load())
     {
@@ -673,8 +673,8 @@ int32_t BaseRederAnalytics::CheckEventLimits(const std::string& fullName, bool c
         registered = m_RegisteredLimits.emplace(fullName, defaults).first;
     }
     LimitEventConfig entry = registered->second;
-    auto configured = m_Config.limits.find(fullName);
-    if (configured != m_Config.limits.end())
+    auto configured = m_Config.events.limits.find(fullName);
+    if (configured != m_Config.events.limits.end())
         entry = configured->second;
     if (!entry.enabled)
         return kDisabled;

@@ -122,9 +122,9 @@ int32_t RederAnalytics::SendCustomEvent(UserCustomEvent* event)
     {
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
         const std::string& name = event->GetCustomName();
-        auto own = m_CustomConfig.custom_limits.find(name);
-        bool hasOwn = own != m_CustomConfig.custom_limits.end();
-        const LimitEventConfig& limits = hasOwn ? own->second : m_CustomConfig.custom_event;
+        auto own = m_CustomConfig.events.custom_limits.find(name);
+        bool hasOwn = own != m_CustomConfig.events.custom_limits.end();
+        const LimitEventConfig& limits = hasOwn ? own->second : m_CustomConfig.events.custom_event;
         EventRateCounter& counter = hasOwn ? m_CustomCounters[name] : m_SharedCounter;
         if (!limits.enabled)
             return kDisabled;

@@ -296,12 +296,12 @@ bool TransportiPhone::OnValidateCertificate(const void* der, uint32_t length)
 {
     if (m_CertificateHandler == nullptr)
         return false;
-    TlsErrorState state = TlsCreateErrorState();
-    TlsCertificateList* list = TlsCreateCertificateListFromDer(static_cast<const uint8_t*>(der), length, &state);
+    TlsErrorState state = tls::CreateErrorState();
+    TlsCertificateList* list = tls::CreateCertificateListFromDer(static_cast<const uint8_t*>(der), length, &state);
     if (list == nullptr)
         return false;
-    bool accepted = m_CertificateHandler->ValidateCertificate(TlsGetCertificateListRef(list, &state));
-    TlsFreeCertificateList(list, &state);
+    bool accepted = m_CertificateHandler->ValidateCertificate(tls::GetCertificateListRef(list, &state));
+    tls::FreeCertificateList(list, &state);
     return accepted;
 }
 

@@ -103,9 +103,9 @@ void NetConnection::Release()
     if (m_Tls != nullptr)
     {
         const TlsInterface* tls = RuntimeTls();
-        TlsErrorState state = tls->createErrorState();
-        tls->notifyClose(m_Tls, &state);
-        tls->freeContext(m_Tls, &state);
+        TlsErrorState state = tls->CreateErrorState();
+        tls->NotifyClose(m_Tls, &state);
+        tls->FreeContext(m_Tls, &state);
         m_Tls = nullptr;
     }
     if (m_Fd >= 0)
@@ -123,18 +123,18 @@ void NetConnection::StartTls(const std::string& host)
     const TlsInterface* tls = RuntimeTls();
     if (tls == nullptr)
         throw TelemetryWireError("a host other than loopback needs TLS, and none is available");
-    TlsErrorState state = tls->createErrorState();
-    m_Tls = tls->createClientContext(tls->defaultProtocolRange, TlsTransportCallbacks{&TlsReadCallback, &TlsWriteCallback, this}, host.c_str(),
+    TlsErrorState state = tls->CreateErrorState();
+    m_Tls = tls->CreateClientContext(tls->defaultProtocolRange, TlsTransportCallbacks{&TlsReadCallback, &TlsWriteCallback, this}, host.c_str(),
                                      host.size(), &state);
-    if (m_Tls == nullptr || state.code != kTlsSuccess)
+    if (m_Tls == nullptr || state.code != tls::Success)
         throw TelemetryWireError("the TLS connection could not be set up");
     for (;;)
     {
-        TlsErrorState step = tls->createErrorState();
-        const uint32_t verified = tls->processHandshake(m_Tls, &step);
-        if (step.code == kTlsUserWouldBlock && !m_RawFailed)
+        TlsErrorState step = tls->CreateErrorState();
+        const uint32_t verified = tls->ProcessHandshake(m_Tls, &step);
+        if (step.code == tls::UserWouldBlock && !m_RawFailed)
             continue;
-        if (step.code != kTlsSuccess)
+        if (step.code != tls::Success)
             throw TelemetryWireError("the TLS handshake failed");
         if (verified != kTlsVerifySuccess)
             throw TelemetryWireError("the server's certificate was refused");
@@ -185,7 +185,7 @@ size_t NetConnection::TlsReadCallback(void* self, uint8_t* buffer, size_t length
     catch (const TelemetryWireError&)
     {
         connection->m_RawFailed = true;
-        RuntimeTls()->raiseError(state, kTlsInternalError);
+        RuntimeTls()->RaiseError(state, tls::InternalError);
         return 0;
     }
 }
@@ -200,7 +200,7 @@ size_t NetConnection::TlsWriteCallback(void* self, const uint8_t* data, size_t l
     catch (const TelemetryWireError&)
     {
         connection->m_RawFailed = true;
-        RuntimeTls()->raiseError(state, kTlsInternalError);
+        RuntimeTls()->RaiseError(state, tls::InternalError);
         return 0;
     }
 }
@@ -216,11 +216,11 @@ void NetConnection::Write(const std::vector<uint8_t>& bytes)
     size_t done = 0;
     while (done < bytes.size())
     {
-        TlsErrorState state = tls->createErrorState();
-        const size_t written = tls->write(m_Tls, bytes.data() + done, bytes.size() - done, &state);
-        if (state.code == kTlsUserWouldBlock && !m_RawFailed)
+        TlsErrorState state = tls->CreateErrorState();
+        const size_t written = tls->Write(m_Tls, bytes.data() + done, bytes.size() - done, &state);
+        if (state.code == tls::UserWouldBlock && !m_RawFailed)
             continue;
-        if (state.code != kTlsSuccess)
+        if (state.code != tls::Success)
             throw TelemetryWireError("sending the request failed");
         done += written;
     }
@@ -233,13 +233,13 @@ size_t NetConnection::Read(uint8_t* buffer, size_t length)
     const TlsInterface* tls = RuntimeTls();
     for (;;)
     {
-        TlsErrorState state = tls->createErrorState();
-        const size_t got = tls->read(m_Tls, buffer, length, &state);
-        if (state.code == kTlsSuccess)
+        TlsErrorState state = tls->CreateErrorState();
+        const size_t got = tls->Read(m_Tls, buffer, length, &state);
+        if (state.code == tls::Success)
             return got;
-        if (state.code == kTlsStreamClosed)
+        if (state.code == tls::StreamClosed)
             return 0;
-        if (m_RawFailed || (state.code != kTlsUserWouldBlock && state.code != kTlsSuccess))
+        if (m_RawFailed || (state.code != tls::UserWouldBlock && state.code != tls::Success))
             throw TelemetryWireError("reading the reply failed");
     }
 }

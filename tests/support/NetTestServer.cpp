@@ -83,9 +83,9 @@ struct NetTestServer::TlsIdentity
     TlsKey* key = nullptr;
     ~TlsIdentity()
     {
-        TlsErrorState state = TlsCreateErrorState();
-        TlsFreeCertificateList(chain, &state);
-        TlsFreeKey(key, &state);
+        TlsErrorState state = tls::CreateErrorState();
+        tls::FreeCertificateList(chain, &state);
+        tls::FreeKey(key, &state);
     }
 };
 
@@ -167,11 +167,11 @@ bool NetTestServer::Start(const Options& options)
         m_CaPem = m_Authority->GetCertificatePem();
         TestCertificate leaf = m_Authority->MakeLeaf(options.leaf);
         m_Identity = std::make_unique<TlsIdentity>();
-        TlsErrorState state = TlsCreateErrorState();
-        m_Identity->chain = TlsCreateCertificateList(&state);
-        TlsAppendCertificatePem(m_Identity->chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &state);
-        m_Identity->key = TlsParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &state);
-        if (state.code != kTlsSuccess)
+        TlsErrorState state = tls::CreateErrorState();
+        m_Identity->chain = tls::CreateCertificateList(&state);
+        tls::AppendCertificatePem(m_Identity->chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &state);
+        m_Identity->key = tls::ParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &state);
+        if (state.code != tls::Success)
             return false;
     }
     m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -302,9 +302,9 @@ void NetTestServer::Serve(int socket)
     Connection connection(socket, m_StopRead);
     if (m_Options.tls)
     {
-        TlsErrorState state = TlsCreateErrorState();
-        TlsHandle chain = TlsGetCertificateListRef(m_Identity->chain, &state);
-        TlsHandle key = TlsGetKeyRef(m_Identity->key, &state);
+        TlsErrorState state = tls::CreateErrorState();
+        TlsHandle chain = tls::GetCertificateListRef(m_Identity->chain, &state);
+        TlsHandle key = tls::GetKeyRef(m_Identity->key, &state);
         if (connection.stream.StartServerTls(chain, key, kTlsDefaultProtocolRange) != NetStatus::Ok)
             return;
     }

@@ -68,8 +68,8 @@ TEST(AnalyticsConfig, MissingKeysKeepEarlierValuesAndScalarsCoerce)
 TEST(AnalyticsConfig, LimitMapsFromObjectsArraysAndOtherNodes)
 {
     ConfigValue config = ReadConnect(R"({"connect":{"events":{"limits":{"a":{}}}}})");
-    ASSERT_EQ(config.limits.size(), 1u);
-    const LimitEventConfig& a = config.limits.at("a");
+    ASSERT_EQ(config.events.limits.size(), 1u);
+    const LimitEventConfig& a = config.events.limits.at("a");
     EXPECT_TRUE(a.enabled);
     EXPECT_EQ(a.limits, 100u);
     EXPECT_EQ(a.max_event_per_hour, 100u);
@@ -77,18 +77,18 @@ TEST(AnalyticsConfig, LimitMapsFromObjectsArraysAndOtherNodes)
     EXPECT_EQ(a.max_total_items_size, 500u);
 
     config = ReadConnect(R"({"connect":{"events":{"limits":[{"first":"n","second":{"max_event_per_hour":5}},{"first":"n","second":{"max_event_per_hour":9}}]}}})");
-    EXPECT_EQ(config.limits.at("n").max_event_per_hour, 5u);
+    EXPECT_EQ(config.events.limits.at("n").max_event_per_hour, 5u);
     config = ReadConnect(R"({"connect":{"events":{"limits":{"n":{"max_event_per_hour":5},"n":{"max_event_per_hour":9}}}}})");
-    EXPECT_EQ(config.limits.at("n").max_event_per_hour, 9u);
+    EXPECT_EQ(config.events.limits.at("n").max_event_per_hour, 9u);
 
     {
         LogCapture log;
         config = ReadConnect(R"({"connect":{"events":{"limits":3}}})", config);
         EXPECT_TRUE(log.HasMessage("Unexpected node type."));
     }
-    EXPECT_EQ(config.limits.size(), 1u);
+    EXPECT_EQ(config.events.limits.size(), 1u);
     config = ReadConnect(R"({"connect":{"events":{"limits":null}}})", config);
-    EXPECT_TRUE(config.limits.empty());
+    EXPECT_TRUE(config.events.limits.empty());
 }
 
 TEST(AnalyticsConfig, TheCustomSectionReadsItsOwnLimits)
@@ -97,9 +97,9 @@ TEST(AnalyticsConfig, TheCustomSectionReadsItsOwnLimits)
     CustomEventsConfigValue config;
     ReadConfigSection("analytics", document, config);
     EXPECT_FALSE(config.enabled);
-    EXPECT_EQ(config.custom_event.max_num_of_items, 4u);
-    EXPECT_EQ(config.custom_event.max_event_per_hour, 100u);
-    EXPECT_EQ(config.custom_limits.at("x").limits, 3u);
+    EXPECT_EQ(config.events.custom_event.max_num_of_items, 4u);
+    EXPECT_EQ(config.events.custom_event.max_event_per_hour, 100u);
+    EXPECT_EQ(config.events.custom_limits.at("x").limits, 3u);
 }
 
 TEST(AnalyticsConfig, PersistentValuesSurviveTheirJson)

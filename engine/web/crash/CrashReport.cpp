@@ -186,7 +186,7 @@ const char* InstallModeName(int32_t mode)
     return mode >= 1 && mode <= 5 ? kNames[mode - 1] : "";
 }
 
-std::string CrashReportToJson(const CrashReport& report)
+std::string ReportToJson(const CrashReport& report)
 {
     rapidjson::StringBuffer buffer;
     JsonWriter w(buffer);
@@ -208,7 +208,7 @@ std::string CrashReportToJson(const CrashReport& report)
         WriteNativeCrash(w, report);
     w.Key("log_messages");
     w.StartArray();
-    for (const CrashReportLogMessage& entry : report.logMessages)
+    for (const LogMessageEntry& entry : report.logMessages)
     {
         w.StartObject();
         Text(w, "message", entry.message);

@@ -62,7 +62,7 @@ struct CrashReportThread
     std::vector<CrashReportFrame> frames;
 };
 
-struct CrashReportLogMessage
+struct LogMessageEntry
 {
     std::string message;
     uint64_t timestamp = 0;
@@ -88,7 +88,7 @@ struct CrashReport
     uint64_t signalAddress = 0, signalPc = 0;
     std::vector<CrashReportThread> threads;
 
-    std::vector<CrashReportLogMessage> logMessages;
+    std::vector<LogMessageEntry> logMessages;
     std::map<std::string, std::string> userMetadata;
 
     // Cuts the message and the stack trace to their limits.
@@ -100,4 +100,4 @@ struct CrashReport
 // "store", "dev_release", "adhoc", "enterprise", "editor" for install modes 1 to 5, else "".
 const char* InstallModeName(int32_t mode);
 // Compact JSON, members in the report's fixed order.
-std::string CrashReportToJson(const CrashReport& report);
+std::string ReportToJson(const CrashReport& report);

@@ -89,7 +89,7 @@ bool CrashReportingService::SetLogBufferSize(int32_t size)
     return false;
 }
 
-void CrashReportingService::FillDeviceFields(CrashReport& report, bool withLogs)
+void CrashReportingService::FillReportDeviceFields(CrashReport& report, bool withLogs)
 {
     CrashReportDeviceFields fields;
     if (m_DeviceSource != nullptr)
@@ -107,11 +107,11 @@ void CrashReportingService::FillDeviceFields(CrashReport& report, bool withLogs)
     report.userMetadata = m_UserMetadata;
 }
 
-void CrashReportingService::Send(const CrashReport& report)
+void CrashReportingService::SendReport(const CrashReport& report)
 {
     t_Sending = true;
     PrintConsole("Uploading Crash Report\n");
-    std::string json = CrashReportToJson(report);
+    std::string json = ReportToJson(report);
     RederWebRequest* request = RederWebRequest::Create();
     if (request != nullptr)
     {
@@ -134,7 +134,7 @@ void CrashReportingService::OnLogMessage(const std::string& message, const std::
         return;
     if (type != LogType::Exception)
     {
-        CrashReportLogMessage entry;
+        LogMessageEntry entry;
         entry.message = message;
         entry.timestamp = MillisecondsSince1970();
         entry.type = int16_t(type);
@@ -153,7 +153,7 @@ void CrashReportingService::OnLogMessage(const std::string& message, const std::
             CrashReport report;
             report.device.clientReportId = NewClientReportId();
             report.SetManagedException(typeText, message, stackTrace);
-            FillDeviceFields(report, true);
+            FillReportDeviceFields(report, true);
             outgoing.push_back(report);
             report.counter = 0;
             m_ExceptionReports.emplace(key, std::move(report));
@@ -161,13 +161,13 @@ void CrashReportingService::OnLogMessage(const std::string& message, const std::
         }
         else
         {
-            FillDeviceFields(found->second, true);
+            FillReportDeviceFields(found->second, true);
             ++found->second.counter;
             shutOff = found->second.counter > kMaxRepeats || m_ExceptionReports.size() > kMaxStoredReports;
         }
     }
     for (const CrashReport& report : outgoing)
-        Send(report);
+        SendReport(report);
     if (shutOff)
         ShutOff();
 }
@@ -185,7 +185,7 @@ int32_t CrashReportingService::FlushReports()
         m_ExceptionReports.clear();
     }
     for (const CrashReport& report : outgoing)
-        Send(report);
+        SendReport(report);
     return int32_t(outgoing.size());
 }
 
@@ -203,8 +203,8 @@ void CrashReportingService::ProcessPendingNativeCrash()
     if (m_PendingCrashSource == nullptr || !m_PendingCrashSource(report))
         return;
     report.device.clientReportId = NewClientReportId();
-    FillDeviceFields(report, false);
-    Send(report);
+    FillReportDeviceFields(report, false);
+    SendReport(report);
 }
 
 void CrashReportingService::RegisterLogObserver()

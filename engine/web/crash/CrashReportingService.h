@@ -58,8 +58,8 @@ public:
     size_t GetStoredReportCount();
 
 private:
-    void FillDeviceFields(CrashReport& report, bool withLogs);
-    void Send(const CrashReport& report);
+    void FillReportDeviceFields(CrashReport& report, bool withLogs);
+    void SendReport(const CrashReport& report);
     void ShutOff();
     void ProcessPendingNativeCrash();
 

@@ -1,9 +1,9 @@
 #include "engine/web/crash/LogMessageBuffer.h"
 #include <algorithm>
 
-std::vector<CrashReportLogMessage> LogMessageBuffer::OrderedLocked() const
+std::vector<LogMessageEntry> LogMessageBuffer::OrderedLocked() const
 {
-    std::vector<CrashReportLogMessage> ordered;
+    std::vector<LogMessageEntry> ordered;
     if (m_Wrapped)
         ordered.insert(ordered.end(), m_Entries.begin() + m_WritePosition, m_Entries.end());
     ordered.insert(ordered.end(), m_Entries.begin(), m_Entries.begin() + m_WritePosition);
@@ -17,9 +17,9 @@ bool LogMessageBuffer::SetSize(int32_t size)
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (size_t(size) == m_Entries.size())
         return true;
-    std::vector<CrashReportLogMessage> ordered = OrderedLocked();
+    std::vector<LogMessageEntry> ordered = OrderedLocked();
     size_t kept = std::min(ordered.size(), size_t(size));
-    m_Entries.assign(size_t(size), CrashReportLogMessage());
+    m_Entries.assign(size_t(size), LogMessageEntry());
     std::copy(ordered.end() - std::ptrdiff_t(kept), ordered.end(), m_Entries.begin());
     m_Wrapped = size != 0 && kept == size_t(size);
     m_WritePosition = m_Wrapped ? 0 : int32_t(kept);
@@ -32,7 +32,7 @@ int32_t LogMessageBuffer::GetSize() const
     return int32_t(m_Entries.size());
 }
 
-void LogMessageBuffer::Append(CrashReportLogMessage entry)
+void LogMessageBuffer::Append(LogMessageEntry entry)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Entries.empty())
@@ -47,7 +47,7 @@ void LogMessageBuffer::Append(CrashReportLogMessage entry)
     }
 }
 
-std::vector<CrashReportLogMessage> LogMessageBuffer::GetEntries() const
+std::vector<LogMessageEntry> LogMessageBuffer::GetEntries() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return OrderedLocked();

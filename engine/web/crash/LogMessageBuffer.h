@@ -18,9 +18,9 @@ public:
     bool SetSize(int32_t size);
     int32_t GetSize() const;
     // The message is cut to the report's message limit; nothing is kept at size 0.
-    void Append(CrashReportLogMessage entry);
+    void Append(LogMessageEntry entry);
     // Oldest first.
-    std::vector<CrashReportLogMessage> GetEntries() const;
+    std::vector<LogMessageEntry> GetEntries() const;
     bool IsWrapped() const;
     // For a crash handler only: the entries oldest first, without the lock and without allocating.
     template<class Visit>
@@ -34,10 +34,10 @@ public:
     }
 
 private:
-    std::vector<CrashReportLogMessage> OrderedLocked() const;
+    std::vector<LogMessageEntry> OrderedLocked() const;
 
     mutable std::mutex m_Mutex;
     bool m_Wrapped = false;
     int32_t m_WritePosition = 0;
-    std::vector<CrashReportLogMessage> m_Entries;
+    std::vector<LogMessageEntry> m_Entries;
 };

@@ -41,7 +41,7 @@ size_t MemoryRead(void* userData, uint8_t* buffer, size_t length, TlsErrorState*
     MemoryEnd* end = static_cast<MemoryEnd*>(userData);
     if (end->incoming->bytes.empty())
     {
-        TlsRaiseError(state, kTlsUserWouldBlock);
+        tls::RaiseError(state, tls::UserWouldBlock);
         return 0;
     }
     size_t n = std::min(length, end->incoming->bytes.size());
@@ -72,54 +72,54 @@ TEST(TlsInterface, PemListsKeepTheFirstBlocksErrorAndCountTheRest)
     std::string damaged = ca;
     damaged.replace(damaged.find('\n') + 5, 4, "!!!!");
     std::string text = damaged + ca;
-    TlsErrorState state = TlsCreateErrorState();
-    TlsCertificateList* list = TlsCreateCertificateList(&state);
-    EXPECT_EQ(TlsAppendCertificatePem(list, text.c_str(), text.size(), &state), 1u);
-    EXPECT_EQ(state.code, kTlsInvalidFormat);
+    TlsErrorState state = tls::CreateErrorState();
+    TlsCertificateList* list = tls::CreateCertificateList(&state);
+    EXPECT_EQ(tls::AppendCertificatePem(list, text.c_str(), text.size(), &state), 1u);
+    EXPECT_EQ(state.code, tls::InvalidFormat);
     EXPECT_NE(state.reserved, 0);
 
-    TlsErrorState blankState = TlsCreateErrorState();
-    EXPECT_EQ(TlsAppendCertificatePem(list, " \n\t\r ", 5, &blankState), 0u);
-    EXPECT_EQ(blankState.code, kTlsSuccess);
-    EXPECT_EQ(TlsAppendCertificatePem(list, "nothing here", 12, &blankState), 0u);
-    EXPECT_EQ(blankState.code, kTlsInvalidFormat);
-    TlsFreeCertificateList(list, &blankState);
+    TlsErrorState blankState = tls::CreateErrorState();
+    EXPECT_EQ(tls::AppendCertificatePem(list, " \n\t\r ", 5, &blankState), 0u);
+    EXPECT_EQ(blankState.code, tls::Success);
+    EXPECT_EQ(tls::AppendCertificatePem(list, "nothing here", 12, &blankState), 0u);
+    EXPECT_EQ(blankState.code, tls::InvalidFormat);
+    tls::FreeCertificateList(list, &blankState);
 }
 
 TEST(TlsInterface, ExportingACertificateReportsSizeAndShortBuffers)
 {
     const std::string& ca = PemData().authority.GetCertificatePem();
-    TlsErrorState state = TlsCreateErrorState();
-    TlsCertificateList* list = TlsCreateCertificateList(&state);
-    ASSERT_EQ(TlsAppendCertificatePem(list, ca.c_str(), ca.size(), &state), 1u);
-    TlsHandle certificate = TlsGetCertificate(TlsGetCertificateListRef(list, &state), 0, &state);
+    TlsErrorState state = tls::CreateErrorState();
+    TlsCertificateList* list = tls::CreateCertificateList(&state);
+    ASSERT_EQ(tls::AppendCertificatePem(list, ca.c_str(), ca.size(), &state), 1u);
+    TlsHandle certificate = tls::GetCertificate(tls::GetCertificateListRef(list, &state), 0, &state);
     ASSERT_NE(certificate, kTlsInvalidHandle);
-    EXPECT_EQ(TlsGetCertificate(TlsGetCertificateListRef(list, &state), 5, &state), kTlsInvalidHandle);
-    EXPECT_EQ(state.code, kTlsSuccess);
-    size_t size = TlsExportCertificateDer(certificate, nullptr, 0, &state);
+    EXPECT_EQ(tls::GetCertificate(tls::GetCertificateListRef(list, &state), 5, &state), kTlsInvalidHandle);
+    EXPECT_EQ(state.code, tls::Success);
+    size_t size = tls::ExportCertificateDer(certificate, nullptr, 0, &state);
     ASSERT_GT(size, 100u);
     std::vector<uint8_t> buffer(size);
-    TlsErrorState shortState = TlsCreateErrorState();
-    EXPECT_EQ(TlsExportCertificateDer(certificate, buffer.data(), size - 1, &shortState), 0u);
-    EXPECT_EQ(shortState.code, kTlsBufferOverflow);
-    EXPECT_EQ(TlsExportCertificateDer(certificate, buffer.data(), size, &state), size);
+    TlsErrorState shortState = tls::CreateErrorState();
+    EXPECT_EQ(tls::ExportCertificateDer(certificate, buffer.data(), size - 1, &shortState), 0u);
+    EXPECT_EQ(shortState.code, tls::BufferOverflow);
+    EXPECT_EQ(tls::ExportCertificateDer(certificate, buffer.data(), size, &state), size);
     EXPECT_EQ(buffer[0], 0x30);
 
-    TlsErrorState bad = TlsCreateErrorState();
+    TlsErrorState bad = tls::CreateErrorState();
     bad.magic = 0;
-    EXPECT_EQ(TlsExportCertificateDer(certificate, nullptr, 0, &bad), 0u);
-    EXPECT_EQ(bad.code, kTlsSuccess);
-    TlsFreeCertificateList(list, &state);
+    EXPECT_EQ(tls::ExportCertificateDer(certificate, nullptr, 0, &bad), 0u);
+    EXPECT_EQ(bad.code, tls::Success);
+    tls::FreeCertificateList(list, &state);
 }
 
 TEST(TlsInterface, KeysParseAndAnEncryptedKeyWantsItsPassword)
 {
     const std::string& pem = PemData().leaf.keyPem;
-    TlsErrorState state = TlsCreateErrorState();
-    TlsKey* key = TlsParseKeyPem(pem.c_str(), pem.size(), nullptr, 0, &state);
+    TlsErrorState state = tls::CreateErrorState();
+    TlsKey* key = tls::ParseKeyPem(pem.c_str(), pem.size(), nullptr, 0, &state);
     ASSERT_NE(key, nullptr);
-    EXPECT_NE(TlsGetKeyRef(key, &state), kTlsInvalidHandle);
-    TlsFreeKey(key, &state);
+    EXPECT_NE(tls::GetKeyRef(key, &state), kTlsInvalidHandle);
+    tls::FreeKey(key, &state);
 
     // EncryptedPrivateKeyInfo: PBES2 (PBKDF2 with HMAC-SHA1, DES-EDE3-CBC) over 48 bytes that are no key.
     const uint8_t encrypted[] = {
@@ -128,31 +128,31 @@ TEST(TlsInterface, KeysParseAndAnEncryptedKeyWantsItsPassword)
         0x02, 0x08, 0x00, 0x30, 0x14, 0x06, 0x08, 0x2a, 0x86, 0x48, 0x86, 0xf7, 0x0d, 0x03, 0x07, 0x04, 0x08, 1, 2, 3, 4, 5, 6, 7, 8, 0x04,
         0x30, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
         35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48};
-    TlsErrorState noPassword = TlsCreateErrorState();
-    EXPECT_EQ(TlsParseKeyDer(encrypted, sizeof(encrypted), nullptr, 0, &noPassword), nullptr);
-    EXPECT_EQ(noPassword.code, kTlsInvalidPassword);
-    TlsErrorState wrongPassword = TlsCreateErrorState();
-    EXPECT_EQ(TlsParseKeyDer(encrypted, sizeof(encrypted), "wrong", 5, &wrongPassword), nullptr);
-    EXPECT_EQ(wrongPassword.code, kTlsInvalidPassword);
-    TlsErrorState garbage = TlsCreateErrorState();
-    EXPECT_EQ(TlsParseKeyDer(encrypted + 3, 20, nullptr, 0, &garbage), nullptr);
-    EXPECT_EQ(garbage.code, kTlsInvalidFormat);
+    TlsErrorState noPassword = tls::CreateErrorState();
+    EXPECT_EQ(tls::ParseKeyDer(encrypted, sizeof(encrypted), nullptr, 0, &noPassword), nullptr);
+    EXPECT_EQ(noPassword.code, tls::InvalidPassword);
+    TlsErrorState wrongPassword = tls::CreateErrorState();
+    EXPECT_EQ(tls::ParseKeyDer(encrypted, sizeof(encrypted), "wrong", 5, &wrongPassword), nullptr);
+    EXPECT_EQ(wrongPassword.code, tls::InvalidPassword);
+    TlsErrorState garbage = tls::CreateErrorState();
+    EXPECT_EQ(tls::ParseKeyDer(encrypted + 3, 20, nullptr, 0, &garbage), nullptr);
+    EXPECT_EQ(garbage.code, tls::InvalidFormat);
 }
 
 TEST(TlsInterface, VerifyFlagsConvert)
 {
-    EXPECT_EQ(TlsConvertVerifyFlags(0), 0u);
-    EXPECT_EQ(TlsConvertVerifyFlags(0x1 | 0x10000), 0x08000001u);
-    EXPECT_EQ(TlsConvertVerifyFlags(0x100000), 0x08000000u);
-    EXPECT_EQ(TlsConvertVerifyFlags(0x4 | 0x8), 0xCu);
+    EXPECT_EQ(tls::ConvertVerifyFlags(0), 0u);
+    EXPECT_EQ(tls::ConvertVerifyFlags(0x1 | 0x10000), 0x08000001u);
+    EXPECT_EQ(tls::ConvertVerifyFlags(0x100000), 0x08000000u);
+    EXPECT_EQ(tls::ConvertVerifyFlags(0x4 | 0x8), 0xCu);
 }
 
 TEST(TlsInterface, VerificationAgainstAnExplicitCA)
 {
     TestCertificateAuthority& authority = PemData().authority;
-    TlsErrorState state = TlsCreateErrorState();
-    TlsCertificateList* trusted = TlsCreateCertificateList(&state);
-    TlsAppendCertificatePem(trusted, authority.GetCertificatePem().c_str(), authority.GetCertificatePem().size(), &state);
+    TlsErrorState state = tls::CreateErrorState();
+    TlsCertificateList* trusted = tls::CreateCertificateList(&state);
+    tls::AppendCertificatePem(trusted, authority.GetCertificatePem().c_str(), authority.GetCertificatePem().size(), &state);
     struct Case
     {
         TestLeafKind kind;
@@ -171,16 +171,16 @@ TEST(TlsInterface, VerificationAgainstAnExplicitCA)
     for (const Case& c : cases)
     {
         TestCertificate leaf = authority.MakeLeaf(c.kind);
-        TlsCertificateList* chain = TlsCreateCertificateList(&state);
-        TlsAppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &state);
-        uint32_t result = TlsVerifyWithExplicitCA(TlsGetCertificateListRef(chain, &state), TlsGetCertificateListRef(trusted, &state), c.name,
-                                                  std::strlen(c.name), nullptr, nullptr, &state);
+        TlsCertificateList* chain = tls::CreateCertificateList(&state);
+        tls::AppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &state);
+        uint32_t result = tls::VerifyWithExplicitCA(tls::GetCertificateListRef(chain, &state), tls::GetCertificateListRef(trusted, &state), c.name,
+                                                    std::strlen(c.name), nullptr, nullptr, &state);
         EXPECT_EQ(result & c.expected, c.expected) << c.name << " " << int(c.kind);
         EXPECT_EQ(result == 0, c.expected == 0) << c.name << " " << int(c.kind);
-        TlsFreeCertificateList(chain, &state);
+        tls::FreeCertificateList(chain, &state);
     }
-    EXPECT_EQ(state.code, kTlsSuccess);
-    TlsFreeCertificateList(trusted, &state);
+    EXPECT_EQ(state.code, tls::Success);
+    tls::FreeCertificateList(trusted, &state);
 }
 
 TEST(TlsConnection, ProtocolRangesAreChecked)
@@ -188,25 +188,25 @@ TEST(TlsConnection, ProtocolRangesAreChecked)
     MemoryPipe a, b;
     MemoryEnd end{&a, &b};
     TlsTransportCallbacks callbacks{&MemoryRead, &MemoryWrite, &end};
-    TlsErrorState state = TlsCreateErrorState();
-    EXPECT_EQ(TlsCreateClientContext(TlsProtocolRange{2, 0}, callbacks, "localhost", 9, &state), nullptr);
-    EXPECT_EQ(state.code, kTlsInvalidArgument);
+    TlsErrorState state = tls::CreateErrorState();
+    EXPECT_EQ(tls::CreateClientContext(TlsProtocolRange{2, 0}, callbacks, "localhost", 9, &state), nullptr);
+    EXPECT_EQ(state.code, tls::InvalidArgument);
 
     TestCertificate& leaf = PemData().leaf;
-    TlsErrorState setup = TlsCreateErrorState();
-    TlsCertificateList* chain = TlsCreateCertificateList(&setup);
-    TlsAppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &setup);
-    TlsKey* key = TlsParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &setup);
-    TlsErrorState serverState = TlsCreateErrorState();
-    EXPECT_EQ(TlsCreateServerContext(TlsProtocolRange{0, 5}, callbacks, TlsGetCertificateListRef(chain, &setup), TlsGetKeyRef(key, &setup),
-                                     &serverState),
+    TlsErrorState setup = tls::CreateErrorState();
+    TlsCertificateList* chain = tls::CreateCertificateList(&setup);
+    tls::AppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &setup);
+    TlsKey* key = tls::ParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &setup);
+    TlsErrorState serverState = tls::CreateErrorState();
+    EXPECT_EQ(tls::CreateServerContext(TlsProtocolRange{0, 5}, callbacks, tls::GetCertificateListRef(chain, &setup), tls::GetKeyRef(key, &setup),
+                                       &serverState),
               nullptr);
-    EXPECT_EQ(serverState.code, kTlsInvalidArgument);
-    TlsErrorState missing = TlsCreateErrorState();
-    EXPECT_EQ(TlsCreateClientContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{nullptr, &MemoryWrite, &end}, "x", 1, &missing), nullptr);
-    EXPECT_EQ(missing.code, kTlsInvalidArgument);
-    TlsFreeKey(key, &setup);
-    TlsFreeCertificateList(chain, &setup);
+    EXPECT_EQ(serverState.code, tls::InvalidArgument);
+    TlsErrorState missing = tls::CreateErrorState();
+    EXPECT_EQ(tls::CreateClientContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{nullptr, &MemoryWrite, &end}, "x", 1, &missing), nullptr);
+    EXPECT_EQ(missing.code, tls::InvalidArgument);
+    tls::FreeKey(key, &setup);
+    tls::FreeCertificateList(chain, &setup);
 }
 
 TEST(TlsConnection, AHandshakeOverANonBlockingTransportContinuesAfterWouldBlock)
@@ -215,63 +215,63 @@ TEST(TlsConnection, AHandshakeOverANonBlockingTransportContinuesAfterWouldBlock)
     MemoryEnd clientEnd{&toClient, &toServer};
     MemoryEnd serverEnd{&toServer, &toClient};
     TestCertificate& leaf = PemData().leaf;
-    TlsErrorState setup = TlsCreateErrorState();
-    TlsCertificateList* chain = TlsCreateCertificateList(&setup);
-    TlsAppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &setup);
-    TlsKey* key = TlsParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &setup);
-    TlsContext* server = TlsCreateServerContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&MemoryRead, &MemoryWrite, &serverEnd},
-                                                TlsGetCertificateListRef(chain, &setup), TlsGetKeyRef(key, &setup), &setup);
-    TlsContext* client = TlsCreateClientContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&MemoryRead, &MemoryWrite, &clientEnd}, "localhost",
-                                                9, &setup);
-    TlsSetVerifyCallback(client, &AcceptEverything, nullptr, &setup);
-    ASSERT_EQ(setup.code, kTlsSuccess);
+    TlsErrorState setup = tls::CreateErrorState();
+    TlsCertificateList* chain = tls::CreateCertificateList(&setup);
+    tls::AppendCertificatePem(chain, leaf.certificatePem.c_str(), leaf.certificatePem.size(), &setup);
+    TlsKey* key = tls::ParseKeyPem(leaf.keyPem.c_str(), leaf.keyPem.size(), nullptr, 0, &setup);
+    TlsContext* server = tls::CreateServerContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&MemoryRead, &MemoryWrite, &serverEnd},
+                                                  tls::GetCertificateListRef(chain, &setup), tls::GetKeyRef(key, &setup), &setup);
+    TlsContext* client = tls::CreateClientContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&MemoryRead, &MemoryWrite, &clientEnd}, "localhost",
+                                                  9, &setup);
+    tls::SetVerifyCallback(client, &AcceptEverything, nullptr, &setup);
+    ASSERT_EQ(setup.code, tls::Success);
 
     uint8_t buffer[64];
-    TlsErrorState early = TlsCreateErrorState();
-    EXPECT_EQ(TlsRead(client, buffer, sizeof(buffer), &early), 0u);
-    EXPECT_EQ(early.code, kTlsInvalidState);
+    TlsErrorState early = tls::CreateErrorState();
+    EXPECT_EQ(tls::Read(client, buffer, sizeof(buffer), &early), 0u);
+    EXPECT_EQ(early.code, tls::InvalidState);
 
-    TlsErrorState first = TlsCreateErrorState();
-    EXPECT_EQ(TlsProcessHandshake(client, &first), kTlsVerifyNotDone);
-    EXPECT_EQ(first.code, kTlsUserWouldBlock);
+    TlsErrorState first = tls::CreateErrorState();
+    EXPECT_EQ(tls::ProcessHandshake(client, &first), kTlsVerifyNotDone);
+    EXPECT_EQ(first.code, tls::UserWouldBlock);
     bool clientDone = false, serverDone = false;
     for (int round = 0; round < 50 && !(clientDone && serverDone); ++round)
     {
-        TlsErrorState serverStep = TlsCreateErrorState();
-        TlsProcessHandshake(server, &serverStep);
-        serverDone = serverStep.code == kTlsSuccess;
-        ASSERT_TRUE(serverDone || serverStep.code == kTlsUserWouldBlock);
-        TlsErrorState clientStep = TlsCreateErrorState();
-        uint32_t result = TlsProcessHandshake(client, &clientStep);
-        clientDone = clientStep.code == kTlsSuccess;
-        ASSERT_TRUE(clientDone || clientStep.code == kTlsUserWouldBlock);
+        TlsErrorState serverStep = tls::CreateErrorState();
+        tls::ProcessHandshake(server, &serverStep);
+        serverDone = serverStep.code == tls::Success;
+        ASSERT_TRUE(serverDone || serverStep.code == tls::UserWouldBlock);
+        TlsErrorState clientStep = tls::CreateErrorState();
+        uint32_t result = tls::ProcessHandshake(client, &clientStep);
+        clientDone = clientStep.code == tls::Success;
+        ASSERT_TRUE(clientDone || clientStep.code == tls::UserWouldBlock);
         if (clientDone)
         {
             EXPECT_EQ(result, 0u);
         }
     }
     ASSERT_TRUE(clientDone && serverDone);
-    TlsErrorState io = TlsCreateErrorState();
-    EXPECT_EQ(TlsGetProtocol(client, &io), kTlsProtocolTls12);
-    EXPECT_NE(TlsGetCipherSuite(client, &io), kTlsInvalidCipherSuite);
-    EXPECT_EQ(TlsWrite(client, reinterpret_cast<const uint8_t*>("ping"), 4, &io), 4u);
-    EXPECT_EQ(TlsRead(server, buffer, sizeof(buffer), &io), 4u);
+    TlsErrorState io = tls::CreateErrorState();
+    EXPECT_EQ(tls::GetProtocol(client, &io), kTlsProtocolTls12);
+    EXPECT_NE(tls::GetCipherSuite(client, &io), kTlsInvalidCipherSuite);
+    EXPECT_EQ(tls::Write(client, reinterpret_cast<const uint8_t*>("ping"), 4, &io), 4u);
+    EXPECT_EQ(tls::Read(server, buffer, sizeof(buffer), &io), 4u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "ping");
-    TlsNotifyClose(server, &io);
-    EXPECT_EQ(io.code, kTlsSuccess);
-    TlsErrorState closed = TlsCreateErrorState();
-    EXPECT_EQ(TlsRead(client, buffer, sizeof(buffer), &closed), 0u);
-    EXPECT_EQ(closed.code, kTlsStreamClosed);
+    tls::NotifyClose(server, &io);
+    EXPECT_EQ(io.code, tls::Success);
+    TlsErrorState closed = tls::CreateErrorState();
+    EXPECT_EQ(tls::Read(client, buffer, sizeof(buffer), &closed), 0u);
+    EXPECT_EQ(closed.code, tls::StreamClosed);
 
     const uint32_t suites[] = {0xC02B, kTlsInvalidCipherSuite};
-    TlsErrorState suiteState = TlsCreateErrorState();
-    TlsSetSupportedCipherSuites(client, suites, 2, &suiteState);
-    EXPECT_EQ(suiteState.code, kTlsInvalidArgument);
+    TlsErrorState suiteState = tls::CreateErrorState();
+    tls::SetSupportedCipherSuites(client, suites, 2, &suiteState);
+    EXPECT_EQ(suiteState.code, tls::InvalidArgument);
 
-    TlsFreeContext(client, &io);
-    TlsFreeContext(server, &io);
-    TlsFreeKey(key, &io);
-    TlsFreeCertificateList(chain, &io);
+    tls::FreeContext(client, &io);
+    tls::FreeContext(server, &io);
+    tls::FreeKey(key, &io);
+    tls::FreeCertificateList(chain, &io);
 }
 
 class HttpsLoopback : public ::testing::Test
@@ -279,7 +279,7 @@ class HttpsLoopback : public ::testing::Test
 protected:
     void TearDown() override
     {
-        TlsSetDefaultCAFile("/etc/ssl/certs/ca-certificates.crt");
+        tls::SetDefaultCAFile("/etc/ssl/certs/ca-certificates.crt");
         GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     }
 
@@ -295,7 +295,7 @@ protected:
         if (!server.Start(options))
             return -1;
         std::string folder = MakeScratchFolder();
-        TlsSetDefaultCAFile(server.WriteCaFile(folder).c_str());
+        tls::SetDefaultCAFile(server.WriteCaFile(folder).c_str());
         RederWebRequest* request = RederWebRequest::Create();
         request->SetUrl("https://" + userInfo + "127.0.0.1:" + std::to_string(server.GetPort()) + path);
         DownloadHandlerBuffer* handler = DownloadHandlerBuffer::Create();

@@ -38,11 +38,11 @@ constexpr int kMaximumTraceLevel = 2;
 int SendBridge(void* data, const unsigned char* buffer, size_t length)
 {
     TlsContext* context = static_cast<TlsContext*>(data);
-    context->writeState = TlsCreateErrorState();
+    context->writeState = tls::CreateErrorState();
     size_t written = context->callbacks.write(context->callbacks.userData, buffer, length, &context->writeState);
-    if (context->writeState.code == kTlsUserWouldBlock)
+    if (context->writeState.code == tls::UserWouldBlock)
         return MBEDTLS_ERR_SSL_WANT_WRITE;
-    if (context->writeState.code != kTlsSuccess || context->writeState.magic != kTlsErrorStateMagic)
+    if (context->writeState.code != tls::Success || context->writeState.magic != kTlsErrorStateMagic)
         return -1;
     return int(written);
 }
@@ -50,11 +50,11 @@ int SendBridge(void* data, const unsigned char* buffer, size_t length)
 int ReceiveBridge(void* data, unsigned char* buffer, size_t length)
 {
     TlsContext* context = static_cast<TlsContext*>(data);
-    context->readState = TlsCreateErrorState();
+    context->readState = tls::CreateErrorState();
     size_t read = context->callbacks.read(context->callbacks.userData, buffer, length, &context->readState);
-    if (context->readState.code == kTlsUserWouldBlock)
+    if (context->readState.code == tls::UserWouldBlock)
         return MBEDTLS_ERR_SSL_WANT_READ;
-    if (context->readState.code != kTlsSuccess || context->readState.magic != kTlsErrorStateMagic)
+    if (context->readState.code != tls::Success || context->readState.magic != kTlsErrorStateMagic)
         return -1;
     return int(read);
 }
@@ -67,11 +67,11 @@ int VerifyHook(void* data, mbedtls_x509_crt* certificate, int depth, uint32_t* f
         return 0;
     }
     TlsContext* context = static_cast<TlsContext*>(data);
-    TlsErrorState state = TlsCreateErrorState();
+    TlsErrorState state = tls::CreateErrorState();
     TlsHandle chain = TlsHandle(reinterpret_cast<uintptr_t>(certificate));
     uint32_t result = context->verifyCallback != nullptr
                           ? context->verifyCallback(context->verifyUserData, chain, &state)
-                          : TlsVerifyWithDefaultCA(chain, context->expectedName.c_str(), context->expectedName.size(), nullptr, nullptr, &state);
+                          : tls::VerifyWithDefaultCA(chain, context->expectedName.c_str(), context->expectedName.size(), nullptr, nullptr, &state);
     if (!TlsStateUsable(&state))
         result = kTlsVerifyFatal;
     context->verifyResult = result;
@@ -89,7 +89,7 @@ void DebugHook(void* data, int, const char*, int, const char* message)
 int ServerNameHook(void* data, mbedtls_ssl_context* ssl, const unsigned char* name, size_t nameLength)
 {
     TlsContext* context = static_cast<TlsContext*>(data);
-    TlsErrorState state = TlsCreateErrorState();
+    TlsErrorState state = tls::CreateErrorState();
     TlsHandle chain = kTlsInvalidHandle, key = kTlsInvalidHandle;
     context->certificateCallback(context->certificateUserData, context, reinterpret_cast<const char*>(name), nameLength, 0, 0, &chain, &key, &state);
     if (chain == kTlsInvalidHandle || key == kTlsInvalidHandle || !TlsStateUsable(&state))
@@ -121,7 +121,7 @@ TlsContext* CreateCommon(int endpoint, TlsProtocolRange range, TlsTransportCallb
         return nullptr;
     if (range.maximum < range.minimum || callbacks.read == nullptr || callbacks.write == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
     TlsContext* context = new TlsContext;
@@ -131,14 +131,14 @@ TlsContext* CreateCommon(int endpoint, TlsProtocolRange range, TlsTransportCallb
     mbedtls_pk_init(&context->ownKey);
     mbedtls_x509_crt_init(&context->clientCAs);
     context->callbacks = callbacks;
-    context->readState = TlsCreateErrorState();
-    context->writeState = TlsCreateErrorState();
+    context->readState = tls::CreateErrorState();
+    context->writeState = tls::CreateErrorState();
     context->isServer = endpoint == MBEDTLS_SSL_IS_SERVER;
 
     int result = mbedtls_ssl_config_defaults(&context->config, endpoint, MBEDTLS_SSL_TRANSPORT_STREAM, MBEDTLS_SSL_PRESET_DEFAULT);
     if (result != 0)
     {
-        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+        TlsRaiseErrorWithNumber(state, tls::InternalError, result);
         FreeContextMembers(context);
         delete context;
         return nullptr;
@@ -146,9 +146,9 @@ TlsContext* CreateCommon(int endpoint, TlsProtocolRange range, TlsTransportCallb
     mbedtls_ssl_conf_rng(&context->config, mbedtls_ctr_drbg_random, TlsSharedRandom());
     int minimum = 0, maximum = 0;
     if (!ProtocolToMinor(range.minimum, minimum))
-        TlsRaiseErrorWithNumber(state, kTlsInvalidArgument, range.minimum);
+        TlsRaiseErrorWithNumber(state, tls::InvalidArgument, range.minimum);
     if (!ProtocolToMinor(range.maximum, maximum))
-        TlsRaiseErrorWithNumber(state, kTlsInvalidArgument, range.maximum);
+        TlsRaiseErrorWithNumber(state, tls::InvalidArgument, range.maximum);
     if (!TlsStateUsable(state))
     {
         FreeContextMembers(context);
@@ -168,7 +168,7 @@ bool SetUp(TlsContext* context, TlsErrorState* state)
     int result = mbedtls_ssl_setup(&context->ssl, &context->config);
     if (result != 0)
     {
-        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+        TlsRaiseErrorWithNumber(state, tls::InternalError, result);
         return false;
     }
     return true;
@@ -178,12 +178,12 @@ bool Established(TlsContext* context, TlsErrorState* state)
 {
     if (!context->handshakeDone)
     {
-        TlsRaiseError(state, kTlsInvalidState);
+        tls::RaiseError(state, tls::InvalidState);
         return false;
     }
     if (context->closed)
     {
-        TlsRaiseError(state, kTlsStreamClosed);
+        tls::RaiseError(state, tls::StreamClosed);
         return false;
     }
     return true;
@@ -192,34 +192,34 @@ bool Established(TlsContext* context, TlsErrorState* state)
 // The caller's state takes the transport's state, then the library's answer is mapped.
 size_t MapIoResult(TlsContext* context, int result, const TlsErrorState& transportState, TlsErrorState* state)
 {
-    if (transportState.code != kTlsSuccess)
+    if (transportState.code != tls::Success)
         TlsRaiseErrorWithNumber(state, transportState.code, transportState.reserved);
     if (result >= 0)
         return size_t(result);
     if (result == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || result == MBEDTLS_ERR_SSL_CONN_EOF)
     {
         context->closed = true;
-        TlsRaiseError(state, kTlsStreamClosed);
+        tls::RaiseError(state, tls::StreamClosed);
     }
     else if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
     {
-        TlsRaiseError(state, kTlsUserWouldBlock);
+        tls::RaiseError(state, tls::UserWouldBlock);
     }
     else
     {
-        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+        TlsRaiseErrorWithNumber(state, tls::InternalError, result);
     }
     return 0;
 }
 } // namespace
 
-TlsContext* TlsCreateServerContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, TlsHandle chain, TlsHandle key, TlsErrorState* state)
+TlsContext* tls::CreateServerContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, TlsHandle chain, TlsHandle key, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return nullptr;
     if (chain == kTlsInvalidHandle || key == kTlsInvalidHandle || chain == 0 || key == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
     TlsContext* context = CreateCommon(MBEDTLS_SSL_IS_SERVER, range, callbacks, state);
@@ -229,7 +229,7 @@ TlsContext* TlsCreateServerContext(TlsProtocolRange range, TlsTransportCallbacks
     {
         int result = mbedtls_x509_crt_parse_der(&context->ownChain, node->raw.p, node->raw.len);
         if (result != 0)
-            TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+            TlsRaiseErrorWithNumber(state, tls::InternalError, result);
     }
     if (TlsStateUsable(state))
     {
@@ -237,16 +237,16 @@ TlsContext* TlsCreateServerContext(TlsProtocolRange range, TlsTransportCallbacks
         TlsKey* source = reinterpret_cast<TlsKey*>(static_cast<uintptr_t>(key));
         int written = mbedtls_pk_write_key_der(&source->pk, der.data(), der.size());
         if (written < 0)
-            TlsRaiseErrorWithNumber(state, kTlsInternalError, written);
+            TlsRaiseErrorWithNumber(state, tls::InternalError, written);
         else if (int result = mbedtls_pk_parse_key(&context->ownKey, der.data() + der.size() - written, size_t(written), nullptr, 0); result != 0)
-            TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+            TlsRaiseErrorWithNumber(state, tls::InternalError, result);
         mbedtls_platform_zeroize(der.data(), der.size());
     }
     if (TlsStateUsable(state))
     {
         int result = mbedtls_ssl_conf_own_cert(&context->config, &context->ownChain, &context->ownKey);
         if (result != 0)
-            TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+            TlsRaiseErrorWithNumber(state, tls::InternalError, result);
     }
     if (!TlsStateUsable(state) || !SetUp(context, state))
     {
@@ -257,13 +257,13 @@ TlsContext* TlsCreateServerContext(TlsProtocolRange range, TlsTransportCallbacks
     return context;
 }
 
-TlsContext* TlsCreateClientContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, const char* name, size_t nameLength, TlsErrorState* state)
+TlsContext* tls::CreateClientContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, const char* name, size_t nameLength, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return nullptr;
     if (name == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
     TlsContext* context = CreateCommon(MBEDTLS_SSL_IS_CLIENT, range, callbacks, state);
@@ -280,7 +280,7 @@ TlsContext* TlsCreateClientContext(TlsProtocolRange range, TlsTransportCallbacks
     int result = mbedtls_ssl_set_hostname(&context->ssl, context->expectedName.c_str());
     if (result != 0)
     {
-        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+        TlsRaiseErrorWithNumber(state, tls::InternalError, result);
         FreeContextMembers(context);
         delete context;
         return nullptr;
@@ -288,13 +288,13 @@ TlsContext* TlsCreateClientContext(TlsProtocolRange range, TlsTransportCallbacks
     return context;
 }
 
-void TlsRequireClientAuthentication(TlsContext* context, TlsHandle trusted, TlsErrorState* state)
+void tls::RequireClientAuthentication(TlsContext* context, TlsHandle trusted, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (context == nullptr || trusted == kTlsInvalidHandle || trusted == 0 || !context->isServer)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     for (const mbedtls_x509_crt* node = TlsChainFromHandle(trusted); node != nullptr && node->raw.p != nullptr; node = node->next)
@@ -302,7 +302,7 @@ void TlsRequireClientAuthentication(TlsContext* context, TlsHandle trusted, TlsE
         int result = mbedtls_x509_crt_parse_der(&context->clientCAs, node->raw.p, node->raw.len);
         if (result != 0)
         {
-            TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+            TlsRaiseErrorWithNumber(state, tls::InternalError, result);
             return;
         }
     }
@@ -310,13 +310,13 @@ void TlsRequireClientAuthentication(TlsContext* context, TlsHandle trusted, TlsE
     mbedtls_ssl_conf_authmode(&context->config, MBEDTLS_SSL_VERIFY_OPTIONAL);
 }
 
-void TlsSetCertificateCallback(TlsContext* context, TlsCertificateCallback callback, void* userData, TlsErrorState* state)
+void tls::SetCertificateCallback(TlsContext* context, TlsCertificateCallback callback, void* userData, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (context == nullptr || callback == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     context->certificateCallback = callback;
@@ -325,13 +325,13 @@ void TlsSetCertificateCallback(TlsContext* context, TlsCertificateCallback callb
         mbedtls_ssl_conf_sni(&context->config, &ServerNameHook, context);
 }
 
-void TlsSetTraceCallback(TlsContext* context, TlsTraceCallback callback, void* userData, TlsErrorState* state)
+void tls::SetTraceCallback(TlsContext* context, TlsTraceCallback callback, void* userData, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (context == nullptr || callback == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     context->traceCallback = callback;
@@ -340,33 +340,33 @@ void TlsSetTraceCallback(TlsContext* context, TlsTraceCallback callback, void* u
     mbedtls_ssl_conf_dbg(&context->config, &DebugHook, context);
 }
 
-void TlsSetVerifyCallback(TlsContext* context, TlsVerifyChainCallback callback, void* userData, TlsErrorState* state)
+void tls::SetVerifyCallback(TlsContext* context, TlsVerifyChainCallback callback, void* userData, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (context == nullptr || callback == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     context->verifyCallback = callback;
     context->verifyUserData = userData;
 }
 
-void TlsSetSupportedCipherSuites(TlsContext* context, const uint32_t* suites, size_t count, TlsErrorState* state)
+void tls::SetSupportedCipherSuites(TlsContext* context, const uint32_t* suites, size_t count, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (context == nullptr || suites == nullptr || count == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     for (size_t i = 0; i < count; ++i)
     {
         if (suites[i] == kTlsInvalidCipherSuite)
         {
-            TlsRaiseError(state, kTlsInvalidArgument);
+            tls::RaiseError(state, tls::InvalidArgument);
             return;
         }
     }
@@ -375,13 +375,13 @@ void TlsSetSupportedCipherSuites(TlsContext* context, const uint32_t* suites, si
     mbedtls_ssl_conf_ciphersuites(&context->config, context->cipherSuites.data());
 }
 
-uint32_t TlsGetCipherSuite(TlsContext* context, TlsErrorState* state)
+uint32_t tls::GetCipherSuite(TlsContext* context, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsInvalidCipherSuite;
     if (context == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsInvalidCipherSuite;
     }
     if (!Established(context, state))
@@ -389,13 +389,13 @@ uint32_t TlsGetCipherSuite(TlsContext* context, TlsErrorState* state)
     return uint32_t(mbedtls_ssl_get_ciphersuite_id(mbedtls_ssl_get_ciphersuite(&context->ssl)));
 }
 
-uint32_t TlsGetProtocol(TlsContext* context, TlsErrorState* state)
+uint32_t tls::GetProtocol(TlsContext* context, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsProtocolInvalid;
     if (context == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsProtocolInvalid;
     }
     if (!Established(context, state))
@@ -404,11 +404,11 @@ uint32_t TlsGetProtocol(TlsContext* context, TlsErrorState* state)
     return minor >= 1 && minor <= 3 ? uint32_t(minor - 1) : uint32_t(kTlsProtocolInvalid);
 }
 
-uint32_t TlsProcessHandshake(TlsContext* context, TlsErrorState* state)
+uint32_t tls::ProcessHandshake(TlsContext* context, TlsErrorState* state)
 {
     if (context == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsVerifyFatal;
     }
     if (context->handshakeDone)
@@ -424,9 +424,9 @@ uint32_t TlsProcessHandshake(TlsContext* context, TlsErrorState* state)
         if (result != 0)
         {
             if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
-                TlsRaiseError(state, kTlsUserWouldBlock);
+                tls::RaiseError(state, tls::UserWouldBlock);
             else
-                TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+                TlsRaiseErrorWithNumber(state, tls::InternalError, result);
             break;
         }
         if (!context->isServer && context->ssl.state == MBEDTLS_SSL_CLIENT_CERTIFICATE && context->certificateCallback != nullptr &&
@@ -437,7 +437,7 @@ uint32_t TlsProcessHandshake(TlsContext* context, TlsErrorState* state)
                                          &chain, &key, state);
             if ((chain == kTlsInvalidHandle) != (key == kTlsInvalidHandle))
             {
-                TlsRaiseError(state, kTlsInternalError);
+                tls::RaiseError(state, tls::InternalError);
                 context->verifyResult = kTlsVerifyFatal;
             }
             else if (chain != kTlsInvalidHandle)
@@ -445,20 +445,20 @@ uint32_t TlsProcessHandshake(TlsContext* context, TlsErrorState* state)
                 TlsKey* tlsKey = reinterpret_cast<TlsKey*>(static_cast<uintptr_t>(key));
                 int own = mbedtls_ssl_conf_own_cert(&context->config, TlsChainFromHandle(chain), &tlsKey->pk);
                 if (own != 0)
-                    TlsRaiseErrorWithNumber(state, kTlsInternalError, own);
+                    TlsRaiseErrorWithNumber(state, tls::InternalError, own);
             }
         }
     }
     return context->verifyResult;
 }
 
-size_t TlsRead(TlsContext* context, uint8_t* buffer, size_t length, TlsErrorState* state)
+size_t tls::Read(TlsContext* context, uint8_t* buffer, size_t length, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return 0;
     if (context == nullptr || buffer == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return 0;
     }
     if (!Established(context, state) || length == 0)
@@ -470,13 +470,13 @@ size_t TlsRead(TlsContext* context, uint8_t* buffer, size_t length, TlsErrorStat
     return MapIoResult(context, result, context->readState, state);
 }
 
-size_t TlsWrite(TlsContext* context, const uint8_t* data, size_t length, TlsErrorState* state)
+size_t tls::Write(TlsContext* context, const uint8_t* data, size_t length, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return 0;
     if (context == nullptr || data == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return 0;
     }
     if (!Established(context, state) || length == 0)
@@ -485,13 +485,13 @@ size_t TlsWrite(TlsContext* context, const uint8_t* data, size_t length, TlsErro
     return MapIoResult(context, result, context->writeState, state);
 }
 
-void TlsNotifyClose(TlsContext* context, TlsErrorState* state)
+void tls::NotifyClose(TlsContext* context, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (context == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     if (!Established(context, state))
@@ -500,12 +500,12 @@ void TlsNotifyClose(TlsContext* context, TlsErrorState* state)
     if (result == 0)
         context->closed = true;
     else if (result == MBEDTLS_ERR_SSL_WANT_READ || result == MBEDTLS_ERR_SSL_WANT_WRITE)
-        TlsRaiseError(state, kTlsUserWouldBlock);
+        tls::RaiseError(state, tls::UserWouldBlock);
     else
-        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
+        TlsRaiseErrorWithNumber(state, tls::InternalError, result);
 }
 
-void TlsFreeContext(TlsContext* context, TlsErrorState*)
+void tls::FreeContext(TlsContext* context, TlsErrorState*)
 {
     if (context == nullptr)
         return;

@@ -85,7 +85,7 @@ size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, Tls
     const char* begin = FindN(text, length, "-----BEGIN ");
     if (begin == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidFormat);
+        tls::RaiseError(state, tls::InvalidFormat);
         return 0;
     }
     const char* textEnd = text + length;
@@ -98,7 +98,7 @@ size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, Tls
         ++cursor;
     if (end == nullptr || cursor >= end)
     {
-        TlsRaiseError(state, kTlsInvalidFormat);
+        tls::RaiseError(state, tls::InvalidFormat);
         return 0;
     }
     size_t bodyLength = size_t(end - cursor);
@@ -107,7 +107,7 @@ size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, Tls
         bodyLength = size_t(static_cast<const char*>(nul) - cursor);
     if (bodyLength >= 1 && bodyLength <= 3)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return 0;
     }
     size_t needed = 0;
@@ -115,7 +115,7 @@ size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, Tls
     int result = mbedtls_base64_decode(nullptr, 0, &needed, body, bodyLength);
     if (result == MBEDTLS_ERR_BASE64_INVALID_CHARACTER)
     {
-        TlsRaiseErrorWithNumber(state, kTlsInvalidFormat, result);
+        TlsRaiseErrorWithNumber(state, tls::InvalidFormat, result);
         return 0;
     }
     out.resize(needed);
@@ -123,7 +123,7 @@ size_t DecodePem(const char* text, size_t length, std::vector<uint8_t>& out, Tls
     result = mbedtls_base64_decode(out.data(), out.size(), &written, body, bodyLength);
     if (result != 0)
     {
-        TlsRaiseErrorWithNumber(state, result == MBEDTLS_ERR_BASE64_INVALID_CHARACTER ? kTlsInvalidFormat : kTlsInternalError, result);
+        TlsRaiseErrorWithNumber(state, result == MBEDTLS_ERR_BASE64_INVALID_CHARACTER ? tls::InvalidFormat : tls::InternalError, result);
         return 0;
     }
     out.resize(written);
@@ -163,7 +163,7 @@ struct VerifyCallbackData
 int VerifyCallbackBridge(void* data, mbedtls_x509_crt* certificate, int, uint32_t* flags)
 {
     VerifyCallbackData* verify = static_cast<VerifyCallbackData*>(data);
-    uint32_t answer = verify->callback(verify->userData, TlsHandle(reinterpret_cast<uintptr_t>(certificate)), TlsConvertVerifyFlags(*flags),
+    uint32_t answer = verify->callback(verify->userData, TlsHandle(reinterpret_cast<uintptr_t>(certificate)), tls::ConvertVerifyFlags(*flags),
                                        verify->state);
     verify->result = answer;
     *flags = (answer != 0 || !TlsStateUsable(verify->state)) ? MBEDTLS_X509_BADCERT_OTHER : 0;
@@ -173,12 +173,12 @@ int VerifyCallbackBridge(void* data, mbedtls_x509_crt* certificate, int, uint32_
 
 bool TlsStateUsable(const TlsErrorState* state)
 {
-    return state != nullptr && state->magic == kTlsErrorStateMagic && state->code == kTlsSuccess;
+    return state != nullptr && state->magic == kTlsErrorStateMagic && state->code == tls::Success;
 }
 
 void TlsRaiseErrorWithNumber(TlsErrorState* state, uint32_t code, int64_t number)
 {
-    if (state != nullptr && state->magic == kTlsErrorStateMagic && state->code == kTlsSuccess)
+    if (state != nullptr && state->magic == kTlsErrorStateMagic && state->code == tls::Success)
     {
         state->code = code;
         state->reserved = number;
@@ -195,35 +195,35 @@ mbedtls_x509_crt* TlsSharedEmptyChain()
     return &GetSharedRandomState().emptyChain;
 }
 
-TlsErrorState TlsCreateErrorState()
+TlsErrorState tls::CreateErrorState()
 {
-    return TlsErrorState{kTlsErrorStateMagic, kTlsSuccess, 0};
+    return TlsErrorState{kTlsErrorStateMagic, tls::Success, 0};
 }
 
-void TlsRaiseError(TlsErrorState* state, uint32_t code)
+void tls::RaiseError(TlsErrorState* state, uint32_t code)
 {
     TlsRaiseErrorWithNumber(state, code, 0);
 }
 
-TlsHandle TlsGetKeyRef(TlsKey* key, TlsErrorState* state)
+TlsHandle tls::GetKeyRef(TlsKey* key, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsInvalidHandle;
     if (key == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsInvalidHandle;
     }
     return TlsHandle(reinterpret_cast<uintptr_t>(key));
 }
 
-TlsKey* TlsParseKeyDer(const uint8_t* bytes, size_t length, const char* password, size_t passwordLength, TlsErrorState* state)
+TlsKey* tls::ParseKeyDer(const uint8_t* bytes, size_t length, const char* password, size_t passwordLength, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return nullptr;
     if (bytes == nullptr || length == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
     bool hasPassword = password != nullptr && passwordLength != 0;
@@ -237,29 +237,29 @@ TlsKey* TlsParseKeyDer(const uint8_t* bytes, size_t length, const char* password
     delete key;
     bool passwordProblem = result == MBEDTLS_ERR_PK_PASSWORD_REQUIRED || result == MBEDTLS_ERR_PK_PASSWORD_MISMATCH ||
                            (!hasPassword && LooksLikeEncryptedKey(bytes, length));
-    TlsRaiseErrorWithNumber(state, passwordProblem ? kTlsInvalidPassword : kTlsInvalidFormat, result);
+    TlsRaiseErrorWithNumber(state, passwordProblem ? tls::InvalidPassword : tls::InvalidFormat, result);
     return nullptr;
 }
 
-TlsKey* TlsParseKeyPem(const char* text, size_t length, const char* password, size_t passwordLength, TlsErrorState* state)
+TlsKey* tls::ParseKeyPem(const char* text, size_t length, const char* password, size_t passwordLength, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return nullptr;
     if (text == nullptr || length == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return nullptr;
     }
     std::vector<uint8_t> der;
     size_t decoded = DecodePem(text, length, der, state);
     if (!TlsStateUsable(state))
         return nullptr;
-    TlsKey* key = TlsParseKeyDer(der.data(), decoded, password, passwordLength, state);
+    TlsKey* key = tls::ParseKeyDer(der.data(), decoded, password, passwordLength, state);
     mbedtls_platform_zeroize(der.data(), der.size());
     return key;
 }
 
-void TlsFreeKey(TlsKey* key, TlsErrorState*)
+void tls::FreeKey(TlsKey* key, TlsErrorState*)
 {
     if (key == nullptr)
         return;
@@ -267,13 +267,13 @@ void TlsFreeKey(TlsKey* key, TlsErrorState*)
     delete key;
 }
 
-size_t TlsExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bufferLength, TlsErrorState* state)
+size_t tls::ExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bufferLength, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return 0;
     if (certificate == kTlsInvalidHandle || certificate == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return 0;
     }
     const mbedtls_x509_crt* node = TlsChainFromHandle(certificate);
@@ -281,32 +281,32 @@ size_t TlsExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bu
         return node->raw.len;
     if (bufferLength < node->raw.len)
     {
-        TlsRaiseError(state, kTlsBufferOverflow);
+        tls::RaiseError(state, tls::BufferOverflow);
         return 0;
     }
     std::memcpy(buffer, node->raw.p, node->raw.len);
     return node->raw.len;
 }
 
-TlsHandle TlsGetCertificateListRef(TlsCertificateList* list, TlsErrorState* state)
+TlsHandle tls::GetCertificateListRef(TlsCertificateList* list, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsInvalidHandle;
     if (list == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsInvalidHandle;
     }
     return TlsHandle(reinterpret_cast<uintptr_t>(&list->chain));
 }
 
-TlsHandle TlsGetCertificate(TlsHandle list, size_t index, TlsErrorState* state)
+TlsHandle tls::GetCertificate(TlsHandle list, size_t index, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsInvalidHandle;
     if (list == kTlsInvalidHandle || list == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsInvalidHandle;
     }
     mbedtls_x509_crt* node = TlsChainFromHandle(list);
@@ -317,7 +317,7 @@ TlsHandle TlsGetCertificate(TlsHandle list, size_t index, TlsErrorState* state)
     return TlsHandle(reinterpret_cast<uintptr_t>(node));
 }
 
-TlsCertificateList* TlsCreateCertificateList(TlsErrorState* state)
+TlsCertificateList* tls::CreateCertificateList(TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return nullptr;
@@ -326,40 +326,40 @@ TlsCertificateList* TlsCreateCertificateList(TlsErrorState* state)
     return list;
 }
 
-void TlsAppendCertificateDer(TlsCertificateList* list, const uint8_t* bytes, size_t length, TlsErrorState* state)
+void tls::AppendCertificateDer(TlsCertificateList* list, const uint8_t* bytes, size_t length, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (list == nullptr || bytes == nullptr || length == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     int result = mbedtls_x509_crt_parse_der(&list->chain, bytes, length);
     if (result != 0)
-        TlsRaiseErrorWithNumber(state, kTlsInvalidFormat, result);
+        TlsRaiseErrorWithNumber(state, tls::InvalidFormat, result);
 }
 
-void TlsAppendCertificate(TlsCertificateList* list, TlsHandle certificate, TlsErrorState* state)
+void tls::AppendCertificate(TlsCertificateList* list, TlsHandle certificate, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (certificate == kTlsInvalidHandle || certificate == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     const mbedtls_x509_crt* node = TlsChainFromHandle(certificate);
-    TlsAppendCertificateDer(list, node->raw.p, node->raw.len, state);
+    tls::AppendCertificateDer(list, node->raw.p, node->raw.len, state);
 }
 
-size_t TlsAppendCertificatePem(TlsCertificateList* list, const char* text, size_t length, TlsErrorState* state)
+size_t tls::AppendCertificatePem(TlsCertificateList* list, const char* text, size_t length, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return 0;
     if (list == nullptr || text == nullptr || length == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return 0;
     }
     size_t appended = 0;
@@ -367,11 +367,11 @@ size_t TlsAppendCertificatePem(TlsCertificateList* list, const char* text, size_
     const char* block = FindN(text, length, "-----BEGIN ");
     while (block != nullptr)
     {
-        TlsErrorState blockState = TlsCreateErrorState();
+        TlsErrorState blockState = tls::CreateErrorState();
         std::vector<uint8_t> der;
         size_t decoded = DecodePem(block, size_t(end - block), der, &blockState);
         if (TlsStateUsable(&blockState))
-            TlsAppendCertificateDer(list, der.data(), decoded, &blockState);
+            tls::AppendCertificateDer(list, der.data(), decoded, &blockState);
         if (TlsStateUsable(&blockState))
             ++appended;
         else
@@ -384,14 +384,14 @@ size_t TlsAppendCertificatePem(TlsCertificateList* list, const char* text, size_
     {
         if (!IsBlank(text[i]))
         {
-            TlsRaiseError(state, kTlsInvalidFormat);
+            tls::RaiseError(state, tls::InvalidFormat);
             break;
         }
     }
     return 0;
 }
 
-void TlsFreeCertificateList(TlsCertificateList* list, TlsErrorState*)
+void tls::FreeCertificateList(TlsCertificateList* list, TlsErrorState*)
 {
     if (list == nullptr)
         return;
@@ -399,19 +399,19 @@ void TlsFreeCertificateList(TlsCertificateList* list, TlsErrorState*)
     delete list;
 }
 
-TlsCertificateList* TlsCreateCertificateListFromDer(const uint8_t* bytes, size_t length, TlsErrorState* state)
+TlsCertificateList* tls::CreateCertificateListFromDer(const uint8_t* bytes, size_t length, TlsErrorState* state)
 {
-    TlsCertificateList* list = TlsCreateCertificateList(state);
-    TlsAppendCertificateDer(list, bytes, length, state);
+    TlsCertificateList* list = tls::CreateCertificateList(state);
+    tls::AppendCertificateDer(list, bytes, length, state);
     if (!TlsStateUsable(state))
     {
-        TlsFreeCertificateList(list, state);
+        tls::FreeCertificateList(list, state);
         return nullptr;
     }
     return list;
 }
 
-uint32_t TlsConvertVerifyFlags(uint32_t libraryFlags)
+uint32_t tls::ConvertVerifyFlags(uint32_t libraryFlags)
 {
     if (libraryFlags == 0)
         return 0;
@@ -421,14 +421,14 @@ uint32_t TlsConvertVerifyFlags(uint32_t libraryFlags)
     return result != 0 ? result : uint32_t(kTlsVerifyOther);
 }
 
-uint32_t TlsVerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback,
-                                 void* userData, TlsErrorState* state)
+uint32_t tls::VerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback,
+                                   void* userData, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsVerifyFatal;
     if (chain == kTlsInvalidHandle || trusted == kTlsInvalidHandle || chain == 0 || trusted == 0)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return kTlsVerifyFatal;
     }
     std::string nameCopy;
@@ -441,29 +441,29 @@ uint32_t TlsVerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const char*
                                                       checkName ? nameCopy.c_str() : nullptr, &flags,
                                                       callback != nullptr ? &VerifyCallbackBridge : nullptr, &data);
     if (result != 0 && result != MBEDTLS_ERR_X509_CERT_VERIFY_FAILED)
-        TlsRaiseErrorWithNumber(state, kTlsInternalError, result);
-    uint32_t answer = callback != nullptr ? data.result : TlsConvertVerifyFlags(flags);
+        TlsRaiseErrorWithNumber(state, tls::InternalError, result);
+    uint32_t answer = callback != nullptr ? data.result : tls::ConvertVerifyFlags(flags);
     if (answer == kTlsVerifyFatal)
     {
-        TlsRaiseError(state, kTlsUserUnknownError);
+        tls::RaiseError(state, tls::UserUnknownError);
         return kTlsVerifyFatal;
     }
     return TlsStateUsable(state) ? answer : uint32_t(kTlsVerifyFatal);
 }
 
-void TlsSetDefaultCAFile(const char* path)
+void tls::SetDefaultCAFile(const char* path)
 {
     DefaultTrustStore& store = GetDefaultTrustStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.path = path != nullptr ? path : "";
-    TlsErrorState state = TlsCreateErrorState();
-    TlsFreeCertificateList(store.list, &state);
+    TlsErrorState state = tls::CreateErrorState();
+    tls::FreeCertificateList(store.list, &state);
     store.list = nullptr;
     store.loaded = false;
 }
 
-uint32_t TlsVerifyWithDefaultCA(TlsHandle chain, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback, void* userData,
-                                TlsErrorState* state)
+uint32_t tls::VerifyWithDefaultCA(TlsHandle chain, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback, void* userData,
+                                  TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return kTlsVerifyFatal;
@@ -472,35 +472,35 @@ uint32_t TlsVerifyWithDefaultCA(TlsHandle chain, const char* name, size_t nameLe
     if (!store.loaded)
     {
         store.loaded = true;
-        TlsErrorState loadState = TlsCreateErrorState();
-        TlsCertificateList* list = TlsCreateCertificateList(&loadState);
+        TlsErrorState loadState = tls::CreateErrorState();
+        TlsCertificateList* list = tls::CreateCertificateList(&loadState);
         // The bundle may hold certificates the library cannot read; those are skipped.
         if (mbedtls_x509_crt_parse_file(&list->chain, store.path.c_str()) < 0 || list->chain.raw.p == nullptr)
-            TlsFreeCertificateList(list, &loadState);
+            tls::FreeCertificateList(list, &loadState);
         else
             store.list = list;
     }
     if (store.list == nullptr)
     {
-        TlsRaiseError(state, kTlsInternalError);
+        tls::RaiseError(state, tls::InternalError);
         return kTlsVerifyFatal;
     }
-    return TlsVerifyWithExplicitCA(chain, TlsHandle(reinterpret_cast<uintptr_t>(&store.list->chain)), name, nameLength, callback, userData, state);
+    return tls::VerifyWithExplicitCA(chain, TlsHandle(reinterpret_cast<uintptr_t>(&store.list->chain)), name, nameLength, callback, userData, state);
 }
 
-void TlsGenerateRandomBytes(uint8_t* buffer, size_t length, TlsErrorState* state)
+void tls::GenerateRandomBytes(uint8_t* buffer, size_t length, TlsErrorState* state)
 {
     if (!TlsStateUsable(state))
         return;
     if (buffer == nullptr)
     {
-        TlsRaiseError(state, kTlsInvalidArgument);
+        tls::RaiseError(state, tls::InvalidArgument);
         return;
     }
     SharedRandomState& shared = GetSharedRandomState();
     if (!shared.seeded)
     {
-        TlsRaiseError(state, kTlsEntropySourceFailed);
+        tls::RaiseError(state, tls::EntropySourceFailed);
         return;
     }
     while (length > 0)
@@ -510,7 +510,7 @@ void TlsGenerateRandomBytes(uint8_t* buffer, size_t length, TlsErrorState* state
         if (result != 0)
         {
             bool entropy = result == MBEDTLS_ERR_CTR_DRBG_ENTROPY_SOURCE_FAILED || result == MBEDTLS_ERR_CTR_DRBG_REQUEST_TOO_BIG;
-            TlsRaiseErrorWithNumber(state, entropy ? kTlsEntropySourceFailed : kTlsInternalError, result);
+            TlsRaiseErrorWithNumber(state, entropy ? tls::EntropySourceFailed : tls::InternalError, result);
             return;
         }
         buffer += step;
@@ -523,37 +523,37 @@ const TlsInterface& GetTlsInterface()
     static const TlsInterface s_Interface = {
         kTlsInvalidHandle,
         kTlsDefaultProtocolRange,
-        &TlsCreateErrorState,
-        &TlsRaiseError,
-        &TlsGetKeyRef,
-        &TlsParseKeyDer,
-        &TlsParseKeyPem,
-        &TlsFreeKey,
-        &TlsExportCertificateDer,
-        &TlsGetCertificateListRef,
-        &TlsGetCertificate,
-        &TlsCreateCertificateList,
-        &TlsAppendCertificate,
-        &TlsAppendCertificateDer,
-        &TlsAppendCertificatePem,
-        &TlsFreeCertificateList,
-        &TlsVerifyWithDefaultCA,
-        &TlsVerifyWithExplicitCA,
-        &TlsCreateServerContext,
-        &TlsCreateClientContext,
-        &TlsRequireClientAuthentication,
-        &TlsSetCertificateCallback,
-        &TlsSetTraceCallback,
-        &TlsSetVerifyCallback,
-        &TlsSetSupportedCipherSuites,
-        &TlsGetCipherSuite,
-        &TlsGetProtocol,
-        &TlsProcessHandshake,
-        &TlsRead,
-        &TlsWrite,
-        &TlsNotifyClose,
-        &TlsFreeContext,
-        &TlsGenerateRandomBytes,
+        &tls::CreateErrorState,
+        &tls::RaiseError,
+        &tls::GetKeyRef,
+        &tls::ParseKeyDer,
+        &tls::ParseKeyPem,
+        &tls::FreeKey,
+        &tls::ExportCertificateDer,
+        &tls::GetCertificateListRef,
+        &tls::GetCertificate,
+        &tls::CreateCertificateList,
+        &tls::AppendCertificate,
+        &tls::AppendCertificateDer,
+        &tls::AppendCertificatePem,
+        &tls::FreeCertificateList,
+        &tls::VerifyWithDefaultCA,
+        &tls::VerifyWithExplicitCA,
+        &tls::CreateServerContext,
+        &tls::CreateClientContext,
+        &tls::RequireClientAuthentication,
+        &tls::SetCertificateCallback,
+        &tls::SetTraceCallback,
+        &tls::SetVerifyCallback,
+        &tls::SetSupportedCipherSuites,
+        &tls::GetCipherSuite,
+        &tls::GetProtocol,
+        &tls::ProcessHandshake,
+        &tls::Read,
+        &tls::Write,
+        &tls::NotifyClose,
+        &tls::FreeContext,
+        &tls::GenerateRandomBytes,
     };
     return s_Interface;
 }

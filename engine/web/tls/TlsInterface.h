@@ -17,20 +17,23 @@ struct TlsErrorState
 };
 static_assert(sizeof(TlsErrorState) == 16);
 
-enum TlsErrorCode : uint32_t
+namespace tls
 {
-    kTlsSuccess = 0,
-    kTlsInvalidArgument = 1,
-    kTlsInvalidFormat = 2,
-    kTlsInvalidPassword = 3,
-    kTlsInvalidState = 4,
-    kTlsBufferOverflow = 5,
-    kTlsInternalError = 7,
-    kTlsEntropySourceFailed = 9,
-    kTlsStreamClosed = 10,
-    kTlsUserWouldBlock = 0x100001,
-    kTlsUserUnknownError = 0x100004,
+enum ErrorCode : uint32_t
+{
+    Success = 0,
+    InvalidArgument = 1,
+    InvalidFormat = 2,
+    InvalidPassword = 3,
+    InvalidState = 4,
+    BufferOverflow = 5,
+    InternalError = 7,
+    EntropySourceFailed = 9,
+    StreamClosed = 10,
+    UserWouldBlock = 0x100001,
+    UserUnknownError = 0x100004,
 };
+} // namespace tls
 
 // Verification results.
 enum TlsVerifyResult : uint32_t
@@ -85,90 +88,93 @@ typedef void (*TlsCertificateCallback)(void* userData, TlsContext* context, cons
 typedef uint32_t (*TlsVerifyChainCallback)(void* userData, TlsHandle chain, TlsErrorState* state);
 typedef void (*TlsTraceCallback)(void* userData, TlsContext* context, const char* message, size_t length);
 
-TlsErrorState TlsCreateErrorState();
-void TlsRaiseError(TlsErrorState* state, uint32_t code);
+namespace tls
+{
+TlsErrorState CreateErrorState();
+void RaiseError(TlsErrorState* state, uint32_t code);
 
-TlsHandle TlsGetKeyRef(TlsKey* key, TlsErrorState* state);
+TlsHandle GetKeyRef(TlsKey* key, TlsErrorState* state);
 // No password (null or length 0) parses without one.
-TlsKey* TlsParseKeyDer(const uint8_t* bytes, size_t length, const char* password, size_t passwordLength, TlsErrorState* state);
-TlsKey* TlsParseKeyPem(const char* text, size_t length, const char* password, size_t passwordLength, TlsErrorState* state);
-void TlsFreeKey(TlsKey* key, TlsErrorState* state);
+TlsKey* ParseKeyDer(const uint8_t* bytes, size_t length, const char* password, size_t passwordLength, TlsErrorState* state);
+TlsKey* ParseKeyPem(const char* text, size_t length, const char* password, size_t passwordLength, TlsErrorState* state);
+void FreeKey(TlsKey* key, TlsErrorState* state);
 // Without a buffer: the DER length.
-size_t TlsExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bufferLength, TlsErrorState* state);
-TlsHandle TlsGetCertificateListRef(TlsCertificateList* list, TlsErrorState* state);
-TlsHandle TlsGetCertificate(TlsHandle list, size_t index, TlsErrorState* state);
-TlsCertificateList* TlsCreateCertificateList(TlsErrorState* state);
-void TlsAppendCertificate(TlsCertificateList* list, TlsHandle certificate, TlsErrorState* state);
-void TlsAppendCertificateDer(TlsCertificateList* list, const uint8_t* bytes, size_t length, TlsErrorState* state);
+size_t ExportCertificateDer(TlsHandle certificate, uint8_t* buffer, size_t bufferLength, TlsErrorState* state);
+TlsHandle GetCertificateListRef(TlsCertificateList* list, TlsErrorState* state);
+TlsHandle GetCertificate(TlsHandle list, size_t index, TlsErrorState* state);
+TlsCertificateList* CreateCertificateList(TlsErrorState* state);
+void AppendCertificate(TlsCertificateList* list, TlsHandle certificate, TlsErrorState* state);
+void AppendCertificateDer(TlsCertificateList* list, const uint8_t* bytes, size_t length, TlsErrorState* state);
 // Every PEM block in order; a failing block's error is kept and the next block still tried.
-size_t TlsAppendCertificatePem(TlsCertificateList* list, const char* text, size_t length, TlsErrorState* state);
-void TlsFreeCertificateList(TlsCertificateList* list, TlsErrorState* state);
-TlsCertificateList* TlsCreateCertificateListFromDer(const uint8_t* bytes, size_t length, TlsErrorState* state);
+size_t AppendCertificatePem(TlsCertificateList* list, const char* text, size_t length, TlsErrorState* state);
+void FreeCertificateList(TlsCertificateList* list, TlsErrorState* state);
+TlsCertificateList* CreateCertificateListFromDer(const uint8_t* bytes, size_t length, TlsErrorState* state);
 // A name length of SIZE_MAX skips the name check.
-uint32_t TlsVerifyWithDefaultCA(TlsHandle chain, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback, void* userData,
-                                TlsErrorState* state);
-uint32_t TlsVerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback,
-                                 void* userData, TlsErrorState* state);
-void TlsGenerateRandomBytes(uint8_t* buffer, size_t length, TlsErrorState* state);
+uint32_t VerifyWithDefaultCA(TlsHandle chain, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback, void* userData,
+                             TlsErrorState* state);
+uint32_t VerifyWithExplicitCA(TlsHandle chain, TlsHandle trusted, const char* name, size_t nameLength, TlsVerifyCertificateCallback callback,
+                              void* userData, TlsErrorState* state);
+void GenerateRandomBytes(uint8_t* buffer, size_t length, TlsErrorState* state);
 // Library problem flags to verification results.
-uint32_t TlsConvertVerifyFlags(uint32_t libraryFlags);
+uint32_t ConvertVerifyFlags(uint32_t libraryFlags);
 
-// The trust store behind TlsVerifyWithDefaultCA: a PEM bundle read on first use after it is set.
-void TlsSetDefaultCAFile(const char* path);
+// The trust store behind VerifyWithDefaultCA: a PEM bundle read on first use after it is set.
+void SetDefaultCAFile(const char* path);
 
 // Connections.
-TlsContext* TlsCreateServerContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, TlsHandle chain, TlsHandle key, TlsErrorState* state);
-TlsContext* TlsCreateClientContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, const char* name, size_t nameLength, TlsErrorState* state);
-void TlsRequireClientAuthentication(TlsContext* context, TlsHandle trusted, TlsErrorState* state);
-void TlsSetCertificateCallback(TlsContext* context, TlsCertificateCallback callback, void* userData, TlsErrorState* state);
+TlsContext* CreateServerContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, TlsHandle chain, TlsHandle key, TlsErrorState* state);
+TlsContext* CreateClientContext(TlsProtocolRange range, TlsTransportCallbacks callbacks, const char* name, size_t nameLength, TlsErrorState* state);
+void RequireClientAuthentication(TlsContext* context, TlsHandle trusted, TlsErrorState* state);
+void SetCertificateCallback(TlsContext* context, TlsCertificateCallback callback, void* userData, TlsErrorState* state);
 // Library messages up to its level 2 (no key material); meant for a debug option only.
-void TlsSetTraceCallback(TlsContext* context, TlsTraceCallback callback, void* userData, TlsErrorState* state);
-void TlsSetVerifyCallback(TlsContext* context, TlsVerifyChainCallback callback, void* userData, TlsErrorState* state);
-void TlsSetSupportedCipherSuites(TlsContext* context, const uint32_t* suites, size_t count, TlsErrorState* state);
-uint32_t TlsGetCipherSuite(TlsContext* context, TlsErrorState* state);
-uint32_t TlsGetProtocol(TlsContext* context, TlsErrorState* state);
+void SetTraceCallback(TlsContext* context, TlsTraceCallback callback, void* userData, TlsErrorState* state);
+void SetVerifyCallback(TlsContext* context, TlsVerifyChainCallback callback, void* userData, TlsErrorState* state);
+void SetSupportedCipherSuites(TlsContext* context, const uint32_t* suites, size_t count, TlsErrorState* state);
+uint32_t GetCipherSuite(TlsContext* context, TlsErrorState* state);
+uint32_t GetProtocol(TlsContext* context, TlsErrorState* state);
 // The verification result; raises UserWouldBlock while the transport must wait.
-uint32_t TlsProcessHandshake(TlsContext* context, TlsErrorState* state);
-size_t TlsRead(TlsContext* context, uint8_t* buffer, size_t length, TlsErrorState* state);
-size_t TlsWrite(TlsContext* context, const uint8_t* data, size_t length, TlsErrorState* state);
-void TlsNotifyClose(TlsContext* context, TlsErrorState* state);
-void TlsFreeContext(TlsContext* context, TlsErrorState* state);
+uint32_t ProcessHandshake(TlsContext* context, TlsErrorState* state);
+size_t Read(TlsContext* context, uint8_t* buffer, size_t length, TlsErrorState* state);
+size_t Write(TlsContext* context, const uint8_t* data, size_t length, TlsErrorState* state);
+void NotifyClose(TlsContext* context, TlsErrorState* state);
+void FreeContext(TlsContext* context, TlsErrorState* state);
+} // namespace tls
 
 struct TlsInterface
 {
     TlsHandle invalidHandle;
     TlsProtocolRange defaultProtocolRange;
-    decltype(&TlsCreateErrorState) createErrorState;
-    decltype(&TlsRaiseError) raiseError;
-    decltype(&TlsGetKeyRef) getKeyRef;
-    decltype(&TlsParseKeyDer) parseKeyDer;
-    decltype(&TlsParseKeyPem) parseKeyPem;
-    decltype(&TlsFreeKey) freeKey;
-    decltype(&TlsExportCertificateDer) exportCertificateDer;
-    decltype(&TlsGetCertificateListRef) getCertificateListRef;
-    decltype(&TlsGetCertificate) getCertificate;
-    decltype(&TlsCreateCertificateList) createCertificateList;
-    decltype(&TlsAppendCertificate) appendCertificate;
-    decltype(&TlsAppendCertificateDer) appendCertificateDer;
-    decltype(&TlsAppendCertificatePem) appendCertificatePem;
-    decltype(&TlsFreeCertificateList) freeCertificateList;
-    decltype(&TlsVerifyWithDefaultCA) verifyWithDefaultCA;
-    decltype(&TlsVerifyWithExplicitCA) verifyWithExplicitCA;
-    decltype(&TlsCreateServerContext) createServerContext;
-    decltype(&TlsCreateClientContext) createClientContext;
-    decltype(&TlsRequireClientAuthentication) requireClientAuthentication;
-    decltype(&TlsSetCertificateCallback) setCertificateCallback;
-    decltype(&TlsSetTraceCallback) setTraceCallback;
-    decltype(&TlsSetVerifyCallback) setVerifyCallback;
-    decltype(&TlsSetSupportedCipherSuites) setSupportedCipherSuites;
-    decltype(&TlsGetCipherSuite) getCipherSuite;
-    decltype(&TlsGetProtocol) getProtocol;
-    decltype(&TlsProcessHandshake) processHandshake;
-    decltype(&TlsRead) read;
-    decltype(&TlsWrite) write;
-    decltype(&TlsNotifyClose) notifyClose;
-    decltype(&TlsFreeContext) freeContext;
-    decltype(&TlsGenerateRandomBytes) generateRandomBytes;
+    decltype(&tls::CreateErrorState) CreateErrorState;
+    decltype(&tls::RaiseError) RaiseError;
+    decltype(&tls::GetKeyRef) GetKeyRef;
+    decltype(&tls::ParseKeyDer) ParseKeyDer;
+    decltype(&tls::ParseKeyPem) ParseKeyPem;
+    decltype(&tls::FreeKey) FreeKey;
+    decltype(&tls::ExportCertificateDer) ExportCertificateDer;
+    decltype(&tls::GetCertificateListRef) GetCertificateListRef;
+    decltype(&tls::GetCertificate) GetCertificate;
+    decltype(&tls::CreateCertificateList) CreateCertificateList;
+    decltype(&tls::AppendCertificate) AppendCertificate;
+    decltype(&tls::AppendCertificateDer) AppendCertificateDer;
+    decltype(&tls::AppendCertificatePem) AppendCertificatePem;
+    decltype(&tls::FreeCertificateList) FreeCertificateList;
+    decltype(&tls::VerifyWithDefaultCA) VerifyWithDefaultCA;
+    decltype(&tls::VerifyWithExplicitCA) VerifyWithExplicitCA;
+    decltype(&tls::CreateServerContext) CreateServerContext;
+    decltype(&tls::CreateClientContext) CreateClientContext;
+    decltype(&tls::RequireClientAuthentication) RequireClientAuthentication;
+    decltype(&tls::SetCertificateCallback) SetCertificateCallback;
+    decltype(&tls::SetTraceCallback) SetTraceCallback;
+    decltype(&tls::SetVerifyCallback) SetVerifyCallback;
+    decltype(&tls::SetSupportedCipherSuites) SetSupportedCipherSuites;
+    decltype(&tls::GetCipherSuite) GetCipherSuite;
+    decltype(&tls::GetProtocol) GetProtocol;
+    decltype(&tls::ProcessHandshake) ProcessHandshake;
+    decltype(&tls::Read) Read;
+    decltype(&tls::Write) Write;
+    decltype(&tls::NotifyClose) NotifyClose;
+    decltype(&tls::FreeContext) FreeContext;
+    decltype(&tls::GenerateRandomBytes) GenerateRandomBytes;
 };
 
 const TlsInterface& GetTlsInterface();

@@ -382,7 +382,7 @@ TEST_F(NetClientTest, OverTlsTheServersCertificateIsCheckedAgainstTheHostName)
     TestCertificateAuthority authority;
     const std::string caPath = testing::TempDir() + "/telemetry-ca.pem";
     std::ofstream(caPath) << authority.GetCertificatePem();
-    TlsSetDefaultCAFile(caPath.c_str());
+    tls::SetDefaultCAFile(caPath.c_str());
     RuntimeInstallTlsInterface(&GetTlsInterface());
     struct Case
     {

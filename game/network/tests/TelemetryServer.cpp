@@ -74,7 +74,7 @@ size_t SocketRead(void* self, uint8_t* buffer, size_t length, TlsErrorState* sta
 {
     const ssize_t got = recv(static_cast<TlsSide*>(self)->fd, buffer, length, 0);
     if (got < 0)
-        TlsRaiseError(state, kTlsInternalError);
+        tls::RaiseError(state, tls::InternalError);
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
@@ -82,7 +82,7 @@ size_t SocketWrite(void* self, const uint8_t* data, size_t length, TlsErrorState
 {
     const ssize_t sent = send(static_cast<TlsSide*>(self)->fd, data, length, MSG_NOSIGNAL);
     if (sent < 0)
-        TlsRaiseError(state, kTlsInternalError);
+        tls::RaiseError(state, tls::InternalError);
     return sent > 0 ? static_cast<size_t>(sent) : 0;
 }
 } // namespace
@@ -90,10 +90,10 @@ size_t SocketWrite(void* self, const uint8_t* data, size_t length, TlsErrorState
 TelemetryServer::TelemetryServer(Answer answer, const std::string& certificatePem, const std::string& keyPem) : m_Answer(std::move(answer))
 {
     m_Identity = new Identity();
-    TlsErrorState state = TlsCreateErrorState();
-    m_Identity->chain = TlsCreateCertificateList(&state);
-    TlsAppendCertificatePem(m_Identity->chain, certificatePem.c_str(), certificatePem.size(), &state);
-    m_Identity->key = TlsParseKeyPem(keyPem.c_str(), keyPem.size(), nullptr, 0, &state);
+    TlsErrorState state = tls::CreateErrorState();
+    m_Identity->chain = tls::CreateCertificateList(&state);
+    tls::AppendCertificatePem(m_Identity->chain, certificatePem.c_str(), certificatePem.size(), &state);
+    m_Identity->key = tls::ParseKeyPem(keyPem.c_str(), keyPem.size(), nullptr, 0, &state);
     m_Fd = BoundLoopbackSocket(m_Port);
     listen(m_Fd, 8);
     m_Thread = std::thread([this] { Serve(); });
@@ -113,9 +113,9 @@ TelemetryServer::~TelemetryServer()
     close(m_Fd);
     if (m_Identity != nullptr)
     {
-        TlsErrorState state = TlsCreateErrorState();
-        TlsFreeCertificateList(m_Identity->chain, &state);
-        TlsFreeKey(m_Identity->key, &state);
+        TlsErrorState state = tls::CreateErrorState();
+        tls::FreeCertificateList(m_Identity->chain, &state);
+        tls::FreeKey(m_Identity->key, &state);
         delete m_Identity;
     }
 }
@@ -138,18 +138,18 @@ void TelemetryServer::Handle(int connection)
     tls.fd = connection;
     if (m_Identity != nullptr)
     {
-        TlsErrorState state = TlsCreateErrorState();
-        tls.context = TlsCreateServerContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&SocketRead, &SocketWrite, &tls},
-                                             TlsGetCertificateListRef(m_Identity->chain, &state), TlsGetKeyRef(m_Identity->key, &state), &state);
+        TlsErrorState state = tls::CreateErrorState();
+        tls.context = tls::CreateServerContext(kTlsDefaultProtocolRange, TlsTransportCallbacks{&SocketRead, &SocketWrite, &tls},
+                                               tls::GetCertificateListRef(m_Identity->chain, &state), tls::GetKeyRef(m_Identity->key, &state), &state);
         for (;;)
         {
-            TlsErrorState step = TlsCreateErrorState();
-            TlsProcessHandshake(tls.context, &step);
-            if (step.code == kTlsUserWouldBlock)
+            TlsErrorState step = tls::CreateErrorState();
+            tls::ProcessHandshake(tls.context, &step);
+            if (step.code == tls::UserWouldBlock)
                 continue;
-            if (step.code != kTlsSuccess)
+            if (step.code != tls::Success)
             {
-                TlsFreeContext(tls.context, &step);
+                tls::FreeContext(tls.context, &step);
                 return;
             }
             break;
@@ -160,9 +160,9 @@ void TelemetryServer::Handle(int connection)
         ssize_t got;
         if (tls.context != nullptr)
         {
-            TlsErrorState state = TlsCreateErrorState();
-            got = static_cast<ssize_t>(TlsRead(tls.context, buffer, length, &state));
-            if (state.code != kTlsSuccess)
+            TlsErrorState state = tls::CreateErrorState();
+            got = static_cast<ssize_t>(tls::Read(tls.context, buffer, length, &state));
+            if (state.code != tls::Success)
                 got = 0;
         }
         else
@@ -183,8 +183,8 @@ void TelemetryServer::Handle(int connection)
     {
         if (tls.context != nullptr)
         {
-            TlsErrorState state = TlsCreateErrorState();
-            TlsFreeContext(tls.context, &state);
+            TlsErrorState state = tls::CreateErrorState();
+            tls::FreeContext(tls.context, &state);
         }
         return;
     }
@@ -197,11 +197,11 @@ void TelemetryServer::Handle(int connection)
     const std::vector<uint8_t> reply = m_Answer(op);
     if (tls.context != nullptr)
     {
-        TlsErrorState state = TlsCreateErrorState();
+        TlsErrorState state = tls::CreateErrorState();
         if (!reply.empty())
-            TlsWrite(tls.context, reply.data(), reply.size(), &state);
-        TlsNotifyClose(tls.context, &state);
-        TlsFreeContext(tls.context, &state);
+            tls::Write(tls.context, reply.data(), reply.size(), &state);
+        tls::NotifyClose(tls.context, &state);
+        tls::FreeContext(tls.context, &state);
         return;
     }
     if (!reply.empty())

@@ -48,7 +48,7 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data)
     return !failure;
 }
 
-void WriteLogRecord(CrashFieldWriter& writer, const CrashReportLogMessage& entry)
+void WriteLogRecord(CrashFieldWriter& writer, const LogMessageEntry& entry)
 {
     writer.Record(0x5A, [&](CrashFieldWriter& w) {
         w.String(0x0A, entry.message.data(), entry.message.size());
@@ -81,7 +81,7 @@ void WriteCrashExtensions(siginfo_t*, ucontext_t*, void*)
             });
         }
         CrashReportingService& service = GetCrashReportingService();
-        service.GetLogBuffer().ForEachUnlocked([&writer](const CrashReportLogMessage& entry) { WriteLogRecord(writer, entry); });
+        service.GetLogBuffer().ForEachUnlocked([&writer](const LogMessageEntry& entry) { WriteLogRecord(writer, entry); });
         for (const auto& pair : service.GetUserMetadata())
         {
             writer.Record(0x62, [&pair](CrashFieldWriter& w) {

@@ -15,6 +15,18 @@ bool GLESExtensionSupported(const char* name)
     return s_GLESHooks.extensionSupported != nullptr && s_GLESHooks.extensionSupported(name);
 }
 
+// OpenGL ES 3: all three. OpenGL ES 2: each as the device reports its extension.
+SurfaceCapabilities InitRenderingGLES(int32_t api)
+{
+    if (api == apiOpenGLES3)
+        return SurfaceCapabilities{true, true, true};
+    SurfaceCapabilities caps;
+    caps.discardSupported = GLESExtensionSupported("GL_EXT_discard_framebuffer");
+    caps.msaaSupported = GLESExtensionSupported("GL_APPLE_framebuffer_multisample");
+    caps.packedDepthStencilSupported = GLESExtensionSupported("GL_OES_packed_depth_stencil");
+    return caps;
+}
+
 void MakeGLESContextCurrent(void* context)
 {
     s_GLESHooks.makeCurrent(context);
@@ -58,15 +70,11 @@ SurfaceCapabilities SurfaceCapabilitiesForApi(int32_t api)
     switch (api)
     {
     case apiMetal:
-        caps.msaa = true;
-        break;
-    case apiOpenGLES3:
-        caps = SurfaceCapabilities{true, true, true};
+        caps.msaaSupported = true;
         break;
     case apiOpenGLES2:
-        caps.discard = GLESExtensionSupported("GL_EXT_discard_framebuffer");
-        caps.msaa = GLESExtensionSupported("GL_APPLE_framebuffer_multisample");
-        caps.packedDepthStencil = GLESExtensionSupported("GL_OES_packed_depth_stencil");
+    case apiOpenGLES3:
+        caps = InitRenderingGLES(api);
         break;
     default:
         break;

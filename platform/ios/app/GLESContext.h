@@ -39,9 +39,9 @@ private:
 // What the display surfaces may use (callbackGfxInited).
 struct SurfaceCapabilities
 {
-    bool msaa = false;
-    bool discard = false;
-    bool packedDepthStencil = false;
+    bool msaaSupported = false;
+    bool discardSupported = false;
+    bool packedDepthStencilSupported = false;
 };
 // Metal: multisampling only. OpenGL ES 3: all three. OpenGL ES 2: each as the device reports its
 // extension. No API (the null device): none.

@@ -81,7 +81,7 @@ bool IsTracedInProcessStatus(std::string_view status)
     return traced;
 }
 
-bool IsDebuggerAttachedToConsole()
+bool isDebuggerAttachedToConsole()
 {
     std::ifstream file("/proc/self/status");
     std::ostringstream text;
@@ -91,7 +91,7 @@ bool IsDebuggerAttachedToConsole()
 
 bool InstallPlatformLogHandlerUnlessDebugged()
 {
-    if (IsDebuggerAttachedToConsole())
+    if (isDebuggerAttachedToConsole())
         return false;
     PlayerSetLogHandler(&PrintThroughPlatformLog, nullptr);
     return true;

@@ -19,6 +19,6 @@ void LogVersionBanner();
 // a text without the line counts as not traced.
 bool IsTracedInProcessStatus(std::string_view status);
 // The same for this process; a status that cannot be read counts as not traced.
-bool IsDebuggerAttachedToConsole();
+bool isDebuggerAttachedToConsole();
 // The platform-log handler, installed when no debugger is attached. Answers whether it was.
 bool InstallPlatformLogHandlerUnlessDebugged();

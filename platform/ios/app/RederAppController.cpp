@@ -20,7 +20,7 @@
 
 namespace
 {
-RederAppController* s_AppController = nullptr;
+RederAppController* appController = nullptr;
 
 // The host traces the life cycle on standard output.
 void TraceLifecycle(const char* line)
@@ -43,22 +43,22 @@ bool CanCreateRequested(int32_t api, void* requested)
 RederAppController::RederAppController(PlayerEngine& engine, HostView& view, const char* bundlePath, int32_t requestedApi)
     : m_Engine(engine), m_View(view), m_BundlePath(bundlePath), m_RequestedApi(requestedApi)
 {
-    s_AppController = this;
+    appController = this;
 }
 
 RederAppController::~RederAppController()
 {
     GetMainRunLoop().CancelMainQueueBlocks(this);
-    if (s_AppController == this)
-        s_AppController = nullptr;
+    if (appController == this)
+        appController = nullptr;
 }
 
 RederAppController* GetAppController()
 {
-    return s_AppController;
+    return appController;
 }
 
-int32_t RederAppController::GetSelectedApi() const
+int32_t RederAppController::renderingAPI() const
 {
     return RederSelectedRenderingAPI();
 }
@@ -82,91 +82,96 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     }
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
-    if (!m_Engine.StartNoGraphics(m_BundlePath))
+    if (!m_Engine.PlayerStartNoGraphics(m_BundlePath))
         return false;
-
-    // The player's API list against what this host can create. Headless on the null device there
-    // is nothing to choose: no API is selected.
-    SetSelectedRenderingApi(apiNone);
-    m_RenderingApiSelected = true;
-    if (m_RequestedApi != apiNone)
-    {
-        int32_t preference[3];
-        const int32_t count = PlayerGraphicsApiPreference(3, preference);
-        const int32_t selected = SelectRenderingApi(preference, count, &CanCreateRequested, &m_RequestedApi);
-        if (selected == apiNone)
-        {
-            // No usable API is a start-up failure like any other, not a crash.
-            PrintConsole("   %s\n", "gfx device intialization failed");
-            return false;
-        }
-        SetSelectedRenderingApi(selected);
-    }
+    if (!selectRenderingAPI())
+        return false;
 
     // The main view reports its frame at creation; the orientation is not known yet.
     m_ContentScale = ScreenScaleOf(m_View.GetScale());
     UpdateSurfaceSize(m_View.GetWidth(), m_View.GetHeight());
-    CreateUI();
+    createUI();
     PostNotification(kApplicationDidFinishLaunchingNotification, this);
+    return true;
+}
+
+// The player's API list against what this host can create. Headless on the null device there is
+// nothing to choose: no API is selected.
+bool RederAppController::selectRenderingAPI()
+{
+    SetSelectedRenderingApi(apiNone);
+    m_RenderingApiSelected = true;
+    if (m_RequestedApi == apiNone)
+        return true;
+    int32_t preference[3];
+    const int32_t count = PlayerGraphicsApiPreference(3, preference);
+    const int32_t selected = SelectRenderingApi(preference, count, &CanCreateRequested, &m_RequestedApi);
+    if (selected == apiNone)
+    {
+        // No usable API is a start-up failure like any other, not a crash.
+        PrintConsole("   %s\n", "gfx device intialization failed");
+        return false;
+    }
+    SetSelectedRenderingApi(selected);
     return true;
 }
 
 void RederAppController::DidBecomeActive()
 {
     TraceLifecycle("-> applicationDidBecomeActive()\n");
-    RemoveSnapshotViewController();
-    if (m_EngineReady)
+    removeSnapshotViewController();
+    if (engineReady)
     {
         // Resume only what the resign paused: a pause a script made before survives.
-        if (m_Engine.IsPaused() && !m_PausedAtResign)
+        if (m_Engine.IsPaused() && !pausedAtResign)
         {
             m_Engine.WillResume();
             m_Engine.Pause(0);
         }
-        if (m_PausedAtResign && m_MovieIsPlaying != nullptr && m_MovieIsPlaying() && m_MovieTryResume != nullptr)
+        if (pausedAtResign && m_MovieIsPlaying != nullptr && m_MovieIsPlaying() && m_MovieTryResume != nullptr)
             m_MovieTryResume();
         m_Engine.SetFocus(1);
     }
-    else if (!m_StartScheduled)
+    else if (!startScheduled)
     {
-        m_StartScheduled = true;
+        startScheduled = true;
         m_StartPending = true;
     }
-    m_Inactive = false;
+    inactive = false;
     PostNotification(kApplicationDidBecomeActiveNotification, this);
 }
 
 void RederAppController::WillResignActive()
 {
     TraceLifecycle("-> applicationWillResignActive()\n");
-    if (m_EngineReady)
+    if (engineReady)
     {
         m_Engine.SetFocus(0);
-        m_PausedAtResign = m_Engine.IsPaused() != 0;
-        if (!m_PausedAtResign && m_Engine.KeepRunningWhenInactive() == 0)
+        pausedAtResign = m_Engine.IsPaused() != 0;
+        if (!pausedAtResign && m_Engine.KeepRunningWhenInactive() == 0)
         {
             m_Engine.WillPause();
             // One more frame: it delivers the queued pause notice.
-            Repaint();
+            repaint();
             m_Engine.Pause(1);
-            AddSnapshotViewController();
+            addSnapshotViewController();
         }
     }
-    m_Inactive = true;
+    inactive = true;
     PostNotification(kApplicationWillResignActiveNotification, this);
 }
 
 // The snapshot is shown and taken away from the main queue: an activation that comes before the
 // queue runs leaves none behind.
-void RederAppController::AddSnapshotViewController()
+void RederAppController::addSnapshotViewController()
 {
     GetMainRunLoop().PostToMainQueue(this, [this] {
-        if (m_Inactive && !m_SnapshotShown)
+        if (inactive && !m_SnapshotShown)
             m_SnapshotShown = true;
     });
 }
 
-void RederAppController::RemoveSnapshotViewController()
+void RederAppController::removeSnapshotViewController()
 {
     GetMainRunLoop().PostToMainQueue(this, [this] { m_SnapshotShown = false; });
 }
@@ -180,8 +185,8 @@ void RederAppController::DidEnterBackground()
 void RederAppController::WillEnterForeground()
 {
     TraceLifecycle("-> applicationWillEnterForeground()\n");
-    if (m_EngineReady)
-        RecreateRenderingSurfaceIfNeeded();
+    if (engineReady)
+        recreateRenderingSurfaceIfNeeded();
     PostNotification(kApplicationWillEnterForegroundNotification, this);
 }
 
@@ -194,10 +199,10 @@ void RederAppController::DidReceiveMemoryWarning()
 void RederAppController::WillTerminate()
 {
     TraceLifecycle("-> applicationWillTerminate()\n");
-    if (m_EngineReady)
+    if (engineReady)
     {
-        m_Engine.Cleanup();
-        m_EngineReady = false;
+        m_Engine.PlayerCleanup();
+        engineReady = false;
     }
     m_Terminated = true;
     PostNotification(kApplicationWillTerminateNotification, this);
@@ -226,77 +231,81 @@ bool RederAppController::RunScheduled()
     if (!m_StartPending)
         return true;
     m_StartPending = false;
-    return StartReder();
+    return startReder();
 }
 
-bool RederAppController::StartReder()
+bool RederAppController::startReder()
 {
-    if (m_EngineReady)
+    if (engineReady)
     {
         AssertString("[RederAppController startReder:] called after Reder has been initialized");
         return false;
     }
-    if (!m_Engine.StartGraphics(RederSelectedRenderingAPI()))
+    if (!m_Engine.PlayerStartGraphics(RederSelectedRenderingAPI()))
         return false;
-    if (!m_GraphicsReady)
-        CallbackGfxInited();
+    if (!graphicsReady)
+        callbackGfxInited();
 
-    m_Engine.LoadFirstScene();
-    ShowGameUI();
-    // The display link.
-    m_DisplayLinkRunning = true;
-    CallbackFramerateChange(-1);
+    m_Engine.PlayerLoadFirstScene();
+    showGameUI();
+    createDisplayLink();
     m_Engine.SetFocus(1);
     return true;
+}
+
+void RederAppController::createDisplayLink()
+{
+    m_DisplayLinkRunning = true;
+    callbackFramerateChange(-1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Frames.
 
-void RederAppController::RepaintDisplayLink()
+void RederAppController::repaintDisplayLink()
 {
     // The link is paused during its tick: no tick nests inside a slow frame.
     if (!m_DisplayLinkRunning || m_InTick)
         return;
     m_InTick = true;
-    if (!m_Inactive)
+    if (!inactive)
     {
-        Repaint();
+        repaint();
         // A frame that quit or stopped the link leaves no input to handle.
-        if (!m_Inactive && m_DisplayLinkRunning)
-            ProcessTouchEvents();
+        if (!inactive && m_DisplayLinkRunning)
+            processTouchEvents();
     }
     m_InTick = false;
 }
 
-void RederAppController::ProcessTouchEvents()
+void RederAppController::processTouchEvents()
 {
     HostRunLoop& runLoop = GetMainRunLoop();
-    if (!m_DrainInputEnabled || runLoop.IsIgnoringInteractionEvents())
+    if (!drainInputEnabled || runLoop.IsIgnoringInteractionEvents())
         return;
     runLoop.AcceptPendingInput();
 }
 
-void RederAppController::CallbackGfxInited()
+void RederAppController::callbackGfxInited()
 {
     m_SurfaceCapabilities = SurfaceCapabilitiesForApi(RederSelectedRenderingAPI());
-    m_GraphicsReady = true;
-    RecreateRenderingSurface();
+    graphicsReady = true;
+    recreateRenderingSurface();
 }
 
-void RederAppController::CallbackPresent(const RederFrameStats*)
+void RederAppController::callbackPresent(const RederFrameStats*)
 {
-    if (m_SkipPresent || m_Inactive)
+    if (skipPresent || inactive)
         return;
     if (m_Presenter)
         m_Presenter();
     ++m_PresentedFrames;
 }
 
-void RederAppController::Repaint()
+void RederAppController::repaint()
 {
-    CheckOrientationRequest();
-    RecreateRenderingSurfaceIfNeeded();
+    checkOrientationRequest();
+    recreateRenderingSurfaceIfNeeded();
     m_Engine.AfterFrame();
     if (m_Engine.IsPaused() == 0)
         HostRepaint();
@@ -307,17 +316,17 @@ void RederAppController::Repaint()
 // stay unseen.
 void RederAppController::SkipPresents(bool skip)
 {
-    if (m_EngineReady)
+    if (engineReady)
         m_Engine.FinishPresents();
-    m_SkipPresent = skip;
+    skipPresent = skip;
 }
 
 void RederAppController::HostRepaint()
 {
     {
         GLESFrameContext context(RederSelectedRenderingAPI());
-        m_Engine.UpdateInput();
-        m_Engine.LoopStep();
+        m_Engine.PlayerUpdateInput();
+        m_Engine.PlayerLoopStep();
     }
     ++m_EngineFrames;
 
@@ -325,22 +334,22 @@ void RederAppController::HostRepaint()
     const int32_t quit = m_Engine.GetQuitRequest(exitCode);
     if (quit == 0)
         return;
-    m_Engine.Cleanup();
-    m_EngineReady = false;
+    m_Engine.PlayerCleanup();
+    engineReady = false;
     if (quit == 1)
         QuitApplication(exitCode);
     else
-        DestroyDisplayLink();
+        destroyDisplayLink();
 }
 
-void RederAppController::CallbackFramerateChange(int32_t target)
+void RederAppController::callbackFramerateChange(int32_t target)
 {
     int32_t max = HostMaxFramesPerSecond();
     if (max <= 0)
         max = 60;
     if (target <= 0)
         target = max;
-    m_DrainInputEnabled = target >= max && HostProcessorCount() > 1;
+    drainInputEnabled = target >= max && HostProcessorCount() > 1;
     m_PreferredFramesPerSecond = std::min(max, target);
     if (m_FrameRateListener)
         m_FrameRateListener(m_PreferredFramesPerSecond);
@@ -349,10 +358,10 @@ void RederAppController::CallbackFramerateChange(int32_t target)
 void RederAppController::QuitApplication(int32_t exitCode)
 {
     // No frame runs while the quit handler works, nor after.
-    m_Inactive = true;
-    if (m_QuitHandler)
+    inactive = true;
+    if (_quitHandler)
     {
-        m_QuitHandler();
+        _quitHandler();
         return;
     }
     m_ExitRequested = true;
@@ -362,7 +371,7 @@ void RederAppController::QuitApplication(int32_t exitCode)
 // ---------------------------------------------------------------------------------------------
 // View controllers and orientation.
 
-bool RederAppController::PrefersStatusBarHidden() const
+bool RederAppController::prefersStatusBarHidden() const
 {
     static const bool hidden = [] {
         const char* value = ReadInfoValue("UIStatusBarHidden");
@@ -371,7 +380,7 @@ bool RederAppController::PrefersStatusBarHidden() const
     return hidden;
 }
 
-int32_t RederAppController::PreferredStatusBarStyle() const
+int32_t RederAppController::preferredStatusBarStyle() const
 {
     static const int32_t style = [] {
         const char* value = ReadInfoValue("UIStatusBarStyle");
@@ -380,27 +389,27 @@ int32_t RederAppController::PreferredStatusBarStyle() const
     return style;
 }
 
-bool RederAppController::PrefersHomeIndicatorAutoHidden() const
+bool RederAppController::prefersHomeIndicatorAutoHidden() const
 {
     return PlayerHideHomeIndicator() != 0;
 }
 
-int32_t RederAppController::PreferredScreenEdgesDeferringSystemGestures() const
+int32_t RederAppController::preferredScreenEdgesDeferringSystemGestures() const
 {
     return PlayerDeferSystemGesturesTop() * 1 | PlayerDeferSystemGesturesLeft() * 2 | PlayerDeferSystemGesturesBottom() * 4 |
            PlayerDeferSystemGesturesRight() * 8;
 }
 
 // Nothing draws the indicator or the edges on this host: each controller made so far re-reads them.
-int32_t RederAppController::NotifyHideHomeButtonChange()
+int32_t RederAppController::notifyHideHomeButtonChange()
 {
-    m_HomeIndicatorHiddenShown = PrefersHomeIndicatorAutoHidden();
+    m_HomeIndicatorHiddenShown = prefersHomeIndicatorAutoHidden();
     return CreatedControllerCount();
 }
 
-int32_t RederAppController::NotifyDeferSystemGesturesChange()
+int32_t RederAppController::notifyDeferSystemGesturesChange()
 {
-    m_DeferredEdgesShown = PreferredScreenEdgesDeferringSystemGestures();
+    m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
     return CreatedControllerCount();
 }
 
@@ -412,7 +421,7 @@ int32_t RederAppController::CreatedControllerCount() const
 void RederAppController::WillChangeStatusBarOrientation(int32_t code)
 {
     if (code >= 0 && code < 64)
-        m_StatusBarOrientationMask = uint64_t(1) << code;
+        statusBarOrientationMask = uint64_t(1) << code;
 }
 
 uint64_t RederAppController::SupportedInterfaceOrientationsForWindow() const
@@ -420,15 +429,20 @@ uint64_t RederAppController::SupportedInterfaceOrientationsForWindow() const
     if (m_RootSlot < 0)
         return 30;
     const uint64_t mask = uint64_t(ControllerMask(m_RootSlot));
-    return m_EngineReady ? mask | m_StatusBarOrientationMask : mask;
+    return engineReady ? mask | statusBarOrientationMask : mask;
 }
 
 void RederAppController::AttachRenderDelegate(RederDisplaySurfaceBase* mainSurface)
 {
+    shouldAttachRenderDelegate();
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->mainDisplayInited(mainSurface);
+}
+
+void RederAppController::shouldAttachRenderDelegate()
+{
     if (m_ShouldAttachRenderDelegate)
         m_ShouldAttachRenderDelegate();
-    if (RenderPluginDelegate* delegate = GetRenderDelegate())
-        delegate->MainDisplayInited(mainSurface);
 }
 
 int32_t RederAppController::ControllerMask(int32_t slot) const
@@ -447,7 +461,7 @@ int32_t RederAppController::ControllerOrientation(int32_t slot) const
     return slot >= 1 && slot <= 4 ? slot : m_View.GetInterfaceOrientation();
 }
 
-int32_t RederAppController::CreateRootViewController()
+int32_t RederAppController::createRootViewController()
 {
     if (PlayerAutorotationEnabled())
     {
@@ -461,36 +475,36 @@ int32_t RederAppController::CreateRootViewController()
     return code;
 }
 
-void RederAppController::CreateUI()
+void RederAppController::createUI()
 {
-    m_RootSlot = CreateRootViewController();
-    m_HomeIndicatorHiddenShown = PrefersHomeIndicatorAutoHidden();
-    m_DeferredEdgesShown = PreferredScreenEdgesDeferringSystemGestures();
+    m_RootSlot = createRootViewController();
+    m_HomeIndicatorHiddenShown = prefersHomeIndicatorAutoHidden();
+    m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
     m_View.SetInterfaceOrientation(ControllerOrientation(m_RootSlot));
-    UpdateAppOrientation(ControllerOrientation(m_RootSlot));
+    updateAppOrientation(ControllerOrientation(m_RootSlot));
     // The window shown lays the view out before the run loop gets to the scheduled start.
-    LayoutSubviews();
+    layoutSubviews();
 }
 
-void RederAppController::ShowGameUI()
+void RederAppController::showGameUI()
 {
-    CheckOrientationRequest();
-    RecreateRenderingSurface();
-    LayoutSubviews();
+    checkOrientationRequest();
+    recreateRenderingSurface();
+    layoutSubviews();
     PostNotification("kRederViewWillAppear", this);
     PostNotification("kRederViewDidAppear", this);
-    UpdateAppOrientation(ControllerOrientation(m_RootSlot));
-    m_EngineReady = true;
+    updateAppOrientation(ControllerOrientation(m_RootSlot));
+    engineReady = true;
     // One frame that is not presented, then a normal one.
     SkipPresents(true);
     if (m_Engine.IsPaused() == 0)
         HostRepaint();
     SkipPresents(false);
-    if (m_EngineReady)
-        Repaint();
+    if (engineReady)
+        repaint();
 }
 
-void RederAppController::TransitionToViewController(int32_t slot)
+void RederAppController::transitionToViewController(int32_t slot)
 {
     const int32_t fromOrientation = ClampOrientation(m_ViewOrientation);
     PostNotification("kRederViewWillDisappear", this);
@@ -498,39 +512,39 @@ void RederAppController::TransitionToViewController(int32_t slot)
     m_SlotCreated[slot] = true;
     // The window takes the screen's bounds for the new controller.
     m_View.SetInterfaceOrientation(ControllerOrientation(slot));
-    LayoutSubviews();
+    layoutSubviews();
     PostNotification("kRederViewDidAppear", this);
     const int32_t content = ControllerOrientation(slot);
-    WillRotateToOrientation(content, fromOrientation);
-    DidRotate();
-    m_CurOrientation = content;
+    willRotateToOrientation(content, fromOrientation);
+    didRotate();
+    _curOrientation = content;
 }
 
-void RederAppController::UpdateAppOrientation(int32_t code)
+void RederAppController::updateAppOrientation(int32_t code)
 {
-    m_CurOrientation = code;
-    WillRotateToOrientation(code, 0);
-    DidRotate();
+    _curOrientation = code;
+    willRotateToOrientation(code, 0);
+    didRotate();
 }
 
-void RederAppController::InterfaceWillChangeOrientationTo(int32_t code)
+void RederAppController::interfaceWillChangeOrientationTo(int32_t code)
 {
-    const int32_t old = m_CurOrientation;
-    m_CurOrientation = code;
-    WillRotateToOrientation(code, old);
+    const int32_t old = _curOrientation;
+    _curOrientation = code;
+    willRotateToOrientation(code, old);
 }
 
-void RederAppController::InterfaceDidChangeOrientationFrom(int32_t)
+void RederAppController::interfaceDidChangeOrientationFrom(int32_t)
 {
-    DidRotate();
+    didRotate();
 }
 
-void RederAppController::OrientInterface(int32_t code)
+void RederAppController::orientInterface(int32_t code)
 {
-    const int32_t old = m_CurOrientation;
-    InterfaceWillChangeOrientationTo(code);
-    TransitionToViewController(code);
-    InterfaceDidChangeOrientationFrom(old);
+    const int32_t old = _curOrientation;
+    interfaceWillChangeOrientationTo(code);
+    transitionToViewController(code);
+    interfaceDidChangeOrientationFrom(old);
 }
 
 void RederAppController::DeviceOrientationChanged(int32_t code)
@@ -552,13 +566,13 @@ void RederAppController::AttemptRotationToDeviceOrientation()
     const int32_t target = ClampOrientation(next);
     if (target == current || (ControllerMask(0) & OrientationMaskBit(target)) == 0 || (HostOrientationMask() & OrientationMaskBit(target)) == 0)
         return;
-    InterfaceWillChangeOrientationTo(target);
+    interfaceWillChangeOrientationTo(target);
     m_View.SetInterfaceOrientation(target);
-    LayoutSubviews();
-    InterfaceDidChangeOrientationFrom(current);
+    layoutSubviews();
+    interfaceDidChangeOrientationFrom(current);
 }
 
-void RederAppController::CheckOrientationRequest()
+void RederAppController::checkOrientationRequest()
 {
     const bool request = PlayerHasOrientationRequest() != 0;
     const bool autoRotation = PlayerAutorotationEnabled() != 0;
@@ -582,14 +596,14 @@ void RederAppController::CheckOrientationRequest()
         {
             m_SlotCreated[0] = true;
             if (m_RootSlot != 0)
-                TransitionToViewController(0);
+                transitionToViewController(0);
             AttemptRotationToDeviceOrientation();
         }
         else
         {
             const int32_t code = ClampOrientation(PlayerRequestedOrientation());
             if (code >= 1 && m_RootSlot != code)
-                OrientInterface(code);
+                orientInterface(code);
         }
     }
     PlayerClearOrientationRequest();
@@ -598,27 +612,27 @@ void RederAppController::CheckOrientationRequest()
 // ---------------------------------------------------------------------------------------------
 // The main view.
 
-void RederAppController::WillRotateToOrientation(int32_t to, int32_t from)
+void RederAppController::willRotateToOrientation(int32_t to, int32_t from)
 {
     const int32_t target = ClampOrientation(to);
     m_ViewOrientation = from != 0 ? OrientationAfterTransform(m_ViewOrientation, TransformBetweenOrientations(ClampOrientation(from), target)) : target;
-    m_ViewIsRotating = true;
+    _viewIsRotating = true;
 }
 
-void RederAppController::DidRotate()
+void RederAppController::didRotate()
 {
-    if (m_ShouldRecreateView)
-        RecreateRenderingSurface();
-    m_ViewIsRotating = false;
+    if (_shouldRecreateView)
+        recreateRenderingSurface();
+    _viewIsRotating = false;
 }
 
-void RederAppController::LayoutSubviews()
+void RederAppController::layoutSubviews()
 {
     PostNotification("kRederViewWillLayoutSubviews", this);
     const double width = m_View.GetWidth();
     const double height = m_View.GetHeight();
     if (width != m_SurfaceWidth || height != m_SurfaceHeight)
-        m_ShouldRecreateView = true;
+        _shouldRecreateView = true;
     UpdateSurfaceSize(width, height);
     PostNotification("kRederViewDidLayoutSubviews", this);
 }
@@ -645,24 +659,24 @@ void RederAppController::ReportSafeArea()
     PlayerSetSafeArea(float(x), float(y), float(w), float(h));
 }
 
-void RederAppController::RecreateRenderingSurfaceIfNeeded()
+void RederAppController::recreateRenderingSurfaceIfNeeded()
 {
     int width = 0, height = 0;
     PlayerRenderingSurfaceSize(&width, &height);
-    if (!m_ShouldRecreateView && width == m_RenderingWidth && height == m_RenderingHeight)
+    if (!_shouldRecreateView && width == m_RenderingWidth && height == m_RenderingHeight)
         return;
-    RecreateRenderingSurface();
+    recreateRenderingSurface();
 }
 
-void RederAppController::RecreateRenderingSurface()
+void RederAppController::recreateRenderingSurface()
 {
-    if (m_GraphicsReady)
+    if (graphicsReady)
     {
         int width = 0, height = 0;
         PlayerRenderingSurfaceSize(&width, &height);
         m_RenderingWidth = width;
         m_RenderingHeight = height;
-        if (m_EngineReady)
+        if (engineReady)
         {
             // The new surface gets a frame at once, not presented; a second while rotating.
             SkipPresents(true);
@@ -671,13 +685,13 @@ void RederAppController::RecreateRenderingSurface()
             if (m_Engine.IsPaused() == 0)
             {
                 HostRepaint();
-                if (m_ViewIsRotating && m_EngineReady)
+                if (_viewIsRotating && engineReady)
                     HostRepaint();
             }
             SkipPresents(false);
         }
     }
-    m_ShouldRecreateView = false;
+    _shouldRecreateView = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -685,43 +699,43 @@ void RederAppController::RecreateRenderingSurface()
 
 void HostNotifyFramerateChange(int32_t framesPerSecond)
 {
-    if (s_AppController != nullptr)
-        s_AppController->CallbackFramerateChange(framesPerSecond);
+    if (appController != nullptr)
+        appController->callbackFramerateChange(framesPerSecond);
 }
 
 void HostQuitApplication()
 {
-    if (s_AppController != nullptr)
-        s_AppController->QuitApplication(0);
+    if (appController != nullptr)
+        appController->QuitApplication(0);
 }
 
 void HostDestroyDisplayLink()
 {
-    if (s_AppController != nullptr)
-        s_AppController->DestroyDisplayLink();
+    if (appController != nullptr)
+        appController->destroyDisplayLink();
 }
 
 void HostNotifyHideHomeButtonChange()
 {
     if (RederAppController* controller = GetAppController())
-        controller->NotifyHideHomeButtonChange();
+        controller->notifyHideHomeButtonChange();
 }
 
 void HostNotifyDeferSystemGesturesChange()
 {
     if (RederAppController* controller = GetAppController())
-        controller->NotifyDeferSystemGesturesChange();
+        controller->notifyDeferSystemGesturesChange();
 }
 
 int HostContentOrientation()
 {
-    return s_AppController != nullptr ? s_AppController->GetContentOrientation() : 0;
+    return appController != nullptr ? appController->contentOrientation() : 0;
 }
 
 void HostNotifyPresent(const RederFrameStats* stats)
 {
-    if (s_AppController != nullptr)
-        s_AppController->CallbackPresent(stats);
+    if (appController != nullptr)
+        appController->callbackPresent(stats);
 }
 
 double ScreenScaleOf(double nativeScale)

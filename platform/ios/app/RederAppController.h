@@ -22,19 +22,19 @@ class PlayerEngine
 public:
     virtual ~PlayerEngine() = default;
     // Stage 1; false after the failure line was printed.
-    virtual bool StartNoGraphics(const char* bundlePath) = 0;
+    virtual bool PlayerStartNoGraphics(const char* bundlePath) = 0;
     // Stage 2, for the selected API (0: the null device); false after the failure line.
-    virtual bool StartGraphics(int32_t api) = 0;
+    virtual bool PlayerStartGraphics(int32_t api) = 0;
     // Stage 3: the first scene; at once, or in the background behind the start-up splash when
     // the player settings show it.
-    virtual void LoadFirstScene() = 0;
-    virtual void UpdateInput() = 0;
-    // One engine frame (PlayerLoopStep without its quit check).
-    virtual void LoopStep() = 0;
+    virtual void PlayerLoadFirstScene() = 0;
+    virtual void PlayerUpdateInput() = 0;
+    // One engine frame, without its quit check.
+    virtual void PlayerLoopStep() = 0;
     // The quit the engine asked for in the last frame: 0 none, 1 quit the application, 2 stop the
     // display link; exitCode gets the code the script passed.
     virtual int32_t GetQuitRequest(int32_t& exitCode) = 0;
-    virtual void Cleanup() = 0;
+    virtual void PlayerCleanup() = 0;
     virtual void AfterFrame() = 0;
     // The life-cycle calls (RederPause ...).
     virtual void Pause(int pause) = 0;
@@ -76,28 +76,28 @@ public:
     // The run loop: runs what was scheduled (startReder:), once. False when a start stage failed.
     bool RunScheduled();
     // One display-link tick.
-    void RepaintDisplayLink();
+    void repaintDisplayLink();
 
     // Frame loop.
-    void Repaint();
+    void repaint();
     // After a frame: handles the input already pending at once, when the frame rate allows it.
-    void ProcessTouchEvents();
+    void processTouchEvents();
     // The graphics device exists: the surface capabilities for the selected API, then the main
     // surface. Called by the device while it starts, else right after it started.
-    void CallbackGfxInited();
-    bool IsGraphicsReady() const { return m_GraphicsReady; }
+    void callbackGfxInited();
+    bool IsGraphicsReady() const { return graphicsReady; }
     const SurfaceCapabilities& GetSurfaceCapabilities() const { return m_SurfaceCapabilities; }
     // The device presented a frame: the displays present it unless the frame is one not to show
     // or the application is inactive.
-    void CallbackPresent(const RederFrameStats* stats);
+    void callbackPresent(const RederFrameStats* stats);
     // How the main display presents (the window or the frame writer); none: presenting only counts.
     void SetMainDisplayPresenter(std::function<void()> presenter) { m_Presenter = std::move(presenter); }
     // Called when the rendering surface is recreated, before the new surface's unpresented frames.
     void SetMainDisplayFollower(std::function<void()> follower) { m_Follower = std::move(follower); }
     uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
-    void CallbackFramerateChange(int32_t target);
+    void callbackFramerateChange(int32_t target);
     int32_t GetPreferredFramesPerSecond() const { return m_PreferredFramesPerSecond; }
-    bool IsDrainInputEnabled() const { return m_DrainInputEnabled; }
+    bool IsDrainInputEnabled() const { return drainInputEnabled; }
     bool HasDisplayLink() const { return m_DisplayLinkRunning; }
     // Called with the link's new rate (the host clock follows it).
     void SetFrameRateListener(std::function<void(int32_t)> listener) { m_FrameRateListener = std::move(listener); }
@@ -107,23 +107,23 @@ public:
     void SetFullScreenMovieHooks(bool (*isPlaying)(), void (*tryResume)()) { m_MovieIsPlaying = isPlaying, m_MovieTryResume = tryResume; }
 
     // Quit.
-    void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
+    void SetQuitHandler(std::function<void()> handler) { _quitHandler = std::move(handler); }
     void QuitApplication(int32_t exitCode);
-    void DestroyDisplayLink() { m_DisplayLinkRunning = false; }
+    void destroyDisplayLink() { m_DisplayLinkRunning = false; }
     bool IsExitRequested() const { return m_ExitRequested; }
     int32_t GetExitCode() const { return m_ExitCode; }
 
     // State.
-    bool IsEngineReady() const { return m_EngineReady; }
+    bool IsEngineReady() const { return engineReady; }
     // The snapshot shown over the game while the application is inactive.
     bool HasSnapshotController() const { return m_SnapshotShown; }
     // The main view's pixels per point: the screen's, or the one the target pixel density asks for.
     double GetContentScale() const { return m_ContentScale; }
-    bool IsInactive() const { return m_Inactive; }
+    bool IsInactive() const { return inactive; }
     bool IsTerminated() const { return m_Terminated; }
-    int32_t GetSelectedApi() const;
-    int32_t GetInterfaceOrientation() const { return m_CurOrientation; }
-    int32_t GetContentOrientation() const { return m_ViewOrientation; }
+    int32_t renderingAPI() const;
+    int32_t interfaceOrientation() const { return _curOrientation; }
+    int32_t contentOrientation() const { return m_ViewOrientation; }
     // 0 auto-rotating, 1-4 locked to that orientation code.
     int32_t GetRootControllerSlot() const { return m_RootSlot; }
     uint64_t GetEngineFrameCount() const { return m_EngineFrames; }
@@ -132,21 +132,21 @@ public:
     // them): the Info.txt "UIStatusBarHidden" (hidden when missing) and "UIStatusBarStyle" (1 for
     // "UIStatusBarStyleLightContent"), the player setting "hideHomeButton", and the edges of
     // "deferSystemGesturesMode" (1 top, 2 left, 4 bottom, 8 right).
-    bool PrefersStatusBarHidden() const;
-    int32_t PreferredStatusBarStyle() const;
-    bool PrefersHomeIndicatorAutoHidden() const;
-    int32_t PreferredScreenEdgesDeferringSystemGestures() const;
+    bool prefersStatusBarHidden() const;
+    int32_t preferredStatusBarStyle() const;
+    bool prefersHomeIndicatorAutoHidden() const;
+    int32_t preferredScreenEdgesDeferringSystemGestures() const;
     // The engine changed the home indicator or the deferred edges: every view controller made so
     // far updates. Each answers how many controllers did.
-    int32_t NotifyHideHomeButtonChange();
-    int32_t NotifyDeferSystemGesturesChange();
+    int32_t notifyHideHomeButtonChange();
+    int32_t notifyDeferSystemGesturesChange();
     // What the platform took from the controllers when they were made or last updated.
     bool IsHomeIndicatorHiddenShown() const { return m_HomeIndicatorHiddenShown; }
     int32_t GetDeferredEdgesShown() const { return m_DeferredEdgesShown; }
 
     // The status bar turns to an orientation code (application:willChangeStatusBarOrientation:).
     void WillChangeStatusBarOrientation(int32_t code);
-    uint64_t GetStatusBarOrientationMask() const { return m_StatusBarOrientationMask; }
+    uint64_t GetStatusBarOrientationMask() const { return statusBarOrientationMask; }
     // The orientations the application window allows: all four (30) before it has a root
     // controller; the root controller's mask, with the status bar's once the engine is ready.
     uint64_t SupportedInterfaceOrientationsForWindow() const;
@@ -157,49 +157,52 @@ public:
     void AttachRenderDelegate(RederDisplaySurfaceBase* mainSurface);
 
     // Orientation handling.
-    void CheckOrientationRequest();
-    void OrientInterface(int32_t code);
+    void checkOrientationRequest();
+    void orientInterface(int32_t code);
 
 private:
-    bool StartReder();
-    void AddSnapshotViewController();
-    void RemoveSnapshotViewController();
+    bool selectRenderingAPI();
+    bool startReder();
+    void createDisplayLink();
+    void shouldAttachRenderDelegate();
+    void addSnapshotViewController();
+    void removeSnapshotViewController();
     void HostRepaint();
     void SkipPresents(bool skip);
-    void CreateUI();
-    void ShowGameUI();
-    int32_t CreateRootViewController();
+    void createUI();
+    void showGameUI();
+    int32_t createRootViewController();
     // The interface mask of the controller in a slot.
     int32_t ControllerMask(int32_t slot) const;
     int32_t ControllerOrientation(int32_t slot) const;
     int32_t CreatedControllerCount() const;
-    void TransitionToViewController(int32_t slot);
-    void UpdateAppOrientation(int32_t code);
-    void InterfaceWillChangeOrientationTo(int32_t code);
-    void InterfaceDidChangeOrientationFrom(int32_t code);
+    void transitionToViewController(int32_t slot);
+    void updateAppOrientation(int32_t code);
+    void interfaceWillChangeOrientationTo(int32_t code);
+    void interfaceDidChangeOrientationFrom(int32_t code);
     void AttemptRotationToDeviceOrientation();
     // RederView.
-    void WillRotateToOrientation(int32_t to, int32_t from);
-    void DidRotate();
-    void LayoutSubviews();
+    void willRotateToOrientation(int32_t to, int32_t from);
+    void didRotate();
+    void layoutSubviews();
     void UpdateSurfaceSize(double width, double height);
     void ReportSafeArea();
-    void RecreateRenderingSurfaceIfNeeded();
-    void RecreateRenderingSurface();
+    void recreateRenderingSurfaceIfNeeded();
+    void recreateRenderingSurface();
 
     PlayerEngine& m_Engine;
     HostView& m_View;
     const char* m_BundlePath;
     int32_t m_RequestedApi;
 
-    bool m_EngineReady = false;
-    bool m_GraphicsReady = false;
-    bool m_Inactive = false;
-    bool m_PausedAtResign = false;
-    bool m_StartScheduled = false;
+    bool engineReady = false;
+    bool graphicsReady = false;
+    bool inactive = false;
+    bool pausedAtResign = false;
+    bool startScheduled = false;
     bool m_StartPending = false;
     bool m_Terminated = false;
-    std::atomic<bool> m_SkipPresent{false}; // read by the render thread's present
+    std::atomic<bool> skipPresent{false}; // read by the render thread's present
     bool m_InTick = false;
     bool m_SnapshotShown = false;
     SurfaceCapabilities m_SurfaceCapabilities;
@@ -208,11 +211,11 @@ private:
     uint64_t m_PresentedFrames = 0;
 
     bool m_DisplayLinkRunning = false;
-    bool m_DrainInputEnabled = false;
+    bool drainInputEnabled = false;
     int32_t m_PreferredFramesPerSecond = 0;
     std::function<void(int32_t)> m_FrameRateListener;
 
-    std::function<void()> m_QuitHandler;
+    std::function<void()> _quitHandler;
     bool (*m_MovieIsPlaying)() = nullptr;
     void (*m_MovieTryResume)() = nullptr;
     bool m_ExitRequested = false;
@@ -221,12 +224,12 @@ private:
     // Controllers: slot 0 auto-rotating, 1-4 locked; created on demand.
     bool m_SlotCreated[5] = {};
     int32_t m_RootSlot = -1;
-    int32_t m_CurOrientation = 0;
+    int32_t _curOrientation = 0;
 
     // The main view.
     int32_t m_ViewOrientation = 0;
-    bool m_ShouldRecreateView = false;
-    bool m_ViewIsRotating = false;
+    bool _shouldRecreateView = false;
+    bool _viewIsRotating = false;
     double m_SurfaceWidth = 0;
     double m_SurfaceHeight = 0;
     int32_t m_RenderingWidth = 0; // the rendering surface last made
@@ -234,7 +237,7 @@ private:
     double m_ContentScale = 1.0;
 
     uint64_t m_EngineFrames = 0;
-    uint64_t m_StatusBarOrientationMask = 0;
+    uint64_t statusBarOrientationMask = 0;
     bool m_HomeIndicatorHiddenShown = false;
     int32_t m_DeferredEdgesShown = 0;
     bool m_RenderingApiSelected = false;

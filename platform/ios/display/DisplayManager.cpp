@@ -193,7 +193,7 @@ DisplayConnection* DisplayManager::Display(UIScreen* screen)
     return nullptr;
 }
 
-void DisplayManager::UpdateDisplayListCacheInReder()
+void DisplayManager::updateDisplayListCacheInReder()
 {
     // The main screen first: the order of the map already starts with it.
     std::vector<void*> screens;
@@ -233,7 +233,7 @@ void DisplayManager::ReleaseDisplays()
 void DisplayManager::ScreenDidConnect(UIScreen* screen)
 {
     RegisterScreen(screen);
-    UpdateDisplayListCacheInReder();
+    updateDisplayListCacheInReder();
 }
 
 void DisplayManager::ScreenDidDisconnect(UIScreen* screen)
@@ -247,7 +247,7 @@ void DisplayManager::ScreenDidDisconnect(UIScreen* screen)
         m_Displays.erase(it);
         break;
     }
-    UpdateDisplayListCacheInReder();
+    updateDisplayListCacheInReder();
 }
 
 int HostDisplayCount()

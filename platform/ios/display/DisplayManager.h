@@ -62,7 +62,7 @@ public:
     int32_t GetDisplayCount() const { return int32_t(m_Displays.size()); }
     DisplayConnection& MainDisplay() { return *m_Main; }
     DisplayConnection* Display(UIScreen* screen);
-    void UpdateDisplayListCacheInReder();
+    void updateDisplayListCacheInReder();
     void StartFrameRendering();
     void EndFrameRendering();
     void Present();

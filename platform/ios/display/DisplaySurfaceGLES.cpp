@@ -342,7 +342,7 @@ void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
         PlayerScreenCaptureFromFramebuffer();
     }
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
-        delegate->OnFrameResolved();
+        delegate->onFrameResolved();
     if (surface.scaledColorTexture != 0 && surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
     {
         PlayerResolveSurface(surface.resolvedColorSurface != nullptr ? surface.resolvedColorSurface : surface.engineColorSurface, surface.systemColorBuffer,

@@ -225,7 +225,7 @@ void DisplaySurfaceApiMetal::PreparePresent(RederDisplaySurfaceBase& base)
     if (surface.targetColorRT && surface.engineColorSurface != nullptr && surface.systemColorBuffer != nullptr)
         PlayerResolveSurface(surface.engineColorSurface, surface.systemColorBuffer, surface.systemDepthBuffer);
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
-        delegate->OnFrameResolved();
+        delegate->onFrameResolved();
 }
 
 void DisplaySurfaceApiMetal::Present(RederDisplaySurfaceBase& base)

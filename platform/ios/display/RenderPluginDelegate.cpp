@@ -28,9 +28,9 @@ RenderPluginDelegate::~RenderPluginDelegate()
         s_RenderDelegate = nullptr;
 }
 
-void RenderPluginDelegate::MainDisplayInited(RederDisplaySurfaceBase* surface)
+void RenderPluginDelegate::mainDisplayInited(RederDisplaySurfaceBase* surface)
 {
-    m_MainDisplaySurface = surface;
+    mainDisplaySurface = surface;
     if (!m_Listening)
         HostAddAppDelegateListener(&m_Listener);
     m_Listening = true;
@@ -40,31 +40,31 @@ void RenderPluginDelegate::MainDisplayInited(RederDisplaySurfaceBase* surface)
 template<class Call>
 void RenderPluginArrayDelegate::Forward(Call call)
 {
-    const std::vector<std::shared_ptr<RenderPluginDelegate>> delegates = m_Delegates;
+    const std::vector<std::shared_ptr<RenderPluginDelegate>> delegates = delegateArray;
     for (const std::shared_ptr<RenderPluginDelegate>& delegate : delegates)
         if (delegate)
             call(*delegate);
 }
 
-void RenderPluginArrayDelegate::MainDisplayInited(RederDisplaySurfaceBase* surface)
+void RenderPluginArrayDelegate::mainDisplayInited(RederDisplaySurfaceBase* surface)
 {
-    RenderPluginDelegate::MainDisplayInited(surface);
-    Forward([surface](RenderPluginDelegate& d) { d.MainDisplayInited(surface); });
+    RenderPluginDelegate::mainDisplayInited(surface);
+    Forward([surface](RenderPluginDelegate& d) { d.mainDisplayInited(surface); });
 }
 
-void RenderPluginArrayDelegate::OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
+void RenderPluginArrayDelegate::onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
 {
-    Forward([params](RenderPluginDelegate& d) { d.OnBeforeMainDisplaySurfaceRecreate(params); });
+    Forward([params](RenderPluginDelegate& d) { d.onBeforeMainDisplaySurfaceRecreate(params); });
 }
 
-void RenderPluginArrayDelegate::OnAfterMainDisplaySurfaceRecreate()
+void RenderPluginArrayDelegate::onAfterMainDisplaySurfaceRecreate()
 {
-    Forward([](RenderPluginDelegate& d) { d.OnAfterMainDisplaySurfaceRecreate(); });
+    Forward([](RenderPluginDelegate& d) { d.onAfterMainDisplaySurfaceRecreate(); });
 }
 
-void RenderPluginArrayDelegate::OnFrameResolved()
+void RenderPluginArrayDelegate::onFrameResolved()
 {
-    Forward([](RenderPluginDelegate& d) { d.OnFrameResolved(); });
+    Forward([](RenderPluginDelegate& d) { d.onFrameResolved(); });
 }
 
 void RenderPluginArrayDelegate::DidBecomeActive(const Notification& n)

@@ -19,20 +19,20 @@ public:
     RenderPluginDelegate& operator=(const RenderPluginDelegate&) = delete;
 
     // Keeps the surface and starts listening to the life cycle.
-    virtual void MainDisplayInited(RederDisplaySurfaceBase* surface);
-    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
-    virtual void OnAfterMainDisplaySurfaceRecreate() {}
-    virtual void OnFrameResolved() {}
+    virtual void mainDisplayInited(RederDisplaySurfaceBase* surface);
+    virtual void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
+    virtual void onAfterMainDisplaySurfaceRecreate() {}
+    virtual void onFrameResolved() {}
     virtual void DidBecomeActive(const Notification&) {}
     virtual void WillResignActive(const Notification&) {}
     virtual void DidEnterBackground(const Notification&) {}
     virtual void WillEnterForeground(const Notification&) {}
     virtual void WillTerminate(const Notification&) {}
 
-    RederDisplaySurfaceBase* GetMainDisplaySurface() const { return m_MainDisplaySurface; }
+    RederDisplaySurfaceBase* GetMainDisplaySurface() const { return mainDisplaySurface; }
 
 private:
-    RederDisplaySurfaceBase* m_MainDisplaySurface = nullptr;
+    RederDisplaySurfaceBase* mainDisplaySurface = nullptr;
     LifeCycleListener m_Listener{};
     bool m_Listening = false;
 };
@@ -41,13 +41,13 @@ private:
 class RenderPluginArrayDelegate final : public RenderPluginDelegate
 {
 public:
-    void SetDelegateArray(std::vector<std::shared_ptr<RenderPluginDelegate>> delegates) { m_Delegates = std::move(delegates); }
-    const std::vector<std::shared_ptr<RenderPluginDelegate>>& GetDelegateArray() const { return m_Delegates; }
+    void SetDelegateArray(std::vector<std::shared_ptr<RenderPluginDelegate>> delegates) { delegateArray = std::move(delegates); }
+    const std::vector<std::shared_ptr<RenderPluginDelegate>>& GetDelegateArray() const { return delegateArray; }
 
-    void MainDisplayInited(RederDisplaySurfaceBase* surface) override;
-    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override;
-    void OnAfterMainDisplaySurfaceRecreate() override;
-    void OnFrameResolved() override;
+    void mainDisplayInited(RederDisplaySurfaceBase* surface) override;
+    void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override;
+    void onAfterMainDisplaySurfaceRecreate() override;
+    void onFrameResolved() override;
     void DidBecomeActive(const Notification& notification) override;
     void WillResignActive(const Notification& notification) override;
     void DidEnterBackground(const Notification& notification) override;
@@ -58,7 +58,7 @@ private:
     template<class Call>
     void Forward(Call call);
 
-    std::vector<std::shared_ptr<RenderPluginDelegate>> m_Delegates;
+    std::vector<std::shared_ptr<RenderPluginDelegate>> delegateArray;
 };
 
 // The application's render delegate slot (empty: every call does nothing).

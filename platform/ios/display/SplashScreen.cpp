@@ -90,23 +90,23 @@ SplashChoice ChooseSplash(const OrientationMask& allowed, const SplashFacts& fac
             std::printf("This device does not support UpsideDown orientation, so we switched to Portrait.\n");
         }
     }
-    choice.rotates = facts.pad || SplashScreenIs(facts.widthPoints, facts.heightPoints, 736) || facts.systemVersion >= 110000;
+    choice.splashRotates = facts.pad || SplashScreenIs(facts.widthPoints, facts.heightPoints, 736) || facts.systemVersion >= 110000;
     choice.usesLaunchInterfaceFile = facts.launchStoryboardName == (facts.pad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone");
     if (choice.usesLaunchInterfaceFile && !mask.portrait && !mask.portraitUpsideDown)
-        choice.orientation = 3;
-    if (!choice.rotates && (mask.portrait || mask.portraitUpsideDown))
+        choice.splashOrientation = 3;
+    if (!choice.splashRotates && (mask.portrait || mask.portraitUpsideDown))
         mask.landscapeLeft = mask.landscapeRight = false;
-    if (!choice.rotates && choice.usesLaunchInterfaceFile && mask.landscapeRight)
+    if (!choice.splashRotates && choice.usesLaunchInterfaceFile && mask.landscapeRight)
     {
         if (mask.landscapeLeft)
             mask.landscapeRight = false;
         else
-            choice.orientation = 4;
+            choice.splashOrientation = 4;
     }
     return choice;
 }
 
-int32_t SupportedInterfaceOrientations(const OrientationMask& mask)
+int32_t supportedInterfaceOrientations(const OrientationMask& mask)
 {
     return (mask.portrait ? 2 : 0) | (mask.portraitUpsideDown ? 4 : 0) | (mask.landscapeLeft ? 8 : 0) | (mask.landscapeRight ? 16 : 0);
 }

@@ -26,9 +26,9 @@ OrientationMask OrientationMaskOfInfo(const std::vector<std::string>& supported)
 struct SplashChoice
 {
     OrientationMask mask;           // what the splash controller allows
-    bool rotates = false;           // follows device rotation
+    bool splashRotates = false;     // follows device rotation
     bool usesLaunchInterfaceFile = false;
-    int32_t orientation = 1;        // where a splash that does not rotate stays
+    int32_t splashOrientation = 1;  // where a splash that does not rotate stays
 };
 struct SplashFacts
 {
@@ -41,4 +41,4 @@ struct SplashFacts
 // The splash controller's decisions; prints the upside-down notice when the mask had to change.
 SplashChoice ChooseSplash(const OrientationMask& allowed, const SplashFacts& facts);
 // The platform's interface mask: portrait 2, upside down 4, landscape left 8, landscape right 16.
-int32_t SupportedInterfaceOrientations(const OrientationMask& mask);
+int32_t supportedInterfaceOrientations(const OrientationMask& mask);

@@ -110,7 +110,7 @@ void RederViewHandleCommand(const UIKeyCommand& command)
     pressed[key] = now;
 }
 
-void RederViewProcessKeyboard()
+void processKeyboard()
 {
     std::map<int32_t, double>& pressed = HardwareKeysPressed();
     if (pressed.empty())

@@ -10,7 +10,7 @@ const std::vector<UIKeyCommand>& RederViewKeyCommands();
 // One command into a key press (or the refresh of a held key's press time).
 void RederViewHandleCommand(const UIKeyCommand& command);
 // Releases keys whose last press is more than 0.5 s old; every display refresh.
-void RederViewProcessKeyboard();
+void processKeyboard();
 // Forgets every held key without releasing it (tests and a fresh host).
 void ResetHardwareKeyboard();
 

@@ -338,7 +338,7 @@ void ResetTouchSlots()
     PublishTouches(nullptr, 0);
 }
 
-void ResetTouchState()
+void ResetTouchInput()
 {
     GetTouchTracker().frame = 1;
     ResetTouchSlots();
@@ -353,7 +353,7 @@ void InitializeInputBackends()
         InitializeNewInputIOS();
     tracker.legacy = settings == nullptr || !settings->disableOldInputManagerSupport;
     if (tracker.legacy)
-        ResetTouchState();
+        ResetTouchInput();
 }
 
 void ShutdownInputBackends()

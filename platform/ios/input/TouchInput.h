@@ -22,7 +22,7 @@ void ProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all);
 // The frame's step: publish, then the touch-driven mouse and the game-controller poll.
 void UpdateTouchesForFrame();
 // Frame counter back to 1, every slot freed, the acceleration queue emptied.
-void ResetTouchState();
+void ResetTouchInput();
 void ResetTouchSlots();
 // At graphics start: the old input manager's tracker is on unless the player settings switch it off.
 void InitializeInputBackends();

@@ -32,5 +32,5 @@ bool ParseHostNetworkMode(const std::string& text, HostNetworkMode& mode)
 
 void SetHostCAFile(const std::string& path)
 {
-    TlsSetDefaultCAFile(path.c_str());
+    tls::SetDefaultCAFile(path.c_str());
 }

@@ -23,8 +23,8 @@ void NetStream::Close()
 {
     if (m_Tls != nullptr)
     {
-        TlsErrorState state = TlsCreateErrorState();
-        TlsFreeContext(m_Tls, &state);
+        TlsErrorState state = tls::CreateErrorState();
+        tls::FreeContext(m_Tls, &state);
         m_Tls = nullptr;
     }
     if (m_Socket >= 0)
@@ -104,7 +104,7 @@ size_t NetStream::TlsReadCallback(void* context, uint8_t* buffer, size_t length,
     if (stream->m_RawStatus == NetStatus::Closed)
         return 0;
     if (stream->m_RawStatus != NetStatus::Ok)
-        TlsRaiseError(state, kTlsInternalError);
+        tls::RaiseError(state, tls::InternalError);
     return received;
 }
 
@@ -114,20 +114,20 @@ size_t NetStream::TlsWriteCallback(void* context, const uint8_t* data, size_t le
     size_t written = 0;
     stream->m_RawStatus = stream->RawWrite(data, length, written);
     if (stream->m_RawStatus != NetStatus::Ok)
-        TlsRaiseError(state, kTlsInternalError);
+        tls::RaiseError(state, tls::InternalError);
     return written;
 }
 
 uint32_t NetStream::VerifyCallback(void* context, TlsHandle chain, TlsErrorState* state)
 {
     NetStream* stream = static_cast<NetStream*>(context);
-    uint32_t result = TlsVerifyWithDefaultCA(chain, stream->m_HostName.c_str(), stream->m_HostName.size(), nullptr, nullptr, state);
+    uint32_t result = tls::VerifyWithDefaultCA(chain, stream->m_HostName.c_str(), stream->m_HostName.size(), nullptr, nullptr, state);
     if (stream->m_LeafDer != nullptr)
     {
-        TlsErrorState exportState = TlsCreateErrorState();
-        size_t size = TlsExportCertificateDer(chain, nullptr, 0, &exportState);
+        TlsErrorState exportState = tls::CreateErrorState();
+        size_t size = tls::ExportCertificateDer(chain, nullptr, 0, &exportState);
         stream->m_LeafDer->resize(size);
-        TlsExportCertificateDer(chain, stream->m_LeafDer->data(), size, &exportState);
+        tls::ExportCertificateDer(chain, stream->m_LeafDer->data(), size, &exportState);
     }
     return result;
 }
@@ -136,11 +136,11 @@ NetStatus NetStream::Handshake()
 {
     for (;;)
     {
-        TlsErrorState state = TlsCreateErrorState();
-        TlsProcessHandshake(m_Tls, &state);
-        if (state.code == kTlsSuccess)
+        TlsErrorState state = tls::CreateErrorState();
+        tls::ProcessHandshake(m_Tls, &state);
+        if (state.code == tls::Success)
             return NetStatus::Ok;
-        if (state.code != kTlsUserWouldBlock)
+        if (state.code != tls::UserWouldBlock)
             return m_RawStatus != NetStatus::Ok ? m_RawStatus : NetStatus::Failed;
     }
 }
@@ -149,21 +149,21 @@ NetStatus NetStream::StartClientTls(const std::string& hostName, TlsProtocolRang
 {
     m_HostName = hostName;
     m_LeafDer = leafDer;
-    TlsErrorState state = TlsCreateErrorState();
-    m_Tls = TlsCreateClientContext(range, TlsTransportCallbacks{&TlsReadCallback, &TlsWriteCallback, this}, hostName.c_str(), hostName.size(), &state);
-    TlsSetVerifyCallback(m_Tls, &VerifyCallback, this, &state);
-    if (m_Tls == nullptr || state.code != kTlsSuccess)
+    TlsErrorState state = tls::CreateErrorState();
+    m_Tls = tls::CreateClientContext(range, TlsTransportCallbacks{&TlsReadCallback, &TlsWriteCallback, this}, hostName.c_str(), hostName.size(), &state);
+    tls::SetVerifyCallback(m_Tls, &VerifyCallback, this, &state);
+    if (m_Tls == nullptr || state.code != tls::Success)
         return NetStatus::Failed;
     NetStatus status = Handshake();
-    TlsErrorState resultState = TlsCreateErrorState();
-    verifyResult = TlsProcessHandshake(m_Tls, &resultState);
+    TlsErrorState resultState = tls::CreateErrorState();
+    verifyResult = tls::ProcessHandshake(m_Tls, &resultState);
     return status;
 }
 
 NetStatus NetStream::StartServerTls(TlsHandle chain, TlsHandle key, TlsProtocolRange range)
 {
-    TlsErrorState state = TlsCreateErrorState();
-    m_Tls = TlsCreateServerContext(range, TlsTransportCallbacks{&TlsReadCallback, &TlsWriteCallback, this}, chain, key, &state);
+    TlsErrorState state = tls::CreateErrorState();
+    m_Tls = tls::CreateServerContext(range, TlsTransportCallbacks{&TlsReadCallback, &TlsWriteCallback, this}, chain, key, &state);
     if (m_Tls == nullptr)
         return NetStatus::Failed;
     return Handshake();
@@ -176,14 +176,14 @@ NetStatus NetStream::ReadSome(uint8_t* buffer, size_t length, size_t& received)
         return RawRead(buffer, length, received);
     for (;;)
     {
-        TlsErrorState state = TlsCreateErrorState();
+        TlsErrorState state = tls::CreateErrorState();
         m_RawStatus = NetStatus::Ok;
-        received = TlsRead(m_Tls, buffer, length, &state);
-        if (state.code == kTlsSuccess && received > 0)
+        received = tls::Read(m_Tls, buffer, length, &state);
+        if (state.code == tls::Success && received > 0)
             return NetStatus::Ok;
-        if (state.code == kTlsUserWouldBlock || (state.code == kTlsSuccess && received == 0))
+        if (state.code == tls::UserWouldBlock || (state.code == tls::Success && received == 0))
             continue;
-        if (state.code == kTlsStreamClosed)
+        if (state.code == tls::StreamClosed)
             return NetStatus::Closed;
         return m_RawStatus != NetStatus::Ok ? m_RawStatus : NetStatus::Failed;
     }
@@ -200,13 +200,13 @@ NetStatus NetStream::WriteAll(const void* data, size_t length)
     size_t done = 0;
     while (done < length)
     {
-        TlsErrorState state = TlsCreateErrorState();
+        TlsErrorState state = tls::CreateErrorState();
         m_RawStatus = NetStatus::Ok;
-        size_t written = TlsWrite(m_Tls, bytes + done, length - done, &state);
-        if (state.code == kTlsUserWouldBlock)
+        size_t written = tls::Write(m_Tls, bytes + done, length - done, &state);
+        if (state.code == tls::UserWouldBlock)
             continue;
-        if (state.code != kTlsSuccess)
-            return m_RawStatus != NetStatus::Ok ? m_RawStatus : (state.code == kTlsStreamClosed ? NetStatus::Closed : NetStatus::Failed);
+        if (state.code != tls::Success)
+            return m_RawStatus != NetStatus::Ok ? m_RawStatus : (state.code == tls::StreamClosed ? NetStatus::Closed : NetStatus::Failed);
         done += written;
     }
     return NetStatus::Ok;

@@ -42,7 +42,7 @@ void HostDisplays::StartGraphics(int32_t api)
 #if REDER_HAS_GLES
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
-        auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
+        auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencilSupported);
         if (m_FrameDump || m_Viewer)
             gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); },
                                [this] { return WantsFramePixels(); });
@@ -62,8 +62,8 @@ void HostDisplays::StartGraphics(int32_t api)
     if (!m_SurfaceApi)
         return;
     DisplayManager& manager = DisplayManager::Initialize(m_MainScreen.get(), api, m_SurfaceApi.get());
-    manager.SetMsaaSupported(SurfaceCapabilitiesForApi(api).msaa);
-    manager.UpdateDisplayListCacheInReder();
+    manager.SetMsaaSupported(SurfaceCapabilitiesForApi(api).msaaSupported);
+    manager.updateDisplayListCacheInReder();
     manager.MainDisplay().PrepareForEngine();
     PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
     m_Controller.AttachRenderDelegate(manager.MainDisplay().GetSurface());

@@ -159,7 +159,7 @@ class EnginePlayer final : public PlayerEngine
 public:
     explicit EnginePlayer(PlayerHost& host) : m_Host(host) {}
 
-    bool StartNoGraphics(const char*) override
+    bool PlayerStartNoGraphics(const char*) override
     {
         const int32_t argumentCount = int32_t(m_Host.m_ArgumentCount);
         if (!PlayerStartScripting(m_Host.m_Lists, m_Host.m_DataFolder.c_str(), argumentCount, m_Host.m_Arguments))
@@ -174,7 +174,7 @@ public:
         PlayerSetInputStartFlag(1);
         return true;
     }
-    bool StartGraphics(int32_t api) override
+    bool PlayerStartGraphics(int32_t api) override
     {
         if (InitializeGfxDevice(api) == nullptr)
             return m_Host.Fail("gfx device intialization failed");
@@ -187,7 +187,7 @@ public:
     }
     // At once when the player settings show no splash; else in the background, its activation
     // held back until the splash fades.
-    void LoadFirstScene() override
+    void PlayerLoadFirstScene() override
     {
         GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
         // Scripts of the first scene find the displays already listed.
@@ -210,14 +210,14 @@ public:
     }
     // Sensors, then touches (with the touch-driven mouse and the pads); the first frame starts
     // from a clean touch table. Nothing while the splash shows.
-    void UpdateInput() override
+    void PlayerUpdateInput() override
     {
         if (!IsPlayerSplashFinished())
             return;
         if (!m_Host.m_InputReset)
         {
             m_Host.m_InputReset = true;
-            ResetTouchState();
+            ResetTouchInput();
         }
         HostUpdateGyroAndMotion();
         HostUpdateAccelerometer();
@@ -225,10 +225,10 @@ public:
     }
     // Until the first scene is in, loading frames: its load advances, and once the splash fades
     // the scene may activate.
-    void LoopStep() override
+    void PlayerLoopStep() override
     {
         SetIsNormalFrameUpdate(true);
-        if (m_FirstSceneLoaded)
+        if (firstSceneLoaded)
         {
             PlayerLoop();
             return;
@@ -255,7 +255,7 @@ public:
         exitCode = input->GetExitCode();
         return input->ShouldQuit() ? 1 : 2;
     }
-    void Cleanup() override
+    void PlayerCleanup() override
     {
         if (m_CleanedUp)
             return;
@@ -278,7 +278,7 @@ public:
     // queues no host requests yet (home indicator, deferred gestures).
     void AfterFrame() override
     {
-        RederViewProcessKeyboard();
+        processKeyboard();
         PlayerAfterFrame();
     }
     // The splash's timing stops with the player.
@@ -302,7 +302,7 @@ public:
 private:
     void FirstSceneIn()
     {
-        m_FirstSceneLoaded = true;
+        firstSceneLoaded = true;
         dynamic_array<Object*> objects(kMemTempAlloc);
         CollectObjectsOfType(TypeOf<Object>(), objects, false);
         m_Host.m_Summary.objectsLoaded = objects.size();
@@ -310,7 +310,7 @@ private:
 
     PlayerHost& m_Host;
     bool m_CleanedUp = false;
-    bool m_FirstSceneLoaded = false;
+    bool firstSceneLoaded = false;
     LoadSceneOperation* m_FirstLoad = nullptr; // the first scene's load while the splash shows
 };
 
@@ -534,7 +534,7 @@ bool PlayerHost::Start()
     hooks.notifyFramerateChange = &HostNotifyFramerateChange;
     hooks.deliverPendingHostEvents = &DeliverPendingHostEvents;
     hooks.savePlayerPreferences = [] { SynchronizeUserDefaults(); };
-    hooks.resetTouchState = &ResetTouchState;
+    hooks.resetTouchState = &ResetTouchInput;
     SetPlayerHostHooks(hooks);
     SetHostJoystickNameSource(&HostGetJoystickNames);
     InstallScreenManagerIPhone();
@@ -680,7 +680,7 @@ void PlayerHost::RunFrame()
     OnDemandResourcesStep();
     HostVideoPlayer::TickAll();
     m_Clock->Tick();
-    m_Controller->RepaintDisplayLink();
+    m_Controller->repaintDisplayLink();
     PrintTracedAxes(m_Summary.frames);
     PrintTracedSound();
     const uint64_t end = WallNanoseconds();
@@ -712,7 +712,7 @@ int PlayerHost::Stop()
     if (m_Controller != nullptr && !m_Controller->IsTerminated() && !m_Controller->IsExitRequested())
         m_Controller->WillTerminate();
     if (m_Engine != nullptr)
-        m_Engine->Cleanup();
+        m_Engine->PlayerCleanup();
     else
     {
         PlayerQuit(true);

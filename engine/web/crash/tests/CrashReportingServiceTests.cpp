@@ -115,7 +115,7 @@ TEST(LogMessageBufferTest, SizesAreCheckedAndEntriesStayInOrder)
     };
     append(3);
     ASSERT_TRUE(buffer.SetSize(5));
-    std::vector<CrashReportLogMessage> kept = buffer.GetEntries();
+    std::vector<LogMessageEntry> kept = buffer.GetEntries();
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].message, "1");
     EXPECT_EQ(kept[2].message, "3");
@@ -123,7 +123,7 @@ TEST(LogMessageBufferTest, SizesAreCheckedAndEntriesStayInOrder)
 
     ASSERT_TRUE(buffer.SetSize(10));
     append(13);
-    std::vector<CrashReportLogMessage> ring = buffer.GetEntries();
+    std::vector<LogMessageEntry> ring = buffer.GetEntries();
     ASSERT_EQ(ring.size(), 10u);
     EXPECT_EQ(ring.front().message, "4");
     EXPECT_EQ(ring.back().message, "13");

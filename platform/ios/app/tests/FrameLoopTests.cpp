@@ -185,7 +185,7 @@ TEST_F(FrameLoopTest, OnlyFramesMeantToBeSeenArePresented)
 
     m_Controller->WillResignActive();
     const int beforeInactive = presented;
-    m_Controller->CallbackPresent(&stats);
+    m_Controller->callbackPresent(&stats);
     EXPECT_EQ(presented, beforeInactive) << "nothing is presented while inactive";
     m_Engine.onLoopStep = nullptr;
 }
@@ -294,16 +294,16 @@ TEST_F(FrameLoopTest, SurfaceCapabilitiesFollowTheApiAndTheOpenGLES2Extensions)
                           Case{apiNone, false, false, false}})
     {
         const SurfaceCapabilities caps = SurfaceCapabilitiesForApi(c.api);
-        EXPECT_EQ(caps.msaa, c.msaa) << c.api;
-        EXPECT_EQ(caps.discard, c.discard) << c.api;
-        EXPECT_EQ(caps.packedDepthStencil, c.packedDepthStencil) << c.api;
+        EXPECT_EQ(caps.msaaSupported, c.msaa) << c.api;
+        EXPECT_EQ(caps.discardSupported, c.discard) << c.api;
+        EXPECT_EQ(caps.packedDepthStencilSupported, c.packedDepthStencil) << c.api;
     }
     SetGLESContextHooks(GLESContextHooks{});
-    EXPECT_FALSE(SurfaceCapabilitiesForApi(apiOpenGLES2).discard) << "no OpenGL ES device to ask";
+    EXPECT_FALSE(SurfaceCapabilitiesForApi(apiOpenGLES2).discardSupported) << "no OpenGL ES device to ask";
 
     SetGraphicsApis({8});
     ASSERT_TRUE(Launch(apiOpenGLES2));
     EXPECT_TRUE(m_Controller->IsGraphicsReady());
-    EXPECT_FALSE(m_Controller->GetSurfaceCapabilities().msaa);
+    EXPECT_FALSE(m_Controller->GetSurfaceCapabilities().msaaSupported);
 }
 } // namespace

@@ -17,7 +17,7 @@ TEST(HostLogTest, OnlyANonZeroTracerIsADebugger)
                           Case{"TracerPid: 17", true}, Case{"Name:\tTracerPid:\t9\nTracerPid:\t0\n", false}, Case{"Name:\tgame\n", false},
                           Case{"TracerPid:\tx1\n", false}, Case{"", false}})
         EXPECT_EQ(IsTracedInProcessStatus(c.status), c.traced) << c.status;
-    EXPECT_FALSE(IsDebuggerAttachedToConsole()) << "tests run without a debugger";
+    EXPECT_FALSE(isDebuggerAttachedToConsole()) << "tests run without a debugger";
 }
 
 struct HandledLines

@@ -24,19 +24,19 @@ std::vector<std::pair<uint64_t, bool>>& PauseNotices()
     return s_Notices;
 }
 
-bool RecordingEngine::StartNoGraphics(const char*)
+bool RecordingEngine::PlayerStartNoGraphics(const char*)
 {
     ApplyStartupOrientationSettings();
     return true;
 }
 
-bool RecordingEngine::StartGraphics(int32_t api)
+bool RecordingEngine::PlayerStartGraphics(int32_t api)
 {
     graphicsApi = api;
     return true;
 }
 
-void RecordingEngine::LoopStep()
+void RecordingEngine::PlayerLoopStep()
 {
     ++frames;
     DeliverPendingHostEvents();

@@ -17,13 +17,13 @@ class PlayerSettings;
 class RecordingEngine final : public PlayerEngine
 {
 public:
-    bool StartNoGraphics(const char*) override;
-    bool StartGraphics(int32_t api) override;
-    void LoadFirstScene() override {}
-    void UpdateInput() override {}
-    void LoopStep() override;
+    bool PlayerStartNoGraphics(const char*) override;
+    bool PlayerStartGraphics(int32_t api) override;
+    void PlayerLoadFirstScene() override {}
+    void PlayerUpdateInput() override {}
+    void PlayerLoopStep() override;
     int32_t GetQuitRequest(int32_t& exitCode) override;
-    void Cleanup() override { ++cleanups; }
+    void PlayerCleanup() override { ++cleanups; }
     void AfterFrame() override {}
     void Pause(int pause) override;
     int IsPaused() override;
@@ -54,7 +54,7 @@ protected:
     void TearDown() override;
     // DidFinishLaunching, the first activation and the scheduled start; false when one failed.
     bool Launch(int32_t requestedApi = 0);
-    void Tick() { m_Controller->RepaintDisplayLink(); }
+    void Tick() { m_Controller->repaintDisplayLink(); }
     PlayerSettings& Settings();
 
     RecordingEngine m_Engine;

@@ -14,8 +14,8 @@ class TracingPlugin : public RenderPluginDelegate
 {
 public:
     explicit TracingPlugin(std::string name) : m_Name(std::move(name)) {}
-    void MainDisplayInited(RederDisplaySurfaceBase*) override { s_PluginCalls.push_back(m_Name + " inited"); }
-    void OnFrameResolved() override { s_PluginCalls.push_back(m_Name + " resolved"); }
+    void mainDisplayInited(RederDisplaySurfaceBase*) override { s_PluginCalls.push_back(m_Name + " inited"); }
+    void onFrameResolved() override { s_PluginCalls.push_back(m_Name + " resolved"); }
     void DidBecomeActive(const Notification&) override { s_PluginCalls.push_back(m_Name + " active"); }
 
 private:
@@ -26,7 +26,7 @@ private:
 class InitOnlyPlugin : public RenderPluginDelegate
 {
 public:
-    void MainDisplayInited(RederDisplaySurfaceBase*) override { s_PluginCalls.push_back("init-only inited"); }
+    void mainDisplayInited(RederDisplaySurfaceBase*) override { s_PluginCalls.push_back("init-only inited"); }
 };
 
 TEST(RenderPluginDelegateTest, TheArrayForwardsInOrderAndHearsTheLifeCycleOnlyOnceInited)
@@ -38,9 +38,9 @@ TEST(RenderPluginDelegateTest, TheArrayForwardsInOrderAndHearsTheLifeCycleOnlyOn
     EXPECT_TRUE(s_PluginCalls.empty()) << "no life cycle before the main display";
 
     RederDisplaySurfaceBase surface;
-    fanOut.MainDisplayInited(&surface);
+    fanOut.mainDisplayInited(&surface);
     EXPECT_EQ(fanOut.GetMainDisplaySurface(), &surface);
-    fanOut.OnFrameResolved();
+    fanOut.onFrameResolved();
     GetDefaultNotificationCenter().Post(kApplicationDidBecomeActiveNotification, nullptr);
     EXPECT_EQ(s_PluginCalls, (std::vector<std::string>{"a inited", "init-only inited", "b inited", "a resolved", "b resolved", "a active", "b active"}));
 }
@@ -52,7 +52,7 @@ TEST(RenderPluginDelegateTest, ReplacingTheArrayDuringACallKeepsTheWalk)
     struct Replacer : RenderPluginDelegate
     {
         RenderPluginArrayDelegate* owner = nullptr;
-        void OnFrameResolved() override
+        void onFrameResolved() override
         {
             s_PluginCalls.push_back("replacer");
             owner->SetDelegateArray({});
@@ -61,9 +61,9 @@ TEST(RenderPluginDelegateTest, ReplacingTheArrayDuringACallKeepsTheWalk)
     auto replacer = std::make_shared<Replacer>();
     replacer->owner = &fanOut;
     fanOut.SetDelegateArray({replacer, std::make_shared<TracingPlugin>("after")});
-    fanOut.OnFrameResolved();
+    fanOut.onFrameResolved();
     EXPECT_EQ(s_PluginCalls, (std::vector<std::string>{"replacer", "after resolved"}));
-    fanOut.OnFrameResolved();
+    fanOut.onFrameResolved();
     EXPECT_EQ(s_PluginCalls.size(), 2u);
 }
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
     EXPECT_EQ(m_View->GetWidth(), 812);
     EXPECT_EQ(Screen().GetCurrentResolution().width, 2436);
     EXPECT_EQ(Screen().GetScreenOrientation(), 3);
-    EXPECT_EQ(m_Controller->GetContentOrientation(), 3);
+    EXPECT_EQ(m_Controller->contentOrientation(), 3);
     ExpectSafeArea(132, 63, 2172, 1062);
     EXPECT_GT(m_Engine.frames, frames + 1) << "the new surface gets its own frame";
 
@@ -161,13 +161,13 @@ TEST_F(ScreenTest, TheAutoRotatingControllerFollowsTheDeviceWhereAllowed)
 TEST_F(ScreenTest, StatusBarAndHomeIndicatorAreRecordedFromTheSettings)
 {
     ASSERT_TRUE(Launch());
-    EXPECT_TRUE(m_Controller->PrefersStatusBarHidden()) << "hidden without an Info.txt key";
-    EXPECT_EQ(m_Controller->PreferredStatusBarStyle(), 0);
-    EXPECT_FALSE(m_Controller->PrefersHomeIndicatorAutoHidden());
+    EXPECT_TRUE(m_Controller->prefersStatusBarHidden()) << "hidden without an Info.txt key";
+    EXPECT_EQ(m_Controller->preferredStatusBarStyle(), 0);
+    EXPECT_FALSE(m_Controller->prefersHomeIndicatorAutoHidden());
     Settings().hideHomeButton = true;
     Settings().deferSystemGesturesMode = 1 | 8;
-    EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
-    EXPECT_EQ(m_Controller->PreferredScreenEdgesDeferringSystemGestures(), 9);
+    EXPECT_TRUE(m_Controller->prefersHomeIndicatorAutoHidden());
+    EXPECT_EQ(m_Controller->preferredScreenEdgesDeferringSystemGestures(), 9);
 }
 
 TEST_F(ScreenTest, RunTimeHomeIndicatorAndGestureEdgesComeFirstAndEveryControllerUpdates)
@@ -180,11 +180,11 @@ TEST_F(ScreenTest, RunTimeHomeIndicatorAndGestureEdgesComeFirstAndEveryControlle
 
     PlayerSetHideHomeIndicator(false);
     PlayerSetDeferSystemGesturesMode(1 | 16);
-    EXPECT_FALSE(m_Controller->PrefersHomeIndicatorAutoHidden()) << "the run-time value comes before the setting";
-    EXPECT_EQ(m_Controller->PreferredScreenEdgesDeferringSystemGestures(), 1) << "only the four edge bits count";
+    EXPECT_FALSE(m_Controller->prefersHomeIndicatorAutoHidden()) << "the run-time value comes before the setting";
+    EXPECT_EQ(m_Controller->preferredScreenEdgesDeferringSystemGestures(), 1) << "only the four edge bits count";
     Settings().hideHomeButton = false;
     PlayerSetHideHomeIndicator(true);
-    EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
+    EXPECT_TRUE(m_Controller->prefersHomeIndicatorAutoHidden());
 
     // The controllers show the new values once the frame's requests reach the host.
     EXPECT_FALSE(m_Controller->IsHomeIndicatorHiddenShown());
@@ -198,9 +198,9 @@ TEST_F(ScreenTest, RunTimeHomeIndicatorAndGestureEdgesComeFirstAndEveryControlle
     EXPECT_FALSE(m_Controller->IsHomeIndicatorHiddenShown());
 
     // Every controller made so far updates.
-    EXPECT_EQ(m_Controller->NotifyHideHomeButtonChange(), 1);
-    m_Controller->OrientInterface(3);
-    EXPECT_EQ(m_Controller->NotifyDeferSystemGesturesChange(), 2);
+    EXPECT_EQ(m_Controller->notifyHideHomeButtonChange(), 1);
+    m_Controller->orientInterface(3);
+    EXPECT_EQ(m_Controller->notifyDeferSystemGesturesChange(), 2);
 
     Settings().useOSAutorotation = false;
     EXPECT_EQ(PlayerUseAnimatedAutorotation(), 0);
@@ -229,7 +229,7 @@ TEST_F(ScreenTest, TheRenderDelegateHookFillsTheSlotBeforeTheMainDisplayIsAnnoun
     struct Plugin : RenderPluginDelegate
     {
         RederDisplaySurfaceBase* seen = nullptr;
-        void MainDisplayInited(RederDisplaySurfaceBase* surface) override { seen = surface; }
+        void mainDisplayInited(RederDisplaySurfaceBase* surface) override { seen = surface; }
     };
     ASSERT_TRUE(Launch());
     RederDisplaySurfaceBase surface;

@@ -39,13 +39,13 @@ TEST(SplashScreenTest, AnOldPhoneWithALandscapeInterfaceFileStaysLandscapeLeft)
     facts.systemVersion = 100300;
     facts.launchStoryboardName = "LaunchScreen-iPhone";
     const SplashChoice choice = ChooseSplash(OrientationMaskOfInfo({"UIInterfaceOrientationLandscapeLeft", "UIInterfaceOrientationLandscapeRight"}), facts);
-    EXPECT_FALSE(choice.rotates);
+    EXPECT_FALSE(choice.splashRotates);
     EXPECT_TRUE(choice.usesLaunchInterfaceFile);
-    EXPECT_EQ(choice.orientation, 3);
-    EXPECT_EQ(SupportedInterfaceOrientations(choice.mask), 8);
+    EXPECT_EQ(choice.splashOrientation, 3);
+    EXPECT_EQ(supportedInterfaceOrientations(choice.mask), 8);
 
     facts.systemVersion = 110000;
-    EXPECT_TRUE(ChooseSplash(OrientationMask{true, false, true, false}, facts).rotates);
+    EXPECT_TRUE(ChooseSplash(OrientationMask{true, false, true, false}, facts).splashRotates);
 }
 
 TEST(SplashScreenTest, WithoutUpsideDownAnUpsideDownOnlyApplicationGetsPortrait)
@@ -55,6 +55,6 @@ TEST(SplashScreenTest, WithoutUpsideDownAnUpsideDownOnlyApplicationGetsPortrait)
     testing::internal::CaptureStdout();
     const SplashChoice choice = ChooseSplash(OrientationMask{false, true, false, false}, facts);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "This device does not support UpsideDown orientation, so we switched to Portrait.\n");
-    EXPECT_EQ(SupportedInterfaceOrientations(choice.mask), 2);
+    EXPECT_EQ(supportedInterfaceOrientations(choice.mask), 2);
 }
 } // namespace

@@ -21,7 +21,7 @@ protected:
     void Refresh()
     {
         m_Clock.Tick();
-        RederViewProcessKeyboard();
+        processKeyboard();
     }
     void Press(const std::u16string& text, int64_t flags = 0) { RederViewHandleCommand(UIKeyCommand::WithText(text, flags)); }
 

@@ -52,7 +52,7 @@ TEST_F(TouchInputTest, PhasesMergeWithinAFrameAndIdleTouchesAreStationary)
 TEST_F(TouchInputTest, AMoveForAnUnknownTouchStartsAsMoved)
 {
     SendTouch(3, UITouchPhaseBegan, 10, 10);
-    ResetTouchState();
+    ResetTouchInput();
     SendTouch(3, UITouchPhaseMoved, 20, 10);
     UpdateTouchesForFrame();
     ASSERT_EQ(GetTouchCount(), 1u);
