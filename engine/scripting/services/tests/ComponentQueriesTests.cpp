@@ -106,6 +106,10 @@ TEST_F(ComponentQueriesTest, AnswersFollowScriptAndComponentChanges)
     System::Object* body = GetComponentFastPathForScript(arena, damageable);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(ManagedObjectClass(body), managed::Rigidbody2D::ClassOf());
+    // An engine component swapped for another leaves the list as long as it was.
+    DestroyObjectHighLevel(static_cast<Object*>(GetCachedPtr(body)));
+    Add<services_fixture::BoxCollider2D>(arena);
+    EXPECT_EQ(GetComponentFastPathForScript(arena, damageable), nullptr);
 }
 
 TEST_F(ComponentQueriesTest, ChildrenWalkSkipsInactiveSubtreesButSearchesTheStart)
