@@ -1,4 +1,5 @@
 #include "engine/scripting/services/ComponentQueries.h"
+#include <atomic>
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -34,8 +35,14 @@ struct Search
     dynamic_array<Reder::Component*> found{kMemTempAlloc};
 };
 
-// Starts at 1 so that a cache's 0 never reads as current.
-uint32_t g_ClassAnswerEpoch = 1;
+// Starts at 1 so that a cache's 0 never reads as current. Scripts may be assigned on a loading
+// thread while the main thread queries.
+std::atomic<uint32_t> g_ClassAnswerEpoch{1};
+
+uint32_t CurrentEpoch()
+{
+    return g_ClassAnswerEpoch.load(std::memory_order_relaxed);
+}
 
 // How the queries treat a requested class, remembered per class: the look-up of its native type
 // is a search of the manager's table. A manager's end or table rebuild starts a new epoch.
@@ -49,7 +56,7 @@ struct ClassKind
 
 [[gnu::noinline]] void ClassifyClass(ClassKind& entry, ManagedClass* klass)
 {
-    entry = {klass, g_ClassAnswerEpoch, SearchKind::Script, GetMonoManager().GetNativeTypeForManagedClass(klass)};
+    entry = {klass, CurrentEpoch(), SearchKind::Script, GetMonoManager().GetNativeTypeForManagedClass(klass)};
     if (entry.nativeType != nullptr)
         entry.kind = SearchKind::Native;
     else if (ManagedClassIsInterface(klass))
@@ -60,7 +67,7 @@ inline const ClassKind& ClassKindOf(ManagedClass* klass)
 {
     thread_local ClassKind kinds[64];
     ClassKind& entry = kinds[(reinterpret_cast<uintptr_t>(klass) >> 4) % 64];
-    if (entry.klass != klass || entry.epoch != g_ClassAnswerEpoch)
+    if (entry.klass != klass || entry.epoch != CurrentEpoch())
         ClassifyClass(entry, klass);
     return entry;
 }
@@ -94,12 +101,12 @@ bool ScriptClassHasBase(const ComponentClassEntry& entry, int32_t baseDepth, con
     return baseDepth <= entry.scriptDepth && entry.scriptAncestors[baseDepth] == base;
 }
 
-[[gnu::noinline]] void ReadComponentClasses(ComponentClassCache& cache, const dynamic_array<ComponentPair>& pairs)
+[[gnu::noinline]] void ReadComponentClasses(ComponentClassCache& cache, const dynamic_array<ComponentPair>& pairs, uint32_t epoch)
 {
     cache.entries.resize_uninitialized(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i)
         cache.entries[i] = ReadComponentClass(pairs[i]);
-    cache.epoch = g_ClassAnswerEpoch;
+    cache.epoch = epoch;
 }
 
 // The classes of the GameObject's components, in component order, read again only when the
@@ -108,41 +115,50 @@ inline const dynamic_array<ComponentClassEntry>& ComponentClassesOf(GameObject& 
 {
     ComponentClassCache& cache = gameObject.GetComponentClassCache();
     const dynamic_array<ComponentPair>& pairs = gameObject.GetComponentPairs();
-    if (cache.epoch != g_ClassAnswerEpoch || cache.entries.size() != pairs.size())
-        ReadComponentClasses(cache, pairs);
+    const uint32_t epoch = CurrentEpoch();
+    if (cache.epoch != epoch || cache.entries.size() != pairs.size())
+        ReadComponentClasses(cache, pairs, epoch);
     return cache.entries;
 }
 
 bool Matches(const Search& search, const ComponentClassEntry& entry)
 {
-    switch (search.kind)
-    {
-    case SearchKind::Native:
-        return entry.component->GetType()->IsDerivedFrom(search.nativeType);
-    case SearchKind::Script:
+    if (search.kind == SearchKind::Script)
         return ScriptClassHasBase(entry, ManagedTypeTestsOf(search.klass).depth, search.klass);
-    case SearchKind::Interface:
-        return ManagedClassIsSubclassOf(entry.klass, search.klass);
+    return ManagedClassIsSubclassOf(entry.klass, search.klass);
+}
+
+// Records a match; true when single mode has its answer.
+bool Found(Search& search, Reder::Component& component)
+{
+    if (search.single)
+    {
+        search.first = &component;
+        return true;
     }
+    if (search.found.empty())
+        search.found.reserve(10);
+    search.found.push_back(&component);
     return false;
 }
 
 // True when the search is done (single mode found its match).
 bool SearchGameObject(Search& search, GameObject& gameObject)
 {
-    for (const ComponentClassEntry& entry : ComponentClassesOf(gameObject))
+    if (search.kind == SearchKind::Native)
     {
-        if (!Matches(search, entry))
-            continue;
-        if (search.single)
+        // A range test on each component's type: no managed class needed.
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
         {
-            search.first = entry.component;
-            return true;
+            Reder::Component& component = gameObject.GetComponentAtIndex(i);
+            if (component.GetType()->IsDerivedFrom(search.nativeType) && Found(search, component))
+                return true;
         }
-        if (search.found.empty())
-            search.found.reserve(10);
-        search.found.push_back(entry.component);
+        return false;
     }
+    for (const ComponentClassEntry& entry : ComponentClassesOf(gameObject))
+        if (Matches(search, entry) && Found(search, *entry.component))
+            return true;
     return false;
 }
 
@@ -301,9 +317,9 @@ System::Object* GetComponentFastPathForScript(GameObject& gameObject, System::Ty
 
 void InvalidateComponentClassAnswers()
 {
-    ++g_ClassAnswerEpoch;
-    if (g_ClassAnswerEpoch == 0)
-        g_ClassAnswerEpoch = 1;
+    // 0 is the never-filled cache's epoch.
+    if (g_ClassAnswerEpoch.fetch_add(1, std::memory_order_relaxed) + 1 == 0)
+        g_ClassAnswerEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void FillManagedComponentList(System::Object* list, ManagedClass* elementClass, const dynamic_array<Reder::Component*>& found)
