@@ -30,8 +30,8 @@ struct ComponentPair
 // A component as the script queries match it: its managed class, read once. A script
 // component's class is its script's (null without a usable script), any other component's the
 // managed counterpart of its engine class. `scriptAncestors` and `scriptDepth` are the script
-// class's parent chain (see ManagedTypeTests), so that a script class test is one load; depth -1
-// for components that host no script or have none.
+// class's parent chain (see ManagedTypeTests), so that a script class test reads no class record;
+// depth -1 for components that host no script or have none.
 struct ComponentClassEntry
 {
     Reder::Component* component;
@@ -164,7 +164,7 @@ private:
     void UpdateActiveListMembership();
     // Exactly one Transform-derived component, kept first; false when there was not exactly one.
     bool EnsureUniqueTransform();
-    // Every change of the component list goes through here first.
+    // Called by every change of the component list, before it.
     void ForgetComponentClasses() { m_ComponentClasses.epoch = 0; }
 
     dynamic_array<ComponentPair> m_Component;
