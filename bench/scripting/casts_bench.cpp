@@ -1,11 +1,12 @@
 // Type tests against a plain virtual call: GetComponent<T> on an object of 8 components (the
-// wanted one last), a managed `as` to an interface, and failed casts to a class and to an
-// interface. Each is nanoseconds per test.
+// wanted one last; also the query alone, without the managed call), a managed `as` to an
+// interface, and failed casts to a class and to an interface. Each is nanoseconds per test.
 #include <benchmark/benchmark.h>
 #include "api/core/GameObject.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/services/ComponentQueries.h"
 #include "packages/ui-toolkit/core/AspectRatioFitter.h"
 #include "packages/ui-toolkit/core/ContentSizeFitter.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
@@ -54,6 +55,20 @@ void BM_GetComponentOfEight(benchmark::State& state)
         benchmark::DoNotOptimize(objects.owner->GetComponent<HorizontalLayoutGroup>().Get());
 }
 BENCHMARK(BM_GetComponentOfEight);
+
+// The same query without the managed call around it: what the component query itself costs.
+void BM_ComponentQueryOfEight(benchmark::State& state)
+{
+    EightComponents objects;
+    GameObject& native = *static_cast<GameObject*>(GetCachedPtr(objects.owner.Get()));
+    System::Type* type = RE::TypeOfClass<HorizontalLayoutGroup>().Get();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(type);
+        benchmark::DoNotOptimize(GetComponentFastPathForScript(native, type));
+    }
+}
+BENCHMARK(BM_ComponentQueryOfEight);
 
 void BM_AsInterface(benchmark::State& state)
 {

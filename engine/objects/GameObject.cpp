@@ -157,18 +157,21 @@ void GameObject::AttachComponent(Reder::Component& component)
 
 void GameObject::AddComponentToList(Reder::Component& component)
 {
+    ForgetComponentClasses();
     m_Component.push_back(MakeComponentPair(&component));
     AttachComponent(component);
 }
 
 void GameObject::AddComponentAtFront(Reder::Component& component)
 {
+    ForgetComponentClasses();
     m_Component.insert(m_Component.begin(), MakeComponentPair(&component));
     AttachComponent(component);
 }
 
 void GameObject::AppendComponentUnattached(Reder::Component& component)
 {
+    ForgetComponentClasses();
     m_Component.push_back(MakeComponentPair(&component));
     component.SetGameObjectInternal(this);
 }
@@ -176,6 +179,7 @@ void GameObject::AppendComponentUnattached(Reder::Component& component)
 void GameObject::RemoveComponentAtIndex(int32_t index)
 {
     Reder::Component* component = m_Component[size_t(index)].component;
+    ForgetComponentClasses();
     m_Component.erase(m_Component.begin() + index);
     component->SetGameObjectInternal(nullptr);
     InstanceID self = GetInstanceID();
@@ -206,6 +210,7 @@ void GameObject::ReplaceTransform(Transform& newTransform)
         Vector3f position = rect->GetHierarchy() != nullptr ? rect->GetLocalPosition() : Vector3f::zero;
         rect->SetAnchoredPositionDirect(Vector2f(position.x, position.y));
     }
+    ForgetComponentClasses();
     m_Component[size_t(GetComponentIndex(&old))] = MakeComponentPair(&newTransform);
     AttachComponent(newTransform);
     old.SetGameObjectInternal(nullptr);
@@ -418,6 +423,7 @@ void GameObject::CopyGameObjectSettings(const GameObject& source, GameObject& ta
 
 void GameObject::RemoveUnresolvedComponents()
 {
+    ForgetComponentClasses();
     size_t kept = 0;
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (m_Component[i].component.Get() != nullptr)

@@ -10,6 +10,7 @@
 
 class AwakeQueue;
 class Transform;
+struct ManagedClass;
 
 struct ComponentPair
 {
@@ -24,6 +25,28 @@ struct ComponentPair
         if constexpr (TransferFunction::kIsReading || TransferFunction::kIsRemapping)
             typeIndex = component.Get() != nullptr ? int32_t(component->GetType()->runtimeTypeIndex) : 0;
     }
+};
+
+// A component as the script queries match it: its managed class, read once. A script
+// component's class is its script's (null without a usable script), any other component's the
+// managed counterpart of its engine class. `scriptAncestors` and `scriptDepth` are the script
+// class's parent chain (see ManagedTypeTests), so that a script class test reads no class record;
+// depth -1 for components that host no script or have none.
+struct ComponentClassEntry
+{
+    Reder::Component* component;
+    const ManagedClass* klass;
+    const ManagedClass* const* scriptAncestors;
+    int32_t scriptDepth;
+};
+
+// The component classes of one GameObject as they were when `epoch` was current. The script
+// queries keep it; the GameObject clears the epoch whenever its list changes, and an epoch the
+// queries have moved past (a script or the class tables changed) makes them read it again.
+struct ComponentClassCache
+{
+    uint32_t epoch = 0; // 0: never filled
+    dynamic_array<ComponentClassEntry> entries;
 };
 
 // Membership of a GameObject in one of the two active lists (circular, with a head node).
@@ -73,6 +96,8 @@ public:
     int32_t GetComponentCount() const { return int32_t(m_Component.size()); }
     Reder::Component& GetComponentAtIndex(int32_t index) const { return *m_Component[size_t(index)].component; }
     const ComponentPair& GetComponentPairAtIndex(int32_t index) const { return m_Component[size_t(index)]; }
+    const dynamic_array<ComponentPair>& GetComponentPairs() const { return m_Component; }
+    ComponentClassCache& GetComponentClassCache() { return m_ComponentClasses; }
     // -1 when absent.
     int32_t GetComponentIndex(const Reder::Component* component) const;
     void AttachComponent(Reder::Component& component);
@@ -139,6 +164,8 @@ private:
     void UpdateActiveListMembership();
     // Exactly one Transform-derived component, kept first; false when there was not exactly one.
     bool EnsureUniqueTransform();
+    // Called by every change of the component list, before it.
+    void ForgetComponentClasses() { m_ComponentClasses.epoch = 0; }
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;
@@ -149,6 +176,7 @@ private:
     uint32_t m_SupportedMessages;
     InternedString m_Name;
     GameObjectListNode m_ActiveNode;
+    ComponentClassCache m_ComponentClasses;
 };
 
 extern MessageId kOnLayersChanged;
@@ -197,6 +225,7 @@ template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(6);
+    ForgetComponentClasses();
     bool legacyLayout = transfer.IsVersionSmallerOrEqual(4);
     if ((transfer.GetFlags() & kTransferSerializedCopy) == 0)
     {

@@ -39,6 +39,7 @@ void MoveIntoLastLoadedScene(Transform& transform)
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    ForgetComponentClasses();
     InstanceID self = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -106,6 +107,7 @@ void GameObject::CheckConsistency()
 
 bool GameObject::EnsureUniqueTransform()
 {
+    ForgetComponentClasses();
     Transform* kept = nullptr;
     int found = 0;
     bool classChanged = false;

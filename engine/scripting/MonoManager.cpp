@@ -21,6 +21,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/services/ComponentQueries.h"
 
 REDER_IMPLEMENT_CLASS(MonoManager, "MonoManager", "", 116, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(MonoManager)
@@ -137,6 +138,7 @@ MonoManager::MonoManager(MemLabelId label) : GlobalGameManager(label), m_CommonC
 MonoManager::~MonoManager()
 {
     m_ShuttingDown = 1;
+    InvalidateComponentClassAnswers();
     SetStackTraceExtractor(nullptr);
     if (LookupProxyRegistry* registry = GetLookupProxyRegistry())
         ResetAllLookupProxies(registry);
@@ -324,6 +326,7 @@ void MonoManager::BuildNativeTypeTables()
                      [](const auto& a, const auto& b) { return std::less<ManagedClass*>()(a.klass, b.klass); });
     auto last = std::unique(m_NativeTypeForClass.begin(), m_NativeTypeForClass.end(), [](const auto& a, const auto& b) { return a.klass == b.klass; });
     m_NativeTypeForClass.resize_uninitialized(static_cast<size_t>(last - m_NativeTypeForClass.begin()));
+    InvalidateComponentClassAnswers();
 }
 
 ManagedClass* MonoManager::GetClassForRuntimeTypeIndex(uint32_t runtimeTypeIndex) const

@@ -12,6 +12,7 @@
 #include "engine/scripting/fields/TransferManagedObject.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/services/ComponentQueries.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/PPtrRemapTransfer.h"
@@ -62,6 +63,7 @@ void SerializableManagedRef::Release(Object& host)
     {
         MonoScriptCache::Release(m_Cache);
         m_Cache = nullptr;
+        InvalidateComponentClassAnswers();
     }
 }
 
@@ -73,6 +75,7 @@ void SerializableManagedRef::SetCache(MonoScriptCache* cache)
         MonoScriptCache::Retain(cache);
     MonoScriptCache::Release(m_Cache);
     m_Cache = cache;
+    InvalidateComponentClassAnswers();
 }
 
 void SerializableManagedRef::RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance)

@@ -1,4 +1,5 @@
 #include "engine/scripting/services/ComponentQueries.h"
+#include <atomic>
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -27,12 +28,49 @@ enum class SearchKind
 struct Search
 {
     SearchKind kind;
-    ManagedClass* klass;
+    const ManagedClass* klass;
     const TypeRecord* nativeType;
     bool single;
     Reder::Component* first = nullptr; // single mode: the match, without a list
     dynamic_array<Reder::Component*> found{kMemTempAlloc};
 };
+
+// Starts at 1 so that a cache's 0 never reads as current. Scripts may be assigned on a loading
+// thread while the main thread queries.
+std::atomic<uint32_t> g_ClassAnswerEpoch{1};
+
+uint32_t CurrentEpoch()
+{
+    return g_ClassAnswerEpoch.load(std::memory_order_relaxed);
+}
+
+// How the queries treat a requested class, remembered per class: the look-up of its native type
+// is a search of the manager's table. A manager's end or table rebuild starts a new epoch.
+struct ClassKind
+{
+    const ManagedClass* klass = nullptr;
+    uint32_t epoch = 0;
+    SearchKind kind = SearchKind::Script;
+    const TypeRecord* nativeType = nullptr;
+};
+
+[[gnu::noinline]] void ClassifyClass(ClassKind& entry, ManagedClass* klass)
+{
+    entry = {klass, CurrentEpoch(), SearchKind::Script, GetMonoManager().GetNativeTypeForManagedClass(klass)};
+    if (entry.nativeType != nullptr)
+        entry.kind = SearchKind::Native;
+    else if (ManagedClassIsInterface(klass))
+        entry.kind = SearchKind::Interface;
+}
+
+inline const ClassKind& ClassKindOf(ManagedClass* klass)
+{
+    thread_local ClassKind kinds[64];
+    ClassKind& entry = kinds[(reinterpret_cast<uintptr_t>(klass) >> 4) % 64];
+    if (entry.klass != klass || entry.epoch != CurrentEpoch())
+        ClassifyClass(entry, klass);
+    return entry;
+}
 
 ManagedClass* HostedScriptClass(Reder::Component& component)
 {
@@ -44,49 +82,102 @@ ManagedClass* HostedScriptClass(Reder::Component& component)
     return host != nullptr ? host->GetManagedReference().GetClass() : nullptr;
 }
 
-bool Matches(const Search& search, Reder::Component& component)
+ComponentClassEntry ReadComponentClass(const ComponentPair& pair)
 {
+    Reder::Component& component = *pair.component;
     const TypeRecord* type = component.GetType();
-    switch (search.kind)
+    if (!HasTypeAttribute(GetManagedObjectHostAttributeSet(), type))
+        return {&component, GetMonoManager().GetClassForRuntimeTypeIndex(type->runtimeTypeIndex), nullptr, -1};
+    const ManagedClass* klass = HostedScriptClass(component);
+    if (klass == nullptr)
+        return {&component, nullptr, nullptr, -1};
+    const ManagedTypeTests& tests = ManagedTypeTestsOf(klass);
+    return {&component, klass, tests.ancestors, tests.depth};
+}
+
+// The script class test of a cached entry: the class is the base or derives from it.
+bool ScriptClassHasBase(const ComponentClassEntry& entry, int32_t baseDepth, const ManagedClass* base)
+{
+    return baseDepth <= entry.scriptDepth && entry.scriptAncestors[baseDepth] == base;
+}
+
+[[gnu::noinline]] void ReadComponentClasses(ComponentClassCache& cache, const dynamic_array<ComponentPair>& pairs, uint32_t epoch)
+{
+    cache.entries.resize_uninitialized(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        cache.entries[i] = ReadComponentClass(pairs[i]);
+    cache.epoch = epoch;
+}
+
+// The classes of the GameObject's components, in component order, read again only when the
+// list or a class answer changed since the last query.
+inline const dynamic_array<ComponentClassEntry>& ComponentClassesOf(GameObject& gameObject)
+{
+    ComponentClassCache& cache = gameObject.GetComponentClassCache();
+    const dynamic_array<ComponentPair>& pairs = gameObject.GetComponentPairs();
+    const uint32_t epoch = CurrentEpoch();
+    if (cache.epoch != epoch || cache.entries.size() != pairs.size())
+        ReadComponentClasses(cache, pairs, epoch);
+    return cache.entries;
+}
+
+bool Matches(const Search& search, const ComponentClassEntry& entry)
+{
+    if (search.kind == SearchKind::Script)
+        return ScriptClassHasBase(entry, ManagedTypeTestsOf(search.klass).depth, search.klass);
+    return ManagedClassIsSubclassOf(entry.klass, search.klass);
+}
+
+// Records a match; true when single mode has its answer.
+bool Found(Search& search, Reder::Component& component)
+{
+    if (search.single)
     {
-    case SearchKind::Native:
-        return type->IsDerivedFrom(search.nativeType);
-    case SearchKind::Script:
-    {
-        if (!HasTypeAttribute(GetManagedObjectHostAttributeSet(), type))
-            return false;
-        const ManagedClass* klass = HostedScriptClass(component);
-        return klass != nullptr && ManagedClassHasBase(klass, search.klass);
+        search.first = &component;
+        return true;
     }
-    case SearchKind::Interface:
-    {
-        ManagedClass* klass = HasTypeAttribute(GetManagedObjectHostAttributeSet(), type)
-            ? HostedScriptClass(component)
-            : GetMonoManager().GetClassForRuntimeTypeIndex(type->runtimeTypeIndex);
-        return ManagedClassIsSubclassOf(klass, search.klass);
-    }
-    }
+    if (search.found.empty())
+        search.found.reserve(10);
+    search.found.push_back(&component);
     return false;
 }
 
 // True when the search is done (single mode found its match).
 bool SearchGameObject(Search& search, GameObject& gameObject)
 {
-    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    if (search.kind == SearchKind::Native)
     {
-        Reder::Component& component = gameObject.GetComponentAtIndex(i);
-        if (!Matches(search, component))
-            continue;
-        if (search.single)
+        // A range test on each component's type: no managed class needed.
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
         {
-            search.first = &component;
-            return true;
+            Reder::Component& component = gameObject.GetComponentAtIndex(i);
+            if (component.GetType()->IsDerivedFrom(search.nativeType) && Found(search, component))
+                return true;
         }
-        if (search.found.empty())
-            search.found.reserve(10);
-        search.found.push_back(&component);
+        return false;
     }
+    for (const ComponentClassEntry& entry : ComponentClassesOf(gameObject))
+        if (Matches(search, entry) && Found(search, *entry.component))
+            return true;
     return false;
+}
+
+// The generic GetComponent of a script class or interface: the loop of class tests alone.
+Reder::Component* FirstManagedMatch(SearchKind kind, const ManagedClass* klass, GameObject& gameObject)
+{
+    const dynamic_array<ComponentClassEntry>& entries = ComponentClassesOf(gameObject);
+    if (kind == SearchKind::Script)
+    {
+        const int32_t depth = ManagedTypeTestsOf(klass).depth;
+        for (const ComponentClassEntry& entry : entries)
+            if (ScriptClassHasBase(entry, depth, klass))
+                return entry.component;
+        return nullptr;
+    }
+    for (const ComponentClassEntry& entry : entries)
+        if (ManagedClassIsSubclassOf(entry.klass, klass))
+            return entry.component;
+    return nullptr;
 }
 
 // False when a child transform has no GameObject: the scene is still loading.
@@ -167,16 +258,8 @@ System::Object* QueryComponentsForScript(const ComponentQuery& query, System::Ex
         *exception = MakeArgumentException("Type cannot be null.");
         return nullptr;
     }
-    Search search{SearchKind::Script, klass, nullptr, query.single != 0};
-    if (const TypeRecord* nativeType = GetMonoManager().GetNativeTypeForManagedClass(klass))
-    {
-        search.kind = SearchKind::Native;
-        search.nativeType = nativeType;
-    }
-    else if (ManagedClassIsInterface(klass))
-    {
-        search.kind = SearchKind::Interface;
-    }
+    const ClassKind& kind = ClassKindOf(klass);
+    Search search{kind.kind, klass, kind.nativeType, query.single != 0};
 
     GameObject& gameObject = *query.gameObject;
     if (query.recursive == 0)
@@ -224,9 +307,19 @@ System::Object* QueryComponentsForScriptOrThrow(const ComponentQuery& query)
 System::Object* GetComponentFastPathForScript(GameObject& gameObject, System::Type* type)
 {
     ManagedClass* klass = type != nullptr ? type->GetClass() : nullptr;
-    if (const TypeRecord* nativeType = klass != nullptr ? GetMonoManager().GetNativeTypeForManagedClass(klass) : nullptr)
-        return ManagedObjectOf(gameObject.QueryComponentByType(nativeType));
-    return QueryComponentsForScriptOrThrow(MakeGetComponentQuery(gameObject, type));
+    if (klass == nullptr)
+        return QueryComponentsForScriptOrThrow(MakeGetComponentQuery(gameObject, type));
+    const ClassKind& kind = ClassKindOf(klass);
+    if (kind.kind == SearchKind::Native)
+        return ManagedObjectOf(gameObject.QueryComponentByType(kind.nativeType));
+    return ManagedObjectOf(FirstManagedMatch(kind.kind, klass, gameObject));
+}
+
+void InvalidateComponentClassAnswers()
+{
+    // 0 is the never-filled cache's epoch.
+    if (g_ClassAnswerEpoch.fetch_add(1, std::memory_order_relaxed) + 1 == 0)
+        g_ClassAnswerEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void FillManagedComponentList(System::Object* list, ManagedClass* elementClass, const dynamic_array<Reder::Component*>& found)

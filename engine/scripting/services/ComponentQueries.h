@@ -40,6 +40,9 @@ System::Object* QueryComponentsForScript(const ComponentQuery& query, System::Ex
 System::Object* QueryComponentsForScriptOrThrow(const ComponentQuery& query);
 // The generic GetComponent: an engine class goes straight to the first component in its range.
 System::Object* GetComponentFastPathForScript(GameObject& gameObject, System::Type* type);
+// The managed class that a script component or a class record answers queries with has changed
+// (a script assigned or released, the class tables rebuilt): every remembered answer is dropped.
+void InvalidateComponentClassAnswers();
 // Writes the components' managed objects into the list's own array (a new one of exactly that
 // length when it is too short), sets its count and bumps its version.
 void FillManagedComponentList(System::Object* list, ManagedClass* elementClass, const dynamic_array<Reder::Component*>& found);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -69,6 +70,46 @@ TEST_F(ComponentQueriesTest, ScriptClassesAndInterfaces)
     System::Object* damageable = Query(MakeGetComponentQuery(body, ManagedTypeOf<managed::IDamageable>()));
     ASSERT_NE(damageable, nullptr);
     EXPECT_EQ(ManagedObjectClass(damageable), managed::Rigidbody2D::ClassOf());
+}
+
+// The queries remember each GameObject's component classes: a new script on a component, a
+// component added or destroyed, must each show in the next answer.
+TEST_F(ComponentQueriesTest, AnswersFollowScriptAndComponentChanges)
+{
+    GameObject& arena = NewGameObject("arena");
+    MonoBehaviour& first = AddScript(arena, managed::Crate::ClassOf());
+    System::Type* hero = ManagedTypeOf<managed::Hero>();
+    System::Type* damageable = ManagedTypeOf<managed::IDamageable>();
+    EXPECT_EQ(GetComponentFastPathForScript(arena, hero), nullptr);
+    EXPECT_EQ(GetComponentFastPathForScript(arena, damageable), nullptr);
+
+    first.SetScriptClass(managed::Boss::ClassOf());
+    ASSERT_NE(first.GetInstance(), nullptr);
+    EXPECT_EQ(GetComponentFastPathForScript(arena, hero), first.GetInstance());
+    EXPECT_EQ(GetComponentFastPathForScript(arena, damageable), first.GetInstance());
+
+    MonoBehaviour& second = AddScript(arena, managed::Boss::ClassOf());
+    ComponentQuery all = MakeGetComponentQuery(arena, hero);
+    all.single = 0;
+    auto* heroes = static_cast<System::ArrayBase*>(Query(all));
+    ASSERT_NE(heroes, nullptr);
+    EXPECT_EQ(ManagedArrayLength(heroes), 2u);
+
+    DestroyObjectHighLevel(&first);
+    EXPECT_EQ(GetComponentFastPathForScript(arena, hero), second.GetInstance());
+    second.SetScriptClass(managed::Crate::ClassOf());
+    EXPECT_EQ(GetComponentFastPathForScript(arena, hero), nullptr);
+    EXPECT_EQ(ManagedArrayLength(static_cast<System::ArrayBase*>(Query(all))), 0u);
+
+    // An engine component joining the list is found through its managed class.
+    Add<services_fixture::Rigidbody2D>(arena);
+    System::Object* body = GetComponentFastPathForScript(arena, damageable);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(ManagedObjectClass(body), managed::Rigidbody2D::ClassOf());
+    // An engine component swapped for another leaves the list as long as it was.
+    DestroyObjectHighLevel(static_cast<Object*>(GetCachedPtr(body)));
+    Add<services_fixture::BoxCollider2D>(arena);
+    EXPECT_EQ(GetComponentFastPathForScript(arena, damageable), nullptr);
 }
 
 TEST_F(ComponentQueriesTest, ChildrenWalkSkipsInactiveSubtreesButSearchesTheStart)
