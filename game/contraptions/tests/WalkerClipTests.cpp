@@ -35,16 +35,16 @@ protected:
         walker->leaveGroundEntry = Entry(3, 1.0f);
         walker->mode = WalkingCreature::kHalted;
     }
-    static Ref<WalkEntry> Entry(int32_t range, float speed)
+    static Ref<PoseClipEntry> Entry(int32_t range, float speed)
     {
-        Ref<WalkEntry> entry = New<WalkEntry>();
+        Ref<PoseClipEntry> entry = New<PoseClipEntry>();
         entry->rangeIndex = range;
         entry->speed = speed;
         return entry;
     }
-    static Ref<System::Collections::Generic::List<WalkEntry>> Entries(std::initializer_list<std::pair<int32_t, float>> entries)
+    static Ref<System::Collections::Generic::List<PoseClipEntry>> Entries(std::initializer_list<std::pair<int32_t, float>> entries)
     {
-        Ref<System::Collections::Generic::List<WalkEntry>> list = New<System::Collections::Generic::List<WalkEntry>>();
+        Ref<System::Collections::Generic::List<PoseClipEntry>> list = New<System::Collections::Generic::List<PoseClipEntry>>();
         for (const auto& [range, speed] : entries)
             list->Add(Entry(range, speed));
         return list;

@@ -74,9 +74,9 @@ void WalkingCreature::UpdateIdle()
         PlayRandomEntry(idleEntries, true, 1.0f);
 }
 
-void WalkingCreature::PlayAlone(const Ref<WalkEntry>& entry)
+void WalkingCreature::PlayAlone(const Ref<PoseClipEntry>& entry)
 {
-    Ref<System::Collections::Generic::List<WalkEntry>> one = New<System::Collections::Generic::List<WalkEntry>>();
+    Ref<System::Collections::Generic::List<PoseClipEntry>> one = New<System::Collections::Generic::List<PoseClipEntry>>();
     one->Add(entry);
     PlayRandomEntry(one, false, 1.0f);
 }
@@ -139,9 +139,9 @@ void WalkingCreature::TurnIfStopped(float vx)
     }
 }
 
-void WalkingCreature::PlayRandomEntry(Ref<System::Collections::Generic::List<WalkEntry>> entries, bool crossFade, float factor)
+void WalkingCreature::PlayRandomEntry(Ref<System::Collections::Generic::List<PoseClipEntry>> entries, bool crossFade, float factor)
 {
-    Ref<WalkEntry> e = (*entries)[RederEngine::Random::Range(0, entries->get_Count())];
+    Ref<PoseClipEntry> e = (*entries)[RederEngine::Random::Range(0, entries->get_Count())];
     if (crossFade)
         rig->PlayBlended(e->rangeIndex, 0, kCrossFade);
     else
@@ -229,7 +229,7 @@ REDER_CLASS_BEGIN(IGroundCheck, "", "IGroundCheck")
     REDER_METHOD(get_IsGroundedNow);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(WalkEntry, "", "WalkEntry")
+REDER_CLASS_BEGIN(PoseClipEntry, "", "PoseClipEntry")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(rangeIndex);
     REDER_FIELD(speed);

@@ -19,9 +19,9 @@ class IGroundCheck
     virtual bool get_IsGroundedNow() = 0;
 };
 
-class WalkEntry final : public System::Object
+class PoseClipEntry final : public System::Object
 {
-    REDER_CLASS(WalkEntry, System::Object);
+    REDER_CLASS(PoseClipEntry, System::Object);
     void ctor() { rangeIndex = -1; }
 
     int32_t rangeIndex;
@@ -51,7 +51,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void AnimateWalk(bool changed, float vx);
     void Drive(float vx);
     void TurnIfStopped(float vx);
-    void PlayRandomEntry(Ref<System::Collections::Generic::List<WalkEntry>> entries, bool crossFade, float factor);
+    void PlayRandomEntry(Ref<System::Collections::Generic::List<PoseClipEntry>> entries, bool crossFade, float factor);
     void Walk(float speed);
     void Walk() { Walk(targetSpeed); }
     void Resume() { Walk(targetSpeed); }
@@ -69,10 +69,10 @@ class WalkingCreature : public RederEngine::MonoBehaviour
 
     Ref<PoseRig> rig;
     Ref<RederEngine::Transform> cachedTransform;
-    Ref<System::Collections::Generic::List<WalkEntry>> walkEntries;
-    Ref<System::Collections::Generic::List<WalkEntry>> idleEntries;
-    Ref<WalkEntry> landEntry;
-    Ref<WalkEntry> leaveGroundEntry;
+    Ref<System::Collections::Generic::List<PoseClipEntry>> walkEntries;
+    Ref<System::Collections::Generic::List<PoseClipEntry>> idleEntries;
+    Ref<PoseClipEntry> landEntry;
+    Ref<PoseClipEntry> leaveGroundEntry;
     RederEngine::Vector2 forcePoint;
     bool artFacesLeft;
     float minGroundNormal;
@@ -93,7 +93,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
 
 private:
     RederEngine::Vector2 WorldForcePoint();
-    void PlayAlone(const Ref<WalkEntry>& entry);
+    void PlayAlone(const Ref<PoseClipEntry>& entry);
     bool PlaysLandRange();
 };
 
