@@ -28,12 +28,12 @@ protected:
         Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("walker"));
         walker = object->AddComponent<WalkingCreature>();
         walker->body = object->AddComponent<RederEngine::Rigidbody2D>();
-        walker->rig = rig;
-        walker->walkEntries = Entries({{0, 0.5f}});
-        walker->idleEntries = Entries({{1, 1.0f}});
-        walker->landEntry = Entry(2, 1.0f);
-        walker->leaveGroundEntry = Entry(3, 1.0f);
-        walker->mode = WalkingCreature::kHalted;
+        walker->poses = rig;
+        walker->walkClips = Entries({{0, 0.5f}});
+        walker->idleClips = Entries({{1, 1.0f}});
+        walker->landClip = Entry(2, 1.0f);
+        walker->fallClip = Entry(3, 1.0f);
+        walker->state = WalkingCreature::kHalted;
     }
     static Ref<PoseClipEntry> Entry(int32_t range, float speed)
     {

@@ -57,9 +57,9 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void Resume() { Walk(targetSpeed); }
     void SetDirection(float speed);
     void StopWalking();
-    void Halt() { mode = kHalted; }
-    bool get_IsWalking() const { return mode == kWalking; }
-    float GetSpeed() const { return mode == kIdle ? 0.0f : targetSpeed; }
+    void Halt() { state = kHalted; }
+    bool get_IsWalking() const { return state == kWalking; }
+    float GetSpeed() const { return state == kIdle ? 0.0f : targetSpeed; }
     bool get_IsGrounded() const { return groundTimer >= 0.0f; }
     bool get_MovesRight() const { return targetSpeed > 0.0f; }
     float get_CurrentDuration();
@@ -67,28 +67,28 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void ApplyCentreOfMass();
     void DrawGuides();
 
-    Ref<PoseRig> rig;
-    Ref<RederEngine::Transform> cachedTransform;
-    Ref<System::Collections::Generic::List<PoseClipEntry>> walkEntries;
-    Ref<System::Collections::Generic::List<PoseClipEntry>> idleEntries;
-    Ref<PoseClipEntry> landEntry;
-    Ref<PoseClipEntry> leaveGroundEntry;
-    RederEngine::Vector2 forcePoint;
-    bool artFacesLeft;
-    float minGroundNormal;
+    Ref<PoseRig> poses;
+    Ref<RederEngine::Transform> view;
+    Ref<System::Collections::Generic::List<PoseClipEntry>> walkClips;
+    Ref<System::Collections::Generic::List<PoseClipEntry>> idleClips;
+    Ref<PoseClipEntry> landClip;
+    Ref<PoseClipEntry> fallClip;
+    RederEngine::Vector2 drivePoint;
+    bool invertFacing;
+    float normalLimit;
     Ref<RederEngine::Rigidbody2D> body;
-    Ref<RederEngine::Object> groundCheck;
-    float pushForce;
+    Ref<RederEngine::Object> groundProbe;
+    float driveForce;
     bool wasGrounded;
-    Ref<RederEngine::Collider2D> bodyCollider;
+    Ref<RederEngine::Collider2D> collider;
     RederEngine::Vector2 centreOfMass;
     bool setCentreOfMass;
-    bool turnWhenStalled;
-    float lastTurnTime;
-    uint8_t mode;
+    bool edgeCheck;
+    float lastTurn;
+    uint8_t state;
     float targetSpeed;
     float groundTimer;
-    float animSpeedFactor;
+    float clipSpeed;
     Ref<System::Array<RederEngine::ContactPoint2D>> contacts;
 
 private:
