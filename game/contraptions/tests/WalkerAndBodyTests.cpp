@@ -63,7 +63,7 @@ TEST_F(WalkerTest, AWalkerSlowerThanAThirdOfItsTargetTurnsAndWaitsBeforeTheNextT
 {
     Ref<WalkingCreature> walker = MakeWalker(MakeFloating(0, 0));
     walker->edgeCheck = true;
-    walker->SetDirection(-3.0f);
+    walker->SetTarget(-3.0f);
     const float facing = walker->get_transform()->get_localScale().x;
     walker->TurnIfStopped(-0.9f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f);
@@ -83,7 +83,7 @@ TEST_F(WalkerTest, AWalkerTurnsAtALedgeButNotOverGround)
     Ref<WalkingCreature> walker = MakeWalker(body);
     walker->edgeCheck = true;
     walker->drivePoint = {0.5f, -0.5f};
-    walker->SetDirection(3.0f);
+    walker->SetTarget(3.0f);
     MakeFloor(0.0f, -0.8f, 1.0f); // under the drive point, within |0.5|
     walker->TurnIfStopped(3.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f) << "the ray finds ground";

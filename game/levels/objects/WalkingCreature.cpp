@@ -20,7 +20,7 @@ constexpr int32_t kContactCapacity = 8;
 constexpr float kStallFraction = 0.333f;
 }
 
-void WalkingCreature::TouchGround()
+void WalkingCreature::Ground()
 {
     if (groundTimer >= 0.0f || groundTimer < -kGroundGrace)
         groundTimer = kGroundGrace;
@@ -31,7 +31,7 @@ void WalkingCreature::Step()
     if (body.Get() == nullptr)
         ThrowNew<System::NullReferenceException>(Str("a walker without a body"));
     if (body->IsSleeping())
-        TouchGround();
+        Ground();
     groundTimer -= Time::get_deltaTime();
     bool groundedNow = groundTimer >= 0.0f;
     if (Object::OperatorBool(groundProbe))
@@ -59,7 +59,7 @@ void WalkingCreature::OnContacts(Ref<RederEngine::Collision2D> collision)
             continue;
         if (get_transform()->get_upDirection().y > normalLimit)
         {
-            TouchGround();
+            Ground();
             return;
         }
         noted = true;
@@ -134,7 +134,7 @@ void WalkingCreature::TurnIfStopped(float vx)
         turn = !RederEngine::Physics2D::Raycast(WorldForcePoint(), {0.0f, -1.0f}, std::fabs(drivePoint.x)).get_collider();
     if (turn)
     {
-        SetDirection(-targetSpeed);
+        SetTarget(-targetSpeed);
         lastTurn = Time::get_time();
     }
 }
@@ -163,10 +163,10 @@ void WalkingCreature::Walk(float speed)
         poses->Stop();
         UpdateWalking(groundTimer < 0.0f);
     }
-    SetDirection(speed);
+    SetTarget(speed);
 }
 
-void WalkingCreature::SetDirection(float speed)
+void WalkingCreature::SetTarget(float speed)
 {
     Ref<RederEngine::Transform> transform = get_transform();
     Vector3 scale = transform->get_localScale();
@@ -180,7 +180,7 @@ void WalkingCreature::SetDirection(float speed)
     targetSpeed = speed;
 }
 
-void WalkingCreature::StopWalking()
+void WalkingCreature::Stop()
 {
     state = kIdle;
     poses->Stop();
@@ -262,7 +262,7 @@ REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
     REDER_FIELD_ACCESS(contacts, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Step);
-    REDER_METHOD(TouchGround);
+    REDER_METHOD(Ground);
     REDER_METHOD(OnCollisionStay2D);
     REDER_METHOD(OnContacts);
     REDER_METHOD(UpdateIdle);
@@ -273,9 +273,9 @@ REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
     REDER_METHOD(Resume);
     REDER_METHOD(PlayRandomEntry);
     REDER_METHOD_SIGNATURE(Walk, void(float));
-    REDER_METHOD(SetDirection);
-    REDER_METHOD(StopWalking);
-    REDER_METHOD(Halt);
+    REDER_METHOD(SetTarget);
+    REDER_METHOD(Stop);
+    REDER_METHOD(Hold);
     REDER_METHOD(get_IsWalking);
     REDER_METHOD(GetSpeed);
     REDER_METHOD(get_IsGrounded);

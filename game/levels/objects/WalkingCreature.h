@@ -41,7 +41,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     // One tick: the ground timer, then the mode's update with whether the grounded state changed.
     void Step();
     // Re-arms the ground timer unless it has only just run out (within the grace).
-    void TouchGround();
+    void Ground();
     void OnCollisionStay2D(Ref<RederEngine::Collision2D> collision) { OnContacts(collision); }
     void OnContacts(Ref<RederEngine::Collision2D> collision);
     virtual void UpdateIdle();
@@ -55,9 +55,9 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void Walk(float speed);
     void Walk() { Walk(targetSpeed); }
     void Resume() { Walk(targetSpeed); }
-    void SetDirection(float speed);
-    void StopWalking();
-    void Halt() { state = kHalted; }
+    void SetTarget(float speed);
+    void Stop();
+    void Hold() { state = kHalted; }
     bool get_IsWalking() const { return state == kWalking; }
     float GetSpeed() const { return state == kIdle ? 0.0f : targetSpeed; }
     bool get_IsGrounded() const { return groundTimer >= 0.0f; }

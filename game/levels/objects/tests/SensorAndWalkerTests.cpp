@@ -241,12 +241,12 @@ TEST_F(WalkerStepTest, FloorContactsReArmAndTheDirectionTurnsTheArt)
     walker->OnContacts(contact({{0.0f, 1.0f}}));
     EXPECT_NEAR(walker->groundTimer, -0.19f, 1e-5f) << "upside down: half the tick is added";
 
-    walker->SetDirection(-2.0f);
+    walker->SetTarget(-2.0f);
     EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f);
     EXPECT_EQ(walker->state, WalkingCreature::kWalking);
     EXPECT_FALSE(walker->get_MovesRight());
     walker->invertFacing = true;
-    walker->SetDirection(3.0f);
+    walker->SetTarget(3.0f);
     EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f) << "left-facing art at negative scale faces right";
     EXPECT_EQ(walker->GetSpeed(), 3.0f);
 }
