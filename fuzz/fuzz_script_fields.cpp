@@ -92,7 +92,7 @@ void CreateHost()
     if (s_Behaviour != nullptr)
         DestroyObjectHighLevel(s_Behaviour->GetGameObjectPtr());
     GameObject* host = CreateGameObjectForScripts("Fuzzed");
-    s_Behaviour = static_cast<MonoBehaviour*>(AddComponentWithManagedType(*host, Tuned::ClassOf()));
+    s_Behaviour = static_cast<MonoBehaviour*>(MonoAddComponentWithType(*host, Tuned::ClassOf()));
     if (s_Behaviour == nullptr || GetManagedObjectOfHandle(s_Behaviour->GetManagedObjectHandle()) == nullptr)
         std::abort();
     if (s_Tree == nullptr)

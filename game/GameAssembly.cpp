@@ -297,7 +297,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TimeScaleControl);
     REDER_ASSEMBLY_CLASS(LocalisationEntry);
     REDER_ASSEMBLY_CLASS(LocalisationLanguage);
-    REDER_ASSEMBLY_CLASS(LanguageIdEnumerator);
+    REDER_ASSEMBLY_CLASS(LanguageEnumerator);
     REDER_ASSEMBLY_CLASS(LanguageIdSequence);
     REDER_ASSEMBLY_CLASS(Localisation);
     REDER_ASSEMBLY_CLASS(TransformTreeEnumerator);

@@ -85,15 +85,16 @@ public:
     virtual bool IsDefaultPhysicsScene(int32_t handle) = 0;
     virtual int32_t GetDefaultPhysicsScene() = 0;
     virtual int32_t GetPhysicsSceneHandle(GameObject& gameObject) = 0;
-    // A kit mesh (owned by the caller, released through ReleaseCookedMesh) from bytes cooked
-    // earlier; null with an error for bytes that are not a whole cooked mesh. Test doubles that
-    // cook nothing keep the defaults.
+    // A kit mesh (owned by the caller, released through ReleaseTriangleMesh or ReleaseConvexMesh)
+    // from bytes cooked earlier; null with an error for bytes that are not a whole cooked mesh.
+    // Test doubles that cook nothing keep the defaults.
     virtual void* CreateMeshFromCookedData(bool, const uint8_t*, uint32_t) { return nullptr; }
     // A kit mesh cooked straight from a mesh's geometry (MeshCookingOptions, transform options),
     // and a mesh's geometry cooked into bytes; null and empty on failure.
     virtual void* CreateMeshFromMesh(const Mesh&, bool, int, const Matrix4x4f&, int) { return nullptr; }
     virtual std::vector<uint8_t> CookMeshToStream(const Mesh&, bool) { return {}; }
-    virtual void ReleaseCookedMesh(void*) {}
+    virtual void ReleaseTriangleMesh(void*) {}
+    virtual void ReleaseConvexMesh(void*) {}
     // The collider's stored physics material (an instance ID, 0 for none).
     virtual int32_t GetColliderMaterial(Collider&) { return 0; }
     // Capsule and mesh colliders are not registered in this build: no collider takes a height and

@@ -35,7 +35,7 @@ GameObject* CreateGameObjectForScripts(const char* name)
     return CreateGameObject(name != nullptr ? name : "New Game Object", {"Transform"});
 }
 
-Reder::Component* AddComponentWithManagedType(GameObject& gameObject, ManagedClass* managedClass)
+Reder::Component* MonoAddComponentWithType(GameObject& gameObject, ManagedClass* managedClass)
 {
     InstanceID id = gameObject.GetInstanceID();
     IScriptingBridge* bridge = GetScriptingBridgeInterface();

@@ -33,7 +33,7 @@ struct ScriptError
 GameObject* CreateGameObjectForScripts(const char* name);
 // A script class (derived from MonoBehaviour) or the engine type of that class name; refusals are
 // logged with the GameObject's instance ID and give null.
-Reder::Component* AddComponentWithManagedType(GameObject& gameObject, ManagedClass* managedClass);
+Reder::Component* MonoAddComponentWithType(GameObject& gameObject, ManagedClass* managedClass);
 // Null with a RederException error for an index outside [0, child count).
 Transform* GetTransformChildForScripts(Transform& transform, int32_t index, ScriptError& error);
 

@@ -111,14 +111,16 @@ public:
     }
     std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex) override { return ::CookMeshToStream(mesh, convex); }
     int32_t GetColliderMaterial(Collider& collider) override { return collider.GetMaterialInstanceID(); }
-    void ReleaseCookedMesh(void* mesh) override
-    {
-        if (mesh != nullptr)
-            static_cast<physx::PxBase*>(mesh)->release();
-    }
+    void ReleaseTriangleMesh(void* mesh) override { ReleaseKitObject(mesh); }
+    void ReleaseConvexMesh(void* mesh) override { ReleaseKitObject(mesh); }
 
 private:
     static PhysicsManager* Manager() { return GetPhysicsManagerPtr(); }
+    static void ReleaseKitObject(void* object)
+    {
+        if (object != nullptr)
+            static_cast<physx::PxBase*>(object)->release();
+    }
 };
 
 constexpr int32_t kForceModeForce = 0;

@@ -166,7 +166,7 @@ void MonoManager::AddScript(MonoScript& script)
         m_Scripts.insert(position, PPtr<MonoScript>(&script));
 }
 
-MonoScriptCache* MonoManager::FindAndRetainScriptCache(uint64_t key)
+MonoScriptCache* MonoManager::FindScriptCache(uint64_t key)
 {
     Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
     auto found = m_ScriptCacheRegistry.find(key);
@@ -176,7 +176,7 @@ MonoScriptCache* MonoManager::FindAndRetainScriptCache(uint64_t key)
     return found->second;
 }
 
-MonoScriptCache* MonoManager::RegisterOrRetainScriptCache(MonoScriptCache* built)
+MonoScriptCache* MonoManager::RegisterScriptCache(MonoScriptCache* built)
 {
     Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
     MonoScriptCache*& entry = m_ScriptCacheRegistry[built->registryKey];
@@ -190,7 +190,7 @@ MonoScriptCache* MonoManager::RegisterOrRetainScriptCache(MonoScriptCache* built
     return built;
 }
 
-bool MonoManager::DropScriptCacheReference(MonoScriptCache* cache)
+bool MonoManager::ReleaseRegisteredScriptCache(MonoScriptCache* cache)
 {
     Mutex::AutoLock lock(m_ScriptCacheRegistryMutex);
     const int32_t left = cache->refCount.fetch_sub(1) - 1;

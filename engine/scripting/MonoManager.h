@@ -96,14 +96,14 @@ public:
 
     // The registry of script caches by class, shared by the main and the loading thread.
     // The registered cache of the key with one more reference for the caller; null when absent.
-    MonoScriptCache* FindAndRetainScriptCache(uint64_t key);
+    MonoScriptCache* FindScriptCache(uint64_t key);
     // Registers a cache just built (it holds the caller's reference; the registry adds its own),
     // or, when another thread registered the class meanwhile, answers that one with one more
     // reference for the caller and leaves the built one to the caller.
-    MonoScriptCache* RegisterOrRetainScriptCache(MonoScriptCache* built);
+    MonoScriptCache* RegisterScriptCache(MonoScriptCache* built);
     // Drops one reference; true when the caller must free the cache: no reference is left, or
     // only the registry's, which is dropped with its entry.
-    bool DropScriptCacheReference(MonoScriptCache* cache);
+    bool ReleaseRegisteredScriptCache(MonoScriptCache* cache);
 
     const CommonManagedClasses& GetCommonClasses() const { return m_CommonClasses; }
     // The managed class for objects of a runtime type index (or its nearest ancestor's).

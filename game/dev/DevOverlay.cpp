@@ -370,13 +370,13 @@ void DevOverlay::AddPhysicsPage()
     AddButton("ropes unsimulated", System::Action::FromLambda([] { ForEachRopeBody([](Ref<RederEngine::Rigidbody2D> body) { body->set_simulated(false); }); }), kPhysicsPage);
     AddToggle("level body simulated", true, System::ActionOf<bool>::FromLambda([](bool value) {
         if (Ref<LevelRuntime> level = CurrentLevel())
-            if (RederEngine::Object::OperatorBool(level->worldBody))
-                level->worldBody->set_simulated(value);
+            if (RederEngine::Object::OperatorBool(level->worldAnchorBody))
+                level->worldAnchorBody->set_simulated(value);
     }), kPhysicsPage);
     AddToggle("level body active", true, System::ActionOf<bool>::FromLambda([](bool value) {
         if (Ref<LevelRuntime> level = CurrentLevel())
-            if (RederEngine::Object::OperatorBool(level->worldBody))
-                level->worldBody->get_gameObject()->SetActive(value);
+            if (RederEngine::Object::OperatorBool(level->worldAnchorBody))
+                level->worldAnchorBody->get_gameObject()->SetActive(value);
     }), kPhysicsPage);
 }
 

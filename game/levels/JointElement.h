@@ -29,7 +29,7 @@ class JointElement : public TargetedElement
         else
         {
             // With no connected element the authored point is already in world space.
-            made->set_connectedBody(level->worldBody);
+            made->set_connectedBody(level->worldAnchorBody);
             made->set_connectedAnchor(connectedAnchor);
         }
         joint = made;

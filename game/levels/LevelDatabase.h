@@ -134,6 +134,9 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     REDER_CLASS(LevelDatabase, RederEngine::ScriptableObject);
 
     static constexpr const char* kAssetName = "LevelDatabase";
+    // The sound events posted on the camera when the world video starts and ends.
+    static constexpr const char* VideoStartSound = "Play_WorldVideo";
+    static constexpr const char* VideoEndSound = "Stop_WorldVideo";
 
     struct Statics
     {

@@ -66,13 +66,13 @@ void LevelRuntime::Awake()
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(root))
         root->set_localPosition({0.0f, 0.0f, 0.0f});
-    if (RederEngine::Object::OperatorBool(worldBody))
-        RederEngine::Object::Destroy(worldBody->get_gameObject());
+    if (RederEngine::Object::OperatorBool(worldAnchorBody))
+        RederEngine::Object::Destroy(worldAnchorBody->get_gameObject());
     Ref<RederEngine::GameObject> anchor = New<RederEngine::GameObject>(Str("WorldAnchor"));
     anchor->get_transform()->SetParent(levelRoot, false);
     anchor->get_transform()->set_localPosition({0.0f, 0.0f, 0.0f});
-    worldBody = anchor->AddComponent<RederEngine::Rigidbody2D>();
-    worldBody->set_bodyType(RederEngine::RigidbodyType2D::Static);
+    worldAnchorBody = anchor->AddComponent<RederEngine::Rigidbody2D>();
+    worldAnchorBody->set_bodyType(RederEngine::RigidbodyType2D::Static);
     anchor->AddComponent<RederEngine::BoxCollider2D>()->set_offset({0.0f, -20.0f});
 }
 
@@ -166,8 +166,8 @@ void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind
             hero->EquipPoundGear(shared->poundGearSelected);
         }
     hero->airJumpEnabled = heroAirJumpEnabled;
-    indicator = get_gameObject()->AddComponent<CommandIndicator>();
-    indicator->hero = hero;
+    inputGate = get_gameObject()->AddComponent<CommandIndicator>();
+    inputGate->hero = hero;
     if (overrideHeroMass)
         hero->get_BodyRigidbody()->set_mass(heroMass);
     hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
@@ -619,8 +619,8 @@ bool LevelRuntime::RouteInput(WalkArgs command)
         inputStep->Invoke(command);
     if (state != kRunning || !RederEngine::Object::OperatorBool(hero))
         return false;
-    if (RederEngine::Object::OperatorBool(indicator) && !indicator->ShowCommand(command))
-        return false; // held back until the indicator has woken
+    if (RederEngine::Object::OperatorBool(inputGate) && !inputGate->ShowCommand(command))
+        return false; // held back until the input gate has woken
     return hero->HandleCommand(command) != Hero::kCommandNotTaken;
 }
 
@@ -933,7 +933,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroHit);
     REDER_FIELD(ended);
     REDER_FIELD(levelFailed);
-    REDER_FIELD(indicator);
+    REDER_FIELD(inputGate);
     REDER_METHOD(EndLevel);
     REDER_METHOD(Finish);
     REDER_METHOD(Fail);
@@ -946,7 +946,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(get_ModeValue);
     REDER_METHOD(RefreshObjectives);
     REDER_METHOD(get_Hero);
-    REDER_FIELD(worldBody);
+    REDER_FIELD(worldAnchorBody);
     REDER_FIELD(endHandler);
     REDER_FIELD(finished);
     REDER_FIELD(failed);

@@ -190,7 +190,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // What the level's pieces ride on: the level's own body element's target while it is alive,
     // else the root.
     Ref<RederEngine::Transform> get_ActiveRoot();
-    Ref<RederEngine::Transform> get_WorldAnchor() { return worldBody->get_transform(); }
+    Ref<RederEngine::Transform> get_WorldAnchor() { return worldAnchorBody->get_transform(); }
     bool get_HasFarLayer() { return !std::isnan(farLayerDepth); }
     void set_HasFarLayer(bool on);
     Ref<TimerEntry> AddFixedTimer(Ref<System::ActionOf<float>> progress, Ref<System::Action> done, float duration);
@@ -306,7 +306,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static Ref<DamageSource> GetHazardSource();
 
     // Joints without a connected element attach here.
-    Ref<RederEngine::Rigidbody2D> worldBody;
+    Ref<RederEngine::Rigidbody2D> worldAnchorBody;
     Ref<System::ActionOf<LevelRuntime>> endHandler;
     Ref<System::ActionOf<LevelResult>> finished;
     Ref<System::ActionOf<int32_t>> failed;
@@ -339,7 +339,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<HeroHitHandler> heroHit;
     Ref<LevelEndHandler> ended;
     Ref<LevelOutcomeHandler> levelFailed;
-    Ref<CommandIndicator> indicator;
+    Ref<CommandIndicator> inputGate;
 
     Ref<RederEngine::Transform> root;
     Ref<System::Array<LevelElement>> startupReceivers;

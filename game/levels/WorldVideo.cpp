@@ -92,7 +92,7 @@ void WorldVideo::CheckComplete()
     playing = true;
     FullScreenVideoBinding::Play(videoFile, scaling, false, subtitles ? subtitles : System::String::get_Empty(), folder,
                                  System::Action::FromLambda([self] { self->Ended(); }),
-                                 System::Action::FromLambda([] { PostOnCamera(kStartSound); }), nullptr,
+                                 System::Action::FromLambda([] { PostOnCamera(LevelDatabase::VideoStartSound); }), nullptr,
                                  {0.0f, 0.0f, 0.0f, 1.0f}, false);
     Ref<RederEngine::GameObject> task = New<RederEngine::GameObject>(Str("WorldVideo"));
     task->AddComponent<WorldVideoTask>()->video = this;
@@ -106,7 +106,7 @@ void WorldVideo::Ended()
     playing = false;
     endTime = RederEngine::Time::get_unscaledTime();
     Finish(true);
-    PostOnCamera(kEndSound);
+    PostOnCamera(LevelDatabase::VideoEndSound);
     if (banks)
         banks->Unload(soundBank);
     banks = nullptr;

@@ -19,8 +19,6 @@ class WorldVideo final : public System::Object
     static constexpr int32_t kInputLevel = 20;
     static constexpr float kInputHoldSeconds = 0.15f;
     static constexpr const char* kSubtitleFolder = "/Subtitles";
-    static constexpr const char* kStartSound = "Play_WorldVideo";
-    static constexpr const char* kEndSound = "Stop_WorldVideo";
 
     // 1 below a width twice the height (in whole numbers), else 2.
     static int32_t ScalingModeFor(int32_t width, int32_t height) { return width / height < 2 ? 1 : 2; }

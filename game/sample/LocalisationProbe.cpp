@@ -16,7 +16,7 @@ void LocalisationProbe::Update()
         std::printf("LocalisationProbe: no Localisation asset\n");
         return;
     }
-    for (Ref<LanguageIdEnumerator> walk = texts->get_LanguageIds()->GetEnumerator(); walk->MoveNext();)
+    for (Ref<LanguageEnumerator> walk = texts->get_LanguageIds()->GetEnumerator(); walk->MoveNext();)
     {
         const int32_t language = Unbox<int32_t>(walk->get_Current());
         texts->SetLanguage(language);

@@ -48,12 +48,12 @@ TEST_F(ScriptingObjectHelpersTest, AddingByManagedTypeRefusesTheBaseScriptClassA
     for (const Case& c : refused)
     {
         LogCapture log;
-        EXPECT_EQ(AddComponentWithManagedType(gameObject, c.managedClass), nullptr);
+        EXPECT_EQ(MonoAddComponentWithType(gameObject, c.managedClass), nullptr);
         ASSERT_EQ(log.Count(), 1u) << c.message;
         EXPECT_EQ(log.Records()[0].message, c.message);
         EXPECT_EQ(log.Records()[0].instanceID, gameObject.GetInstanceID());
     }
-    Reder::Component* added = AddComponentWithManagedType(gameObject, FakeScriptingBridge::AsManaged(&bridge.classes[1]));
+    Reder::Component* added = MonoAddComponentWithType(gameObject, FakeScriptingBridge::AsManaged(&bridge.classes[1]));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetType(), TypeOf<TestQuietComponent>());
 }

@@ -58,16 +58,16 @@ int32_t p2ConvexProxy::Support(p2Vector2 direction) const
 
 namespace
 {
-struct SimplexPoint
+struct p2SimplexPoint
 {
     p2Vector2 wA, wB, w;
     float a;
     int32_t indexA, indexB;
 };
 
-struct SupportSimplex
+struct p2SupportSimplex
 {
-    SimplexPoint v[3];
+    p2SimplexPoint v[3];
     int32_t count;
 
     float Metric() const
@@ -202,11 +202,11 @@ void p2ComputeDistance(p2DistanceResult& result, p2DistanceCache& cache, const p
     const p2ConvexProxy& proxyA = query.proxyA;
     const p2ConvexProxy& proxyB = query.proxyB;
 
-    SupportSimplex simplex;
+    p2SupportSimplex simplex;
     simplex.count = cache.count;
     for (int32_t i = 0; i < simplex.count; ++i)
     {
-        SimplexPoint& v = simplex.v[i];
+        p2SimplexPoint& v = simplex.v[i];
         v.indexA = cache.indexA[i];
         v.indexB = cache.indexB[i];
         v.wA = Apply(query.poseA, proxyA.vertices[v.indexA]);
@@ -222,7 +222,7 @@ void p2ComputeDistance(p2DistanceResult& result, p2DistanceCache& cache, const p
     }
     if (simplex.count == 0)
     {
-        SimplexPoint& v = simplex.v[0];
+        p2SimplexPoint& v = simplex.v[0];
         v.indexA = 0;
         v.indexB = 0;
         v.wA = Apply(query.poseA, proxyA.vertices[0]);
@@ -254,7 +254,7 @@ void p2ComputeDistance(p2DistanceResult& result, p2DistanceCache& cache, const p
         if (d.LengthSquared() < p2EpsilonSquared)
             break;
 
-        SimplexPoint& v = simplex.v[simplex.count];
+        p2SimplexPoint& v = simplex.v[simplex.count];
         v.indexA = proxyA.Support(InvRotate(query.poseA.q, -d));
         v.wA = Apply(query.poseA, proxyA.vertices[v.indexA]);
         v.indexB = proxyB.Support(InvRotate(query.poseB.q, d));

@@ -335,5 +335,5 @@ TEST_F(PhysicsQueryTest, RaysOnACookedMeshReportTheRemappedSourceFace)
     ASSERT_TRUE(PhysicsQuery::Raycast(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), box, kInfinity, -1, 0));
     EXPECT_EQ(box.faceID, 0xFFFFFFFFu) << "a box names no face";
     ground->release();
-    physics->ReleaseCookedMesh(mesh);
+    physics->ReleaseTriangleMesh(mesh);
 }

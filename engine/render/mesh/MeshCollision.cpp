@@ -14,8 +14,8 @@ void CollisionMeshData::Cleanup()
 {
     if (IPhysics* physics = GetPhysicsModuleInterface())
     {
-        physics->ReleaseCookedMesh(m_ConvexPhysicsMesh);
-        physics->ReleaseCookedMesh(m_TrianglePhysicsMesh);
+        physics->ReleaseConvexMesh(m_ConvexPhysicsMesh);
+        physics->ReleaseTriangleMesh(m_TrianglePhysicsMesh);
     }
     m_ConvexPhysicsMesh = m_TrianglePhysicsMesh = nullptr;
 }
@@ -42,6 +42,9 @@ void CollisionMeshData::LoadBaked(bool convex, const dynamic_array<uint8_t>& byt
     if (physics == nullptr || bytes.empty())
         return;
     void*& slot = convex ? m_ConvexPhysicsMesh : m_TrianglePhysicsMesh;
-    physics->ReleaseCookedMesh(slot);
+    if (convex)
+        physics->ReleaseConvexMesh(slot);
+    else
+        physics->ReleaseTriangleMesh(slot);
     slot = physics->CreateMeshFromCookedData(convex, bytes.data(), uint32_t(bytes.size()));
 }

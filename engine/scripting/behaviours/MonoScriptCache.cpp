@@ -285,7 +285,7 @@ void MonoScriptCache::Release(MonoScriptCache* cache)
     if (cache == nullptr)
         return;
     MonoManager* manager = FindMonoManager();
-    const bool free = manager ? manager->DropScriptCacheReference(cache) : cache->refCount.fetch_sub(1) == 1;
+    const bool free = manager ? manager->ReleaseRegisteredScriptCache(cache) : cache->refCount.fetch_sub(1) == 1;
     if (free)
         FreeScriptCache(cache);
 }
@@ -302,13 +302,13 @@ MonoScriptCache* GetOrBuildScriptCache(ManagedClass* scriptClass, Object* script
     if (manager == nullptr)
         return MonoScriptCache::Build(scriptClass, script, executionOrder);
     const uint64_t key = ~uint64_t(reinterpret_cast<uintptr_t>(scriptClass));
-    MonoScriptCache* cache = manager->FindAndRetainScriptCache(key);
+    MonoScriptCache* cache = manager->FindScriptCache(key);
     if (cache == nullptr)
     {
         // Built outside the lock: building calls managed code. Another thread may have registered
         // the class meanwhile; then its cache is used and ours dropped.
         MonoScriptCache* built = MonoScriptCache::Build(scriptClass, script, executionOrder);
-        cache = manager->RegisterOrRetainScriptCache(built);
+        cache = manager->RegisterScriptCache(built);
         if (cache != built)
             MonoScriptCache::Release(built);
         return cache;

@@ -11,4 +11,4 @@ float ScriptingRandomValue(RandomState& state);
 float ScriptingRandomRange(RandomState& state, float min, float max);
 // min + step mod (max − min) when min < max, min − step mod (min − max) when max < min, min
 // (without a step) when equal; the differences are taken in unsigned 32 bits.
-int32_t ScriptingRandomRangeInt(RandomState& state, int32_t min, int32_t max);
+int32_t RangedRandom(RandomState& state, int32_t min, int32_t max);

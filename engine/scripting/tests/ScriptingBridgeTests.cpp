@@ -145,7 +145,7 @@ TEST_F(ScriptingBridgeTest, AddingScriptsByClassAndByNameBindsAndWakesThem)
     EXPECT_EQ(Scripts::ScriptLog::Of("Hero"), (std::vector<std::string>{"__internalAwake", "Awake", "OnEnableINTERNAL", "OnEnable"}));
 
     GameObject& other = NewGameObject("Other");
-    auto* byClass = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(other, Scripts::Runner::ClassOf()));
+    auto* byClass = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(other, Scripts::Runner::ClassOf()));
     ASSERT_NE(byClass, nullptr);
     EXPECT_TRUE(byClass->HasInstance());
     EXPECT_EQ(FindComponentOfScriptClass(other, TypeOf<::MonoBehaviour>(), Scripts::Runner::ClassOf()), byClass);
@@ -157,7 +157,7 @@ TEST_F(ScriptingBridgeTest, ScriptRulesRefuseWithTheirMessages)
     GameObject& hero = NewGameObject("Hero");
     {
         LogCapture log;
-        EXPECT_EQ(AddComponentWithManagedType(hero, RederEngine::MonoBehaviour::ClassOf()), nullptr);
+        EXPECT_EQ(MonoAddComponentWithType(hero, RederEngine::MonoBehaviour::ClassOf()), nullptr);
         EXPECT_TRUE(log.HasMessage("AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it instead."));
     }
 
@@ -194,7 +194,7 @@ TEST_F(ScriptingBridgeTest, ScriptRulesRefuseWithTheirMessages)
 TEST_F(ScriptingBridgeTest, AScriptDestroyingItselfAgainFromOnDestroyIsRefused)
 {
     GameObject& hero = NewGameObject("Hero");
-    Reder::Component* script = AddComponentWithManagedType(hero, BridgeScripts::SelfDestroyer::ClassOf());
+    Reder::Component* script = MonoAddComponentWithType(hero, BridgeScripts::SelfDestroyer::ClassOf());
     ASSERT_NE(script, nullptr);
     LogCapture log;
     DestroyObjectIfAllowed(script, false);
@@ -206,7 +206,7 @@ TEST_F(ScriptingBridgeTest, AScriptDestroyingItselfAgainFromOnDestroyIsRefused)
 TEST_F(ScriptingBridgeTest, AQueuedMessageReachesTheScriptWithItsText)
 {
     GameObject& hero = NewGameObject("Hero");
-    ASSERT_NE(AddComponentWithManagedType(hero, BridgeScripts::Pinged::ClassOf()), nullptr);
+    ASSERT_NE(MonoAddComponentWithType(hero, BridgeScripts::Pinged::ClassOf()), nullptr);
     LogCapture log;
     SendMessageToScriptObject("Hero", "Ping", "hello");
     SendMessageToScriptObject("Hero", "Unknown", "x");
@@ -223,8 +223,8 @@ TEST_F(ScriptingBridgeTest, ACloneWakesItsGameObjectsFirstThenScriptsByExecution
     child.GetTransform()->SetParent(root.GetTransform());
     root.SetTag(BridgeScripts::kCloneTag);
     child.SetTag(BridgeScripts::kCloneTag);
-    ::MonoBehaviour* late = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(root, BridgeScripts::LateProbe::ClassOf()));
-    ::MonoBehaviour* early = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(child, BridgeScripts::EarlyProbe::ClassOf()));
+    ::MonoBehaviour* late = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(root, BridgeScripts::LateProbe::ClassOf()));
+    ::MonoBehaviour* early = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(child, BridgeScripts::EarlyProbe::ClassOf()));
     ASSERT_TRUE(late != nullptr && early != nullptr);
     late->GetScriptCache()->executionOrder = 100;
     early->GetScriptCache()->executionOrder = -100;
@@ -243,9 +243,9 @@ TEST_F(ScriptingBridgeTest, ACloneReferencesItsOwnCopiesAndKeepsOutsideReference
     GameObject& child = NewGameObject("Child");
     GameObject& outside = NewGameObject("Outside");
     child.GetTransform()->SetParent(root.GetTransform());
-    auto* rootScript = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(root, BridgeScripts::Linker::ClassOf()));
-    auto* childScript = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(child, BridgeScripts::Linker::ClassOf()));
-    auto* outsideScript = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(outside, BridgeScripts::Linker::ClassOf()));
+    auto* rootScript = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(root, BridgeScripts::Linker::ClassOf()));
+    auto* childScript = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(child, BridgeScripts::Linker::ClassOf()));
+    auto* outsideScript = static_cast<::MonoBehaviour*>(MonoAddComponentWithType(outside, BridgeScripts::Linker::ClassOf()));
     ASSERT_TRUE(rootScript != nullptr && childScript != nullptr && outsideScript != nullptr);
     auto managed = [](Object& object) { return Ref<BridgeScripts::Linker>(static_cast<BridgeScripts::Linker*>(GetOrCreateManagedObject(&object))); };
     Ref<BridgeScripts::Linker> rootLinker = managed(*rootScript);

@@ -23,11 +23,11 @@ protected:
     {
         Ref<WalkingCreature> walker = body->get_gameObject()->AddComponent<WalkingCreature>();
         walker->body = body;
-        walker->pushForce = 60.0f;
-        walker->minGroundNormal = 0.5f;
-        walker->mode = WalkingCreature::kHalted;
+        walker->driveForce = 60.0f;
+        walker->normalLimit = 0.5f;
+        walker->state = WalkingCreature::kHalted;
         walker->groundTimer = -1.0f;
-        walker->lastTurnTime = -10.0f;
+        walker->lastTurn = -10.0f;
         return walker;
     }
     Ref<Rigidbody2D> MakeFloor(float x, float top, float width = 10.0f)
@@ -62,16 +62,16 @@ TEST_F(WalkerTest, TheDrivePushesOnlyWhileSlowerThanTheTarget)
 TEST_F(WalkerTest, AWalkerSlowerThanAThirdOfItsTargetTurnsAndWaitsBeforeTheNextTurn)
 {
     Ref<WalkingCreature> walker = MakeWalker(MakeFloating(0, 0));
-    walker->turnWhenStalled = true;
-    walker->SetDirection(-3.0f);
+    walker->edgeCheck = true;
+    walker->SetTarget(-3.0f);
     const float facing = walker->get_transform()->get_localScale().x;
     walker->TurnIfStopped(-0.9f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f);
     EXPECT_FLOAT_EQ(walker->get_transform()->get_localScale().x, -facing) << "the view flipped";
     walker->TurnIfStopped(0.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f) << "within 0.15 s of the last turn";
-    walker->turnWhenStalled = false;
-    walker->lastTurnTime = -10.0f;
+    walker->edgeCheck = false;
+    walker->lastTurn = -10.0f;
     walker->TurnIfStopped(0.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f) << "without the edge check";
 }
@@ -81,17 +81,17 @@ TEST_F(WalkerTest, AWalkerTurnsAtALedgeButNotOverGround)
     Ref<Rigidbody2D> body = New<GameObject>(Str("walker"))->AddComponent<Rigidbody2D>();
     body->set_gravityScale(0.0f);
     Ref<WalkingCreature> walker = MakeWalker(body);
-    walker->turnWhenStalled = true;
-    walker->forcePoint = {0.5f, -0.5f};
-    walker->SetDirection(3.0f);
+    walker->edgeCheck = true;
+    walker->drivePoint = {0.5f, -0.5f};
+    walker->SetTarget(3.0f);
     MakeFloor(0.0f, -0.8f, 1.0f); // under the drive point, within |0.5|
     walker->TurnIfStopped(3.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, 3.0f) << "the ray finds ground";
     body->get_transform()->set_position({5.0f, 0.0f, 0.0f});
     walker->TurnIfStopped(3.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, -3.0f) << "nothing below: a ledge";
-    walker->lastTurnTime = -10.0f;
-    walker->minGroundNormal = 0.0f;
+    walker->lastTurn = -10.0f;
+    walker->normalLimit = 0.0f;
     walker->TurnIfStopped(-3.0f);
     EXPECT_FLOAT_EQ(walker->targetSpeed, -3.0f) << "ledges count only with a normal limit above 0";
 }

@@ -28,23 +28,23 @@ protected:
         Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("walker"));
         walker = object->AddComponent<WalkingCreature>();
         walker->body = object->AddComponent<RederEngine::Rigidbody2D>();
-        walker->rig = rig;
-        walker->walkEntries = Entries({{0, 0.5f}});
-        walker->idleEntries = Entries({{1, 1.0f}});
-        walker->landEntry = Entry(2, 1.0f);
-        walker->leaveGroundEntry = Entry(3, 1.0f);
-        walker->mode = WalkingCreature::kHalted;
+        walker->poses = rig;
+        walker->walkClips = Entries({{0, 0.5f}});
+        walker->idleClips = Entries({{1, 1.0f}});
+        walker->landClip = Entry(2, 1.0f);
+        walker->fallClip = Entry(3, 1.0f);
+        walker->state = WalkingCreature::kHalted;
     }
-    static Ref<WalkEntry> Entry(int32_t range, float speed)
+    static Ref<PoseClipEntry> Entry(int32_t range, float speed)
     {
-        Ref<WalkEntry> entry = New<WalkEntry>();
+        Ref<PoseClipEntry> entry = New<PoseClipEntry>();
         entry->rangeIndex = range;
         entry->speed = speed;
         return entry;
     }
-    static Ref<System::Collections::Generic::List<WalkEntry>> Entries(std::initializer_list<std::pair<int32_t, float>> entries)
+    static Ref<System::Collections::Generic::List<PoseClipEntry>> Entries(std::initializer_list<std::pair<int32_t, float>> entries)
     {
-        Ref<System::Collections::Generic::List<WalkEntry>> list = New<System::Collections::Generic::List<WalkEntry>>();
+        Ref<System::Collections::Generic::List<PoseClipEntry>> list = New<System::Collections::Generic::List<PoseClipEntry>>();
         for (const auto& [range, speed] : entries)
             list->Add(Entry(range, speed));
         return list;

@@ -1,5 +1,6 @@
 #include "game/framework/flow/LevelRunState.h"
 
+#include <cmath>
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -71,6 +72,16 @@ Ref<LevelRunState::Children> LevelRunState::GetChildren()
     if (!children)
         children = New<Children>(2);
     return children;
+}
+
+void LevelRunState::BitsToIndices(float value, const Ref<System::Collections::Generic::List<int32_t>>& into)
+{
+    constexpr int32_t kBits = 5;
+    into->Clear();
+    const int32_t n = static_cast<int32_t>(std::nearbyint(value));
+    for (int32_t i = 0; i < kBits; ++i)
+        if ((n >> i) & 1)
+            into->Add(i);
 }
 
 REDER_CLASS_BEGIN(LevelRunState, "", "LevelRunState")

@@ -19,6 +19,9 @@ class LevelRunState final : public System::Object
     int32_t GetTotal();
     float GetChildrenSum();
     Ref<Children> GetChildren();
+    // Clears the list and adds, ascending, the set bits 0 ... 4 of the value rounded to the
+    // nearest integer.
+    static void BitsToIndices(float value, const Ref<System::Collections::Generic::List<int32_t>>& into);
 
     int32_t runValue;
     int32_t runField1;

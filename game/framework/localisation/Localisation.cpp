@@ -56,7 +56,7 @@ Ref<System::String> LocalisationLanguage::get_Name()
     return System::Int32{language}.ToString();
 }
 
-bool LanguageIdEnumerator::MoveNext()
+bool LanguageEnumerator::MoveNext()
 {
     if (owner->languages.Get() == nullptr || index + 1 >= owner->languages->get_Count())
         return false;
@@ -64,12 +64,12 @@ bool LanguageIdEnumerator::MoveNext()
     return true;
 }
 
-Ref<System::Object> LanguageIdEnumerator::get_Current()
+Ref<System::Object> LanguageEnumerator::get_Current()
 {
     return Box((*owner->languages)[index]->language);
 }
 
-void LanguageIdEnumerator::Reset()
+void LanguageEnumerator::Reset()
 {
     ThrowNew<System::NotSupportedException>(Str("The language sequence cannot be reset."));
 }
@@ -145,9 +145,9 @@ bool Localisation::SetLanguage(int32_t language)
     return true;
 }
 
-Ref<LanguageIdEnumerator> LanguageIdSequence::GetEnumerator()
+Ref<LanguageEnumerator> LanguageIdSequence::GetEnumerator()
 {
-    Ref<LanguageIdEnumerator> walk = New<LanguageIdEnumerator>();
+    Ref<LanguageEnumerator> walk = New<LanguageEnumerator>();
     walk->owner = owner;
     walk->index = -1;
     return walk;
@@ -195,7 +195,7 @@ REDER_CLASS_BEGIN(LocalisationLanguage, "", "LocalisationLanguage")
     REDER_METHOD(ClearTable);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(LanguageIdEnumerator, "", "LanguageIdEnumerator")
+REDER_CLASS_BEGIN(LanguageEnumerator, "", "LanguageEnumerator")
     REDER_IMPLEMENTS(System::Collections::IEnumerator);
     REDER_FIELD_ACCESS(owner, kFieldPrivate);
     REDER_FIELD_ACCESS(index, kFieldPrivate);

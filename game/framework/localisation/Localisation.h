@@ -39,9 +39,9 @@ private:
 class Localisation;
 
 // Walks the languages' numbers in list order; Reset is not supported.
-class LanguageIdEnumerator final : public System::Object, public System::Collections::IEnumerator
+class LanguageEnumerator final : public System::Object, public System::Collections::IEnumerator
 {
-    REDER_CLASS(LanguageIdEnumerator, System::Object);
+    REDER_CLASS(LanguageEnumerator, System::Object);
     bool MoveNext() override;
     Ref<System::Object> get_Current() override;
     void Reset() override;
@@ -54,7 +54,7 @@ class LanguageIdEnumerator final : public System::Object, public System::Collect
 class LanguageIdSequence final : public System::Object
 {
     REDER_CLASS(LanguageIdSequence, System::Object);
-    Ref<LanguageIdEnumerator> GetEnumerator();
+    Ref<LanguageEnumerator> GetEnumerator();
     Ref<Localisation> owner;
 };
 

@@ -57,7 +57,7 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SpawnRegistry);
     REDER_ASSEMBLY_CLASS(DamageSensor);
     REDER_ASSEMBLY_CLASS(IGroundCheck);
-    REDER_ASSEMBLY_CLASS(WalkEntry);
+    REDER_ASSEMBLY_CLASS(PoseClipEntry);
     REDER_ASSEMBLY_CLASS(WalkingCreature);
     REDER_ASSEMBLY_CLASS(DrivenPhysicsWalker);
     REDER_ASSEMBLY_CLASS(CurveHolder);

@@ -20,7 +20,7 @@ constexpr int32_t kContactCapacity = 8;
 constexpr float kStallFraction = 0.333f;
 }
 
-void WalkingCreature::TouchGround()
+void WalkingCreature::Ground()
 {
     if (groundTimer >= 0.0f || groundTimer < -kGroundGrace)
         groundTimer = kGroundGrace;
@@ -31,18 +31,18 @@ void WalkingCreature::Step()
     if (body.Get() == nullptr)
         ThrowNew<System::NullReferenceException>(Str("a walker without a body"));
     if (body->IsSleeping())
-        TouchGround();
+        Ground();
     groundTimer -= Time::get_deltaTime();
     bool groundedNow = groundTimer >= 0.0f;
-    if (Object::OperatorBool(groundCheck))
+    if (Object::OperatorBool(groundProbe))
     {
-        Ref<IGroundCheck> check = Cast<IGroundCheck>(groundCheck);
+        Ref<IGroundCheck> check = Cast<IGroundCheck>(groundProbe);
         check->PrepareCheck(true);
         groundedNow = check->get_IsGroundedNow();
     }
-    if (mode == kIdle)
+    if (state == kIdle)
         UpdateIdle();
-    else if (mode == kWalking)
+    else if (state == kWalking)
         UpdateWalking(groundedNow != wasGrounded);
     wasGrounded = groundTimer >= 0.0f;
 }
@@ -55,11 +55,11 @@ void WalkingCreature::OnContacts(Ref<RederEngine::Collision2D> collision)
     bool noted = false;
     for (int32_t i = 0; i < count; ++i)
     {
-        if (std::fabs((*contacts)[i].normal.y) <= minGroundNormal)
+        if (std::fabs((*contacts)[i].normal.y) <= normalLimit)
             continue;
-        if (get_transform()->get_upDirection().y > minGroundNormal)
+        if (get_transform()->get_upDirection().y > normalLimit)
         {
-            TouchGround();
+            Ground();
             return;
         }
         noted = true;
@@ -70,29 +70,29 @@ void WalkingCreature::OnContacts(Ref<RederEngine::Collision2D> collision)
 
 void WalkingCreature::UpdateIdle()
 {
-    if (!rig->get_CurrentEntry() && idleEntries && idleEntries->get_Count() > 0)
-        PlayRandomEntry(idleEntries, true, 1.0f);
+    if (!poses->get_CurrentEntry() && idleClips && idleClips->get_Count() > 0)
+        PlayRandomEntry(idleClips, true, 1.0f);
 }
 
-void WalkingCreature::PlayAlone(const Ref<WalkEntry>& entry)
+void WalkingCreature::PlayAlone(const Ref<PoseClipEntry>& entry)
 {
-    Ref<System::Collections::Generic::List<WalkEntry>> one = New<System::Collections::Generic::List<WalkEntry>>();
+    Ref<System::Collections::Generic::List<PoseClipEntry>> one = New<System::Collections::Generic::List<PoseClipEntry>>();
     one->Add(entry);
     PlayRandomEntry(one, false, 1.0f);
 }
 
 bool WalkingCreature::PlaysLandRange()
 {
-    Ref<PosePlayEntry> current = rig->get_CurrentEntry();
-    return landEntry && current && current->rangeIndex == landEntry->rangeIndex;
+    Ref<PosePlayEntry> current = poses->get_CurrentEntry();
+    return landClip && current && current->rangeIndex == landClip->rangeIndex;
 }
 
 void WalkingCreature::UpdateWalking(bool changed)
 {
     if (groundTimer < 0.0f)
     {
-        if (changed && leaveGroundEntry && leaveGroundEntry->rangeIndex >= 0)
-            PlayAlone(leaveGroundEntry);
+        if (changed && fallClip && fallClip->rangeIndex >= 0)
+            PlayAlone(fallClip);
         return;
     }
     const float vx = body->get_velocity().x;
@@ -103,92 +103,92 @@ void WalkingCreature::UpdateWalking(bool changed)
 
 void WalkingCreature::AnimateWalk(bool changed, float vx)
 {
-    if (changed && landEntry && landEntry->rangeIndex >= 0)
+    if (changed && landClip && landClip->rangeIndex >= 0)
     {
-        PlayAlone(landEntry);
+        PlayAlone(landClip);
         return;
     }
-    if (!rig->get_CurrentEntry() && walkEntries && walkEntries->get_Count() > 0)
-        PlayRandomEntry(walkEntries, false, std::fabs(vx));
-    Ref<PosePlayEntry> current = rig->get_CurrentEntry();
+    if (!poses->get_CurrentEntry() && walkClips && walkClips->get_Count() > 0)
+        PlayRandomEntry(walkClips, false, std::fabs(vx));
+    Ref<PosePlayEntry> current = poses->get_CurrentEntry();
     if (current && !PlaysLandRange())
-        current->range->speed = std::fmax(0.01f, std::fabs(vx) * animSpeedFactor);
+        current->range->speed = std::fmax(0.01f, std::fabs(vx) * clipSpeed);
 }
 
 void WalkingCreature::Drive(float vx)
 {
     Vector2 force{0.0f, 0.0f};
     if (targetSpeed > 0.0f && vx <= targetSpeed)
-        force.x = pushForce;
+        force.x = driveForce;
     else if (targetSpeed < 0.0f && vx > targetSpeed)
-        force.x = -pushForce;
+        force.x = -driveForce;
     body->AddForceAtPosition(force, WorldForcePoint(), RederEngine::ForceMode2D::Force);
 }
 
 void WalkingCreature::TurnIfStopped(float vx)
 {
-    if (!turnWhenStalled || Time::get_time() - lastTurnTime <= kTurnInterval)
+    if (!edgeCheck || Time::get_time() - lastTurn <= kTurnInterval)
         return;
     bool turn = targetSpeed >= 0.0f ? vx < kStallFraction * targetSpeed : vx > kStallFraction * targetSpeed;
-    if (!turn && minGroundNormal > 0.0f)
-        turn = !RederEngine::Physics2D::Raycast(WorldForcePoint(), {0.0f, -1.0f}, std::fabs(forcePoint.x)).get_collider();
+    if (!turn && normalLimit > 0.0f)
+        turn = !RederEngine::Physics2D::Raycast(WorldForcePoint(), {0.0f, -1.0f}, std::fabs(drivePoint.x)).get_collider();
     if (turn)
     {
-        SetDirection(-targetSpeed);
-        lastTurnTime = Time::get_time();
+        SetTarget(-targetSpeed);
+        lastTurn = Time::get_time();
     }
 }
 
-void WalkingCreature::PlayRandomEntry(Ref<System::Collections::Generic::List<WalkEntry>> entries, bool crossFade, float factor)
+void WalkingCreature::PlayRandomEntry(Ref<System::Collections::Generic::List<PoseClipEntry>> entries, bool crossFade, float factor)
 {
-    Ref<WalkEntry> e = (*entries)[RederEngine::Random::Range(0, entries->get_Count())];
+    Ref<PoseClipEntry> e = (*entries)[RederEngine::Random::Range(0, entries->get_Count())];
     if (crossFade)
-        rig->PlayBlended(e->rangeIndex, 0, kCrossFade);
+        poses->PlayBlended(e->rangeIndex, 0, kCrossFade);
     else
     {
-        rig->Stop();
-        rig->Enqueue(e->rangeIndex, 0);
+        poses->Stop();
+        poses->Enqueue(e->rangeIndex, 0);
     }
-    if (Ref<PosePlayEntry> current = rig->get_CurrentEntry())
+    if (Ref<PosePlayEntry> current = poses->get_CurrentEntry())
         current->range->speed = std::fmax(0.01f, e->speed * factor);
-    animSpeedFactor = e->speed;
+    clipSpeed = e->speed;
 }
 
 void WalkingCreature::Walk(float speed)
 {
-    if (mode == kWalking)
+    if (state == kWalking)
         UpdateWalking(false);
     else
     {
-        rig->Stop();
+        poses->Stop();
         UpdateWalking(groundTimer < 0.0f);
     }
-    SetDirection(speed);
+    SetTarget(speed);
 }
 
-void WalkingCreature::SetDirection(float speed)
+void WalkingCreature::SetTarget(float speed)
 {
     Ref<RederEngine::Transform> transform = get_transform();
     Vector3 scale = transform->get_localScale();
-    const bool facesLeft = artFacesLeft ? scale.x > 0.0f : scale.x < 0.0f;
+    const bool facesLeft = invertFacing ? scale.x > 0.0f : scale.x < 0.0f;
     if ((facesLeft && speed >= 0.0f) || (!facesLeft && speed < 0.0f))
     {
         scale.x = -scale.x;
         transform->set_localScale(scale);
     }
-    mode = kWalking;
+    state = kWalking;
     targetSpeed = speed;
 }
 
-void WalkingCreature::StopWalking()
+void WalkingCreature::Stop()
 {
-    mode = kIdle;
-    rig->Stop();
+    state = kIdle;
+    poses->Stop();
 }
 
 float WalkingCreature::get_CurrentDuration()
 {
-    Ref<PosePlayEntry> current = rig->get_CurrentEntry();
+    Ref<PosePlayEntry> current = poses->get_CurrentEntry();
     if (!current)
         return 0.0f;
     return static_cast<float>(current->range->last - current->range->first + 1) / (current->range->speed * 60.0f);
@@ -202,16 +202,16 @@ void WalkingCreature::ApplyCentreOfMass()
 
 Vector2 WalkingCreature::WorldForcePoint()
 {
-    const Vector3 p = get_transform()->TransformPoint({forcePoint.x, forcePoint.y, 0.0f});
+    const Vector3 p = get_transform()->TransformPoint({drivePoint.x, drivePoint.y, 0.0f});
     return {p.x, p.y};
 }
 
 void WalkingCreature::DrawGuides()
 {
-    if (!Object::OperatorBool(cachedTransform))
-        cachedTransform = get_transform();
-    if (!Object::OperatorBool(bodyCollider))
-        bodyCollider = GetComponent<RederEngine::Collider2D>();
+    if (!Object::OperatorBool(view))
+        view = get_transform();
+    if (!Object::OperatorBool(collider))
+        collider = GetComponent<RederEngine::Collider2D>();
     if (!Object::OperatorBool(body))
         body = GetComponent<RederEngine::Rigidbody2D>();
     const Vector2 at = WorldForcePoint();
@@ -229,7 +229,7 @@ REDER_CLASS_BEGIN(IGroundCheck, "", "IGroundCheck")
     REDER_METHOD(get_IsGroundedNow);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(WalkEntry, "", "WalkEntry")
+REDER_CLASS_BEGIN(PoseClipEntry, "", "PoseClipEntry")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(rangeIndex);
     REDER_FIELD(speed);
@@ -237,32 +237,32 @@ REDER_CLASS_BEGIN(WalkEntry, "", "WalkEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
-    REDER_FIELD(rig);
-    REDER_FIELD(cachedTransform);
-    REDER_FIELD(walkEntries);
-    REDER_FIELD(idleEntries);
-    REDER_FIELD(landEntry);
-    REDER_FIELD(leaveGroundEntry);
-    REDER_FIELD(forcePoint);
-    REDER_FIELD(artFacesLeft);
-    REDER_FIELD(minGroundNormal);
+    REDER_FIELD(poses);
+    REDER_FIELD(view);
+    REDER_FIELD(walkClips);
+    REDER_FIELD(idleClips);
+    REDER_FIELD(landClip);
+    REDER_FIELD(fallClip);
+    REDER_FIELD(drivePoint);
+    REDER_FIELD(invertFacing);
+    REDER_FIELD(normalLimit);
     REDER_FIELD(body);
-    REDER_FIELD(groundCheck);
-    REDER_FIELD(pushForce);
+    REDER_FIELD(groundProbe);
+    REDER_FIELD(driveForce);
     REDER_FIELD(wasGrounded);
-    REDER_FIELD(bodyCollider);
+    REDER_FIELD(collider);
     REDER_FIELD(centreOfMass);
     REDER_FIELD(setCentreOfMass);
-    REDER_FIELD(turnWhenStalled);
-    REDER_FIELD(lastTurnTime);
-    REDER_FIELD(mode);
+    REDER_FIELD(edgeCheck);
+    REDER_FIELD(lastTurn);
+    REDER_FIELD(state);
     REDER_FIELD(targetSpeed);
     REDER_FIELD(groundTimer);
-    REDER_FIELD(animSpeedFactor);
+    REDER_FIELD(clipSpeed);
     REDER_FIELD_ACCESS(contacts, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Step);
-    REDER_METHOD(TouchGround);
+    REDER_METHOD(Ground);
     REDER_METHOD(OnCollisionStay2D);
     REDER_METHOD(OnContacts);
     REDER_METHOD(UpdateIdle);
@@ -273,9 +273,9 @@ REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
     REDER_METHOD(Resume);
     REDER_METHOD(PlayRandomEntry);
     REDER_METHOD_SIGNATURE(Walk, void(float));
-    REDER_METHOD(SetDirection);
-    REDER_METHOD(StopWalking);
-    REDER_METHOD(Halt);
+    REDER_METHOD(SetTarget);
+    REDER_METHOD(Stop);
+    REDER_METHOD(Hold);
     REDER_METHOD(get_IsWalking);
     REDER_METHOD(GetSpeed);
     REDER_METHOD(get_IsGrounded);

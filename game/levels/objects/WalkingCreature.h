@@ -19,9 +19,9 @@ class IGroundCheck
     virtual bool get_IsGroundedNow() = 0;
 };
 
-class WalkEntry final : public System::Object
+class PoseClipEntry final : public System::Object
 {
-    REDER_CLASS(WalkEntry, System::Object);
+    REDER_CLASS(PoseClipEntry, System::Object);
     void ctor() { rangeIndex = -1; }
 
     int32_t rangeIndex;
@@ -41,7 +41,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     // One tick: the ground timer, then the mode's update with whether the grounded state changed.
     void Step();
     // Re-arms the ground timer unless it has only just run out (within the grace).
-    void TouchGround();
+    void Ground();
     void OnCollisionStay2D(Ref<RederEngine::Collision2D> collision) { OnContacts(collision); }
     void OnContacts(Ref<RederEngine::Collision2D> collision);
     virtual void UpdateIdle();
@@ -51,15 +51,15 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void AnimateWalk(bool changed, float vx);
     void Drive(float vx);
     void TurnIfStopped(float vx);
-    void PlayRandomEntry(Ref<System::Collections::Generic::List<WalkEntry>> entries, bool crossFade, float factor);
+    void PlayRandomEntry(Ref<System::Collections::Generic::List<PoseClipEntry>> entries, bool crossFade, float factor);
     void Walk(float speed);
     void Walk() { Walk(targetSpeed); }
     void Resume() { Walk(targetSpeed); }
-    void SetDirection(float speed);
-    void StopWalking();
-    void Halt() { mode = kHalted; }
-    bool get_IsWalking() const { return mode == kWalking; }
-    float GetSpeed() const { return mode == kIdle ? 0.0f : targetSpeed; }
+    void SetTarget(float speed);
+    void Stop();
+    void Hold() { state = kHalted; }
+    bool get_IsWalking() const { return state == kWalking; }
+    float GetSpeed() const { return state == kIdle ? 0.0f : targetSpeed; }
     bool get_IsGrounded() const { return groundTimer >= 0.0f; }
     bool get_MovesRight() const { return targetSpeed > 0.0f; }
     float get_CurrentDuration();
@@ -67,33 +67,33 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void ApplyCentreOfMass();
     void DrawGuides();
 
-    Ref<PoseRig> rig;
-    Ref<RederEngine::Transform> cachedTransform;
-    Ref<System::Collections::Generic::List<WalkEntry>> walkEntries;
-    Ref<System::Collections::Generic::List<WalkEntry>> idleEntries;
-    Ref<WalkEntry> landEntry;
-    Ref<WalkEntry> leaveGroundEntry;
-    RederEngine::Vector2 forcePoint;
-    bool artFacesLeft;
-    float minGroundNormal;
+    Ref<PoseRig> poses;
+    Ref<RederEngine::Transform> view;
+    Ref<System::Collections::Generic::List<PoseClipEntry>> walkClips;
+    Ref<System::Collections::Generic::List<PoseClipEntry>> idleClips;
+    Ref<PoseClipEntry> landClip;
+    Ref<PoseClipEntry> fallClip;
+    RederEngine::Vector2 drivePoint;
+    bool invertFacing;
+    float normalLimit;
     Ref<RederEngine::Rigidbody2D> body;
-    Ref<RederEngine::Object> groundCheck;
-    float pushForce;
+    Ref<RederEngine::Object> groundProbe;
+    float driveForce;
     bool wasGrounded;
-    Ref<RederEngine::Collider2D> bodyCollider;
+    Ref<RederEngine::Collider2D> collider;
     RederEngine::Vector2 centreOfMass;
     bool setCentreOfMass;
-    bool turnWhenStalled;
-    float lastTurnTime;
-    uint8_t mode;
+    bool edgeCheck;
+    float lastTurn;
+    uint8_t state;
     float targetSpeed;
     float groundTimer;
-    float animSpeedFactor;
+    float clipSpeed;
     Ref<System::Array<RederEngine::ContactPoint2D>> contacts;
 
 private:
     RederEngine::Vector2 WorldForcePoint();
-    void PlayAlone(const Ref<WalkEntry>& entry);
+    void PlayAlone(const Ref<PoseClipEntry>& entry);
     bool PlaysLandRange();
 };
 

@@ -278,7 +278,7 @@ TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
     EXPECT_EQ(Dones(), "true ");
     const std::vector<std::string> sounds = SoundTests::TakeCalls();
     ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_EQ(sounds[0].rfind("PostEvent " + std::string(WorldVideo::kEndSound) + " " + camera->get_name()->ToUtf8() + " ", 0), 0u) << "the end sound on the camera";
+    EXPECT_EQ(sounds[0].rfind("PostEvent " + std::string(LevelDatabase::VideoEndSound) + " " + camera->get_name()->ToUtf8() + " ", 0), 0u) << "the end sound on the camera";
     EXPECT_EQ(sounds[1], "UnloadBank VideoBank");
     EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel);
     GameTests::Scene().unscaledTime = 3.1f;

@@ -73,7 +73,7 @@ TEST_F(LevelElementTest, AJointWithoutConnectedElementJoinsTheWorldBody)
     Ref<ObjectOperationsElement> target = New<GameObject>(Str("crate"))->AddComponent<ObjectOperationsElement>();
     target->body = target->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
     Ref<LevelRuntime> level = New<GameObject>(Str("level"))->AddComponent<LevelRuntime>();
-    level->worldBody = level->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
+    level->worldAnchorBody = level->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
 
     Ref<JointElement<RederEngine::HingeJoint2D>> element = target->get_gameObject()->AddComponent<JointElement<RederEngine::HingeJoint2D>>();
     element->body = target;
@@ -84,7 +84,7 @@ TEST_F(LevelElementTest, AJointWithoutConnectedElementJoinsTheWorldBody)
     Ref<RederEngine::HingeJoint2D> joint = element->joint;
     ASSERT_TRUE(joint);
     EXPECT_EQ(joint->get_gameObject().Get(), target->get_gameObject().Get());
-    EXPECT_EQ(joint->get_connectedBody().Get(), level->worldBody.Get());
+    EXPECT_EQ(joint->get_connectedBody().Get(), level->worldAnchorBody.Get());
     EXPECT_EQ(joint->get_connectedAnchor().x, 12.0f);
     EXPECT_EQ(joint->get_connectedAnchor().y, 3.0f);
     EXPECT_EQ(joint->get_anchor().x, 0.5f) << "the element sits on its body: no conversion";

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/flow/LevelRunState.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/values/GoalTracker.h"
 #include "game/ui/Hud.h"
@@ -206,15 +207,6 @@ void IconSetResultEntry::Awake()
     iconScale = (*icons)[0]->get_transform()->get_localScale();
 }
 
-void IconSetResultEntry::BitIndices(float value, const Ref<IntList>& into)
-{
-    into->Clear();
-    const int32_t n = RoundEven(value);
-    for (int32_t i = 0; i < kBits; ++i)
-        if ((n >> i) & 1)
-            into->Add(i);
-}
-
 void IconSetResultEntry::SetData(Ref<GoalResult> result)
 {
     ResultEntry::SetData(result);
@@ -225,7 +217,7 @@ void IconSetResultEntry::SetData(Ref<GoalResult> result)
     Ref<IntList>& scratch = StaticsOf<IconSetResultEntry>().scratch;
     if (!scratch)
         scratch = New<IntList>();
-    BitIndices(result->previous, scratch);
+    LevelRunState::BitsToIndices(result->previous, scratch);
     for (int32_t k = 0; k < scratch->get_Count(); ++k)
     {
         const int32_t i = (*scratch)[k];
@@ -242,7 +234,7 @@ void IconSetResultEntry::Play(Ref<ResultsWindow> window)
 {
     Ref<IntList> order = New<IntList>();
     Ref<IntList> bits = New<IntList>();
-    BitIndices(runValue, bits);
+    LevelRunState::BitsToIndices(runValue, bits);
     for (int32_t k = 0; k < bits->get_Count(); ++k)
     {
         const int32_t i = (*bits)[k];

@@ -90,7 +90,6 @@ class IconSetResultEntry final : public ResultEntry
 {
     REDER_CLASS(IconSetResultEntry, ResultEntry);
     static constexpr int32_t kKind = 2;
-    static constexpr int32_t kBits = 5;
     struct Statics
     {
         Ref<System::Collections::Generic::List<int32_t>> scratch;
@@ -100,8 +99,6 @@ class IconSetResultEntry final : public ResultEntry
     void SetData(Ref<GoalResult> result) override;
     void Play(Ref<ResultsWindow> window) override;
     void StopEffects();
-    // The set bits 0 ... 4 of the value rounded to the nearest integer, ascending.
-    static void BitIndices(float value, const Ref<System::Collections::Generic::List<int32_t>>& into);
 
     Ref<System::Array<RederEngine::UI::Graphic>> icons;
     Ref<System::Array<RederEngine::Animation>> iconAnimations;

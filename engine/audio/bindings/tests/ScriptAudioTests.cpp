@@ -160,7 +160,7 @@ protected:
         core::string error;
         return *static_cast<AudioListener*>(AddComponent(object, TypeOf<AudioListener>(), nullptr, error));
     }
-    MonoBehaviour& AddFilter(GameObject& object) { return *static_cast<MonoBehaviour*>(AddComponentWithManagedType(object, GainFilter::ClassOf())); }
+    MonoBehaviour& AddFilter(GameObject& object) { return *static_cast<MonoBehaviour*>(MonoAddComponentWithType(object, GainFilter::ClassOf())); }
     template<class T>
     Ref<T> Managed(Object& native)
     {

@@ -115,7 +115,7 @@ TEST_F(Physics2DQueryApi, ATriggerScriptReceivesTheOtherCollidersWrapper)
 {
     GameObject& zone = MakeBox("Zone", {0.0f, 0.0f}, {10.0f, 1.0f}, -1);
     BoxOf(zone)->set_isTrigger(true);
-    ASSERT_NE(nullptr, AddComponentWithManagedType(zone, ContactWatcher::ClassOf()));
+    ASSERT_NE(nullptr, MonoAddComponentWithType(zone, ContactWatcher::ClassOf()));
     GameObject& box = MakeBox("Box", {0.0f, 1.5f}, {1.0f, 1.0f}, kRigidbodyDynamic);
 
     for (int32_t step = 0; step < 100 && ContactWatcher::triggers.empty(); ++step)
@@ -132,8 +132,8 @@ protected:
     {
         m_Ground = &MakeBox("Ground", {0.0f, -0.5f}, {20.0f, 1.0f}, kRigidbodyStatic);
         m_Box = &MakeBox("Box", {0.0f, 5.0f}, {1.0f, 1.0f}, kRigidbodyDynamic);
-        m_GroundWatcher = AddComponentWithManagedType(*m_Ground, CollisionWatcher::ClassOf());
-        m_BoxWatcher = AddComponentWithManagedType(*m_Box, CollisionWatcher::ClassOf());
+        m_GroundWatcher = MonoAddComponentWithType(*m_Ground, CollisionWatcher::ClassOf());
+        m_BoxWatcher = MonoAddComponentWithType(*m_Box, CollisionWatcher::ClassOf());
         ASSERT_NE(nullptr, m_GroundWatcher);
         ASSERT_NE(nullptr, m_BoxWatcher);
         for (int32_t step = 0; step < 150 && CollisionWatcher::seen.empty(); ++step)

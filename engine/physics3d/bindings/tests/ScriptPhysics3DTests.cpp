@@ -154,7 +154,7 @@ protected:
             AddComponent(gameObject, TypeOf<Rigidbody>(), nullptr, error);
         AddComponent(gameObject, TypeOf<BoxCollider>(), nullptr, error);
         if (watched)
-            AddComponentWithManagedType(gameObject, CollisionWatcher3D::ClassOf());
+            MonoAddComponentWithType(gameObject, CollisionWatcher3D::ClassOf());
         return gameObject;
     }
     void Step(int count)

@@ -177,7 +177,7 @@ protected:
         WriteScene(1, {"B"});
         GetSceneManager().LoadSceneNow("Assets/First.reder", "level0", "sharedassets0.assets", 0, kLoadSceneFirst, 0);
         GameObject* host = CreateGameObjectForScripts("Host");
-        ASSERT_NE(AddComponentWithManagedType(*host, Loader::ClassOf()), nullptr);
+        ASSERT_NE(MonoAddComponentWithType(*host, Loader::ClassOf()), nullptr);
     }
     void TearDown() override
     {
@@ -281,7 +281,7 @@ TEST_F(ScriptSceneLoadTest, ACoroutineYieldingTheOperationResumesWhenTheSceneHas
     StaticsOf<Loader>().loadAtUpdate = -1;
     SceneScripts::Waiter::log.clear();
     GameObject* waiter = CreateGameObjectForScripts("Waiter");
-    ASSERT_NE(AddComponentWithManagedType(*waiter, SceneScripts::Waiter::ClassOf()), nullptr);
+    ASSERT_NE(MonoAddComponentWithType(*waiter, SceneScripts::Waiter::ClassOf()), nullptr);
     Frame();
     ASSERT_EQ(SceneScripts::Waiter::log, std::vector<std::string>{"waits"});
     ASSERT_NE(StaticsOf<Loader>().operation.Get(), nullptr);
@@ -328,7 +328,7 @@ TEST_F(ScriptSceneLoadTest, ASceneCarryingItsOwnScriptAssetLoadsTheComponentWith
         MonoScript* script = CreateMonoScriptForClass(SceneScripts::Tuned::ClassOf());
         ASSERT_NE(script, nullptr);
         GameObject* authored = CreateGameObjectForScripts("Tuned");
-        Reder::Component* component = AddComponentWithManagedType(*authored, SceneScripts::Tuned::ClassOf());
+        Reder::Component* component = MonoAddComponentWithType(*authored, SceneScripts::Tuned::ClassOf());
         ASSERT_NE(component, nullptr);
         auto* tuned = static_cast<SceneScripts::Tuned*>(GetManagedObjectOfHandle(component->GetManagedObjectHandle()));
         ASSERT_NE(tuned, nullptr);
@@ -367,7 +367,7 @@ TEST_F(ScriptSceneLoadTest, AScriptReferenceToItsOwnComponentIsAMissingScript)
     MonoScript* script = CreateMonoScriptForClass(SceneScripts::Tuned::ClassOf());
     ASSERT_NE(script, nullptr);
     GameObject* authored = CreateGameObjectForScripts("SelfScripted");
-    Reder::Component* component = AddComponentWithManagedType(*authored, SceneScripts::Tuned::ClassOf());
+    Reder::Component* component = MonoAddComponentWithType(*authored, SceneScripts::Tuned::ClassOf());
     ASSERT_NE(component, nullptr);
     m_AliasLocalIDs[script->GetInstanceID()] = 3; // the component's own local ID
     WriteScene(2, {}, {authored, &authored->GetComponentAtIndex(0), component});

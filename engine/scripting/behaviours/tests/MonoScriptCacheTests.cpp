@@ -180,7 +180,7 @@ TEST_F(MonoScriptCacheTest, TheRegistryErasesAndRebuildsUnderConcurrentLastHolde
     EXPECT_FALSE(wrong.load()) << "a holder got a cache without its own and the registry's reference";
     EXPECT_GE(s_ConcurrentBuilds.load(), 1);
     const uint64_t key = ~uint64_t(reinterpret_cast<uintptr_t>(Scripts::Recorder::ClassOf()));
-    EXPECT_EQ(nullptr, m_Manager->FindAndRetainScriptCache(key)) << "the last holder's release leaves no entry behind";
+    EXPECT_EQ(nullptr, m_Manager->FindScriptCache(key)) << "the last holder's release leaves no entry behind";
     MonoScriptCache* after = GetOrBuildScriptCache(Scripts::Recorder::ClassOf(), nullptr, 0);
     EXPECT_EQ(2, after->refCount.load()) << "one holder and the registry";
     MonoScriptCache::Release(after);

@@ -118,7 +118,7 @@ System::Object* GameObjectGetComponentsInternal(System::Object* self, System::Ob
 System::Object* GameObjectAddComponentWithType(System::Object* self, System::Object* type)
 {
     GameObject& gameObject = GetNativeSelf<GameObject>(self);
-    return ToManaged(AddComponentWithManagedType(gameObject, type != nullptr ? ManagedClassFromTypeObject(type) : nullptr));
+    return ToManaged(MonoAddComponentWithType(gameObject, type != nullptr ? ManagedClassFromTypeObject(type) : nullptr));
 }
 
 System::Object* GameObjectGetTransform(System::Object* self)

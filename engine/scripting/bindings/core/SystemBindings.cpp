@@ -43,7 +43,7 @@ bool IsFormatSupported(int32_t format, int32_t usage) { return IsGraphicsFormatS
 
 float RandomRange(float min, float max) { return ScriptingRandomRange(GetScriptingRand(), min, max); }
 float RandomValue() { return ScriptingRandomValue(GetScriptingRand()); }
-int32_t RandomRangeInt(int32_t min, int32_t max) { return ScriptingRandomRangeInt(GetScriptingRand(), min, max); }
+int32_t RandomRangeInt(int32_t min, int32_t max) { return RangedRandom(GetScriptingRand(), min, max); }
 
 void DebugBreak() {}
 
@@ -121,7 +121,7 @@ float ScriptingRandomRange(RandomState& state, float min, float max)
     return value;
 }
 
-int32_t ScriptingRandomRangeInt(RandomState& state, int32_t min, int32_t max)
+int32_t RangedRandom(RandomState& state, int32_t min, int32_t max)
 {
     if (min < max)
         return int32_t(uint32_t(min) + state.Next() % (uint32_t(max) - uint32_t(min)));

@@ -93,7 +93,7 @@ TEST_F(LocalisationTest, TheInstanceIsLoadedByNameAndTheLanguageIdsEnumerateAgai
     for (int pass = 0; pass < 2; ++pass)
     {
         std::vector<int32_t> seen;
-        for (Ref<LanguageIdEnumerator> walk = ids->GetEnumerator(); walk->MoveNext();)
+        for (Ref<LanguageEnumerator> walk = ids->GetEnumerator(); walk->MoveNext();)
             seen.push_back(Unbox<int32_t>(walk->get_Current()));
         EXPECT_EQ(seen, (std::vector<int32_t>{10, 34}));
     }

@@ -23,8 +23,8 @@ protected:
         owner->SetActive(false);
         level = owner->AddComponent<LevelRuntime>();
         // The runtime stays asleep; its static body lives on an active object of its own.
-        level->worldBody = New<GameObject>(Str("world"))->AddComponent<RederEngine::Rigidbody2D>();
-        level->worldBody->set_bodyType(RederEngine::RigidbodyType2D::Static);
+        level->worldAnchorBody = New<GameObject>(Str("world"))->AddComponent<RederEngine::Rigidbody2D>();
+        level->worldAnchorBody->set_bodyType(RederEngine::RigidbodyType2D::Static);
     }
 
     // A 1 kg dynamic 1 x 1 box at (x, y) with its body element.
@@ -125,7 +125,7 @@ TEST_F(JointElementTest, ASpringWithoutAConnectedElementHoldsToTheLevel)
     spring->distance = 1.0f;
     spring->StartInSpace(level);
     Ref<RederEngine::SpringJoint2D> joint = spring->get_Joint();
-    EXPECT_EQ(joint->get_connectedBody().Get(), level->worldBody.Get());
+    EXPECT_EQ(joint->get_connectedBody().Get(), level->worldAnchorBody.Get());
     EXPECT_EQ(joint->get_connectedAnchor().x, 3.0f);
     EXPECT_EQ(joint->get_connectedAnchor().y, 4.0f);
     EXPECT_EQ(spring->dampingRatio, 0.2f);

@@ -50,7 +50,7 @@ TEST_F(LanguageTableTest, TheLanguagesAreWalkedInListOrderWithRepeatsAndStayEnde
     Ref<Localisation> asset = New<Localisation>();
     for (int32_t number : {kEnglish, kFrench, kEnglish})
         asset->AddLanguage()->language = number;
-    Ref<LanguageIdEnumerator> walk = asset->get_LanguageIds()->GetEnumerator();
+    Ref<LanguageEnumerator> walk = asset->get_LanguageIds()->GetEnumerator();
     std::vector<int32_t> seen;
     while (walk->MoveNext())
         seen.push_back(Unbox<int32_t>(walk->get_Current()));

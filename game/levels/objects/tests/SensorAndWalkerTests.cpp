@@ -132,7 +132,7 @@ protected:
         object->AddComponent<RederEngine::BoxCollider2D>();
         walker = object->AddComponent<WalkerProbe>();
         walker->body = body;
-        walker->mode = WalkingCreature::kWalking;
+        walker->state = WalkingCreature::kWalking;
     }
     void Sleep()
     {
@@ -193,18 +193,18 @@ TEST_F(WalkerStepTest, AFreshWalkerIsAirborneUnchangedAndModesPickTheUpdate)
     EXPECT_EQ(walker->walkUpdates, 1);
     EXPECT_FALSE(walker->lastChanged);
 
-    walker->mode = WalkingCreature::kHalted;
+    walker->state = WalkingCreature::kHalted;
     StepAwake();
     EXPECT_EQ(walker->walkUpdates, 1);
     EXPECT_EQ(walker->idleUpdates, 0);
-    walker->mode = WalkingCreature::kIdle;
+    walker->state = WalkingCreature::kIdle;
     StepAwake();
     EXPECT_EQ(walker->idleUpdates, 1);
 
-    walker->mode = WalkingCreature::kWalking;
+    walker->state = WalkingCreature::kWalking;
     Ref<GroundCheckProbe> check = walker->get_gameObject()->AddComponent<GroundCheckProbe>();
     check->answer = true;
-    walker->groundCheck = check;
+    walker->groundProbe = check;
     for (int32_t i = 0; i < 3; ++i)
     {
         StepAwake();
@@ -221,7 +221,7 @@ TEST_F(WalkerStepTest, AFreshWalkerIsAirborneUnchangedAndModesPickTheUpdate)
 
 TEST_F(WalkerStepTest, FloorContactsReArmAndTheDirectionTurnsTheArt)
 {
-    walker->minGroundNormal = 0.5f;
+    walker->normalLimit = 0.5f;
     auto contact = [](std::vector<Vector2> normals) {
         Ref<RederEngine::Collision2D> collision = New<RederEngine::Collision2D>();
         collision->m_ContactCount = static_cast<int32_t>(normals.size());
@@ -241,12 +241,12 @@ TEST_F(WalkerStepTest, FloorContactsReArmAndTheDirectionTurnsTheArt)
     walker->OnContacts(contact({{0.0f, 1.0f}}));
     EXPECT_NEAR(walker->groundTimer, -0.19f, 1e-5f) << "upside down: half the tick is added";
 
-    walker->SetDirection(-2.0f);
+    walker->SetTarget(-2.0f);
     EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f);
-    EXPECT_EQ(walker->mode, WalkingCreature::kWalking);
+    EXPECT_EQ(walker->state, WalkingCreature::kWalking);
     EXPECT_FALSE(walker->get_MovesRight());
-    walker->artFacesLeft = true;
-    walker->SetDirection(3.0f);
+    walker->invertFacing = true;
+    walker->SetTarget(3.0f);
     EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f) << "left-facing art at negative scale faces right";
     EXPECT_EQ(walker->GetSpeed(), 3.0f);
 }

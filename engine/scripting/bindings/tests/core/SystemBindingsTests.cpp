@@ -81,16 +81,16 @@ TEST_F(SystemBindings, RandomIntegerRanges)
 {
     RandomState state{1, 2, 3, 4};
     RandomState before = state;
-    EXPECT_EQ(5, ScriptingRandomRangeInt(state, 5, 5));
+    EXPECT_EQ(5, RangedRandom(state, 5, 5));
     EXPECT_EQ(before.w, state.w);
     for (int i = 0; i < 200; ++i)
     {
-        int32_t up = ScriptingRandomRangeInt(state, 0, 10);
+        int32_t up = RangedRandom(state, 0, 10);
         EXPECT_TRUE(up >= 0 && up <= 9) << up;
-        int32_t down = ScriptingRandomRangeInt(state, 10, 0);
+        int32_t down = RangedRandom(state, 10, 0);
         EXPECT_TRUE(down >= 1 && down <= 10) << down;
         // The whole int range: the difference only fits in unsigned arithmetic.
-        int32_t wide = ScriptingRandomRangeInt(state, INT32_MIN, INT32_MAX);
+        int32_t wide = RangedRandom(state, INT32_MIN, INT32_MAX);
         EXPECT_LT(wide, INT32_MAX);
     }
     EXPECT_EQ(2.0f, ScriptingRandomRange(state, 2.0f, 2.0f));
