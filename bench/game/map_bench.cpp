@@ -10,6 +10,7 @@
 #include "api/core/CoreModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/social/GameCenterModule.h"
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     // The map's panel and pager need the animation, UI, text and toolkit modules.
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly,
-                                                       kUIToolkitAssembly, kGameAssembly};
+                                                       kUIToolkitAssembly, kGameCenterModuleAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     benchmark::Initialize(&argc, argv);
