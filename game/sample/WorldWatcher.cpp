@@ -1,11 +1,12 @@
 #include "game/sample/WorldWatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include "api/core/Camera.h"
 #include "api/core/GameObject.h"
-#include "api/core/Renderer.h"
+#include "api/core/Mesh.h"
 #include "api/core/Time.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -71,10 +72,8 @@ void WorldWatcher::Start()
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
 
     // The director ran its own start-up as the scene started (its object comes first); its
-    // stores are loaded by now.
+    // stores kept in files are still loading, so the records are taken when the title goes on.
     director = GameDirector::get_Instance();
-    records = director->levelRecords;
-    address = FirstUnfinished();
     // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
     (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
     director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
@@ -84,7 +83,6 @@ void WorldWatcher::Start()
 
     Ref<WorldWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
-    map->progress = records;
     map->statistics = director->valueStore;
 }
 
@@ -182,6 +180,9 @@ void WorldWatcher::PollScreens()
 void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
 {
     title->get_gameObject()->SetActive(false);
+    records = director->levelRecords;
+    map->progress = records;
+    address = FirstUnfinished();
     Ref<MapMenu> screens = director->screenRoot;
     Cast<MapScreenHost>(screens->mapScreen)->PointAt(address, MapEntryRequest::kMapPointFlag);
     screens->ShowScreen(screens->mapScreen);
@@ -206,15 +207,25 @@ void WorldWatcher::ShowHeroRect(const Ref<LevelRuntime>& level)
     Ref<RederEngine::Camera> camera = RederEngine::Camera::get_main();
     if (!Object::OperatorBool(hero) || !Object::OperatorBool(camera))
         return;
-    Ref<RederEngine::Renderer> look = hero->get_gameObject()->GetComponentInChildren<RederEngine::Renderer>(false);
-    if (!Object::OperatorBool(look))
+    // The pose's mesh keeps fixed bounds, so the rectangle comes from its vertices.
+    Ref<RederEngine::MeshFilter> look = hero->get_gameObject()->GetComponentInChildren<RederEngine::MeshFilter>(false);
+    Ref<RederEngine::Mesh> mesh = Object::OperatorBool(look) ? look->get_sharedMesh() : nullptr;
+    if (!Object::OperatorBool(mesh) || mesh->get_vertexCount() == 0)
         return;
-    const RederEngine::Bounds bounds = look->get_bounds();
-    const Vector3 low = camera->WorldToScreenPoint(bounds.get_min()), high = camera->WorldToScreenPoint(bounds.get_max());
+    Ref<RederEngine::Transform> place = look->get_transform();
     const float height = static_cast<float>(camera->get_pixelHeight());
-    const int x = static_cast<int>(std::floor(low.x)), y = static_cast<int>(std::floor(height - high.y));
-    std::printf("hero rect %d %d %d %d %d\n", RederEngine::Time::get_frameCount(), x, y, static_cast<int>(std::ceil(high.x)) - x,
-                static_cast<int>(std::ceil(height - low.y)) - y);
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const Vector3& vertex : *mesh->get_vertices())
+    {
+        const Vector3 screen = camera->WorldToScreenPoint(place->TransformPoint(vertex));
+        left = std::min(left, screen.x);
+        right = std::max(right, screen.x);
+        top = std::min(top, height - screen.y);
+        bottom = std::max(bottom, height - screen.y);
+    }
+    const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
+    std::printf("hero rect %d %d %d %d %d\n", RederEngine::Time::get_frameCount(), x, y, static_cast<int>(std::ceil(right)) - x,
+                static_cast<int>(std::ceil(bottom)) - y);
 }
 
 void WorldWatcher::ShowEnd()
