@@ -180,6 +180,10 @@ void WorldWatcher::PollScreens()
 void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
 {
     title->get_gameObject()->SetActive(false);
+    // The title draws over the last frame (it clears depth only); the map and the levels clear
+    // to the camera's colour again.
+    if (Ref<RederEngine::Camera> main = RederEngine::Camera::get_main())
+        main->set_clearFlags(kClearSolidColour);
     records = director->levelRecords;
     map->progress = records;
     address = FirstUnfinished();

@@ -2,7 +2,8 @@
 // of its maps in turn and back, and prints each screen as it shows ("menu F title", "menu F map
 // W L M", ..., F being the player's frame), in the form MenuWatcher prints for one level. The
 // screens, the level flow and the hero's control are the game's own; the watcher stands in only
-// for the title's hand-over (it points the map at the first map not yet finished) and builds each
+// for the title's hand-over (it points the map at the first map not yet finished and gives the
+// camera its colour clear back) and builds each
 // level's shapes from their outlines as the level starts, as an editor bakes them. While a level
 // runs it prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame
 // pixels from the top left). Back from the last map's results it prints "end HASH" over the
@@ -25,6 +26,7 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     REDER_CLASS(WorldWatcher, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kHeroRectEvery = 60;
+    static constexpr int32_t kClearSolidColour = 2;
 
     void Start();
     void Update();

@@ -129,8 +129,8 @@ std::string WorldPlayTest::s_Bundle;
 std::string WorldPlayTest::s_Input;
 
 // The screens from the title through the five maps' results and back to the map, the pause
-// menu opened and closed once in the first level, the end line, and the hero's rectangle while
-// the levels run; two runs print the same lines.
+// menu opened and closed once in the first level, the end line, the hero's rectangle while the
+// levels run and the second map's elements as they act; two runs print the same lines.
 TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 {
     ProcessResult first, second;
@@ -172,6 +172,16 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
         EXPECT_GT(std::stoi(m[5]), 40) << line;
         EXPECT_GE(std::stoi(m[2]), 0) << line;
         EXPECT_LE(std::stoi(m[2]) + std::stoi(m[4]), 750) << line;
+    }
+
+    // The second map's plate, the condition it satisfies through the counter, and its pickup,
+    // each while that map runs.
+    const size_t secondMap = first.out.find(" level 0 0 1\n"), secondResults = first.out.find(" results 0 0 1\n");
+    for (const char* trace : {" input 1\n", " input 3\n", " pickup 0\n"})
+    {
+        const size_t at = first.out.find(trace, secondMap);
+        EXPECT_LT(at, secondResults) << trace;
+        EXPECT_EQ(first.out.compare(first.out.rfind('\n', at) + 1, 13, "level-trace F"), 0) << trace;
     }
 
     ASSERT_EQ(second.exitCode, 0) << second.err;
