@@ -243,3 +243,10 @@ TEST_F(BundleToolTest, RawVideoFromLinesCopyAClipFileIntoTheStreamingAssets)
     const ToolRun twice = Make("twice-copied", "raw-video a.webm from clip.webm\nraw-video a.webm generate 16 16 30 red:3\n");
     EXPECT_NE(twice.err.find("duplicate raw video"), std::string::npos) << twice.err;
 }
+
+// The selector that finds such clips by name keeps its entries in the bundle.
+TEST_F(BundleToolTest, AResourceSelectorStoresItsEntries)
+{
+    const ToolRun made = Make("selector", "scriptable ResourceSelector Videos folder=\"\" entries.items=[[\"intro.webm\", \"\", \"\", 0, 1, [[]]]]\n");
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+}
