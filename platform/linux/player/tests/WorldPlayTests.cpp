@@ -130,7 +130,7 @@ std::string WorldPlayTest::s_Input;
 
 // The screens from the title through the five maps' results and back to the map, the pause
 // menu opened and closed once in the first level, the end line, the hero's rectangle while the
-// levels run and the second map's elements as they act; two runs print the same lines.
+// levels run and the traced elements as they act; two runs print the same lines.
 TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 {
     ProcessResult first, second;
@@ -174,14 +174,23 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
         EXPECT_LE(std::stoi(m[2]) + std::stoi(m[4]), 750) << line;
     }
 
-    // The second map's plate, the condition it satisfies through the counter, and its pickup,
-    // each while that map runs.
-    const size_t secondMap = first.out.find(" level 0 0 1\n"), secondResults = first.out.find(" results 0 0 1\n");
-    for (const char* trace : {" input 1\n", " input 3\n", " pickup 0\n"})
+    // Each map's traced elements, while that map runs: the second's plate, the condition it
+    // satisfies through the counter and its pickup, the fourth's trigger area.
+    const struct
     {
-        const size_t at = first.out.find(trace, secondMap);
-        EXPECT_LT(at, secondResults) << trace;
-        EXPECT_EQ(first.out.compare(first.out.rfind('\n', at) + 1, 13, "level-trace F"), 0) << trace;
+        int map;
+        std::vector<std::string> traces;
+    } traced[] = {{1, {" input 1\n", " input 3\n", " pickup 0\n"}}, {3, {" input 4\n"}}};
+    for (const auto& [map, traces] : traced)
+    {
+        const std::string address = "0 0 " + std::to_string(map);
+        const size_t begin = first.out.find(" level " + address + "\n"), end = first.out.find(" results " + address + "\n");
+        for (const std::string& trace : traces)
+        {
+            const size_t at = first.out.find(trace, begin);
+            EXPECT_LT(at, end) << address << trace;
+            EXPECT_EQ(first.out.compare(first.out.rfind('\n', at) + 1, 13, "level-trace F"), 0) << address << trace;
+        }
     }
 
     ASSERT_EQ(second.exitCode, 0) << second.err;
