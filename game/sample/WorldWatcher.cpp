@@ -9,6 +9,7 @@
 #include "api/core/Mesh.h"
 #include "api/core/Time.h"
 #include "api/physics2d/Physics2D.h"
+#include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/assets/AssetRegistry.h"
@@ -127,6 +128,8 @@ void WorldWatcher::PollScreens()
         screen = 1;
         Show("title");
     }
+    if (screen == 1 && !promptShown)
+        ShowPrompt();
     if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
         if (screen != 2 && screen != 3)
@@ -175,6 +178,18 @@ void WorldWatcher::PollScreens()
         screen = 6;
         Show("results " + AddressText(address));
     }
+}
+
+void WorldWatcher::ShowPrompt()
+{
+    if (!title->extras || title->extras->get_Length() < 2 || !(*title->extras)[1])
+        return;
+    Ref<RederEngine::TextMesh> prompt = (*title->extras)[1]->GetComponent<RederEngine::TextMesh>();
+    Ref<System::String> text = Object::OperatorBool(prompt) ? prompt->get_text() : nullptr;
+    if (!text || text->get_Length() == 0)
+        return;
+    promptShown = true;
+    std::printf("title prompt %s\n", text->ToUtf8().c_str());
 }
 
 void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
@@ -260,6 +275,7 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(results, kFieldPrivate);
     REDER_FIELD_ACCESS(screen, kFieldPrivate);
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
+    REDER_FIELD_ACCESS(promptShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

@@ -4,7 +4,8 @@
 // screens, the level flow and the hero's control are the game's own; the watcher stands in only
 // for the title's hand-over (it points the map at the first map not yet finished and gives the
 // camera its colour clear back) and builds each
-// level's shapes from their outlines as the level starts, as an editor bakes them. While a level
+// level's shapes from their outlines as the level starts, as an editor bakes them. It prints the
+// title's prompt once the title has looked it up ("title prompt TEXT"). While a level
 // runs it prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame
 // pixels from the top left). Back from the last map's results it prints "end HASH" over the
 // screen trace and every map's stored record.
@@ -48,6 +49,8 @@ private:
     void BuildShapes(const Ref<LevelRuntime>& level);
     void ShowHeroRect(const Ref<LevelRuntime>& level);
     void ShowEnd();
+    // "title prompt TEXT" once the title's prompt has its text.
+    void ShowPrompt();
 
     Ref<GameDirector> director;
     Ref<ProgressStore> records;
@@ -58,5 +61,6 @@ private:
     // uncovered), 6 results, 7 the map again after the end line (nothing more is printed).
     int32_t screen;
     int32_t uiState;
+    bool promptShown;
     uint64_t trace;
 };

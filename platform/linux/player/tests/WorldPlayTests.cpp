@@ -128,7 +128,7 @@ std::string WorldPlayTest::s_Root;
 std::string WorldPlayTest::s_Bundle;
 std::string WorldPlayTest::s_Input;
 
-// The screens from the title through the five maps' results and back to the map, the pause
+// The screens from the title (its prompt looked up) through the five maps' results and back to the map, the pause
 // menu opened and closed once in the first level, the end line, the hero's rectangle while the
 // levels run and the traced elements as they act; two runs print the same lines.
 TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
@@ -140,6 +140,8 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
     other.join();
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out.find("Exception"), std::string::npos) << first.out;
+    // The title's prompt from the Localisation asset.
+    EXPECT_NE(first.out.find("\ntitle prompt Tap to start\n"), std::string::npos) << first.out;
     std::vector<std::string> expected{"title"};
     for (int map = 0; map < 5; ++map)
     {
@@ -194,7 +196,7 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
     }
 
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(Lines(first.out, {"menu ", "hero rect ", "level-trace "}), Lines(second.out, {"menu ", "hero rect ", "level-trace "}));
+    EXPECT_EQ(Lines(first.out, {"menu ", "title ", "hero rect ", "level-trace "}), Lines(second.out, {"menu ", "title ", "hero rect ", "level-trace "}));
 }
 
 // The save records: a run that finishes the first map leaves it done, so a second start with
