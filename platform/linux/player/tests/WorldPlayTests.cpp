@@ -3,12 +3,16 @@
 // world's scripted input.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,6 +83,22 @@ std::vector<std::string> Screens(const std::string& text)
             screens.push_back(m[1]);
     }
     return screens;
+}
+
+// A frame's pixels as RGB rows from the top; empty when the file is no readable PNG.
+std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    width = image.width;
+    height = image.height;
+    png_image_free(&image);
+    return read ? rgb : std::vector<uint8_t>();
 }
 
 class WorldPlayTest : public testing::Test
@@ -216,5 +236,36 @@ TEST_F(WorldPlayTest, ASecondStartOpensTheMapAfterTheFinishedOne)
     const std::vector<std::string> fresh = Screens(Play("fresh", 100).out);
     ASSERT_GE(fresh.size(), 2u);
     EXPECT_EQ(fresh[1], "map 0 0 0");
+}
+// The title on OpenGL ES, two frames past its screen line: the name and the prompt in their dark
+// blue over the backdrop, the name in the top half, and no flat screen.
+TEST_F(WorldPlayTest, TheTitleFrameShowsItsTextsOverItsBackdrop)
+{
+    const std::string at = s_Root + "/title";
+    const ProcessResult drawn = RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
+                                            at + "/caches", "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", "3", "--dump-frames",
+                                            at + "/frames", "--dump-frames-at", "3", s_Bundle},
+                                           at + "-run");
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_NE(drawn.out.find("menu 1 title\n"), std::string::npos) << drawn.out;
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000003.png", width, height);
+    ASSERT_FALSE(rgb.empty());
+    const std::array<int, 3> text{32, 48, 96};
+    int64_t textTop = 0, textBottom = 0;
+    std::set<uint32_t> colours;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            if (std::abs(p[0] - text[0]) <= 24 && std::abs(p[1] - text[1]) <= 24 && std::abs(p[2] - text[2]) <= 24)
+                ++(y < height / 2 ? textTop : textBottom);
+        }
+    EXPECT_GE(textTop, 2000) << "the name";
+    EXPECT_GE(textBottom, 500) << "the prompt";
+    EXPECT_GT(colours.size(), 64u);
 }
 } // namespace
