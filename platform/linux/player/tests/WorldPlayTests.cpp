@@ -237,21 +237,24 @@ TEST_F(WorldPlayTest, ASecondStartOpensTheMapAfterTheFinishedOne)
     ASSERT_GE(fresh.size(), 2u);
     EXPECT_EQ(fresh[1], "map 0 0 0");
 }
-// The title on OpenGL ES, two frames past its screen line: the name and the prompt in their dark
-// blue over the backdrop, the name in the top half, and no flat screen.
-TEST_F(WorldPlayTest, TheTitleFrameShowsItsTextsOverItsBackdrop)
+// On OpenGL ES, in one run: the title two frames past its screen line, its name and prompt in
+// their dark blue over the backdrop, the name in the top half, and no flat screen; the first
+// level at a frame its hero's rectangle is printed for, the hero drawn by its pose (several
+// colours inside the rectangle) over the Grass terrain's edge.
+TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
 {
-    const std::string at = s_Root + "/title";
+    const std::string at = s_Root + "/frames";
     const ProcessResult drawn = RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
-                                            at + "/caches", "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", "3", "--dump-frames",
-                                            at + "/frames", "--dump-frames-at", "3", s_Bundle},
+                                            at + "/caches", "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", "120", "--dump-frames",
+                                            at + "/frames", "--dump-frames-at", "3,120", "--script", s_Input, s_Bundle},
                                            at + "-run");
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     ASSERT_NE(drawn.out.find("menu 1 title\n"), std::string::npos) << drawn.out;
+
     uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000003.png", width, height);
+    std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000003.png", width, height);
     ASSERT_FALSE(rgb.empty());
     const std::array<int, 3> text{32, 48, 96};
     int64_t textTop = 0, textBottom = 0;
@@ -267,5 +270,25 @@ TEST_F(WorldPlayTest, TheTitleFrameShowsItsTextsOverItsBackdrop)
     EXPECT_GE(textTop, 2000) << "the name";
     EXPECT_GE(textBottom, 500) << "the prompt";
     EXPECT_GT(colours.size(), 64u);
+
+    std::smatch rect;
+    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("hero rect 120 ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
+    const uint32_t left = uint32_t(std::stoul(rect[1])), top = uint32_t(std::stoul(rect[2])), w = uint32_t(std::stoul(rect[3])), h = uint32_t(std::stoul(rect[4]));
+    rgb = FramePixels(at + "/frames/frame-000120.png", width, height);
+    ASSERT_FALSE(rgb.empty());
+    ASSERT_LE(left + w, width);
+    ASSERT_LE(top + h + h / 3, height);
+    std::set<uint32_t> inside;
+    for (uint32_t y = top; y < top + h; ++y)
+        for (uint32_t x = left; x < left + w; ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            inside.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    EXPECT_GE(inside.size(), 4u);
+    // Just under the hero's feet the rows differ from those a third of his height below: the
+    // terrain's edge over its fill.
+    const auto row = [&](uint32_t y) { return std::vector<uint8_t>(&rgb[(size_t(y) * width + left) * 3], &rgb[(size_t(y) * width + left + w) * 3]); };
+    EXPECT_NE(row(top + h + 2), row(top + h + h / 3));
 }
 } // namespace
