@@ -183,15 +183,18 @@ Ref<ResourceSelectorPlatform> ResourceSelectorPlatform::Select()
 }
 
 REDER_CLASS_BEGIN(KindOverride, "", "KindOverride")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(kind);
     REDER_FIELD(platform);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(KindOverrideList, "", "KindOverrideList")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(items);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ResourceEntry, "", "ResourceEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
     REDER_FIELD(variant);
     REDER_FIELD(fileName);
@@ -202,6 +205,7 @@ REDER_CLASS_BEGIN(ResourceEntry, "", "ResourceEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ResourceEntryList, "", "ResourceEntryList")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(items);
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()

@@ -17,6 +17,7 @@
 #include "game/GameAssembly.h"
 #include "game/sample/LevelReporter.h"
 #include "game/sample/MenuWatcher.h"
+#include "game/sample/WorldWatcher.h"
 #include "game/sample/SampleDirector.h"
 #include "game/sample/RopeReporter.h"
 #include "game/sample/ShapeReporter.h"
@@ -51,6 +52,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
     REDER_ASSEMBLY_CLASS(LevelReporter);
     REDER_ASSEMBLY_CLASS(MenuWatcher);
+    REDER_ASSEMBLY_CLASS(WorldWatcher);
     REDER_ASSEMBLY_CLASS(SampleDirector);
     REDER_ASSEMBLY_CLASS(RopeReporter);
     REDER_ASSEMBLY_CLASS(ShapeReporter);

@@ -171,7 +171,10 @@ std::optional<std::string> ZintraFullScreenVideo::pathToUrl(const std::string& p
     if (path.empty() || path.find('\0') != std::string::npos)
         return std::nullopt;
     const std::string bundle = Host().bundlePath;
-    const std::string relative = path[0] == '/' ? path : "/Data/Raw/" + path;
+    // "/..." names a file of the bundle, unless it is a path inside the bundle already (the
+    // streaming assets' own path), which must not be taken twice.
+    const bool inside = !bundle.empty() && path.compare(0, bundle.size() + 1, bundle + "/") == 0;
+    const std::string relative = inside ? path.substr(bundle.size()) : path[0] == '/' ? path : "/Data/Raw/" + path;
     return "file://" + PercentEncode(bundle + relative);
 }
 

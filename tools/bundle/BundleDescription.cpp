@@ -571,17 +571,30 @@ private:
     }
 
     // "raw-video NAME.webm generate W H FPS COLOUR:FRAMES ...": the same clip as a loose file in
-    // the streaming assets, where the full-screen video plug-in finds it by name.
-    bool ParseRawVideo(const std::vector<std::string>& words, std::string& error)
+    // the streaming assets, where the full-screen video plug-in finds it by name; "raw-video
+    // NAME.webm from FILE" puts a clip file of the description's folder there as it is.
+    bool ParseRawVideo(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
         const std::string name = words.size() > 1 ? Unquote(words[1]) : std::string();
         const bool plain = name.find_first_of("/\\") == std::string::npos && name != ".." && name.size() > 5 &&
                            name.compare(name.size() - 5, 5, ".webm") == 0;
-        if (words.size() < 3 || words[2] != "generate" || !plain)
-            return error = "raw-video expects 'NAME.webm generate WIDTH HEIGHT FPS COLOUR:FRAMES ...' with a plain file name", false;
+        const bool copied = words.size() == 4 && words[2] == "from";
+        if (!plain || (!copied && (words.size() < 3 || words[2] != "generate")))
+            return error = "raw-video expects 'NAME.webm generate WIDTH HEIGHT FPS COLOUR:FRAMES ...' or 'NAME.webm from FILE' with a plain file name", false;
         for (const BundleAsset& other : m_Description.rawVideos)
             if (other.name == name)
                 return error = "duplicate raw video " + Quoted(name), false;
+        if (copied)
+        {
+            BundleAsset asset;
+            asset.where = m_Where;
+            asset.kind = BundleAsset::kVideo;
+            asset.name = name;
+            if (!ResolveDescriptionPath(folder, Unquote(words[3]), asset.file, error))
+                return false;
+            m_Description.rawVideos.push_back(std::move(asset));
+            return true;
+        }
         const size_t before = m_Description.assets.size();
         if (!ParseGeneratedVideo(words, error))
             return false;
@@ -1204,7 +1217,7 @@ private:
         if (keyword == "audio-source" || keyword == "audio-listener")
             return ParseAudioShortForm(words, error);
         if (keyword == "raw-video")
-            return ParseRawVideo(words, error);
+            return ParseRawVideo(words, folder, error);
         if (keyword == "video" && words.size() > 2 && words[2] == "generate")
             return ParseGeneratedVideo(words, error);
         if (IsControllerStatement(keyword))

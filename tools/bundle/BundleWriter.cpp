@@ -931,12 +931,19 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
             written = written && WriteWholeFile(temporary / "Data" / kSoundBankFolder / bank.name, bytes.data(), bytes.size(), error);
         }
     }
-    // Generated clips played by path lie in the streaming assets too.
+    // Clips played by path lie in the streaming assets too: copied files as they are, generated
+    // ones encoded here.
     if (written && !description.rawVideos.empty())
     {
         fs::create_directories(temporary / "Data" / "Raw", code);
         for (const BundleAsset& video : description.rawVideos)
         {
+            if (!video.file.empty())
+            {
+                if (written && !fs::copy_file(video.file, temporary / "Data" / "Raw" / video.name, code))
+                    written = false, error = "raw-video " + video.name + ": cannot copy " + video.file + " (" + code.message() + ")";
+                continue;
+            }
             const std::vector<uint8_t> bytes = MakeGeneratedVideoBytes(video);
             if (bytes.empty())
                 written = false, error = "raw-video " + video.name + ": the clip could not be encoded";

@@ -221,6 +221,7 @@ TEST_F(VideoPluginTest, PathsArePercentEncodedAndDecodedBack)
     EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl("file:///x%zz%4"), "/x%zz%4") << "bad escapes stay as they are";
     EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl("http://host/x"), "");
     EXPECT_FALSE(ZintraFullScreenVideo::pathToUrl(""));
+    EXPECT_EQ(ZintraFullScreenVideo::pathToUrl("/app bundle/Data/Raw/a.webm"), "file:///app%20bundle/Data/Raw/a.webm") << "a path inside the bundle";
     Play("", 0, nullptr, nullptr, "s", "e");
     Turn();
     EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"s", "e"})) << "a path giving no URL still answers start and end";

@@ -9,8 +9,12 @@ std::vector<std::string> SampleDescriptions()
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(REDER_BUNDLE_DESCRIPTIONS))
-        if (entry.path().extension() == ".txt")
+    {
+        // The sample world is built beside the content reder-make-art writes; its own tests
+        // play it there.
+        if (entry.path().extension() == ".txt" && entry.path().stem() != "world")
             names.push_back(entry.path().stem().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

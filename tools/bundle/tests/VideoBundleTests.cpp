@@ -228,3 +228,25 @@ TEST_F(BundleToolTest, RawVideoLinesWriteAPlainFileIntoTheStreamingAssets)
     const ToolRun twice = Make("twice", "raw-video a.webm generate 16 16 30 red:3\nraw-video a.webm generate 16 16 30 red:3\n");
     EXPECT_NE(twice.err.find("duplicate raw video"), std::string::npos) << twice.err;
 }
+
+// A clip file of the description's folder goes into the streaming assets byte for byte; one
+// outside the folder is refused.
+TEST_F(BundleToolTest, RawVideoFromLinesCopyAClipFileIntoTheStreamingAssets)
+{
+    ASSERT_EQ(Make("raw", "raw-video intro.webm generate 16 16 30 red:3\n").exitCode, 0);
+    std::filesystem::copy_file(Path("raw/Data/Raw/intro.webm"), Path("clip.webm"));
+    ASSERT_EQ(Make("copied", "raw-video scene.webm from clip.webm\n").exitCode, 0);
+    EXPECT_EQ(ReadBytes(Path("copied/Data/Raw/scene.webm")), ReadBytes(Path("clip.webm")));
+    const ToolRun outside = Make("outside", "raw-video scene.webm from ../clip.webm\n");
+    EXPECT_NE(outside.exitCode, 0);
+    EXPECT_NE(outside.err.find("leaves the description's folder"), std::string::npos) << outside.err;
+    const ToolRun twice = Make("twice-copied", "raw-video a.webm from clip.webm\nraw-video a.webm generate 16 16 30 red:3\n");
+    EXPECT_NE(twice.err.find("duplicate raw video"), std::string::npos) << twice.err;
+}
+
+// The selector that finds such clips by name keeps its entries in the bundle.
+TEST_F(BundleToolTest, AResourceSelectorStoresItsEntries)
+{
+    const ToolRun made = Make("selector", "scriptable ResourceSelector Videos folder=\"\" entries.items=[[\"intro.webm\", \"\", \"\", 0, 1, [[]]]]\n");
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+}

@@ -1,0 +1,283 @@
+#include "game/sample/WorldWatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include "api/core/Camera.h"
+#include "api/core/GameObject.h"
+#include "api/core/Mesh.h"
+#include "api/core/Time.h"
+#include "api/physics2d/Physics2D.h"
+#include "api/text/TextMesh.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/characters/Hero.h"
+#include "game/framework/data/BsonCodec.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/levels/LevelDatabase.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/map/MapScreenHost.h"
+#include "game/levels/map/MapSession.h"
+#include "game/levels/map/TitleScreen.h"
+#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/ui/ProgressStore.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/results/ResultsHost.h"
+
+using RederEngine::Object;
+using RederEngine::Vector3;
+
+namespace
+{
+// FNV-1a, continued from the given hash.
+uint64_t Mix(uint64_t hash, const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+const char* StateName(int32_t state)
+{
+    switch (state)
+    {
+    case UIManager::kClosed:
+        return "Closed";
+    case UIManager::kPauseMenu:
+        return "PauseMenu";
+    case UIManager::kExtraPanel:
+        return "ExtraPanel";
+    case UIManager::kItemSelect:
+        return "ItemSelect";
+    case UIManager::kUnlockPanel:
+        return "UnlockPanel";
+    default:
+        return "Unknown";
+    }
+}
+} // namespace
+
+void WorldWatcher::Start()
+{
+    trace = 14695981039346656037ull;
+    uiState = UIManager::kClosed;
+    // The project's layer settings: the hero proxy's layer meets only itself.
+    for (int32_t layer = 0; layer < 32; ++layer)
+        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
+
+    // The director ran its own start-up as the scene started (its object comes first); its
+    // stores kept in files are still loading, so the records are taken when the title goes on.
+    director = GameDirector::get_Instance();
+    // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
+    (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
+    director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
+    ui = Cast<UIManager>(director->screenRoot->uiManager);
+    results = director->screenRoot->resultsHost;
+    Cast<MapScreenHost>(director->screenRoot->mapScreen)->map = map;
+
+    Ref<WorldWatcher> self = this;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
+    map->statistics = director->valueStore;
+}
+
+Ref<LevelAddress> WorldWatcher::FirstUnfinished()
+{
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    Ref<LevelAddress> at = New<LevelAddress>(0, 0, 0);
+    while (records->IsCompleted(at))
+    {
+        Ref<LevelAddress> next = database->GetNextAddress(at);
+        if (!next)
+            break;
+        at = next;
+    }
+    return at;
+}
+
+void WorldWatcher::Show(const std::string& what)
+{
+    const std::string line = "menu " + std::to_string(RederEngine::Time::get_frameCount()) + " " + what;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    trace = Mix(trace, reinterpret_cast<const uint8_t*>(what.data()), what.size());
+}
+
+std::string WorldWatcher::AddressText(const Ref<LevelAddress>& at)
+{
+    return std::to_string(at->world) + " " + std::to_string(at->level) + " " + std::to_string(at->map);
+}
+
+void WorldWatcher::Update()
+{
+    PollScreens();
+    if (Ref<LevelRuntime> level = RunningLevel(); level && RederEngine::Time::get_frameCount() % kHeroRectEvery == 0)
+        ShowHeroRect(level);
+}
+
+void WorldWatcher::PollScreens()
+{
+    if (screen == 0 && !title->notStarted)
+    {
+        screen = 1;
+        Show("title");
+    }
+    if (screen == 1 && !promptShown)
+        ShowPrompt();
+    if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
+    {
+        if (screen != 2 && screen != 3)
+        {
+            if (screen == 6)
+            {
+                // Back from the results: on to the next map, or the end after the last.
+                Ref<LevelAddress> next = LevelDatabase::get_Instance()->GetNextAddress(address);
+                if (!next)
+                {
+                    Show("map " + AddressText(address));
+                    ShowEnd();
+                    screen = 7;
+                    return;
+                }
+                address = next;
+            }
+            screen = 2;
+            Show("map " + AddressText(address));
+        }
+        if (screen == 2 && map->panel->IsShown() && !map->panel->IsSliding() && LevelAddress::OperatorEquals(map->panel->get_ShownAddress(), address))
+        {
+            screen = 3;
+            Show("panel " + AddressText(map->panel->get_ShownAddress()));
+        }
+    }
+    Ref<LevelRuntime> level = RunningLevel();
+    if (screen == 3 && level)
+    {
+        screen = 4;
+        BuildShapes(level);
+        Show("level " + AddressText(director->get_CurrentAddress()));
+    }
+    if (screen == 4 && level && ui->get_gameObject()->get_activeSelf() && !director->transition->get_IsBusy())
+    {
+        screen = 5;
+        Show("hud");
+    }
+    if (screen == 5 && Object::OperatorBool(ui) && ui->get_State() != uiState)
+    {
+        uiState = ui->get_State();
+        Show(std::string("ui ") + StateName(uiState));
+    }
+    if (screen == 5 && results->get_IsShowing())
+    {
+        screen = 6;
+        Show("results " + AddressText(address));
+    }
+}
+
+void WorldWatcher::ShowPrompt()
+{
+    if (!title->extras || title->extras->get_Length() < 2 || !(*title->extras)[1])
+        return;
+    Ref<RederEngine::TextMesh> prompt = (*title->extras)[1]->GetComponent<RederEngine::TextMesh>();
+    Ref<System::String> text = Object::OperatorBool(prompt) ? prompt->get_text() : nullptr;
+    if (!text || text->get_Length() == 0)
+        return;
+    promptShown = true;
+    std::printf("title prompt %s\n", text->ToUtf8().c_str());
+}
+
+void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
+{
+    title->get_gameObject()->SetActive(false);
+    // The title draws over the last frame (it clears depth only); the map and the levels clear
+    // to the camera's colour again.
+    if (Ref<RederEngine::Camera> main = RederEngine::Camera::get_main())
+        main->set_clearFlags(kClearSolidColour);
+    records = director->levelRecords;
+    map->progress = records;
+    address = FirstUnfinished();
+    Ref<MapMenu> screens = director->screenRoot;
+    Cast<MapScreenHost>(screens->mapScreen)->PointAt(address, MapEntryRequest::kMapPointFlag);
+    screens->ShowScreen(screens->mapScreen);
+}
+
+Ref<LevelRuntime> WorldWatcher::RunningLevel()
+{
+    Ref<LevelRuntime> level = director->get_CurrentLevel();
+    return Object::OperatorBool(level) && level->get_IsRunning() ? level : nullptr;
+}
+
+void WorldWatcher::BuildShapes(const Ref<LevelRuntime>& level)
+{
+    Ref<System::Array<ShapeMesh>> shapes = level->get_gameObject()->GetComponentsInChildren<ShapeMesh>(true);
+    for (const Ref<ShapeMesh>& shape : *shapes)
+        shape->Rebuild();
+}
+
+void WorldWatcher::ShowHeroRect(const Ref<LevelRuntime>& level)
+{
+    Ref<Hero> hero = level->get_Hero();
+    Ref<RederEngine::Camera> camera = RederEngine::Camera::get_main();
+    if (!Object::OperatorBool(hero) || !Object::OperatorBool(camera))
+        return;
+    // The pose's mesh keeps fixed bounds, so the rectangle comes from its vertices.
+    Ref<RederEngine::MeshFilter> look = hero->get_gameObject()->GetComponentInChildren<RederEngine::MeshFilter>(false);
+    Ref<RederEngine::Mesh> mesh = Object::OperatorBool(look) ? look->get_sharedMesh() : nullptr;
+    if (!Object::OperatorBool(mesh) || mesh->get_vertexCount() == 0)
+        return;
+    Ref<RederEngine::Transform> place = look->get_transform();
+    const float height = static_cast<float>(camera->get_pixelHeight());
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const Vector3& vertex : *mesh->get_vertices())
+    {
+        const Vector3 screen = camera->WorldToScreenPoint(place->TransformPoint(vertex));
+        left = std::min(left, screen.x);
+        right = std::max(right, screen.x);
+        top = std::min(top, height - screen.y);
+        bottom = std::max(bottom, height - screen.y);
+    }
+    const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
+    std::printf("hero rect %d %d %d %d %d\n", RederEngine::Time::get_frameCount(), x, y, static_cast<int>(std::ceil(right)) - x,
+                static_cast<int>(std::ceil(bottom)) - y);
+}
+
+void WorldWatcher::ShowEnd()
+{
+    uint64_t hash = trace;
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    bool allDone = true;
+    for (Ref<LevelAddress> at = New<LevelAddress>(0, 0, 0); at; at = database->GetNextAddress(at))
+    {
+        Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(records->GetOrAddRecord(at)->ToBson());
+        hash = Mix(hash, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()));
+        allDone = allDone && ProgressRecord::FromBson(BsonCodec::Load(bytes))->completed;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    Show(std::string("end ") + text);
+    std::printf("menu records completed %s\n", allDone ? "true" : "false");
+}
+
+REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
+    REDER_FIELD(title);
+    REDER_FIELD(map);
+    REDER_FIELD(uiPrefab);
+    REDER_FIELD_ACCESS(director, kFieldPrivate);
+    REDER_FIELD_ACCESS(records, kFieldPrivate);
+    REDER_FIELD_ACCESS(address, kFieldPrivate);
+    REDER_FIELD_ACCESS(ui, kFieldPrivate);
+    REDER_FIELD_ACCESS(results, kFieldPrivate);
+    REDER_FIELD_ACCESS(screen, kFieldPrivate);
+    REDER_FIELD_ACCESS(uiState, kFieldPrivate);
+    REDER_FIELD_ACCESS(promptShown, kFieldPrivate);
+    REDER_FIELD_ACCESS(trace, kFieldPrivate);
+    REDER_METHOD(Start);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnTitleContinue);
+REDER_CLASS_END()

@@ -1,0 +1,294 @@
+// The sample world end to end: reder-make-art writes the content, the world's description is
+// built beside it as scripts/play builds it, and reder-player plays it headless under the
+// world's scripted input.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Output goes to files beside the run, so a chatty child never blocks on a full pipe.
+ProcessResult RunProgram(std::vector<std::string> arguments, const std::string& outputs)
+{
+    const std::string outPath = outputs + ".out", errPath = outputs + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ProcessResult result;
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned == 0 && waitpid(child, &status, 0) == child)
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+// The lines of the text that start with one of the prefixes, frame numbers left in.
+std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        for (const std::string& prefix : prefixes)
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+    return lines;
+}
+
+// "menu F what" without its frame.
+std::vector<std::string> Screens(const std::string& text)
+{
+    std::vector<std::string> screens;
+    const std::regex screen("menu [0-9]+ (.*)");
+    for (const std::string& line : Lines(text, {"menu "}))
+    {
+        std::smatch m;
+        if (std::regex_match(line, m, screen))
+            screens.push_back(m[1]);
+    }
+    return screens;
+}
+
+// A frame's pixels as RGB rows from the top; empty when the file is no readable PNG.
+std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    width = image.width;
+    height = image.height;
+    png_image_free(&image);
+    return read ? rgb : std::vector<uint8_t>();
+}
+
+class WorldPlayTest : public testing::Test
+{
+protected:
+    // The content and the world's bundle, once for the suite.
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/reder-world-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_Root = pattern;
+        const std::string art = s_Root + "/art";
+        ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool");
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        // As scripts/play does: the description and its folder beside the content, the shader
+        // packs where they are.
+        const std::filesystem::path descriptions = std::filesystem::path(REDER_WORLD_DESCRIPTION).parent_path();
+        std::filesystem::copy(descriptions / "world", art + "/world", std::filesystem::copy_options::recursive);
+        std::string text = ReadFile(REDER_WORLD_DESCRIPTION);
+        const std::string relative = "default-resources ../";
+        const size_t at = text.find(relative);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
+        std::ofstream(art + "/world.txt") << text;
+        s_Bundle = s_Root + "/world";
+        ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool");
+        ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
+        s_Input = art + "/world/world.input";
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_Root); }
+
+    // A play-through with its own preference, data and cache folders under the suite's root.
+    static ProcessResult Play(const std::string& folders, int frames)
+    {
+        const std::string at = s_Root + "/" + folders;
+        return RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path", at + "/caches",
+                    "--device", "iPhone8,1", "--fixed-step", "60", "--frames", std::to_string(frames), "--script", s_Input, s_Bundle},
+                   at + "-run");
+    }
+
+    static std::string s_Root;
+    static std::string s_Bundle;
+    static std::string s_Input;
+};
+
+std::string WorldPlayTest::s_Root;
+std::string WorldPlayTest::s_Bundle;
+std::string WorldPlayTest::s_Input;
+
+// The screens from the title (its prompt looked up) through the five maps' results and back to the map, the pause
+// menu opened and closed once in the first level, the end line, the hero's rectangle while the
+// levels run and the traced elements as they act; two runs print the same lines.
+TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
+{
+    ProcessResult first, second;
+    // The two runs share nothing, so they play side by side.
+    std::thread other([&] { second = Play("second", 1970); });
+    first = Play("first", 1970);
+    other.join();
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out.find("Exception"), std::string::npos) << first.out;
+    // The title's prompt from the Localisation asset.
+    EXPECT_NE(first.out.find("\ntitle prompt Tap to start\n"), std::string::npos) << first.out;
+    std::vector<std::string> expected{"title"};
+    for (int map = 0; map < 5; ++map)
+    {
+        const std::string address = "0 0 " + std::to_string(map);
+        for (const char* screen : {"map ", "panel ", "level "})
+            expected.push_back(screen + address);
+        expected.push_back("hud");
+        if (map == 0)
+            expected.insert(expected.end(), {"ui PauseMenu", "ui Closed"});
+        expected.push_back("results " + address);
+    }
+    expected.push_back("map 0 0 4");
+    std::vector<std::string> screens = Screens(first.out);
+    ASSERT_EQ(screens.size(), expected.size() + 1) << first.out;
+    EXPECT_TRUE(std::regex_match(screens.back(), std::regex("end [0-9a-f]{16}"))) << screens.back();
+    EXPECT_NE(first.out.find("\nmenu records completed true\n"), std::string::npos) << first.out;
+    screens.resize(expected.size());
+    EXPECT_EQ(screens, expected);
+
+    // The hero's rectangle on the frame's 750 x 1334 pixels, every 60 frames while a level runs.
+    const std::vector<std::string> rects = Lines(first.out, {"hero rect "});
+    EXPECT_GE(rects.size(), 5u);
+    const std::regex rect("hero rect ([0-9]+) (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)");
+    for (const std::string& line : rects)
+    {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, rect)) << line;
+        EXPECT_EQ(std::stoi(m[1]) % 60, 0) << line;
+        EXPECT_GT(std::stoi(m[4]), 10) << line;
+        EXPECT_GT(std::stoi(m[5]), 40) << line;
+        EXPECT_GE(std::stoi(m[2]), 0) << line;
+        EXPECT_LE(std::stoi(m[2]) + std::stoi(m[4]), 750) << line;
+    }
+
+    // Each map's traced elements, while that map runs: the second's plate, the condition it
+    // satisfies through the counter and its pickup, the fourth's trigger area.
+    const struct
+    {
+        int map;
+        std::vector<std::string> traces;
+    } traced[] = {{1, {" input 1\n", " input 3\n", " pickup 0\n"}}, {3, {" input 4\n"}}};
+    for (const auto& [map, traces] : traced)
+    {
+        const std::string address = "0 0 " + std::to_string(map);
+        const size_t begin = first.out.find(" level " + address + "\n"), end = first.out.find(" results " + address + "\n");
+        for (const std::string& trace : traces)
+        {
+            const size_t at = first.out.find(trace, begin);
+            EXPECT_LT(at, end) << address << trace;
+            EXPECT_EQ(first.out.compare(first.out.rfind('\n', at) + 1, 13, "level-trace F"), 0) << address << trace;
+        }
+    }
+
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(Lines(first.out, {"menu ", "title ", "hero rect ", "level-trace "}), Lines(second.out, {"menu ", "title ", "hero rect ", "level-trace "}));
+}
+
+// The save records: a run that finishes the first map leaves it done, so a second start with
+// the same folders opens the map on the second map and its panel; fresh folders start on the
+// first.
+TEST_F(WorldPlayTest, ASecondStartOpensTheMapAfterTheFinishedOne)
+{
+    const ProcessResult played = Play("progress", 520);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
+    const ProcessResult again = Play("progress", 100);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::vector<std::string> screens = Screens(again.out);
+    ASSERT_GE(screens.size(), 3u) << again.out;
+    EXPECT_EQ(screens[1], "map 0 0 1");
+    EXPECT_EQ(screens[2], "panel 0 0 1");
+    const std::vector<std::string> fresh = Screens(Play("fresh", 100).out);
+    ASSERT_GE(fresh.size(), 2u);
+    EXPECT_EQ(fresh[1], "map 0 0 0");
+}
+// On OpenGL ES, in one run: the title two frames past its screen line, its name and prompt in
+// their dark blue over the backdrop, the name in the top half, and no flat screen; the first
+// level at a frame its hero's rectangle is printed for, the hero drawn by its pose (several
+// colours inside the rectangle) over the Grass terrain's edge.
+TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
+{
+    const std::string at = s_Root + "/frames";
+    const ProcessResult drawn = RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
+                                            at + "/caches", "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", "120", "--dump-frames",
+                                            at + "/frames", "--dump-frames-at", "3,120", "--script", s_Input, s_Bundle},
+                                           at + "-run");
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_NE(drawn.out.find("menu 1 title\n"), std::string::npos) << drawn.out;
+
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000003.png", width, height);
+    ASSERT_FALSE(rgb.empty());
+    const std::array<int, 3> text{32, 48, 96};
+    int64_t textTop = 0, textBottom = 0;
+    std::set<uint32_t> colours;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            if (std::abs(p[0] - text[0]) <= 24 && std::abs(p[1] - text[1]) <= 24 && std::abs(p[2] - text[2]) <= 24)
+                ++(y < height / 2 ? textTop : textBottom);
+        }
+    EXPECT_GE(textTop, 2000) << "the name";
+    EXPECT_GE(textBottom, 500) << "the prompt";
+    EXPECT_GT(colours.size(), 64u);
+
+    std::smatch rect;
+    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("hero rect 120 ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
+    const uint32_t left = uint32_t(std::stoul(rect[1])), top = uint32_t(std::stoul(rect[2])), w = uint32_t(std::stoul(rect[3])), h = uint32_t(std::stoul(rect[4]));
+    rgb = FramePixels(at + "/frames/frame-000120.png", width, height);
+    ASSERT_FALSE(rgb.empty());
+    ASSERT_LE(left + w, width);
+    ASSERT_LE(top + h + h / 3, height);
+    std::set<uint32_t> inside;
+    for (uint32_t y = top; y < top + h; ++y)
+        for (uint32_t x = left; x < left + w; ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            inside.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    EXPECT_GE(inside.size(), 4u);
+    // Just under the hero's feet the rows differ from those a third of his height below: the
+    // terrain's edge over its fill.
+    const auto row = [&](uint32_t y) { return std::vector<uint8_t>(&rgb[(size_t(y) * width + left) * 3], &rgb[(size_t(y) * width + left + w) * 3]); };
+    EXPECT_NE(row(top + h + 2), row(top + h + h / 3));
+}
+} // namespace
