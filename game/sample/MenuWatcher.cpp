@@ -1,4 +1,5 @@
 #include "game/sample/MenuWatcher.h"
+#include "game/sample/ScreenTrace.h"
 
 #include <cstdio>
 #include <string>
@@ -24,42 +25,9 @@
 
 using RederEngine::Object;
 
-namespace
-{
-// FNV-1a, continued from the given hash.
-uint64_t Mix(uint64_t hash, const uint8_t* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-const char* StateName(int32_t state)
-{
-    switch (state)
-    {
-    case UIManager::kClosed:
-        return "Closed";
-    case UIManager::kPauseMenu:
-        return "PauseMenu";
-    case UIManager::kExtraPanel:
-        return "ExtraPanel";
-    case UIManager::kItemSelect:
-        return "ItemSelect";
-    case UIManager::kUnlockPanel:
-        return "UnlockPanel";
-    default:
-        return "Unknown";
-    }
-}
-} // namespace
-
 void MenuWatcher::Start()
 {
-    trace = 14695981039346656037ull;
+    trace = ScreenTrace::kStart;
     uiState = UIManager::kClosed;
     address = New<LevelAddress>(0, 0, 0);
     // The project's layer settings: the hero proxy's layer meets only itself.
@@ -86,19 +54,6 @@ void MenuWatcher::Start()
     map->statistics = director->valueStore;
 }
 
-void MenuWatcher::Show(const std::string& what)
-{
-    const std::string line = "menu " + std::to_string(RederEngine::Time::get_frameCount()) + " " + what;
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    trace = Mix(trace, reinterpret_cast<const uint8_t*>(what.data()), what.size());
-}
-
-std::string MenuWatcher::AddressText(const Ref<LevelAddress>& at)
-{
-    return std::to_string(at->world) + " " + std::to_string(at->level) + " " + std::to_string(at->map);
-}
-
 void MenuWatcher::Update()
 {
     PollScreens();
@@ -109,7 +64,7 @@ void MenuWatcher::PollScreens()
     if (screen == 0 && !title->notStarted)
     {
         screen = 1;
-        Show("title");
+        ScreenTrace::Show(trace, "title");
     }
     if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
@@ -118,7 +73,7 @@ void MenuWatcher::PollScreens()
             // Back from the results: the way back ends the run.
             const bool back = screen == 6;
             screen = 2;
-            Show("map " + AddressText(address));
+            ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
             if (back)
             {
                 ShowEnd();
@@ -128,32 +83,32 @@ void MenuWatcher::PollScreens()
         if (screen == 2 && map->panel->IsShown() && !map->panel->IsSliding())
         {
             screen = 3;
-            Show("panel " + AddressText(map->panel->get_ShownAddress()));
+            ScreenTrace::Show(trace, "panel " + ScreenTrace::AddressText(map->panel->get_ShownAddress()));
         }
     }
-    Ref<LevelRuntime> level = RunningLevel();
+    Ref<LevelRuntime> level = ScreenTrace::RunningLevel(director);
     if (screen == 3 && level)
     {
         screen = 4;
-        Show("level " + AddressText(director->get_CurrentAddress()));
+        ScreenTrace::Show(trace, "level " + ScreenTrace::AddressText(director->get_CurrentAddress()));
     }
     if (screen == 4 && level && ui->get_gameObject()->get_activeSelf() && !director->transition->get_IsBusy())
     {
         screen = 5;
-        Show("hud");
+        ScreenTrace::Show(trace, "hud");
     }
     if (screen == 5 && Object::OperatorBool(ui))
     {
         if (ui->get_State() != uiState)
         {
             uiState = ui->get_State();
-            Show(std::string("ui ") + StateName(uiState));
+            ScreenTrace::Show(trace, std::string("ui ") + ScreenTrace::StateName(uiState));
         }
     }
     if (screen == 5 && results->get_IsShowing())
     {
         screen = 6;
-        Show("results " + AddressText(address));
+        ScreenTrace::Show(trace, "results " + ScreenTrace::AddressText(address));
     }
 }
 
@@ -165,18 +120,10 @@ void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
     screens->ShowScreen(screens->mapScreen);
 }
 
-Ref<LevelRuntime> MenuWatcher::RunningLevel()
-{
-    Ref<LevelRuntime> level = director->get_CurrentLevel();
-    return Object::OperatorBool(level) && level->get_IsRunning() ? level : nullptr;
-}
-
 void MenuWatcher::ShowEnd()
 {
     Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(records->GetOrAddRecord(address)->ToBson());
-    char hash[20];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Mix(trace, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()))));
-    Show(std::string("end ") + hash);
+    ScreenTrace::Show(trace, "end " + ScreenTrace::HashText(ScreenTrace::Mix(trace, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()))));
     Ref<ProgressRecord> decoded = ProgressRecord::FromBson(BsonCodec::Load(bytes));
     std::printf("menu record completed %s\n", decoded->completed ? "true" : "false");
 }

@@ -36,11 +36,6 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
 
 private:
     void PollScreens();
-    // Prints "menu F what" and adds it to the trace.
-    void Show(const std::string& what);
-    static std::string AddressText(const Ref<LevelAddress>& address);
-    // The level the director runs, while it runs.
-    Ref<LevelRuntime> RunningLevel();
     // "end HASH" over the trace and the map's stored record, then whether that record decodes
     // as completed.
     void ShowEnd();

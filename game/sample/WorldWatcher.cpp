@@ -1,4 +1,5 @@
 #include "game/sample/WorldWatcher.h"
+#include "game/sample/ScreenTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,42 +32,9 @@
 using RederEngine::Object;
 using RederEngine::Vector3;
 
-namespace
-{
-// FNV-1a, continued from the given hash.
-uint64_t Mix(uint64_t hash, const uint8_t* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-const char* StateName(int32_t state)
-{
-    switch (state)
-    {
-    case UIManager::kClosed:
-        return "Closed";
-    case UIManager::kPauseMenu:
-        return "PauseMenu";
-    case UIManager::kExtraPanel:
-        return "ExtraPanel";
-    case UIManager::kItemSelect:
-        return "ItemSelect";
-    case UIManager::kUnlockPanel:
-        return "UnlockPanel";
-    default:
-        return "Unknown";
-    }
-}
-} // namespace
-
 void WorldWatcher::Start()
 {
-    trace = 14695981039346656037ull;
+    trace = ScreenTrace::kStart;
     uiState = UIManager::kClosed;
     // The project's layer settings: the hero proxy's layer meets only itself.
     for (int32_t layer = 0; layer < 32; ++layer)
@@ -101,23 +69,10 @@ Ref<LevelAddress> WorldWatcher::FirstUnfinished()
     return at;
 }
 
-void WorldWatcher::Show(const std::string& what)
-{
-    const std::string line = "menu " + std::to_string(RederEngine::Time::get_frameCount()) + " " + what;
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    trace = Mix(trace, reinterpret_cast<const uint8_t*>(what.data()), what.size());
-}
-
-std::string WorldWatcher::AddressText(const Ref<LevelAddress>& at)
-{
-    return std::to_string(at->world) + " " + std::to_string(at->level) + " " + std::to_string(at->map);
-}
-
 void WorldWatcher::Update()
 {
     PollScreens();
-    if (Ref<LevelRuntime> level = RunningLevel(); level && RederEngine::Time::get_frameCount() % kHeroRectEvery == 0)
+    if (Ref<LevelRuntime> level = ScreenTrace::RunningLevel(director); level && RederEngine::Time::get_frameCount() % kHeroRectEvery == 0)
         ShowHeroRect(level);
 }
 
@@ -126,7 +81,7 @@ void WorldWatcher::PollScreens()
     if (screen == 0 && !title->notStarted)
     {
         screen = 1;
-        Show("title");
+        ScreenTrace::Show(trace, "title");
     }
     if (screen == 1 && !promptShown)
         ShowPrompt();
@@ -140,7 +95,7 @@ void WorldWatcher::PollScreens()
                 Ref<LevelAddress> next = LevelDatabase::get_Instance()->GetNextAddress(address);
                 if (!next)
                 {
-                    Show("map " + AddressText(address));
+                    ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
                     ShowEnd();
                     screen = 7;
                     return;
@@ -148,35 +103,35 @@ void WorldWatcher::PollScreens()
                 address = next;
             }
             screen = 2;
-            Show("map " + AddressText(address));
+            ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
         }
         if (screen == 2 && map->panel->IsShown() && !map->panel->IsSliding() && LevelAddress::OperatorEquals(map->panel->get_ShownAddress(), address))
         {
             screen = 3;
-            Show("panel " + AddressText(map->panel->get_ShownAddress()));
+            ScreenTrace::Show(trace, "panel " + ScreenTrace::AddressText(map->panel->get_ShownAddress()));
         }
     }
-    Ref<LevelRuntime> level = RunningLevel();
+    Ref<LevelRuntime> level = ScreenTrace::RunningLevel(director);
     if (screen == 3 && level)
     {
         screen = 4;
         BuildShapes(level);
-        Show("level " + AddressText(director->get_CurrentAddress()));
+        ScreenTrace::Show(trace, "level " + ScreenTrace::AddressText(director->get_CurrentAddress()));
     }
     if (screen == 4 && level && ui->get_gameObject()->get_activeSelf() && !director->transition->get_IsBusy())
     {
         screen = 5;
-        Show("hud");
+        ScreenTrace::Show(trace, "hud");
     }
     if (screen == 5 && Object::OperatorBool(ui) && ui->get_State() != uiState)
     {
         uiState = ui->get_State();
-        Show(std::string("ui ") + StateName(uiState));
+        ScreenTrace::Show(trace, std::string("ui ") + ScreenTrace::StateName(uiState));
     }
     if (screen == 5 && results->get_IsShowing())
     {
         screen = 6;
-        Show("results " + AddressText(address));
+        ScreenTrace::Show(trace, "results " + ScreenTrace::AddressText(address));
     }
 }
 
@@ -205,12 +160,6 @@ void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
     Ref<MapMenu> screens = director->screenRoot;
     Cast<MapScreenHost>(screens->mapScreen)->PointAt(address, MapEntryRequest::kMapPointFlag);
     screens->ShowScreen(screens->mapScreen);
-}
-
-Ref<LevelRuntime> WorldWatcher::RunningLevel()
-{
-    Ref<LevelRuntime> level = director->get_CurrentLevel();
-    return Object::OperatorBool(level) && level->get_IsRunning() ? level : nullptr;
 }
 
 void WorldWatcher::BuildShapes(const Ref<LevelRuntime>& level)
@@ -255,12 +204,10 @@ void WorldWatcher::ShowEnd()
     for (Ref<LevelAddress> at = New<LevelAddress>(0, 0, 0); at; at = database->GetNextAddress(at))
     {
         Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(records->GetOrAddRecord(at)->ToBson());
-        hash = Mix(hash, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()));
+        hash = ScreenTrace::Mix(hash, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()));
         allDone = allDone && ProgressRecord::FromBson(BsonCodec::Load(bytes))->completed;
     }
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    Show(std::string("end ") + text);
+    ScreenTrace::Show(trace, "end " + ScreenTrace::HashText(hash));
     std::printf("menu records completed %s\n", allDone ? "true" : "false");
 }
 

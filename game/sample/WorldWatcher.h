@@ -39,11 +39,6 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
 
 private:
     void PollScreens();
-    // Prints "menu F what" and adds it to the trace.
-    void Show(const std::string& what);
-    static std::string AddressText(const Ref<LevelAddress>& address);
-    // The level the director runs, while it runs.
-    Ref<LevelRuntime> RunningLevel();
     // The first map of the world not finished yet (the last one when all are).
     Ref<LevelAddress> FirstUnfinished();
     void BuildShapes(const Ref<LevelRuntime>& level);
