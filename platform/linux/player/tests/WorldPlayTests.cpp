@@ -2,10 +2,7 @@
 // built beside it as scripts/play builds it, and reder-player plays it headless under the
 // world's scripted input.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <array>
 #include <cstdlib>
@@ -17,48 +14,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/ChildProcess.h"
 
 namespace
 {
-struct ProcessResult
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Output goes to files beside the run, so a chatty child never blocks on a full pipe.
-ProcessResult RunProgram(std::vector<std::string> arguments, const std::string& outputs)
-{
-    const std::string outPath = outputs + ".out", errPath = outputs + ".err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ProcessResult result;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned == 0 && waitpid(child, &status, 0) == child)
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
-    return result;
-}
-
 // The lines of the text that start with one of the prefixes, frame numbers left in.
 std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes)
 {
@@ -111,7 +70,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         s_Root = pattern;
         const std::string art = s_Root + "/art";
-        ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool");
+        ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");
         ASSERT_EQ(made.exitCode, 0) << made.err;
         // As scripts/play does: the description and its folder beside the content, the shader
         // packs where they are.
@@ -124,7 +83,7 @@ protected:
         text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
         std::ofstream(art + "/world.txt") << text;
         s_Bundle = s_Root + "/world";
-        ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool");
+        ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool.out", s_Root + "/bundle-tool.err");
         ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
         s_Input = art + "/world/world.input";
     }
@@ -136,7 +95,7 @@ protected:
         const std::string at = s_Root + "/" + folders;
         return RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path", at + "/caches",
                     "--device", "iPhone8,1", "--fixed-step", "60", "--frames", std::to_string(frames), "--script", s_Input, s_Bundle},
-                   at + "-run");
+                          at + "-run.out", at + "-run.err");
     }
 
     static std::string s_Root;
@@ -247,7 +206,7 @@ TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
     const ProcessResult drawn = RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
                                             at + "/caches", "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", "120", "--dump-frames",
                                             at + "/frames", "--dump-frames-at", "3,120", "--script", s_Input, s_Bundle},
-                                           at + "-run");
+                                           at + "-run.out", at + "-run.err");
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;

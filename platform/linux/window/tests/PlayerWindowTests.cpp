@@ -24,6 +24,7 @@
 #include "platform/linux/player/PlayerHost.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "platform/linux/player/PlayerWindow.h"
+#include "tests/support/ChildProcess.h"
 // Last: Xlib's macros (None, Bool, Status) would rewrite the engine's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,14 +34,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs a program to its end with its output in files; answers the exit status.
 int RunProgram(std::vector<std::string> arguments, const std::string& outPath, const std::string& errPath, pid_t* started = nullptr)
 {
