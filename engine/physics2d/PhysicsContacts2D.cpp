@@ -39,7 +39,7 @@ Vector2f ContactVector2D(p2Vector2 v)
 
 } // namespace
 
-PhysicsContacts2D::PhysicsContacts2D(MemLabelId label) : m_Label(label), m_PairIndices(label), m_Pairs(label), m_Pool(label)
+PhysicsContacts2D::PhysicsContacts2D(MemLabelId label) : m_PairIndices(label), m_Pairs(label), m_Pool(label)
 {
 }
 

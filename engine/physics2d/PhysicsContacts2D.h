@@ -133,7 +133,6 @@ private:
     void SendMessages(const dynamic_array<ContactMessage2D>& triggers, const dynamic_array<ContactMessage2D>& collisions);
     void UpdateSlotManifold(ContactPair2D& pair, ContactSlot2D& slot, p2Contact* contact, bool withPoints);
 
-    MemLabelId m_Label;
     core::hash_map<ColliderPairKey, int32_t, ColliderPairHash> m_PairIndices;
     dynamic_array<ContactPair2D*> m_Pairs;
     ContactPairPool2D m_Pool;

@@ -58,7 +58,7 @@ void DelegateProbe::Start()
             IntAction::Bind(Ref<DelegateProbe>(this), &DelegateProbe::OnNotifiedWith));
     if (useClosure)
     {
-        const int32_t seen = kValue;
+        int32_t seen = kValue;
         add(2, System::Action::FromLambda([seen] { LogCall("closure", seen); }), IntAction::FromLambda([](int32_t value) { LogCall("closure", value); }));
     }
     if (useValueRecord)

@@ -28,9 +28,9 @@ struct p2PointColumns
 // p2MinNumber and p2MaxNumber per lane.
 inline p2Float4 p2MinNumber4(p2Float4 a, p2Float4 b)
 {
-    return (b < a) | (a != a) ? b : a;
+    return ((b < a) | (a != a)) ? b : a;
 }
 inline p2Float4 p2MaxNumber4(p2Float4 a, p2Float4 b)
 {
-    return (b > a) | (a != a) ? b : a;
+    return ((b > a) | (a != a)) ? b : a;
 }

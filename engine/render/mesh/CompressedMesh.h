@@ -5,7 +5,7 @@
 #include "engine/core/PackedBitVector.h"
 
 class Mesh;
-struct SharedMeshGeometry;
+class SharedMeshGeometry;
 
 // Bits for positions, normals and tangents, UVs and colours per compression level; level 0 is
 // no compression.
