@@ -230,16 +230,20 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
     m_IsRendering = true;
-    // Cleared on every way out: the context lives only as long as this render.
+    // Cleared on every way out: the context lives only as long as this render. A script may
+    // destroy the camera from its own OnPostRender, so the camera is looked up again first.
     struct EventContextScope
     {
         Camera& camera;
+        InstanceID id;
         ~EventContextScope()
         {
+            if (!IsRegisteredInstanceID(id))
+                return;
             camera.m_EventPassContext = nullptr;
             camera.m_EventNodes = nullptr;
         }
-    } eventScope{*this};
+    } eventScope{*this, GetInstanceID()};
     m_EventPassContext = &state;
 
     if ((flags & kRenderFlagReplacementShader) == 0)
