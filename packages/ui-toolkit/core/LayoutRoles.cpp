@@ -135,8 +135,9 @@ struct ReadParts
     }
 };
 
-// Made at start-up, so a read does not test a guard first.
-ReadParts s_Parts;
+// Made at start-up, so a read does not test a guard first, and never destroyed: its handles
+// would otherwise be freed at exit after the runtime's handle tables are gone.
+ReadParts& s_Parts = *new ReadParts;
 
 ReadParts& Parts() { return s_Parts; }
 
