@@ -83,6 +83,14 @@ int32_t Record(const std::string& call, const std::string& arguments)
 }
 } // namespace
 
+uint32_t SoundKitNameID(const std::string& name)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash * 16777619u) ^ uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return hash;
+}
+
 uint32_t AkSoundEngine::PostEvent(uint32_t eventId, Ref<RederEngine::GameObject> gameObject)
 {
     if (gameObject)
@@ -102,6 +110,8 @@ uint32_t AkSoundEngine::PostEvent(Ref<System::String> eventName, Ref<RederEngine
         RegisterObject(gameObject);
     const uint32_t playingId = NextPlayingId();
     Record("PostEvent", Text(eventName) + " " + NameOf(gameObject) + " " + std::to_string(playingId));
+    if (eventName)
+        InternalCall<icall::AkSoundEngine_PostEvent>()(SoundKitNameID(eventName->ToUtf8()), SoundKitID(gameObject), playingId);
     return playingId;
 }
 

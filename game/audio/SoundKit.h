@@ -1,15 +1,19 @@
 // The sound kit's managed face, recording: every call is kept as a line "FRAME CALL ARGS" (the
 // rendered frame, the call's name, its arguments, objects by name) that tests and the player read.
-// Events posted by ID reach the kit, which plays them, and so do the stops; the other calls are
-// only recorded. Playing
-// IDs count up from 1; every call answers result code 1 unless a test has set another for it.
+// Events posted by ID or by name reach the kit, which plays them, and so do the stops; the other
+// calls are only recorded. Playing IDs count up from 1; every call answers result code 1 unless
+// a test has set another for it.
 // Banks by name go through the reference-counted bank manager.
 #pragma once
+#include <string>
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
+
+// The kit's ID of a name: 32-bit FNV-1 of its bytes, A to Z lower-cased.
+uint32_t SoundKitNameID(const std::string& name);
 
 class AkSoundEngine final : public System::Object
 {
@@ -35,6 +39,7 @@ class AkSoundEngine final : public System::Object
 
     // Registers the object when needed and posts the event on it in the kit; the playing ID.
     static uint32_t PostEvent(uint32_t eventId, Ref<RederEngine::GameObject> gameObject);
+    // By name: the kit's event of that name's ID (SoundKitNameID).
     static uint32_t PostEvent(Ref<System::String> eventName, Ref<RederEngine::GameObject> gameObject);
     // Stops one playing instance, without a fade.
     static int32_t StopPlayingID(uint32_t playingId);

@@ -12,18 +12,6 @@ void BankProbe::ctor()
     levelBank = Str("Level.bnk");
 }
 
-namespace
-{
-// The kit's ID of a name: FNV-1 of its lower-cased bytes.
-uint32_t SoundKitNameID(const std::string& name)
-{
-    uint32_t hash = 2166136261u;
-    for (char c : name)
-        hash = (hash * 16777619u) ^ uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return hash;
-}
-} // namespace
-
 void BankProbe::Update()
 {
     ++m_Updates;
