@@ -84,12 +84,26 @@ bool ParseApplicationEvent(const std::string& text, ScriptedEventKind& kind)
     return false;
 }
 
+// The frame word: "@F", or "@+N" for N frames after the previous event line.
+bool ParseFrameWord(const std::string& word, uint64_t previousFrame, uint64_t& frame)
+{
+    if (word.size() < 2 || word[0] != '@')
+        return false;
+    if (word[1] != '+')
+        return ParseUnsigned(word.substr(1), UINT64_MAX, frame);
+    uint64_t after = 0;
+    if (!ParseUnsigned(word.substr(2), UINT64_MAX - previousFrame, after))
+        return false;
+    frame = previousFrame + after;
+    return true;
+}
+
 // One event line (frame word included); an empty answer means success.
-std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent& event)
+std::string ParseEventLine(const std::vector<std::string>& words, uint64_t previousFrame, ScriptedEvent& event)
 {
     uint64_t frame = 0;
-    if (words[0].size() < 2 || words[0][0] != '@' || !ParseUnsigned(words[0].substr(1), UINT64_MAX, frame))
-        return "expected '@FRAME' first, got '" + words[0] + "'";
+    if (!ParseFrameWord(words[0], previousFrame, frame))
+        return "expected '@FRAME' or '@+FRAMES' first, got '" + words[0] + "'";
     event.frame = frame;
     if (words.size() < 2)
         return "no event after '" + words[0] + "'";
@@ -325,7 +339,7 @@ bool ParseScriptedInput(std::string_view text, ScriptedInput& input, std::vector
         if (words.empty() || words[0][0] == '#')
             continue;
         ScriptedEvent event;
-        std::string problem = ParseEventLine(words, event);
+        std::string problem = ParseEventLine(words, lastFrame, event);
         if (problem.empty() && event.frame < lastFrame)
             problem = "frame " + std::to_string(event.frame) + " comes after frame " + std::to_string(lastFrame);
         if (!problem.empty())

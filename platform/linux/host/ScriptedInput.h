@@ -27,6 +27,7 @@
 //                                 user acceleration in g, and the attitude (identity when left out)
 //   @11 keyboard text TEXT        types TEXT (the rest of the line) into the on-screen keyboard
 //   @12 keyboard done|cancel      the on-screen keyboard's Done or Cancel button
+//   @+30 touch 1 ended 100 200    30 frames after the previous event line
 // Frames count from 0 and may not go back.
 #pragma once
 #include <cstdint>

@@ -95,8 +95,8 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
     std::vector<std::string> errors;
     EXPECT_FALSE(ParseScriptedInput(text, input, errors));
     const std::vector<std::string> expected = {
-        "line 2: expected '@FRAME' first, got 'touch'",
-        "line 3: expected '@FRAME' first, got '@x'",
+        "line 2: expected '@FRAME' or '@+FRAMES' first, got 'touch'",
+        "line 3: expected '@FRAME' or '@+FRAMES' first, got '@x'",
         "line 4: bad touch phase 'flying' (began, moved, stationary, ended or canceled)",
         "line 5: 'touch' expects ID PHASE X Y",
         "line 6: bad touch ID '-1'",
@@ -105,7 +105,7 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
         "line 9: unknown event 'jump'",
         "line 10: 'resign' takes no arguments",
         "line 12: frame 4 comes after frame 5",
-        "line 13: expected '@FRAME' first, got '@'",
+        "line 13: expected '@FRAME' or '@+FRAMES' first, got '@'",
         "line 14: no event after '@6'",
         "line 16: bad orientation '5' (1 portrait, 2 upside down, 3 landscape right, 4 landscape left)",
         "line 17: 'rotate' expects an orientation 1-4",
@@ -115,6 +115,29 @@ TEST(ScriptedInput, BadLinesAreReportedWithTheirNumbersAndSkipped)
     };
     EXPECT_EQ(errors, expected);
     EXPECT_EQ(input.GetPendingCount(), 3u) << "the good lines are kept, a frame may repeat";
+}
+
+// "@+N" counts from the previous event line, so a block of lines moves as one when an earlier
+// block grows.
+TEST(ScriptedInput, RelativeFramesCountFromThePreviousEventLine)
+{
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(ParseScriptedInput("@+3 touch 1 began 1 2\n# a comment moves nothing\n@+5 touch 1 ended 1 2\n@20 key 32 down\n@+0 key 32 up\n", input, errors));
+    EXPECT_TRUE(errors.empty());
+    RecordingSink sink;
+    input.DeliverFrame(100, sink);
+    std::vector<uint64_t> frames;
+    for (const ScriptedEvent& event : sink.events)
+        frames.push_back(event.frame);
+    EXPECT_EQ(frames, (std::vector<uint64_t>{3, 8, 20, 20}));
+
+    ScriptedInput bad;
+    EXPECT_FALSE(ParseScriptedInput("@5 quit\n@+ quit\n@+-1 quit\n@+18446744073709551615 quit\n", bad, errors));
+    const std::vector<std::string> expected = {"line 2: expected '@FRAME' or '@+FRAMES' first, got '@+'",
+                                               "line 3: expected '@FRAME' or '@+FRAMES' first, got '@+-1'",
+                                               "line 4: expected '@FRAME' or '@+FRAMES' first, got '@+18446744073709551615'"};
+    EXPECT_EQ(errors, expected);
 }
 
 TEST(ScriptedInput, DeviceLinesNameKeysPadsSensorsAndTheKeyboard)

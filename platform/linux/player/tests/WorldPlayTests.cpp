@@ -1,111 +1,16 @@
-// The sample world end to end: reder-make-art writes the content, the world's description is
-// built beside it as scripts/play builds it, and reder-player plays it headless under the
-// world's scripted input.
-#include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
+// The sample world's play-through from the title to the last results: its screens, its traces,
+// its progress and two of its frames.
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
-#include <string>
 #include <thread>
-#include <vector>
-#include "tests/support/ChildProcess.h"
+#include "platform/linux/player/tests/WorldPlay.h"
 
 namespace
 {
-// The lines of the text that start with one of the prefixes, frame numbers left in.
-std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        for (const std::string& prefix : prefixes)
-            if (line.compare(0, prefix.size(), prefix) == 0)
-                lines.push_back(line);
-    return lines;
-}
-
-// "menu F what" without its frame.
-std::vector<std::string> Screens(const std::string& text)
-{
-    std::vector<std::string> screens;
-    const std::regex screen("menu [0-9]+ (.*)");
-    for (const std::string& line : Lines(text, {"menu "}))
-    {
-        std::smatch m;
-        if (std::regex_match(line, m, screen))
-            screens.push_back(m[1]);
-    }
-    return screens;
-}
-
-// A frame's pixels as RGB rows from the top; empty when the file is no readable PNG.
-std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint32_t& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    const bool read = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-    width = image.width;
-    height = image.height;
-    png_image_free(&image);
-    return read ? rgb : std::vector<uint8_t>();
-}
-
-class WorldPlayTest : public testing::Test
-{
-protected:
-    // The content and the world's bundle, once for the suite.
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/reder-world-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        s_Root = pattern;
-        const std::string art = s_Root + "/art";
-        ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");
-        ASSERT_EQ(made.exitCode, 0) << made.err;
-        // As scripts/play does: the description and its folder beside the content, the shader
-        // packs where they are.
-        const std::filesystem::path descriptions = std::filesystem::path(REDER_WORLD_DESCRIPTION).parent_path();
-        std::filesystem::copy(descriptions / "world", art + "/world", std::filesystem::copy_options::recursive);
-        std::string text = ReadFile(REDER_WORLD_DESCRIPTION);
-        const std::string relative = "default-resources ../";
-        const size_t at = text.find(relative);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
-        std::ofstream(art + "/world.txt") << text;
-        s_Bundle = s_Root + "/world";
-        ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool.out", s_Root + "/bundle-tool.err");
-        ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
-        s_Input = art + "/world/world.input";
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_Root); }
-
-    // A play-through with its own preference, data and cache folders under the suite's root.
-    static ProcessResult Play(const std::string& folders, int frames)
-    {
-        const std::string at = s_Root + "/" + folders;
-        return RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path", at + "/caches",
-                    "--device", "iPhone8,1", "--fixed-step", "60", "--frames", std::to_string(frames), "--script", s_Input, s_Bundle},
-                          at + "-run.out", at + "-run.err");
-    }
-
-    static std::string s_Root;
-    static std::string s_Bundle;
-    static std::string s_Input;
-};
-
-std::string WorldPlayTest::s_Root;
-std::string WorldPlayTest::s_Bundle;
-std::string WorldPlayTest::s_Input;
+// More frames than the play-through needs: it quits after the last results.
+constexpr int kWholeRun = 100000;
 
 // The screens from the title (its prompt looked up) through the five maps' results and back to the map, the pause
 // menu opened and closed once in the first level, the end line, the hero's rectangle while the
@@ -114,8 +19,8 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 {
     ProcessResult first, second;
     // The two runs share nothing, so they play side by side.
-    std::thread other([&] { second = Play("second", 1970); });
-    first = Play("first", 1970);
+    std::thread other([&] { second = Play("second", kWholeRun); });
+    first = Play("first", kWholeRun);
     other.join();
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out.find("Exception"), std::string::npos) << first.out;
@@ -161,16 +66,18 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
     {
         int map;
         std::vector<std::string> traces;
-    } traced[] = {{1, {" input 1\n", " input 3\n", " pickup 0\n"}}, {3, {" input 4\n"}}};
+    } traced[] = {
+        {1, {" input 1\n", " input 3\n", " pickup 0\n"}},
+        {3, {" input 4\n"}},
+    };
     for (const auto& [map, traces] : traced)
     {
-        const std::string address = "0 0 " + std::to_string(map);
-        const size_t begin = first.out.find(" level " + address + "\n"), end = first.out.find(" results " + address + "\n");
+        const std::string span = LevelSpan(first.out, map);
         for (const std::string& trace : traces)
         {
-            const size_t at = first.out.find(trace, begin);
-            EXPECT_LT(at, end) << address << trace;
-            EXPECT_EQ(first.out.compare(first.out.rfind('\n', at) + 1, 13, "level-trace F"), 0) << address << trace;
+            const size_t at = span.find(trace);
+            ASSERT_NE(at, std::string::npos) << map << trace;
+            EXPECT_EQ(span.compare(span.rfind('\n', at) + 1, 13, "level-trace F"), 0) << map << trace;
         }
     }
 
@@ -183,7 +90,7 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 // first.
 TEST_F(WorldPlayTest, ASecondStartOpensTheMapAfterTheFinishedOne)
 {
-    const ProcessResult played = Play("progress", 520);
+    const ProcessResult played = Play("progress", kWholeRun, {}, CutInput("# Map 1", 60));
     ASSERT_EQ(played.exitCode, 0) << played.err;
     ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
     const ProcessResult again = Play("progress", 100);
@@ -203,10 +110,7 @@ TEST_F(WorldPlayTest, ASecondStartOpensTheMapAfterTheFinishedOne)
 TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
 {
     const std::string at = s_Root + "/frames";
-    const ProcessResult drawn = RunProgram({REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
-                                            at + "/caches", "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", "120", "--dump-frames",
-                                            at + "/frames", "--dump-frames-at", "3,120", "--script", s_Input, s_Bundle},
-                                           at + "-run.out", at + "-run.err");
+    const ProcessResult drawn = Play("frames", 120, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "3,120"});
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;

@@ -1,0 +1,109 @@
+#include "platform/linux/player/tests/WorldPlay.h"
+#include <png.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        for (const std::string& prefix : prefixes)
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Screens(const std::string& text)
+{
+    std::vector<std::string> screens;
+    const std::regex screen("menu [0-9]+ (.*)");
+    for (const std::string& line : Lines(text, {"menu "}))
+    {
+        std::smatch m;
+        if (std::regex_match(line, m, screen))
+            screens.push_back(m[1]);
+    }
+    return screens;
+}
+
+std::string LevelSpan(const std::string& text, int map)
+{
+    const std::string address = "0 0 " + std::to_string(map) + "\n";
+    const size_t begin = text.find(" level " + address);
+    if (begin == std::string::npos)
+        return std::string();
+    const size_t end = text.find(" results " + address, begin);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    width = image.width;
+    height = image.height;
+    png_image_free(&image);
+    return read ? rgb : std::vector<uint8_t>();
+}
+
+std::string WorldPlayTest::s_Root;
+std::string WorldPlayTest::s_Bundle;
+std::string WorldPlayTest::s_Input;
+
+void WorldPlayTest::SetUpTestSuite()
+{
+    char pattern[] = "/tmp/reder-world-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    s_Root = pattern;
+    const std::string art = s_Root + "/art";
+    ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // As scripts/play does: the description and its folder beside the content, the shader packs
+    // where they are.
+    const std::filesystem::path descriptions = std::filesystem::path(REDER_WORLD_DESCRIPTION).parent_path();
+    std::filesystem::copy(descriptions / "world", art + "/world", std::filesystem::copy_options::recursive);
+    std::string text = ReadFile(REDER_WORLD_DESCRIPTION);
+    const std::string relative = "default-resources ../";
+    const size_t at = text.find(relative);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
+    std::ofstream(art + "/world.txt") << text;
+    s_Bundle = s_Root + "/world";
+    ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool.out", s_Root + "/bundle-tool.err");
+    ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
+    s_Input = art + "/world/world.input";
+}
+
+void WorldPlayTest::TearDownTestSuite()
+{
+    std::filesystem::remove_all(s_Root);
+}
+
+ProcessResult WorldPlayTest::Play(const std::string& folders, int frames, const std::vector<std::string>& options, const std::string& input)
+{
+    const std::string at = s_Root + "/" + folders;
+    std::vector<std::string> command{REDER_PLAYER, "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path", at + "/caches",
+                                     "--device", "iPhone8,1", "--fixed-step", "60", "--frames", std::to_string(frames), "--script", input.empty() ? s_Input : input};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(s_Bundle);
+    return RunProgram(command, at + "-run.out", at + "-run.err");
+}
+
+std::string WorldPlayTest::CutInput(const std::string& marker, int after)
+{
+    const std::string text = ReadFile(s_Input);
+    const size_t at = text.find("\n" + marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    const std::string path = s_Root + "/cut-" + std::to_string(std::hash<std::string>()(marker)) + "-" + std::to_string(after) + ".input";
+    std::ofstream(path) << text.substr(0, at) << "\n@+" << after << " quit\n";
+    return path;
+}

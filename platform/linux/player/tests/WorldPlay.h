@@ -1,0 +1,37 @@
+// The sample world end to end, shared by the world's test files: reder-make-art writes the
+// content, the world's description is built beside it as scripts/play builds it, and
+// reder-player plays it headless under the world's scripted input (or a cut of it).
+#pragma once
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "tests/support/ChildProcess.h"
+
+// The lines of the text that start with one of the prefixes, frame numbers left in.
+std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes);
+// "menu F what" without its frame.
+std::vector<std::string> Screens(const std::string& text);
+// The output printed while map M's level runs: from its "level 0 0 M" line to its results line.
+std::string LevelSpan(const std::string& text, int map);
+// A frame's pixels as RGB rows from the top; empty when the file is no readable PNG.
+std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint32_t& height);
+
+class WorldPlayTest : public testing::Test
+{
+protected:
+    // The content and the world's bundle, once for each suite.
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    // A play-through with its own preference, data and cache folders under the suite's root, the
+    // world's whole input (it quits after the last results) or `input`, and more player options.
+    static ProcessResult Play(const std::string& folders, int frames, const std::vector<std::string>& options = {}, const std::string& input = "");
+    // The world's input up to the block that starts with `marker` (e.g. "# Map 1"), then a quit
+    // `after` frames later; the file's path.
+    static std::string CutInput(const std::string& marker, int after);
+
+    static std::string s_Root;
+    static std::string s_Bundle;
+    static std::string s_Input;
+};
