@@ -56,7 +56,17 @@ void LevelTrace::Update()
 
 Ref<System::Object> LevelTrace::OnInput(int32_t inputId, Ref<System::Object>)
 {
-    std::printf("level-trace F%d input %d\n", Frame(), inputId);
+    const bool named = elements.Get() != nullptr && inputId >= 0 && inputId < elements->get_Count() && inputId < 64 &&
+                       (*elements)[inputId].Get() != nullptr && (*elements)[inputId]->get_Length() > 0;
+    if (!named)
+    {
+        std::printf("level-trace F%d input %d\n", Frame(), inputId);
+        return nullptr;
+    }
+    const int64_t bit = int64_t(1) << inputId;
+    if ((namedSeen & bit) == 0)
+        std::printf("level-trace F%d %s\n", Frame(), (*elements)[inputId]->ToUtf8().c_str());
+    namedSeen |= bit;
     return nullptr;
 }
 
@@ -85,10 +95,12 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(platform);
     REDER_FIELD(frames);
     REDER_FIELD(traceTouch);
+    REDER_FIELD(elements);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
     REDER_FIELD_ACCESS(platformMaxX, kFieldPrivate);
+    REDER_FIELD_ACCESS(namedSeen, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnInput);

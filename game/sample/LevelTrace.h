@@ -1,5 +1,6 @@
 // LevelTrace: a sample element that says what a wired level does. Wired to its inputs, it prints
-// "level-trace F<frame> input <id>" for each value that arrives; subscribed to the level's pickup
+// "level-trace F<frame> input <id>" for each value that arrives, or, when `elements` names the
+// input, "level-trace F<frame> <name>" the first time one arrives there; subscribed to the level's pickup
 // event, "level-trace F<frame> pickup <n>"; and at frame `frames` the final line with the door's
 // rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
 // 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
@@ -28,6 +29,9 @@ class LevelTrace final : public LevelElement
     Ref<RederEngine::Rigidbody2D> door;
     Ref<RederEngine::Rigidbody2D> platform;
     int32_t frames;
+    // The element family each input stands for, by input ID; an empty or missing name keeps the
+    // "input <id>" line for every value.
+    Ref<System::Collections::Generic::List<System::String>> elements;
     // Also "walk <kind>" for each walk request the level gets and "piece grown" for each piece
     // the director's grow target spawns.
     bool traceTouch;
@@ -37,6 +41,8 @@ private:
     int32_t Frame() { return updates + 1; }
 
     int32_t updates;
+    // The named inputs that have printed their line, one bit an ID.
+    int64_t namedSeen;
     float doorStartY;
     float platformStartX;
     float platformMaxX;
