@@ -64,7 +64,8 @@ TEST_F(WwiseStandIn, TheGamesSettingsOutrankTheBanks)
 
 TEST_F(WwiseStandIn, TheTestCodecWritesItsPattern)
 {
-    std::unique_ptr<Decoder> decoder(CreateDecoder(kTestCodecPlugin));
+    UseTestCodec(true);
+    std::unique_ptr<Decoder> decoder(CreateDecoder(kVorbisCodecPlugin));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(CreateDecoder(0x130001), nullptr);
     uint8_t out[8];
