@@ -81,7 +81,8 @@ int32_t Record(const std::string& call, const std::string& arguments)
     const std::string line = std::to_string(RederEngine::Time::get_renderedFrameCount()) + " " + call + (arguments.empty() ? "" : " ") + arguments;
     statics.log->Add(Str(line.c_str()));
     int32_t code = AkSoundEngine::kSuccess;
-    statics.results->TryGetValue(Str(call.c_str()), code);
+    if (!statics.results->TryGetValue(Str(call.c_str()), code))
+        code = AkSoundEngine::kSuccess;
     return code;
 }
 } // namespace

@@ -121,8 +121,11 @@ AKRESULT DecodeOggVorbis(const uint8_t* bytes, uint32_t size, size_t maxFrames, 
     size_t frames = 0;
     ogg_page page;
     ogg_packet packet;
-    while (ogg_sync_pageout(&decoder.sync, &page) == 1)
+    int paged;
+    while ((paged = ogg_sync_pageout(&decoder.sync, &page)) != 0)
     {
+        if (paged < 0)
+            continue;   // bytes skipped to the next page
         if (!decoder.streamStarted)
         {
             ogg_stream_init(&decoder.stream, ogg_page_serialno(&page));
@@ -232,11 +235,8 @@ AKRESULT DecodeImaAdpcm(const uint8_t* data, uint32_t dataSize, uint16_t channel
     out.channels = channels;
     return ResultSuccess;
 }
-} // namespace
-
-AKRESULT DecodeMediaToPcm(const uint8_t* media, uint32_t size, DecodedMedia& out, std::string& error)
+AKRESULT DecodeInto(const uint8_t* media, uint32_t size, DecodedMedia& out, std::string& error)
 {
-    out = DecodedMedia();
     if (media == nullptr || size < 12)
         return Refuse(error, "it is shorter than a media header");
     if (std::memcmp(media, "OggS", 4) == 0)
@@ -269,6 +269,16 @@ AKRESULT DecodeMediaToPcm(const uint8_t* media, uint32_t size, DecodedMedia& out
         return Refuse(error, text, ResultFail);
     }
     out.sampleRate = rate;
+    return result;
+}
+} // namespace
+
+AKRESULT DecodeMediaToPcm(const uint8_t* media, uint32_t size, DecodedMedia& out, std::string& error)
+{
+    out = DecodedMedia();
+    const AKRESULT result = DecodeInto(media, size, out, error);
+    if (result != ResultSuccess)
+        out = DecodedMedia();   // nothing of a refused media plays
     return result;
 }
 } // namespace AK
