@@ -20,13 +20,24 @@ inline std::vector<std::string> TakeCalls()
     return calls;
 }
 
-// The kit's calls reach no kit: tests of the game read them as the recording's lines. Packages
-// get IDs counting up from 1.
+// What the double's post call was given: event ID, object ID, playing ID.
+inline std::vector<std::vector<uint64_t>>& KitPosts()
+{
+    static std::vector<std::vector<uint64_t>> posts;
+    return posts;
+}
+
+// The kit's calls reach no kit: tests of the game read them as the recording's lines and the
+// posts. Packages get IDs counting up from 1. (A call keeps the function it first resolved to, so
+// one process has one kit side.)
 inline void InstallSoundKitDouble()
 {
     constexpr int32_t kSuccess = AkSoundEngine::kSuccess;
     static uint32_t s_LastPackage = 0;
-    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t, uint64_t, uint32_t) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t event, uint64_t object, uint32_t playing) {
+        KitPosts().push_back({event, object, playing});
+        return kSuccess;
+    });
     EnterInternalCallOf<icall::AkSoundEngine_StopPlayingID>([](uint32_t) {});
     EnterInternalCallOf<icall::AkSoundEngine_StopAll>([](uint64_t) {});
     EnterInternalCallOf<icall::AkSoundEngine_RegisterGameObj>([](uint64_t, ManagedStringRef) { return kSuccess; });
