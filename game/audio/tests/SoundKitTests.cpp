@@ -19,6 +19,7 @@
 #include "tools/soundbank/BankWriter.h"
 #include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/EventWriter.h"
+#include "tools/soundbank/MixingWriter.h"
 #include "tools/soundbank/PackageWriter.h"
 #include "tools/soundbank/RiffMediaWriter.h"
 
@@ -277,6 +278,33 @@ TEST_F(SoundKitTest, PauseSilencesResumeContinuesSeekJumpsAndSetVolumeScales)
     AkSoundEngine::PostEvent(Str("Quieter"), player);
     AkSoundEngine::PostEvent(Str("Reset"), player);
     EXPECT_NEAR(Level(), 483.0f, 0.05f);
+}
+
+TEST_F(SoundKitTest, APauseOnABusReachesItsVoicesButItsExceptionsAndAGlobalScopeEveryObjects)
+{
+    BusItem bus;
+    bus.id = 90;
+    NodeBlock onBus;
+    onBus.outputBus = 90;
+    KitBank bank;
+    bank.items.push_back(HierarchyItem(8, BusPayload(bus)));
+    bank.Sound(10, 100, PcmMedia(Constant(1000, 4800)), onBus);
+    bank.Sound(11, 101, PcmMedia(Constant(20000, 4800)), onBus);
+    bank.Event("Play_Both", {Play(30, 10), Play(31, 11)});
+    // Pause the bus on the event's object, except sound 11; then on every object.
+    bank.Event("Pause_Bus", {ActionItem{32, 0x0202, 90, 1, {}, {}, ByteWriter().U8(4).U8(0).Packed(1).U32(11).U8(0).Data()}});
+    bank.Event("Pause_All", {ActionItem{33, 0x0201, 90, 1, {}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()}});
+    Load("Buses", bank);
+    Ref<GameObject> left = New<GameObject>(Str("left"));
+    Ref<GameObject> right = New<GameObject>(Str("right"));
+    AkSoundEngine::PostEvent(Str("Play_Both"), left);
+    AkSoundEngine::PostEvent(Str("Play_Both"), right);
+    EXPECT_NEAR(Level(), 2 * 21000.0f, 1.0f);
+    AkSoundEngine::PostEvent(Str("Pause_Bus"), left);
+    EXPECT_NEAR(Level(), 21000.0f + 20000.0f, 1.0f) << "the left object's sound 10 only";
+    AkSoundEngine::PostEvent(Str("Pause_All"), left);
+    EXPECT_EQ(Level(), 0.0f);
+    EXPECT_EQ(AK::VoiceCount(), 4u);
 }
 
 // Vorbis and IMA ADPCM media of a 0.2 s tone at half scale: what the mix holds of each.

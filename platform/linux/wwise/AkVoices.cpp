@@ -419,6 +419,8 @@ void ChangeVoices(VoiceState& state, const Action& action, uint64_t gameObjectID
 
 void Seek(Voice& voice, const Action& action, float value)
 {
+    if (!std::isfinite(value))
+        return;   // a damaged bank's seek goes nowhere
     const double frames = (action.flags & kSeekRelative) != 0 ? double(std::clamp(value, 0.0f, 1.0f)) * voice.pcm.frameCount
                                                               : std::max(double(value), 0.0) * voice.pcm.sampleRate / 1000.0;
     voice.position = std::min(frames, double(voice.pcm.frameCount));
