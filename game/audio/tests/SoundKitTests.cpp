@@ -196,6 +196,48 @@ TEST_F(SoundKitTest, ASwitchSetByScriptChoosesWhichChildThePostedEventPlaysPerOb
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetSwitch Surface Stone global"), calls.end());
 }
 
+TEST_F(SoundKitTest, EventsSetTheSwitchesAndStatesThatContainersFollow)
+{
+    const uint32_t surface = SoundKitNameID("Surface"), stone = SoundKitNameID("Stone");
+    const uint32_t time = SoundKitNameID("Time"), day = SoundKitNameID("Day"), night = SoundKitNameID("Night");
+    KitBank bank;
+    bank.Sound(10, 100, PcmMedia(Constant(1000, 4800)));
+    bank.Sound(11, 101, PcmMedia(Constant(3000, 4800)));
+    SwitchItem steps;
+    steps.id = 20;
+    steps.groupID = surface;
+    steps.defaultSwitch = SoundKitNameID("Grass");
+    steps.children = {10, 11};
+    steps.switches = {{steps.defaultSwitch, {10}}, {stone, {11}}};
+    SwitchItem ambience = steps;
+    ambience.id = 21;
+    ambience.groupType = 1; // a state group
+    ambience.groupID = time;
+    ambience.defaultSwitch = day;
+    ambience.switches = {{day, {10}}, {night, {11}}};
+    bank.items.push_back(HierarchyItem(6, SwitchPayload(steps)));
+    bank.items.push_back(HierarchyItem(6, SwitchPayload(ambience)));
+    bank.Event("Play_Step", {Play(30, 20)});
+    bank.Event("Play_Ambience", {Play(31, 21)});
+    // Set switch (0x19): group, value, on the event's object; set state (0x12): group, value.
+    bank.Event("Walk_On_Stone", {ActionItem{32, 0x1902, 0, 0, {}, {}, ByteWriter().U32(surface).U32(stone).Data()}, Play(33, 20)});
+    bank.Event("Fall_Night", {ActionItem{34, 0x1204, 0, 0, {}, {}, ByteWriter().U32(time).U32(night).Data()}});
+    Load("Syncs", bank);
+    Ref<GameObject> hero = New<GameObject>(Str("hero"));
+    Ref<GameObject> enemy = New<GameObject>(Str("enemy"));
+    auto post = [](const char* event, const Ref<GameObject>& object) {
+        AK::StopAll(AK::kAllGameObjects);
+        AkSoundEngine::PostEvent(Str(event), object);
+        return Level();
+    };
+    EXPECT_NEAR(post("Walk_On_Stone", hero), 3000.0f, 0.5f) << "the switch is set before the play runs";
+    EXPECT_NEAR(post("Play_Step", hero), 3000.0f, 0.5f);
+    EXPECT_NEAR(post("Play_Step", enemy), 1000.0f, 0.5f) << "on the event's object only";
+    EXPECT_NEAR(post("Play_Ambience", enemy), 1000.0f, 0.5f);
+    post("Fall_Night", hero);
+    EXPECT_NEAR(post("Play_Ambience", enemy), 3000.0f, 0.5f) << "states hold for every object";
+}
+
 TEST_F(SoundKitTest, TheKitPlaysOnlyOnRegisteredObjectsAndKeepsTheirPositions)
 {
     KitBank bank;
