@@ -20,11 +20,36 @@ inline std::vector<std::string> TakeCalls()
     return calls;
 }
 
-// Posts and stops reach no kit: tests of the game read them as the recording's lines.
+// What the double's post call was given: event ID, object ID, playing ID.
+inline std::vector<std::vector<uint64_t>>& KitPosts()
+{
+    static std::vector<std::vector<uint64_t>> posts;
+    return posts;
+}
+
+// The kit's calls reach no kit: tests of the game read them as the recording's lines and the
+// posts. Packages get IDs counting up from 1. (A call keeps the function it first resolved to, so
+// one process has one kit side.)
 inline void InstallSoundKitDouble()
 {
-    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t, uint64_t, uint32_t) { return int32_t(AkSoundEngine::kSuccess); });
+    constexpr int32_t kSuccess = AkSoundEngine::kSuccess;
+    static uint32_t s_LastPackage = 0;
+    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t event, uint64_t object, uint32_t playing) {
+        KitPosts().push_back({event, object, playing});
+        return kSuccess;
+    });
     EnterInternalCallOf<icall::AkSoundEngine_StopPlayingID>([](uint32_t) {});
     EnterInternalCallOf<icall::AkSoundEngine_StopAll>([](uint64_t) {});
+    EnterInternalCallOf<icall::AkSoundEngine_RegisterGameObj>([](uint64_t, ManagedStringRef) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_UnregisterGameObj>([](uint64_t) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_SetPosition>([](uint64_t, const float*) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_SetSwitch>([](uint32_t, uint32_t, uint64_t) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_SetRTPCValue>([](uint32_t, float, uint64_t) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_LoadFilePackage>([](ManagedStringRef, uint32_t* id) {
+        *id = ++s_LastPackage;
+        return kSuccess;
+    });
+    EnterInternalCallOf<icall::AkSoundEngine_UnloadAllFilePackages>([] { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_AddBasePath>([](ManagedStringRef) { return kSuccess; });
 }
 } // namespace SoundTests
