@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
+#include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/sample/SampleHash.h"
@@ -28,6 +29,7 @@ void LevelTrace::Start()
     doorStartY = door->get_position().y;
     platformStartX = platform->get_position().x;
     runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
+    runtime->checkpointReached = System::CombineDelegates(runtime->checkpointReached, CheckpointHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnCheckpoint));
     if (!traceTouch)
         return;
     Ref<LevelTrace> self = this;
@@ -50,6 +52,12 @@ void LevelTrace::Update()
 {
     ++updates;
     platformMaxX = std::max(platformMaxX, std::fabs(platform->get_position().x - platformStartX));
+    // A tenth of a unit: more than a resting body's settling.
+    if (!doorRisen && door->get_position().y - doorStartY > 0.1f)
+    {
+        doorRisen = true;
+        std::printf("level-trace F%d door\n", Frame());
+    }
     if (updates == frames)
         PrintFinal();
 }
@@ -75,6 +83,16 @@ void LevelTrace::OnPickup(int32_t number)
     std::printf("level-trace F%d pickup %d\n", Frame(), number);
 }
 
+void LevelTrace::OnCheckpoint(Ref<CheckpointElement> checkpoint)
+{
+    // Each of the hero's colliders touches a checkpoint: only the first report prints.
+    if (checkpointSeen)
+        return;
+    checkpointSeen = true;
+    // The runtime also reports a checkpoint of no element (the hero's own place).
+    std::printf("level-trace F%d checkpoint %d\n", Frame(), checkpoint ? checkpoint->order : -1);
+}
+
 void LevelTrace::PrintFinal()
 {
     Ref<Hero> hero = runtime->get_Hero();
@@ -98,6 +116,8 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(elements);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
+    REDER_FIELD_ACCESS(doorRisen, kFieldPrivate);
+    REDER_FIELD_ACCESS(checkpointSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
     REDER_FIELD_ACCESS(platformMaxX, kFieldPrivate);
     REDER_FIELD_ACCESS(namedSeen, kFieldPrivate);
@@ -105,6 +125,7 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_METHOD(Update);
     REDER_METHOD(OnInput);
     REDER_METHOD(OnPickup);
+    REDER_METHOD(OnCheckpoint);
     REDER_METHOD(OnGesture);
     REDER_METHOD(OnPieceGrown);
     REDER_METHOD(PrintFinal);
