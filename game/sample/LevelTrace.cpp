@@ -30,6 +30,7 @@ void LevelTrace::Start()
     platformStartX = platform->get_position().x;
     runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
     runtime->checkpointReached = System::CombineDelegates(runtime->checkpointReached, CheckpointHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnCheckpoint));
+    runtime->snapshotUpdate = System::CombineDelegates(runtime->snapshotUpdate, SnapshotUpdateHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnSnapshotUpdate));
     if (!traceTouch)
         return;
     Ref<LevelTrace> self = this;
@@ -93,6 +94,18 @@ void LevelTrace::OnCheckpoint(Ref<CheckpointElement> checkpoint)
     std::printf("level-trace F%d checkpoint %d\n", Frame(), checkpoint ? checkpoint->order : -1);
 }
 
+void LevelTrace::OnSnapshotUpdate(Ref<SnapshotUpdater> updater)
+{
+    // A found secret's update adds its id to the carried run state: applied to a fresh one, it
+    // names the secret (a failure's update adds none).
+    Ref<RunSnapshot> scratch = New<RunSnapshot>();
+    scratch->runState = New<LevelRunState>();
+    updater->Invoke(scratch);
+    Ref<System::Collections::Generic::List<int32_t>> found = scratch->runState->collectedSlots;
+    for (int32_t i = 0; found && i < found->get_Count(); ++i)
+        std::printf("level-trace F%d secret %d\n", Frame(), (*found)[i]);
+}
+
 void LevelTrace::PrintFinal()
 {
     Ref<Hero> hero = runtime->get_Hero();
@@ -126,6 +139,7 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_METHOD(OnInput);
     REDER_METHOD(OnPickup);
     REDER_METHOD(OnCheckpoint);
+    REDER_METHOD(OnSnapshotUpdate);
     REDER_METHOD(OnGesture);
     REDER_METHOD(OnPieceGrown);
     REDER_METHOD(PrintFinal);

@@ -1,8 +1,9 @@
 // LevelTrace: a sample element that says what a wired level does. Wired to its inputs, it prints
 // "level-trace F<frame> input <id>" for each value that arrives, or, when `elements` names the
 // input, "level-trace F<frame> <name>" the first time one arrives there; subscribed to the level's pickup
-// event, "level-trace F<frame> pickup <n>", and to its checkpoint event, the first time,
-// "level-trace F<frame> checkpoint <order>"; "level-trace F<frame> door" the first frame the door has risen (a slider
+// event, "level-trace F<frame> pickup <n>", to its checkpoint event, the first time,
+// "level-trace F<frame> checkpoint <order>", and to its snapshot updates, "level-trace F<frame>
+// secret <id>" for each secret found; "level-trace F<frame> door" the first frame the door has risen (a slider
 // has no output of its own); and at frame `frames` the final line with the door's
 // rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
 // 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
@@ -15,6 +16,7 @@
 
 class CheckpointElement;
 class MushroomPiece;
+class SnapshotUpdater;
 
 class LevelTrace final : public LevelElement
 {
@@ -25,6 +27,7 @@ class LevelTrace final : public LevelElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void OnPickup(int32_t number);
     void OnCheckpoint(Ref<CheckpointElement> checkpoint);
+    void OnSnapshotUpdate(Ref<SnapshotUpdater> updater);
     void OnGesture(WalkArgs request);
     void OnPieceGrown(Ref<MushroomPiece> piece);
     void PrintFinal();

@@ -1,14 +1,36 @@
 #include "game/ui/SpecialPickup.h"
 
+#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/Hero.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
 
-bool SpecialPickup::Report()
+namespace
+{
+Ref<LevelRuntime> SpecialPickupLevel()
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
-    Ref<LevelRuntime> level = RederEngine::Object::OperatorBool(director) ? director->get_CurrentLevel() : nullptr;
+    return RederEngine::Object::OperatorBool(director) ? director->get_CurrentLevel() : nullptr;
+}
+} // namespace
+
+bool SpecialPickup::Report()
+{
+    Ref<LevelRuntime> level = SpecialPickupLevel();
     return RederEngine::Object::OperatorBool(level) && level->CollectSpecialPickup(this);
+}
+
+void SpecialPickup::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
+{
+    if (!Hero::FromCollider(collider))
+        return;
+    Ref<LevelRuntime> level = SpecialPickupLevel();
+    if (!RederEngine::Object::OperatorBool(level) || !level->RecordSecret(this))
+        return;
+    Ref<RederEngine::Rigidbody2D> body = RederEngine::Object::OperatorBool(collectible) ? collectible->GetComponent<RederEngine::Rigidbody2D>() : nullptr;
+    if (RederEngine::Object::OperatorBool(body))
+        body->set_simulated(false);
 }
 
 REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
@@ -17,4 +39,5 @@ REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
     REDER_FIELD(slot);
     REDER_FIELD(collectible);
     REDER_METHOD(Report);
+    REDER_METHOD(OnTriggerEnter2D);
 REDER_CLASS_END()

@@ -38,8 +38,8 @@ TEST_F(WorldLogicTest, TheSecondLevelTracesEachFamilyOnceInTheOrderTheHeroMeetsT
     ASSERT_NE(played.out.find(" results 0 0 1\n"), std::string::npos) << "the hero reaches the end" << played.out;
     const std::string span = LevelSpan(played.out, 1);
 
-    const std::array<const char*, 14> families{"plate", "counter", "condition", "door", "pickup 0", "checkpoint 0", "trigger",
-                                               "switch", "delay", "timer", "random", "value", "area", "sensor"};
+    const std::array<const char*, 15> families{"plate", "counter", "condition", "door", "pickup 0", "checkpoint 0", "trigger", "switch",
+                                               "delay", "timer", "random", "value", "area", "secret 1", "sensor"};
     size_t previous = 0;
     int previousFrame = 0;
     for (const char* family : families)
