@@ -5,6 +5,8 @@
 #include "game/characters/Hero.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/ui/HudOverlay.h"
+#include "game/ui/UIManager.h"
 
 namespace
 {
@@ -31,6 +33,10 @@ void SpecialPickup::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
     Ref<RederEngine::Rigidbody2D> body = RederEngine::Object::OperatorBool(collectible) ? collectible->GetComponent<RederEngine::Rigidbody2D>() : nullptr;
     if (RederEngine::Object::OperatorBool(body))
         body->set_simulated(false);
+    // The first overlay flies it into its slot and removes it; without one it goes at once.
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (!RederEngine::Object::OperatorBool(manager) || !RederEngine::Object::OperatorBool(manager->overlayA))
+        get_gameObject()->SetActive(false);
 }
 
 REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")

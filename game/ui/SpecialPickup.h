@@ -15,7 +15,7 @@ class SpecialPickup final : public RederEngine::MonoBehaviour, public SecretItem
     // To the running level; false without one, or when it does not run.
     bool Report();
     // The hero's touch: the running level records the secret, and the collectible's body stops,
-    // so that its trigger takes no second touch.
+    // so that its trigger takes no second touch; with no overlay to fly it away it is hidden.
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
 
     int32_t slot;

@@ -78,8 +78,8 @@ TEST_F(UIManagerHeroTest, TheHealthSlotsFollowTheRunningHerosHealthWhileShown)
     EXPECT_EQ(manager->healthDisplay->get_Count(), 2) << "a hidden manager no longer listens";
 }
 // A special pickup is one of the level's secrets: the hero entering its trigger records its slot
-// among the running level's found secrets, once, and stops its body; another body's touch, or a
-// touch while the level does not run, records nothing.
+// among the running level's found secrets, once, stops its body and, with no overlay to fly it
+// away, hides it; another body's touch, or a touch while the level does not run, records nothing.
 TEST_F(UIManagerHeroTest, AHeroTouchingASpecialPickupRecordsItsSecretOnce)
 {
     Ref<GameObject> pickupObject = New<GameObject>(Str("secret"));
@@ -103,5 +103,6 @@ TEST_F(UIManagerHeroTest, AHeroTouchingASpecialPickupRecordsItsSecretOnce)
     ASSERT_EQ(runtime->runState->collectedSlots->get_Count(), 1);
     EXPECT_EQ((*runtime->runState->collectedSlots)[0], 3);
     EXPECT_FALSE(body->get_simulated()) << "taken: its trigger leaves the physics world";
+    EXPECT_FALSE(pickupObject->get_activeSelf()) << "no overlay flies it away";
 }
 } // namespace CharacterTests
