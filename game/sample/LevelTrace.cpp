@@ -54,7 +54,7 @@ void LevelTrace::Update()
     ++updates;
     platformMaxX = std::max(platformMaxX, std::fabs(platform->get_position().x - platformStartX));
     // A tenth of a unit: more than a resting body's settling.
-    if (!doorRisen && door->get_position().y - doorStartY > 0.1f)
+    if (traceDoor && !doorRisen && door->get_position().y - doorStartY > 0.1f)
     {
         doorRisen = true;
         std::printf("level-trace F%d door\n", Frame());
@@ -126,6 +126,7 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(platform);
     REDER_FIELD(frames);
     REDER_FIELD(traceTouch);
+    REDER_FIELD(traceDoor);
     REDER_FIELD(elements);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);

@@ -3,9 +3,9 @@
 // input, "level-trace F<frame> <name>" the first time one arrives there; subscribed to the level's pickup
 // event, "level-trace F<frame> pickup <n>", to its checkpoint event, the first time,
 // "level-trace F<frame> checkpoint <order>", and to its snapshot updates, "level-trace F<frame>
-// secret <id>" for each secret found; "level-trace F<frame> door" the first frame the door has risen (a slider
-// has no output of its own); and at frame `frames` the final line with the door's
-// rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
+// secret <id>" for each secret found; with traceDoor, "level-trace F<frame> door" the first frame
+// the door has risen (a slider has no output of its own); and at frame `frames` the final line
+// with the door's rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
 // 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
 // "walk <kind>" for the level's walk requests and "piece grown" for the grow target's pieces.
 // Frames count from 1, the first frame the player plays.
@@ -42,6 +42,8 @@ class LevelTrace final : public LevelElement
     // Also "walk <kind>" for each walk request the level gets and "piece grown" for each piece
     // the director's grow target spawns.
     bool traceTouch;
+    // Also "door" the first frame the door stands a tenth of a unit above its start.
+    bool traceDoor;
 
 private:
     // The frame now being played.
