@@ -23,6 +23,7 @@ class LevelTrace final : public LevelElement
     void OnPickup(int32_t number);
     void OnGesture(WalkArgs request);
     void OnPieceGrown(Ref<MushroomPiece> piece);
+    void OnAirEvent(int32_t kind);
     void PrintFinal();
 
     Ref<LevelRuntime> runtime;
@@ -35,6 +36,12 @@ class LevelTrace final : public LevelElement
     // Also "walk <kind>" for each walk request the level gets and "piece grown" for each piece
     // the director's grow target spawns.
     bool traceTouch;
+    // Objects moved by elements that have no output, each printing "level-trace F<frame> <name>"
+    // (its name in watchedNames) the first time it leaves its start; with traceAir also "arc launch"
+    // the first time the hero's air state begins an arc from the ground.
+    Ref<System::Collections::Generic::List<RederEngine::Transform>> watched;
+    Ref<System::Collections::Generic::List<System::String>> watchedNames;
+    bool traceAir;
 
 private:
     // The frame now being played.
@@ -46,4 +53,8 @@ private:
     float doorStartY;
     float platformStartX;
     float platformMaxX;
+    Ref<System::Collections::Generic::List<RederEngine::Vector3>> watchedStart;
+    int64_t watchedSeen;
+    bool airHeard;
+    bool airSeen;
 };
