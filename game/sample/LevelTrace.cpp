@@ -5,7 +5,6 @@
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/AirArcState.h"
 #include "game/characters/Character.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
@@ -29,7 +28,8 @@ void LevelTrace::Start()
     doorStartY = door->get_position().y;
     platformStartX = platform->get_position().x;
     watchedStart = New<System::Collections::Generic::List<RederEngine::Vector3>>();
-    for (int32_t i = 0; watched && i < watched->get_Count(); ++i)
+    // A watched object without a name is not watched.
+    for (int32_t i = 0; watched && watchedNames && i < watched->get_Count() && i < watchedNames->get_Count(); ++i)
         watchedStart->Add((*watched)[i]->get_position());
     runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
     if (!traceTouch)
@@ -50,13 +50,6 @@ void LevelTrace::OnPieceGrown(Ref<MushroomPiece>)
     std::printf("level-trace F%d piece grown\n", Frame());
 }
 
-void LevelTrace::OnAirEvent(int32_t kind)
-{
-    if (kind == 0 && !airSeen)
-        std::printf("level-trace F%d arc launch\n", Frame());
-    airSeen = airSeen || kind == 0;
-}
-
 void LevelTrace::Update()
 {
     ++updates;
@@ -68,12 +61,6 @@ void LevelTrace::Update()
             std::printf("level-trace F%d %s\n", Frame(), (*watchedNames)[i]->ToUtf8().c_str());
             watchedSeen |= int64_t(1) << i;
         }
-    }
-    // The hero's own start binds its air state's event first.
-    if (Ref<Hero> hero = runtime->get_Hero(); traceAir && !airHeard && Object::OperatorBool(hero) && hero->airState->airEvent)
-    {
-        hero->airState->airEvent = System::CombineDelegates(hero->airState->airEvent, AirEventHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnAirEvent));
-        airHeard = true;
     }
     platformMaxX = std::max(platformMaxX, std::fabs(platform->get_position().x - platformStartX));
     if (updates == frames)
@@ -124,7 +111,6 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(elements);
     REDER_FIELD(watched);
     REDER_FIELD(watchedNames);
-    REDER_FIELD(traceAir);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
@@ -132,14 +118,11 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD_ACCESS(namedSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(watchedStart, kFieldPrivate);
     REDER_FIELD_ACCESS(watchedSeen, kFieldPrivate);
-    REDER_FIELD_ACCESS(airHeard, kFieldPrivate);
-    REDER_FIELD_ACCESS(airSeen, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnInput);
     REDER_METHOD(OnPickup);
     REDER_METHOD(OnGesture);
     REDER_METHOD(OnPieceGrown);
-    REDER_METHOD(OnAirEvent);
     REDER_METHOD(PrintFinal);
 REDER_CLASS_END()

@@ -23,7 +23,6 @@ class LevelTrace final : public LevelElement
     void OnPickup(int32_t number);
     void OnGesture(WalkArgs request);
     void OnPieceGrown(Ref<MushroomPiece> piece);
-    void OnAirEvent(int32_t kind);
     void PrintFinal();
 
     Ref<LevelRuntime> runtime;
@@ -37,11 +36,9 @@ class LevelTrace final : public LevelElement
     // the director's grow target spawns.
     bool traceTouch;
     // Objects moved by elements that have no output, each printing "level-trace F<frame> <name>"
-    // (its name in watchedNames) the first time it leaves its start; with traceAir also "arc launch"
-    // the first time the hero's air state begins an arc from the ground.
+    // (its name in watchedNames) the first time it leaves its start.
     Ref<System::Collections::Generic::List<RederEngine::Transform>> watched;
     Ref<System::Collections::Generic::List<System::String>> watchedNames;
-    bool traceAir;
 
 private:
     // The frame now being played.
@@ -55,6 +52,4 @@ private:
     float platformMaxX;
     Ref<System::Collections::Generic::List<RederEngine::Vector3>> watchedStart;
     int64_t watchedSeen;
-    bool airHeard;
-    bool airSeen;
 };
