@@ -22,9 +22,9 @@ int TraceFrame(const std::string& span, const std::string& family)
 }
 
 // The trigger area at the start sets off the mover (and the crate it carries), the curve mover and
-// the slider; then come the crate lobbed over the hero, the spring, the launch pad, and the wind
-// and the conveyor's wheel switched on together as he nears them. Each family prints once, and the
-// level ends in its results.
+// the slider; on the way to the spring the hero wades through the pool while a crate is lobbed
+// over him; then come the launch pad, and the wind and the conveyor's wheel switched on together
+// as he nears them. Each family prints once, and the level ends in its results.
 TEST_F(WorldMotionTest, TheFourthLevelsMovingThingsActInTheOrderTheHeroMeetsThem)
 {
     const ProcessResult played = Play("motion", 100000, {}, CutInput("# Map 4", 60));
@@ -35,16 +35,15 @@ TEST_F(WorldMotionTest, TheFourthLevelsMovingThingsActInTheOrderTheHeroMeetsThem
 
     const int area = TraceFrame(span, "input 4");
     ASSERT_GT(area, 0) << span;
-    const int arc = TraceFrame(span, "arc launch");
-    ASSERT_GT(arc, area) << span;
-    for (const char* family : {"mover", "curve mover", "carried object", "slider"})
+    const int spring = TraceFrame(span, "spring");
+    ASSERT_GT(spring, area) << span;
+    for (const char* family : {"mover", "curve mover", "carried object", "slider", "arc launch", "buoyancy"})
     {
         const int frame = TraceFrame(span, family);
         EXPECT_GE(frame, area) << family << "\n" << span;
-        EXPECT_LT(frame, arc) << family << "\n" << span;
+        EXPECT_LT(frame, spring) << family << "\n" << span;
     }
-    const int spring = TraceFrame(span, "spring"), launcher = TraceFrame(span, "launcher");
-    EXPECT_GT(spring, arc) << span;
+    const int launcher = TraceFrame(span, "launcher");
     EXPECT_GT(launcher, spring) << span;
     for (const char* family : {"force zone", "conveyor"})
         EXPECT_GT(TraceFrame(span, family), launcher) << family << "\n" << span;
