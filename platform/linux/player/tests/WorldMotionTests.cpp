@@ -23,8 +23,9 @@ int TraceFrame(const std::string& span, const std::string& family)
 
 // The trigger area at the start sets off the mover (and the crate it carries), the curve mover and
 // the slider; on the way to the spring the hero wades through the pool while a crate is lobbed
-// over him; then come the launch pad, and the wind and the conveyor's wheel switched on together
-// as he nears them. Each family prints once, and the level ends in its results.
+// over him; then come the launch pad, the wind and the conveyor's wheel switched on together as
+// he nears them, and the lift near the end. Each family prints once, and the level ends in its
+// results.
 TEST_F(WorldMotionTest, TheFourthLevelsMovingThingsActInTheOrderTheHeroMeetsThem)
 {
     const ProcessResult played = Play("motion", 100000, {}, CutInput("# Map 4", 60));
@@ -45,8 +46,10 @@ TEST_F(WorldMotionTest, TheFourthLevelsMovingThingsActInTheOrderTheHeroMeetsThem
     }
     const int launcher = TraceFrame(span, "launcher");
     EXPECT_GT(launcher, spring) << span;
-    for (const char* family : {"force zone", "conveyor"})
-        EXPECT_GT(TraceFrame(span, family), launcher) << family << "\n" << span;
+    const int conveyor = TraceFrame(span, "conveyor");
+    EXPECT_GT(conveyor, launcher) << span;
+    EXPECT_GT(TraceFrame(span, "force zone"), launcher) << span;
+    EXPECT_GT(TraceFrame(span, "lift"), conveyor) << span;
 }
 
 // With the first three maps done (a headless run through their results), a second start opens the
