@@ -28,6 +28,10 @@ void LevelTrace::Start()
 {
     doorStartY = door->get_position().y;
     platformStartX = platform->get_position().x;
+    watchedStart = New<System::Collections::Generic::List<RederEngine::Vector3>>();
+    // A watched object without a name is not watched.
+    for (int32_t i = 0; watched && watchedNames && i < watched->get_Count() && i < watchedNames->get_Count(); ++i)
+        watchedStart->Add((*watched)[i]->get_position());
     runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
     runtime->checkpointReached = System::CombineDelegates(runtime->checkpointReached, CheckpointHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnCheckpoint));
     runtime->snapshotUpdate = System::CombineDelegates(runtime->snapshotUpdate, SnapshotUpdateHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnSnapshotUpdate));
@@ -52,6 +56,15 @@ void LevelTrace::OnPieceGrown(Ref<MushroomPiece>)
 void LevelTrace::Update()
 {
     ++updates;
+    for (int32_t i = 0; i < watchedStart->get_Count() && i < 64; ++i)
+    {
+        const RederEngine::Vector3 d = (*watched)[i]->get_position() - (*watchedStart)[i];
+        if ((watchedSeen >> i & 1) == 0 && d.x * d.x + d.y * d.y > 0.01f)
+        {
+            std::printf("level-trace F%d %s\n", Frame(), (*watchedNames)[i]->ToUtf8().c_str());
+            watchedSeen |= int64_t(1) << i;
+        }
+    }
     platformMaxX = std::max(platformMaxX, std::fabs(platform->get_position().x - platformStartX));
     // A tenth of a unit: more than a resting body's settling.
     if (traceDoor && !doorRisen && door->get_position().y - doorStartY > 0.1f)
@@ -128,6 +141,8 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(traceTouch);
     REDER_FIELD(traceDoor);
     REDER_FIELD(elements);
+    REDER_FIELD(watched);
+    REDER_FIELD(watchedNames);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(doorRisen, kFieldPrivate);
@@ -135,6 +150,8 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
     REDER_FIELD_ACCESS(platformMaxX, kFieldPrivate);
     REDER_FIELD_ACCESS(namedSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(watchedStart, kFieldPrivate);
+    REDER_FIELD_ACCESS(watchedSeen, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnInput);

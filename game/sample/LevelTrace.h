@@ -44,6 +44,10 @@ class LevelTrace final : public LevelElement
     bool traceTouch;
     // Also "door" the first frame the door stands a tenth of a unit above its start.
     bool traceDoor;
+    // Objects moved by elements that have no output, each printing "level-trace F<frame> <name>"
+    // (its name in watchedNames) the first time it leaves its start.
+    Ref<System::Collections::Generic::List<RederEngine::Transform>> watched;
+    Ref<System::Collections::Generic::List<System::String>> watchedNames;
 
 private:
     // The frame now being played.
@@ -57,4 +61,6 @@ private:
     bool checkpointSeen;
     float platformStartX;
     float platformMaxX;
+    Ref<System::Collections::Generic::List<RederEngine::Vector3>> watchedStart;
+    int64_t watchedSeen;
 };
