@@ -396,7 +396,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheRightArrowWalksTheHeroToTheLe
         }
     };
     person.Key(XK_Right, true);
-    // The window ticks faster than the game's frames here: space is held until a frame saw it.
+    // Space is held until a frame has seen it, as a person holds a key for frames.
     person.Key(XK_space, true);
     player.WaitFor(
         [&](const std::string& line) {
