@@ -1,6 +1,7 @@
 // The animation module as scripts reach it: legacy states through their wrappers (which go null
-// with their state), the out-of-bounds index, the Animator's parameters by name, and the
-// animation playables and output that scripts make in a graph.
+// with their state), the out-of-bounds index, the Animator's parameters by name, a humanoid's IK
+// goals set inside OnAnimatorIK, and the animation playables and output that scripts make in a
+// graph.
 #include <gtest/gtest.h>
 #include <bit>
 #include <cmath>
