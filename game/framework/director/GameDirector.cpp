@@ -23,7 +23,9 @@
 #include "game/input/GameInput.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/map/TitleScreen.h"
 #include "game/input/OrientedTouchControl.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/network/RecordService.h"
@@ -203,7 +205,10 @@ void GameDirector::FirstBoot()
     if (present)
         EnterPresentLevel(present);
     else
+    {
         RunIntro();
+        WatchTitle();
+    }
 
     Ref<GameDirector> self = this;
     AddFrameCallback(System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback> callback) {
@@ -277,6 +282,23 @@ void GameDirector::RunIntro()
     }
     Ref<GameDirector> self = this;
     AddFrameCallback(System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback> callback) { self->ResumeWhenReady(callback); }));
+}
+
+void GameDirector::WatchTitle()
+{
+    Ref<TitleScreen> title = Cast<TitleScreen>(RederEngine::Object::FindObjectOfType(RederEngine::TypeOfClass<TitleScreen>()));
+    if (!RederEngine::Object::OperatorBool(title))
+        return;
+    Ref<GameDirector> self = this;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([self, title](Ref<OutroFunction>) { self->LeaveTitle(title); }));
+}
+
+void GameDirector::LeaveTitle(const Ref<TitleScreen>& title)
+{
+    title->get_gameObject()->SetActive(false);
+    // The map opens where the player's progress stands.
+    if (RederEngine::Object::OperatorBool(screenRoot))
+        screenRoot->ShowScreen(screenRoot->mapScreen);
 }
 
 void GameDirector::PlayIntroClip(int32_t mode)

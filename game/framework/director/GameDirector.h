@@ -36,6 +36,7 @@ class GameFlow;
 class GameService;
 class HeroTuning;
 class MapMenu;
+class TitleScreen;
 class RecordService;
 
 // A plain two-field request with a cleared flag.
@@ -212,6 +213,9 @@ private:
     void CompleteAllLevels();
     void FirstBoot();
     void RunIntro();
+    // The scene's title, when it has one, hands over to the map screen.
+    void WatchTitle();
+    void LeaveTitle(const Ref<TitleScreen>& title);
     void PlayIntroClip(int32_t mode);
     void OpenFirstLevel();
     void ToggleVolume(const char* key);
