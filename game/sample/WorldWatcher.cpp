@@ -25,6 +25,7 @@
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/TitleScreen.h"
+#include "game/platform/SocialService.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
@@ -67,6 +68,11 @@ void WorldWatcher::PollScreens()
     }
     if (screen == 1 && !promptShown)
         ShowPrompt();
+    if (screen == 1 && !cutsceneShown && FullScreenVideoBinding::get_IsPlaying())
+    {
+        cutsceneShown = true;
+        ScreenTrace::Show(trace, "cutscene");
+    }
     if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
         if (screen != 2 && screen != 3)
@@ -188,6 +194,7 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(screen, kFieldPrivate);
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
     REDER_FIELD_ACCESS(promptShown, kFieldPrivate);
+    REDER_FIELD_ACCESS(cutsceneShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

@@ -1,12 +1,12 @@
-// WorldWatcher: prints the sample world's screens as they show, from the title through the world
-// map into each of its maps in turn and back ("menu F title", "menu F map W L M", ..., F being
-// the player's frame), in the form MenuWatcher prints for one level. The screens, the level flow
-// and the hero's control are the game's own. It prints the title's prompt once the title has
-// looked it up ("title prompt TEXT") and, after each map line, what the map shows of every node
-// ("map nodes done open locked ...": finished, open to play, locked). While a level runs it
-// prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame pixels
-// from the top left). Back from the last map's results it prints "end HASH" over the screen
-// trace and every map's stored record.
+// WorldWatcher: prints the sample world's screens as they show, from the title and the cut-scene
+// through the world map into each of its maps in turn and back ("menu F title", "menu F
+// cutscene", "menu F map W L M", ..., F being the player's frame), in the form MenuWatcher prints
+// for one level. The screens, the level flow and the hero's control are the game's own. It
+// prints the title's prompt once the title has looked it up ("title prompt TEXT") and, after
+// each map line, what the map shows of every node ("map nodes done open locked ...": finished,
+// open to play, locked). While a level runs it prints the hero's rectangle on screen every 60
+// frames ("hero rect F X Y W H", frame pixels from the top left). Back from the last map's
+// results it prints "end HASH" over the screen trace and every map's stored record.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -49,5 +49,7 @@ private:
     int32_t screen;
     int32_t uiState;
     bool promptShown;
+    // "menu F cutscene" once the cut-scene after the title plays.
+    bool cutsceneShown;
     uint64_t trace;
 };

@@ -213,8 +213,9 @@ private:
     void CompleteAllLevels();
     void FirstBoot();
     void RunIntro();
-    // The scene's title, when it has one, hands over to the map screen.
-    void WatchTitle();
+    // The scene's title, when it has one, hands over to the intro and the map screen; false
+    // without one.
+    bool WatchTitle();
     void LeaveTitle(const Ref<TitleScreen>& title);
     void PlayIntroClip(int32_t mode);
     void OpenFirstLevel();

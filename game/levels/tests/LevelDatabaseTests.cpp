@@ -19,6 +19,7 @@
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
 
 namespace
 {
@@ -288,6 +289,34 @@ TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
     video->Tick();
     EXPECT_EQ(GameInput::GetLevel(), 0);
     EXPECT_EQ(Dones(), "true ");
+}
+
+// A host player that loads any URL and waits: the video stays on screen for the test to look at.
+class WaitingVideoPlayer final : public FullScreenVideoHostPlayer
+{
+public:
+    bool loadVideo(const std::string&) override { return true; }
+    void playVideoPlayer() override {}
+    void resume() override {}
+    void unloadPlayer() override {}
+    float videoWidth() override { return 192; }
+    float videoHeight() override { return 108; }
+    double currentTime() override { return 0; }
+    bool isPlaying() override { return true; }
+};
+
+TEST_F(WorldVideoTest, AWorldsVideoPlaysWithoutControlsAndIsSkippedByTouch)
+{
+    FullScreenVideoHost host;
+    host.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new WaitingVideoPlayer()); };
+    SetFullScreenVideoHost(host);
+    database->PlayVideo(selector, Str("intro"), done);
+    std::shared_ptr<ZintraFullScreenVideo> shown = ZintraFullScreenVideo::current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->videoViewController()->showsPlaybackControls);
+    EXPECT_NE(shown->skipButton(), nullptr) << "a touch shows the skip button";
+    shown->finish();
+    SetFullScreenVideoHost({});
 }
 
 TEST_F(WorldVideoTest, TheLoadsMayArriveInEitherOrderAndAMissingFileShowsNothing)
