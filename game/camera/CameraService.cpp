@@ -485,6 +485,7 @@ REDER_CLASS_BEGIN(CameraService, "", "CameraService")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IntroSettings, "", "IntroSettings")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(clipName);
     REDER_FIELD(preludePath);
     REDER_METHOD(PickPreludePath);

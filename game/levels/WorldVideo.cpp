@@ -90,7 +90,8 @@ void WorldVideo::CheckComplete()
     Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kSubtitleFolder));
     Ref<WorldVideo> self = this;
     playing = true;
-    FullScreenVideoBinding::Play(videoFile, scaling, false, subtitles ? subtitles : System::String::get_Empty(), folder,
+    // Control mode 2: the player skips by touch (a touch shows the skip button, a tap on it skips).
+    FullScreenVideoBinding::Play(videoFile, kControlMode, scaling, subtitles ? subtitles : System::String::get_Empty(), folder,
                                  System::Action::FromLambda([self] { self->Ended(); }),
                                  System::Action::FromLambda([] { PostOnCamera(LevelDatabase::VideoStartSound); }), nullptr,
                                  {0.0f, 0.0f, 0.0f, 1.0f}, false);

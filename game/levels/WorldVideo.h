@@ -17,6 +17,7 @@ class WorldVideo final : public System::Object
     REDER_CLASS(WorldVideo, System::Object);
 
     static constexpr int32_t kInputLevel = 20;
+    static constexpr int32_t kControlMode = 2;
     static constexpr float kInputHoldSeconds = 0.15f;
     static constexpr const char* kSubtitleFolder = "/Subtitles";
 

@@ -37,8 +37,8 @@ std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path)
     return ZintraFullScreenVideo::pathToUrl(path);
 }
 
-void FullScreenVideoTouchBegan()
+void FullScreenVideoTouchBegan(float x, float y)
 {
     if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
-        video->touchAction();
+        video->touchAt(x, y);
 }

@@ -16,7 +16,7 @@ inline constexpr uint64_t kStart = 14695981039346656037ull;
 
 // FNV-1a, continued from the given hash.
 uint64_t Mix(uint64_t hash, const uint8_t* bytes, size_t count);
-// Prints "menu F what" (F the player's frame) and folds `what` into the trace.
+// Prints "menu F what" (F the game's frame count) and folds `what` into the trace.
 void Show(uint64_t& trace, const std::string& what);
 // A hash as the end line prints it: 16 hex digits.
 std::string HashText(uint64_t hash);

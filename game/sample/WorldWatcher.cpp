@@ -24,8 +24,9 @@
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/MapSession.h"
+#include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/TitleScreen.h"
-#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/platform/SocialService.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
@@ -43,8 +44,8 @@ void WorldWatcher::Start()
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
     RederEngine::Physics2D::IgnoreLayerCollision(kHeroLayer, kCreatureLayer, true);
 
-    // The director ran its own start-up as the scene started (its object comes first); its
-    // stores kept in files are still loading, so the records are taken when the title goes on.
+    // The director ran its own start-up as the scene started (its object comes first) and took
+    // the title's hand-over; its stores kept in files are still loading.
     director = GameDirector::get_Instance();
     // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
     (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
@@ -52,24 +53,6 @@ void WorldWatcher::Start()
     ui = Cast<UIManager>(director->screenRoot->uiManager);
     results = director->screenRoot->resultsHost;
     Cast<MapScreenHost>(director->screenRoot->mapScreen)->map = map;
-
-    Ref<WorldWatcher> self = this;
-    title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
-    map->statistics = director->valueStore;
-}
-
-Ref<LevelAddress> WorldWatcher::FirstUnfinished()
-{
-    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
-    Ref<LevelAddress> at = New<LevelAddress>(0, 0, 0);
-    while (records->IsCompleted(at))
-    {
-        Ref<LevelAddress> next = database->GetNextAddress(at);
-        if (!next)
-            break;
-        at = next;
-    }
-    return at;
 }
 
 void WorldWatcher::Update()
@@ -104,25 +87,28 @@ void WorldWatcher::PollScreens()
     }
     if (screen == 1 && !promptShown)
         ShowPrompt();
+    if (screen == 1 && !cutsceneShown && FullScreenVideoBinding::get_IsPlaying())
+    {
+        cutsceneShown = true;
+        ScreenTrace::Show(trace, "cutscene");
+    }
     if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
         if (screen != 2 && screen != 3)
         {
-            if (screen == 6)
+            // From the title the map stands where the player's progress is; back from the
+            // results, on to the next map, or the end after the last.
+            Ref<LevelAddress> next = screen == 6 ? LevelDatabase::get_Instance()->GetNextAddress(address) : map->address;
+            if (!next)
             {
-                // Back from the results: on to the next map, or the end after the last.
-                Ref<LevelAddress> next = LevelDatabase::get_Instance()->GetNextAddress(address);
-                if (!next)
-                {
-                    ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
-                    ShowEnd();
-                    screen = 7;
-                    return;
-                }
-                address = next;
+                ShowMap();
+                ShowEnd();
+                screen = 7;
+                return;
             }
+            address = next;
             screen = 2;
-            ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
+            ShowMap();
         }
         if (screen == 2 && map->panel->IsShown() && !map->panel->IsSliding() && LevelAddress::OperatorEquals(map->panel->get_ShownAddress(), address))
         {
@@ -134,7 +120,6 @@ void WorldWatcher::PollScreens()
     if (screen == 3 && level)
     {
         screen = 4;
-        BuildShapes(level);
         ScreenTrace::Show(trace, "level " + ScreenTrace::AddressText(director->get_CurrentAddress()));
     }
     if (screen == 4 && level && ui->get_gameObject()->get_activeSelf() && !director->transition->get_IsBusy())
@@ -166,29 +151,13 @@ void WorldWatcher::ShowPrompt()
     std::printf("title prompt %s\n", text->ToUtf8().c_str());
 }
 
-void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
+void WorldWatcher::ShowMap()
 {
-    // The map is pointed by the stored records: a tap before they have loaded waits for the next.
-    if (!director->levelRecords)
-        return;
-    title->get_gameObject()->SetActive(false);
-    // The title draws over the last frame (it clears depth only); the map and the levels clear
-    // to the camera's colour again.
-    if (Ref<RederEngine::Camera> main = RederEngine::Camera::get_main())
-        main->set_clearFlags(kClearSolidColour);
-    records = director->levelRecords;
-    map->progress = records;
-    address = FirstUnfinished();
-    Ref<MapMenu> screens = director->screenRoot;
-    Cast<MapScreenHost>(screens->mapScreen)->PointAt(address, MapEntryRequest::kMapPointFlag);
-    screens->ShowScreen(screens->mapScreen);
-}
-
-void WorldWatcher::BuildShapes(const Ref<LevelRuntime>& level)
-{
-    Ref<System::Array<ShapeMesh>> shapes = level->get_gameObject()->GetComponentsInChildren<ShapeMesh>(true);
-    for (const Ref<ShapeMesh>& shape : *shapes)
-        shape->Rebuild();
+    ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
+    std::string nodes = "map nodes";
+    for (const Ref<MapMarkerSlot>& slot : *map->allSlots)
+        nodes += !slot->marker ? " none" : slot->marker->completed ? " done" : slot->marker->open ? " open" : " locked";
+    std::printf("%s\n", nodes.c_str());
 }
 
 void WorldWatcher::ShowHeroRect(const Ref<LevelRuntime>& level)
@@ -225,7 +194,7 @@ void WorldWatcher::ShowEnd()
     bool allDone = true;
     for (Ref<LevelAddress> at = New<LevelAddress>(0, 0, 0); at; at = database->GetNextAddress(at))
     {
-        Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(records->GetOrAddRecord(at)->ToBson());
+        Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(director->levelRecords->GetOrAddRecord(at)->ToBson());
         hash = ScreenTrace::Mix(hash, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()));
         allDone = allDone && ProgressRecord::FromBson(BsonCodec::Load(bytes))->completed;
     }
@@ -238,16 +207,15 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD(map);
     REDER_FIELD(uiPrefab);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
-    REDER_FIELD_ACCESS(records, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD_ACCESS(ui, kFieldPrivate);
     REDER_FIELD_ACCESS(results, kFieldPrivate);
     REDER_FIELD_ACCESS(screen, kFieldPrivate);
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
     REDER_FIELD_ACCESS(promptShown, kFieldPrivate);
+    REDER_FIELD_ACCESS(cutsceneShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
-    REDER_METHOD(OnTitleContinue);
 REDER_CLASS_END()

@@ -1,14 +1,15 @@
-// WorldWatcher: plays the sample world headless, from the title through the world map into each
-// of its maps in turn and back, and prints each screen as it shows ("menu F title", "menu F map
-// W L M", ..., F being the player's frame), in the form MenuWatcher prints for one level. The
-// screens, the level flow and the hero's control are the game's own; the watcher stands in only
-// for the title's hand-over (it points the map at the first map not yet finished and gives the
-// camera its colour clear back) and builds each
-// level's shapes from their outlines as the level starts, as an editor bakes them. It prints the
-// title's prompt once the title has looked it up ("title prompt TEXT"). While a level
-// runs it prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame
-// pixels from the top left). Back from the last map's results it prints "end HASH" over the
-// screen trace and every map's stored record.
+// WorldWatcher: prints the sample world's screens as they show, from the title and the cut-scene
+// through the world map into each of its maps in turn and back ("menu F title", "menu F
+// cutscene", "menu F map W L M", ..., F being the game's frame, which stands still while the
+// cut-scene pauses the game), in the form MenuWatcher prints for one level. The screens, the
+// level flow and the hero's control are the game's own; at start it wires what the world's data
+// does not carry yet (the layer matrix, the UI manager's registry slot, the director's screen
+// root and the map screen's map). It prints the title's prompt once the title has looked it up
+// ("title prompt TEXT") and, after each map line, what the map shows of every node ("map nodes
+// done open locked ...": finished, open to play, locked). While a level runs it prints the
+// hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame pixels from the top
+// left). Back from the last map's results it prints "end HASH" over the screen trace and every
+// map's stored record.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -16,8 +17,6 @@ class GameDirector;
 class LevelAddress;
 class LevelRuntime;
 class MapSession;
-class OutroFunction;
-class ProgressStore;
 class ResultsHost;
 class TitleScreen;
 class UIManager;
@@ -27,13 +26,11 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     REDER_CLASS(WorldWatcher, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kHeroRectEvery = 60;
-    static constexpr int32_t kClearSolidColour = 2;
     static constexpr int32_t kHeroLayer = 1;
     static constexpr int32_t kCreatureLayer = 9;
 
     void Start();
     void Update();
-    void OnTitleContinue(Ref<OutroFunction> outro);
 
     Ref<TitleScreen> title;
     Ref<MapSession> map;
@@ -41,9 +38,8 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
 
 private:
     void PollScreens();
-    // The first map of the world not finished yet (the last one when all are).
-    Ref<LevelAddress> FirstUnfinished();
-    void BuildShapes(const Ref<LevelRuntime>& level);
+    // "map M ..." and the nodes' states the map shows.
+    void ShowMap();
     void ShowHeroRect(const Ref<LevelRuntime>& level);
     // The keyboard's arrows and space reach the hero as the touch control's walks do.
     void SteerByKeys(const Ref<LevelRuntime>& level);
@@ -52,7 +48,6 @@ private:
     void ShowPrompt();
 
     Ref<GameDirector> director;
-    Ref<ProgressStore> records;
     Ref<LevelAddress> address;
     Ref<UIManager> ui;
     Ref<ResultsHost> results;
@@ -61,6 +56,8 @@ private:
     int32_t screen;
     int32_t uiState;
     bool promptShown;
+    // "menu F cutscene" once the cut-scene after the title plays.
+    bool cutsceneShown;
     uint64_t trace;
     float lastSteering;
 };

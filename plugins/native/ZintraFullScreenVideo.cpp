@@ -374,6 +374,20 @@ void ZintraFullScreenVideo::tapSkipButton()
         touchAction();
 }
 
+void ZintraFullScreenVideo::touchAt(float x, float y)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_SkipButton)
+        return;
+    const FullScreenVideoHost host = Host();
+    const ZintraVideoSkipButton::Frame frame = m_SkipButton->layout(host.rootWidth, host.rootHeight);
+    const bool onButton = x >= frame.left && x < frame.left + frame.width && y >= frame.top && y < frame.top + frame.height;
+    if (onButton && m_SkipButton->isVisibleAt(Now()))
+        tapSkipButton();
+    else
+        touchAction();
+}
+
 void ZintraFullScreenVideo::resumeIfPaused()
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);

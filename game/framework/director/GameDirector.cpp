@@ -23,7 +23,9 @@
 #include "game/input/GameInput.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/map/TitleScreen.h"
 #include "game/input/OrientedTouchControl.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/network/RecordService.h"
@@ -202,7 +204,7 @@ void GameDirector::FirstBoot()
     modeComponent->set_enabled(false);
     if (present)
         EnterPresentLevel(present);
-    else
+    else if (!WatchTitle())
         RunIntro();
 
     Ref<GameDirector> self = this;
@@ -277,6 +279,37 @@ void GameDirector::RunIntro()
     }
     Ref<GameDirector> self = this;
     AddFrameCallback(System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback> callback) { self->ResumeWhenReady(callback); }));
+}
+
+bool GameDirector::WatchTitle()
+{
+    Ref<TitleScreen> title = Cast<TitleScreen>(RederEngine::Object::FindObjectOfType(RederEngine::TypeOfClass<TitleScreen>()));
+    if (!RederEngine::Object::OperatorBool(title))
+        return false;
+    Ref<GameDirector> self = this;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([self, title](Ref<OutroFunction>) { self->LeaveTitle(title); }));
+    return true;
+}
+
+void GameDirector::LeaveTitle(const Ref<TitleScreen>& title)
+{
+    title->get_gameObject()->SetActive(false);
+    Ref<MapMenu> screens = screenRoot;
+    // The map opens where the player's progress stands.
+    Ref<System::Action> showMap = System::Action::FromLambda([screens] {
+        if (RederEngine::Object::OperatorBool(screens))
+            screens->ShowScreen(screens->mapScreen);
+    });
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    Ref<World> world = database ? database->get_CurrentWorld() : nullptr;
+    const bool clipNamed = introSettings && introSettings->clipName && introSettings->clipName->get_Length() > 0;
+    if (!clipNamed || !world || !RederEngine::Object::OperatorBool(world->resources))
+    {
+        showMap->Invoke();
+        return;
+    }
+    // The intro clip is one of the world's videos: it plays with its subtitles and skip, then the map.
+    database->PlayVideo(world->resources, introSettings->clipName, System::ActionOf<bool>::FromLambda([showMap](bool) { showMap->Invoke(); }));
 }
 
 void GameDirector::PlayIntroClip(int32_t mode)

@@ -36,6 +36,7 @@ class GameFlow;
 class GameService;
 class HeroTuning;
 class MapMenu;
+class TitleScreen;
 class RecordService;
 
 // A plain two-field request with a cleared flag.
@@ -212,6 +213,10 @@ private:
     void CompleteAllLevels();
     void FirstBoot();
     void RunIntro();
+    // The scene's title, when it has one, hands over to the intro and the map screen; false
+    // without one.
+    bool WatchTitle();
+    void LeaveTitle(const Ref<TitleScreen>& title);
     void PlayIntroClip(int32_t mode);
     void OpenFirstLevel();
     void ToggleVolume(const char* key);

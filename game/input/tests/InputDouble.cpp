@@ -44,6 +44,7 @@ struct InputStore
     InputFrame frame;
     Rooted<RederEngine::Camera> camera;
     bool orthographic = true;
+    int32_t clearFlags = 1;
     std::map<const System::Object*, Rect> colliders;
     std::set<const System::Object*> triggers;
     std::map<const System::Object*, std::pair<icall::Vector3ABI, icall::Vector3ABI>> boxes;
@@ -167,6 +168,8 @@ void InstallInputDouble()
         return RederEngine::Object::OperatorBool(camera) ? camera.Get() : nullptr;
     });
     EnterInternalCallOf<icall::Camera_get_orthographic>([](System::Object*) { return Store().orthographic; });
+    EnterInternalCallOf<icall::Camera_get_clearFlags>([](System::Object*) { return Store().clearFlags; });
+    EnterInternalCallOf<icall::Camera_set_clearFlags>([](System::Object*, int32_t flags) { Store().clearFlags = flags; });
     EnterInternalCallOf<icall::Camera_ScreenPointToRay_Injected>([](System::Object* self, const icall::Vector2ABI* point, int32_t, icall::RayABI* ray) {
         const icall::Vector3ABI at = CameraPosition(self);
         if (Store().orthographic)
@@ -216,6 +219,7 @@ Ref<RederEngine::Camera> MakeMainCamera(bool orthographic)
     Ref<RederEngine::Camera> camera = owner->AddComponent<RederEngine::Camera>();
     Store().camera = Rooted<RederEngine::Camera>(camera);
     Store().orthographic = orthographic;
+    Store().clearFlags = 1;
     return camera;
 }
 

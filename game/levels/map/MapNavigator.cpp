@@ -1,6 +1,7 @@
 #include "game/levels/map/MapNavigator.h"
 
 #include "api/core/GameObject.h"
+#include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/input/GameInput.h"
@@ -53,10 +54,17 @@ int32_t MapNavigator::get_Mode()
 
 Ref<RE::UI::Selectable> MapNavigator::FocusOf(const Ref<System::Object>& item)
 {
+    Ref<RE::UI::Selectable> focus;
     if (Ref<Hud> panel = As<Hud>(item))
-        return RE::Object::OperatorBool(panel) ? panel->focus : nullptr;
-    Ref<RE::UI::Selectable> own = As<RE::UI::Selectable>(item);
-    return RE::Object::OperatorBool(own) ? own : nullptr;
+        focus = RE::Object::OperatorBool(panel) ? panel->focus : nullptr;
+    else
+        focus = As<RE::UI::Selectable>(item);
+    if (!RE::Object::OperatorBool(focus))
+        return nullptr;
+    // The cursor frames a control by its rectangle: a panel laid out in the world (no target
+    // graphic, no rectangle transform) would make it throw every frame, so it is not navigated.
+    const bool framed = RE::Object::OperatorBool(focus->get_targetGraphic()) || RE::Object::OperatorBool(focus->GetComponent<RE::RectTransform>());
+    return framed ? focus : nullptr;
 }
 
 void MapNavigator::ReportModeChange()

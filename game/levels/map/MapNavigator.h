@@ -23,7 +23,8 @@ class MapNavigator final : public System::Object
     void Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level);
     void Update();
     void CancelAdjust();
-    // Focuses the item: a control, or a level panel's focus component; false when nothing took it.
+    // Focuses the item: a control, or a level panel's focus component; false when nothing took it
+    // (also for a control the cursor cannot frame: one without a rectangle).
     bool TrySelect(const Ref<System::Object>& item);
     void Release();
     int32_t get_Mode();

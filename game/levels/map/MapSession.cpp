@@ -97,7 +97,7 @@ bool MapSession::get_IsReady()
 void MapSession::Open(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& at)
 {
     Ref<MapHandle> link = handle;
-    Begin(source, at, System::Action::FromLambda([link] {
+    Begin(source, at ? at : ProgressAddress(source), System::Action::FromLambda([link] {
               if (link->map)
                   link->map->StartIdleTimer();
           }),
@@ -153,6 +153,21 @@ bool MapSession::IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress
 {
     Ref<LevelAddress> previous = source->GetPreviousAddress(slotAddress);
     return !previous || progress->IsCompleted(previous);
+}
+
+Ref<LevelAddress> MapSession::ProgressAddress(const Ref<LevelDatabase>& source)
+{
+    ResolveStores();
+    Ref<LevelAddress> at = New<LevelAddress>(source->currentWorld, 0, 0);
+    // Bounded, so a looping database cannot hang the map.
+    for (int32_t steps = 0; progress->IsCompleted(at); ++steps)
+    {
+        Ref<LevelAddress> next = source->GetNextAddress(at);
+        if (!next || steps > kWalkLimit)
+            break;
+        at = next;
+    }
+    return at;
 }
 
 void MapSession::Begin(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& at, const Ref<System::Action>& onDone, bool selectMode)
@@ -711,6 +726,7 @@ REDER_CLASS_BEGIN(MapSession, "", "MapSession")
     REDER_METHOD(OnDestroy);
     REDER_METHOD(Begin);
     REDER_METHOD(Open);
+    REDER_METHOD(ProgressAddress);
     REDER_METHOD(StartIdleTimer);
     REDER_METHOD(SyncAndRefresh);
     REDER_METHOD(DestroyMap);

@@ -51,7 +51,10 @@ class MapSession final : public RederEngine::MonoBehaviour
 
     // Builds the pages once, then refreshes every slot from the records and plays what is new.
     void Begin(const Ref<LevelDatabase>& database, const Ref<LevelAddress>& address, const Ref<System::Action>& onDone, bool selectMode);
+    // Without an address the map opens where the player stands: at ProgressAddress.
     void Open(const Ref<LevelDatabase>& database, const Ref<LevelAddress>& address);
+    // The first map of the current world not finished yet; the last map when all are.
+    Ref<LevelAddress> ProgressAddress(const Ref<LevelDatabase>& database);
     void StartIdleTimer();
     void SyncAndRefresh();
     void DestroyMap();

@@ -20,6 +20,7 @@ void TitleScreen::ctor()
     promptKeyTouch = Str("title_prompt_touch");
     promptKeyPad = Str("title_prompt_pad");
     shownLogo = -1;
+    foundClearFlags = -1;
 }
 
 void TitleScreen::Start()
@@ -34,12 +35,24 @@ void TitleScreen::Start()
             renderer->set_color(color);
         }
     if (Ref<RederEngine::Camera> main = RederEngine::Camera::get_main())
+    {
+        foundClearFlags = main->get_clearFlags();
         main->set_clearFlags(kClearDepthOnly);
+    }
     SoundEvents::Post(this, static_cast<uint32_t>(musicSound));
     if (camera)
         camera->set_transparencySortMode(kSortOrthographic);
     OpenIntro();
     PickLogo();
+}
+
+void TitleScreen::OnDisable()
+{
+    Ref<RederEngine::Camera> main = RederEngine::Camera::get_main();
+    if (foundClearFlags < 0 || !RederEngine::Object::OperatorBool(main))
+        return;
+    main->set_clearFlags(foundClearFlags);
+    foundClearFlags = -1;
 }
 
 void TitleScreen::OpenIntro()
@@ -201,8 +214,10 @@ REDER_CLASS_BEGIN(TitleScreen, "", "TitleScreen")
     REDER_FIELD(onContinue);
     REDER_FIELD(shownLogo);
     REDER_FIELD(promptText);
+    REDER_FIELD(foundClearFlags);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
+    REDER_METHOD(OnDisable);
     REDER_METHOD(OpenIntro);
     REDER_METHOD(PickLogo);
     REDER_METHOD(DismissIfNotStarted);

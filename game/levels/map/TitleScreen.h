@@ -41,6 +41,8 @@ class TitleScreen final : public ScreenBehaviour
     void ctor();
     void Start();
     void Update();
+    // The main camera clears as it did before the title again (the title clears depth only).
+    void OnDisable();
     void OpenIntro();
     void PickLogo();
     void DismissIfNotStarted();
@@ -76,6 +78,8 @@ class TitleScreen final : public ScreenBehaviour
     Ref<TitleContinueHandler> onContinue;
     int32_t shownLogo;
     Ref<System::String> promptText;
+    // The main camera's clear flags found at start; -1 without a camera.
+    int32_t foundClearFlags;
 private:
     bool PromptActive();
     // The animator's current state on layer 0 is the named one; false without an animator.

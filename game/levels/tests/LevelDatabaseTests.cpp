@@ -2,6 +2,7 @@
 // boundaries, sub-maps, and the bounds of the direct and the Try lookups; a world's contents on
 // entering and leaving, level opening from the world's sources, and the world video.
 #include <gtest/gtest.h>
+#include <fstream>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -19,6 +20,7 @@
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
 
 namespace
 {
@@ -288,6 +290,42 @@ TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
     video->Tick();
     EXPECT_EQ(GameInput::GetLevel(), 0);
     EXPECT_EQ(Dones(), "true ");
+}
+
+// A host player that loads any URL and waits: the video stays on screen for the test to look at.
+class WaitingVideoPlayer final : public FullScreenVideoHostPlayer
+{
+public:
+    WaitingVideoPlayer() { last = this; }
+    static inline WaitingVideoPlayer* last = nullptr;
+    bool loadVideo(const std::string&) override { return true; }
+    void playVideoPlayer() override {}
+    void resume() override {}
+    void unloadPlayer() override {}
+    float videoWidth() override { return 192; }
+    float videoHeight() override { return 108; }
+    double currentTime() override { return 0; }
+    bool isPlaying() override { return true; }
+};
+
+// The plug-in gets the video, its subtitle file (the selector's subtitles) and a skip by touch.
+TEST_F(WorldVideoTest, AWorldsVideoPlaysWithItsSubtitlesWithoutControlsAndIsSkippedByTouch)
+{
+    const std::string subtitles = testing::TempDir() + "world-video.en.srt";
+    std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
+    selector->subtitles = Str(subtitles.c_str());
+    FullScreenVideoHost host;
+    host.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new WaitingVideoPlayer()); };
+    SetFullScreenVideoHost(host);
+    database->PlayVideo(selector, Str("intro"), done);
+    std::shared_ptr<ZintraFullScreenVideo> shown = ZintraFullScreenVideo::current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->videoViewController()->showsPlaybackControls);
+    EXPECT_NE(shown->skipButton(), nullptr) << "a touch shows the skip button";
+    WaitingVideoPlayer::last->onPlayerReady();
+    EXPECT_TRUE(shown->hasSubtitles());
+    shown->finish();
+    SetFullScreenVideoHost({});
 }
 
 TEST_F(WorldVideoTest, TheLoadsMayArriveInEitherOrderAndAMissingFileShowsNothing)

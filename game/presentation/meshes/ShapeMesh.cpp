@@ -26,6 +26,12 @@ void ShapeMesh::ctor()
     color = {0.5f, 0.5f, 0.5f, 0.5f};
 }
 
+void ShapeMesh::Start()
+{
+    if (get_PointCount() > 0 && !Object::OperatorBool(get_EdgeMesh()))
+        Rebuild();
+}
+
 Ref<Mesh> ShapeMesh::get_EdgeMesh()
 {
     return Object::OperatorBool(edgeFilter) ? edgeFilter->get_sharedMesh() : nullptr;
@@ -319,6 +325,7 @@ REDER_CLASS_BEGIN(ShapeFillLink, "", "ShapeFillLink")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ShapeMesh, "", "ShapeMesh")
+    REDER_METHOD(Start);
     REDER_FIELD(edgeConfig);
     REDER_FIELD(edgeRenderer);
     REDER_FIELD(edgeFilter);

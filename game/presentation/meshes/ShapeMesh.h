@@ -61,6 +61,8 @@ class ShapeMesh : public RederEngine::MonoBehaviour
     static constexpr int32_t kFillRenderQueue = 2000;
 
     void ctor();
+    // A shape written with its points but no meshes (nothing baked it) builds itself once.
+    void Start();
 
     // edgeConfig as two cap indexes: low = v mod 16 - 1 (start caps), high = v div 16 - 1 (end caps).
     int32_t get_StartCapIndex() const { return edgeConfig % 16 - 1; }

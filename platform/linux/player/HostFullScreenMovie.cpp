@@ -163,9 +163,9 @@ void HostFullScreenMovieTryResume()
         movie->onPlayerTryResume();
 }
 
-void HostVideoTouchBegan()
+void HostVideoTouchBegan(float x, float y)
 {
     if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
         movie->handleTap();
-    FullScreenVideoTouchBegan();
+    FullScreenVideoTouchBegan(x, y);
 }

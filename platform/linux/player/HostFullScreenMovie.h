@@ -47,5 +47,6 @@ std::shared_ptr<AVKitVideoPlayback> CurrentFullScreenMovie();
 void PlayHostFullScreenMovie(const char* path, const float* color, int32_t controlMode, int32_t scalingMode);
 bool IsHostFullScreenMoviePlaying();
 void HostFullScreenMovieTryResume();
-// A touch began on the screen: the current movie and the full-screen video plug-in see it.
-void HostVideoTouchBegan();
+// A touch began at the point of the screen (in view points): the current movie and the
+// full-screen video plug-in see it.
+void HostVideoTouchBegan(float x, float y);

@@ -17,5 +17,6 @@ void PrintGameSoundTrace();
 void SetPlayerPluginAnswerSink(void (*sink)(const char* objectName, const char* methodName, const char* argument));
 // The full-screen video plug-in's file URL of a movie path; none when the path makes no URL.
 std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path);
-// A touch began on the screen: the full-screen video plug-in's current video sees it.
-void FullScreenVideoTouchBegan();
+// A touch began at the point of the screen (in view points): the full-screen video plug-in's
+// current video sees it.
+void FullScreenVideoTouchBegan(float x, float y);

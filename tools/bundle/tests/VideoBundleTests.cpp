@@ -3,6 +3,7 @@
 #include "tools/bundle/tests/BundleToolFixture.h"
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include "tools/video/VideoTestClipWriter.h"
 
 namespace
@@ -237,6 +238,10 @@ TEST_F(BundleToolTest, RawVideoFromLinesCopyAClipFileIntoTheStreamingAssets)
     std::filesystem::copy_file(Path("raw/Data/Raw/intro.webm"), Path("clip.webm"));
     ASSERT_EQ(Make("copied", "raw-video scene.webm from clip.webm\n").exitCode, 0);
     EXPECT_EQ(ReadBytes(Path("copied/Data/Raw/scene.webm")), ReadBytes(Path("clip.webm")));
+    std::ofstream(Path("clip.en.srt")) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n";
+    ASSERT_EQ(Make("subtitled", "raw-video scene.en.srt from clip.en.srt\n").exitCode, 0) << "a clip's subtitles beside it";
+    EXPECT_EQ(ReadBytes(Path("subtitled/Data/Raw/scene.en.srt")), ReadBytes(Path("clip.en.srt")));
+    EXPECT_NE(Make("generated-srt", "raw-video scene.srt generate 16 16 30 red:3\n").exitCode, 0) << "only clips are generated";
     const ToolRun outside = Make("outside", "raw-video scene.webm from ../clip.webm\n");
     EXPECT_NE(outside.exitCode, 0);
     EXPECT_NE(outside.err.find("leaves the description's folder"), std::string::npos) << outside.err;

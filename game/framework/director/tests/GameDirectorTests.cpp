@@ -15,7 +15,9 @@
 #include "game/input/GameInput.h"
 #include "game/input/OrientedTouchControl.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/map/TitleScreen.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/platform/SocialService.h"
 #include "game/plugins/CloudStorage.h"
@@ -176,6 +178,18 @@ TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroun
     EXPECT_NEAR(camera->backgroundAlpha, 0.5f, 1e-4f);
     RunActions(0.1f);
     EXPECT_EQ(camera->backgroundAlpha, 0.0f);
+}
+
+TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)
+{
+    Ref<TitleScreen> title = New<GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    StartUp();
+    Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+    director->screenRoot = root;
+    EXPECT_FALSE(root->IsCurrent(root->mapScreen));
+    title->Continue();
+    EXPECT_FALSE(title->get_gameObject()->get_activeSelf()) << "the title leaves";
+    EXPECT_TRUE(root->IsCurrent(root->mapScreen));
 }
 
 TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)

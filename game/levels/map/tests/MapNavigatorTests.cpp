@@ -75,6 +75,22 @@ TEST_F(MapNavigatorTest, ASubmitTapsTheLevelPanelThroughItsFocusComponent)
     EXPECT_EQ(taps, (std::vector<int32_t>{TouchEventArgs::kSyntheticPointer}));
 }
 
+// A panel laid out in the world, its tap target without a rectangle: the keyboard's navigation
+// leaves it alone instead of throwing from the cursor every frame.
+TEST_F(MapNavigatorTest, APanelTheCursorCannotFrameIsNotNavigated)
+{
+    Ref<Hud> panel = New<RE::GameObject>(Str("LevelPanel"))->AddComponent<Hud>();
+    Ref<RE::GameObject> target = New<RE::GameObject>(Str("Target"));
+    target->get_transform()->SetParent(panel->get_transform(), false);
+    panel->panelTarget = target->AddComponent<TouchTarget>();
+    panel->Build();
+    navigator->Init(panel, layer, -1);
+    EXPECT_NO_THROW(Frame());
+    EXPECT_NO_THROW(Frame());
+    EXPECT_FALSE(navigator->navigator->get_Current());
+    EXPECT_FALSE(navigator->TrySelect(panel));
+}
+
 TEST_F(MapNavigatorTest, TheAdjustingModeIsReportedOnEachChange)
 {
     Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Pager"));

@@ -69,6 +69,22 @@ TEST(MapSession, TheSlotAfterAJustCompletedOneIsNewlyOpenedAcrossAPage)
     EXPECT_FALSE(world.Slot(1, 1)->marker->open);
 }
 
+TEST(MapSession, OpenedWithoutAnAddressTheMapStandsOnTheFirstMapNotFinished)
+{
+    MapTestWorld world({2, 2});
+    EXPECT_TRUE(LevelAddress::OperatorEquals(world.map->ProgressAddress(world.database), world.At(0, 0))) << "nothing finished";
+    world.Complete(0, 0);
+    world.Complete(0, 1);
+    EXPECT_TRUE(LevelAddress::OperatorEquals(world.map->ProgressAddress(world.database), world.At(1, 0))) << "across a level";
+    world.map->Open(world.database, nullptr);
+    EXPECT_TRUE(LevelAddress::OperatorEquals(world.map->address, world.At(1, 0)));
+    EXPECT_EQ(world.map->avatar->get_Slot().Get(), world.Slot(1, 0).Get());
+
+    world.Complete(1, 0);
+    world.Complete(1, 1);
+    EXPECT_TRUE(LevelAddress::OperatorEquals(world.map->ProgressAddress(world.database), world.At(1, 1))) << "all finished: the last";
+}
+
 TEST(MapSession, ARefreshRevealsAFinishedLevelOnlyWhenItsShownCountChanged)
 {
     MapTestWorld world({3});

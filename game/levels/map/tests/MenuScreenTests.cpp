@@ -196,6 +196,29 @@ TEST_F(MenuScreenTest, ThePromptFollowsTheInputModeAndTheDeveloperBackSkipsTheOu
     EXPECT_EQ(withOutro, (std::vector<bool>{false}));
 }
 
+TEST_F(MenuScreenTest, TheTitleClearsDepthOnlyWhileItShowsAndGivesTheCameraItsClearBack)
+{
+    constexpr int32_t kSolidColour = 2;
+    Ref<RederEngine::Camera> camera = GameTests::MakeMainCamera(true);
+    camera->set_clearFlags(kSolidColour);
+    Ref<TitleScreen> title = New<RederEngine::GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->logos = New<List<TitleLogo>>();
+    title->Start();
+    EXPECT_EQ(camera->get_clearFlags(), TitleScreen::kClearDepthOnly) << "the title draws over the last frame";
+    title->OnDisable();
+    EXPECT_EQ(camera->get_clearFlags(), kSolidColour) << "the screens after the title clear to the camera's colour";
+
+    camera->set_clearFlags(1);
+    title->OnDisable();
+    EXPECT_EQ(camera->get_clearFlags(), 1) << "given back once: a later camera set-up stays";
+    Ref<TitleScreen> alone = New<RederEngine::GameObject>(Str("Lone title"))->AddComponent<TitleScreen>();
+    alone->logos = New<List<TitleLogo>>();
+    GameTests::ResetInput();
+    alone->Start();
+    alone->OnDisable();
+    EXPECT_EQ(alone->foundClearFlags, -1) << "no camera, nothing to give back";
+}
+
 TEST_F(MenuScreenTest, ALanguageWithoutALogoShowsTheFirst)
 {
     Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));

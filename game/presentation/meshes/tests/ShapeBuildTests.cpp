@@ -87,6 +87,23 @@ TEST_F(ShapeBuildTest, ARebuildWithoutFillRemovesTheFillChild)
     EXPECT_EQ(square->get_EdgeMaterial().Get(), atlas->material.Get());
 }
 
+TEST_F(ShapeBuildTest, AShapeWithPointsBuildsAtStartOnlyWhenNothingBuiltItBefore)
+{
+    Ref<ShapeMesh> square = MakeSquare();
+    square->Start();
+    Ref<RederEngine::Mesh> built = square->get_EdgeMesh();
+    ASSERT_TRUE(Object::OperatorBool(built)) << "written with points only, as a bundle writes it";
+    EXPECT_GT(built->get_vertexCount(), 0);
+    EXPECT_TRUE(Object::OperatorBool(square->get_FillMesh()));
+
+    square->Start();
+    EXPECT_EQ(square->get_EdgeMesh().Get(), built.Get()) << "a built shape keeps its meshes";
+
+    Ref<ShapeMesh> empty = MakeShape(style, {});
+    empty->Start();
+    EXPECT_FALSE(Object::OperatorBool(empty->get_EdgeMesh())) << "nothing to build";
+}
+
 TEST_F(ShapeBuildTest, TwoPointsBuildTheirRunWithoutFillAndACollierQuadFromTheStart)
 {
     Ref<ShapeMesh> strip = MakeStrip();

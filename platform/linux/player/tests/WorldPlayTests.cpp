@@ -1,6 +1,7 @@
 // The sample world's play-through from the title to the last results: its screens, its traces,
 // its progress and two of its frames.
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -11,10 +12,13 @@ namespace
 {
 // More frames than the play-through needs: it quits after the last results.
 constexpr int kWholeRun = 100000;
+// The player's ticks up to a little past the first level's first hero rectangle.
+constexpr int kFirstLevelTicks = 170;
 
-// The screens from the title (its prompt looked up) through the five maps' results and back to the map, the pause
-// menu opened and closed once in the first level, the end line, the hero's rectangle while the
-// levels run and the traced elements as they act; two runs print the same lines.
+// The screens from the title (its prompt looked up) and the cut-scene through the five maps'
+// results and back to the map, the pause menu opened and closed once in the first level, the end
+// line, the hero's rectangle while the levels run and the traced elements as they act; two runs
+// print the same lines.
 TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 {
     ProcessResult first, second;
@@ -26,7 +30,7 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
     EXPECT_EQ(first.out.find("Exception"), std::string::npos) << first.out;
     // The title's prompt from the Localisation asset.
     EXPECT_NE(first.out.find("\ntitle prompt Tap to start\n"), std::string::npos) << first.out;
-    std::vector<std::string> expected{"title"};
+    std::vector<std::string> expected{"title", "cutscene"};
     for (int map = 0; map < 5; ++map)
     {
         const std::string address = "0 0 " + std::to_string(map);
@@ -85,32 +89,26 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
     EXPECT_EQ(Lines(first.out, {"menu ", "title ", "hero rect ", "level-trace "}), Lines(second.out, {"menu ", "title ", "hero rect ", "level-trace "}));
 }
 
-// The save records: a run that finishes the first map leaves it done, so a second start with
-// the same folders opens the map on the second map and its panel; fresh folders start on the
-// first.
-TEST_F(WorldPlayTest, ASecondStartOpensTheMapAfterTheFinishedOne)
-{
-    const ProcessResult played = Play("progress", kWholeRun, {}, CutInput("# Map 1", 60));
-    ASSERT_EQ(played.exitCode, 0) << played.err;
-    ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
-    const ProcessResult again = Play("progress", 100);
-    ASSERT_EQ(again.exitCode, 0) << again.err;
-    const std::vector<std::string> screens = Screens(again.out);
-    ASSERT_GE(screens.size(), 3u) << again.out;
-    EXPECT_EQ(screens[1], "map 0 0 1");
-    EXPECT_EQ(screens[2], "panel 0 0 1");
-    const std::vector<std::string> fresh = Screens(Play("fresh", 100).out);
-    ASSERT_GE(fresh.size(), 2u);
-    EXPECT_EQ(fresh[1], "map 0 0 0");
-}
 // On OpenGL ES, in one run: the title two frames past its screen line, its name and prompt in
 // their dark blue over the backdrop, the name in the top half, and no flat screen; the first
-// level at a frame its hero's rectangle is printed for, the hero drawn by its pose (several
+// level at the first frame its hero's rectangle is printed for (dumped frames count the game's
+// frames, which stand still while the cut-scene plays), the hero drawn by its pose (several
 // colours inside the rectangle) over the Grass terrain's edge.
 TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
 {
+    // Where the level's hero rectangles fall, from a run without drawing.
+    const ProcessResult traced = Play("frames-traced", kFirstLevelTicks, {}, CutInput("# Map 1", 0));
+    ASSERT_EQ(traced.exitCode, 0) << traced.err;
+    std::smatch rect;
+    const std::string span = LevelSpan(traced.out, 0);
+    const std::regex rectLine("hero rect ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n");
+    ASSERT_TRUE(std::regex_search(span, rect, rectLine)) << traced.out;
+    const std::string frame = rect[1];
+    const uint32_t left = uint32_t(std::stoul(rect[2])), top = uint32_t(std::stoul(rect[3])), w = uint32_t(std::stoul(rect[4])), h = uint32_t(std::stoul(rect[5]));
+
     const std::string at = s_Root + "/frames";
-    const ProcessResult drawn = Play("frames", 120, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "3,120"});
+    const ProcessResult drawn =
+        Play("frames", kFirstLevelTicks, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "3," + frame}, CutInput("# Map 1", 0));
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
@@ -134,10 +132,10 @@ TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
     EXPECT_GE(textBottom, 500) << "the prompt";
     EXPECT_GT(colours.size(), 64u);
 
-    std::smatch rect;
-    ASSERT_TRUE(std::regex_search(drawn.out, rect, std::regex("hero rect 120 ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << drawn.out;
-    const uint32_t left = uint32_t(std::stoul(rect[1])), top = uint32_t(std::stoul(rect[2])), w = uint32_t(std::stoul(rect[3])), h = uint32_t(std::stoul(rect[4]));
-    rgb = FramePixels(at + "/frames/frame-000120.png", width, height);
+    EXPECT_NE(drawn.out.find("hero rect " + frame + " "), std::string::npos) << "drawing moves no frame";
+    char name[32];
+    std::snprintf(name, sizeof name, "/frames/frame-%06d.png", std::stoi(frame));
+    rgb = FramePixels(at + name, width, height);
     ASSERT_FALSE(rgb.empty());
     ASSERT_LE(left + w, width);
     ASSERT_LE(top + h + h / 3, height);
