@@ -57,12 +57,10 @@ TEST_F(WorldCreatureTest, ALevelFrameShowsACreatureAsItsPose)
     const ProcessResult done = Play("creature-frames", kUntilQuit, {}, CutInput("# Map 2", 60));
     ASSERT_EQ(done.exitCode, 0) << done.err;
     ASSERT_NE(done.out.find(" results 0 0 1\n"), std::string::npos) << done.out;
-    // The title's touch and the panel's tap, as the play-through's first map has them.
-    const std::string input = s_Root + "/creature-frames.input";
-    std::ofstream(input) << "@+20 touch 1 began 187 333\n@+2 touch 1 ended 187 333\n@+53 touch 2 began 187 130\n@+2 touch 2 ended 187 130\n@+100 quit\n";
+    const std::string input = StartInput("creature-frames", "@+100 quit\n");
     const std::string at = s_Root + "/creature-frames/frames";
     // The level starts at frame 91; by 120 the patrolling walker is in view beside the hero.
-    const ProcessResult drawn = Play("creature-frames", 120, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "120"}, input);
+    const ProcessResult drawn = Play("creature-frames", kUntilQuit, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "120"}, input);
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;

@@ -17,15 +17,8 @@ class WorldLogicTest : public WorldPlayTest
 
 // The title, the map and the second level's walk, the level's panel open at once on a second
 // start (the first map is finished): the first taps of the second level's block.
-std::string LogicSecondStartInput(const std::string& at)
-{
-    const std::string path = at + "/second-start.input";
-    std::ofstream input(path);
-    input << "@+20 touch 1 began 187 333\n@+2 touch 1 ended 187 333\n@+53 touch 2 began 187 130\n@+2 touch 2 ended 187 130\n";
-    for (int tap = 0; tap < 2; ++tap)
-        input << "@+" << (tap == 0 ? 18 : 58) << " touch 3 began 360 333\n@+2 touch 3 ended 360 333\n";
-    return path;
-}
+// Two taps on the ground right of the hero as the second map opens, then the run quits.
+constexpr const char* kSecondStartTaps = "@+18 touch 3 began 360 333\n@+2 touch 3 ended 360 333\n@+58 touch 3 began 360 333\n@+2 touch 3 ended 360 333\n@+60 quit\n";
 
 // Every family's line, once, while the second level runs, in the order the hero meets them (the
 // plate's chain in one frame, the trigger's through the switch into the timed logic), and the
@@ -75,7 +68,7 @@ TEST_F(WorldLogicTest, ALevelFrameShowsTheTerrainEdgeAndThePieces)
     const ProcessResult first = Play("logic-frames", kThroughSecondLevel, {}, CutInput("# Map 1", 60));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string at = s_Root + "/logic-frames";
-    const ProcessResult drawn = Play("logic-frames", 122, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "122"}, LogicSecondStartInput(at));
+    const ProcessResult drawn = Play("logic-frames", 100000, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "122"}, StartInput("logic-second-start", kSecondStartTaps));
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;

@@ -62,9 +62,8 @@ TEST_F(WorldMotionTest, TheFourthLevelsFrameShowsItsTerrainAndPieces)
     ASSERT_EQ(seeded.exitCode, 0) << seeded.err;
     ASSERT_NE(seeded.out.find(" results 0 0 2\n"), std::string::npos) << seeded.out;
 
-    // The title's tap, the panel's tap, and a few frames of the level.
-    const std::string input = s_Root + "/motion-frames.input";
-    std::ofstream(input) << "@+20 touch 1 began 187 333\n@+2 touch 1 ended 187 333\n@+53 touch 2 began 187 130\n@+2 touch 2 ended 187 130\n@+50 quit\n";
+    // The title, the cut-scene, the panel's tap, and a few frames of the level.
+    const std::string input = StartInput("motion-frames", "@+90 quit\n");
     const std::string at = s_Root + "/motion-frames/frames";
     const ProcessResult drawn = Play("motion-frames", 100000, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", "120"}, input);
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)

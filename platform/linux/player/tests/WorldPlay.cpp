@@ -107,3 +107,25 @@ std::string WorldPlayTest::CutInput(const std::string& marker, int after)
     std::ofstream(path) << text.substr(0, at) << "\n@+" << after << " quit\n";
     return path;
 }
+
+std::string WorldPlayTest::StartInput(const std::string& name, const std::string& more)
+{
+    const std::string text = ReadFile(s_Input);
+    const std::string marker = "\n# Map 0";
+    size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    // The marker's comment, then the panel's two touch lines.
+    size_t end = at + marker.size();
+    for (int lines = 0; lines < 2 && end != std::string::npos;)
+    {
+        end = text.find('\n', end + 1);
+        if (end != std::string::npos && text.compare(end + 1, 2, "@+") == 0)
+        {
+            ++lines;
+            end = text.find('\n', end + 1) - 1;
+        }
+    }
+    const std::string path = s_Root + "/" + name + ".input";
+    std::ofstream(path) << text.substr(0, end == std::string::npos ? std::string::npos : end + 1) << "\n" << more;
+    return path;
+}

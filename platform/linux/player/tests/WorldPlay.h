@@ -30,6 +30,10 @@ protected:
     // The world's input up to the block that starts with `marker` (e.g. "# Map 1"), then a quit
     // `after` frames later; the file's path.
     static std::string CutInput(const std::string& marker, int after);
+    // A start that goes straight into the level the map opens on: the world's input through the
+    // title and the cut-scene, the first map's tap on its level panel, then `more` (event lines,
+    // a quit among them); the file's path.
+    static std::string StartInput(const std::string& name, const std::string& more);
 
     static std::string s_Root;
     static std::string s_Bundle;
