@@ -20,10 +20,27 @@ inline std::vector<std::string> TakeCalls()
     return calls;
 }
 
-// Posts and stops reach no kit: tests of the game read them as the recording's lines.
+// The banks the kit was asked to load and unload, as "load NAME" and "unload NAME".
+inline std::vector<std::string>& KitBankCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Posts and stops reach no kit: tests of the game read them as the recording's lines; bank loads
+// are kept in KitBankCalls.
 inline void InstallSoundKitDouble()
 {
     EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t, uint64_t, uint32_t) { return int32_t(AkSoundEngine::kSuccess); });
+    EnterInternalCallOf<icall::AkSoundEngine_LoadBank>([](ManagedStringRef name, uint32_t* bankID) {
+        KitBankCalls().push_back("load " + std::string(name.ToCoreString().c_str()));
+        *bankID = 0;
+        return int32_t(AkSoundEngine::kSuccess);
+    });
+    EnterInternalCallOf<icall::AkSoundEngine_UnloadBank>([](ManagedStringRef name) {
+        KitBankCalls().push_back("unload " + std::string(name.ToCoreString().c_str()));
+        return int32_t(AkSoundEngine::kSuccess);
+    });
     EnterInternalCallOf<icall::AkSoundEngine_StopPlayingID>([](uint32_t) {});
     EnterInternalCallOf<icall::AkSoundEngine_StopAll>([](uint64_t) {});
 }
