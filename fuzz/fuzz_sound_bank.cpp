@@ -1,10 +1,13 @@
-// Sound banks and media headers from outside: the first byte picks what the rest is. Bit 0 set:
+// Sound banks and media headers from outside: the first byte picks what the rest is. Bit 3 set:
+// a whole media for the kit's codecs (PCM, Vorbis, IMA ADPCM). Bit 0 set:
 // a media header for the header parser (bit 1 keeps the channel word). Bit 2 set: one hierarchy
 // item's payload, of the kind the next byte names, in a bank of our own writer beside an action
 // its events may name. Otherwise: a bank image for the bank manager, loaded in place (bit 1) or
 // copied, its events posted and their voices mixed, then cleared again.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 #include "engine/audio/banks/BankManager.h"
 #include "engine/audio/banks/MediaHeader.h"
@@ -69,6 +72,30 @@ void WriteSeeds()
              .Hierarchy({HierarchyItem(2, SoundPayload(played)), HierarchyItem(3, ActionPayload(ActionItem{31, 0x0403, 30, 0, {{15, 1}}, {}, PlayKindPart(3)})),
                          HierarchyItem(4, EventPayload(32, {31}))})
              .Bytes());
+    // Banks whose events play Vorbis and IMA ADPCM media, pause, seek and set the volume.
+    std::vector<float> tone(960);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * float(i % 48) / 48.0f;
+    const std::vector<ActionItem> actions = {
+        ActionItem{31, 0x0403, 30, 0, {}, {}, PlayKindPart(3)},
+        ActionItem{33, 0x0202, 30, 0, {}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()},
+        ActionItem{34, 0x1E02, 30, 0, {}, {}, ByteWriter().U8(1).F32(0.5f).F32(0).F32(0).U8(0).Packed(0).Data()},
+        ActionItem{35, 0x0A02, 30, 0, {}, {}, ByteWriter().U8(4).U8(1).F32(-3.0f).F32(0).F32(0).Packed(0).Data()},
+        ActionItem{36, 0x0302, 30, 0, {}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()}};
+    for (const auto& [name, coded] : {std::pair{"bank-vorbis", VorbisMedia(tone, 1, 48000)}, std::pair{"bank-adpcm", ImaAdpcmMedia(tone, 1, 48000, 256)}})
+    {
+        played.mediaSize = uint32_t(coded.size());
+        std::vector<std::vector<uint8_t>> items = {HierarchyItem(2, SoundPayload(played))};
+        std::vector<uint32_t> ids;
+        for (const ActionItem& action : actions)
+        {
+            items.push_back(HierarchyItem(3, ActionPayload(action)));
+            ids.push_back(action.id);
+        }
+        items.push_back(HierarchyItem(4, EventPayload(32, ids)));
+        Seed(name, 0, BankWriter().Header(135, 3, 16).Media({MediaItem{3, coded, {}}}).Hierarchy(items).Bytes());
+        Seed((std::string(name) + "-media").c_str(), 8, coded);
+    }
     auto item = [](const char* name, uint8_t kind, std::vector<uint8_t> payload) {
         payload.insert(payload.begin(), kind);
         Seed(name, 4, payload);
@@ -162,6 +189,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::exit(0);
     }
     AK::ResetStandIn();
+    AK::RegisterGameObj(1, "fuzz");
     s_Manager = new BankManager(BankManager::Variant::Direct);
     static MusicHandler music;
     s_Manager->SetHierarchyExtension(&music);
@@ -178,7 +206,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t length = size - 1;
     uint8_t* copy = static_cast<uint8_t*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
     std::memcpy(copy, data + 1, length);
-    if ((selector & 4) != 0 && length >= 1)
+    if ((selector & 8) != 0)
+    {
+        // The kit's codecs over a whole media, as voices and load-time decoding give it.
+        AK::DecodedMedia decoded;
+        std::string error;
+        AK::DecodeMediaToPcm(copy, static_cast<uint32_t>(length), decoded, error);
+    }
+    else if ((selector & 4) != 0 && length >= 1)
     {
         const std::vector<uint8_t> bank = BankAroundItem(copy[0], copy + 1, length - 1);
         s_Manager->LoadBankFromMemory(bank.data(), static_cast<uint32_t>(bank.size()), false, nullptr);

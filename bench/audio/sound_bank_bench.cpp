@@ -159,6 +159,7 @@ std::vector<uint8_t> VoiceBank()
 void BM_MixVoices(benchmark::State& state)
 {
     BankManager& manager = Manager();
+    AK::RegisterGameObj(1, "bench");
     const std::vector<uint8_t> bank = VoiceBank();
     if (manager.LoadBankFromMemory(bank.data(), uint32_t(bank.size()), false, nullptr) != AK::ResultSuccess)
         state.SkipWithError("load failed");

@@ -64,6 +64,9 @@ uint64_t SoundKitID(const Ref<RederEngine::GameObject>& gameObject)
     return uint64_t(uint32_t(gameObject->GetInstanceID()));
 }
 
+// The kit's name for every game object at once: global switches and game parameters.
+constexpr uint64_t kEveryGameObject = ~uint64_t(0);
+
 // Keeps "FRAME CALL ARGS"; the call's result code.
 int32_t Record(const std::string& call, const std::string& arguments)
 {
@@ -78,7 +81,8 @@ int32_t Record(const std::string& call, const std::string& arguments)
     const std::string line = std::to_string(RederEngine::Time::get_renderedFrameCount()) + " " + call + (arguments.empty() ? "" : " ") + arguments;
     statics.log->Add(Str(line.c_str()));
     int32_t code = AkSoundEngine::kSuccess;
-    statics.results->TryGetValue(Str(call.c_str()), code);
+    if (!statics.results->TryGetValue(Str(call.c_str()), code))
+        code = AkSoundEngine::kSuccess;
     return code;
 }
 } // namespace
@@ -144,62 +148,96 @@ bool AkSoundEngine::IsKnownObject(Ref<RederEngine::GameObject> gameObject)
 
 void AkSoundEngine::RegisterObject(Ref<RederEngine::GameObject> gameObject)
 {
-    if (!IsKnownObject(gameObject))
-        SoundKitStatics().known->Add(gameObject);
+    if (IsKnownObject(gameObject))
+        return;
+    SoundKitStatics().known->Add(gameObject);
+    if (SoundKitID(gameObject) != 0)
+        InternalCall<icall::AkSoundEngine_RegisterGameObj>()(SoundKitID(gameObject), {gameObject->get_name().Get()});
 }
 
 int32_t AkSoundEngine::RegisterGameObj(Ref<RederEngine::GameObject> gameObject, Ref<System::String> name)
 {
     const int32_t code = Record("RegisterGameObj", NameOf(gameObject) + " " + Text(name));
-    if (code == kSuccess)
-        RegisterObject(gameObject);
-    return code;
+    if (code != kSuccess)
+        return code;
+    if (!IsKnownObject(gameObject))
+        SoundKitStatics().known->Add(gameObject);
+    if (SoundKitID(gameObject) == 0)
+        return kFail;
+    return InternalCall<icall::AkSoundEngine_RegisterGameObj>()(SoundKitID(gameObject), {name.Get()});
 }
 
 int32_t AkSoundEngine::UnregisterGameObj(Ref<RederEngine::GameObject> gameObject)
 {
     SoundKitStatics().known->Remove(gameObject);
-    return Record("UnregisterGameObj", NameOf(gameObject));
+    const int32_t code = Record("UnregisterGameObj", NameOf(gameObject));
+    return code == kSuccess ? InternalCall<icall::AkSoundEngine_UnregisterGameObj>()(SoundKitID(gameObject)) : code;
 }
 
 int32_t AkSoundEngine::SetObjectPosition(Ref<RederEngine::GameObject> gameObject, RederEngine::Vector3 position, RederEngine::Vector3 front,
                                          RederEngine::Vector3 top)
 {
-    return Record("SetObjectPosition", NameOf(gameObject) + " " + Vector(position) + " " + Vector(front) + " " + Vector(top));
+    const int32_t code = Record("SetObjectPosition", NameOf(gameObject) + " " + Vector(position) + " " + Vector(front) + " " + Vector(top));
+    if (code != kSuccess)
+        return code;
+    const float transform[9] = {position.x, position.y, position.z, front.x, front.y, front.z, top.x, top.y, top.z};
+    return InternalCall<icall::AkSoundEngine_SetPosition>()(SoundKitID(gameObject), transform);
 }
+
+namespace
+{
+// Without an object the switch is the global one; an object is registered with the kit first.
+int32_t SwitchInKit(uint32_t group, uint32_t state, const Ref<RederEngine::GameObject>& gameObject)
+{
+    uint64_t id = kEveryGameObject;
+    if (gameObject.Get() != nullptr)
+    {
+        AkSoundEngine::RegisterObject(gameObject);
+        id = SoundKitID(gameObject);
+    }
+    return InternalCall<icall::AkSoundEngine_SetSwitch>()(group, state, id);
+}
+} // namespace
 
 int32_t AkSoundEngine::SetSwitch(Ref<System::String> group, Ref<System::String> state, Ref<RederEngine::GameObject> gameObject)
 {
-    return Record("SetSwitch", Text(group) + " " + Text(state) + " " + NameOf(gameObject));
+    const int32_t code = Record("SetSwitch", Text(group) + " " + Text(state) + " " + NameOf(gameObject));
+    if (code != kSuccess || !group || !state)
+        return code;
+    return SwitchInKit(SoundKitNameID(group->ToUtf8()), SoundKitNameID(state->ToUtf8()), gameObject);
 }
 
 int32_t AkSoundEngine::SetSwitch(uint32_t group, uint32_t state, Ref<RederEngine::GameObject> gameObject)
 {
-    return Record("SetSwitch", std::to_string(group) + " " + std::to_string(state) + " " + NameOf(gameObject));
+    const int32_t code = Record("SetSwitch", std::to_string(group) + " " + std::to_string(state) + " " + NameOf(gameObject));
+    return code == kSuccess ? SwitchInKit(group, state, gameObject) : code;
 }
 
 void AkSoundEngine::SetGameParameter(Ref<System::String> name, float value)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", double(value));
-    Record("SetRTPCValue", Text(name) + " " + buffer);
+    if (Record("SetRTPCValue", Text(name) + " " + buffer) == kSuccess && name)
+        InternalCall<icall::AkSoundEngine_SetRTPCValue>()(SoundKitNameID(name->ToUtf8()), value, kEveryGameObject);
 }
 
 int32_t AkSoundEngine::LoadFilePackage(Ref<System::String> name, uint32_t& packageId)
 {
+    packageId = 0;
     const int32_t code = Record("LoadFilePackage", Text(name));
-    packageId = code == kSuccess ? ++SoundKitStatics().lastPackageId : 0;
-    return code;
+    return code == kSuccess ? InternalCall<icall::AkSoundEngine_LoadFilePackage>()({name.Get()}, &packageId) : code;
 }
 
 int32_t AkSoundEngine::UnloadAllFilePackages()
 {
-    return Record("UnloadAllFilePackages", "");
+    const int32_t code = Record("UnloadAllFilePackages", "");
+    return code == kSuccess ? InternalCall<icall::AkSoundEngine_UnloadAllFilePackages>()() : code;
 }
 
 int32_t AkSoundEngine::AddBasePath(Ref<System::String> folder)
 {
-    return Record("AddBasePath", Text(folder));
+    const int32_t code = Record("AddBasePath", Text(folder));
+    return code == kSuccess ? InternalCall<icall::AkSoundEngine_AddBasePath>()({folder.Get()}) : code;
 }
 
 int32_t AkSoundEngine::LoadBank(Ref<System::String> name, uint32_t& bankID)
@@ -278,6 +316,14 @@ REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_PostEvent);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_StopPlayingID);
     REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_StopAll);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_RegisterGameObj);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_UnregisterGameObj);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_SetPosition);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_SetSwitch);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_SetRTPCValue);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_LoadFilePackage);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_UnloadAllFilePackages);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_AddBasePath);
     REDER_STATICS();
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);
@@ -286,7 +332,6 @@ REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_STATIC_FIELD(results);
     REDER_STATIC_FIELD(bankCounts);
     REDER_STATIC_FIELD(lastPlayingId);
-    REDER_STATIC_FIELD(lastPackageId);
     REDER_STATIC_METHOD_SIGNATURE(PostEvent, uint32_t(uint32_t, Ref<RederEngine::GameObject>));
     REDER_STATIC_METHOD_SIGNATURE(PostEvent, uint32_t(Ref<System::String>, Ref<RederEngine::GameObject>));
     REDER_METHOD(StopPlayingID);

@@ -1,8 +1,8 @@
 // The sound kit's managed face, recording: every call is kept as a line "FRAME CALL ARGS" (the
-// rendered frame, the call's name, its arguments, objects by name) that tests and the player read.
-// Events posted by ID or by name reach the kit, which plays them, and so do the stops; the other
-// calls are only recorded. Playing IDs count up from 1; every call answers result code 1 unless
-// a test has set another for it.
+// rendered frame, the call's name, its arguments, objects by name) that tests and the player read,
+// and then reaches the kit: posts and stops, game objects and their positions, switches, game
+// parameters, file packages and base paths. Playing IDs count up from 1; a call answers the kit's
+// result code, or the code a test has set for it (the kit is then not called).
 // Banks by name go through the reference-counted bank manager.
 #pragma once
 #include <string>
@@ -34,7 +34,6 @@ class AkSoundEngine final : public System::Object
         Ref<System::Collections::Generic::Dictionary<System::String, int32_t>> results;
         Ref<System::Collections::Generic::Dictionary<System::String, int32_t>> bankCounts;
         uint32_t lastPlayingId;
-        uint32_t lastPackageId;
     };
 
     // Registers the object when needed and posts the event on it in the kit; the playing ID.
@@ -50,6 +49,7 @@ class AkSoundEngine final : public System::Object
     static int32_t UnregisterGameObj(Ref<RederEngine::GameObject> gameObject);
     static int32_t SetObjectPosition(Ref<RederEngine::GameObject> gameObject, RederEngine::Vector3 position, RederEngine::Vector3 front,
                                      RederEngine::Vector3 top);
+    // Names go to the kit as their IDs (SoundKitNameID); without an object the switch is global.
     static int32_t SetSwitch(Ref<System::String> group, Ref<System::String> state, Ref<RederEngine::GameObject> gameObject);
     static int32_t SetSwitch(uint32_t group, uint32_t state, Ref<RederEngine::GameObject> gameObject);
     // A global game parameter (recorded as SetRTPCValue).

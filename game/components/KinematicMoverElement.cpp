@@ -28,6 +28,9 @@ void KinematicMoverElement::EnsureMover()
     if (mover)
         return;
     mover = get_gameObject()->AddComponent<KinematicBodyPoseAnimator>();
+    // Nothing is pending until the first move: an enabled animator without a state would step
+    // toward no pose.
+    mover->set_enabled(false);
     mover->poses = poses;
     mover->extraWait = extraWait;
     // The element's poses are moved to its point once, in place.

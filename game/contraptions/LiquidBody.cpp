@@ -115,6 +115,12 @@ void LiquidBody::ctor()
     vTiling = 1.0f;
 }
 
+void LiquidBody::Start()
+{
+    if (get_PointCount() == 0)
+        Rebuild();
+}
+
 Ref<LiquidKind> LiquidBody::get_Kind()
 {
     Ref<LiquidKindTable> table = LiquidKindTable::get_Instance();
@@ -503,7 +509,9 @@ REDER_CLASS_BEGIN(LiquidKind, "", "LiquidKind")
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
+// Stored in the table's asset.
 REDER_CLASS_BEGIN(LiquidKindList, "", "LiquidKindList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LiquidKindTable, "", "LiquidKindTable")
@@ -547,6 +555,7 @@ REDER_CLASS_BEGIN(LiquidBody, "", "LiquidBody")
     REDER_FIELD(splashA);
     REDER_FIELD(splashB);
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Start);
     REDER_METHOD(Rebuild);
     REDER_METHOD(UpdateCollider);
     REDER_METHOD(BuildMesh);

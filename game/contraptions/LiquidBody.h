@@ -85,6 +85,9 @@ class LiquidBody final : public RederEngine::MonoBehaviour, public IHerdStripOwn
     static constexpr float kMinChange = 0.01f;
 
     void ctor();
+    // A liquid placed without its surface (a level that never ran the editor's rebuild) builds it
+    // as the level starts.
+    void Start();
     void Rebuild();
     void UpdateCollider();
     void BuildMesh();

@@ -26,6 +26,13 @@ void TrampolineElement::Build(Ref<RederEngine::GameObject> parentObject)
     instance->get_gameObject()->AddComponent<TrampolineLink>()->trampoline = instance;
 }
 
+void TrampolineElement::StartInSpace(Ref<LevelSpace>)
+{
+    // A level restarted in place keeps the copy it built.
+    if (!RederEngine::Object::OperatorBool(instance))
+        Build(get_gameObject());
+}
+
 Ref<TrampolineTrigger> TrampolineElement::Spawn(Ref<RederEngine::Transform> parent)
 {
     if (!RederEngine::Object::OperatorBool(prefab))

@@ -19,6 +19,8 @@ class TrampolineElement final : public TargetedElement
     // Places the trampoline under the parent object's transform (or the override's) and gives it
     // its companion link.
     void Build(Ref<RederEngine::GameObject> parentObject);
+    // At level start the runtime builds the trampoline under the element's own object.
+    void StartInSpace(Ref<LevelSpace> space) override;
     Ref<TrampolineTrigger> Spawn(Ref<RederEngine::Transform> parent);
     // As Spawn, with the copy's trigger switched off; answers the copy's transform.
     Ref<RederEngine::Transform> SpawnDisabled(Ref<RederEngine::Transform> parent);

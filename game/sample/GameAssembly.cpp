@@ -30,6 +30,7 @@
 #include "game/sample/SocialProbe.h"
 #include "game/sample/TouchProbe.h"
 #include "game/sample/ClickReporter.h"
+#include "game/sample/CreatureTrace.h"
 #include "game/sample/EffectTrace.h"
 #include "game/sample/LevelTrace.h"
 #include "game/sample/AnimatorDriver.h"
@@ -69,6 +70,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(InputModeProbe);
     REDER_ASSEMBLY_CLASS(ClickReporter);
     REDER_ASSEMBLY_CLASS(LevelTrace);
+    REDER_ASSEMBLY_CLASS(CreatureTrace);
     REDER_ASSEMBLY_CLASS(AnimatorDriver);
     REDER_ASSEMBLY_CLASS(ParticleWatcher);
     REDER_ASSEMBLY_CLASS(EffectTrace);

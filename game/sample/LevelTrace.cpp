@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
+#include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/sample/SampleHash.h"
@@ -27,7 +28,13 @@ void LevelTrace::Start()
 {
     doorStartY = door->get_position().y;
     platformStartX = platform->get_position().x;
+    watchedStart = New<System::Collections::Generic::List<RederEngine::Vector3>>();
+    // A watched object without a name is not watched.
+    for (int32_t i = 0; watched && watchedNames && i < watched->get_Count() && i < watchedNames->get_Count(); ++i)
+        watchedStart->Add((*watched)[i]->get_position());
     runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
+    runtime->checkpointReached = System::CombineDelegates(runtime->checkpointReached, CheckpointHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnCheckpoint));
+    runtime->snapshotUpdate = System::CombineDelegates(runtime->snapshotUpdate, SnapshotUpdateHandler::Bind(Ref<LevelTrace>(this), &LevelTrace::OnSnapshotUpdate));
     if (!traceTouch)
         return;
     Ref<LevelTrace> self = this;
@@ -49,7 +56,22 @@ void LevelTrace::OnPieceGrown(Ref<MushroomPiece>)
 void LevelTrace::Update()
 {
     ++updates;
+    for (int32_t i = 0; i < watchedStart->get_Count() && i < 64; ++i)
+    {
+        const RederEngine::Vector3 d = (*watched)[i]->get_position() - (*watchedStart)[i];
+        if ((watchedSeen >> i & 1) == 0 && d.x * d.x + d.y * d.y > 0.01f)
+        {
+            std::printf("level-trace F%d %s\n", Frame(), (*watchedNames)[i]->ToUtf8().c_str());
+            watchedSeen |= int64_t(1) << i;
+        }
+    }
     platformMaxX = std::max(platformMaxX, std::fabs(platform->get_position().x - platformStartX));
+    // A tenth of a unit: more than a resting body's settling.
+    if (traceDoor && !doorRisen && door->get_position().y - doorStartY > 0.1f)
+    {
+        doorRisen = true;
+        std::printf("level-trace F%d door\n", Frame());
+    }
     if (updates == frames)
         PrintFinal();
 }
@@ -75,6 +97,28 @@ void LevelTrace::OnPickup(int32_t number)
     std::printf("level-trace F%d pickup %d\n", Frame(), number);
 }
 
+void LevelTrace::OnCheckpoint(Ref<CheckpointElement> checkpoint)
+{
+    // Each of the hero's colliders touches a checkpoint: only the first report prints.
+    if (checkpointSeen)
+        return;
+    checkpointSeen = true;
+    // The runtime also reports a checkpoint of no element (the hero's own place).
+    std::printf("level-trace F%d checkpoint %d\n", Frame(), checkpoint ? checkpoint->order : -1);
+}
+
+void LevelTrace::OnSnapshotUpdate(Ref<SnapshotUpdater> updater)
+{
+    // A found secret's update adds its id to the carried run state: applied to a fresh one, it
+    // names the secret (a failure's update adds none).
+    Ref<RunSnapshot> scratch = New<RunSnapshot>();
+    scratch->runState = New<LevelRunState>();
+    updater->Invoke(scratch);
+    Ref<System::Collections::Generic::List<int32_t>> found = scratch->runState->collectedSlots;
+    for (int32_t i = 0; found && i < found->get_Count(); ++i)
+        std::printf("level-trace F%d secret %d\n", Frame(), (*found)[i]);
+}
+
 void LevelTrace::PrintFinal()
 {
     Ref<Hero> hero = runtime->get_Hero();
@@ -95,16 +139,25 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(platform);
     REDER_FIELD(frames);
     REDER_FIELD(traceTouch);
+    REDER_FIELD(traceDoor);
     REDER_FIELD(elements);
+    REDER_FIELD(watched);
+    REDER_FIELD(watchedNames);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
+    REDER_FIELD_ACCESS(doorRisen, kFieldPrivate);
+    REDER_FIELD_ACCESS(checkpointSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
     REDER_FIELD_ACCESS(platformMaxX, kFieldPrivate);
     REDER_FIELD_ACCESS(namedSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(watchedStart, kFieldPrivate);
+    REDER_FIELD_ACCESS(watchedSeen, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnInput);
     REDER_METHOD(OnPickup);
+    REDER_METHOD(OnCheckpoint);
+    REDER_METHOD(OnSnapshotUpdate);
     REDER_METHOD(OnGesture);
     REDER_METHOD(OnPieceGrown);
     REDER_METHOD(PrintFinal);

@@ -1,8 +1,11 @@
 // LevelTrace: a sample element that says what a wired level does. Wired to its inputs, it prints
 // "level-trace F<frame> input <id>" for each value that arrives, or, when `elements` names the
 // input, "level-trace F<frame> <name>" the first time one arrives there; subscribed to the level's pickup
-// event, "level-trace F<frame> pickup <n>"; and at frame `frames` the final line with the door's
-// rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
+// event, "level-trace F<frame> pickup <n>", to its checkpoint event, the first time,
+// "level-trace F<frame> checkpoint <order>", and to its snapshot updates, "level-trace F<frame>
+// secret <id>" for each secret found; with traceDoor, "level-trace F<frame> door" the first frame
+// the door has risen (a slider has no output of its own); and at frame `frames` the final line
+// with the door's rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
 // 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
 // "walk <kind>" for the level's walk requests and "piece grown" for the grow target's pieces.
 // Frames count from 1, the first frame the player plays.
@@ -11,7 +14,9 @@
 #include "game/levels/LevelElement.h"
 #include "game/levels/mechanics/WalkArgs.h"
 
+class CheckpointElement;
 class MushroomPiece;
+class SnapshotUpdater;
 
 class LevelTrace final : public LevelElement
 {
@@ -21,6 +26,8 @@ class LevelTrace final : public LevelElement
     void Update();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void OnPickup(int32_t number);
+    void OnCheckpoint(Ref<CheckpointElement> checkpoint);
+    void OnSnapshotUpdate(Ref<SnapshotUpdater> updater);
     void OnGesture(WalkArgs request);
     void OnPieceGrown(Ref<MushroomPiece> piece);
     void PrintFinal();
@@ -35,6 +42,12 @@ class LevelTrace final : public LevelElement
     // Also "walk <kind>" for each walk request the level gets and "piece grown" for each piece
     // the director's grow target spawns.
     bool traceTouch;
+    // Also "door" the first frame the door stands a tenth of a unit above its start.
+    bool traceDoor;
+    // Objects moved by elements that have no output, each printing "level-trace F<frame> <name>"
+    // (its name in watchedNames) the first time it leaves its start.
+    Ref<System::Collections::Generic::List<RederEngine::Transform>> watched;
+    Ref<System::Collections::Generic::List<System::String>> watchedNames;
 
 private:
     // The frame now being played.
@@ -44,6 +57,10 @@ private:
     // The named inputs that have printed their line, one bit an ID.
     int64_t namedSeen;
     float doorStartY;
+    bool doorRisen;
+    bool checkpointSeen;
     float platformStartX;
     float platformMaxX;
+    Ref<System::Collections::Generic::List<RederEngine::Vector3>> watchedStart;
+    int64_t watchedSeen;
 };

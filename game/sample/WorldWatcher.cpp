@@ -36,9 +36,11 @@ void WorldWatcher::Start()
 {
     trace = ScreenTrace::kStart;
     uiState = UIManager::kClosed;
-    // The project's layer settings: the hero proxy's layer meets only itself.
+    // The project's layer settings: the hero proxy's layer meets only itself, and the hero's
+    // body passes through the creatures' (their stings and shots hurt him instead).
     for (int32_t layer = 0; layer < 32; ++layer)
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
+    RederEngine::Physics2D::IgnoreLayerCollision(kHeroLayer, kCreatureLayer, true);
 
     // The director ran its own start-up as the scene started (its object comes first); its
     // stores kept in files are still loading, so the records are taken when the title goes on.

@@ -28,6 +28,8 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
 
     static constexpr int32_t kHeroRectEvery = 60;
     static constexpr int32_t kClearSolidColour = 2;
+    static constexpr int32_t kHeroLayer = 1;
+    static constexpr int32_t kCreatureLayer = 9;
 
     void Start();
     void Update();

@@ -39,3 +39,16 @@ private:
 // "OggS" followed by zeros up to the size.
 std::vector<uint8_t> OggStub(size_t size);
 } // namespace soundbank
+
+namespace soundbank
+{
+// An Ogg Vorbis stream of interleaved samples in [-1, 1], through libvorbisenc; empty when the
+// encoder refuses the format.
+std::vector<uint8_t> OggVorbisStream(const std::vector<float>& samples, int channels, int rate);
+// A media of the kit's Vorbis format: "fmt " 0xFFFF with the rate and the frame count, and the
+// Ogg Vorbis stream as "data".
+std::vector<uint8_t> VorbisMedia(const std::vector<float>& samples, int channels, int rate);
+// A media of IMA ADPCM (format 0x0011): "fmt " with the block align and the frame count, and the
+// WAV-layout blocks as "data".
+std::vector<uint8_t> ImaAdpcmMedia(const std::vector<float>& samples, int channels, int rate, uint32_t blockAlign);
+} // namespace soundbank

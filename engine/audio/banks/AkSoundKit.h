@@ -806,8 +806,9 @@ void PostSetMainOutput(const MainOutputSettings& settings);
 
 // ---- Voices --------------------------------------------------------------------------------
 
-// The media a voice plays: interleaved 16-bit little-endian PCM frames (at any byte alignment)
-// that stay valid until the voice gives the media back.
+// The media a voice plays: interleaved 16-bit little-endian PCM frames (at any byte alignment),
+// or, with frames null, the whole encoded media that the kit's codecs decode; valid until the
+// voice gives the media back.
 struct VoiceMedia
 {
     const uint8_t* frames = nullptr;
@@ -815,6 +816,8 @@ struct VoiceMedia
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
     const void* holder = nullptr; // the bank the media came from, or null
+    const uint8_t* encoded = nullptr;
+    uint32_t encodedSize = 0;
 };
 
 // What voices call to take the media they play and to give them back: the bank manager's media
@@ -823,8 +826,8 @@ class VoiceMediaSource
 {
 public:
     virtual ~VoiceMediaSource() = default;
-    // False when no loaded bank, preparation or game registration holds the media, or when it is
-    // not 16-bit PCM.
+    // False when no loaded bank, preparation or game registration holds the media, or when its
+    // header does not parse.
     virtual bool TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media) = 0;
     virtual void ReleaseVoiceMedia(uint32_t mediaID, const VoiceMedia& media) = 0;
 };
@@ -832,14 +835,55 @@ public:
 void SetVoiceMediaSource(VoiceMediaSource* source);
 
 // Runs the event's actions in order on the game object: a play action starts voices for its
-// target (after the action's delay), a stop action ends the target's voices on that object. The
-// voices play under the playing ID. 15 for an event that is not loaded.
+// target (after the action's delay), a stop action ends the target's voices on that object, and
+// pause, resume, seek, volume, switch and state actions act on them. The voices play under the
+// playing ID. 15 for an event that is not loaded, 14 for a game object the kit does not know.
 AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID);
 // Ends the voices of one playing instance, without a fade.
 void StopPlayingID(uint32_t playingID);
 // Ends every voice on the game object; kAllGameObjects: on every object.
 constexpr uint64_t kAllGameObjects = ~uint64_t(0);
 void StopAll(uint64_t gameObjectID);
+
+// ---- Game objects and game syncs -----------------------------------------------------------
+
+// Events play only on registered game objects; object 0 (none) is always known.
+AKRESULT RegisterGameObj(uint64_t gameObjectID, const char* name);
+// The object's position, switches and game parameters go with it; its voices play on. 14 for an
+// object the kit does not know.
+AKRESULT UnregisterGameObj(uint64_t gameObjectID);
+bool IsGameObjectRegistered(uint64_t gameObjectID);
+
+struct SoundVector
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+struct SoundPosition
+{
+    SoundVector position;
+    SoundVector front{0.0f, 0.0f, 1.0f};
+    SoundVector top{0.0f, 1.0f, 0.0f};
+};
+// 14 for an object the kit does not know.
+AKRESULT SetPosition(uint64_t gameObjectID, const SoundPosition& position);
+bool GetPosition(uint64_t gameObjectID, SoundPosition& position);
+
+// On kAllGameObjects the switch holds for every object that has no value of its own. Switch
+// containers play the nodes of the object's value, else of their default switch.
+AKRESULT SetSwitch(uint32_t group, uint32_t state, uint64_t gameObjectID);
+bool GetSwitch(uint32_t group, uint64_t gameObjectID, uint32_t& state);
+AKRESULT SetState(uint32_t group, uint32_t state);
+bool GetState(uint32_t group, uint32_t& state);
+
+// Game parameters: kAllGameObjects sets the global value, which objects without their own value
+// take; without any value the parameter's default from the bank's settings holds. Curves of
+// nodes on the voice volume follow it while their voices play.
+AKRESULT SetRTPCValue(uint32_t parameter, float value, uint64_t gameObjectID);
+float GetRTPCValue(uint32_t parameter, uint64_t gameObjectID);
+
+// The kit's file layer searches the folders added last first, then its base folder. A folder that
+// does not exist is refused with 2.
+AKRESULT AddBasePath(const char* folder);
 
 // ---- Codecs --------------------------------------------------------------------------------
 

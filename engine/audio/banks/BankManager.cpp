@@ -632,10 +632,18 @@ bool BankManager::TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media)
     const uint8_t* format = view.data + info.formatOffset;
     const bool pcm16 = parsed == ResultSuccess && info.formatSize >= 16 && (LoadLE16(format) == 1 || LoadLE16(format) == 0xFFFE) &&
                        LoadLE16(format + 14) == 16 && LoadLE16(format + 2) != 0 && uint64_t(info.dataOffset) + info.dataSize <= view.size;
-    if (!pcm16)
+    if (parsed != ResultSuccess)
     {
         ReleaseMedia(mediaID, view.bank);
         return false;
+    }
+    media.holder = view.bank;
+    if (!pcm16)
+    {
+        // Compressed media: the kit's codecs decode them from the whole media.
+        media.encoded = view.data;
+        media.encodedSize = view.size;
+        return true;
     }
     media.channels = LoadLE16(format + 2);
     media.sampleRate = LoadLE32(format + 4);

@@ -184,7 +184,8 @@ private:
     void EndPreparation();
     AK::AKRESULT PrepareSourceMedia(const AK::MediaSourceInfo& source) override;
     void ReleaseSourceMedia(uint32_t mediaID) override;
-    // Media the header parser finds 16-bit PCM in, for as long as the voice holds them.
+    // Media whose header parses, for as long as the voice holds them: 16-bit PCM as frames, other
+    // formats whole for the kit's codecs.
     bool TakeVoiceMedia(uint32_t mediaID, AK::VoiceMedia& media) override;
     void ReleaseVoiceMedia(uint32_t mediaID, const AK::VoiceMedia& media) override;
     void StartMediaUnload(LoadedBank* bank, BankCallback callback, void* cookie, bool wait);

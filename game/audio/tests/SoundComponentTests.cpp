@@ -48,20 +48,13 @@ protected:
     }
 };
 
-static std::vector<std::vector<uint64_t>> s_KitPosts;
-
 TEST_F(SoundTest, AnEventPostedByNameReachesTheKitAsItsNamesID)
 {
-    std::vector<std::vector<uint64_t>>& posted = s_KitPosts;
+    std::vector<std::vector<uint64_t>>& posted = SoundTests::KitPosts();
     posted.clear();
-    EnterInternalCallOf<icall::AkSoundEngine_PostEvent>([](uint32_t event, uint64_t object, uint32_t playing) {
-        s_KitPosts.push_back({event, object, playing});
-        return int32_t(AkSoundEngine::kSuccess);
-    });
     Ref<GameObject> speaker = New<GameObject>(Str("speaker"));
     const uint32_t playing = AkSoundEngine::PostEvent(Str("Play_Wind"), speaker);
     AkSoundEngine::PostEvent(Ref<System::String>(), speaker);
-    SoundTests::InstallSoundKitDouble();
     // FNV-1 of "play_wind": the case of A to Z does not count.
     EXPECT_EQ(SoundKitNameID("Play_Wind"), 1020223172u);
     ASSERT_EQ(posted.size(), 1u);

@@ -219,4 +219,22 @@ TEST_F(PoseMoverTest, AKinematicMoverElementPlacesAtItsFirstStateAndMovesOnItsPo
     element->OnInput(KinematicMoverElement::kStop, nullptr);
     EXPECT_FALSE(element->mover->get_enabled());
 }
+// Without a first state the body stays where the level put it and the animator waits, disabled,
+// for the first pose input.
+TEST_F(PoseMoverTest, AKinematicMoverElementWithoutAFirstStateWaitsForItsFirstMove)
+{
+    Ref<KinematicMoverElement> element = New<RE::GameObject>(Str("kinematic"))->AddComponent<KinematicMoverElement>();
+    element->initialState = -1;
+    element->poses = System::Array<MoverPose>::New(1);
+    (*element->poses)[0] = New<MoverPose>();
+    (*element->poses)[0]->y = 3.0f;
+    body->set_position({5.0f, 1.0f});
+    element->Start();
+    element->OnInput(KinematicMoverElement::kSetBody, body);
+    EXPECT_FALSE(element->mover->get_enabled()) << "nothing to step toward";
+    EXPECT_EQ(body->get_position().x, 5.0f);
+    element->OnInput(KinematicMoverElement::kFirstPoseInput, nullptr);
+    EXPECT_TRUE(element->mover->get_enabled());
+    EXPECT_EQ(element->mover->state, 0);
+}
 } // namespace CharacterTests

@@ -1,6 +1,7 @@
 // The game math routines and the object kind table.
 #include <cmath>
 #include "api/core/Transform.h"
+#include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/GameMath.h"
 #include "game/contraptions/tests/RopeWorld.h"
@@ -89,6 +90,40 @@ TEST_F(KindTableTest, AnAliasedKindActsWithItsAliasSetAndIsActedOnAsItsAlias)
     table->GetKind(5)->alias = 3;
     (*table->GetKind(2)->relatedKinds)[0] = 3;
     EXPECT_TRUE(table->Relates(5, 2));
+}
+
+// The content authors the table as data: its kinds, names, lists and aliases are written out
+// and read back into a fresh table, which then relates kinds as the first one does.
+TEST_F(KindTableTest, ATableWrittenAsDataReadsBackWithItsKinds)
+{
+    table->GetKind(0)->name = Str("Hero");
+    const core::string written = ManagedObjectToJson(table.Get(), false);
+    Ref<ObjectKindTable> read = ObjectKindTable::Create();
+    core::string text = written;
+    core::string error;
+    ASSERT_TRUE(JsonOverwriteManagedObject(text, read.Get(), error, 0)) << error.c_str();
+    ASSERT_EQ(read->get_KindCount(), 8) << written.c_str();
+    EXPECT_EQ(read->GetKind(0)->get_Name()->ToUtf8(), "Hero");
+    EXPECT_EQ(read->GetKind(7)->alias, 2);
+    EXPECT_EQ(read->GetKind(3)->alias, -1);
+    EXPECT_TRUE(read->Relates(5, 7));
+    EXPECT_TRUE(read->Relates(5, 2));
+    EXPECT_FALSE(read->Relates(2, 5));
+}
+
+// The table set in memory is kept; cleared, the content's table is looked for and, with none,
+// an empty one stands in.
+TEST_F(KindTableTest, TheSetTableIsKeptAndAClearedOneIsLookedUpAgain)
+{
+    ObjectKindTable::set_Instance(table);
+    EXPECT_EQ(ObjectKindTable::get_Instance().Get(), table.Get());
+    ObjectKindTable::set_Instance(nullptr);
+    Ref<ObjectKindTable> looked = ObjectKindTable::get_Instance();
+    ASSERT_NE(looked.Get(), nullptr);
+    EXPECT_NE(looked.Get(), table.Get());
+    EXPECT_EQ(looked->get_KindCount(), 0);
+    EXPECT_EQ(ObjectKindTable::get_Instance().Get(), looked.Get()) << "kept once made";
+    ObjectKindTable::set_Instance(nullptr);
 }
 
 TEST_F(KindTableTest, RelatesObjectsOnlyOnItsLayerWithALiveTag)

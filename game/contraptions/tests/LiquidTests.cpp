@@ -78,6 +78,35 @@ protected:
     }
 };
 
+// The kinds are stored with the table's asset: a copy keeps each kind's values.
+TEST_F(LiquidTest, ACopyOfTheKindTableKeepsItsKinds)
+{
+    Ref<LiquidKindTable> table = LiquidKindTable::get_Instance();
+    Ref<LiquidKind>(table->kinds->get_Item(0))->segment = 0.25f;
+    Ref<LiquidKindTable> copy = Cast<LiquidKindTable>(Object::Instantiate(table));
+    ASSERT_TRUE(copy->kinds);
+    ASSERT_EQ(copy->kinds->get_Count(), 1);
+    EXPECT_FLOAT_EQ(Ref<LiquidKind>(copy->kinds->get_Item(0))->segment, 0.25f);
+}
+
+// Placed by a level, the liquid has no surface until it starts; one it already has is kept.
+TEST_F(LiquidTest, StartBuildsTheSurfaceOfALiquidPlacedWithoutOne)
+{
+    Ref<GameObject> object = New<GameObject>(Str("placed"));
+    Ref<LiquidBody> liquid = object->AddComponent<LiquidBody>();
+    liquid->root = New<GameObject>(Str("root"))->get_transform();
+    liquid->root->SetParent(object->get_transform(), false);
+    liquid->kindIndex = 0;
+    liquid->length = 3.0f;
+    liquid->Start();
+    ASSERT_EQ(liquid->get_PointCount(), 6);
+    ASSERT_TRUE(Object::OperatorBool(liquid->collider));
+    EXPECT_TRUE(liquid->collider->get_isTrigger()) << "the surface band the bodies stir";
+    Ref<SurfacePoint> first = (*liquid->points)[0];
+    liquid->Start();
+    EXPECT_EQ((*liquid->points)[0].Get(), first.Get()) << "a built surface is not built again";
+}
+
 TEST_F(LiquidTest, ARebuildMakesOnePointPerSegmentAStillBoneAndTheMesh)
 {
     Ref<LiquidBody> liquid = MakeLiquid(5.0f);

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/levels/mechanics/KindRelays.h"
 
 bool KindEntry::ActsOn(int32_t kind) const
@@ -31,16 +32,21 @@ void ObjectKindTable::ctor()
 
 Ref<ObjectKindTable> ObjectKindTable::get_Instance()
 {
-    // A table made in memory has no native object, so this is a plain null test.
-    Ref<ObjectKindTable>& instance = StaticsOf<ObjectKindTable>().instance;
-    if (instance.Get() == nullptr)
-        instance = Create();
-    return instance;
+    Statics& statics = StaticsOf<ObjectKindTable>();
+    if (statics.instance.Get() != nullptr && (!statics.loaded || RederEngine::Object::OperatorBool(statics.instance)))
+        return statics.instance;
+    statics.instance = GameUtils::LoadAsset<ObjectKindTable>(Str(kAssetName));
+    statics.loaded = statics.instance.Get() != nullptr;
+    if (!statics.loaded)
+        statics.instance = Create();
+    return statics.instance;
 }
 
 void ObjectKindTable::set_Instance(Ref<ObjectKindTable> table)
 {
-    StaticsOf<ObjectKindTable>().instance = table;
+    Statics& statics = StaticsOf<ObjectKindTable>();
+    statics.instance = table;
+    statics.loaded = false;
 }
 
 Ref<ObjectKindTable> ObjectKindTable::Create()
@@ -159,6 +165,8 @@ bool ObjectKindTable::Relates(int32_t a, int32_t b)
 }
 
 REDER_CLASS_BEGIN(KindEntry, "", "KindEntry")
+    // The content authors its table's kinds.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
     REDER_FIELD(relatedKinds);
     REDER_FIELD(alias);
@@ -171,6 +179,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(ObjectKindTable, "", "ObjectKindTable")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
+    REDER_STATIC_FIELD(loaded);
     REDER_FIELD(kinds);
     REDER_FIELD(layer);
     REDER_CONSTRUCTOR(void());

@@ -57,12 +57,18 @@ class ObjectKindTable final : public RederEngine::ScriptableObject
     REDER_CLASS(ObjectKindTable, RederEngine::ScriptableObject);
 
     static constexpr int32_t kDamageSourceLayer = 15;
+    // The name of the content's table asset.
+    static constexpr const char* kAssetName = "ObjectKindTable";
     struct Statics
     {
         Ref<ObjectKindTable> instance;
+        // The kept table came from the content, so its destruction means loading it again; a
+        // table made in memory has no native object to outlive.
+        bool loaded;
     };
 
     void ctor();
+    // The set table, else the content's table asset, else an empty table made in memory.
     static Ref<ObjectKindTable> get_Instance();
     static void set_Instance(Ref<ObjectKindTable> table);
     // A new, empty table in memory.

@@ -222,6 +222,23 @@ TEST_F(TrampolineTest, PlacesItsCopyUnderTheOverrideOrTheGivenParent)
     EXPECT_FALSE(disabled->GetComponent<TrampolineTrigger>()->get_enabled());
 }
 
+// The level runtime starts the element: the copy goes under the element's own object, once.
+TEST_F(TrampolineTest, BuildsItsCopyUnderItsOwnObjectAtLevelStart)
+{
+    Ref<TrampolineTrigger> pad = MakeTrampoline();
+    Ref<TrampolineElement> element = pad->element;
+    element->prefab = pad;
+    element->localPosition = {3.0f, 0.5f, 0.0f};
+    element->StartInSpace(nullptr);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(element->instance));
+    EXPECT_EQ(element->instance->get_transform()->get_parent().Get(), element->get_transform().Get());
+    EXPECT_FLOAT_EQ(element->instance->get_transform()->get_localPosition().x, 3.0f);
+    EXPECT_EQ(element->instance->element.Get(), element.Get()) << "its bounces reach the element's outputs";
+    Ref<TrampolineTrigger> first = element->instance;
+    element->StartInSpace(nullptr);
+    EXPECT_EQ(element->instance.Get(), first.Get()) << "a second start builds no second copy";
+}
+
 TEST_F(TrampolineTest, LaunchesAlongItsUpAxisAtAGravityCorrectedSpeed)
 {
     GetPhysics2DSettings()->SetGravity(Vector2f(0.0f, -25.0f));

@@ -92,7 +92,10 @@ void ImpactSensor::StartInSpace(Ref<LevelSpace>)
     bodyObject = New<RederEngine::GameObject>(Str("ImpactSensorBody"));
     bodyObject->get_transform()->SetParent(get_transform(), false);
     PrepareThresholds();
-    bodyObject->AddComponent<ImpactRelay>()->sensor = this;
+    // The made body has no collider of its own: a sensor placed with its own collider hears that
+    // collider's collisions, so that something in the level can strike it.
+    const bool ownCollider = RederEngine::Object::OperatorBool(GetComponent<RederEngine::Collider2D>());
+    (ownCollider ? get_gameObject() : bodyObject)->AddComponent<ImpactRelay>()->sensor = this;
 }
 
 void ImpactSensor::PrepareThresholds()
@@ -195,6 +198,7 @@ REDER_CLASS_BEGIN(AnimatorAttachment, "", "AnimatorAttachment")
 REDER_CLASS_END()
 
 REDER_VALUE_TYPE_BEGIN(ImpactThreshold, "", "ImpactThreshold")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(threshold);
     REDER_FIELD(outputId);
 REDER_VALUE_TYPE_END()

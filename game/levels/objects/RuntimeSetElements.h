@@ -50,7 +50,8 @@ class ImpactRelay final : public RederEngine::MonoBehaviour
 };
 
 // The strength of an entering collision (the largest squared normal speed over its contacts)
-// fires the output of the largest threshold strictly below it, with the collision.
+// fires the output of the largest threshold strictly below it, with the collision. The collisions
+// are those of the element's own collider when its object has one, else of its made body object.
 class ImpactSensor final : public LevelElement
 {
     REDER_CLASS(ImpactSensor, LevelElement);

@@ -116,6 +116,7 @@ void RecordBufferPreparer::Start()
 }
 
 REDER_VALUE_TYPE_BEGIN(TimedOutputStep, "", "TimedOutputStep")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(time);
     REDER_FIELD(value);
 REDER_VALUE_TYPE_END()

@@ -177,7 +177,9 @@ void CurveConveyor::Stop()
     set_enabled(false);
 }
 
+// Stored with the conveyor, so a level places its riders.
 REDER_VALUE_TYPE_BEGIN(ConveyorRider, "", "ConveyorRider")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(body);
     REDER_FIELD(phase);
 REDER_VALUE_TYPE_END()

@@ -9,6 +9,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/director/LevelFlow.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/ui/SpecialPickup.h"
 #include "game/ui/UIManager.h"
 
 namespace CharacterTests
@@ -75,5 +76,33 @@ TEST_F(UIManagerHeroTest, TheHealthSlotsFollowTheRunningHerosHealthWhileShown)
     manager->SetShown(false);
     rig.hero->SetHealth(0);
     EXPECT_EQ(manager->healthDisplay->get_Count(), 2) << "a hidden manager no longer listens";
+}
+// A special pickup is one of the level's secrets: the hero entering its trigger records its slot
+// among the running level's found secrets, once, stops its body and, with no overlay to fly it
+// away, hides it; another body's touch, or a touch while the level does not run, records nothing.
+TEST_F(UIManagerHeroTest, AHeroTouchingASpecialPickupRecordsItsSecretOnce)
+{
+    Ref<GameObject> pickupObject = New<GameObject>(Str("secret"));
+    Ref<RederEngine::Rigidbody2D> body = pickupObject->AddComponent<RederEngine::Rigidbody2D>();
+    body->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
+    pickupObject->AddComponent<RederEngine::CircleCollider2D>()->set_isTrigger(true);
+    Ref<SpecialPickup> pickup = pickupObject->AddComponent<SpecialPickup>();
+    pickup->slot = 3;
+    pickup->collectible = body;
+    runtime->runState = New<LevelRunState>();
+    Ref<RederEngine::Collider2D> heroCollider = rig.hero->GetComponent<RederEngine::Collider2D>();
+    Ref<RederEngine::Collider2D> other = MakeGround(5.0f, 0.0f, 1.0f, 1.0f, 0);
+
+    pickup->OnTriggerEnter2D(heroCollider);
+    EXPECT_EQ(runtime->runState->collectedSlots->get_Count(), 0) << "the level does not run";
+    runtime->state = LevelRuntime::kRunning;
+    pickup->OnTriggerEnter2D(other);
+    EXPECT_EQ(runtime->runState->collectedSlots->get_Count(), 0) << "not the hero";
+    EXPECT_TRUE(body->get_simulated());
+    pickup->OnTriggerEnter2D(heroCollider);
+    ASSERT_EQ(runtime->runState->collectedSlots->get_Count(), 1);
+    EXPECT_EQ((*runtime->runState->collectedSlots)[0], 3);
+    EXPECT_FALSE(body->get_simulated()) << "taken: its trigger leaves the physics world";
+    EXPECT_FALSE(pickupObject->get_activeSelf()) << "no overlay flies it away";
 }
 } // namespace CharacterTests

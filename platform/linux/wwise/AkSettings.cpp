@@ -1,4 +1,5 @@
-// The kit's global settings, output, plug-in registries and the test codec.
+// The kit's global settings, output, plug-in registries, the Vorbis codec and the test codec.
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include "platform/linux/wwise/AkStandIn.h"
@@ -19,7 +20,8 @@ KitSettings g_Settings;
 MainOutputSettings g_MainOutput;
 std::vector<Bus*> g_TopLevelBuses;
 std::set<uint32_t> g_Plugins;
-std::set<uint32_t> g_Codecs = {kTestCodecPlugin};
+std::set<uint32_t> g_Codecs = {kVorbisCodecPlugin};
+bool g_TestCodec = false;
 // The stand-in reads files through its own stream manager unless one is set.
 StreamManager* g_StreamManager = &StandInStreamManager();
 
@@ -34,6 +36,24 @@ public:
             std::memcpy(out + i, &sample, 2);
         }
         *dataSize = outSize & ~1u;
+        return ResultSuccess;
+    }
+};
+
+class VorbisCodec : public Decoder
+{
+public:
+    AKRESULT DecodeAll(const uint8_t* media, uint32_t mediaSize, uint8_t* out, uint32_t outSize, uint32_t* dataSize) override
+    {
+        *dataSize = 0;
+        DecodedMedia decoded;
+        std::string error;
+        const AKRESULT result = DecodeMediaToPcm(media, mediaSize, decoded, error);
+        if (result != ResultSuccess)
+            return result;
+        const uint32_t bytes = uint32_t(std::min<size_t>(decoded.samples.size() * 2, outSize & ~1u));
+        std::memcpy(out, decoded.samples.data(), bytes);
+        *dataSize = bytes;
         return ResultSuccess;
     }
 };
@@ -157,8 +177,14 @@ void PostSetMainOutput(const MainOutputSettings&) { ++g_Settings.mainOutputPosts
 
 Decoder* CreateDecoder(uint32_t pluginID)
 {
-    return pluginID == kTestCodecPlugin && IsCodecRegistered(pluginID) ? new TestCodec() : nullptr;
+    if (pluginID != kVorbisCodecPlugin || !IsCodecRegistered(pluginID))
+        return nullptr;
+    if (g_TestCodec)
+        return new TestCodec();
+    return new VorbisCodec();
 }
+
+void UseTestCodec(bool on) { g_TestCodec = on; }
 
 StreamManager* GetStreamManager() { return g_StreamManager; }
 void SetStreamManager(StreamManager* manager) { g_StreamManager = manager; }
@@ -173,7 +199,9 @@ void ResetStandIn()
     g_MainOutput = MainOutputSettings();
     g_TopLevelBuses.clear();
     g_Plugins.clear();
-    g_Codecs = {kTestCodecPlugin};
+    g_Codecs = {kVorbisCodecPlugin};
+    g_TestCodec = false;
+    ResetGameObjects();
     StandInStreamManager() = SyncStreamManager();
     SetStreamManager(&StandInStreamManager());
 }

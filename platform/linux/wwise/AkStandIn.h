@@ -13,6 +13,8 @@ namespace AK
 // Stops every voice, releases every object and forgets every setting; installs a fresh stream
 // manager.
 void ResetStandIn();
+// Forgets every registered game object and every switch, state and game parameter value.
+void ResetGameObjects();
 
 // Adds the voices into an interleaved float block of the host's output (any rate and channel
 // count; mono media go to every channel); voices that reach their media's end give it back.
@@ -28,6 +30,8 @@ public:
     AKRESULT Open(uint32_t fileID, const FileOpenFlags& flags, FileStream** stream) override;
 
     std::string baseFolder;
+    // Folders the kit's AddBasePath added, searched from the last one before the base folder.
+    std::vector<std::string> basePaths;
     std::string language = "English(US)";
     uint32_t blockSize = 2048;
     bool failOpen = false;
@@ -71,6 +75,22 @@ struct KitSettings
 KitSettings& StandInSettings();
 void RegisterStandInPlugin(uint32_t pluginID);
 void RegisterStandInCodec(uint32_t pluginID);
-// The test codec: writes 16-bit samples i & 0x7FFF for i = 0.. over the space it is given.
-constexpr uint32_t kTestCodecPlugin = 0x40001;
+// The codec plug-in that decodes Vorbis media at load time.
+constexpr uint32_t kVorbisCodecPlugin = 0x40001;
+// In place of the Vorbis decoder, the test codec writes 16-bit samples i & 0x7FFF for i = 0.. over
+// the space it is given; the reset turns it off.
+void UseTestCodec(bool on);
+
+// Media formats ("fmt " tags) the kit's codecs decode besides 16-bit PCM.
+constexpr uint16_t kFormatVorbis = 0xFFFF;
+constexpr uint16_t kFormatImaAdpcm = 0x0011;
+struct DecodedMedia
+{
+    std::vector<int16_t> samples;   // interleaved
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+};
+// A whole media (RIFF WAVE of a compressed format, or an Ogg Vorbis stream) to PCM; on failure the
+// reason for the log. 7 for a header or stream that does not read, 2 for a format without decoder.
+AKRESULT DecodeMediaToPcm(const uint8_t* media, uint32_t size, DecodedMedia& out, std::string& error);
 } // namespace AK

@@ -74,16 +74,23 @@ AKRESULT SyncStreamManager::Open(const char* fileName, const FileOpenFlags& flag
     ++opens;
     if (failOpen)
         return ResultFail;
-    std::string path = baseFolder.empty() ? std::string() : baseFolder + "/";
-    if (flags.languageSpecific)
-        path += language + "/";
-    path += fileName;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return ResultFail;
-    openedPaths.push_back(path);
-    *stream = new SyncFileStream(file, *this);
-    return ResultSuccess;
+    // The folders added last are searched first, the base folder last.
+    std::vector<std::string> folders(basePaths.rbegin(), basePaths.rend());
+    folders.push_back(baseFolder);
+    for (const std::string& folder : folders)
+    {
+        std::string path = folder.empty() ? std::string() : folder + "/";
+        if (flags.languageSpecific)
+            path += language + "/";
+        path += fileName;
+        if (FILE* file = std::fopen(path.c_str(), "rb"))
+        {
+            openedPaths.push_back(path);
+            *stream = new SyncFileStream(file, *this);
+            return ResultSuccess;
+        }
+    }
+    return ResultFail;
 }
 
 AKRESULT SyncStreamManager::Open(uint32_t fileID, const FileOpenFlags& flags, FileStream** stream)

@@ -1,12 +1,16 @@
-// The kit's voices: events start them from their play actions and end them from their stop
-// actions; the host's output mixes them. A voice holds its media (and with it the media's bank)
-// from the media source until it ends, is stopped, or its bank is unloaded.
+// The kit's voices: events start them from their play actions, end them from their stop actions,
+// pause, resume, seek and change their volume from the other actions; the host's output mixes
+// them. A voice holds its media (and with it the media's bank) from the media source until it
+// ends, is stopped, or its bank is unloaded; compressed media play from their decoded PCM.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <set>
+#include "engine/core/logging/LogAssert.h"
 #include "platform/linux/wwise/AkStandIn.h"
 
 namespace AK
@@ -17,16 +21,52 @@ constexpr uint8_t kVolumeProperty = 0;    // a node's voice volume, decibels
 constexpr uint8_t kBusVolumeProperty = 5; // a bus's volume, decibels
 constexpr uint8_t kDelayProperty = 15;    // an action's delay, frames at the output rate
 constexpr int kMaxNodeDepth = 32;
+constexpr uint8_t kModulatorParameter = 2; // a curve's parameter type: a modulator, not a game parameter
+constexpr uint32_t kConstantCurve = 9;     // a curve point's interpolation: hold until the next point
+constexpr uint8_t kGlobalScope = 0x01;     // an action type's low byte: every game object, not the event's
+
+// Action kinds: the high byte of the action type.
+enum : uint8_t
+{
+    kActionStop = 0x01,
+    kActionPause = 0x02,
+    kActionResume = 0x03,
+    kActionPlay = 0x04,
+    kActionSetVolume = 0x0A,
+    kActionResetVolume = 0x0B,
+    kActionSetState = 0x12,
+    kActionSetGameParameter = 0x13,
+    kActionResetGameParameter = 0x14,
+    kActionSetSwitch = 0x19,
+    kActionSeek = 0x1E,
+};
+// Value methods of set actions: relative to the current value, or back to the default.
+constexpr uint8_t kValueRelative = 1;
+constexpr uint8_t kValueDefault = 2;
+// Seek flags: bit 0 the value is a fraction of the media's length, else milliseconds.
+constexpr uint8_t kSeekRelative = 1;
+
+struct VolumeCurve
+{
+    uint32_t parameterID = 0;
+    std::vector<CurvePoint> points;
+};
 
 struct Voice
 {
     uint32_t playingID = 0;
     uint64_t gameObjectID = 0;
     std::vector<uint32_t> lineage; // the sound's ID, then every node above it
+    std::vector<uint32_t> buses;   // the bus the node chain outputs to, then every bus above it
     uint32_t mediaID = 0;
-    VoiceMedia media;
+    VoiceMedia media;              // as taken from the source, given back as taken
+    VoiceMedia pcm;                // the frames that play
+    std::shared_ptr<const DecodedMedia> decoded;
     VoiceMediaSource* source = nullptr;
     float gain = 1.0f;
+    float volumeOffset = 0.0f;     // decibels, from set-volume actions
+    std::vector<VolumeCurve> volumeCurves;
+    bool paused = false;
     double delay = 0.0;    // frames at the output rate still to wait
     double position = 0.0; // in media frames
 };
@@ -38,6 +78,9 @@ struct VoiceState
     VoiceMediaSource* source = nullptr;
     std::map<uint32_t, size_t> sequencePositions; // sequence containers: the next entry
     std::minstd_rand random{0x5EED};
+    // Decoded media that voices play, by media bytes: a second voice shares the first's PCM.
+    std::map<std::pair<const uint8_t*, uint32_t>, std::weak_ptr<const DecodedMedia>> decodedMedia;
+    std::set<uint32_t> reportedMedia; // media whose failure to decode was logged once
 };
 
 VoiceState& Voices()
@@ -79,9 +122,9 @@ T* Lookup(ObjectFamily family, uint32_t id)
     return static_cast<T*>(LookupObject(family, id));
 }
 
-// The volumes of the node, the nodes above it and the buses its output goes through, and the
-// node chain itself (the stop actions' targets).
-float GainOf(const Node& sound, std::vector<uint32_t>& lineage)
+// The volumes of the node, the nodes above it and the buses its output goes through, the node
+// and bus chains (the actions' targets), and the chain's game parameter curves on the volume.
+float GainOf(const Node& sound, Voice& voice)
 {
     float decibels = 0.0f;
     uint32_t busID = 0;
@@ -89,8 +132,11 @@ float GainOf(const Node& sound, std::vector<uint32_t>& lineage)
     IndexableObject* held = nullptr;
     for (int depth = 0; node != nullptr && depth < kMaxNodeDepth; ++depth)
     {
-        lineage.push_back(node->ID());
+        voice.lineage.push_back(node->ID());
         decibels += node->properties.FloatValue(kVolumeProperty, 0.0f);
+        for (const ParameterCurve& curve : node->curves)
+            if (curve.targetProperty == kVolumeProperty && curve.parameterType != kModulatorParameter && !curve.points.empty())
+                voice.volumeCurves.push_back(VolumeCurve{curve.parameterID, curve.points});
         if (busID == 0)
             busID = node->outputBus;
         const uint32_t parentID = node->parent;
@@ -104,10 +150,39 @@ float GainOf(const Node& sound, std::vector<uint32_t>& lineage)
     if (Bus* bus = busID != 0 ? Lookup<Bus>(ObjectFamily::Buses, busID) : nullptr)
     {
         for (const Bus* up = bus; up != nullptr; up = up->parentBus)
+        {
+            voice.buses.push_back(up->ID());
             decibels += up->properties.FloatValue(kBusVolumeProperty, 0.0f);
+        }
         bus->ReleaseObject();
     }
     return DecibelsToGain(decibels);
+}
+
+// The PCM of compressed media, shared with the voices that play the same media already; null
+// (with the failure logged once per media) when the kit's codecs cannot decode it.
+std::shared_ptr<const DecodedMedia> DecodedFor(VoiceState& state, uint32_t mediaID, const VoiceMedia& media)
+{
+    const std::pair<const uint8_t*, uint32_t> key(media.encoded, media.encodedSize);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (std::shared_ptr<const DecodedMedia> shared = state.decodedMedia[key].lock())
+            return shared;
+    }
+    auto decoded = std::make_shared<DecodedMedia>();
+    std::string error;
+    if (DecodeMediaToPcm(media.encoded, media.encodedSize, *decoded, error) != ResultSuccess)
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.reportedMedia.insert(mediaID).second)
+            ErrorString(("Sound kit: media " + std::to_string(mediaID) + " cannot play: " + error).c_str());
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (auto it = state.decodedMedia.begin(); it != state.decodedMedia.end();)
+        it = it->second.expired() ? state.decodedMedia.erase(it) : std::next(it);
+    state.decodedMedia[key] = decoded;
+    return decoded;
 }
 
 // Under the engine lock: the objects do not change while the voice starts.
@@ -121,11 +196,39 @@ void StartSound(VoiceState& state, const Sound& sound, uint64_t gameObjectID, ui
     voice.mediaID = sound.source.sourceID;
     voice.source = state.source;
     voice.delay = delay;
-    voice.gain = GainOf(sound, voice.lineage);
+    voice.gain = GainOf(sound, voice);
     if (!state.source->TakeVoiceMedia(voice.mediaID, voice.media))
         return;
+    voice.pcm = voice.media;
+    if (voice.media.frames == nullptr)
+    {
+        voice.decoded = DecodedFor(state, voice.mediaID, voice.media);
+        if (voice.decoded == nullptr || voice.decoded->channels == 0)
+        {
+            state.source->ReleaseVoiceMedia(voice.mediaID, voice.media);
+            return;
+        }
+        voice.pcm.frames = reinterpret_cast<const uint8_t*>(voice.decoded->samples.data());
+        voice.pcm.channels = voice.decoded->channels;
+        voice.pcm.sampleRate = voice.decoded->sampleRate;
+        voice.pcm.frameCount = uint32_t(voice.decoded->samples.size() / voice.decoded->channels);
+    }
     std::lock_guard<std::mutex> lock(state.mutex);
     state.voices.push_back(std::move(voice));
+}
+
+// The switch container's nodes for the value its group has on the object, or for its default.
+std::vector<uint32_t> SwitchNodes(const SwitchContainer& container, uint64_t gameObjectID)
+{
+    uint32_t value = container.defaultSwitch;
+    uint32_t current = 0;
+    const bool known = container.groupType == 0 ? GetSwitch(container.groupID, gameObjectID, current) : GetState(container.groupID, current);
+    if (known)
+        value = current;
+    for (const SwitchContainer::SwitchEntry& entry : container.switches)
+        if (entry.switchID == value)
+            return entry.nodes;
+    return {};
 }
 
 uint32_t PickFromPlayList(VoiceState& state, const RanSeqContainer& container)
@@ -153,7 +256,7 @@ uint32_t PickFromPlayList(VoiceState& state, const RanSeqContainer& container)
 }
 
 // A sound plays its media; a random/sequence container one child of its play list; a switch
-// container the nodes of its default switch; actor-mixers and layer containers every child.
+// container the nodes of its group's current value; actor-mixers and layer containers every child.
 void PlayNode(VoiceState& state, uint32_t nodeID, uint64_t gameObjectID, uint32_t playingID, double delay, int depth)
 {
     Node* node = depth < kMaxNodeDepth ? Lookup<Node>(ObjectFamily::Nodes, nodeID) : nullptr;
@@ -171,13 +274,8 @@ void PlayNode(VoiceState& state, uint32_t nodeID, uint64_t gameObjectID, uint32_
             break;
         }
         case HierarchyObjectType::SwitchContainer:
-        {
-            const SwitchContainer& container = static_cast<const SwitchContainer&>(*node);
-            for (const SwitchContainer::SwitchEntry& entry : container.switches)
-                if (entry.switchID == container.defaultSwitch)
-                    children = entry.nodes;
+            children = SwitchNodes(static_cast<const SwitchContainer&>(*node), gameObjectID);
             break;
-        }
         case HierarchyObjectType::ActorMixer:
         case HierarchyObjectType::LayerContainer: children = node->children; break;
         default: break;
@@ -196,6 +294,41 @@ int32_t DelayOf(const Action& action)
     return std::max(frames, 0);
 }
 
+float CurveValue(const std::vector<CurvePoint>& points, float x)
+{
+    if (x <= points.front().x)
+        return points.front().y;
+    for (size_t i = 1; i < points.size(); ++i)
+    {
+        const CurvePoint& a = points[i - 1];
+        const CurvePoint& b = points[i];
+        if (x >= b.x)
+            continue;
+        if (a.interpolation == kConstantCurve || b.x <= a.x)
+            return a.y;
+        return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+    return points.back().y;
+}
+
+// The voice's gain now: its start gain, its set volume and its curves at their parameters' values.
+float CurrentGain(const Voice& voice)
+{
+    float decibels = voice.volumeOffset;
+    for (const VolumeCurve& curve : voice.volumeCurves)
+        decibels += CurveValue(curve.points, GetRTPCValue(curve.parameterID, voice.gameObjectID));
+    return decibels == 0.0f ? voice.gain : voice.gain * DecibelsToGain(decibels);
+}
+
+// A value block's value: the base with a random offset in its range.
+float ValueOf(VoiceState& state, const Action::ValueBlock& value)
+{
+    if (!(value.maxOffset > value.minOffset))
+        return value.base + (value.minOffset == value.maxOffset ? value.minOffset : 0.0f);
+    std::uniform_real_distribution<float> offset(value.minOffset, value.maxOffset);
+    return value.base + offset(state.random);
+}
+
 float SampleAt(const VoiceMedia& media, uint32_t frame, int channel)
 {
     int16_t sample;
@@ -206,10 +339,14 @@ float SampleAt(const VoiceMedia& media, uint32_t frame, int channel)
 // The mix at the output's rate: media of another rate are stepped through linearly.
 void RenderVoice(Voice& voice, float* out, uint32_t frames, int channels, uint32_t rate, bool& ended)
 {
-    const double step = double(voice.media.sampleRate) / double(rate);
+    ended = false;
+    if (voice.paused)
+        return;
+    const double step = double(voice.pcm.sampleRate) / double(rate);
     const double delayStep = double(kOutputSampleRate) / double(rate);
-    const uint32_t count = voice.media.frameCount;
-    const int mediaChannels = voice.media.channels;
+    const uint32_t count = voice.pcm.frameCount;
+    const int mediaChannels = voice.pcm.channels;
+    const float gain = CurrentGain(voice);
     for (uint32_t f = 0; f < frames; ++f)
     {
         if (voice.delay > 0.0)
@@ -228,9 +365,9 @@ void RenderVoice(Voice& voice, float* out, uint32_t frames, int channels, uint32
         for (int c = 0; c < channels; ++c)
         {
             const int from = c < mediaChannels ? c : 0;
-            const float a = SampleAt(voice.media, at, from);
-            const float b = SampleAt(voice.media, next, from);
-            out[size_t(f) * channels + c] += voice.gain * (a + (b - a) * t) / 32768.0f;
+            const float a = SampleAt(voice.pcm, at, from);
+            const float b = SampleAt(voice.pcm, next, from);
+            out[size_t(f) * channels + c] += gain * (a + (b - a) * t) / 32768.0f;
         }
         voice.position += step;
     }
@@ -251,8 +388,97 @@ void SetVoiceMediaSource(VoiceMediaSource* source)
         StopVoicesWhere([old](const Voice& voice) { return voice.source == old; });
 }
 
+namespace
+{
+// Whether the action works on the voice: its target (a node or a bus) is on the voice's chain,
+// none of its exceptions is, and the voice plays on the event's object unless the scope is global.
+bool ActsOn(const Action& action, const Voice& voice, uint64_t gameObjectID)
+{
+    if ((action.actionType & 0xFF) != kGlobalScope && voice.gameObjectID != gameObjectID)
+        return false;
+    auto onChain = [&voice](uint32_t id, bool isBus) {
+        const std::vector<uint32_t>& chain = isBus ? voice.buses : voice.lineage;
+        return std::find(chain.begin(), chain.end(), id) != chain.end();
+    };
+    if (!onChain(action.targetID, action.targetIsBus))
+        return false;
+    for (const Action::Exception& exception : action.exceptions)
+        if (onChain(exception.id, exception.isBus))
+            return false;
+    return true;
+}
+
+template<class Change>
+void ChangeVoices(VoiceState& state, const Action& action, uint64_t gameObjectID, Change change)
+{
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (Voice& voice : state.voices)
+        if (ActsOn(action, voice, gameObjectID))
+            change(voice);
+}
+
+void Seek(Voice& voice, const Action& action, float value)
+{
+    if (!std::isfinite(value))
+        return;   // a damaged bank's seek goes nowhere
+    const double frames = (action.flags & kSeekRelative) != 0 ? double(std::clamp(value, 0.0f, 1.0f)) * voice.pcm.frameCount
+                                                              : std::max(double(value), 0.0) * voice.pcm.sampleRate / 1000.0;
+    voice.position = std::min(frames, double(voice.pcm.frameCount));
+}
+
+void RunAction(VoiceState& state, const Action& action, uint64_t gameObjectID, uint32_t playingID)
+{
+    const uint64_t syncObject = gameObjectID == 0 ? kAllGameObjects : gameObjectID;
+    switch (action.KindByte())
+    {
+        case kActionPlay: PlayNode(state, action.targetID, gameObjectID, playingID, DelayOf(action), 0); break;
+        case kActionStop:
+            StopVoicesWhere([&action, gameObjectID](const Voice& voice) { return ActsOn(action, voice, gameObjectID); });
+            break;
+        case kActionPause: ChangeVoices(state, action, gameObjectID, [](Voice& voice) { voice.paused = true; }); break;
+        case kActionResume: ChangeVoices(state, action, gameObjectID, [](Voice& voice) { voice.paused = false; }); break;
+        case kActionSeek:
+        {
+            const float value = ValueOf(state, action.value);
+            ChangeVoices(state, action, gameObjectID, [&](Voice& voice) { Seek(voice, action, value); });
+            break;
+        }
+        case kActionSetVolume:
+        case kActionResetVolume:
+        {
+            const bool reset = action.KindByte() == kActionResetVolume || action.value.method == kValueDefault;
+            const float value = reset ? 0.0f : ValueOf(state, action.value);
+            const bool relative = !reset && action.value.method == kValueRelative;
+            ChangeVoices(state, action, gameObjectID, [&](Voice& voice) { voice.volumeOffset = relative ? voice.volumeOffset + value : value; });
+            break;
+        }
+        case kActionSetState: SetState(action.groupID, action.valueID); break;
+        case kActionSetSwitch: SetSwitch(action.groupID, action.valueID, syncObject); break;
+        case kActionSetGameParameter:
+        case kActionResetGameParameter:
+        {
+            const uint32_t parameter = action.targetID;
+            const bool reset = action.KindByte() == kActionResetGameParameter || action.value.method == kValueDefault;
+            float value = 0.0f;
+            if (reset)
+            {
+                auto it = StandInSettings().gameParameters.find(parameter);
+                value = it != StandInSettings().gameParameters.end() ? it->second.defaultValue : 0.0f;
+            }
+            else
+                value = ValueOf(state, action.value) + (action.value.method == kValueRelative ? GetRTPCValue(parameter, syncObject) : 0.0f);
+            SetRTPCValue(parameter, value, syncObject);
+            break;
+        }
+        default: break;
+    }
+}
+} // namespace
+
 AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID)
 {
+    if (!IsGameObjectRegistered(gameObjectID))
+        return ResultInvalidId;
     Event* event = Lookup<Event>(ObjectFamily::Events, eventID);
     if (event == nullptr)
         return ResultIdNotFound;
@@ -260,15 +486,7 @@ AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID)
     {
         EngineLock lock;
         for (const Action* action = event->firstAction; action != nullptr; action = action->next)
-        {
-            const uint32_t target = action->targetID;
-            if (action->KindByte() == 0x04)
-                PlayNode(state, target, gameObjectID, playingID, DelayOf(*action), 0);
-            else if (action->KindByte() == 0x01)
-                StopVoicesWhere([target, gameObjectID](const Voice& voice) {
-                    return voice.gameObjectID == gameObjectID && std::find(voice.lineage.begin(), voice.lineage.end(), target) != voice.lineage.end();
-                });
-        }
+            RunAction(state, *action, gameObjectID, playingID);
     }
     event->ReleaseObject();
     return ResultSuccess;

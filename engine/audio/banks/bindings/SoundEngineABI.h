@@ -1,6 +1,7 @@
 // Internal calls of the sound kit's managed face (the game's AkSoundEngine): banks loaded and
-// unloaded by name through the player's bank manager, what a loaded bank holds, and events posted
-// on game objects.
+// unloaded by name through the player's bank manager, what a loaded bank holds, events posted on
+// game objects, the objects' registration, positions, switches and game parameters, and the file
+// packages and base paths banks are found through.
 #pragma once
 #include <cstdint>
 #include "engine/scripting/bindings/InternalCallABI.h"
@@ -22,4 +23,14 @@ REDER_SOUND_ENGINE_CALL(PostEvent, "(System.UInt32,System.UInt64,System.UInt32)"
 REDER_SOUND_ENGINE_CALL(StopPlayingID, "(System.UInt32)", void(uint32_t playingID));
 // The object's sound-kit ID; every object's voices for ~0.
 REDER_SOUND_ENGINE_CALL(StopAll, "(System.UInt64)", void(uint64_t gameObjectID));
+// Game objects by their sound-kit ID; ~0 names every object (global switches and parameters).
+REDER_SOUND_ENGINE_CALL(RegisterGameObj, "(System.UInt64,System.String)", int32_t(uint64_t gameObjectID, ManagedStringRef name));
+REDER_SOUND_ENGINE_CALL(UnregisterGameObj, "(System.UInt64)", int32_t(uint64_t gameObjectID));
+REDER_SOUND_ENGINE_CALL(SetPosition, "(System.UInt64,System.Single[])", int32_t(uint64_t gameObjectID, const float* positionFrontTop));
+REDER_SOUND_ENGINE_CALL(SetSwitch, "(System.UInt32,System.UInt32,System.UInt64)", int32_t(uint32_t group, uint32_t state, uint64_t gameObjectID));
+REDER_SOUND_ENGINE_CALL(SetRTPCValue, "(System.UInt32,System.Single,System.UInt64)", int32_t(uint32_t parameter, float value, uint64_t gameObjectID));
+// File packages and base paths of the kit's file layer; failures are logged.
+REDER_SOUND_ENGINE_CALL(LoadFilePackage, "(System.String,System.UInt32&)", int32_t(ManagedStringRef name, uint32_t* packageID));
+REDER_SOUND_ENGINE_CALL(UnloadAllFilePackages, "()", int32_t());
+REDER_SOUND_ENGINE_CALL(AddBasePath, "(System.String)", int32_t(ManagedStringRef folder));
 } // namespace icall

@@ -63,6 +63,7 @@ TEST_F(BankFixture, AnOddHeaderAlignmentIsRoundedUpForTheCopiedData)
 
 TEST_F(BankFixture, APreparedBankHoldsItsMediaInBlocksOfTheirOwnDecodedWhenAsked)
 {
+    AK::UseTestCodec(true);
     std::vector<uint8_t> vorbis = soundbank::RiffMediaWriter().Format(0xFFFF, 1, 0x4101, 10).Data(std::vector<uint8_t>(6, 3)).Bytes();
     WriteFile("Voices.bnk", CurrentBank().Media({MediaItem{5, vorbis, {}}, Media(0, 4), Media(6, 30, 6)}).Bytes());
     ASSERT_EQ(manager.PrepareBank("Voices", 1, true), ResultSuccess);
@@ -125,6 +126,7 @@ TEST_F(QueuedBankFixture, MediaInTwoBanksAreServedFromTheLargerUntilItsBankUnloa
 
 TEST(MediaDecoding, AnUnalignedDataOffsetGetsAJunkChunk)
 {
+    AK::UseTestCodec(true);
     soundbank::ByteWriter format;
     format.U16(0xFFFF).U16(1).U32(48000).U32(96000).U16(0).U16(0).U16(0);
     std::vector<uint8_t> media = soundbank::RiffMediaWriter().Chunk("fmt ", format.Data()).Data(std::vector<uint8_t>(20, 9)).Bytes();
@@ -142,6 +144,7 @@ TEST(MediaDecoding, AnUnalignedDataOffsetGetsAJunkChunk)
     EXPECT_EQ(LoadLE16(decoded.data() + 20 + 12), 2u);
     EXPECT_EQ(LoadLE16(decoded.data() + 20 + 14), 16u);
     EXPECT_EQ(LoadLE16(decoded.data() + 56 + 2), 1u);
+    AK::UseTestCodec(false);
 }
 
 TEST(MediaDecoding, TheDecodedSizeCountsHeaderPaddingAndSamples)

@@ -52,6 +52,22 @@ std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delay
         .Bytes();
 }
 
+} // namespace
+
+// The kit plays only on registered objects.
+class VoiceFixture : public BankFixture
+{
+protected:
+    void SetUp() override
+    {
+        BankFixture::SetUp();
+        AK::RegisterGameObj(kHero, "hero");
+        AK::RegisterGameObj(kEnemy, "enemy");
+    }
+};
+
+namespace
+{
 std::vector<float> Mix(uint32_t frames, int channels = 2, int rate = 48000)
 {
     std::vector<float> block(size_t(frames) * size_t(channels), 0.0f);
@@ -65,7 +81,7 @@ std::vector<uint8_t> RampMedia(int frames)
 }
 } // namespace
 
-TEST_F(BankFixture, APostedEventPlaysItsSoundsMediaAtTheNodesVolumeAfterTheActionsDelay)
+TEST_F(VoiceFixture, APostedEventPlaysItsSoundsMediaAtTheNodesVolumeAfterTheActionsDelay)
 {
     ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(4), 1)), AK::ResultSuccess);
     ASSERT_EQ(AK::PostEvent(kPlayEvent, kHero, 1), AK::ResultSuccess);
@@ -85,7 +101,7 @@ TEST_F(BankFixture, APostedEventPlaysItsSoundsMediaAtTheNodesVolumeAfterTheActio
     EXPECT_EQ(AK::PostEvent(999, kHero, 2), AK::ResultIdNotFound);
 }
 
-TEST_F(BankFixture, VoicesFollowTheOutputsRateAndStopOnTheirObjectOrWithTheirBank)
+TEST_F(VoiceFixture, VoicesFollowTheOutputsRateAndStopOnTheirObjectOrWithTheirBank)
 {
     uint32_t bankID = 0;
     // At an odd offset: the frames are read whatever their alignment.
@@ -105,7 +121,7 @@ TEST_F(BankFixture, VoicesFollowTheOutputsRateAndStopOnTheirObjectOrWithTheirBan
     EXPECT_EQ(Mix(4), std::vector<float>(8, 0.0f));
 }
 
-TEST_F(BankFixture, TheGamesStopsEndVoicesByPlayingIdByObjectOrAll)
+TEST_F(VoiceFixture, TheGamesStopsEndVoicesByPlayingIdByObjectOrAll)
 {
     ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400))), AK::ResultSuccess);
     AK::PostEvent(kPlayEvent, kHero, 1);
@@ -121,7 +137,7 @@ TEST_F(BankFixture, TheGamesStopsEndVoicesByPlayingIdByObjectOrAll)
     EXPECT_EQ(AK::VoiceCount(), 0u);
 }
 
-TEST_F(BankFixture, MediaThatAreNoPcmStartNoVoice)
+TEST_F(VoiceFixture, MediaThatAreNoPcmStartNoVoice)
 {
     ASSERT_EQ(LoadCopied(VoiceBank(OggStub(64))), AK::ResultSuccess);
     EXPECT_EQ(AK::PostEvent(kPlayEvent, kHero, 1), AK::ResultSuccess);

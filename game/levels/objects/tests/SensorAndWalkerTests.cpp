@@ -69,6 +69,31 @@ TEST_F(SensorTest, TheImpactStrengthFiresTheLargestThresholdBelowIt)
     EXPECT_EQ(Log(), "") << "no contacts, no strength";
 }
 
+// Placed with a collider of its own (a crate in a level), the sensor hears what strikes it: a
+// box dropped onto it fires the threshold's output, the box resting on it afterwards does not.
+TEST_F(SensorTest, AnImpactSensorWithItsOwnColliderHearsWhatStrikesIt)
+{
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    crate->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Static);
+    crate->AddComponent<RederEngine::BoxCollider2D>();
+    Ref<ImpactSensor> sensor = crate->AddComponent<ImpactSensor>();
+    (*sensor->thresholds)[0].threshold = 1.0f;
+    Ref<GameTests::WireProbe> probe = MakeProbe("p");
+    WireOutputs(sensor, probe, 1);
+    sensor->StartInLevel(runtime);
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(crate->GetComponent<ImpactRelay>()));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<ImpactRelay>()));
+
+    Ref<GameObject> falling = New<GameObject>(Str("falling"));
+    falling->get_transform()->set_position({0.0f, 3.0f, 0.0f});
+    falling->AddComponent<RederEngine::Rigidbody2D>();
+    falling->AddComponent<RederEngine::BoxCollider2D>();
+    Frame(60);
+    EXPECT_EQ(Log(), "p:0");
+    Frame(30);
+    EXPECT_EQ(Log(), "") << "resting is no new impact";
+}
+
 TEST_F(SensorTest, TheSpawnerKeepsThePrefabScaleUnderItself)
 {
     Ref<PlaceableProbe> prefab = New<GameObject>(Str("visual"))->AddComponent<PlaceableProbe>();

@@ -4,6 +4,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/CreatureBehaviour.h"
+#include "game/levels/objects/RuntimeSetElements.h"
 #include "game/levels/objects/TimedSequenceElement.h"
 #include "game/levels/objects/WalkingCreatureSpawner.h"
 #include "game/levels/objects/tests/ObjectTestWorld.h"
@@ -61,6 +62,24 @@ TEST_F(TimedSequenceTest, DueStepsFireTogetherAndTheEndFollowsTheLast)
     sequence->FixedUpdate();
     EXPECT_EQ(Fired(), "7 end");
     EXPECT_FALSE(sequence->get_enabled());
+}
+
+// A level is a copy of its template: the copy keeps the steps (and an impact sensor its
+// thresholds), as a level's description stores them.
+TEST_F(TimedSequenceTest, ACopyKeepsTheStepsAndAnImpactSensorItsThresholds)
+{
+    Ref<RederEngine::GameObject> copy = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(sequence->get_gameObject()));
+    Ref<TimedSequenceElement> copied = copy->GetComponent<TimedSequenceElement>();
+    ASSERT_EQ(copied->steps->get_Length(), 3);
+    EXPECT_EQ((*copied->steps)[2].time, 0.25f);
+    EXPECT_EQ((*copied->steps)[2].value, 7);
+
+    Ref<ImpactSensor> sensor = MakeElement<ImpactSensor>("sensor");
+    (*sensor->thresholds)[0] = {2.5f, 3};
+    Ref<ImpactSensor> sensorCopy = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(sensor->get_gameObject()))->GetComponent<ImpactSensor>();
+    ASSERT_EQ(sensorCopy->thresholds->get_Length(), 1);
+    EXPECT_EQ((*sensorCopy->thresholds)[0].threshold, 2.5f);
+    EXPECT_EQ((*sensorCopy->thresholds)[0].outputId, 3);
 }
 
 TEST_F(TimedSequenceTest, InputOneStopsWithoutTheEndAndAnotherStartRestarts)

@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/presentation/controls/CounterElement.h"
 #include "game/presentation/controls/CurveConveyor.h"
@@ -102,6 +103,18 @@ TEST_F(ConveyorTest, ForwardForTwoSecondsMovesEveryRiderHalfALoop)
     EXPECT_NEAR(conveyor->ParameterOf((*conveyor->riders)[1]), 0.75f, 1e-3f);
     EXPECT_NEAR(Rider(0)->get_position().x, 4.0f, 0.1f) << "driven along behind its target";
     EXPECT_NEAR(Rider(1)->get_position().x, 6.0f, 0.1f);
+}
+
+// The riders are stored with the conveyor, as a level places them: a copy keeps each slot's body
+// and phase.
+TEST_F(ConveyorTest, ACopyKeepsEverySlotsRider)
+{
+    Ref<CurveConveyor> copy = GameUtils::InstantiateTyped(conveyor);
+    ASSERT_TRUE(copy->riders);
+    ASSERT_EQ(copy->riders->get_Length(), 2);
+    EXPECT_EQ((*copy->riders)[0].body.Get(), Rider(0).Get());
+    EXPECT_EQ((*copy->riders)[1].body.Get(), Rider(1).Get());
+    EXPECT_FLOAT_EQ((*copy->riders)[1].phase, 0.25f);
 }
 
 TEST_F(ConveyorTest, BackwardWrapsBelowZeroToTheEndOfTheLoop)

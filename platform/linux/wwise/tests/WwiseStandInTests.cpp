@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 #include "platform/linux/wwise/AkStandIn.h"
+#include "tools/audio/AudioWriters.h"
+#include "tools/soundbank/RiffMediaWriter.h"
 
 using namespace AK;
 
@@ -64,7 +66,8 @@ TEST_F(WwiseStandIn, TheGamesSettingsOutrankTheBanks)
 
 TEST_F(WwiseStandIn, TheTestCodecWritesItsPattern)
 {
-    std::unique_ptr<Decoder> decoder(CreateDecoder(kTestCodecPlugin));
+    UseTestCodec(true);
+    std::unique_ptr<Decoder> decoder(CreateDecoder(kVorbisCodecPlugin));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(CreateDecoder(0x130001), nullptr);
     uint8_t out[8];
@@ -103,4 +106,109 @@ TEST_F(WwiseStandIn, TheStreamManagerReadsFilesAndInjectsFailures)
     streams.failOpen = true;
     EXPECT_EQ(streams.Open("x.bnk", FileOpenFlags(), &stream), ResultFail);
     std::remove(path.c_str());
+}
+
+namespace
+{
+// How far decoded samples are from the source, against the source's energy.
+double NoiseRatio(const std::vector<int16_t>& decoded, const std::vector<float>& source)
+{
+    double error = 0.0, energy = 0.0;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const double d = (i < decoded.size() ? decoded[i] / 32767.0 : 0.0) - source[i];
+        error += d * d;
+        energy += double(source[i]) * source[i];
+    }
+    return error / energy;
+}
+
+// A left channel at 440 Hz and a right one at 1000 Hz, interleaved.
+std::vector<float> TwoTones(int rate, double seconds)
+{
+    const std::vector<float> left = MakeTone(440.0, 0.5, seconds, rate, 1);
+    const std::vector<float> right = MakeTone(1000.0, 0.25, seconds, rate, 1);
+    std::vector<float> both;
+    for (size_t i = 0; i < left.size(); ++i)
+        both.insert(both.end(), {left[i], right[i]});
+    return both;
+}
+} // namespace
+
+TEST_F(WwiseStandIn, CodecsDecodeStereoImaAdpcmAndWholeOggVorbisStreams)
+{
+    const std::vector<float> tones = TwoTones(44100, 0.1);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> media;
+        double maxNoise;
+    } cases[] = {
+        {"adpcm", soundbank::ImaAdpcmMedia(tones, 2, 44100, 1024), 0.01},
+        {"vorbis", soundbank::VorbisMedia(tones, 2, 44100), 0.01},
+        {"ogg", soundbank::OggVorbisStream(tones, 2, 44100), 0.01},
+    };
+    for (const Case& c : cases)
+    {
+        DecodedMedia decoded;
+        std::string error;
+        ASSERT_EQ(DecodeMediaToPcm(c.media.data(), uint32_t(c.media.size()), decoded, error), ResultSuccess) << c.name << ": " << error;
+        EXPECT_EQ(decoded.channels, 2u) << c.name;
+        EXPECT_EQ(decoded.sampleRate, 44100u) << c.name;
+        if (std::string(c.name) != "ogg")
+        {
+            EXPECT_EQ(decoded.samples.size(), tones.size()) << c.name << ": the format's frame count";
+        }
+        EXPECT_LT(NoiseRatio(decoded.samples, tones), c.maxNoise) << c.name;
+    }
+}
+
+TEST_F(WwiseStandIn, TheVorbisCodecDecodesAWholeMediaIntoTheSpaceItIsGiven)
+{
+    const std::vector<float> tone = MakeTone(440.0, 0.5, 0.05, 48000, 1);
+    const std::vector<uint8_t> media = soundbank::VorbisMedia(tone, 1, 48000);
+    std::unique_ptr<Decoder> decoder(CreateDecoder(kVorbisCodecPlugin));
+    ASSERT_NE(decoder, nullptr);
+    std::vector<int16_t> out(tone.size() + 8, 0x7777);
+    uint32_t written = 0;
+    ASSERT_EQ(decoder->DecodeAll(media.data(), uint32_t(media.size()), reinterpret_cast<uint8_t*>(out.data()), uint32_t(out.size() * 2), &written),
+              ResultSuccess);
+    EXPECT_EQ(written, tone.size() * 2);
+    EXPECT_EQ(out[tone.size()], 0x7777) << "nothing past the frames";
+    EXPECT_LT(NoiseRatio(out, tone), 0.01);
+    EXPECT_EQ(decoder->DecodeAll(media.data(), 40, reinterpret_cast<uint8_t*>(out.data()), 16, &written), ResultInvalidFile);
+    EXPECT_EQ(written, 0u);
+}
+
+TEST_F(WwiseStandIn, MediaTheCodecsCannotReadAreRefusedWithTheirReason)
+{
+    const std::vector<float> tone = MakeTone(440.0, 0.5, 0.02, 48000, 1);
+    std::vector<uint8_t> mismatched = soundbank::VorbisMedia(tone, 1, 48000);
+    mismatched[22] = 2; // "fmt " says stereo
+    soundbank::ByteWriter opus;
+    opus.U16(0x3040).U16(1).U32(48000).U32(0).U16(0).U16(16);
+    soundbank::ByteWriter oddBlocks;
+    oddBlocks.U16(kFormatImaAdpcm).U16(2).U32(48000).U32(0).U16(36).U16(4);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> media;
+        AKRESULT result;
+        const char* reason;
+    } cases[] = {
+        {"short", {'R', 'I', 'F', 'F'}, ResultInvalidFile, "it is shorter than a media header"},
+        {"cut before data", soundbank::RiffMediaWriter().Format(1, 1, 4).Bytes(), ResultInvalidFile, "its header is not a whole RIFF WAVE header"},
+        {"channels differ", mismatched, ResultInvalidFile, "its Vorbis stream does not match its format"},
+        {"adpcm blocks", soundbank::RiffMediaWriter().Chunk("fmt ", oddBlocks.Data()).Data({1, 2, 3}).Bytes(), ResultInvalidFile,
+         "its IMA ADPCM block layout is not supported"},
+        {"opus", soundbank::RiffMediaWriter().Chunk("fmt ", opus.Data()).Data({1, 2, 3}).Bytes(), ResultFail, "the kit has no decoder for its format 0x3040"},
+    };
+    for (const Case& c : cases)
+    {
+        DecodedMedia decoded;
+        std::string error;
+        EXPECT_EQ(DecodeMediaToPcm(c.media.data(), uint32_t(c.media.size()), decoded, error), c.result) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+        EXPECT_TRUE(decoded.samples.empty()) << c.name;
+    }
 }
