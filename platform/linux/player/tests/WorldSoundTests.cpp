@@ -48,13 +48,14 @@ class WorldSoundTest : public WorldPlayTest
 {
 };
 
-// The title through the second level: the music (the only sound at first, from the first
-// sample) holds every second; past it the mix less the music is silent until the pickup, which
-// starts within two frames of the frame its trace printed.
-TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupSoundsAtItsFrame)
+// The title through the third level: the music (the only sound at first, from the first sample)
+// holds every second; past it the mix less the music is silent but for the effects, and the
+// second level's pickup and the third level's hurt each start within two frames of the frame
+// the game printed for it.
+TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupAndHurtSoundAtTheirFrames)
 {
     const std::string wav = s_Root + "/sound.wav";
-    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav}, CutInput("# Map 2", 20));
+    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav}, CutInput("# Map 3", 20));
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const std::vector<int16_t> mix = FirstChannel(ReadFile(wav));
     const std::vector<int16_t> music = FirstChannel(ReadFile(s_Root + "/art/sounds/music.wav"));
@@ -69,13 +70,21 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupSoundsAtItsFrame)
         EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "second " << second / kRate;
     }
 
-    // The music loops end to start from the first sample; what differs from it is an effect.
-    size_t onset = 0;
-    for (size_t i = 0; i < mix.size() && onset == 0; ++i)
+    // The music loops end to start from the first sample; where the mix leaves it an effect
+    // starts (effects are shorter than half a second).
+    std::vector<size_t> onsets;
+    for (size_t i = 0; i < mix.size(); ++i)
         if (std::abs(int(mix[i]) - int(music[i % music.size()])) > 600)
-            onset = i;
+        {
+            onsets.push_back(i);
+            i += kRate / 2;
+        }
     const int pickup = LevelTraceFrame(played.out, 1, "pickup 0");
+    std::smatch hurt;
+    ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
     ASSERT_GT(pickup, 0) << played.out;
-    ASSERT_GT(onset, 0u) << "no effect in the mix";
-    EXPECT_NEAR(double(onset), double(pickup - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "pickup printed at frame " << pickup;
+    const std::vector<int> printed{pickup, std::stoi(hurt[1])};
+    ASSERT_EQ(onsets.size(), printed.size()) << "one effect each";
+    for (size_t i = 0; i < printed.size(); ++i)
+        EXPECT_NEAR(double(onsets[i]), double(printed[i] - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "printed at frame " << printed[i];
 }
