@@ -2,6 +2,7 @@
 
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include <bit>
 #include <limits>
 
 namespace RederEngine
@@ -131,6 +132,81 @@ void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransiti
     CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, -std::numeric_limits<float>::infinity(), 0.0f);
 }
 
+namespace
+{
+constexpr float kDefaultLookAtBody = 0.0f;
+constexpr float kDefaultLookAtHead = 1.0f;
+constexpr float kDefaultLookAtEyes = 0.0f;
+constexpr float kDefaultLookAtClamp = 0.5f;
+} // namespace
+
+bool Animator::get_stabilizeFeet() { return InternalCall<icall::Animator_get_stabilizeFeet>()(this); }
+void Animator::set_stabilizeFeet(bool value) { InternalCall<icall::Animator_set_stabilizeFeet>()(this, value); }
+Vector3 Animator::GetIKPosition(AvatarIKGoal goal)
+{
+    icall::Vector3ABI position{};
+    InternalCall<icall::Animator_GetGoalPosition_Injected>()(this, int32_t(goal), &position);
+    return std::bit_cast<Vector3>(position);
+}
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition)
+{
+    const icall::Vector3ABI position = std::bit_cast<icall::Vector3ABI>(goalPosition);
+    InternalCall<icall::Animator_SetGoalPosition_Injected>()(this, int32_t(goal), &position);
+}
+Quaternion Animator::GetIKRotation(AvatarIKGoal goal)
+{
+    icall::QuaternionABI rotation{};
+    InternalCall<icall::Animator_GetGoalRotation_Injected>()(this, int32_t(goal), &rotation);
+    return std::bit_cast<Quaternion>(rotation);
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion goalRotation)
+{
+    const icall::QuaternionABI rotation = std::bit_cast<icall::QuaternionABI>(goalRotation);
+    InternalCall<icall::Animator_SetGoalRotation_Injected>()(this, int32_t(goal), &rotation);
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) { return InternalCall<icall::Animator_GetGoalWeightPosition>()(this, int32_t(goal)); }
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float value) { InternalCall<icall::Animator_SetGoalWeightPosition>()(this, int32_t(goal), value); }
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) { return InternalCall<icall::Animator_GetGoalWeightRotation>()(this, int32_t(goal)); }
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float value) { InternalCall<icall::Animator_SetGoalWeightRotation>()(this, int32_t(goal), value); }
+void Animator::SetLookAtPosition(Vector3 lookAtPosition)
+{
+    const icall::Vector3ABI position = std::bit_cast<icall::Vector3ABI>(lookAtPosition);
+    InternalCall<icall::Animator_SetLookAtPositionInternal_Injected>()(this, &position);
+}
+void Animator::SetLookAtWeight(float weight) { SetLookAtWeight(weight, kDefaultLookAtBody); }
+void Animator::SetLookAtWeight(float weight, float bodyWeight) { SetLookAtWeight(weight, bodyWeight, kDefaultLookAtHead); }
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight) { SetLookAtWeight(weight, bodyWeight, headWeight, kDefaultLookAtEyes); }
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight)
+{
+    SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, kDefaultLookAtClamp);
+}
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
+{
+    InternalCall<icall::Animator_SetLookAtWeightInternal>()(this, weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+Vector3 Animator::get_bodyPosition()
+{
+    icall::Vector3ABI position{};
+    InternalCall<icall::Animator_get_bodyPositionInternal_Injected>()(this, &position);
+    return std::bit_cast<Vector3>(position);
+}
+void Animator::set_bodyPosition(Vector3 value)
+{
+    const icall::Vector3ABI position = std::bit_cast<icall::Vector3ABI>(value);
+    InternalCall<icall::Animator_set_bodyPositionInternal_Injected>()(this, &position);
+}
+Quaternion Animator::get_bodyRotation()
+{
+    icall::QuaternionABI rotation{};
+    InternalCall<icall::Animator_get_bodyRotationInternal_Injected>()(this, &rotation);
+    return std::bit_cast<Quaternion>(rotation);
+}
+void Animator::set_bodyRotation(Quaternion value)
+{
+    const icall::QuaternionABI rotation = std::bit_cast<icall::QuaternionABI>(value);
+    InternalCall<icall::Animator_set_bodyRotationInternal_Injected>()(this, &rotation);
+}
+
 REDER_CLASS_BEGIN(RuntimeAnimatorController, "RederEngine", "RuntimeAnimatorController")
 REDER_CLASS_END()
 
@@ -181,6 +257,42 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
     REDER_INTERNAL_CALL_SITE(icall::Animator_get_isInitialized);
     REDER_INTERNAL_CALL_SITE(icall::Animator_get_hasBoundPlayables);
     REDER_INTERNAL_CALL_SITE(icall::Animator_get_runtimeAnimatorController);
+    REDER_METHOD(get_stabilizeFeet);
+    REDER_METHOD(set_stabilizeFeet);
+    REDER_METHOD(GetIKPosition);
+    REDER_METHOD(SetIKPosition);
+    REDER_METHOD(GetIKRotation);
+    REDER_METHOD(SetIKRotation);
+    REDER_METHOD(GetIKPositionWeight);
+    REDER_METHOD(SetIKPositionWeight);
+    REDER_METHOD(GetIKRotationWeight);
+    REDER_METHOD(SetIKRotationWeight);
+    REDER_METHOD(SetLookAtPosition);
+    REDER_METHOD_SIGNATURE(SetLookAtWeight, void(float));
+    REDER_METHOD_SIGNATURE(SetLookAtWeight, void(float, float));
+    REDER_METHOD_SIGNATURE(SetLookAtWeight, void(float, float, float));
+    REDER_METHOD_SIGNATURE(SetLookAtWeight, void(float, float, float, float));
+    REDER_METHOD_SIGNATURE(SetLookAtWeight, void(float, float, float, float, float));
+    REDER_METHOD(get_bodyPosition);
+    REDER_METHOD(set_bodyPosition);
+    REDER_METHOD(get_bodyRotation);
+    REDER_METHOD(set_bodyRotation);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_stabilizeFeet);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_set_stabilizeFeet);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetGoalPosition_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetGoalPosition_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetGoalRotation_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetGoalRotation_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetGoalWeightPosition);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetGoalWeightPosition);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetGoalWeightRotation);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetGoalWeightRotation);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetLookAtPositionInternal_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetLookAtWeightInternal);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_bodyPositionInternal_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_set_bodyPositionInternal_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_bodyRotationInternal_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_set_bodyRotationInternal_Injected);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
@@ -299,6 +411,13 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::QueueMode, "RederEngine", "QueueMode")
     REDER_ENUM_VALUE(CompleteOthers);
     REDER_ENUM_VALUE(PlayNow);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::AvatarIKGoal, "RederEngine", "AvatarIKGoal")
+    REDER_ENUM_VALUE(LeftFoot);
+    REDER_ENUM_VALUE(RightFoot);
+    REDER_ENUM_VALUE(LeftHand);
+    REDER_ENUM_VALUE(RightHand);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::StateInfoIndex, "RederEngine", "StateInfoIndex")

@@ -6,6 +6,8 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableHandle.h"
 #include "api/core/TrackedReference.h"
+#include "api/core/math/Quaternion.h"
+#include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
 namespace RederEngine
@@ -61,6 +63,15 @@ struct AnimatorClipInfo
     float get_weight() const { return m_Weight; }
 };
 static_assert(sizeof(AnimatorClipInfo) == 8, "the native clip record");
+
+// The limbs a humanoid's IK moves towards their goals.
+enum class AvatarIKGoal : int32_t
+{
+    LeftFoot = 0,
+    RightFoot = 1,
+    LeftHand = 2,
+    RightHand = 3,
+};
 
 enum class StateInfoIndex : int32_t
 {
@@ -184,6 +195,30 @@ class Animator final : public Behaviour
     void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer);
     void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
                    float normalizedTransitionTime);
+    // A humanoid's feet follow their animated goals only as fast as the body and feet move.
+    bool get_stabilizeFeet();
+    void set_stabilizeFeet(bool value);
+    // IK goals, look-at and body in world space: set and read inside OnAnimatorIK (or a behaviour's
+    // OnStateIK); the IK pass that follows solves the pose towards them. Weights run from 0 to 1.
+    Vector3 GetIKPosition(AvatarIKGoal goal);
+    void SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition);
+    Quaternion GetIKRotation(AvatarIKGoal goal);
+    void SetIKRotation(AvatarIKGoal goal, Quaternion goalRotation);
+    float GetIKPositionWeight(AvatarIKGoal goal);
+    void SetIKPositionWeight(AvatarIKGoal goal, float value);
+    float GetIKRotationWeight(AvatarIKGoal goal);
+    void SetIKRotationWeight(AvatarIKGoal goal, float value);
+    void SetLookAtPosition(Vector3 lookAtPosition);
+    // The short forms: no body, the full head, no eyes, half the clamp.
+    void SetLookAtWeight(float weight);
+    void SetLookAtWeight(float weight, float bodyWeight);
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight);
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight);
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+    Vector3 get_bodyPosition();
+    void set_bodyPosition(Vector3 value);
+    Quaternion get_bodyRotation();
+    void set_bodyRotation(Quaternion value);
 
 private:
     AnimatorStateInfo StateInfo(int32_t layerIndex, StateInfoIndex which);
@@ -229,3 +264,4 @@ class Animation final : public Behaviour
 REDER_ENUM(RederEngine::PlayMode);
 REDER_ENUM(RederEngine::QueueMode);
 REDER_ENUM(RederEngine::StateInfoIndex);
+REDER_ENUM(RederEngine::AvatarIKGoal);

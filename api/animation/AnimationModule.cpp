@@ -8,6 +8,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PlayMode);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::QueueMode);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::StateInfoIndex);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::AvatarIKGoal);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::AnimatorStateInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::AnimatorClipInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);

@@ -17,6 +17,7 @@
 #include "game/characters/Hero.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
@@ -74,8 +75,24 @@ Ref<LevelAddress> WorldWatcher::FirstUnfinished()
 void WorldWatcher::Update()
 {
     PollScreens();
-    if (Ref<LevelRuntime> level = ScreenTrace::RunningLevel(director); level && RederEngine::Time::get_frameCount() % kHeroRectEvery == 0)
+    Ref<LevelRuntime> level = ScreenTrace::RunningLevel(director);
+    if (!level)
+        return;
+    SteerByKeys(level);
+    if (RederEngine::Time::get_frameCount() % kHeroRectEvery == 0)
         ShowHeroRect(level);
+}
+
+void WorldWatcher::SteerByKeys(const Ref<LevelRuntime>& level)
+{
+    // A held arrow steers every frame; its release steers once with 0. Space jumps.
+    const WalkArgs steering = GameInput::SteeringStep();
+    if (steering.point.x != 0.0f || lastSteering != 0.0f)
+        level->RouteInput(steering);
+    lastSteering = steering.point.x;
+    WalkArgs jump;
+    if (GameInput::JumpStep(jump))
+        level->RouteInput(jump);
 }
 
 void WorldWatcher::PollScreens()
@@ -151,6 +168,9 @@ void WorldWatcher::ShowPrompt()
 
 void WorldWatcher::OnTitleContinue(Ref<OutroFunction>)
 {
+    // The map is pointed by the stored records: a tap before they have loaded waits for the next.
+    if (!director->levelRecords)
+        return;
     title->get_gameObject()->SetActive(false);
     // The title draws over the last frame (it clears depth only); the map and the levels clear
     // to the camera's colour again.
@@ -226,6 +246,7 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
     REDER_FIELD_ACCESS(promptShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
+    REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnTitleContinue);

@@ -45,6 +45,8 @@ private:
     Ref<LevelAddress> FirstUnfinished();
     void BuildShapes(const Ref<LevelRuntime>& level);
     void ShowHeroRect(const Ref<LevelRuntime>& level);
+    // The keyboard's arrows and space reach the hero as the touch control's walks do.
+    void SteerByKeys(const Ref<LevelRuntime>& level);
     void ShowEnd();
     // "title prompt TEXT" once the title's prompt has its text.
     void ShowPrompt();
@@ -60,4 +62,5 @@ private:
     int32_t uiState;
     bool promptShown;
     uint64_t trace;
+    float lastSteering;
 };

@@ -471,6 +471,9 @@ void Animator::SolveHumanPose()
     // What the outputs asked for reaches the solve through the avatar input.
     m_AvatarInput->m_IKOnFeet = m_Evaluation->footIKRequested;
     m_AvatarInput->m_PoseCopy = m_Evaluation->secondRequest;
+    // Outputs whose poses ask for foot IK get the first IK step even without an IK layer.
+    m_AvatarInput->m_IKCount = m_Evaluation->footIKRequested != 0 ? 1 : 0;
+    m_AvatarWorkspace->m_PosePending = 1;
     // One layer per output: the evaluated pose stands for the limbs' reference too.
     bool singleLayers = m_ControllerPlayables.size() == m_BoundOutputs.size();
     for (const IAnimatorControllerPlayable* playable : m_ControllerPlayables)
@@ -491,11 +494,152 @@ void Animator::RunIKPass()
     WriteHumanSkeleton();
 }
 
-// The bones below the root; the root itself is the Animator's and moves by root motion.
+// The bones below the root, once per solve: the root itself is the Animator's and moves by root
+// motion.
 void Animator::WriteHumanSkeleton()
 {
+    if (m_AvatarWorkspace->m_PosePending == 0)
+        return;
+    m_AvatarWorkspace->m_PosePending = 0;
     if (m_HumanSkeletonBinding != nullptr && m_AvatarOutput->m_SkeletonPoseOutput != nullptr)
         WriteSkeletonPose(*m_HumanSkeletonBinding, *m_AvatarOutput->m_SkeletonPoseOutput, 1, 0);
+}
+
+// ---- IK goals
+
+namespace
+{
+Vector3f ToVector(const math::float4& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+math::float4 ToFloat4(const Vector3f& v)
+{
+    return {v.x, v.y, v.z, 0.0f};
+}
+Quaternionf ToQuaternion(const math::float4& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+// An unnormalised rotation would shear the solved limb.
+math::float4 ToRotation(const Quaternionf& q)
+{
+    return math::quatNormalize({q.x, q.y, q.z, q.w});
+}
+float Weight(float weight)
+{
+    return std::clamp(weight, 0.0f, 1.0f);
+}
+} // namespace
+
+HumanPose* Animator::IKPose(const char* what)
+{
+    if ((m_Guards & kGuardIK) == 0)
+    {
+        WarningString(FormatString("%s is only valid inside OnAnimatorIK or OnStateIK.", what).c_str());
+        return nullptr;
+    }
+    if (!IsHumanoid() || m_AvatarOutput == nullptr)
+        return nullptr;
+    return m_AvatarOutput->m_HumanPoseAdditiveOutput;
+}
+
+HumanGoal* Animator::IKGoal(int32_t goal, const char* what)
+{
+    if (goal < 0 || goal >= kHumanGoalCount)
+    {
+        ErrorString(FormatString("%s: IK goal %d does not exist.", what, goal).c_str());
+        return nullptr;
+    }
+    HumanPose* pose = IKPose(what);
+    return pose != nullptr ? &pose->m_GoalArray[goal] : nullptr;
+}
+
+Vector3f Animator::GetGoalPosition(int32_t goal)
+{
+    const HumanGoal* g = IKGoal(goal, "GetIKPosition");
+    return g != nullptr ? ToVector(g->m_X.t) : Vector3f::zero;
+}
+
+void Animator::SetGoalPosition(int32_t goal, const Vector3f& position)
+{
+    if (HumanGoal* g = IKGoal(goal, "SetIKPosition"))
+        g->m_X.t = ToFloat4(position);
+}
+
+Quaternionf Animator::GetGoalRotation(int32_t goal)
+{
+    const HumanGoal* g = IKGoal(goal, "GetIKRotation");
+    return g != nullptr ? ToQuaternion(g->m_X.q) : Quaternionf::identity();
+}
+
+void Animator::SetGoalRotation(int32_t goal, const Quaternionf& rotation)
+{
+    if (HumanGoal* g = IKGoal(goal, "SetIKRotation"))
+        g->m_X.q = ToRotation(rotation);
+}
+
+float Animator::GetGoalWeightPosition(int32_t goal)
+{
+    const HumanGoal* g = IKGoal(goal, "GetIKPositionWeight");
+    return g != nullptr ? g->m_WeightT : 0.0f;
+}
+
+void Animator::SetGoalWeightPosition(int32_t goal, float weight)
+{
+    if (HumanGoal* g = IKGoal(goal, "SetIKPositionWeight"))
+        g->m_WeightT = Weight(weight);
+}
+
+float Animator::GetGoalWeightRotation(int32_t goal)
+{
+    const HumanGoal* g = IKGoal(goal, "GetIKRotationWeight");
+    return g != nullptr ? g->m_WeightR : 0.0f;
+}
+
+void Animator::SetGoalWeightRotation(int32_t goal, float weight)
+{
+    if (HumanGoal* g = IKGoal(goal, "SetIKRotationWeight"))
+        g->m_WeightR = Weight(weight);
+}
+
+void Animator::SetLookAtPosition(const Vector3f& position)
+{
+    if (HumanPose* pose = IKPose("SetLookAtPosition"))
+        pose->m_LookAtPosition = ToFloat4(position);
+}
+
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
+{
+    if (HumanPose* pose = IKPose("SetLookAtWeight"))
+    {
+        const float w = Weight(weight);
+        pose->m_LookAtWeight = {Weight(clampWeight), w * Weight(bodyWeight), w * Weight(headWeight), w * Weight(eyesWeight)};
+    }
+}
+
+Vector3f Animator::GetBodyPosition()
+{
+    const HumanPose* pose = IKPose("bodyPosition");
+    return pose != nullptr ? ToVector(pose->m_RootX.t) : Vector3f::zero;
+}
+
+void Animator::SetBodyPosition(const Vector3f& position)
+{
+    if (HumanPose* pose = IKPose("bodyPosition"))
+        pose->m_RootX.t = ToFloat4(position);
+}
+
+Quaternionf Animator::GetBodyRotation()
+{
+    const HumanPose* pose = IKPose("bodyRotation");
+    return pose != nullptr ? ToQuaternion(pose->m_RootX.q) : Quaternionf::identity();
+}
+
+void Animator::SetBodyRotation(const Quaternionf& rotation)
+{
+    if (HumanPose* pose = IKPose("bodyRotation"))
+        pose->m_RootX.q = ToRotation(rotation);
 }
 
 bool Animator::IsRootPassDone() const

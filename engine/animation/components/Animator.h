@@ -249,6 +249,25 @@ public:
     // A humanoid's feet follow their animated goals only as fast as the body and feet move.
     bool GetStabilizeFeet() const { return m_StabilizeFeet; }
     void SetStabilizeFeet(bool on) { m_StabilizeFeet = on; }
+    // ---- a humanoid's IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand), look-at
+    // and body, in world space. Scripts set and read them while the IK messages run
+    // (OnAnimatorIK, OnStateIK); the IK pass after the messages solves the pose towards them.
+    // Elsewhere they warn and change nothing; reads then answer zero, a generic avatar too.
+    Vector3f GetGoalPosition(int32_t goal);
+    void SetGoalPosition(int32_t goal, const Vector3f& position);
+    Quaternionf GetGoalRotation(int32_t goal);
+    void SetGoalRotation(int32_t goal, const Quaternionf& rotation);
+    float GetGoalWeightPosition(int32_t goal);
+    void SetGoalWeightPosition(int32_t goal, float weight);
+    float GetGoalWeightRotation(int32_t goal);
+    void SetGoalWeightRotation(int32_t goal, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    // The body, head and eyes weights are scaled by weight; clamp limits how far the look turns.
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+    Vector3f GetBodyPosition();
+    void SetBodyPosition(const Vector3f& position);
+    Quaternionf GetBodyRotation();
+    void SetBodyRotation(const Quaternionf& rotation);
     // The avatar records built with the bindings; null while nothing is bound.
     ravidez::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
     ravidez::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
@@ -324,6 +343,10 @@ private:
     void InitializeAvatar();
     void ReleaseAvatar();
     void WriteHumanSkeleton();
+    // The pose the IK pass solves, while the IK messages run; null (with the warning naming what
+    // was asked for) outside them, and for a generic avatar.
+    HumanPose* IKPose(const char* what);
+    HumanGoal* IKGoal(int32_t goal, const char* what);
     AnimationSetBindings* BuildOutputsAnimationSet();
     void RegisterRenderers(Transform& transform);
     void UnregisterRenderers();

@@ -1,5 +1,6 @@
 #include "engine/animation/components/AnimatorEvaluation.h"
 
+#include "engine/animation/components/Animator.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/Transform.h"
 
@@ -140,7 +141,10 @@ void LayHumanPosesOver(AnimatorEvaluation& evaluation, const AnimationResultHold
     ravidez::AvatarOutput& output = *evaluation.avatarOutput;
     if (result.m_HumanPoseValid == 0 || result.m_HumanPose == nullptr || output.m_HumanPoseBaseOutput == nullptr)
         return;
-    const HumanPose& second = result.m_HumanPoseB != nullptr ? *result.m_HumanPoseB : *result.m_HumanPose;
+    // An avatar input that copies the first pose over the second keeps no second one apart.
+    const ravidez::AvatarInput* input = evaluation.context.animator != nullptr ? evaluation.context.animator->GetAvatarInput() : nullptr;
+    const bool secondKept = result.m_HumanPoseB != nullptr && (input == nullptr || input->m_PoseCopy == 0);
+    const HumanPose& second = secondKept ? *result.m_HumanPoseB : *result.m_HumanPose;
     const float w = evaluation.humanPosesThisFrame == 0 ? 1.0f : weight;
     BlendHumanPoseMasked(*output.m_HumanPoseBaseOutput, *result.m_HumanPose, FullHumanPoseMask(), w);
     BlendHumanPoseMasked(*output.m_HumanPoseOutput, second, FullHumanPoseMask(), w);

@@ -195,8 +195,17 @@ void ApplyRootMotion(Animator& animator)
         ApplyBuiltinRootMotion(animator, *transform);
 }
 
+// The IK count the Animator's last evaluation left: what its poses asked for.
+int32_t EvaluatedIKCount(const Animator& animator)
+{
+    const ravidez::AvatarInput* input = animator.GetAvatarInput();
+    return input != nullptr ? input->m_IKCount : 0;
+}
+
 bool RunsIKPass(const Animator& animator, int32_t layer)
 {
+    if (layer == 0 && EvaluatedIKCount(animator) != 0)
+        return true;
     for (const IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
         if (playable->IsValid() && playable->IsLayerIKPass(layer))
             return true;
@@ -210,7 +219,11 @@ void RunIKPasses(dynamic_array<AnimatorEntry>& entries)
     int32_t steps = 0;
     for (const AnimatorEntry& entry : entries)
         if (entry.animator->IsHumanoid())
-            steps = std::max(steps, entry.animator->GetIKPassCount());
+        {
+            // Without IK layers of its own the Animator takes the steps its poses asked for.
+            const int32_t count = entry.animator->GetIKPassCount();
+            steps = std::max(steps, count != 0 ? count : EvaluatedIKCount(*entry.animator));
+        }
     for (int32_t layer = 0; layer < steps; ++layer)
     {
         dynamic_array<uint8_t> applied(kMemTempAlloc);
@@ -243,6 +256,7 @@ void RunIKPasses(dynamic_array<AnimatorEntry>& entries)
             ravidez::AvatarWorkspace& workspace = *animator.GetAvatarWorkspace();
             workspace.m_ComputeHints = 0;
             workspace.m_IKPass = applied[i];
+            workspace.m_PosePending = applied[i];
             if (applied[i] != 0)
                 animator.RunIKPass();
         }

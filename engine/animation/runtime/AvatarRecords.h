@@ -22,7 +22,7 @@ struct AvatarInput
     uint8_t m_PoseCopy = 0;               // the evaluation's first human pose stands for both
     uint8_t m_LinearVelocityBlending = 0; // the Animator's own setting
     uint8_t m_IKOnFeet = 0;               // the evaluation asked for foot IK
-    int32_t m_CullingMode = 0;
+    int32_t m_IKCount = 0;                // IK steps the last evaluation asked for
 };
 
 struct alignas(16) AvatarMemory
@@ -42,9 +42,9 @@ struct alignas(16) AvatarWorkspace
     SkeletonPose* m_BodySkeletonPoseWsA = nullptr;
     SkeletonPose* m_BodySkeletonPoseWsB = nullptr;
     math::xform m_AvatarX = math::xformIdentity();
-    uint8_t m_ComputeHints = 0;
+    uint8_t m_ComputeHints = 0;           // the IK pass takes its hints from the pose first
     uint8_t m_IKPass = 0;
-    uint8_t m_Reserved = 0;
+    uint8_t m_PosePending = 0;            // the solved pose still goes into the bones
 };
 
 struct AvatarOutput

@@ -4,6 +4,7 @@
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerDisplays.h"
 #include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/display/DisplayRecords.h"
 
 namespace
 {
@@ -153,6 +154,8 @@ DisplayManager& DisplayManager::Initialize(UIScreen* mainScreen, int32_t api, Di
         return *s_DisplayManager;
     }
     s_DisplayManager = new DisplayManager(mainScreen, api, surfaceApi);
+    // The engine's display records ask this manager for the rendering sizes.
+    SetDisplayRenderingResolutionQuery(&RederDisplayManager_DisplayRenderingResolution);
     return *s_DisplayManager;
 }
 
@@ -169,15 +172,36 @@ void DisplayManager::Shutdown()
     s_DisplayManager->m_Displays.clear();
     delete s_DisplayManager;
     s_DisplayManager = nullptr;
+    // The records would name screens nobody answers for any more.
+    UpdateDisplayList(nullptr, 0);
 }
 
 DisplayManager::DisplayManager(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi) : m_Api(api), m_SurfaceApi(surfaceApi)
 {
+    NotificationCenter& center = GetDefaultNotificationCenter();
+    center.AddObserver(UIScreenDidConnectNotification, &OnScreenDidConnect, this);
+    center.AddObserver(UIScreenDidDisconnectNotification, &OnScreenDidDisconnect, this);
     RegisterScreen(mainScreen);
     m_Main = m_Displays.front().second.get();
+    for (UIScreen* screen : UIScreen::screens())
+        RegisterScreen(screen);
 }
 
-DisplayManager::~DisplayManager() = default;
+DisplayManager::~DisplayManager()
+{
+    GetDefaultNotificationCenter().RemoveObserver(&OnScreenDidConnect, this);
+    GetDefaultNotificationCenter().RemoveObserver(&OnScreenDidDisconnect, this);
+}
+
+void DisplayManager::OnScreenDidConnect(void* manager, const Notification& notification)
+{
+    static_cast<DisplayManager*>(manager)->ScreenDidConnect(static_cast<UIScreen*>(const_cast<void*>(notification.object)));
+}
+
+void DisplayManager::OnScreenDidDisconnect(void* manager, const Notification& notification)
+{
+    static_cast<DisplayManager*>(manager)->ScreenDidDisconnect(static_cast<UIScreen*>(const_cast<void*>(notification.object)));
+}
 
 void DisplayManager::RegisterScreen(UIScreen* screen)
 {
@@ -200,6 +224,11 @@ void DisplayManager::updateDisplayListCacheInReder()
     for (auto& entry : m_Displays)
         screens.push_back(entry.first);
     PlayerUpdateDisplayList(screens.data(), int32_t(screens.size()));
+    // The records follow the engine's slots, freed ones included, and ask the sizes anew.
+    std::vector<void*> slots;
+    for (int32_t i = 0; i < GetPlayerDisplayCount(); ++i)
+        slots.push_back(GetPlayerDisplay(i));
+    UpdateDisplayList(slots.data(), int32_t(slots.size()));
 }
 
 void DisplayManager::StartFrameRendering()

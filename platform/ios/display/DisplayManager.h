@@ -1,4 +1,4 @@
-// The displays of the host: the main screen and the screens a test driver connects, each a
+// The displays of the host: the main screen and the screens connected to the device, each a
 // connection with its display surface. The manager follows screens connecting and disconnecting,
 // tells the engine its display list, decides which buffers a change of surface parameters
 // rebuilds, and runs the frame's start, end and present over every display. Main thread.
@@ -8,13 +8,8 @@
 #include <utility>
 #include <vector>
 #include "platform/ios/display/DisplaySurface.h"
-
-// A screen as the host knows it: its size in pixels.
-struct UIScreen
-{
-    uint32_t widthPixels = 0;
-    uint32_t heightPixels = 0;
-};
+#include "platform/linux/host/NotificationCenter.h"
+#include "platform/linux/view/UIScreen.h"
 
 class DisplayConnection
 {
@@ -45,7 +40,8 @@ private:
 class DisplayManager
 {
 public:
-    // The process's manager over its main screen.
+    // The process's manager over its main screen and every other connected screen; it follows
+    // the screens' connect and disconnect notifications from then on.
     static DisplayManager& Initialize(UIScreen* mainScreen, int32_t api, DisplaySurfaceApi* surfaceApi);
     static DisplayManager* Instance();
     static void Shutdown();
@@ -73,6 +69,8 @@ public:
 
 private:
     void RegisterScreen(UIScreen* screen);
+    static void OnScreenDidConnect(void* manager, const Notification& notification);
+    static void OnScreenDidDisconnect(void* manager, const Notification& notification);
 
     int32_t m_Api;
     DisplaySurfaceApi* m_SurfaceApi;

@@ -38,6 +38,16 @@ bool IsMainDisplay(int32_t index)
     return index == 0;
 }
 
+bool HostDisplayRenderingSize(int32_t index, int32_t* width, int32_t* height)
+{
+    const DisplayRecord* record = GetDisplayRecord(index);
+    if (record == nullptr)
+        return false;
+    *width = record->renderingWidth;
+    *height = record->renderingHeight;
+    return true;
+}
+
 int RederDisplayManager_RelativeMouseAt(float, float, float* relativeX, float* relativeY)
 {
     *relativeX = 0;

@@ -22,5 +22,8 @@ void UpdateDisplayList(void* const* handles, int32_t count);
 // Null for an index outside the list or a slot whose display has gone; the host is not asked then.
 DisplayRecord* GetDisplayRecord(int32_t index);
 bool IsMainDisplay(int32_t index);
+// The rendering size of the display at an index of the list, through its record; false, the
+// outputs untouched, where the list holds no display.
+bool HostDisplayRenderingSize(int32_t index, int32_t* width, int32_t* height);
 // No multi-display mouse on the phone: both outputs 0, answer 0.
 int RederDisplayManager_RelativeMouseAt(float x, float y, float* relativeX, float* relativeY);

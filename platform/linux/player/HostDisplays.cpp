@@ -28,11 +28,13 @@ HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::
       m_MainScreen(new UIScreen())
 {
     MainScreenOfView(m_View, *m_MainScreen);
+    UIScreenConnect(m_MainScreen.get());
 }
 
 HostDisplays::~HostDisplays()
 {
     Release();
+    UIScreenDisconnect(m_MainScreen.get());
 }
 
 void HostDisplays::StartGraphics(int32_t api)

@@ -54,6 +54,7 @@
 #include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/DebugAlert.h"
+#include "platform/ios/display/DisplayHooks.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/input/FullScreenMovieRequests.h"
 #include "platform/ios/input/GameControllers.h"
@@ -535,6 +536,7 @@ bool PlayerHost::Start()
     hooks.deliverPendingHostEvents = &DeliverPendingHostEvents;
     hooks.savePlayerPreferences = [] { SynchronizeUserDefaults(); };
     hooks.resetTouchState = &ResetTouchInput;
+    InstallDisplayHooks(hooks);
     SetPlayerHostHooks(hooks);
     SetHostJoystickNameSource(&HostGetJoystickNames);
     InstallScreenManagerIPhone();

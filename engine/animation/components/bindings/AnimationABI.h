@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/scripting/bindings/InternalCallABI.h"
+#include "engine/scripting/bindings/MathABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace System
@@ -61,6 +62,30 @@ REDER_ANIMATION_CALL(Animator, get_hasRootMotion, "()", bool(System::Object* sel
 // Arrays of AnimatorClipInfo (clip instance ID, weight).
 REDER_ANIMATION_CALL(Animator, GetCurrentAnimatorClipInfo, "(System.Int32)", System::ArrayBase*(System::Object* self, int32_t layer));
 REDER_ANIMATION_CALL(Animator, GetNextAnimatorClipInfo, "(System.Int32)", System::ArrayBase*(System::Object* self, int32_t layer));
+REDER_ANIMATION_CALL(Animator, get_stabilizeFeet, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(Animator, set_stabilizeFeet, "(System.Boolean)", void(System::Object* self, bool value));
+// A humanoid's IK goals (goal: RederEngine.AvatarIKGoal, 0 left foot ... 3 right hand), look-at and
+// body, valid while the IK messages run; vectors and rotations cross by reference.
+REDER_ANIMATION_CALL(Animator, GetGoalPosition_Injected, "(RederEngine.AvatarIKGoal,RederEngine.Vector3&)",
+                     void(System::Object* self, int32_t goal, Vector3ABI* position));
+REDER_ANIMATION_CALL(Animator, SetGoalPosition_Injected, "(RederEngine.AvatarIKGoal,RederEngine.Vector3&)",
+                     void(System::Object* self, int32_t goal, const Vector3ABI* position));
+REDER_ANIMATION_CALL(Animator, GetGoalRotation_Injected, "(RederEngine.AvatarIKGoal,RederEngine.Quaternion&)",
+                     void(System::Object* self, int32_t goal, QuaternionABI* rotation));
+REDER_ANIMATION_CALL(Animator, SetGoalRotation_Injected, "(RederEngine.AvatarIKGoal,RederEngine.Quaternion&)",
+                     void(System::Object* self, int32_t goal, const QuaternionABI* rotation));
+REDER_ANIMATION_CALL(Animator, GetGoalWeightPosition, "(RederEngine.AvatarIKGoal)", float(System::Object* self, int32_t goal));
+REDER_ANIMATION_CALL(Animator, SetGoalWeightPosition, "(RederEngine.AvatarIKGoal,System.Single)", void(System::Object* self, int32_t goal, float weight));
+REDER_ANIMATION_CALL(Animator, GetGoalWeightRotation, "(RederEngine.AvatarIKGoal)", float(System::Object* self, int32_t goal));
+REDER_ANIMATION_CALL(Animator, SetGoalWeightRotation, "(RederEngine.AvatarIKGoal,System.Single)", void(System::Object* self, int32_t goal, float weight));
+REDER_ANIMATION_CALL(Animator, SetLookAtPositionInternal_Injected, "(RederEngine.Vector3&)", void(System::Object* self, const Vector3ABI* position));
+REDER_ANIMATION_CALL(Animator, SetLookAtWeightInternal, "(System.Single,System.Single,System.Single,System.Single,System.Single)",
+                     void(System::Object* self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight));
+REDER_ANIMATION_CALL(Animator, get_bodyPositionInternal_Injected, "(RederEngine.Vector3&)", void(System::Object* self, Vector3ABI* position));
+REDER_ANIMATION_CALL(Animator, set_bodyPositionInternal_Injected, "(RederEngine.Vector3&)", void(System::Object* self, const Vector3ABI* position));
+REDER_ANIMATION_CALL(Animator, get_bodyRotationInternal_Injected, "(RederEngine.Quaternion&)", void(System::Object* self, QuaternionABI* rotation));
+REDER_ANIMATION_CALL(Animator, set_bodyRotationInternal_Injected, "(RederEngine.Quaternion&)",
+                     void(System::Object* self, const QuaternionABI* rotation));
 REDER_ANIMATION_CALL(AnimatorClipInfo, InstanceIDToAnimationClipPPtr, "(System.Int32)", System::Object*(int32_t instanceID));
 
 // ---- RederEngine.AnimationClip and RederEngine.Motion

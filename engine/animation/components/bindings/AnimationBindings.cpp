@@ -252,6 +252,78 @@ System::ArrayBase* GetNextAnimatorClipInfo(System::Object* self, int32_t layer)
 {
     return ClipInfoArray(self, layer, false);
 }
+bool GetStabilizeFeet(System::Object* self)
+{
+    return SelfAnimator(self).GetStabilizeFeet();
+}
+void SetStabilizeFeet(System::Object* self, bool value)
+{
+    SelfAnimator(self).SetStabilizeFeet(value);
+}
+Vector3ABI ToAbi(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
+QuaternionABI ToAbi(const Quaternionf& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+void GetGoalPosition(System::Object* self, int32_t goal, Vector3ABI* position)
+{
+    *position = ToAbi(SelfAnimator(self).GetGoalPosition(goal));
+}
+void SetGoalPosition(System::Object* self, int32_t goal, const Vector3ABI* position)
+{
+    SelfAnimator(self).SetGoalPosition(goal, Vector3f(position->x, position->y, position->z));
+}
+void GetGoalRotation(System::Object* self, int32_t goal, QuaternionABI* rotation)
+{
+    *rotation = ToAbi(SelfAnimator(self).GetGoalRotation(goal));
+}
+void SetGoalRotation(System::Object* self, int32_t goal, const QuaternionABI* rotation)
+{
+    SelfAnimator(self).SetGoalRotation(goal, Quaternionf(rotation->x, rotation->y, rotation->z, rotation->w));
+}
+float GetGoalWeightPosition(System::Object* self, int32_t goal)
+{
+    return SelfAnimator(self).GetGoalWeightPosition(goal);
+}
+void SetGoalWeightPosition(System::Object* self, int32_t goal, float weight)
+{
+    SelfAnimator(self).SetGoalWeightPosition(goal, weight);
+}
+float GetGoalWeightRotation(System::Object* self, int32_t goal)
+{
+    return SelfAnimator(self).GetGoalWeightRotation(goal);
+}
+void SetGoalWeightRotation(System::Object* self, int32_t goal, float weight)
+{
+    SelfAnimator(self).SetGoalWeightRotation(goal, weight);
+}
+void SetLookAtPosition(System::Object* self, const Vector3ABI* position)
+{
+    SelfAnimator(self).SetLookAtPosition(Vector3f(position->x, position->y, position->z));
+}
+void SetLookAtWeight(System::Object* self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
+{
+    SelfAnimator(self).SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+void GetBodyPosition(System::Object* self, Vector3ABI* position)
+{
+    *position = ToAbi(SelfAnimator(self).GetBodyPosition());
+}
+void SetBodyPosition(System::Object* self, const Vector3ABI* position)
+{
+    SelfAnimator(self).SetBodyPosition(Vector3f(position->x, position->y, position->z));
+}
+void GetBodyRotation(System::Object* self, QuaternionABI* rotation)
+{
+    *rotation = ToAbi(SelfAnimator(self).GetBodyRotation());
+}
+void SetBodyRotation(System::Object* self, const QuaternionABI* rotation)
+{
+    SelfAnimator(self).SetBodyRotation(Quaternionf(rotation->x, rotation->y, rotation->z, rotation->w));
+}
 System::Object* InstanceIDToAnimationClipPPtr(int32_t instanceID)
 {
     return ToManaged(dynamic_cast<AnimationClip*>(PPtr<Object>::FromInstanceID(instanceID).Resolve()));
@@ -354,6 +426,22 @@ void RegisterAnimatorInternalCalls()
     RegisterInternalCall<icall::Animator_get_hasRootMotion>(&GetHasRootMotion);
     RegisterInternalCall<icall::Animator_GetCurrentAnimatorClipInfo>(&GetCurrentAnimatorClipInfo);
     RegisterInternalCall<icall::Animator_GetNextAnimatorClipInfo>(&GetNextAnimatorClipInfo);
+    RegisterInternalCall<icall::Animator_get_stabilizeFeet>(&GetStabilizeFeet);
+    RegisterInternalCall<icall::Animator_set_stabilizeFeet>(&SetStabilizeFeet);
+    RegisterInternalCall<icall::Animator_GetGoalPosition_Injected>(&GetGoalPosition);
+    RegisterInternalCall<icall::Animator_SetGoalPosition_Injected>(&SetGoalPosition);
+    RegisterInternalCall<icall::Animator_GetGoalRotation_Injected>(&GetGoalRotation);
+    RegisterInternalCall<icall::Animator_SetGoalRotation_Injected>(&SetGoalRotation);
+    RegisterInternalCall<icall::Animator_GetGoalWeightPosition>(&GetGoalWeightPosition);
+    RegisterInternalCall<icall::Animator_SetGoalWeightPosition>(&SetGoalWeightPosition);
+    RegisterInternalCall<icall::Animator_GetGoalWeightRotation>(&GetGoalWeightRotation);
+    RegisterInternalCall<icall::Animator_SetGoalWeightRotation>(&SetGoalWeightRotation);
+    RegisterInternalCall<icall::Animator_SetLookAtPositionInternal_Injected>(&SetLookAtPosition);
+    RegisterInternalCall<icall::Animator_SetLookAtWeightInternal>(&SetLookAtWeight);
+    RegisterInternalCall<icall::Animator_get_bodyPositionInternal_Injected>(&GetBodyPosition);
+    RegisterInternalCall<icall::Animator_set_bodyPositionInternal_Injected>(&SetBodyPosition);
+    RegisterInternalCall<icall::Animator_get_bodyRotationInternal_Injected>(&GetBodyRotation);
+    RegisterInternalCall<icall::Animator_set_bodyRotationInternal_Injected>(&SetBodyRotation);
 }
 
 void RegisterAnimatorClipInfoInternalCalls()

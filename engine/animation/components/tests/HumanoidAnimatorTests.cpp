@@ -47,9 +47,13 @@ public:
         pose.m_GoalArray[0].m_X.t = leftGoal;
         pose.m_GoalArray[1].m_X.t = rightGoal;
         if (out.result->m_HumanPoseB != nullptr)
+        {
             CopyHumanPose(*out.result->m_HumanPoseB, pose, false);
+            out.result->m_HumanPoseB->m_DoFArray[0] = secondMuscle;
+        }
         out.result->m_HumanPoseValid = 1;
         out.footIKRequested = 1;
+        out.secondRequest = poseCopy;
     }
     void CollectClips(dynamic_array<AnimationClip*>& clips) override { clips.push_back(clip); }
 
@@ -57,6 +61,9 @@ public:
     float4 leftGoal{0.0f, 0.3f, 0.1f, 0.0f};
     float4 rightGoal{0.2f, 0.3f, 0.1f, 0.0f};
     float footSpeed = 0.0f;
+    // The second pose's first muscle, and whether the first pose is to stand for both.
+    float secondMuscle = 0.0f;
+    uint8_t poseCopy = 0;
 };
 
 class HumanoidAnimators : public AnimationComponentsTest
@@ -237,6 +244,24 @@ TEST_F(HumanoidAnimators, TheFirstFrameSetsTheFeetApartByTheirSpacing)
     Frame(animator);
     EXPECT_NEAR(LeftFoot(animator).z, 0.1f - 0.05f, 1e-5f) << "the left foot goes left";
     EXPECT_NEAR(animator.GetAvatarMemory()->m_RightFootX.t.z, 0.1f + 0.05f, 1e-5f);
+}
+
+// Once an evaluation asked for the first pose to stand for both, the avatar's input keeps the
+// outputs' second poses out from the next evaluation on.
+TEST_F(HumanoidAnimators, APoseCopyRequestKeepsTheSecondPosesOutFromTheNextFrameOn)
+{
+    Animator& animator = NewAnimated(true);
+    walking->secondMuscle = 0.5f;
+    Frame(animator);
+    EXPECT_EQ(animator.GetAvatarOutput()->m_HumanPoseOutput->m_DoFArray[0], 0.5f) << "the second pose kept apart";
+    EXPECT_EQ(animator.GetAvatarInput()->m_PoseCopy, 0);
+    walking->poseCopy = 1;
+    Frame(animator);
+    EXPECT_EQ(animator.GetAvatarInput()->m_PoseCopy, 1);
+    EXPECT_EQ(animator.GetAvatarOutput()->m_HumanPoseOutput->m_DoFArray[0], 0.5f) << "asked for during this frame";
+    Frame(animator);
+    EXPECT_EQ(animator.GetAvatarOutput()->m_HumanPoseOutput->m_DoFArray[0], 0.0f) << "the first pose stands for both";
+    EXPECT_EQ(animator.GetAvatarOutput()->m_HumanPoseBaseOutput->m_DoFArray[0], 0.0f);
 }
 
 TEST_F(HumanoidAnimators, AGenericAvatarIsLeftToItsBindings)

@@ -5,6 +5,7 @@
 #include "engine/player/PlayerDisplays.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
+#include "platform/ios/display/DisplayRecords.h"
 
 namespace
 {
@@ -152,5 +153,31 @@ TEST_F(DisplayManagerTest, ARequestedResolutionTakesEffectAfterPresent)
     surfaceApi.calls.clear();
     Manager().Present();
     EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"resolve", "present"}));
+}
+
+TEST_F(DisplayManagerTest, ScreensPluggedInReachTheEngineWithTheirRenderingSize)
+{
+    // A screen connected before the manager starts is registered with the others.
+    DisplayManager::Shutdown();
+    UIScreen early{1280, 720}, late{1920, 1080};
+    UIScreenConnect(&early);
+    DisplayManager::Initialize(&mainScreen, apiOpenGLES3, &surfaceApi).updateDisplayListCacheInReder();
+    EXPECT_NE(Manager().Display(&early), nullptr);
+
+    UIScreenConnect(&late);
+    EXPECT_EQ(HostDisplayCount(), 3);
+    ASSERT_EQ(GetPlayerDisplay(2), &late);
+    DisplayRecord* record = GetDisplayRecord(2);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->renderingWidth, 1920);
+    EXPECT_EQ(record->renderingHeight, 1080);
+    EXPECT_NE(Manager().Display(&late)->GetSurface(), nullptr) << "asking for its size prepared the display";
+
+    UIScreenDisconnect(&late);
+    EXPECT_EQ(Manager().Display(&late), nullptr);
+    EXPECT_EQ(GetDisplayRecord(2), nullptr);
+    UIScreenDisconnect(&early);
+    EXPECT_EQ(HostDisplayCount(), 1);
+    EXPECT_EQ(UIScreen::screens().size(), 0u);
 }
 } // namespace

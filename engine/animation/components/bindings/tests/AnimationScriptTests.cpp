@@ -1,21 +1,30 @@
 // The animation module as scripts reach it: legacy states through their wrappers (which go null
-// with their state), the out-of-bounds index, the Animator's parameters by name, and the
-// animation playables and output that scripts make in a graph.
+// with their state), the out-of-bounds index, the Animator's parameters by name, a humanoid's IK
+// goals set inside OnAnimatorIK, and the animation playables and output that scripts make in a
+// graph.
 #include <gtest/gtest.h>
 #include <bit>
+#include <cmath>
 #include <mutex>
 #include <vector>
 #include "api/animation/Animation.h"
 #include "api/animation/AnimationModule.h"
 #include "api/animation/AnimationPlayables.h"
 #include "api/core/CoreModule.h"
+#include "api/core/GameObject.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimationPlayable.h"
+#include "engine/animation/components/AnimationPlayableOutput.h"
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/animation/runtime/tests/HumanFixture.h"
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/core/hash/Crc32.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
@@ -169,7 +178,47 @@ REDER_CLASS_BEGIN(AnimatedBehaviour, "", "AnimatedBehaviour")
     REDER_FIELD(enabled);
 REDER_CLASS_END()
 
+// Inside OnAnimatorIK: records the layer and where the left hand stood, puts the hand's goal a
+// little below it at full weight, and reads the goal and body back.
+struct IKRecord
+{
+    std::vector<int32_t> layers;
+    Transform* hand = nullptr;
+    Transform* shoulder = nullptr; // the upper arm
+    Vector3f handBefore;
+    RE::Vector3 goal{};
+    RE::Vector3 readBack{};
+    float weightBack = 0.0f;
+    RE::Vector3 body{};
+};
+IKRecord g_IK;
+
+class GoalSettingScript : public RE::MonoBehaviour
+{
+    REDER_CLASS(GoalSettingScript, RE::MonoBehaviour);
+    void OnAnimatorIK(int32_t layer)
+    {
+        Ref<RE::Animator> animator = get_gameObject()->GetComponent<RE::Animator>();
+        g_IK.layers.push_back(layer);
+        g_IK.handBefore = g_IK.hand->GetPosition();
+        // The straight arm swung down about the shoulder: a goal it reaches without bending.
+        const Vector3f shoulder = g_IK.shoulder->GetPosition();
+        const Vector3f arm = g_IK.handBefore - shoulder;
+        const float c = std::cos(0.2f), s = std::sin(0.2f);
+        g_IK.goal = {shoulder.x + arm.x * c - arm.y * s, shoulder.y + arm.x * s + arm.y * c, shoulder.z + arm.z};
+        animator->SetIKPositionWeight(RE::AvatarIKGoal::LeftHand, 2.0f);
+        animator->SetIKPosition(RE::AvatarIKGoal::LeftHand, g_IK.goal);
+        g_IK.readBack = animator->GetIKPosition(RE::AvatarIKGoal::LeftHand);
+        g_IK.weightBack = animator->GetIKPositionWeight(RE::AvatarIKGoal::LeftHand);
+        g_IK.body = animator->get_bodyPosition();
+    }
+};
+REDER_CLASS_BEGIN(GoalSettingScript, "", "GoalSettingScript")
+    REDER_METHOD(OnAnimatorIK);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterBehaviourTestAssembly)
+    REDER_ASSEMBLY_CLASS(GoalSettingScript);
     REDER_ASSEMBLY_CLASS(AnimatedBehaviour);
     REDER_ASSEMBLY_CLASS(FullFormBehaviour);
     REDER_ASSEMBLY_CLASS(ShortFormBehaviour);
@@ -735,5 +784,169 @@ TEST_F(AnimationPlayableScriptTest, ALegacyClipIsRefusedAfterItsPlayableIsMadeAn
     output.SetTarget(nullptr);
     EXPECT_EQ(output.GetTarget().Get(), nullptr);
     EXPECT_EQ(PlayableGraph::FromHandle(native)->GetOutputs().size(), 1u);
+}
+
+// A human pose standing with its centre of mass a metre up, its feet asking for foot IK; it plays
+// one clip so that the Animator has bindings to evaluate through.
+class StandingPosePlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder&) override {}
+    void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput&, AnimationResultHolder& out) override
+    {
+        if (!context.isHumanoid)
+            return;
+        HumanPose& pose = *out.result->m_HumanPose;
+        ResetHumanPose(pose);
+        pose.m_RootX.t = {0.0f, 1.0f, 0.0f, 0.0f};
+        if (out.result->m_HumanPoseB != nullptr)
+            CopyHumanPose(*out.result->m_HumanPoseB, pose, false);
+        out.result->m_HumanPoseValid = 1;
+        out.footIKRequested = footIK;
+    }
+    void CollectClips(dynamic_array<AnimationClip*>& clips) override { clips.push_back(clip); }
+
+    AnimationClip* clip = nullptr;
+    uint8_t footIK = 1;
+};
+
+// A humanoid on the test human, driven by a graph of its own (no controller, so no IK layers),
+// with GoalSettingScript on it.
+class HumanoidScriptTest : public AnimationScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationScriptTest::SetUp();
+        InitializeSynchronousJobQueues();
+        animation_script_tests::g_IK = {};
+        human.Build();
+        // The test bones' twist axes do not run along them: sharing twist out would swing them.
+        human.human.upperArmTwistShare = human.human.forearmTwistShare = 1.0f;
+        human.human.upperLegTwistShare = human.human.lowerLegTwistShare = 1.0f;
+        handle = PlayableGraph::CreateGraph("humanoid");
+    }
+    void TearDown() override
+    {
+        PlayableGraph::DestroyGraph(handle);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        AnimationScriptTest::TearDown();
+        ravidez::DestroyAvatarConstant(avatar, allocator);
+        ShutdownJobQueues();
+    }
+    Animator& NewHumanoid()
+    {
+        GameObject& holder = *CreateGameObject("Walker", {"Transform", "Animator"});
+        GameObject* nodes[human_fixture::kNodeCount] = {&holder};
+        std::string paths[human_fixture::kNodeCount];
+        for (int32_t node = 1; node < human_fixture::kNodeCount; ++node)
+        {
+            const int32_t parent = human.nodes[node].parentIndex;
+            const std::string name = "n" + std::to_string(node);
+            paths[node] = parent == 0 ? name : paths[parent] + "/" + name;
+            human.ids[node] = ComputeCrc32(std::string_view(paths[node]));
+            nodes[node] = Child(*nodes[parent], name.c_str());
+            const math::float4& t = human.reference[node].t;
+            nodes[node]->QueryComponent<Transform>()->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+        }
+        human.ids[0] = 0;
+        Child(holder, "prop");
+        animation_script_tests::g_IK.hand = nodes[human.Node(ravidez::kLeftHand)]->QueryComponent<Transform>();
+        animation_script_tests::g_IK.shoulder = nodes[human.Node(ravidez::kLeftUpperArm)]->QueryComponent<Transform>();
+        Animator& animator = *holder.QueryComponent<Animator>();
+        animator.SetupVisibilityCulling();
+        avatar = ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, &human.human, nullptr, -1,
+                                               math::xformIdentity(), allocator);
+        animator.SetAvatarConstant(avatar);
+        AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
+        AnimationCurveVec3 curve;
+        curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f::zero));
+        curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f::zero));
+        clip->AddPositionCurve(curve, "prop");
+        clip->ClipWasModified(false);
+        clip->GenerateMuscleClip();
+        PlayableGraph* graph = PlayableGraph::FromHandle(handle);
+        pose = graph->CreatePlayableOfType<StandingPosePlayable>();
+        pose->clip = clip;
+        AnimationPlayableOutput::Create(graph, "out", &animator)->SetSourcePlayable(pose);
+        MonoBehaviour& script = *static_cast<MonoBehaviour*>(AddComponentUnchecked(holder, ::TypeOf<MonoBehaviour>()));
+        script.SetScriptClass(animation_script_tests::GoalSettingScript::ClassOf());
+        return animator;
+    }
+    static GameObject* Child(GameObject& parent, const char* name)
+    {
+        GameObject* child = CreateGameObject(name, {"Transform"});
+        child->QueryComponent<Transform>()->SetParent(parent.QueryComponent<Transform>(), false);
+        return child;
+    }
+    // One frame of the player loop's two animation passes.
+    static void Frame(Animator& animator) { AnimatorPasses::UpdateAnimator(animator, true, true); }
+
+    human_fixture::TestHuman human;
+    ravidez::memory::HeapAllocator allocator{kMemAnimation};
+    ravidez::AvatarConstant* avatar = nullptr;
+    HPlayableGraph handle;
+    StandingPosePlayable* pose = nullptr;
+};
+
+// The IK step of a graph's poses that ask for foot IK: the script hears OnAnimatorIK 0 with the
+// evaluated pose already in the bones, its goal (weight clamped to 1) is read back and the hand
+// is solved onto it in the pass that follows; the pose is not pending afterwards.
+TEST_F(HumanoidScriptTest, AScriptsHandGoalInsideOnAnimatorIKMovesTheHandThere)
+{
+    Animator& animator = NewHumanoid();
+    ASSERT_EQ(animator.GetIKPassCount(), 0) << "no controller, no IK layers";
+    Frame(animator);
+    ASSERT_TRUE(animator.IsHumanoid());
+    const animation_script_tests::IKRecord& ik = animation_script_tests::g_IK;
+    EXPECT_EQ(ik.layers, std::vector<int32_t>{0});
+    EXPECT_EQ(animator.GetAvatarInput()->m_IKCount, 1);
+    EXPECT_EQ(ik.readBack.x, ik.goal.x);
+    EXPECT_EQ(ik.readBack.y, ik.goal.y);
+    EXPECT_EQ(ik.readBack.z, ik.goal.z);
+    EXPECT_EQ(ik.weightBack, 1.0f);
+    EXPECT_NEAR(ik.body.y, 1.0f, 1e-5f) << "the body's centre of mass, a metre up";
+    // The straight arm has no elbow bend to give: the solve swings it most of the way.
+    const Vector3f hand = ik.hand->GetPosition();
+    const Vector3f goal(ik.goal.x, ik.goal.y, ik.goal.z);
+    EXPECT_LT(Magnitude(hand - goal), 0.25f * Magnitude(ik.handBefore - goal)) << "the hand went to its goal";
+    EXPECT_NEAR(hand.y, goal.y, 2e-3f);
+    EXPECT_EQ(animator.GetAvatarWorkspace()->m_PosePending, 0);
+
+    // Poses that ask for no IK leave a count of 0: no IK step, no message.
+    pose->footIK = 0;
+    animation_script_tests::g_IK.layers.clear();
+    Frame(animator);
+    EXPECT_EQ(animator.GetAvatarInput()->m_IKCount, 0);
+    EXPECT_TRUE(ik.layers.empty()) << "the frame's own evaluation left the count";
+}
+
+// Outside the IK messages every goal call warns with its name and changes nothing; reads give
+// zero. stabilizeFeet reaches the Animator and, with the next frame, the avatar's input.
+TEST_F(HumanoidScriptTest, GoalsOutsideOnAnimatorIKWarnAndStabilizeFeetReachesTheAvatar)
+{
+    Animator& animator = NewHumanoid();
+    Frame(animator);
+    Ref<RE::Animator> managed = ManagedOf<RE::Animator>(&animator);
+    {
+        LogCapture capture;
+        managed->SetIKPosition(RE::AvatarIKGoal::RightFoot, {1.0f, 2.0f, 3.0f});
+        managed->SetLookAtWeight(1.0f);
+        const RE::Vector3 read = managed->GetIKPosition(RE::AvatarIKGoal::RightFoot);
+        EXPECT_EQ(read.x, 0.0f);
+        EXPECT_EQ(managed->get_bodyPosition().y, 0.0f);
+        EXPECT_EQ(capture.Messages(), (std::vector<std::string>{"SetIKPosition is only valid inside OnAnimatorIK or OnStateIK.",
+                                                                "SetLookAtWeight is only valid inside OnAnimatorIK or OnStateIK.",
+                                                                "GetIKPosition is only valid inside OnAnimatorIK or OnStateIK.",
+                                                                "bodyPosition is only valid inside OnAnimatorIK or OnStateIK."}));
+    }
+    EXPECT_EQ(animator.GetAvatarOutput()->m_HumanPoseAdditiveOutput->m_LookAtWeight.z, 0.0f);
+
+    EXPECT_FALSE(managed->get_stabilizeFeet());
+    managed->set_stabilizeFeet(true);
+    EXPECT_TRUE(animator.GetStabilizeFeet());
+    EXPECT_TRUE(managed->get_stabilizeFeet());
+    Frame(animator);
+    EXPECT_EQ(animator.GetAvatarInput()->m_StabilizeFeet, 1);
 }
 } // namespace

@@ -1,0 +1,427 @@
+// The sample world in a window under a virtual X server of the test's own, played through the X
+// server's XTEST extension as a person plays it: a click takes the title on, taps on the map's
+// panel band start the first level, and there the right arrow and space reach the game and the
+// held arrow walks the hero right in the rectangles the world prints. The player writes to a
+// pseudo-terminal, so its lines arrive as they are printed and the test answers them at once.
+// Skips where Xvfb is not installed or cannot start.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "tests/support/ChildProcess.h"
+// Last: Xlib's macros (None, Bool, Status) would rewrite the other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Fixed steps a second: the hero rectangle (every 60 frames) comes three times a second of game
+// time, and the window keeps up with real time on the software rasteriser.
+constexpr int kStepsPerSecond = 180;
+constexpr double kWindowScale = 0.5;
+// The default device's screen in points, where the world's scripted play-through taps.
+constexpr int kScreenWidth = 375;
+constexpr int kScreenHeight = 667;
+
+pid_t Spawn(std::vector<std::string> arguments, posix_spawn_file_actions_t& actions)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : 0;
+}
+
+// Xvfb on a free display, named in DISPLAY while it runs.
+class VirtualDisplay
+{
+public:
+    bool Start(std::string& why)
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+        {
+            why = "Xvfb is not installed";
+            return false;
+        }
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        m_Server = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"}, actions);
+        close(ready[1]);
+        // Xvfb writes the display number and a newline once it accepts clients.
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (m_Server != 0 && poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (c != '\n' || number.empty())
+        {
+            why = "Xvfb did not start";
+            return false;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_Server > 0)
+        {
+            kill(m_Server, SIGTERM);
+            waitpid(m_Server, nullptr, 0);
+        }
+        unsetenv("DISPLAY");
+    }
+
+private:
+    pid_t m_Server = 0;
+};
+
+// reder-player with its standard output on a pseudo-terminal (line-buffered there), read a line
+// at a time.
+class WindowedPlayer
+{
+public:
+    bool Start(std::vector<std::string> arguments, const std::string& errPath)
+    {
+        m_Terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_Terminal < 0 || grantpt(m_Terminal) != 0 || unlockpt(m_Terminal) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, ptsname(m_Terminal), O_WRONLY | O_NOCTTY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        m_Child = Spawn(std::move(arguments), actions);
+        return m_Child != 0;
+    }
+    ~WindowedPlayer()
+    {
+        if (m_Child > 0)
+        {
+            kill(m_Child, SIGKILL);
+            waitpid(m_Child, nullptr, 0);
+        }
+        if (m_Terminal >= 0)
+            close(m_Terminal);
+    }
+
+    // Reads until a line answers true, the output ends or the time runs out.
+    bool WaitFor(const std::function<bool(const std::string&)>& wanted, double seconds)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        for (;;)
+        {
+            while (m_Scanned < m_Lines.size())
+                if (wanted(m_Lines[m_Scanned++]))
+                    return true;
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+            if (left <= 0 || !ReadSome(left))
+                return false;
+        }
+    }
+    // Reads to the end of the output; answers the exit status.
+    int Finish(double seconds)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (Clock::now() < end && ReadSome(20))
+        {
+        }
+        int status = 0;
+        while (waitpid(m_Child, &status, WNOHANG) == 0)
+        {
+            if (Clock::now() >= end)
+                kill(m_Child, SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_Child = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+
+private:
+    // False once the player closed its end.
+    bool ReadSome(int milliseconds)
+    {
+        pollfd ready{m_Terminal, POLLIN, 0};
+        if (poll(&ready, 1, milliseconds) <= 0)
+            return true;
+        char buffer[4096];
+        const ssize_t count = read(m_Terminal, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        for (ssize_t i = 0; i < count; ++i)
+        {
+            if (buffer[i] == '\n')
+            {
+                m_Lines.push_back(m_Partial);
+                m_Partial.clear();
+            }
+            else if (buffer[i] != '\r')
+                m_Partial += buffer[i];
+        }
+        return true;
+    }
+
+    int m_Terminal = -1;
+    pid_t m_Child = 0;
+    std::vector<std::string> m_Lines;
+    std::string m_Partial;
+    size_t m_Scanned = 0;
+};
+
+// The person at the virtual display: the pointer and keyboard through the XTEST extension.
+class Person
+{
+public:
+    bool Open()
+    {
+        m_Display = XOpenDisplay(nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        return m_Display != nullptr && XTestQueryExtension(m_Display, &event, &error, &major, &minor);
+    }
+    ~Person()
+    {
+        if (m_Display != nullptr)
+            XCloseDisplay(m_Display);
+    }
+    // The player's window: the one top-level window that is mapped.
+    bool FindWindow()
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(m_Display, DefaultRootWindow(m_Display), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_Display, children[i], &attributes) && attributes.map_state == IsViewable)
+                m_Window = children[i];
+        }
+        if (children != nullptr)
+            XFree(children);
+        return m_Window != 0;
+    }
+    // A press and release at a point of the screen, in points.
+    void Tap(int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, m_Window, DefaultRootWindow(m_Display), int(x * kWindowScale), int(y * kWindowScale), &rootX, &rootY, &child);
+        XTestFakeMotionEvent(m_Display, -1, rootX, rootY, 0);
+        XTestFakeButtonEvent(m_Display, 1, 1, 0);
+        XTestFakeButtonEvent(m_Display, 1, 0, 0);
+        XFlush(m_Display);
+    }
+    // Keys go to the window under the pointer (no window manager moves the focus).
+    void Key(KeySym key, bool down)
+    {
+        XTestFakeKeyEvent(m_Display, XKeysymToKeycode(m_Display, key), down ? 1 : 0, 0);
+        XFlush(m_Display);
+    }
+    void CloseWindow()
+    {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = m_Window;
+        close.xclient.message_type = XInternAtom(m_Display, "WM_PROTOCOLS", 0);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(m_Display, "WM_DELETE_WINDOW", 0));
+        XSendEvent(m_Display, m_Window, 0, NoEventMask, &close);
+        XFlush(m_Display);
+    }
+
+private:
+    Display* m_Display = nullptr;
+    Window m_Window = 0;
+};
+
+struct HeroRect
+{
+    int frame, x, y;
+};
+
+bool ParseHeroRect(const std::string& line, HeroRect& rect)
+{
+    static const std::regex form("hero rect ([0-9]+) (-?[0-9]+) (-?[0-9]+) [0-9]+ [0-9]+");
+    std::smatch m;
+    if (!std::regex_match(line, m, form))
+        return false;
+    rect = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+    return true;
+}
+
+bool IsScreen(const std::string& line, const char* screen)
+{
+    return std::regex_match(line, std::regex(std::string("menu [0-9]+ ") + screen + ".*"));
+}
+
+class WorldWindowTest : public testing::Test
+{
+protected:
+    // The content and the world's bundle, built as scripts/play builds them.
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/reder-world-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_Root = pattern;
+        const std::string art = s_Root + "/art";
+        ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const std::filesystem::path descriptions = std::filesystem::path(REDER_WORLD_DESCRIPTION).parent_path();
+        std::filesystem::copy(descriptions / "world", art + "/world", std::filesystem::copy_options::recursive);
+        std::string text = ReadFile(REDER_WORLD_DESCRIPTION);
+        const std::string relative = "default-resources ../";
+        const size_t at = text.find(relative);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
+        std::ofstream(art + "/world.txt") << text;
+        s_Bundle = s_Root + "/world";
+        ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool.out", s_Root + "/bundle-tool.err");
+        ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_Root); }
+
+    void SetUp() override
+    {
+        std::string why;
+        if (!m_Display.Start(why))
+            GTEST_SKIP() << why;
+        // The software rasteriser, without a display of its own.
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    }
+
+    VirtualDisplay m_Display;
+    static std::string s_Root;
+    static std::string s_Bundle;
+};
+
+std::string WorldWindowTest::s_Root;
+std::string WorldWindowTest::s_Bundle;
+
+struct AxisValue
+{
+    std::string name;
+    int frame;
+    float value;
+};
+
+bool ParseAxis(const std::string& line, AxisValue& axis)
+{
+    static const std::regex form("axis ([A-Za-z]+) ([0-9]+) (-?[0-9.]+)");
+    std::smatch m;
+    if (!std::regex_match(line, m, form))
+        return false;
+    axis = {m[1], std::stoi(m[2]), std::stof(m[3])};
+    return true;
+}
+
+// The title goes on at a click; taps on the panel's band start the first level. There the right
+// arrow and space reach the engine's input axes, and the held arrow walks the hero right across
+// the screen until he crosses the level's end, where the running level (and its hero rectangle
+// every 60 frames) stops. Closing the window ends the run cleanly.
+TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheRightArrowWalksTheHeroToTheLevelsEnd)
+{
+    WindowedPlayer player;
+    const std::string at = s_Root + "/run";
+    ASSERT_TRUE(player.Start({REDER_PLAYER, "--window", "--gfx", "gles2", "--window-scale", std::to_string(kWindowScale), "--audio", "none",
+                              "--device", "iPhone8,1", "--fixed-step", std::to_string(kStepsPerSecond), "--trace-axis", "Horizontal", "--trace-axis",
+                              "Jump", "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
+                              at + "/caches", "--frames", "5000", s_Bundle},
+                             at + ".err"));
+    ASSERT_TRUE(player.WaitFor([](const std::string& line) { return IsScreen(line, "title"); }, 10.0)) << ReadFile(at + ".err");
+    Person person;
+    ASSERT_TRUE(person.Open()) << "the virtual display has no XTEST";
+    ASSERT_TRUE(person.FindWindow());
+
+    // Until the game's stored records have loaded a tap is not answered; a person taps again.
+    bool wentOn = false;
+    for (int tap = 0; tap < 30 && !wentOn; ++tap)
+    {
+        person.Tap(kScreenWidth / 2, kScreenHeight / 2);
+        wentOn = player.WaitFor([](const std::string& line) { return line.compare(0, 5, "menu ") == 0 && !IsScreen(line, "title"); }, 0.1);
+    }
+    ASSERT_TRUE(wentOn) << "the title did not go on";
+    // Whatever comes between the title and the map (a cut-scene skips with taps), a tap on the
+    // band at the top takes the map's panel into the level.
+    bool level = false;
+    for (int tap = 0; tap < 40 && !level; ++tap)
+    {
+        person.Tap(kScreenWidth / 2, 130);
+        level = player.WaitFor([](const std::string& line) { return IsScreen(line, "level"); }, 0.15);
+    }
+    ASSERT_TRUE(level) << "no level started";
+
+    std::vector<HeroRect> rects;
+    bool held = false, jumpPressed = false;
+    int lastFrame = 0;
+    const auto observe = [&](const std::string& line) {
+        HeroRect rect{};
+        AxisValue axis{};
+        if (ParseHeroRect(line, rect))
+            rects.push_back(rect);
+        else if (ParseAxis(line, axis))
+        {
+            held = held || (axis.name == "Horizontal" && axis.value == 1.0f);
+            jumpPressed = jumpPressed || (axis.name == "Jump" && axis.value == 1.0f);
+            lastFrame = axis.frame;
+        }
+    };
+    person.Key(XK_Right, true);
+    // Space is held until a frame has seen it, as a person holds a key for frames.
+    person.Key(XK_space, true);
+    player.WaitFor(
+        [&](const std::string& line) {
+            observe(line);
+            return jumpPressed;
+        },
+        2.0);
+    person.Key(XK_space, false);
+    // A rectangle period and a half without a rectangle while the frames go on: the level has
+    // stopped.
+    const bool crossed = player.WaitFor(
+        [&](const std::string& line) {
+            observe(line);
+            return !rects.empty() && lastFrame >= rects.back().frame + 90;
+        },
+        4.0);
+    person.Key(XK_Right, false);
+    EXPECT_TRUE(held) << "the right arrow did not reach the Horizontal axis";
+    EXPECT_TRUE(jumpPressed) << "space did not reach the Jump axis";
+    ASSERT_GE(rects.size(), 2u);
+    EXPECT_GE(rects.back().x, rects.front().x + 100) << "the hero did not walk right across the screen";
+    EXPECT_TRUE(crossed) << "the hero did not reach the level's end by frame " << lastFrame;
+    person.CloseWindow();
+    EXPECT_EQ(player.Finish(5.0), 0) << ReadFile(at + ".err");
+    for (const std::string& line : player.Lines())
+        EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
+}
+} // namespace
