@@ -280,7 +280,11 @@ void AkBankManager::LoadBank(Ref<System::String> name)
     const int32_t count = AkSoundEngine::BankReferences(name);
     SoundKitStatics().bankCounts->set_Item(name, count + 1);
     if (count == 0)
+    {
         Record("LoadBank", Text(name));
+        uint32_t bankId = 0;
+        AkSoundEngine::LoadBank(name, bankId);
+    }
 }
 
 void AkBankManager::UnloadBank(Ref<System::String> name)
@@ -290,7 +294,10 @@ void AkBankManager::UnloadBank(Ref<System::String> name)
         return;
     SoundKitStatics().bankCounts->set_Item(name, count - 1);
     if (count == 1)
+    {
         Record("UnloadBank", Text(name));
+        AkSoundEngine::UnloadBank(name);
+    }
 }
 
 void SoundKitObject::Awake()

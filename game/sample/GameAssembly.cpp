@@ -31,6 +31,7 @@
 #include "game/sample/TouchProbe.h"
 #include "game/sample/ClickReporter.h"
 #include "game/sample/CreatureTrace.h"
+#include "game/sample/EffectTrace.h"
 #include "game/sample/LevelTrace.h"
 #include "game/sample/AnimatorDriver.h"
 #include "game/sample/ParticleWatcher.h"
@@ -72,6 +73,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(CreatureTrace);
     REDER_ASSEMBLY_CLASS(AnimatorDriver);
     REDER_ASSEMBLY_CLASS(ParticleWatcher);
+    REDER_ASSEMBLY_CLASS(EffectTrace);
     REDER_ASSEMBLY_CLASS(SequenceProbe);
     REDER_ASSEMBLY_CLASS(VideoWatcher);
 REDER_ASSEMBLY_END()

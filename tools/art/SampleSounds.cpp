@@ -16,6 +16,10 @@ namespace
 {
 constexpr float kTwoPi = 6.2831853f;
 constexpr uint32_t kBankVersion = 135;
+// An action's delay property, in milliseconds (the kit counts it in samples at 48 kHz); a loop's
+// event lasts this many plays.
+constexpr uint8_t kDelayProperty = 15;
+constexpr int kLoopRepeats = 30;
 
 // White noise from a fixed seed, so every run writes the same samples.
 class Noise
@@ -176,9 +180,19 @@ std::vector<uint8_t> SoundBank(const std::string& name, const std::vector<const 
         item.mediaSize = uint32_t(bytes.size());
         item.block.outputBus = bus.id;
         items.push_back(HierarchyItem(2, SoundPayload(item)));
-        const uint32_t action = SoundNameID(sound->name + " Play");
-        items.push_back(HierarchyItem(3, ActionPayload(ActionItem{action, 0x0403, item.id, 0, {}, {}, PlayKindPart(bankID)})));
-        items.push_back(HierarchyItem(4, EventPayload(SoundNameID("Play_" + sound->name), {action})));
+        // A loop's event plays it again and again, each play delayed by the length of those
+        // before it, since the kit plays a sound's media once.
+        std::vector<uint32_t> actions;
+        for (int repeat = 0; repeat < (sound->loop ? kLoopRepeats : 1); ++repeat)
+        {
+            const uint32_t action = SoundNameID(sound->name + " Play" + (repeat > 0 ? " " + std::to_string(repeat) : ""));
+            PropertyValues delay;
+            if (repeat > 0)
+                delay.push_back({kDelayProperty, uint32_t(uint64_t(repeat) * sound->samples.size() * 1000 / kSoundRate)});
+            items.push_back(HierarchyItem(3, ActionPayload(ActionItem{action, 0x0403, item.id, 0, delay, {}, PlayKindPart(bankID)})));
+            actions.push_back(action);
+        }
+        items.push_back(HierarchyItem(4, EventPayload(SoundNameID("Play_" + sound->name), actions)));
     }
     return BankWriter().Header(kBankVersion, bankID).Media(media).Hierarchy(items).Bytes();
 }
@@ -253,9 +267,13 @@ bool WriteSounds(ArtFolder& folder)
     }
     if (!folder.WriteBytes("sounds/Init.bnk", InitBank()))
         return false;
+    folder.Describe(Section::Sounds, "soundbank Init.bnk from sounds/Init.bnk");
     for (const auto& [name, members] : banks)
+    {
         if (!folder.WriteBytes("sounds/" + name + ".bnk", SoundBank(name, members)))
             return false;
+        folder.Describe(Section::Sounds, "soundbank " + name + ".bnk from sounds/" + name + ".bnk");
+    }
     return true;
 }
 } // namespace art

@@ -891,11 +891,13 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
-    // "soundbank NAME.bnk generate [init] [sounds N]"
-    bool ParseSoundBank(const std::vector<std::string>& words, std::string& error)
+    // "soundbank NAME.bnk generate [init] [sounds N]", or "soundbank NAME.bnk from FILE": a bank
+    // file of the description's folder as it is.
+    bool ParseSoundBank(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
-        const char* usage = "soundbank expects 'NAME.bnk generate [init] [sounds N]'";
-        if (words.size() < 3 || words[2] != "generate")
+        const char* usage = "soundbank expects 'NAME.bnk generate [init] [sounds N]' or 'NAME.bnk from FILE'";
+        const bool copied = words.size() == 4 && words[2] == "from";
+        if (words.size() < 3 || (words[2] != "generate" && !copied))
             return error = usage, false;
         BundleSoundBank bank;
         bank.where = m_Where;
@@ -904,7 +906,9 @@ private:
                            bank.name.compare(bank.name.size() - 4, 4, ".bnk") == 0;
         if (!plain)
             return error = "soundbank " + Quoted(bank.name) + ": the name is one plain file name ending in .bnk", false;
-        for (size_t i = 3; i < words.size(); ++i)
+        if (copied && !ResolveDescriptionPath(folder, Unquote(words[3]), bank.file, error))
+            return false;
+        for (size_t i = copied ? words.size() : 3; i < words.size(); ++i)
         {
             if (words[i] == "init")
                 bank.init = true;
@@ -1216,7 +1220,7 @@ private:
         if (keyword == "shape-style")
             return ParseShapeStyle(words, folder, error);
         if (keyword == "soundbank")
-            return ParseSoundBank(words, error);
+            return ParseSoundBank(words, folder, error);
         if (keyword == "audio-clip")
             return ParseAudioClip(words, error);
         if (keyword == "audio-source" || keyword == "audio-listener")

@@ -246,6 +246,7 @@ struct BundleSoundBank
     std::string name; // a plain file name ending in ".bnk"
     bool init = false;
     int sounds = 3;
+    std::string file; // copied as it is when set
 };
 
 struct BundleScene

@@ -927,6 +927,12 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         fs::create_directories(temporary / "Data" / kSoundBankFolder, code);
         for (const BundleSoundBank& bank : description.soundBanks)
         {
+            if (!bank.file.empty())
+            {
+                if (written && !fs::copy_file(bank.file, temporary / "Data" / kSoundBankFolder / bank.name, code))
+                    written = false, error = "soundbank " + bank.name + ": cannot copy " + bank.file + " (" + code.message() + ")";
+                continue;
+            }
             const std::vector<uint8_t> bytes = MakeSoundBank(bank);
             written = written && WriteWholeFile(temporary / "Data" / kSoundBankFolder / bank.name, bytes.data(), bytes.size(), error);
         }

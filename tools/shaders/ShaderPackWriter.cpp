@@ -77,6 +77,10 @@ void FillPackedPass(SerializedPass& pass, const ShaderPackPass& source, std::vec
         pass.m_State.m_Tags.tags[GetShaderTagID(name.c_str())] = GetShaderTagID(value.c_str());
         pass.m_Tags.tags[GetShaderTagID(name.c_str())] = GetShaderTagID(value.c_str());
     }
+    // A pass that names no depth state tests less-or-equal and writes depth, as the shader
+    // language's passes do; a stored state of zeros would draw without depth.
+    SetPackedState(pass.m_State, "zwrite", 1.0f);
+    SetPackedState(pass.m_State, "ztest", 4.0f);
     for (const auto& [name, value] : source.state)
         SetPackedState(pass.m_State, name, value);
     for (const auto& [name, property] : source.stateProperties)

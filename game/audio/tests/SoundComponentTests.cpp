@@ -86,6 +86,20 @@ TEST_F(SoundTest, TheKitKeepsEveryCallWithItsFrameAndCountsPlayingIdsUp)
     EXPECT_EQ((*log)[6]->ToUtf8(), frame + "UnloadBank Init") << "the last unload only";
 }
 
+// The bank manager's first load and last unload of a bank reach the kit, by the bank's name.
+TEST_F(SoundTest, TheBankManagerLoadsAndUnloadsItsBanksInTheKit)
+{
+    std::vector<std::string>& kit = SoundTests::KitBankCalls();
+    kit.clear();
+    for (int i = 0; i < 2; ++i)
+        AkBankManager::LoadBank(Str("Held.bnk"));
+    AkBankManager::UnloadBank(Str("Held.bnk"));
+    EXPECT_EQ(kit, (std::vector<std::string>{"load Held.bnk"})) << "still held once";
+    AkBankManager::UnloadBank(Str("Held.bnk"));
+    AkBankManager::UnloadBank(Str("Held.bnk"));
+    EXPECT_EQ(kit, (std::vector<std::string>{"load Held.bnk", "unload Held.bnk"}));
+}
+
 TEST_F(SoundTest, APlayerStartedTwiceKeepsTheSecondIdAndDisableStopsOnlyThatOne)
 {
     Ref<SoundEventPlayer> player = Add<SoundEventPlayer>("player");

@@ -27,8 +27,15 @@ inline std::vector<std::vector<uint64_t>>& KitPosts()
     return posts;
 }
 
-// The kit's calls reach no kit: tests of the game read them as the recording's lines and the
-// posts. Packages get IDs counting up from 1. (A call keeps the function it first resolved to, so
+// The banks the kit was asked to load and unload, as "load NAME" and "unload NAME".
+inline std::vector<std::string>& KitBankCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// The kit's calls reach no kit: tests of the game read them as the recording's lines, the posts
+// and the bank calls. Packages get IDs counting up from 1. (A call keeps the function it first resolved to, so
 // one process has one kit side.)
 inline void InstallSoundKitDouble()
 {
@@ -51,5 +58,14 @@ inline void InstallSoundKitDouble()
     });
     EnterInternalCallOf<icall::AkSoundEngine_UnloadAllFilePackages>([] { return kSuccess; });
     EnterInternalCallOf<icall::AkSoundEngine_AddBasePath>([](ManagedStringRef) { return kSuccess; });
+    EnterInternalCallOf<icall::AkSoundEngine_LoadBank>([](ManagedStringRef name, uint32_t* bankID) {
+        KitBankCalls().push_back("load " + std::string(name.ToCoreString().c_str()));
+        *bankID = 0;
+        return kSuccess;
+    });
+    EnterInternalCallOf<icall::AkSoundEngine_UnloadBank>([](ManagedStringRef name) {
+        KitBankCalls().push_back("unload " + std::string(name.ToCoreString().c_str()));
+        return kSuccess;
+    });
 }
 } // namespace SoundTests

@@ -373,7 +373,17 @@ TEST_F(ArtTest, EverySoundEventOfTheBanksReachesItsMedia)
         AK::IndexableObject* found = AK::LookupObject(AK::ObjectFamily::Events, id);
         ASSERT_NE(found, nullptr) << sound.name;
         auto* event = static_cast<AK::Event*>(found);
-        ASSERT_EQ(event->actions.size(), 1u) << sound.name;
+        // A loop plays its sound again after each play, delayed by the length of those before.
+        ASSERT_EQ(event->actions.size(), sound.loop ? 30u : 1u) << sound.name;
+        for (size_t i = 0; i < event->actions.size(); ++i)
+        {
+            const uint8_t* delay = event->actions[i]->properties.Find(15);
+            uint32_t samples = 0;
+            if (delay != nullptr)
+                std::memcpy(&samples, delay, 4);
+            EXPECT_EQ(samples, uint32_t(i * sound.samples.size())) << sound.name << " " << i;
+            EXPECT_EQ(event->actions[i]->targetID, event->actions[0]->targetID) << sound.name;
+        }
         AK::IndexableObject* target = AK::LookupObject(AK::ObjectFamily::Nodes, event->actions[0]->targetID);
         ASSERT_NE(target, nullptr) << sound.name;
         ASSERT_EQ(target->Kind(), AK::HierarchyObjectType::Sound) << sound.name;

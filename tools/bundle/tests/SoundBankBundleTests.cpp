@@ -60,10 +60,30 @@ TEST_F(BundleToolTest, GeneratedBanksLoadByNameInThePlayerTheSameEachRun)
 
 TEST_F(BundleToolTest, SoundBankNamesArePlainBankFileNames)
 {
-    for (const char* line : {"soundbank ../Level.bnk generate", "soundbank Level generate", "soundbank Level.bnk make", "soundbank Level.bnk generate sounds 0"})
+    for (const char* line : {"soundbank ../Level.bnk generate", "soundbank Level generate", "soundbank Level.bnk make", "soundbank Level.bnk generate sounds 0",
+                             "soundbank Level.bnk from", "soundbank Level.bnk from a.bnk b.bnk", "soundbank ../Level.bnk from a.bnk"})
     {
         const ToolRun made = Make("bad", std::string(line) + "\n");
         EXPECT_NE(made.exitCode, 0) << line;
         EXPECT_NE(made.err.find("bad.txt:1: soundbank"), std::string::npos) << made.err;
+    }
+}
+
+// A bank file of the description's folder lands in the streaming assets byte for byte; one that
+// is missing or outside the folder is refused by its line.
+TEST_F(BundleToolTest, ACopiedSoundBankKeepsItsBytes)
+{
+    std::filesystem::create_directories(Path("sounds"));
+    const std::string bytes("BKHD\x08\0\0\0\x87\0\0\0\x01\0\0\0", 16);
+    std::ofstream(Path("sounds/Effects.bnk"), std::ios::binary) << bytes;
+    ToolRun made = Make("copied", "soundbank Effects.bnk from sounds/Effects.bnk\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::ifstream in(Path("copied/Data/Raw/Audio/Effects.bnk"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+    for (const char* line : {"soundbank Effects.bnk from sounds/Missing.bnk", "soundbank Effects.bnk from ../Effects.bnk"})
+    {
+        made = Make("refused", std::string(line) + "\n");
+        EXPECT_NE(made.exitCode, 0) << line;
+        EXPECT_NE(made.err.find("refused.txt:1: "), std::string::npos) << made.err;
     }
 }

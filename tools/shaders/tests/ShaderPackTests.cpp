@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -173,6 +174,32 @@ TEST_F(ShaderPackTest, AStateInBracketsIsReadFromItsFloatWhenThePassIsApplied)
     errors.clear();
     EXPECT_FALSE(ParseShaderPackDescription("shader A\nsubshader\npass\nztest []\n", description, errors));
     EXPECT_EQ(std::vector<std::string>{"line 4: expected one number or [PROPERTY]"}, errors);
+}
+
+// A pass without depth lines tests less-or-equal and writes depth; one that names them keeps them.
+TEST_F(ShaderPackTest, APassWithoutDepthLinesTestsAndWritesDepth)
+{
+    for (const auto& [lines, func, write] : std::vector<std::tuple<std::string, int, int>>{{"", 4, 1}, {"zwrite 0\nztest 8\n", 8, 0}, {"ztest 2\n", 2, 1}})
+    {
+        ShaderPackDescription description;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(ParseShaderPackDescription("shader Test/Depth id 3\nsubshader\npass\n" + lines + "variant\nglsl\n" + kPlainVariantText + "end\n", description, errors));
+        std::vector<PackedShader> packed = PackShaders(description);
+        ASSERT_EQ(1u, packed.size());
+        dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
+        DestroyPackedShaders(packed);
+        SetRenderer(11);
+        GetGraphicsCaps().gles.glslProgramTypes[0] = kPackedShaderProgramType;
+        GetGraphicsCaps().gles.glslProgramTypeCount = 1;
+        Shader* shader = NewObject<Shader>();
+        ASSERT_TRUE(ReadBinaryBytes(*shader, bytes));
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        ShaderPropertySheet global(kMemTempAlloc), material(kMemTempAlloc);
+        const ShaderStateRecord record = shader->GetShaderLabShader()->subShaders[0]->passes[0]->GetState().BuildDeviceStates(m_Device, &material, &global);
+        EXPECT_EQ(func, record.depth->sourceState.depthFunc) << lines;
+        EXPECT_EQ(write, record.depth->sourceState.depthWrite) << lines;
+        DestroyObject(shader);
+    }
 }
 
 TEST(ShaderPackDescription, BadLinesAreReportedWithTheirNumbers)

@@ -1,0 +1,23 @@
+// EffectTrace: the level trace of the effects that have no output to wire. For each particle
+// system it watches it prints "level-trace F<frame> <name>" the first frame the system has live
+// particles, frames counted as LevelTrace counts them, from the level's start.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/particles/ParticleSystem.h"
+#include "engine/scripting/runtime/ManagedList.h"
+
+class EffectTrace final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(EffectTrace, RederEngine::MonoBehaviour);
+
+    void LateUpdate();
+
+    // Parallel lists: the systems and the element family each stands for.
+    Ref<System::Collections::Generic::List<RederEngine::ParticleSystem>> particles;
+    Ref<System::Collections::Generic::List<System::String>> names;
+
+private:
+    int32_t updates;
+    // The systems that have printed their line, one bit each.
+    int64_t seen;
+};

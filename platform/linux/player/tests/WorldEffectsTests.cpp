@@ -1,0 +1,53 @@
+// The world's look and effects: the sky behind every level, and the fifth level's effects and
+// pickup traced as they act on the hero's way to its end.
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include "platform/linux/player/tests/WorldPlay.h"
+
+class WorldEffectsTest : public WorldPlayTest
+{
+};
+
+// The whole play-through: in the fifth level the dust, the sparks and the pickup each print
+// their line once, and the hero, walked some forty units from the start, reaches the end.
+TEST_F(WorldEffectsTest, TheFifthLevelTracesItsEffectsOnTheWayToItsEnd)
+{
+    const ProcessResult played = Play("effects", 100000);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string level = LevelSpan(played.out, 4);
+    ASSERT_FALSE(level.empty()) << played.out;
+    for (const char* family : {"dust", "sparks", "pickup 0"})
+    {
+        const std::vector<std::string> lines = Lines(level, {"level-trace "});
+        const std::regex line("level-trace F[0-9]+ " + std::string(family));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, line); }), 1) << family << "\n" << level;
+    }
+    EXPECT_NE(played.out.find(" results 0 0 4\n"), std::string::npos) << "the hero reached the end";
+}
+
+// On OpenGL ES the plane behind the level is drawn in the sky's colour: a level frame shows it
+// above the hills and below the ground, and nowhere the plane's untinted white.
+TEST_F(WorldEffectsTest, TheSkyBehindALevelIsSkyColoured)
+{
+    const std::string at = s_Root + "/sky";
+    const ProcessResult drawn = Play("sky", 100, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "100"});
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_NE(drawn.out.find(" level 0 0 0\n"), std::string::npos) << drawn.out;
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> rgb = FramePixels(at + "/frames/frame-000100.png", width, height);
+    ASSERT_FALSE(rgb.empty());
+    int64_t skyAbove = 0, skyBelow = 0;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            // (0.45, 0.7, 0.95) of the sky material.
+            if (std::abs(p[0] - 115) <= 10 && std::abs(p[1] - 178) <= 10 && std::abs(p[2] - 242) <= 10)
+                ++(y < height / 3 ? skyAbove : skyBelow);
+        }
+    EXPECT_GT(skyAbove, int64_t(width) * height / 20);
+    EXPECT_GT(skyBelow, int64_t(width) * height / 20);
+}

@@ -1,0 +1,90 @@
+// The world's sound in the play-through's --audio-out mix: the title's music from the first frame
+// on, and each effect starting at the frame the game printed for it.
+#include <cmath>
+#include <cstring>
+#include <regex>
+#include "platform/linux/player/tests/WorldPlay.h"
+
+namespace
+{
+constexpr int kRate = 48000;
+constexpr int kSamplesPerFrame = kRate / 60;
+
+// The samples of a 16-bit WAV file's first channel; empty when it has no "data" chunk.
+std::vector<int16_t> FirstChannel(const std::string& bytes)
+{
+    const size_t format = bytes.find("fmt "), data = bytes.find("data");
+    if (format == std::string::npos || data == std::string::npos || data + 8 > bytes.size())
+        return {};
+    uint16_t channels = 0;
+    uint32_t size = 0;
+    std::memcpy(&channels, bytes.data() + format + 10, 2);
+    std::memcpy(&size, bytes.data() + data + 4, 4);
+    size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
+    std::vector<int16_t> samples;
+    for (size_t at = data + 8; channels > 0 && at + 2u * channels <= data + 8 + size; at += 2u * channels)
+    {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+// The frame, counted from the first of the play, of a level's trace line: the trace counts its
+// frames from the level's start. -1 without both lines.
+int LevelTraceFrame(const std::string& out, int map, const std::string& what)
+{
+    std::smatch start, traced;
+    const std::string span = LevelSpan(out, map);
+    if (!std::regex_search(out, start, std::regex("menu ([0-9]+) level 0 0 " + std::to_string(map) + "\n")) ||
+        !std::regex_search(span, traced, std::regex("level-trace F([0-9]+) " + what + "\n")))
+        return -1;
+    return std::stoi(start[1]) + std::stoi(traced[1]) - 1;
+}
+} // namespace
+
+class WorldSoundTest : public WorldPlayTest
+{
+};
+
+// The title through the third level: the music (the only sound at first, from the first sample)
+// holds every second; past it the mix less the music is silent but for the effects, and the
+// second level's pickup and the third level's hurt each start within two frames of the frame
+// the game printed for it.
+TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupAndHurtSoundAtTheirFrames)
+{
+    const std::string wav = s_Root + "/sound.wav";
+    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav}, CutInput("# Map 3", 20));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<int16_t> mix = FirstChannel(ReadFile(wav));
+    const std::vector<int16_t> music = FirstChannel(ReadFile(s_Root + "/art/sounds/music.wav"));
+    ASSERT_GT(mix.size(), size_t(10 * kRate));
+    ASSERT_FALSE(music.empty());
+
+    for (size_t second = 0; second + kRate <= mix.size(); second += kRate)
+    {
+        double power = 0;
+        for (size_t i = second; i < second + kRate; ++i)
+            power += double(mix[i]) * mix[i];
+        EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "second " << second / kRate;
+    }
+
+    // The music loops end to start from the first sample; where the mix leaves it an effect
+    // starts (effects are shorter than half a second).
+    std::vector<size_t> onsets;
+    for (size_t i = 0; i < mix.size(); ++i)
+        if (std::abs(int(mix[i]) - int(music[i % music.size()])) > 600)
+        {
+            onsets.push_back(i);
+            i += kRate / 2;
+        }
+    const int pickup = LevelTraceFrame(played.out, 1, "pickup 0");
+    std::smatch hurt;
+    ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
+    ASSERT_GT(pickup, 0) << played.out;
+    const std::vector<int> printed{pickup, std::stoi(hurt[1])};
+    ASSERT_EQ(onsets.size(), printed.size()) << "one effect each";
+    for (size_t i = 0; i < printed.size(); ++i)
+        EXPECT_NEAR(double(onsets[i]), double(printed[i] - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "printed at frame " << printed[i];
+}
