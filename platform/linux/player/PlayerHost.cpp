@@ -556,7 +556,12 @@ bool PlayerHost::Start()
     video.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new HostVideoPlayer()); };
     video.postToMainLoop = [](std::function<void()> work) { GetMainRunLoop().PostToMainQueue(nullptr, std::move(work)); };
     video.nowSeconds = [] { return GetClock().GetSeconds(); };
-    video.pause = [](int32_t pause) { RederPause(pause); };
+    // Ticks go on while a clip holds the engine paused (the sound with them), so the trace says
+    // at which ticks it stops and resumes: the game's frames stand still in between.
+    video.pause = [this](int32_t pause) {
+        std::printf("-> video %s the player at tick %llu\n", pause != 0 ? "pauses" : "resumes", static_cast<unsigned long long>(m_Summary.frames));
+        RederPause(pause);
+    };
     video.isPaused = [] { return int32_t(RederIsPaused()); };
     video.bundlePath = m_BundlePath;
     video.rootWidth = float(m_View->GetWidth());

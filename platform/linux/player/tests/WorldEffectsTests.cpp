@@ -31,7 +31,7 @@ TEST_F(WorldEffectsTest, TheFifthLevelTracesItsEffectsOnTheWayToItsEnd)
 TEST_F(WorldEffectsTest, TheSkyBehindALevelIsSkyColoured)
 {
     const std::string at = s_Root + "/sky";
-    const ProcessResult drawn = Play("sky", 100, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "100"});
+    const ProcessResult drawn = Play("sky", 100000, {"--gfx", "gles3", "--dump-frames", at + "/frames", "--dump-frames-at", "100"}, StartInput("sky", "@+60 quit\n"));
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;

@@ -9,6 +9,8 @@ namespace
 {
 constexpr int kRate = 48000;
 constexpr int kSamplesPerFrame = kRate / 60;
+// The game's frames count the two the UI runs before the host's first tick.
+constexpr int kFramesBeforeFirstTick = 2;
 
 // The samples of a 16-bit WAV file's first channel; empty when it has no "data" chunk.
 std::vector<int16_t> FirstChannel(const std::string& bytes)
@@ -84,7 +86,15 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupAndHurtSoundAtThei
     ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
     ASSERT_GT(pickup, 0) << played.out;
     const std::vector<int> printed{pickup, std::stoi(hurt[1])};
+    // The sound keeps the host's ticks, which go on while the cut-scene holds the game's frames.
+    std::smatch paused, resumed;
+    ASSERT_TRUE(std::regex_search(played.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << played.out;
+    ASSERT_TRUE(std::regex_search(played.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << played.out;
+    const int heldTicks = std::stoi(resumed[1]) - std::stoi(paused[1]);
     ASSERT_EQ(onsets.size(), printed.size()) << "one effect each";
     for (size_t i = 0; i < printed.size(); ++i)
-        EXPECT_NEAR(double(onsets[i]), double(printed[i] - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "printed at frame " << printed[i];
+    {
+        const int tick = printed[i] - kFramesBeforeFirstTick + heldTicks;
+        EXPECT_NEAR(double(onsets[i]), double(tick - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "printed at frame " << printed[i];
+    }
 }
