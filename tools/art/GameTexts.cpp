@@ -18,6 +18,7 @@ const std::vector<GameText>& GameTexts()
         {"options.music", "Music", "Musik"},
         {"options.sound", "Sound effects", "Soundeffekte"},
         {"options.language", "Language", "Sprache"},
+        {"options.subtitles", "Subtitles", "Untertitel"},
         {"options.controls", "Controls", "Steuerung"},
         {"options.back", "Back", "Zurück"},
         // Pause menu.
@@ -60,6 +61,12 @@ const std::vector<GameText>& GameTexts()
         {"map.level3", "Rope Bridge", "Seilbrücke"},
         {"map.level4", "Flooded Caves", "Überflutete Höhlen"},
         {"map.level5", "Castle Gate", "Burgtor"},
+        // The maps' titles as the level notice and the map's panel look them up, by address.
+        {"level_title_0.0.0.-1", "Meadow Path", "Wiesenweg"},
+        {"level_title_0.0.1.-1", "Crate Canyon", "Kistenschlucht"},
+        {"level_title_0.0.2.-1", "Rope Bridge", "Seilbrücke"},
+        {"level_title_0.0.3.-1", "Flooded Caves", "Überflutete Höhlen"},
+        {"level_title_0.0.4.-1", "Castle Gate", "Burgtor"},
         {"map.locked", "Locked", "Gesperrt"},
         {"map.start", "Tap to play", "Tippen zum Spielen"},
         {"objective.finish", "Reach the door", "Erreiche die Tür"},
