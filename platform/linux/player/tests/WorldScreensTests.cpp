@@ -123,6 +123,29 @@ TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBes
     EXPECT_GE(Count(kPanelText, 560, 290, 640, 310), 20) << "the best time's dashes";
 }
 
+// Once the first map is finished, a second start with the same folders shows the first two nodes
+// open and the others still locked.
+TEST_F(WorldScreensTest, ASecondStartShowsTheNextNodeOpen)
+{
+    const std::string firstMap = CutInput("# Map 1", 60);
+    for (const char* folders : {"done", "done-lines"})
+    {
+        const ProcessResult played = Play(folders, 100000, {}, firstMap);
+        ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
+    }
+    if (!Draw("done", ThirdRate(CutInput("# Map 0", 100)), {{"map 0 0 1", 2}}))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+
+    Load("map 0 0 1");
+    const double unit = 1334.0 / 20.0;
+    const std::array<int, 3> faces[] = {kOpenNode, kOpenNode, kLockedNode, kLockedNode, kLockedNode};
+    for (int node = 0; node < 5; ++node)
+    {
+        const int x = int(375 + (-4 + 2 * node) * unit), y = int(667 - 2 * unit);
+        EXPECT_GE(Count(faces[node], x - 35, y - 25, x + 35, y + 25), 300) << "node " << node;
+    }
+}
+
 // In the first level: the HUD's labels, icons and time at the top, then the pause menu's title,
 // its four labelled buttons and its two labelled switches once it has opened.
 TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
