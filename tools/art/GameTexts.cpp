@@ -74,6 +74,8 @@ const std::vector<GameText>& GameTexts()
         {"objective.collect", "Collect {0} gems", "Sammle {0} Edelsteine"},
         {"objective.secret", "Find the secret", "Finde das Geheimnis"},
         {"objective.nohurt", "Finish without getting hurt", "Schaffe es ohne Schaden"},
+        // The market keeper's greeting.
+        {"market_keeper_greeting", "Gems for sale!", "Edelsteine zu verkaufen!"},
         // Messages.
         {"social.unavailable.title", "Not available", "Nicht verfügbar"},
         {"social.unavailable.text", "Sign in to see achievements.", "Melde dich an, um Erfolge zu sehen."},
