@@ -51,6 +51,7 @@ const std::vector<GameText>& GameTexts()
         {"results.record", "New record!", "Neuer Rekord!"},
         {"results.collected", "Gems collected", "Gesammelte Edelsteine"},
         {"results.secrets", "Secrets found", "Gefundene Geheimnisse"},
+        {"results.attempts", "Attempts", "Versuche"},
         {"results.next", "Next", "Weiter"},
         {"results.retry", "Retry", "Nochmal"},
         {"results.map", "Map", "Karte"},

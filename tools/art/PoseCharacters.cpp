@@ -1,7 +1,9 @@
 #include "tools/art/PoseCharacters.h"
 
 #include "tools/art/InterfacePictures.h"
+#include "tools/art/LevelPictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -332,9 +334,19 @@ Character MapNodeFigure()
     return c;
 }
 
+// ---- The collectible gem of a row of pieces: it turns about its upright axis ------------------
+
+Character GemFigure()
+{
+    Character c{"gem", {}, {}};
+    c.parts = {{"gem", Collectible(), 0, 0, 0}};
+    c.ranges = {{"spin", 8, 0.25f, "loop", [](float t) { return std::vector<Key>{Key{0, 0, 0, std::max(0.2f, std::fabs(std::cos(t * kPi))), 1}}; }}};
+    return c;
+}
+
 bool WritePoseCharacters(ArtFolder& folder)
 {
-    for (const Character& character : {Hero(), WalkerCreature(), JumperCreature(), ShooterCreature(), MapNodeFigure()})
+    for (const Character& character : {Hero(), WalkerCreature(), JumperCreature(), ShooterCreature(), MapNodeFigure(), GemFigure()})
         if (!WriteCharacter(folder, character))
             return false;
     // The shooter's shot: a sprite of its own.

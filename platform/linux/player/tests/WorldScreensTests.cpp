@@ -146,7 +146,7 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheNextNodeOpen)
     }
 }
 
-// In the first level: the HUD's labels, icons and time at the top, then the pause menu's title,
+// In the first level: the HUD's labels, icons, gem count and time at the top, then the pause menu's title,
 // its four labelled buttons and its two labelled switches once it has opened.
 TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
 {
@@ -156,7 +156,8 @@ TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
 
     Load("hud");
     EXPECT_GE(Count(kHudText, 20, 130, 200, 170), 120) << "Health";
-    EXPECT_GE(Count(kHudText, 260, 130, 480, 175), 250) << "Time 0:00";
+    EXPECT_GE(Count(kHudText, 320, 130, 540, 175), 250) << "Time 0:00";
+    EXPECT_GE(Count(kHudText, 350, 65, 540, 115), 250) << "Gems 0";
     EXPECT_GE(Count({224, 69, 58}, 20, 60, 220, 120, 40), 1500) << "the health icons";
     EXPECT_GE(Count({61, 139, 242}, 610, 60, 730, 180, 40), 1500) << "the pause button";
 
@@ -180,7 +181,7 @@ TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
     }
 }
 
-// The first level's results: the window's title, the gems' label and their count.
+// The first level's results: the window's title, the attempts' label and their count.
 TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
 {
     // The walk to the end runs at the world's own rate: its physics steps make the way.
@@ -189,7 +190,7 @@ TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
     Load("results 0 0 0");
     // The window spans y 200 to 1134; its title row and its count's box at the right.
     EXPECT_GE(Count(kMenuText, 150, 230, 600, 330), 600) << "the title";
-    EXPECT_GE(Count(kMenuText, 80, 350, 500, 440), 500) << "Gems collected";
+    EXPECT_GE(Count(kMenuText, 80, 350, 500, 440), 250) << "Attempts";
     EXPECT_GE(Count(kMenuText, 560, 350, 680, 440), 100) << "the count";
 }
 } // namespace
