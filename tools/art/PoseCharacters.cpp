@@ -327,7 +327,7 @@ Character ShooterCreature()
 Character MapNodeFigure()
 {
     Character c{"node", {}, {}};
-    c.parts = {{"open", MapNode(0), 0, 0, 0}, {"done", MapNode(2), 0, 0, -1}};
+    c.parts = {{"open", MapNode(0), 0, 0, 0}, {"done", MapNode(2), 0, 0, 1}};
     const auto look = [](float done) { return std::vector<Key>{Key{}, Key{0, done > 0 ? 0.0f : -100000.0f}}; };
     c.ranges = {{"open", 3, 0.25f, "once", [look](float t) { return look(t > 0 ? 1.0f : 0.0f); }},
                 {"done", 2, 0.25f, "loop", [look](float) { return look(1.0f); }}};

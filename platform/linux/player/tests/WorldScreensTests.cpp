@@ -89,10 +89,10 @@ protected:
     uint32_t width = 0, height = 0;
 };
 
-// The art's colours: the open node's red face, the locked node's grey, the walker's tunic and
+// The art's colours: the open node's red face, the done node's gold, the locked node's grey, the walker's tunic and
 // skin, the panel's dark blue text, the HUD labels' navy, the menus' brown text and the white of
 // the button labels.
-constexpr std::array<int, 3> kOpenNode{224, 69, 58}, kLockedNode{140, 144, 153}, kTunic{47, 125, 225}, kSkin{242, 194, 155}, kPanelText{32, 48, 96},
+constexpr std::array<int, 3> kOpenNode{224, 69, 58}, kDoneNode{246, 195, 59}, kLockedNode{140, 144, 153}, kTunic{47, 125, 225}, kSkin{242, 194, 155}, kPanelText{32, 48, 96},
     kHudText{31, 41, 89}, kMenuText{89, 51, 25}, kLabel{255, 255, 255};
 
 // The map's camera shows 20 units over the frame's 1334 pixels, centred on the page: the five
@@ -123,9 +123,9 @@ TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBes
     EXPECT_GE(Count(kPanelText, 560, 290, 640, 310), 20) << "the best time's dashes";
 }
 
-// Once the first map is finished, a second start with the same folders shows the first two nodes
-// open and the others still locked.
-TEST_F(WorldScreensTest, ASecondStartShowsTheNextNodeOpen)
+// Once the first map is finished, a second start with the same folders shows its node done (the
+// gold face), the second open and the others still locked.
+TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneAndTheNextOpen)
 {
     const std::string firstMap = CutInput("# Map 1", 60);
     for (const char* folders : {"done", "done-lines"})
@@ -138,7 +138,7 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheNextNodeOpen)
 
     Load("map 0 0 1");
     const double unit = 1334.0 / 20.0;
-    const std::array<int, 3> faces[] = {kOpenNode, kOpenNode, kLockedNode, kLockedNode, kLockedNode};
+    const std::array<int, 3> faces[] = {kDoneNode, kOpenNode, kLockedNode, kLockedNode, kLockedNode};
     for (int node = 0; node < 5; ++node)
     {
         const int x = int(375 + (-4 + 2 * node) * unit), y = int(667 - 2 * unit);
