@@ -1,10 +1,15 @@
 // The world's screens as drawn on OpenGL ES: the map's nodes, walker and panel, the HUD, the pause
 // menu and the results, each checked two frames past the line the watcher prints for it.
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 #include "platform/linux/player/tests/WorldPlay.h"
 
 namespace
