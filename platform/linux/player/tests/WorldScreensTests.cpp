@@ -40,10 +40,9 @@ protected:
 
     // Plays `input` on GL, dumping the frames two past the screen lines (or `late` past them);
     // false when this machine has no Mesa context (outside CI).
-    bool Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens, int rate = 20)
+    bool Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
     {
-        const std::string step = std::to_string(rate);
-        const ProcessResult headless = Play(folders + "-lines", 100000, {"--fixed-step", step}, input);
+        const ProcessResult headless = Play(folders + "-lines", 100000, {"--fixed-step", "20"}, input);
         EXPECT_EQ(headless.exitCode, 0) << headless.err;
         std::string at;
         for (const auto& [screen, late] : screens)
@@ -55,7 +54,7 @@ protected:
             at += (at.empty() ? "" : ",") + std::to_string(frame);
         }
         dir = s_Root + "/" + folders + "-frames";
-        drawn = Play(folders, 100000, {"--fixed-step", step, "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", at}, input);
+        drawn = Play(folders, 100000, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", at}, input);
         if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
             return false;
         EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
@@ -189,8 +188,7 @@ TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
 // The first level's results: the window's title, the attempts' label and their count.
 TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
 {
-    // The walk to the end runs at the world's own rate: its physics steps make the way.
-    if (!Draw("results", CutInput("# Map 1", 10), {{"results 0 0 0", 2}}, 60))
+    if (!Draw("results", ThirdRate(CutInput("# Map 1", 60)), {{"results 0 0 0", 2}}))
         GTEST_SKIP() << "no Mesa GL context on this machine";
     Load("results 0 0 0");
     // The window spans y 200 to 1134; its title row and its count's box at the right.
