@@ -38,7 +38,7 @@ protected:
         return path;
     }
 
-    // Plays `input` on GL, dumping the frames two past the screen lines (or `late` past them);
+    // Plays `input` on GL, dumping for each entry the frame `late` past its screen's line;
     // false when this machine has no Mesa context (outside CI).
     bool Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
     {
@@ -49,8 +49,9 @@ protected:
         {
             std::smatch m;
             EXPECT_TRUE(std::regex_search(headless.out, m, std::regex("menu ([0-9]+) " + screen + "\n"))) << screen << "\n" << headless.out;
-            const int frame = std::stoi(m[1]) + late;
-            frames[screen] = frame;
+            lines[screen] = std::stoi(m[1]);
+            const int frame = lines[screen] + late;
+            frames[screen].push_back(frame);
             at += (at.empty() ? "" : ",") + std::to_string(frame);
         }
         dir = s_Root + "/" + folders + "-frames";
@@ -59,15 +60,17 @@ protected:
             return false;
         EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
         // The GL run prints the same screens at the same frames.
-        for (const auto& [screen, late] : screens)
-            EXPECT_NE(drawn.out.find("menu " + std::to_string(frames[screen] - late) + " " + screen + "\n"), std::string::npos) << screen;
+        for (const auto& [screen, line] : lines)
+            EXPECT_NE(drawn.out.find("menu " + std::to_string(line) + " " + screen + "\n"), std::string::npos) << screen;
         return true;
     }
 
-    void Load(const std::string& screen)
+    // The `index`th frame asked for the screen.
+    void Load(const std::string& screen, size_t index = 0)
     {
+        ASSERT_LT(index, frames[screen].size()) << screen;
         char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", frames[screen]);
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frames[screen][index]);
         rgb = FramePixels(dir + name, width, height);
         ASSERT_EQ(width, 750u) << screen;
         ASSERT_EQ(height, 1334u) << screen;
@@ -86,7 +89,9 @@ protected:
         return n;
     }
 
-    std::map<std::string, int> frames;
+    // Each screen's line and the frames dumped for it.
+    std::map<std::string, int> lines;
+    std::map<std::string, std::vector<int>> frames;
     std::string dir;
     ProcessResult drawn;
     std::vector<uint8_t> rgb;
@@ -125,11 +130,13 @@ TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBes
     EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the map's title";
     EXPECT_GE(Count(kPanelText, 480, 280, 640, 320), 140) << "the time";
     EXPECT_GE(Count(kPanelText, 560, 290, 640, 310), 20) << "the best time's dashes";
+    EXPECT_LT(Count(kPanelText, 560, 285, 640, 315), 80) << "dashes only, no digits";
 }
 
 // Once the first map is finished, a second start with the same folders shows its node done (the
-// gold face), the second open and the others still locked.
-TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneAndTheNextOpen)
+// gold face), the second open and the others still locked; picked again, the first map's panel
+// shows the first run's time as its best where the first run showed "--:--".
+TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBestTime)
 {
     const std::string firstMap = CutInput("# Map 1", 60);
     for (const char* folders : {"done", "done-lines"})
@@ -137,10 +144,13 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneAndTheNextOpen)
         const ProcessResult played = Play(folders, 100000, {}, firstMap);
         ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
     }
-    if (!Draw("done", ThirdRate(CutInput("# Map 0", 100)), {{"map 0 0 1", 2}}))
+    // The title's tap, then a tap on the first node (x -4, y 2 of the map: points 54, 266).
+    const std::string pick = s_Root + "/pick.input";
+    std::ofstream(pick) << "@+7 touch 1 began 187 333\n@+1 touch 1 ended 187 333\n@+20 touch 2 began 54 266\n@+1 touch 2 ended 54 266\n@+40 quit\n";
+    if (!Draw("done", pick, {{"map 0 0 1", 2}, {"map 0 0 1", 40}}))
         GTEST_SKIP() << "no Mesa GL context on this machine";
 
-    Load("map 0 0 1");
+    Load("map 0 0 1", 0);
     const double unit = 1334.0 / 20.0;
     const std::array<int, 3> faces[] = {kDoneNode, kOpenNode, kLockedNode, kLockedNode, kLockedNode};
     for (int node = 0; node < 5; ++node)
@@ -148,6 +158,10 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneAndTheNextOpen)
         const int x = int(375 + (-4 + 2 * node) * unit), y = int(667 - 2 * unit);
         EXPECT_GE(Count(faces[node], x - 35, y - 25, x + 35, y + 25), 300) << "node " << node;
     }
+    Load("map 0 0 1", 1);
+    EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the first map's title";
+    // Digits where the dashes stood: far more of the text's colour.
+    EXPECT_GE(Count(kPanelText, 560, 285, 640, 315), 120) << "the best time";
 }
 
 // In the first level: the HUD's labels, icons, gem count and time at the top, then the pause menu's title,
