@@ -199,7 +199,8 @@ TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
     }
 }
 
-// The first level's results: the window's title, the attempts' label and their count.
+// The first level's results: the window's title, the attempts' label and their count, and the
+// time objective's entry.
 TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
 {
     if (!Draw("results", ThirdRate(CutInput("# Map 1", 60)), {{"results 0 0 0", 2}}))
@@ -209,5 +210,10 @@ TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
     EXPECT_GE(Count(kMenuText, 150, 230, 600, 330), 600) << "the title";
     EXPECT_GE(Count(kMenuText, 80, 350, 500, 440), 250) << "Attempts";
     EXPECT_GE(Count(kMenuText, 560, 350, 680, 440), 100) << "the count";
+    // The time objective's entry: "Time" and the run's time counting up from 0:00, under it the
+    // best time before the run.
+    EXPECT_GE(Count(kMenuText, 90, 455, 340, 525), 200) << "Time";
+    EXPECT_GE(Count(kMenuText, 350, 455, 540, 525), 150) << "the time counting";
+    EXPECT_GE(Count(kMenuText, 90, 530, 340, 600), 200) << "Best time";
 }
 } // namespace
