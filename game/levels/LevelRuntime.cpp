@@ -52,6 +52,18 @@ void LevelRuntime::ctor()
     modeLimit = INT32_MAX;
 }
 
+namespace
+{
+Ref<System::Array<System::Object>> ElementsUnder(const Ref<RederEngine::Transform>& root)
+{
+    Ref<System::Array<LevelElement>> elements = root->get_gameObject()->GetComponentsInChildren<LevelElement>(true);
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(elements->get_Length());
+    for (int32_t i = 0; i < elements->get_Length(); ++i)
+        (*objects)[i] = (*elements)[i];
+    return objects;
+}
+} // namespace
+
 void LevelRuntime::Awake()
 {
     rewardBursts = New<RewardBurstPool>(kRewardBurstRecords);
@@ -62,8 +74,11 @@ void LevelRuntime::Awake()
     if (prepareObjectsOnce)
         preparedObjects = New<System::Collections::Generic::HashSet<System::Object>>();
     state = kIdle;
-    stateRegistry = New<LevelStateRegistry>(levelObjects);
     Ref<RederEngine::Transform> levelRoot = get_Root();
+    // A level made from a prefab lists no objects of its own: the elements under it are its objects.
+    if (!levelObjects)
+        levelObjects = ElementsUnder(levelRoot);
+    stateRegistry = New<LevelStateRegistry>(levelObjects);
     if (RederEngine::Object::OperatorBool(root))
         root->set_localPosition({0.0f, 0.0f, 0.0f});
     if (RederEngine::Object::OperatorBool(worldAnchorBody))

@@ -26,6 +26,7 @@
 #include "game/plugins/NativeFileHelper.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/SeenHintsStore.h"
+#include "game/ui/UIManager.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
@@ -395,6 +396,7 @@ void Hud::Fill(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node)
 {
     shownAddress = address;
     hintsDirty = true;
+    SetText(nameText, UIManager::LevelTitle(address)->ToUtf8());
     if (Ref<MapLevelMarker> objective = As<MapLevelMarker>(node))
     {
         FillObjectiveNode(address, objective);
@@ -659,6 +661,7 @@ REDER_CLASS_BEGIN(Hud, "", "Hud")
     REDER_FIELD(markerPrefab);
     REDER_FIELD(altEffect);
     REDER_FIELD(bubble);
+    REDER_FIELD(nameText);
     REDER_FIELD(playCallback);
     REDER_FIELD(altLook);
     REDER_FIELD(markers);

@@ -140,6 +140,8 @@ class Hud final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Animation> markerPrefab;
     Ref<RederEngine::Behaviour> altEffect;
     Ref<HintBubble> bubble;
+    // The shown map's title, as the level's notice names it.
+    Ref<RederEngine::TextMesh> nameText;
 
     // Run-time state.
     Ref<System::ActionOf<LevelAddress>> playCallback;

@@ -34,6 +34,7 @@
 #include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/plugins/NativeFileHelper.h"
+#include "game/ui/Hud.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MarketScreen.h"
@@ -88,11 +89,16 @@ Ref<System::String> UIManager::NoticeText(const char* key, const char* fallback)
     return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str(fallback)) : Str(fallback);
 }
 
-void UIManager::ShowLevelTitle(Ref<LevelAddress> address, int32_t)
+Ref<System::String> UIManager::LevelTitle(Ref<LevelAddress> address)
 {
     Ref<System::String> code = LevelAddressText(address);
     const std::string key = std::string(kLevelTitlePrefix) + code->ToUtf8();
-    ShowSharedNotice(NoticeText(key.c_str(), code->ToUtf8().c_str()));
+    return NoticeText(key.c_str(), code->ToUtf8().c_str());
+}
+
+void UIManager::ShowLevelTitle(Ref<LevelAddress> address, int32_t)
+{
+    ShowSharedNotice(LevelTitle(address));
 }
 
 void UIManager::ShowCheckpointNotice()
@@ -131,6 +137,9 @@ void UIManager::ctor()
     fallbackDpi = kDefaultFallbackDpi;
     state = kClosed;
     nextState = kClosed;
+    counterText = New<TextEvent>();
+    timerText = New<TextEvent>();
+    shownSecond = -1;
 }
 
 Ref<UIManager> UIManager::Create()
@@ -250,6 +259,7 @@ void UIManager::OnApplicationFocus(bool focus)
 void UIManager::Update()
 {
     timers->Update(RederEngine::Time::get_unscaledDeltaTime());
+    UpdateTimer();
     switch (state)
     {
     case kPauseMenu:
@@ -546,6 +556,8 @@ void UIManager::SetShown(bool shown)
         Ref<LevelRunState> run = level ? level->get_RunState() : nullptr;
         counterBase = run ? run->GetRoot()->GetTotal() - run->ownCount : 0;
         UpdateCounter();
+        shownSecond = -1;
+        UpdateTimer();
         UpdateButtons();
         navigator->Init(defaultSelection, input, -1);
         SetState(kClosed);
@@ -573,6 +585,19 @@ void UIManager::UpdateCounter()
         RestartBehaviour(counterPulse);
     if (counterText)
         counterText->Invoke(System::String::Format(Str("{0}"), Box<int32_t>(n)));
+}
+
+void UIManager::UpdateTimer()
+{
+    Ref<LevelRuntime> level = RunningLevel();
+    if (!timerText || !RederEngine::Object::OperatorBool(level))
+        return;
+    const float seconds = level->get_ElapsedTime();
+    const int64_t whole = std::isfinite(seconds) ? static_cast<int64_t>(std::floor(std::max(seconds, 0.0f))) : 0;
+    if (whole == shownSecond)
+        return;
+    shownSecond = whole;
+    timerText->Invoke(Hud::FormatTime(static_cast<float>(whole)));
 }
 
 void UIManager::SetHealthDisplay(bool instant, float value)
@@ -667,6 +692,12 @@ void UIManager::OnLeavePressed()
     Post(soundLeave);
     if (leaveRequested)
         leaveRequested->Invoke(this);
+}
+
+void UIManager::OnRetryPressed()
+{
+    if (Ref<System::Action> restart = StaticsOf<UIManager>().restartHandler)
+        restart->Invoke();
 }
 
 Ref<TimerEntry> UIManager::PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> clip, Ref<System::ActionOf<float>> progress,
@@ -777,6 +808,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD(itemSelectButton);
     REDER_FIELD(defaultSelection);
     REDER_FIELD(counterText);
+    REDER_FIELD(timerText);
     REDER_FIELD(counterPulse);
     REDER_FIELD(navigator);
     REDER_FIELD(objectivesPanel);
@@ -825,6 +857,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD_ACCESS(shownCount, kFieldPrivate);
     REDER_FIELD_ACCESS(healthHandler, kFieldPrivate);
     REDER_FIELD_ACCESS(collectedHandler, kFieldPrivate);
+    REDER_METHOD(LevelTitle);
     REDER_METHOD(ShowLevelTitle);
     REDER_METHOD(ShowCheckpointNotice);
     REDER_METHOD(ShowItemNotice);
@@ -868,6 +901,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(PushPause);
     REDER_METHOD(PopPause);
     REDER_METHOD(UpdateCounter);
+    REDER_METHOD(UpdateTimer);
     REDER_METHOD(get_ShownCount);
     REDER_METHOD(OnCollected);
     REDER_METHOD(SetHealthDisplay);
@@ -881,6 +915,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(PulseEffect);
     REDER_METHOD(OpenModalOverlay);
     REDER_METHOD(OnLeavePressed);
+    REDER_METHOD(OnRetryPressed);
     REDER_METHOD(PlayAnimation);
     REDER_METHOD(get_Timers);
     REDER_METHOD(EchoNative);

@@ -39,6 +39,7 @@ class MarketScreen;
 class PoseAnimatorGroup;
 class SegmentMeter;
 class SlotRow;
+class TextEvent;
 class TimerEntry;
 class TimerService;
 class UIManager;
@@ -99,6 +100,7 @@ class UIManager final : public ScreenBehaviour
     static constexpr const char* kItemNoticeKey = "item_notice";
     static constexpr const char* kItemNoticeText = "{0}/{1}";
     // The level's localised title; its address when it has none.
+    static Ref<System::String> LevelTitle(Ref<LevelAddress> address);
     static void ShowLevelTitle(Ref<LevelAddress> address, int32_t value);
     static void ShowCheckpointNotice();
     // The item count a of b.
@@ -152,6 +154,8 @@ class UIManager final : public ScreenBehaviour
     void PopPause();
 
     void UpdateCounter();
+    // Shows the running level's elapsed time when its whole second changed.
+    void UpdateTimer();
     int32_t get_ShownCount() { return shownCount; }
     void OnCollected(int32_t amount) { (void)amount; UpdateCounter(); }
     void SetHealthDisplay(bool instant, float value);
@@ -166,6 +170,8 @@ class UIManager final : public ScreenBehaviour
     // The settings menu's button.
     void OpenModalOverlay();
     void OnLeavePressed();
+    // The retry button: the level restarts through the shared restart handler.
+    void OnRetryPressed();
     // The clip is sampled through its time on the unscaled timers and stops at its last frame.
     Ref<TimerEntry> PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> clip, Ref<System::ActionOf<float>> progress,
                                   Ref<System::Action> completion);
@@ -189,7 +195,10 @@ class UIManager final : public ScreenBehaviour
     Ref<RederEngine::Behaviour> pulseEffect;
     Ref<RederEngine::UI::Selectable> itemSelectButton;
     Ref<RederEngine::UI::Selectable> defaultSelection;
-    Ref<System::ActionOf<System::String>> counterText;
+    // The collectible count as decimal text, and the running level's time as minutes and seconds
+    // whenever its whole second changes; the prefab wires both to its texts.
+    Ref<TextEvent> counterText;
+    Ref<TextEvent> timerText;
     Ref<RederEngine::Behaviour> counterPulse;
     Ref<MenuNavigator> navigator;
     Ref<LevelGoalsPanel> objectivesPanel;
@@ -237,6 +246,8 @@ class UIManager final : public ScreenBehaviour
     Ref<LevelAddress> levelAddress;
     Ref<PlatformEvent> platformEvent;
     int32_t shownCount;
+    // The whole second timerText showed last; -1 before the first.
+    int64_t shownSecond;
     // The handlers given to the hero's health and the level, kept to take them back.
     Ref<HealthChangedHandler> healthHandler;
     Ref<System::ActionOf<int32_t>> collectedHandler;

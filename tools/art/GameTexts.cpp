@@ -18,6 +18,7 @@ const std::vector<GameText>& GameTexts()
         {"options.music", "Music", "Musik"},
         {"options.sound", "Sound effects", "Soundeffekte"},
         {"options.language", "Language", "Sprache"},
+        {"options.subtitles", "Subtitles", "Untertitel"},
         {"options.controls", "Controls", "Steuerung"},
         {"options.back", "Back", "Zurück"},
         // Pause menu.
@@ -50,6 +51,7 @@ const std::vector<GameText>& GameTexts()
         {"results.record", "New record!", "Neuer Rekord!"},
         {"results.collected", "Gems collected", "Gesammelte Edelsteine"},
         {"results.secrets", "Secrets found", "Gefundene Geheimnisse"},
+        {"results.attempts", "Attempts", "Versuche"},
         {"results.next", "Next", "Weiter"},
         {"results.retry", "Retry", "Nochmal"},
         {"results.map", "Map", "Karte"},
@@ -60,6 +62,12 @@ const std::vector<GameText>& GameTexts()
         {"map.level3", "Rope Bridge", "Seilbrücke"},
         {"map.level4", "Flooded Caves", "Überflutete Höhlen"},
         {"map.level5", "Castle Gate", "Burgtor"},
+        // The maps' titles as the level notice and the map's panel look them up, by address.
+        {"level_title_0.0.0.-1", "Meadow Path", "Wiesenweg"},
+        {"level_title_0.0.1.-1", "Crate Canyon", "Kistenschlucht"},
+        {"level_title_0.0.2.-1", "Rope Bridge", "Seilbrücke"},
+        {"level_title_0.0.3.-1", "Flooded Caves", "Überflutete Höhlen"},
+        {"level_title_0.0.4.-1", "Castle Gate", "Burgtor"},
         {"map.locked", "Locked", "Gesperrt"},
         {"map.start", "Tap to play", "Tippen zum Spielen"},
         {"objective.finish", "Reach the door", "Erreiche die Tür"},
@@ -67,6 +75,8 @@ const std::vector<GameText>& GameTexts()
         {"objective.collect", "Collect {0} gems", "Sammle {0} Edelsteine"},
         {"objective.secret", "Find the secret", "Finde das Geheimnis"},
         {"objective.nohurt", "Finish without getting hurt", "Schaffe es ohne Schaden"},
+        // The market keeper's greeting.
+        {"market_keeper_greeting", "Gems for sale!", "Edelsteine zu verkaufen!"},
         // Messages.
         {"social.unavailable.title", "Not available", "Nicht verfügbar"},
         {"social.unavailable.text", "Sign in to see achievements.", "Melde dich an, um Erfolge zu sehen."},

@@ -72,19 +72,6 @@ Distance RetryArrow()
     return Union(ring, Polygon({30, 8, 40, 17, 28, 21}));
 }
 
-Canvas MapNode(int state) // 0 open, 1 locked, 2 done
-{
-    Canvas c(48, 48);
-    const Colour face = state == 1 ? Hex(0x8C9099) : state == 2 ? kGold : Hex(0xE0453A);
-    c.Draw(Ellipse(24, 30, 22, 15), Flat(Shade(face, 0.55f)), kInk, 2.5f);
-    c.Draw(Ellipse(24, 24, 22, 15), VerticalGradient(9, Shade(face, 1.25f), 39, face), kInk, 2.5f);
-    if (state == 2)
-        c.Draw(Star(24, 23, 9, 4), Flat(Hex(0xFFFFFF)), kInk, 1.5f);
-    if (state == 1)
-        c.Draw(RoundBox(18, 20, 30, 30, 2), Flat(Hex(0x4A4E57)), kInk, 1.5f);
-    return c;
-}
-
 Canvas PathDot()
 {
     Canvas c(16, 16);
@@ -120,6 +107,19 @@ Canvas Logo()
     return c;
 }
 } // namespace
+
+Canvas MapNode(int state)
+{
+    Canvas c(48, 48);
+    const Colour face = state == 1 ? Hex(0x8C9099) : state == 2 ? kGold : Hex(0xE0453A);
+    c.Draw(Ellipse(24, 30, 22, 15), Flat(Shade(face, 0.55f)), kInk, 2.5f);
+    c.Draw(Ellipse(24, 24, 22, 15), VerticalGradient(9, Shade(face, 1.25f), 39, face), kInk, 2.5f);
+    if (state == 2)
+        c.Draw(Star(24, 23, 9, 4), Flat(Hex(0xFFFFFF)), kInk, 1.5f);
+    if (state == 1)
+        c.Draw(RoundBox(18, 20, 30, 30, 2), Flat(Hex(0x4A4E57)), kInk, 1.5f);
+    return c;
+}
 
 bool WriteInterface(ArtFolder& f)
 {

@@ -6,4 +6,6 @@
 namespace art
 {
 bool WriteInterface(ArtFolder& folder);
+// A world map node: 0 open, 1 locked, 2 done.
+Canvas MapNode(int state);
 } // namespace art

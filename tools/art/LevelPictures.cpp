@@ -19,15 +19,6 @@ float Hash(int x, int y, int seed)
     return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
 
-Canvas Collectible()
-{
-    Canvas c(40, 40);
-    c.Fill(Circle(20, 20, 19), Colour{1.0f, 0.9f, 0.4f, 0.3f});
-    c.Draw(Polygon({20, 3, 34, 16, 20, 37, 6, 16}), VerticalGradient(3, Hex(0xFFF1A8), 37, Hex(0xE59A12)), Hex(0x7A4A05), 2.5f);
-    c.Fill(Polygon({20, 7, 28, 16, 20, 16}), Colour{1, 1, 1, 0.7f});
-    return c;
-}
-
 Canvas HealthItem()
 {
     Canvas c(40, 40);
@@ -386,6 +377,16 @@ Canvas Decoration(int kind)
     }
 }
 } // namespace
+
+Canvas Collectible()
+{
+    Canvas c(40, 40);
+    c.Fill(Circle(20, 20, 19), Colour{1.0f, 0.9f, 0.4f, 0.3f});
+    c.Draw(Polygon({20, 3, 34, 16, 20, 37, 6, 16}), VerticalGradient(3, Hex(0xFFF1A8), 37, Hex(0xE59A12)), Hex(0x7A4A05), 2.5f);
+    c.Fill(Polygon({20, 7, 28, 16, 20, 16}), Colour{1, 1, 1, 0.7f});
+    return c;
+}
+
 
 bool WriteLevelElements(ArtFolder& f)
 {

@@ -8,4 +8,6 @@ namespace art
 {
 bool WriteLevelElements(ArtFolder& folder);
 bool WriteTerrain(ArtFolder& folder);
+// The collectible gem, also the picture of its spinning pose.
+Canvas Collectible();
 } // namespace art

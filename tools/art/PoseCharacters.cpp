@@ -1,5 +1,9 @@
 #include "tools/art/PoseCharacters.h"
 
+#include "tools/art/InterfacePictures.h"
+#include "tools/art/LevelPictures.h"
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -315,9 +319,34 @@ Character ShooterCreature()
 }
 } // namespace
 
+// ---- The world map's node: open, and done over it once its level is finished ---------------------
+
+// The map's level marker sets its open range at 0 for an open node and at 1 for a finished one;
+// the done picture stands over the open one on the range's later frames and far below the node
+// before. Its second range loops on the done look for a node whose collectibles are all gathered.
+Character MapNodeFigure()
+{
+    Character c{"node", {}, {}};
+    c.parts = {{"open", MapNode(0), 0, 0, 0}, {"done", MapNode(2), 0, 0, 1}};
+    const auto look = [](float done) { return std::vector<Key>{Key{}, Key{0, done > 0 ? 0.0f : -100000.0f}}; };
+    c.ranges = {{"open", 3, 0.25f, "once", [look](float t) { return look(t > 0 ? 1.0f : 0.0f); }},
+                {"done", 2, 0.25f, "loop", [look](float) { return look(1.0f); }}};
+    return c;
+}
+
+// ---- The collectible gem of a row of pieces: it turns about its upright axis ------------------
+
+Character GemFigure()
+{
+    Character c{"gem", {}, {}};
+    c.parts = {{"gem", Collectible(), 0, 0, 0}};
+    c.ranges = {{"spin", 8, 0.25f, "loop", [](float t) { return std::vector<Key>{Key{0, 0, 0, std::max(0.2f, std::fabs(std::cos(t * kPi))), 1}}; }}};
+    return c;
+}
+
 bool WritePoseCharacters(ArtFolder& folder)
 {
-    for (const Character& character : {Hero(), WalkerCreature(), JumperCreature(), ShooterCreature()})
+    for (const Character& character : {Hero(), WalkerCreature(), JumperCreature(), ShooterCreature(), MapNodeFigure(), GemFigure()})
         if (!WriteCharacter(folder, character))
             return false;
     // The shooter's shot: a sprite of its own.

@@ -86,6 +86,7 @@ REDER_CLASS_BEGIN(GoalCounter, "", "GoalCounter")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GoalDefinition, "", "GoalDefinition")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(target);
     REDER_FIELD(valueId);
     REDER_FIELD_ACCESS(counter, kFieldPrivate);
@@ -111,6 +112,7 @@ REDER_CLASS_BEGIN(GoalResult, "", "GoalResult")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GoalTracker, "", "GoalTracker")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(goals);
     REDER_FIELD_ACCESS(counters, kFieldPrivate);
     REDER_METHOD(Build);

@@ -144,6 +144,7 @@ float ValueDefinition::EncodeUnion()
 }
 
 REDER_CLASS_BEGIN(ValueDefinition, "", "ValueDefinition")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(kind);
     REDER_FIELD(mergeMode);
     REDER_FIELD(compareMode);
@@ -177,6 +178,7 @@ REDER_CLASS_BEGIN(ValueDefinition, "", "ValueDefinition")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ValueDefinitionList, "", "ValueDefinitionList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ValueDefinitions, "", "ValueDefinitions")

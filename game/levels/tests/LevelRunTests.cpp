@@ -110,6 +110,18 @@ TEST_F(LevelRunTest, TheRunCountsCollectiblesOnlyWhenTheLevelHasSome)
     EXPECT_FALSE(runtime->get_CountsCollectibles()) << "not before the start";
     Start();
     EXPECT_TRUE(runtime->get_CountsCollectibles());
+
+    // A level made from a prefab lists no objects: its own elements are its objects.
+    Ref<GameObject> prefabLevel = New<GameObject>(Str("level from a prefab"));
+    prefabLevel->SetActive(false);
+    runtime = prefabLevel->AddComponent<LevelRuntime>();
+    runtime->hero = rig.hero;
+    Ref<GameObject> childLine = New<GameObject>(Str("child line"));
+    childLine->get_transform()->SetParent(prefabLevel->get_transform(), false);
+    childLine->AddComponent<CollectibleLineElement>()->points = System::Array<RederEngine::Vector2>::New(3);
+    Start();
+    EXPECT_TRUE(runtime->get_CountsCollectibles());
+    EXPECT_EQ(runtime->CountCollectibles(), 3);
 }
 
 TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChildren)

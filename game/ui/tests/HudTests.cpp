@@ -227,6 +227,31 @@ TEST_F(HudTest, ATapStartsTheShownMapOnlyOnceItStands)
     EXPECT_EQ(played->level, 3);
 }
 
+// The shown map's title is the level notice's localised title of its address; a map the table
+// does not name shows its address.
+TEST_F(HudTest, TheNameShowsTheMapsTitleOrItsAddress)
+{
+    Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+    localisation->languages = New<List<LocalisationLanguage>>();
+    Ref<LocalisationLanguage> english = New<LocalisationLanguage>();
+    english->language = Localisation::kEnglish;
+    Ref<LocalisationEntry> title = New<LocalisationEntry>();
+    title->key = Str("level_title_0.1.0.-1");
+    title->text = Str("Meadow Path");
+    english->entries->Add(title);
+    localisation->languages->Add(english);
+    StaticsOf<Localisation>().instance = localisation;
+    hud->nameText = New<RederEngine::GameObject>(Str("Name"))->AddComponent<RederEngine::TextMesh>();
+
+    hud->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 1, 4}), true);
+    EXPECT_EQ(hud->nameText->get_text()->ToUtf8(), "Meadow Path");
+    Run(0.3f);
+    hud->ShowMap(New<LevelAddress>(0, 1, 1), Node({0, 1, 4}), true);
+    Run(0.3f);
+    EXPECT_EQ(hud->nameText->get_text()->ToUtf8(), "0.1.1.-1");
+    StaticsOf<Localisation>() = {};
+}
+
 // An objective's description is its entry in the definitions asset, told by the localisation:
 // a time value in minutes and seconds, any other as its number; without the asset the kind's own
 // text key stands in.

@@ -26,6 +26,7 @@
 #include "game/framework/director/LevelFlow.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/map/MapSlotsElement.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
 #include "game/levels/elements/market/LevelGoalsPanel.h"
@@ -524,10 +525,46 @@ TEST_F(UIManagerTest, TheRunningLevelsFlagsPickTheOverlayAndTheConfigurationHide
     EXPECT_FALSE(manager->canvas->get_enabled()) << "no screen shows";
 }
 
+// The level's time goes out as minutes and seconds once per whole second, counted from the level's
+// start, and again from the start whenever the manager is shown.
+TEST_F(UIManagerTest, TheTimerShowsTheRunningLevelsWholeSecondsOnceEach)
+{
+    std::vector<std::string> texts;
+    manager->timerText->AddCallback(RE::Events::RederAction1<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); }));
+    Frame(0.016f);
+    EXPECT_TRUE(texts.empty()) << "no level runs";
+
+    Ref<LevelRuntime> level = RunLevel();
+    level->startTime = 10.0f;
+    GameTests::Scene().time = 10.5f;
+    Frame(0.016f);
+    GameTests::Scene().time = 70.9f;
+    Frame(0.016f);
+    Frame(0.016f);
+    GameTests::Scene().time = 71.0f;
+    Frame(0.016f);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0:00", "1:00", "1:01"}));
+
+    texts.clear();
+    manager->SetShown(false);
+    manager->SetShown(true);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1:01"})) << "shown again, the time is shown at once";
+}
+
+TEST_F(UIManagerTest, RetryRestartsThroughTheSharedHandler)
+{
+    manager->OnRetryPressed(); // without a handler nothing happens
+    int restarts = 0;
+    StaticsOf<UIManager>().restartHandler = System::Action::FromLambda([&restarts] { ++restarts; });
+    manager->OnRetryPressed();
+    StaticsOf<UIManager>().restartHandler = nullptr;
+    EXPECT_EQ(restarts, 1);
+}
+
 TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
 {
     std::vector<std::string> texts;
-    manager->counterText = System::ActionOf<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); });
+    manager->counterText->AddCallback(RE::Events::RederAction1<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); }));
     manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<AnimatedToggleButton>();
     manager->counterPulse->set_enabled(false);
     manager->UpdateCounter();

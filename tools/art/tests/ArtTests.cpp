@@ -229,7 +229,7 @@ TEST_F(ArtTest, EveryPoseRangeImportsAndPlaysItsFrames)
 {
     Need({art::Section::Poses});
     const std::vector<PoseLine> poses = Poses(ReadBytes(s_Art + "/art-poses.txt"));
-    ASSERT_EQ(poses.size(), 4u);
+    ASSERT_EQ(poses.size(), 6u);
     EXPECT_EQ(poses[0].name, "Hero");
     EXPECT_EQ(poses[0].ranges.size(), 9u);
     std::string scene = "scene Assets/Scenes/Poses.reder\nobject Eye at 0 0 -10 tag=MainCamera\ncamera on Eye solid 0 0 0 1 orthographic 3\n";

@@ -277,6 +277,7 @@ void ChoiceDialog::Post(uint32_t sound)
 }
 
 REDER_CLASS_BEGIN(TextEvent, "", "TextEvent")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ChoiceRequest, "", "ChoiceRequest")

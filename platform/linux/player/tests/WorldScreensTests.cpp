@@ -1,0 +1,219 @@
+// The world's screens as drawn on OpenGL ES: the map's nodes, walker and panel, the HUD, the pause
+// menu and the results, each checked two frames past the line the watcher prints for it.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "platform/linux/player/tests/WorldPlay.h"
+
+namespace
+{
+class WorldScreensTest : public WorldPlayTest
+{
+protected:
+    // GL draws every frame, so the play-through runs at a third of its frame rate: every line's
+    // frame offset divided by three at --fixed-step 20 keeps the same schedule in seconds.
+    static std::string ThirdRate(const std::string& input)
+    {
+        std::istringstream in(ReadFile(input));
+        std::ostringstream out;
+        const std::regex offset("@\\+([0-9]+) (.*)");
+        std::string line;
+        while (std::getline(in, line))
+        {
+            std::smatch m;
+            if (std::regex_match(line, m, offset))
+                out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
+            else
+                out << line << "\n";
+        }
+        const std::string path = input + ".third";
+        std::ofstream(path) << out.str();
+        return path;
+    }
+
+    // Plays `input` on GL, dumping for each entry the frame `late` past its screen's line;
+    // false when this machine has no Mesa context (outside CI).
+    bool Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
+    {
+        const ProcessResult headless = Play(folders + "-lines", 100000, {"--fixed-step", "20"}, input);
+        EXPECT_EQ(headless.exitCode, 0) << headless.err;
+        std::string at;
+        for (const auto& [screen, late] : screens)
+        {
+            std::smatch m;
+            EXPECT_TRUE(std::regex_search(headless.out, m, std::regex("menu ([0-9]+) " + screen + "\n"))) << screen << "\n" << headless.out;
+            lines[screen] = std::stoi(m[1]);
+            const int frame = lines[screen] + late;
+            frames[screen].push_back(frame);
+            at += (at.empty() ? "" : ",") + std::to_string(frame);
+        }
+        dir = s_Root + "/" + folders + "-frames";
+        drawn = Play(folders, 100000, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", at}, input);
+        if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            return false;
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        // The GL run prints the same screens at the same frames.
+        for (const auto& [screen, line] : lines)
+            EXPECT_NE(drawn.out.find("menu " + std::to_string(line) + " " + screen + "\n"), std::string::npos) << screen;
+        return true;
+    }
+
+    // The `index`th frame asked for the screen.
+    void Load(const std::string& screen, size_t index = 0)
+    {
+        ASSERT_LT(index, frames[screen].size()) << screen;
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frames[screen][index]);
+        rgb = FramePixels(dir + name, width, height);
+        ASSERT_EQ(width, 750u) << screen;
+        ASSERT_EQ(height, 1334u) << screen;
+    }
+
+    // Pixels within `tolerance` of the colour in the rectangle [x0, x1) x [y0, y1) (from the top).
+    int Count(std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance = 24) const
+    {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min<int>(int(height), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min<int>(int(width), x1); ++x)
+            {
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                n += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance && std::abs(p[2] - colour[2]) <= tolerance;
+            }
+        return n;
+    }
+
+    // Each screen's line and the frames dumped for it.
+    std::map<std::string, int> lines;
+    std::map<std::string, std::vector<int>> frames;
+    std::string dir;
+    ProcessResult drawn;
+    std::vector<uint8_t> rgb;
+    uint32_t width = 0, height = 0;
+};
+
+// The art's colours: the open node's red face, the done node's gold, the locked node's grey, the walker's tunic and
+// skin, the panel's dark blue text, the HUD labels' navy, the menus' brown text and the white of
+// the button labels.
+constexpr std::array<int, 3> kOpenNode{224, 69, 58}, kDoneNode{246, 195, 59}, kLockedNode{140, 144, 153}, kTunic{47, 125, 225}, kSkin{242, 194, 155}, kPanelText{32, 48, 96},
+    kHudText{31, 41, 89}, kMenuText{89, 51, 25}, kLabel{255, 255, 255};
+
+// The map's camera shows 20 units over the frame's 1334 pixels, centred on the page: the five
+// nodes two units apart on the line two units up, the walker standing on the first; the panel
+// over the top shows the first map's title and, with no run yet, no best time.
+TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBestTime)
+{
+    if (!Draw("map", ThirdRate(CutInput("# Map 0", 100)), {{"map 0 0 0", 2}, {"panel 0 0 0", 2}}))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+
+    Load("map 0 0 0");
+    const double unit = 1334.0 / 20.0;
+    for (int node = 0; node < 5; ++node)
+    {
+        const int x = int(375 + (-4 + 2 * node) * unit), y = int(667 - 2 * unit);
+        // The first map is open, the others locked.
+        EXPECT_GE(Count(node == 0 ? kOpenNode : kLockedNode, x - 35, y - 25, x + 35, y + 25), 300) << "node " << node;
+        EXPECT_LT(Count(node == 0 ? kLockedNode : kOpenNode, x - 35, y - 25, x + 35, y + 25, 12), 20) << "node " << node;
+    }
+    const int walkerX = int(375 - 4 * unit), walkerY = int(667 - 2.8 * unit);
+    EXPECT_GE(Count(kTunic, walkerX - 40, walkerY - 40, walkerX + 60, walkerY + 40), 150) << "the walker's tunic";
+    EXPECT_GE(Count(kSkin, walkerX - 40, walkerY - 60, walkerX + 60, walkerY + 40), 100) << "the walker's face";
+
+    Load("panel 0 0 0");
+    // The title's band, and the best time's "--:--" right of the target after the separator.
+    EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the map's title";
+    EXPECT_GE(Count(kPanelText, 480, 280, 640, 320), 140) << "the time";
+    EXPECT_GE(Count(kPanelText, 560, 290, 640, 310), 20) << "the best time's dashes";
+    EXPECT_LT(Count(kPanelText, 560, 285, 640, 315), 80) << "dashes only, no digits";
+}
+
+// Once the first map is finished, a second start with the same folders shows its node done (the
+// gold face), the second open and the others still locked; picked again, the first map's panel
+// shows the first run's time as its best where the first run showed "--:--".
+TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBestTime)
+{
+    const std::string firstMap = CutInput("# Map 1", 60);
+    for (const char* folders : {"done", "done-lines"})
+    {
+        const ProcessResult played = Play(folders, 100000, {}, firstMap);
+        ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
+    }
+    // The title's tap, then a tap on the first node (x -4, y 2 of the map: points 54, 266).
+    const std::string pick = s_Root + "/pick.input";
+    std::ofstream(pick) << "@+7 touch 1 began 187 333\n@+1 touch 1 ended 187 333\n@+20 touch 2 began 54 266\n@+1 touch 2 ended 54 266\n@+40 quit\n";
+    if (!Draw("done", pick, {{"map 0 0 1", 2}, {"map 0 0 1", 40}}))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+
+    Load("map 0 0 1", 0);
+    const double unit = 1334.0 / 20.0;
+    const std::array<int, 3> faces[] = {kDoneNode, kOpenNode, kLockedNode, kLockedNode, kLockedNode};
+    for (int node = 0; node < 5; ++node)
+    {
+        const int x = int(375 + (-4 + 2 * node) * unit), y = int(667 - 2 * unit);
+        EXPECT_GE(Count(faces[node], x - 35, y - 25, x + 35, y + 25), 300) << "node " << node;
+    }
+    Load("map 0 0 1", 1);
+    EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the first map's title";
+    // Digits where the dashes stood: far more of the text's colour.
+    EXPECT_GE(Count(kPanelText, 560, 285, 640, 315), 120) << "the best time";
+}
+
+// In the first level: the HUD's labels, icons, gem count and time at the top, then the pause menu's title,
+// its four labelled buttons and its two labelled switches once it has opened.
+TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
+{
+    // The pause menu opens over a quarter second: five frames at this rate.
+    if (!Draw("pause", ThirdRate(CutInput("# Map 0, the pause menu opening", 45)), {{"hud", 2}, {"ui PauseMenu", 7}}))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+
+    Load("hud");
+    EXPECT_GE(Count(kHudText, 20, 130, 200, 170), 120) << "Health";
+    EXPECT_GE(Count(kHudText, 320, 130, 540, 175), 250) << "Time 0:00";
+    EXPECT_GE(Count(kHudText, 350, 65, 540, 115), 250) << "Gems 0";
+    EXPECT_GE(Count({224, 69, 58}, 20, 60, 220, 120, 40), 1500) << "the health icons";
+    EXPECT_GE(Count({61, 139, 242}, 610, 60, 730, 180, 40), 1500) << "the pause button";
+
+    Load("ui PauseMenu");
+    // The menu spans x 75 to 675 and y 267 to 1067; its rows from the top.
+    const auto row = [](double lo, double hi) { return std::pair<int, int>{int(267 + (1 - hi) * 800), int(267 + (1 - lo) * 800)}; };
+    EXPECT_GE(Count(kMenuText, 200, row(0.87, 0.97).first, 550, row(0.87, 0.97).second), 600) << "Paused";
+    const std::pair<double, double> buttons[] = {{0.73, 0.85}, {0.59, 0.71}, {0.45, 0.57}, {0.31, 0.43}};
+    const char* labels[] = {"Resume", "Retry", "World map", "Options"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto [top, bottom] = row(buttons[i].first, buttons[i].second);
+        EXPECT_GE(Count(kLabel, 200, top + 20, 550, bottom - 10, 12), 150) << labels[i];
+    }
+    const std::pair<double, double> switches[] = {{0.17, 0.28}, {0.04, 0.15}};
+    const char* names[] = {"Sound effects", "Subtitles"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto [top, bottom] = row(switches[i].first, switches[i].second);
+        EXPECT_GE(Count(kMenuText, 120, top, 480, bottom), 350) << names[i];
+    }
+}
+
+// The first level's results: the window's title, the attempts' label and their count, and the
+// time objective's entry.
+TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
+{
+    if (!Draw("results", ThirdRate(CutInput("# Map 1", 60)), {{"results 0 0 0", 2}}))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    Load("results 0 0 0");
+    // The window spans y 200 to 1134; its title row and its count's box at the right.
+    EXPECT_GE(Count(kMenuText, 150, 230, 600, 330), 600) << "the title";
+    EXPECT_GE(Count(kMenuText, 80, 350, 500, 440), 250) << "Attempts";
+    EXPECT_GE(Count(kMenuText, 560, 350, 680, 440), 100) << "the count";
+    // The time objective's entry: "Time" and the run's time counting up from 0:00, under it the
+    // best time before the run.
+    EXPECT_GE(Count(kMenuText, 90, 455, 340, 525), 200) << "Time";
+    EXPECT_GE(Count(kMenuText, 350, 455, 540, 525), 150) << "the time counting";
+    EXPECT_GE(Count(kMenuText, 90, 530, 340, 600), 200) << "Best time";
+}
+} // namespace
