@@ -129,3 +129,13 @@ std::string WorldPlayTest::StartInput(const std::string& name, const std::string
     std::ofstream(path) << text.substr(0, end == std::string::npos ? std::string::npos : end + 1) << "\n" << more;
     return path;
 }
+
+std::string WorldPlayTest::TitleInput(const std::string& name, const std::string& more)
+{
+    const std::string text = ReadFile(s_Input);
+    const size_t at = text.find("\n# Map 0");
+    EXPECT_NE(at, std::string::npos);
+    const std::string path = s_Root + "/" + name + ".input";
+    std::ofstream(path) << text.substr(0, at + 1) << more;
+    return path;
+}

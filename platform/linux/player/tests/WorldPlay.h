@@ -34,6 +34,8 @@ protected:
     // title and the cut-scene, the first map's tap on its level panel, then `more` (event lines,
     // a quit among them); the file's path.
     static std::string StartInput(const std::string& name, const std::string& more);
+    // The world's input through the title and the cut-scene, then `more`; the file's path.
+    static std::string TitleInput(const std::string& name, const std::string& more);
 
     static std::string s_Root;
     static std::string s_Bundle;

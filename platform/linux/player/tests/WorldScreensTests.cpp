@@ -144,9 +144,8 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBe
         const ProcessResult played = Play(folders, 100000, {}, firstMap);
         ASSERT_NE(played.out.find(" results 0 0 0\n"), std::string::npos) << played.out;
     }
-    // The title's tap, then a tap on the first node (x -4, y 2 of the map: points 54, 266).
-    const std::string pick = s_Root + "/pick.input";
-    std::ofstream(pick) << "@+7 touch 1 began 187 333\n@+1 touch 1 ended 187 333\n@+20 touch 2 began 54 266\n@+1 touch 2 ended 54 266\n@+40 quit\n";
+    // The title and the cut-scene, then a tap on the first node (x -4, y 2 of the map: points 54, 266).
+    const std::string pick = ThirdRate(TitleInput("pick", "@+60 touch 2 began 54 266\n@+3 touch 2 ended 54 266\n@+120 quit\n"));
     if (!Draw("done", pick, {{"map 0 0 1", 2}, {"map 0 0 1", 40}}))
         GTEST_SKIP() << "no Mesa GL context on this machine";
 
