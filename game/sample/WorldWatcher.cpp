@@ -62,7 +62,7 @@ void WorldWatcher::Update()
     if (!level)
         return;
     SteerByKeys(level);
-    if (RederEngine::Time::get_frameCount() % kHeroRectEvery == 0)
+    if (RederEngine::Time::get_frameCount() % (heroEvery > 0 ? heroEvery : kHeroRectEvery) == 0)
         ShowHeroRect(level);
 }
 
@@ -185,6 +185,9 @@ void WorldWatcher::ShowHeroRect(const Ref<LevelRuntime>& level)
     const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
     std::printf("hero rect %d %d %d %d %d\n", RederEngine::Time::get_frameCount(), x, y, static_cast<int>(std::ceil(right)) - x,
                 static_cast<int>(std::ceil(bottom)) - y);
+    // Where he stands in the level: the camera follows him, so the rectangle alone hides a walk.
+    const Vector3 at = hero->get_transform()->get_position();
+    std::printf("hero at %d %.2f %.2f\n", RederEngine::Time::get_frameCount(), std::fabs(at.x) < 0.005f ? 0.0f : at.x, std::fabs(at.y) < 0.005f ? 0.0f : at.y);
 }
 
 void WorldWatcher::ShowEnd()
@@ -213,6 +216,7 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(screen, kFieldPrivate);
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
     REDER_FIELD_ACCESS(promptShown, kFieldPrivate);
+    REDER_FIELD(heroEvery);
     REDER_FIELD_ACCESS(cutsceneShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);

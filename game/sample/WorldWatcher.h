@@ -36,6 +36,9 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     Ref<MapSession> map;
     Ref<UIManager> uiPrefab;
 
+    // Frames between the hero's lines ("hero rect", "hero at"); 0: every kHeroRectEvery.
+    int32_t heroEvery;
+
 private:
     void PollScreens();
     // "map M ..." and the nodes' states the map shows.

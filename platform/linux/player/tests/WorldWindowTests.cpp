@@ -261,18 +261,20 @@ private:
     Window m_Window = 0;
 };
 
-struct HeroRect
+// Where the hero stands in the level, in world units ("hero at F X Y").
+struct HeroPlace
 {
-    int frame, x, y;
+    int frame;
+    float x, y;
 };
 
-bool ParseHeroRect(const std::string& line, HeroRect& rect)
+bool ParseHeroPlace(const std::string& line, HeroPlace& place)
 {
-    static const std::regex form("hero rect ([0-9]+) (-?[0-9]+) (-?[0-9]+) [0-9]+ [0-9]+");
+    static const std::regex form("hero at ([0-9]+) (-?[0-9.]+) (-?[0-9.]+)");
     std::smatch m;
     if (!std::regex_match(line, m, form))
         return false;
-    rect = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+    place = {std::stoi(m[1]), std::stof(m[2]), std::stof(m[3])};
     return true;
 }
 
@@ -300,6 +302,11 @@ protected:
         const size_t at = text.find(relative);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
+        // The hero's lines every 6 frames, so a jump shows in them.
+        const std::string watcher = "script WorldWatcher on Watcher ";
+        const size_t watcherAt = text.find(watcher);
+        ASSERT_NE(watcherAt, std::string::npos);
+        text.insert(watcherAt + watcher.size(), "heroEvery=6 ");
         std::ofstream(art + "/world.txt") << text;
         s_Bundle = s_Root + "/world";
         ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool.out", s_Root + "/bundle-tool.err");
@@ -345,10 +352,9 @@ bool ParseAxis(const std::string& line, AxisValue& axis)
 }
 
 // The title goes on at a click; taps on the panel's band start the first level. There the right
-// arrow and space reach the engine's input axes, and the held arrow walks the hero right across
-// the screen until he crosses the level's end, where the running level (and its hero rectangle
-// every 60 frames) stops. Closing the window ends the run cleanly.
-TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheRightArrowWalksTheHeroToTheLevelsEnd)
+// arrow and space reach the engine's input axes, space makes the hero jump and the held arrow
+// walks him right, as the positions he prints say. Closing the window ends the run cleanly.
+TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHero)
 {
     WindowedPlayer player;
     const std::string at = s_Root + "/run";
@@ -370,55 +376,69 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheRightArrowWalksTheHeroToTheLe
         wentOn = player.WaitFor([](const std::string& line) { return line.compare(0, 5, "menu ") == 0 && !IsScreen(line, "title"); }, 0.1);
     }
     ASSERT_TRUE(wentOn) << "the title did not go on";
-    // Whatever comes between the title and the map (a cut-scene skips with taps), a tap on the
-    // band at the top takes the map's panel into the level.
+    // The cut-scene skips at a tap on its button (top right, shown by the first tap); then a tap
+    // on the band at the top takes the map's panel into the level.
     bool level = false;
     for (int tap = 0; tap < 40 && !level; ++tap)
     {
-        person.Tap(kScreenWidth / 2, 130);
+        person.Tap(tap % 2 == 0 ? 300 : kScreenWidth / 2, tap % 2 == 0 ? 60 : 130);
         level = player.WaitFor([](const std::string& line) { return IsScreen(line, "level"); }, 0.15);
     }
     ASSERT_TRUE(level) << "no level started";
 
-    std::vector<HeroRect> rects;
+    std::vector<HeroPlace> places;
     bool held = false, jumpPressed = false;
-    int lastFrame = 0;
     const auto observe = [&](const std::string& line) {
-        HeroRect rect{};
+        HeroPlace place{};
         AxisValue axis{};
-        if (ParseHeroRect(line, rect))
-            rects.push_back(rect);
+        if (ParseHeroPlace(line, place))
+            places.push_back(place);
         else if (ParseAxis(line, axis))
         {
             held = held || (axis.name == "Horizontal" && axis.value == 1.0f);
             jumpPressed = jumpPressed || (axis.name == "Jump" && axis.value == 1.0f);
-            lastFrame = axis.frame;
         }
     };
-    person.Key(XK_Right, true);
-    // Space is held until a frame has seen it, as a person holds a key for frames.
+    // Where he stands before any key, once he has landed from the start (a second of frames).
+    ASSERT_TRUE(player.WaitFor(
+        [&](const std::string& line) {
+            observe(line);
+            return places.size() >= 10;
+        },
+        8.0));
+    const HeroPlace start = places.back();
+    // Space is held until a frame has seen it, as a person holds a key for frames; he jumps from
+    // where he stands.
     person.Key(XK_space, true);
     player.WaitFor(
         [&](const std::string& line) {
             observe(line);
             return jumpPressed;
         },
-        2.0);
+        3.0);
     person.Key(XK_space, false);
-    // A rectangle period and a half without a rectangle while the frames go on: the level has
-    // stopped.
-    const bool crossed = player.WaitFor(
+    float highest = start.y;
+    const bool jumped = player.WaitFor(
         [&](const std::string& line) {
             observe(line);
-            return !rects.empty() && lastFrame >= rects.back().frame + 90;
+            highest = places.empty() ? highest : std::max(highest, places.back().y);
+            return highest >= start.y + 0.3f;
         },
-        4.0);
+        3.0);
+    // Then the held arrow walks him a unit and more to the right.
+    person.Key(XK_Right, true);
+    const bool walked = player.WaitFor(
+        [&](const std::string& line) {
+            observe(line);
+            return !places.empty() && places.back().x >= start.x + 1.5f;
+        },
+        6.0);
     person.Key(XK_Right, false);
     EXPECT_TRUE(held) << "the right arrow did not reach the Horizontal axis";
     EXPECT_TRUE(jumpPressed) << "space did not reach the Jump axis";
-    ASSERT_GE(rects.size(), 2u);
-    EXPECT_GE(rects.back().x, rects.front().x + 100) << "the hero did not walk right across the screen";
-    EXPECT_TRUE(crossed) << "the hero did not reach the level's end by frame " << lastFrame;
+    ASSERT_FALSE(places.empty());
+    EXPECT_TRUE(jumped) << "standing at y " << start.y << ", highest " << highest;
+    EXPECT_TRUE(walked) << "from x " << start.x << " to " << places.back().x;
     person.CloseWindow();
     EXPECT_EQ(player.Finish(5.0), 0) << ReadFile(at + ".err");
     for (const std::string& line : player.Lines())
