@@ -466,6 +466,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LiftZone);
     REDER_ASSEMBLY_CLASS(LiftState);
     REDER_ASSEMBLY_CLASS(LaunchRecycler);
+    REDER_ASSEMBLY_CLASS(ProjectileHitHandler);
     REDER_ASSEMBLY_CLASS(ProjectileLauncher);
     REDER_ASSEMBLY_CLASS(DelayedPoolSpawner);
     REDER_ASSEMBLY_CLASS(VelocityFollower);

@@ -229,7 +229,9 @@ REDER_CLASS_BEGIN(PrefabPool, "", "PrefabPool")
     REDER_METHOD(Despawn);
 REDER_CLASS_END()
 
+// Components store their slots.
 REDER_CLASS_BEGIN(PoolSlot, "", "PoolSlot")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(pool);
     REDER_FIELD(index);
     REDER_METHOD(Prepare);

@@ -73,7 +73,9 @@ Ref<RopeKind> RopeKindDatabase::Find(int32_t index)
     return kinds->TryGetValue(index, kind) ? kind : nullptr;
 }
 
+// Stored in the database asset.
 REDER_CLASS_BEGIN(RopeKind, "", "RopeKind")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(meshWidth);
     REDER_FIELD(colliderWidth);
     REDER_FIELD(textureLength);
@@ -102,6 +104,7 @@ REDER_CLASS_BEGIN(RopeKind, "", "RopeKind")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RopeKindList, "", "RopeKindList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RopeKindDatabase, "", "RopeKindDatabase")

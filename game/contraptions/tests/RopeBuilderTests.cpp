@@ -17,6 +17,22 @@ class RopeBuilderTest : public RopeWorldTest
 {
 };
 
+// The kinds are stored with the database asset: a copy keeps each kind's values and slots.
+TEST_F(RopeBuilderTest, ACopyOfTheKindDatabaseKeepsItsKinds)
+{
+    Ref<RopeKindDatabase> asset = Cast<RopeKindDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<RopeKindDatabase>()));
+    asset->kinds = m_Kinds->kinds;
+    Ref<RopeKindDatabase> copy = Cast<RopeKindDatabase>(RederEngine::Object::Instantiate(asset));
+    ASSERT_TRUE(copy && copy->kinds);
+    ASSERT_EQ(copy->kinds->get_Count(), 3);
+    Ref<RopeKind> narrow = copy->Find(1);
+    ASSERT_TRUE(narrow);
+    EXPECT_NE(narrow.Get(), m_Kinds->Find(1).Get());
+    EXPECT_FLOAT_EQ(narrow->meshWidth, 0.25f);
+    EXPECT_FLOAT_EQ(narrow->mass, 0.5f);
+    EXPECT_EQ(copy->Find(2)->capFlags, RopeKind::kStartCap | RopeKind::kEndCap);
+}
+
 TEST_F(RopeBuilderTest, TooFewPointsGiveNoLinksAndNoRenderer)
 {
     struct Case

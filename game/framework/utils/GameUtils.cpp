@@ -1,7 +1,11 @@
 #include "game/framework/utils/GameUtils.h"
 
 #include <cmath>
+#include "api/animation/Animation.h"
 #include "api/core/Application.h"
+#include "api/core/Gizmos.h"
+#include "api/ui/RectTransformUtility.h"
+#include "packages/ui-toolkit/core/Graphic.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Rigidbody2D.h"
@@ -163,6 +167,50 @@ void GameUtils::SetLocalAngleY(Ref<Transform> transform, float angle)
     transform->set_localEulerDegrees(Vector3{0.0f, angle * Quaternion::kRadiansToDegrees, 0.0f});
 }
 
+void GameUtils::SetAlpha(Ref<RederEngine::UI::Graphic> graphic, float alpha)
+{
+    RequireGameUtilsArgument(graphic.Get(), "graphic");
+    RederEngine::Color colour = graphic->GetColor();
+    colour.a = alpha;
+    graphic->SetColor(colour);
+}
+
+bool GameUtils::ScreenToRectPoint(Ref<RederEngine::RectTransform> rect, Vector2 screenPoint, Ref<RederEngine::Camera> camera, Vector2& local)
+{
+    return RederEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local);
+}
+
+void GameUtils::DrawTrajectory(Vector3 start, Vector3 velocity, Vector3 gravity, float step, float duration)
+{
+    // A step that does not advance would never end.
+    if (!(step > 0.0f))
+        return;
+    const auto at = [&](float t) { return start + velocity * t + gravity * (t * t * 0.5f); };
+    float t = step;
+    if (!(t < duration))
+        return;
+    Vector3 previous = at(t);
+    for (t += step; t < duration; t += step)
+    {
+        const Vector3 next = at(t);
+        RederEngine::Gizmos::DrawLine(previous, next);
+        previous = next;
+    }
+}
+
+Ref<RederEngine::AnimationState> GameUtils::PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> name)
+{
+    RequireGameUtilsArgument(animation.Get(), "animation");
+    return animation->Play(name) ? animation->get_Item(name) : nullptr;
+}
+
+Ref<RederEngine::AnimationState> GameUtils::CrossFadeAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> name, float fade)
+{
+    RequireGameUtilsArgument(animation.Get(), "animation");
+    animation->CrossFade(name, fade);
+    return animation->get_Item(name);
+}
+
 void GameUtils::SetLocalZ(Ref<Transform> transform, float z)
 {
     Vector3 position = transform->get_localPosition();
@@ -262,6 +310,11 @@ REDER_CLASS_BEGIN(GameUtils, "", "GameUtils")
     REDER_METHOD(SetLocalAngleX);
     REDER_METHOD(SetLocalAngleY);
     REDER_METHOD(SetLocalZ);
+    REDER_METHOD(SetAlpha);
+    REDER_METHOD(ScreenToRectPoint);
+    REDER_METHOD(DrawTrajectory);
+    REDER_METHOD(PlayAnimation);
+    REDER_METHOD(CrossFadeAnimation);
     REDER_METHOD(MatchConnectedAnchor);
     REDER_METHOD(RayToWorld);
     REDER_METHOD(RayToLocal);

@@ -16,7 +16,8 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
-namespace RederEngine { class Collider2D; class Rigidbody2D; class AnchoredJoint2D; }
+namespace RederEngine { class Collider2D; class Rigidbody2D; class AnchoredJoint2D; class Animation; class AnimationState; class Camera; class RectTransform; }
+namespace RederEngine::UI { class Graphic; }
 
 // One lazily walked sequence of a transform and its descendants, parents before children.
 class TransformTreeEnumerator final : public System::Object, public System::Collections::IEnumerator
@@ -61,6 +62,7 @@ class GameUtils final : public System::Object
     // At most 20 contacts, in the one shared array.
     static int32_t GetContacts(Ref<RederEngine::Collision2D> collision, Ref<System::Array<RederEngine::ContactPoint2D>>& contacts);
     static int32_t GetBodyContacts(Ref<RederEngine::Rigidbody2D> body, Ref<System::Array<RederEngine::ContactPoint2D>>& contacts);
+    static void SetAlpha(Ref<RederEngine::UI::Graphic> graphic, float alpha);
     static void SetLayerRecursively(Ref<RederEngine::Transform> transform, int32_t layer);
     static RederEngine::Vector2 GetBodyPosition(Ref<RederEngine::Rigidbody2D> body);
     static RederEngine::Vector2 RectSize(RederEngine::Rect rect) { return {rect.m_Width, rect.m_Height}; }
@@ -86,6 +88,13 @@ class GameUtils final : public System::Object
     // Where the ray, taken into the transform's space, crosses its z = 0 plane.
     static RederEngine::Vector2 RayPlaneLocal(Ref<RederEngine::Transform> transform, RederEngine::Ray ray);
     static RederEngine::Vector3 RayPlanePoint(RederEngine::Ray ray);
+    static bool ScreenToRectPoint(Ref<RederEngine::RectTransform> rect, RederEngine::Vector2 screenPoint, Ref<RederEngine::Camera> camera, RederEngine::Vector2& local);
+    // Gizmo lines between the path's samples at step, 2 step, ... before duration.
+    static void DrawTrajectory(RederEngine::Vector3 start, RederEngine::Vector3 velocity, RederEngine::Vector3 gravity, float step, float duration);
+
+    // The clip's state when it started playing, else null.
+    static Ref<RederEngine::AnimationState> PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> name);
+    static Ref<RederEngine::AnimationState> CrossFadeAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> name, float fade);
 
     static Ref<RederEngine::Object> InstantiateAsset(Ref<System::String> name);
     static void DestroyObject(Ref<RederEngine::Object> object);

@@ -3,6 +3,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/characters/PrefabPool.h"
 #include "game/framework/context/GameContext.h"
@@ -72,8 +73,31 @@ Ref<ProjectileBase> ProjectileLauncher::Launch(const ProjectileLaunchEntry& entr
     Ref<RederEngine::Transform> t = copy->get_transform();
     t->SetParent(origin->get_parent(), false);
     t->set_position(origin->TransformPoint(entry.localPoint));
+    if (!hitHandler)
+    {
+        hitHandler = New<ProjectileHitEvent>();
+        hitHandler->AddCallback(RederEngine::Events::RederAction1<RederEngine::Component>::Bind(Ref<ProjectileLauncher>(this), &ProjectileLauncher::OnProjectileHit));
+    }
+    copy->hitEvent = hitHandler;
     copy->onFinished = ProjectileFinishedHandler::Bind(recycler, &LaunchRecycler::Recycle);
     return copy;
+}
+
+void ProjectileLauncher::OnProjectileHit(Ref<RederEngine::Component> target)
+{
+    if (onProjectileHit)
+        onProjectileHit->Invoke(target, FirstIntegerField(target));
+}
+
+int32_t ProjectileLauncher::FirstIntegerField(Ref<RederEngine::Component> target)
+{
+    if (!target)
+        return 0;
+    for (const ManagedClass* klass : target->GetManagedClass()->ancestorChain)
+        for (const ManagedField* field : klass->fields)
+            if ((field->attributes & kFieldStatic) == 0 && field->type.klass && field->type.klass->typeCode == kManagedTypeI4 && !field->type.byRef)
+                return *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(target.Get()) + field->offset);
+    return 0;
 }
 
 void DelayedPoolSpawner::Start()
@@ -113,7 +137,13 @@ void DelayedPoolSpawner::SpawnEntry(int32_t index)
     (*entries)[index].slot->Spawn(nullptr, at.x, at.y, at.z);
 }
 
+REDER_CLASS_BEGIN(ProjectileHitHandler, "", "ProjectileHitHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+// Levels author the lists.
 REDER_VALUE_TYPE_BEGIN(ProjectileLaunchEntry, "", "ProjectileLaunchEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(projectile);
     REDER_FIELD(velocity);
     REDER_FIELD(localPoint);
@@ -129,17 +159,22 @@ REDER_CLASS_BEGIN(ProjectileLauncher, "", "ProjectileLauncher")
     REDER_FIELD(origin);
     REDER_FIELD(velocityMode);
     REDER_FIELD(entries);
+    REDER_FIELD(onProjectileHit);
     REDER_FIELD_ACCESS(fireTime, kFieldPrivate);
     REDER_FIELD_ACCESS(pendingIndex, kFieldPrivate);
+    REDER_FIELD_ACCESS(hitHandler, kFieldPrivate);
     REDER_METHOD(LaunchVelocity);
     REDER_METHOD(Start);
     REDER_METHOD(Fire);
     REDER_METHOD(Cancel);
     REDER_METHOD(Update);
     REDER_METHOD(Launch);
+    REDER_METHOD(OnProjectileHit);
+    REDER_METHOD(FirstIntegerField);
 REDER_CLASS_END()
 
 REDER_VALUE_TYPE_BEGIN(PoolSpawnEntry, "", "PoolSpawnEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(delay);
     REDER_FIELD(slot);
 REDER_VALUE_TYPE_END()

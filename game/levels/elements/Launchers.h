@@ -9,6 +9,12 @@
 
 class PoolSlot;
 
+// Raised with a projectile's hit target and that target's first integer field.
+class ProjectileHitHandler final : public DelegateOf<ProjectileHitHandler, void(Ref<RederEngine::Component>, int32_t)>
+{
+    REDER_CLASS(ProjectileHitHandler, System::MulticastDelegate);
+};
+
 struct ProjectileLaunchEntry
 {
     Ref<ProjectileBase> projectile;
@@ -44,12 +50,21 @@ class ProjectileLauncher final : public RederEngine::MonoBehaviour
     void Update();
     // The launched copy, or null when the entry's projectile is gone.
     Ref<ProjectileBase> Launch(const ProjectileLaunchEntry& entry);
+    // Every launched copy reports its hits here.
+    void OnProjectileHit(Ref<RederEngine::Component> target);
+    // The first 32-bit integer field the target's class holds, bases first; 0 when it has none.
+    static int32_t FirstIntegerField(Ref<RederEngine::Component> target);
 
     Ref<RederEngine::Transform> origin;
     int32_t velocityMode;
     Ref<System::Array<ProjectileLaunchEntry>> entries;
+    Ref<ProjectileHitHandler> onProjectileHit;
     float fireTime;
     int32_t pendingIndex;
+
+private:
+    // Made once and handed to every copy, so a launch allocates nothing for it.
+    Ref<ProjectileHitEvent> hitHandler;
 };
 
 struct PoolSpawnEntry

@@ -56,5 +56,7 @@ void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LineTrail);
     REDER_ASSEMBLY_CLASS(PopupLabel);
     REDER_ASSEMBLY_CLASS(PlaceableForwarder);
+    REDER_ASSEMBLY_CLASS(InvokerBase);
+    REDER_ASSEMBLY_CLASS(PlaceableForwarderB);
     REDER_ASSEMBLY_CLASS(ClipDurationQuery);
 }

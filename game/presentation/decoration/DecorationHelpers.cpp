@@ -112,6 +112,22 @@ REDER_CLASS_BEGIN(PlaceableForwarder, "", "PlaceableForwarder")
     REDER_METHOD(SetColor);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(InvokerBase, "", "InvokerBase")
+    d.Flags(kTypeAttributeAbstract);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PlaceableForwarderB, "", "PlaceableForwarderB")
+    REDER_IMPLEMENTS(IPlaceable);
+    REDER_FIELD(target);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(get_Target);
+    REDER_METHOD(set_Target);
+    REDER_METHOD(Prepare);
+    REDER_METHOD(get_Transform);
+    REDER_METHOD(GetColor);
+    REDER_METHOD(SetColor);
+REDER_CLASS_END()
+
 float ClipDurationQuery::PlayTime(float length, float startFraction, float speed)
 {
     if (startFraction < 0.0f)

@@ -62,6 +62,26 @@ class PlaceableForwarder final : public RederEngine::MonoBehaviour, public IPlac
     Ref<RederEngine::Object> target;
 };
 
+// The component base of the second placeable forwarder.
+class InvokerBase : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(InvokerBase, RederEngine::MonoBehaviour);
+};
+
+// The same forwarding on the invoker base.
+class PlaceableForwarderB final : public InvokerBase, public IPlaceable
+{
+    REDER_CLASS(PlaceableForwarderB, InvokerBase);
+    Ref<IPlaceable> get_Target() { return RederEngine::Object::OperatorBool(target) ? Cast<IPlaceable>(target) : nullptr; }
+    void set_Target(Ref<System::Object> value) { target = Cast<RederEngine::Object>(value); }
+    void Prepare() override { get_Target()->Prepare(); }
+    Ref<RederEngine::Transform> get_Transform() override { return get_Target()->get_Transform(); }
+    RederEngine::Color GetColor() override { return get_Target()->GetColor(); }
+    void SetColor(RederEngine::Color value) override { get_Target()->SetColor(value); }
+
+    Ref<RederEngine::Object> target;
+};
+
 // How long a step of the clip player takes to play, boxed as seconds.
 class ClipDurationQuery final : public RederEngine::MonoBehaviour
 {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <bit>
 #include <string>
 #include <vector>
+#include "api/animation/Animation.h"
+#include "api/core/RectTransform.h"
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -9,6 +15,8 @@
 #include "game/framework/utils/PersistentSpawner.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/tests/SceneDouble.h"
+#include "game/ui/tests/UiDouble.h"
+#include "packages/ui-toolkit/core/Image.h"
 
 namespace
 {
@@ -178,5 +186,88 @@ TEST_F(GameUtilsTest, PersistentObjectsAreMadeOncePerProcessAndRemadeWhenDestroy
     spawnerInScene();
     EXPECT_NE((*StaticsOf<PersistentSpawner>().spawned)[0].Get(), first.Get());
     EXPECT_TRUE(static_cast<bool>((*StaticsOf<PersistentSpawner>().spawned)[0]));
+}
+} // namespace
+
+namespace
+{
+// Gizmo lines and legacy clip starts, as the engine receives them.
+struct UtilsDrawn
+{
+    std::vector<std::pair<RederEngine::Vector3, RederEngine::Vector3>> lines;
+    std::string faded;
+    float fade = 0.0f;
+};
+UtilsDrawn& Drawn()
+{
+    static UtilsDrawn drawn;
+    return drawn;
+}
+
+class GameUtilsEngineTest : public GameUtilsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GameTests::InstallUiDouble();
+        // Entered once: the call sites keep what they first resolve.
+        EnterInternalCallOf<icall::Gizmos_DrawLine_Injected>([](const icall::Vector3ABI* from, const icall::Vector3ABI* to) {
+            Drawn().lines.emplace_back(std::bit_cast<RederEngine::Vector3>(*from), std::bit_cast<RederEngine::Vector3>(*to));
+        });
+        EnterInternalCallOf<icall::Animation_CrossFade>([](System::Object*, ManagedStringRef name, float fade, int32_t) {
+            Drawn().faded = name.ToCoreString().c_str();
+            Drawn().fade = fade;
+        });
+    }
+    void SetUp() override
+    {
+        GameUtilsTest::SetUp();
+        GameTests::ResetUiDouble();
+        Drawn() = UtilsDrawn{};
+    }
+};
+
+TEST_F(GameUtilsEngineTest, ATrajectoryIsDrawnBetweenItsSamplesBeforeTheDuration)
+{
+    GameUtils::DrawTrajectory({1.0f, 2.0f, 0.0f}, {2.0f, 4.0f, 0.0f}, {0.0f, -8.0f, 0.0f}, 0.5f, 2.0f);
+    // Samples at 0.5, 1 and 1.5 s: y = 2 + 4t - 4t^2.
+    ASSERT_EQ(Drawn().lines.size(), 2u);
+    EXPECT_FLOAT_EQ(Drawn().lines[0].first.x, 2.0f);
+    EXPECT_FLOAT_EQ(Drawn().lines[0].first.y, 3.0f);
+    EXPECT_FLOAT_EQ(Drawn().lines[0].second.y, 2.0f);
+    EXPECT_FLOAT_EQ(Drawn().lines[1].first.x, Drawn().lines[0].second.x);
+    EXPECT_FLOAT_EQ(Drawn().lines[1].second.x, 4.0f);
+    EXPECT_FLOAT_EQ(Drawn().lines[1].second.y, -1.0f);
+
+    Drawn().lines.clear();
+    GameUtils::DrawTrajectory({}, {1.0f, 0.0f, 0.0f}, {}, 0.5f, 0.5f);
+    GameUtils::DrawTrajectory({}, {1.0f, 0.0f, 0.0f}, {}, 0.0f, 2.0f);
+    EXPECT_TRUE(Drawn().lines.empty()) << "no second sample; a step that does not advance draws nothing";
+}
+
+TEST_F(GameUtilsEngineTest, ClipsAnswerTheStateTheyPlayOrFadeTo)
+{
+    Ref<RederEngine::Animation> animation = New<GameObject>(Str("door"))->AddComponent<RederEngine::Animation>();
+    Ref<RederEngine::AnimationState> state = GameUtils::PlayAnimation(animation, Str("open"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(GameTests::Clip().played, "open");
+    EXPECT_EQ(GameUtils::CrossFadeAnimation(animation, Str("close"), 0.4f).Get(), state.Get());
+    EXPECT_EQ(Drawn().faded, "close");
+    EXPECT_FLOAT_EQ(Drawn().fade, 0.4f);
+    EXPECT_THROW(GameUtils::PlayAnimation(nullptr, Str("open")), ThrownException);
+}
+
+TEST_F(GameUtilsEngineTest, AGraphicKeepsItsColourUnderANewAlpha)
+{
+    Ref<GameObject> owner = New<GameObject>(Str("icon"));
+    owner->AddComponent<RederEngine::RectTransform>();
+    Ref<RederEngine::UI::Image> image = owner->AddComponent<RederEngine::UI::Image>();
+    image->SetColor({0.25f, 0.5f, 0.75f, 1.0f});
+    GameUtils::SetAlpha(image, 0.3f);
+    const RederEngine::Color colour = image->GetColor();
+    EXPECT_FLOAT_EQ(colour.r, 0.25f);
+    EXPECT_FLOAT_EQ(colour.b, 0.75f);
+    EXPECT_FLOAT_EQ(colour.a, 0.3f);
+    EXPECT_THROW(GameUtils::SetAlpha(nullptr, 0.5f), ThrownException);
 }
 } // namespace

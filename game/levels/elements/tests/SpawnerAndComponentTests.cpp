@@ -151,6 +151,78 @@ TEST_F(SpawnerAndComponentTest, ALaterFireReplacesThePendingOneAndBadIndicesChan
     EXPECT_FALSE(launcher->get_enabled());
 }
 
+// The hit handler replaces what a reused copy listened to and passes the target on with its
+// first integer field (a damage source's kind).
+TEST_F(SpawnerAndComponentTest, ALaunchedProjectileReportsItsHitsThroughTheLauncher)
+{
+    Ref<ProjectileLauncher> launcher = New<GameObject>(Str("launcher"))->AddComponent<ProjectileLauncher>();
+    launcher->origin = launcher->get_transform();
+    launcher->entries = System::Array<ProjectileLaunchEntry>::New(1);
+    (*launcher->entries)[0].projectile = MakeProjectilePrefab(1.0f);
+    (*launcher->entries)[0].velocity = {1.0f, 0.0f};
+    std::vector<std::pair<RederEngine::Component*, int32_t>> hits;
+    launcher->onProjectileHit = ProjectileHitHandler::FromLambda([&hits](Ref<RederEngine::Component> target, int32_t value) { hits.emplace_back(target.Get(), value); });
+    launcher->Start();
+
+    Ref<ProjectileBase> copy = launcher->Launch((*launcher->entries)[0]);
+    ASSERT_TRUE(copy);
+    copy->piercing = true;
+    Ref<DamageSource> target = New<GameObject>(Str("target"))->AddComponent<DamageSource>();
+    target->kind = 7;
+    copy->OnHit(target);
+    copy->OnHit(nullptr);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].first, target.Get());
+    EXPECT_EQ(hits[0].second, 7);
+    EXPECT_EQ(hits[1].first, nullptr);
+    EXPECT_EQ(hits[1].second, 0);
+
+    // A reused copy drops what its earlier thrower listened with.
+    int32_t earlier = 0;
+    copy->hitEvent = New<ProjectileHitEvent>();
+    copy->hitEvent->AddCallback(RederEngine::Events::RederAction1<RederEngine::Component>::FromLambda([&earlier](Ref<RederEngine::Component>) { ++earlier; }));
+    copy->Recycle();
+    Ref<ProjectileBase> again = launcher->Launch((*launcher->entries)[0]);
+    EXPECT_EQ(again.Get(), copy.Get()) << "the pool hands the copy back";
+    hits.clear();
+    again->OnHit(target);
+    EXPECT_EQ(earlier, 0);
+    EXPECT_EQ(hits.size(), 1u);
+}
+
+// A level stores both lists: a copy of each component keeps its entries.
+TEST_F(SpawnerAndComponentTest, ACopiedLauncherAndSpawnerKeepTheirEntries)
+{
+    Ref<ProjectileLauncher> launcher = New<GameObject>(Str("launcher"))->AddComponent<ProjectileLauncher>();
+    launcher->entries = System::Array<ProjectileLaunchEntry>::New(2);
+    Ref<RecordingProjectile> prefab = MakeProjectilePrefab(1.0f);
+    (*launcher->entries)[1] = {prefab, {3.0f, 4.0f}, {1.0f, 2.0f, 0.0f}, 0.25f};
+    Ref<PrefabPool> pool = New<GameObject>(Str("effects"))->AddComponent<PrefabPool>();
+    Ref<DelayedPoolSpawner> spawner = launcher->get_gameObject()->AddComponent<DelayedPoolSpawner>();
+    spawner->entries = System::Array<PoolSpawnEntry>::New(1);
+    (*spawner->entries)[0].delay = 0.5f;
+    (*spawner->entries)[0].slot = New<PoolSlot>();
+    (*spawner->entries)[0].slot->pool = pool;
+    (*spawner->entries)[0].slot->index = 2;
+
+    Ref<GameObject> copy = Cast<GameObject>(RederEngine::Object::Instantiate(launcher->get_gameObject()));
+    Ref<ProjectileLauncher> launcherCopy = copy->GetComponent<ProjectileLauncher>();
+    ASSERT_TRUE(launcherCopy->entries);
+    ASSERT_EQ(launcherCopy->entries->get_Length(), 2);
+    const ProjectileLaunchEntry& kept = (*launcherCopy->entries)[1];
+    EXPECT_EQ(kept.projectile.Get(), prefab.Get()) << "the prefab is referenced, not copied";
+    EXPECT_EQ(kept.velocity.y, 4.0f);
+    EXPECT_EQ(kept.localPoint.y, 2.0f);
+    EXPECT_EQ(kept.delay, 0.25f);
+    Ref<DelayedPoolSpawner> spawnerCopy = copy->GetComponent<DelayedPoolSpawner>();
+    ASSERT_TRUE(spawnerCopy->entries);
+    ASSERT_EQ(spawnerCopy->entries->get_Length(), 1);
+    EXPECT_EQ((*spawnerCopy->entries)[0].delay, 0.5f);
+    ASSERT_TRUE((*spawnerCopy->entries)[0].slot);
+    EXPECT_EQ((*spawnerCopy->entries)[0].slot->pool.Get(), pool.Get());
+    EXPECT_EQ((*spawnerCopy->entries)[0].slot->index, 2);
+}
+
 TEST_F(SpawnerAndComponentTest, AMirroredLaunchNegatesTheAxesWhoseScaleIsNotPositive)
 {
     Ref<RederEngine::Transform> origin = New<GameObject>(Str("origin"))->get_transform();

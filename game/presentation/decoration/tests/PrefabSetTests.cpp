@@ -3,6 +3,7 @@
 // changes at once or cross-faded on the batch's timers.
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/decoration/DecorationHelpers.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
@@ -112,6 +113,37 @@ TEST_F(PrefabSetTest, AStaticLayoutBuildsWithoutHandlesAndTwoPalettesGiveAPlaced
     ASSERT_TRUE(missing);
     EXPECT_TRUE(RederEngine::Object::OperatorBool(missing->get_Transform()));
     EXPECT_EQ(0, placed->get_PaletteIndex() + 1) << "no initial palette";
+}
+
+// A slot may hold a forwarder on the invoker base: the copy is placed and tinted through the
+// copy of its target, and a target that is no placeable is an invalid cast.
+TEST_F(PrefabSetTest, TheSecondForwarderPlacesItsTargetsCopy)
+{
+    Ref<GameObject> root = New<GameObject>(Str("forwarded"));
+    Ref<GameObject> piece = New<GameObject>(Str("piece"));
+    piece->get_transform()->SetParent(root->get_transform(), false);
+    Ref<PlaceableForwarderB> forwarder = root->AddComponent<PlaceableForwarderB>();
+    Ref<PieceProbe> probe = piece->AddComponent<PieceProbe>();
+    forwarder->set_Target(probe);
+    set()->prefabSlots->Add(forwarder); // slot 1
+    Ref<PlacedItem> item = Item(1, {1.0f, 0.5f, 0.5f, 1.0f});
+    item->position = {3.0f, 4.0f, 0.0f};
+    PrefabSetAsset::Build(Layout({item}, 0), parent);
+
+    Ref<PieceProbe> placed = parent->get_gameObject()->GetComponentInChildren<PieceProbe>(false);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(placed)) << "the target's copy hangs under the level";
+    EXPECT_NE(placed.Get(), probe.Get());
+    EXPECT_EQ(placed->get_transform()->get_parent().Get(), parent.Get());
+    EXPECT_EQ(placed->get_transform()->get_localPosition().x, 3.0f);
+    EXPECT_LT(placed->colour.g, 0.9f) << "the colour reaches the copy";
+    set()->Prepare(nullptr);
+    EXPECT_EQ(probe->prepared, 1) << "preparing the set prepares the target";
+
+    forwarder->target = piece->get_transform();
+    EXPECT_THROW(forwarder->get_Target(), ThrownException);
+    EXPECT_THROW(forwarder->set_Target(New<PlacedItem>()), ThrownException);
+    forwarder->target = nullptr;
+    EXPECT_FALSE(forwarder->get_Target());
 }
 
 TEST_F(PrefabSetTest, OnlyARealVariantReachesTheVariantTarget)
