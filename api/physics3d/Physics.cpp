@@ -73,6 +73,16 @@ int32_t Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, Ref<System::
     return get_defaultPhysicsScene().Raycast(origin, direction, results, maxDistance, layerMask, interaction);
 }
 
+Ref<System::Array<RaycastHit>> Physics::RaycastAll(Ray ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction interaction)
+{
+    return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, interaction);
+}
+
+int32_t Physics::RaycastNonAlloc(Ray ray, Ref<System::Array<RaycastHit>> results, float maxDistance, int32_t layerMask, QueryTriggerInteraction interaction)
+{
+    return RaycastNonAlloc(ray.m_Origin, ray.m_Direction, results, maxDistance, layerMask, interaction);
+}
+
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask,
                          QueryTriggerInteraction interaction)
 {
@@ -104,8 +114,14 @@ REDER_CLASS_BEGIN(Physics, "RederEngine", "Physics")
     REDER_METHOD(get_defaultPhysicsScene);
     REDER_STATIC_METHOD_SIGNATURE(Raycast, bool(Vector3, Vector3, float, int32_t, QueryTriggerInteraction));
     REDER_STATIC_METHOD_SIGNATURE(Raycast, bool(Ray, float, int32_t, QueryTriggerInteraction));
-    REDER_METHOD(RaycastAll);
-    REDER_METHOD(RaycastNonAlloc);
+    REDER_STATIC_METHOD_SIGNATURE(Raycast, bool(Ray, RaycastHit&, float, int32_t, QueryTriggerInteraction));
+    REDER_STATIC_METHOD_SIGNATURE(Raycast, bool(Ray, RaycastHit&, float, int32_t));
+    REDER_STATIC_METHOD_SIGNATURE(RaycastAll, Ref<System::Array<RaycastHit>>(Vector3, Vector3, float, int32_t, QueryTriggerInteraction));
+    REDER_STATIC_METHOD_SIGNATURE(RaycastAll, Ref<System::Array<RaycastHit>>(Ray, float, int32_t, QueryTriggerInteraction));
+    REDER_STATIC_METHOD_SIGNATURE(RaycastAll, Ref<System::Array<RaycastHit>>(Ray, float, int32_t));
+    REDER_STATIC_METHOD_SIGNATURE(RaycastNonAlloc, int32_t(Vector3, Vector3, Ref<System::Array<RaycastHit>>, float, int32_t, QueryTriggerInteraction));
+    REDER_STATIC_METHOD_SIGNATURE(RaycastNonAlloc, int32_t(Ray, Ref<System::Array<RaycastHit>>, float, int32_t, QueryTriggerInteraction));
+    REDER_STATIC_METHOD_SIGNATURE(RaycastNonAlloc, int32_t(Ray, Ref<System::Array<RaycastHit>>, float, int32_t));
     REDER_METHOD(OverlapSphere);
     REDER_STATIC_METHOD_SIGNATURE(IgnoreCollision, void(Ref<Collider>, Ref<Collider>, bool));
     REDER_STATIC_METHOD_SIGNATURE(IgnoreCollision, void(Ref<Collider>, Ref<Collider>));

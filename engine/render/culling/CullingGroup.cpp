@@ -6,10 +6,31 @@
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/loops/SceneCullingKernels.h"
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 
 namespace
 {
 CullingGroupManager* s_CullingGroupManager = nullptr;
+
+// Without scripting, the managed CullingGroup or a managed group, nothing runs; an exception in the
+// script's handler is logged by the call and the other groups still get theirs.
+void SendEventsToScript(CullingGroup& group, const CullingGroupStateChange* events, int32_t count)
+{
+    System::Object* managed = group.GetManagedObject();
+    if (managed == nullptr)
+        return;
+    ManagedMethod* sendEvents = GetCoreModuleLookupTable()[kCore_CullingGroup_SendEvents].method;
+    if (sendEvents == nullptr)
+        return;
+    ManagedMethodCall call(sendEvents);
+    call.AddObject(managed);
+    call.AddIntPtr(const_cast<CullingGroupStateChange*>(events));
+    call.AddInt(count);
+    System::Object* exception = nullptr;
+    call.Invoke(&exception);
+}
 
 enum CullingGroupMode
 {
@@ -106,6 +127,18 @@ bool IsLiveTargetCamera(InstanceID id)
 CullingGroup::~CullingGroup()
 {
     SetEnabled(false);
+    ReleaseManagedObjectHandle(m_ManagedObject);
+}
+
+void CullingGroup::SetManagedObject(System::Object* managed)
+{
+    ReleaseManagedObjectHandle(m_ManagedObject);
+    AcquireWeakManagedObjectHandle(m_ManagedObject, managed);
+}
+
+System::Object* CullingGroup::GetManagedObject() const
+{
+    return GetManagedObjectOfHandle(m_ManagedObject);
 }
 
 void CullingGroup::SetEnabled(bool enabled)
@@ -282,8 +315,10 @@ CullingGroupManager* GetCullingGroupManager()
 
 void CreateCullingGroupManager()
 {
-    if (s_CullingGroupManager == nullptr)
-        s_CullingGroupManager = new CullingGroupManager();
+    if (s_CullingGroupManager != nullptr)
+        return;
+    s_CullingGroupManager = new CullingGroupManager();
+    s_CullingGroupManager->SetSendEventsFunction(SendEventsToScript);
 }
 
 void DestroyCullingGroupManager()

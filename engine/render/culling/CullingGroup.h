@@ -8,9 +8,11 @@
 #include <vector>
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/objects/ManagedObjectHandle.h"
 #include "engine/objects/Object.h"
 
 struct SceneCullingParameters;
+namespace System { class Object; }
 
 // State byte: bit 7 visible, bits 0-6 distance band.
 inline constexpr uint8_t kCullingGroupVisibleBit = 0x80;
@@ -49,6 +51,11 @@ public:
     const uint8_t* GetStates() const { return m_States.data(); }
     int32_t GetSphereCount() const { return m_SphereCount; }
 
+    // The managed group whose handler gets the events; held weakly, so that a group the script
+    // drops without Dispose is still finalised and reported.
+    void SetManagedObject(System::Object* managed);
+    System::Object* GetManagedObject() const;
+
     // Hands a batch of changes to the script ("SendEvents" of the managed CullingGroup).
     void InvokeSendEvents(const CullingGroupStateChange* events, int32_t count);
 
@@ -59,6 +66,7 @@ public:
 private:
     friend class CullingGroupManager;
 
+    ManagedObjectHandle m_ManagedObject;
     int32_t m_ListIndex = -1;
     InstanceID m_TargetCamera = 0;
     const float* m_Spheres = nullptr;
@@ -71,7 +79,7 @@ private:
     bool m_KeepVisibleBeyondBands = false;
 };
 
-// What a batch of events goes to; the scripting layer installs the managed call.
+// What a batch of events goes to: the managed "SendEvents" from the manager's creation on.
 typedef void (*CullingGroupSendEventsFunction)(CullingGroup& group, const CullingGroupStateChange* events, int32_t count);
 
 class CullingGroupManager

@@ -827,8 +827,9 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         }
         else
             perObject.SetDefaultSH();
+        const int probeMode = (objectFlags[size_t(pass.objectIndex)] >> kForwardObjectProbeModeShift) & 7;
         if (sceneHasLightProbes)
-            probeVolumes.SetForNode(proxyVolumes, node, (objectFlags[size_t(pass.objectIndex)] >> kForwardObjectProbeModeShift) & 7);
+            probeVolumes.SetForNode(proxyVolumes, node, probeMode);
         reflectionProbes.Set(probes);
 
         const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
@@ -849,6 +850,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 SetupForwardAddLight(*light.light, lightState, light.light->cookieID, spotCookieID, attenuationTextureID, multiplier);
                 ApplyLightState(lightState, builtins, passContext, lightTextureID);
                 SetupShadowMask(chunk, light.light, node, builtins, passContext.keywords);
+                if (sceneHasLightProbes)
+                    probeVolumes.SetForLight(proxyVolumes, node, probeMode, light.light->HasShadows());
                 SetupReceiverShadows(&light, receives, builtins, passContext);
                 const bool scissored = light.type != kLightDirectional;
                 if (scissored)

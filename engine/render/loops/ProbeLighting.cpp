@@ -282,7 +282,16 @@ void WriteReflectionProbe(DrawBatcher& batcher, const ReflectionProbeRecord& rec
 
 void ProbeVolumeTracker::SetForNode(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode)
 {
-    const int16_t index = int16_t(node.lightProbeProxyVolumeIndex);
+    SetVolume(manager, int16_t(node.lightProbeProxyVolumeIndex), probeMode);
+}
+
+void ProbeVolumeTracker::SetForLight(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode, bool lightHasShadows)
+{
+    SetVolume(manager, lightHasShadows ? int16_t(node.lightProbeProxyVolumeIndex) : int16_t(-1), probeMode);
+}
+
+void ProbeVolumeTracker::SetVolume(const LightProbeProxyVolumeManager* manager, int16_t index, int probeMode)
+{
     if (!NeedsApply(index, probeMode))
         return;
     const bool valid = manager != nullptr && index >= 0 && size_t(index) < manager->GetShaderData().size();

@@ -114,8 +114,13 @@ public:
     // The node's volume from the manager's shader records (none: the default state), applied
     // when its index or the probe mode changed.
     void SetForNode(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode);
+    // One additional light's occlusion state: shadowed lights read the node's volume, the others
+    // none (the default state).
+    void SetForLight(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode, bool lightHasShadows);
 
 private:
+    void SetVolume(const LightProbeProxyVolumeManager* manager, int16_t index, int probeMode);
+
     DrawBatcher* m_Batcher = nullptr;
     uint16_t m_LastIndex = 0xFFFF;
     int32_t m_LastMode = 4;

@@ -2,6 +2,11 @@
 #include <cstdio>
 #include <map>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/render/loops/PerObjectState.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/gfx/BuiltinShaderParams.h"
@@ -453,6 +458,8 @@ struct LitDraw
     Vector4f specCube0HDR;
     Vector4f occlusionSelector;
     int32_t shadowMask;
+    float probeVolumeEnabled;
+    int32_t probeVolumeTexture;
 };
 
 class ForwardLightsTest : public ForwardRenderLoopTest
@@ -512,9 +519,12 @@ protected:
     }
     static void RecordLitDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
     {
+        const BuiltinShaderParamValues& params = GetGfxDevice()->GetBuiltinParams();
+        const PerObjectBuiltinIndices& volume = GetPerObjectBuiltinIndices();
         s_Draws.push_back(LitDraw{int(nodeIndex), Builtin("_LightColor0"), Builtin("_WorldSpaceLightPos0"), Builtin("reder_VertexLightParams").x,
                                   Builtin("_LightShadowData"), Builtin("reder_SpecCube0_HDR"),
-                                  Builtin("reder_OcclusionMaskSelector"), GetGfxDevice()->GetBuiltinParams().textures[kBuiltinTextureShadowMask].textureID});
+                                  Builtin("reder_OcclusionMaskSelector"), GetGfxDevice()->GetBuiltinParams().textures[kBuiltinTextureShadowMask].textureID,
+                                  params.vectors[volume.probeVolumeParams].x, params.textures[volume.probeVolumeSH].textureID});
         GetGfxDevice()->DrawProcedural(0, int(nodeIndex), 1);
     }
     static inline std::vector<LitDraw> s_Draws;
@@ -623,6 +633,63 @@ TEST_F(ForwardLightsTest, AnAdditiveShadowMaskLightBindsTheNodesBakedMask)
     delete m_Loop;
     m_Loop = nullptr;
     EXPECT_EQ(lightmaps.referenceCount.load(), 1);
+}
+
+// With light probes in the scene, a node in a proxy volume draws its base pass and its shadowed
+// light's additive pass with the volume, and the unshadowed light's pass with none.
+TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthersNone)
+{
+    LightmapSettings* settings = Track(NewObject<LightmapSettings>(kMemDefault));
+    SetGameManagerByIndex(kManagerLightmapSettings, settings);
+    LightProbes* probes = Track(NewObject<LightProbes>());
+    LightProbeTetrahedralization cells;
+    cells.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    cells.hullRays.resize_initialized(cells.positions.size(), Vector3f(0, 0, 0));
+    probes->SetData(cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    settings->SetLightProbes(probes);
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().rendererID = 16;
+    GetGraphicsCaps().has3DTexture = true;
+    GetGraphicsCaps().formatCaps[52] = ~0u;
+    LightProbeProxyVolumeManager::Create();
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    GameObject* holder = CreateGameObject("Volume", {"Transform"});
+    {
+        LightProbeProxyVolume volume(*holder);
+        InitializeSynchronousJobQueues();   // the volume's coefficients are filled by jobs
+        manager.Update();
+        ASSERT_TRUE(manager.IsEnabled());
+        const int32_t volumeTexture = int32_t(manager.GetShaderData()[0].combinedTexture);
+        ASSERT_NE(volumeTexture, 0);
+
+        m_Camera = &MakeCamera("Main");
+        RenderNode& node = AddLitNode(Vector3f(0, 0, 5), MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase, kPassForwardAdd}})));
+        node.lightProbeProxyVolumeIndex = 0;
+        ActiveLight& shadowed = AddPointLight(Vector3f(-1, 0, 5), ColorRGBAf(0, 0.5f, 0, 1), 4.0f);
+        shadowed.light->shadowType = 1;
+        shadowed.light->shadowStrength = 1.0f;
+        AddPointLight(Vector3f(1, 0, 5), ColorRGBAf(0.25f, 0, 0, 1), 1.0f);
+        ForwardShaderRenderLoop& loop = Prepare(true);
+        ASSERT_EQ(loop.GetLightRecord(0)->addLightCount, 2);
+        ASSERT_TRUE(loop.sceneHasLightProbes);
+        ASSERT_EQ(loop.proxyVolumes, &manager);
+        DrawAll(loop);
+        ShutdownJobQueues();
+
+        ASSERT_EQ(s_Draws.size(), 3u);
+        EXPECT_EQ(s_Draws[0].probeVolumeEnabled, 1.0f) << "base pass";
+        EXPECT_EQ(s_Draws[0].probeVolumeTexture, volumeTexture);
+        EXPECT_EQ(s_Draws[1].lightPosition, Vector4f(-1, 0, 5, 1));
+        EXPECT_EQ(s_Draws[1].probeVolumeEnabled, 1.0f) << "the shadowed light";
+        EXPECT_EQ(s_Draws[1].probeVolumeTexture, volumeTexture);
+        EXPECT_EQ(s_Draws[2].lightPosition, Vector4f(1, 0, 5, 1));
+        EXPECT_EQ(s_Draws[2].probeVolumeEnabled, 0.0f) << "the unshadowed light: no volume";
+        EXPECT_EQ(s_Draws[2].probeVolumeTexture, 0);
+    }
+    DestroyObjectHighLevel(holder);
+    LightProbeProxyVolumeManager::Destroy();
+    GetGraphicsCaps() = savedCaps;
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
 }
 
 // Each node draws with its own probe blend from the shared scene, even when it shares the

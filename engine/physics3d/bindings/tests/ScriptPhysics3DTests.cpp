@@ -43,6 +43,8 @@
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/testing/ScriptClassStartup.h"
+#include "packages/ui-toolkit/core/PhysicsRaycastBridge.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 
 // A script that keeps what each OnCollisionEnter said when it arrived.
 class CollisionWatcher3D : public RederEngine::MonoBehaviour
@@ -83,6 +85,10 @@ void StartPhysics3DScripting()
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kPhysicsModuleAssembly);
         LoadManagedAssembly({"Assembly-CSharp.dll", RegisterPhysics3DScriptAssembly});
+        {
+            LogCapture quiet; // the toolkit's classes that need the UI module are left out
+            LoadManagedAssembly(kUIToolkitAssembly);
+        }
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
@@ -290,6 +296,42 @@ TEST_F(ScriptPhysics3DTest, ScriptRaysUseTheDefaultsAndAZeroDirectionAsksNothing
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::AllLayers));
     DestroyObjectHighLevel(&near);
     EXPECT_EQ(hit.get_collider().Get(), nullptr);
+}
+
+// The by-ray forms take the ray's origin and direction, and the UI toolkit's bridge finds them by
+// their parameters, so the raycasters' 3D casts reach the boxes along the ray.
+TEST_F(ScriptPhysics3DTest, TheUIBridgeFindsTheByRayCastsAndHitsTheBoxesAlongTheRay)
+{
+    using RederEngine::Physics;
+    MakeObject("Near", Vector3f(0, 0, 3), Vector3f(1, 1, 1), false, false);
+    GameObject& far = MakeObject("Far", Vector3f(0, 0, 6), Vector3f(1, 1, 1), false, false);
+    far.SetLayer(5);
+    const RederEngine::Ray ray{{0, 0, 0}, {0, 0, 10}};
+
+    RederEngine::RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_FLOAT_EQ(hit.get_distance(), 2.5f);
+    EXPECT_EQ(Physics::RaycastAll(ray)->get_Length(), 2);
+    EXPECT_EQ(Physics::RaycastAll(ray, 4.0f)->get_Length(), 1) << "within the distance";
+    EXPECT_EQ(Physics::RaycastAll(RederEngine::Ray{{0, 0, 0}, {0, 0, 0}})->get_Length(), 0) << "a zero direction asks nothing";
+    Ref<System::Array<RederEngine::RaycastHit>> two = System::Array<RederEngine::RaycastHit>::New(2);
+    EXPECT_EQ(Physics::RaycastNonAlloc(ray, two, Physics::kInfinity, 1 << 5), 1) << "the layer mask";
+    EXPECT_EQ((*two.Get())[0].get_collider()->get_gameObject()->get_name()->ToUtf8(), "Far");
+
+    RederEngine::UI::PhysicsRaycastBridge::Reset();
+    Ref<RederEngine::UI::PhysicsRaycastBridge> bridge = RederEngine::UI::PhysicsRaycastBridge::Instance();
+    EXPECT_TRUE(bridge->HasRaycast3D());
+    ASSERT_TRUE(bridge->HasRaycastAll3D());
+    ASSERT_TRUE(bridge->HasRaycastNonAlloc3D());
+    EXPECT_FALSE(bridge->HasRaycast2D()) << "no 2D module in this player";
+    Ref<System::Array<RederEngine::RaycastHit>> all = bridge->RaycastAll3D(ray, 100.0f, Physics::AllLayers);
+    ASSERT_NE(all.Get(), nullptr);
+    EXPECT_EQ(all->get_Length(), 2);
+    EXPECT_EQ(bridge->RaycastAll3D(ray, 100.0f, 1 << 5)->get_Length(), 1);
+    Ref<System::Array<RederEngine::RaycastHit>> one = System::Array<RederEngine::RaycastHit>::New(1);
+    EXPECT_EQ(bridge->RaycastNonAlloc3D(ray, one, 100.0f, Physics::AllLayers), 1) << "filled only up to its length";
+    EXPECT_EQ(bridge->RaycastNonAlloc3D(ray, one, 1.0f, Physics::AllLayers), 0) << "nothing within the distance";
+    RederEngine::UI::PhysicsRaycastBridge::Reset();
 }
 
 TEST_F(ScriptPhysics3DTest, ScriptsConnectAHingeAndSetItsLimits)
