@@ -68,14 +68,15 @@ void WorldWatcher::Update()
 
 void WorldWatcher::SteerByKeys(const Ref<LevelRuntime>& level)
 {
-    // A held arrow steers every frame; its release steers once with 0. Space jumps.
+    // A held arrow steers every frame; its release steers once with 0. Space jumps, and the
+    // frame of a jump the hero takes is printed, where his jump sound starts.
     const WalkArgs steering = GameInput::SteeringStep();
     if (steering.point.x != 0.0f || lastSteering != 0.0f)
         level->RouteInput(steering);
     lastSteering = steering.point.x;
     WalkArgs jump;
-    if (GameInput::JumpStep(jump))
-        level->RouteInput(jump);
+    if (GameInput::JumpStep(jump) && level->RouteInput(jump))
+        std::printf("hero jump %d\n", RederEngine::Time::get_frameCount());
 }
 
 void WorldWatcher::PollScreens()

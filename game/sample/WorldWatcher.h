@@ -8,8 +8,9 @@
 // ("title prompt TEXT") and, after each map line, what the map shows of every node ("map nodes
 // done open locked ...": finished, open to play, locked). While a level runs it prints the
 // hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame pixels from the top
-// left). Back from the last map's results it prints "end HASH" over the screen trace and every
-// map's stored record.
+// left) and the frame of every jump he takes at the keyboard's space ("hero jump F"). Back from
+// the last map's results it prints "end HASH" over the screen trace and every map's stored
+// record.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 

@@ -52,9 +52,9 @@ class WorldSoundTest : public WorldPlayTest
 
 // The title through the third level: the music (the only sound at first, from the first sample)
 // holds every second; past it the mix less the music is silent but for the effects, and the
-// second level's pickup and the third level's hurt each start within two frames of the frame
-// the game printed for it.
-TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupAndHurtSoundAtTheirFrames)
+// hero's jump at the second level's start, that level's pickup and the third level's hurt each
+// start within two frames of the frame the game printed for it.
+TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAtTheirFrames)
 {
     const std::string wav = s_Root + "/sound.wav";
     const ProcessResult played = Play("sound", 100000, {"--audio-out", wav}, CutInput("# Map 3", 20));
@@ -82,10 +82,11 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndThePickupAndHurtSoundAtThei
             i += kRate / 2;
         }
     const int pickup = LevelTraceFrame(played.out, 1, "pickup 0");
-    std::smatch hurt;
+    std::smatch jump, hurt;
+    ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
     ASSERT_GT(pickup, 0) << played.out;
-    const std::vector<int> printed{pickup, std::stoi(hurt[1])};
+    const std::vector<int> printed{std::stoi(jump[1]), pickup, std::stoi(hurt[1])};
     // The sound keeps the host's ticks, which go on while the cut-scene holds the game's frames.
     std::smatch paused, resumed;
     ASSERT_TRUE(std::regex_search(played.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << played.out;
