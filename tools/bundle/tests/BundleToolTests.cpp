@@ -289,6 +289,13 @@ TEST_F(BundleToolTest, FontsAreMadeFromFilesFreeTypeOpens)
     std::ofstream(Path("art/notes.txt")) << "not a font";
     const ToolRun made = Make("fonts", "font Sans from art/sans.ttf\nscene Assets/Fonts.reder\nobject Empty\n");
     EXPECT_EQ(made.exitCode, 0) << made.err;
+    // With the text shader in the pack the font carries its material, stored beside the font and
+    // its texture; without one, a text draws each glyph as a box.
+    const std::string shaders = std::string(REDER_BUNDLE_DESCRIPTIONS) + "/../shaders/builtin.txt";
+    const ToolRun drawn = Make("drawn-font", "default-resources " + shaders + "\nfont Sans from art/sans.ttf\nscene Assets/Fonts.reder\nobject Empty\n");
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const ToolRun played = Play(Path("drawn-font"), 2);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
     const ToolRun bad = Make("bad-font", "font Notes from art/notes.txt\nscene Assets/Fonts.reder\nobject Empty\n");
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_NE(bad.err.find("is not a font file FreeType can open"), std::string::npos) << bad.err;
