@@ -184,9 +184,24 @@ bool FillGenericAsset(Object& object, const BundleAsset& asset, BuildContext& co
     return true;
 }
 
-Object* MakeFont(const BundleAsset& asset, std::string& error)
+// Texts draw with their font's material, which samples the glyphs' alpha from the font's texture;
+// without it a text draws each glyph as a filled box. A pack without the text shader leaves the
+// font without one.
+Object* MakeFont(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, std::string& error)
 {
-    return MakeDynamicFont(asset.file, asset.name + " Texture", error);
+    TextRendering::Font* font = MakeDynamicFont(asset.file, asset.name + " Texture", error);
+    const char kTextShader[] = "GUI/Text Shader";
+    if (font == nullptr || shaders.count(kTextShader) == 0)
+        return font;
+    Texture* texture = font->m_Texture.Resolve();
+    Material* material = MakeShaderMaterial(kTextShader, shaders, error);
+    material->SetName((asset.name + " Material").c_str());
+    // The stored properties are what the player reads.
+    const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
+    material->SetTexture(mainTex, texture);
+    font->m_DefaultMaterial = PPtr<Material>(material);
+    return font;
 }
 
 Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
@@ -222,7 +237,7 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
         case BundleAsset::kAnimatorController:
             return MakeAnimatorControllerAsset(asset, context, error);
         case BundleAsset::kFont:
-            return MakeFont(asset, error);
+            return MakeFont(asset, shaders, error);
         case BundleAsset::kAudioTone:
             return MakeToneAudioClip(asset, context.audioResource, error);
         case BundleAsset::kVideo:
@@ -357,9 +372,14 @@ bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::str
         made->SetName(asset.name.c_str());
         context.assets[asset.name] = made;
         objects.push_back(made);
-        // A font's glyph texture goes into the bundle beside it.
-        if (auto* font = dynamic_cast<TextRendering::Font*>(made); font != nullptr && font->m_Texture.Resolve() != nullptr)
-            objects.push_back(font->m_Texture.Resolve());
+        // A font's glyph texture and material go into the bundle beside it.
+        if (auto* font = dynamic_cast<TextRendering::Font*>(made); font != nullptr)
+        {
+            if (font->m_Texture.Resolve() != nullptr)
+                objects.push_back(font->m_Texture.Resolve());
+            if (font->m_DefaultMaterial.Resolve() != nullptr)
+                objects.push_back(font->m_DefaultMaterial.Resolve());
+        }
     }
     return true;
 }

@@ -294,6 +294,46 @@ TEST_F(BundleToolTest, FontsAreMadeFromFilesFreeTypeOpens)
     EXPECT_NE(bad.err.find("is not a font file FreeType can open"), std::string::npos) << bad.err;
 }
 
+// With the text shader in the pack an imported font carries its material, which samples its
+// glyphs' coverage: a UI text in it draws letters, not a filled box per glyph. "Hi" in white on
+// blue covers well under half of the box around its white pixels.
+TEST_F(BundleToolTest, AnImportedFontDrawsItsGlyphsOnGles)
+{
+    std::filesystem::create_directory(Path("art"));
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Path("art/sans.ttf"));
+    const ToolRun made = Make("drawn-font", "default-resources " + Description("../shaders/builtin.txt") + "\nfont Sans from art/sans.ttf\n"
+                                            "scene Assets/Fonts.reder\nobject Camera at 0 0 -10\n"
+                                            "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(0, 0, 1, 1) orthographic=true\n"
+                                            "object Canvas\ncomponent RectTransform on Canvas\ncomponent Canvas on Canvas m_RenderMode=0\n"
+                                            "object Label parent Canvas\ncomponent RectTransform on Label m_SizeDelta=(600, 300)\n"
+                                            "component CanvasRenderer on Label\nscript RederEngine.UI.Text on Label m_Text=\"Hi\" m_Tint=(1, 1, 1, 1) "
+                                            "m_FontData.font=@asset:Sans m_FontData.fontSize=160 m_FontData.alignment=4\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--frames", "3", "--dump-frames", Path("frames"),
+                                "--dump-frames-at", "2", Path("drawn-font")});
+    if (played.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, Path("frames/frame-000002.png").c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    int64_t white = 0;
+    uint32_t left = image.width, right = 0, top = image.height, bottom = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x)
+            if (const uint8_t* p = &pixels[(size_t(y) * image.width + x) * 3]; p[0] > 200 && p[1] > 200)
+            {
+                ++white;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(white, 1000);
+    const int64_t box = int64_t(right - left + 1) * int64_t(bottom - top + 1);
+    EXPECT_LT(white * 2, box) << white << " white pixels in a box of " << box;
+}
+
 TEST_F(BundleToolTest, AnAudioClipOfAToneIsStoredAsASampleBankBesideTheScene)
 {
     const ToolRun made = Make("tone", "audio-clip Tone tone 440 0.5 2 48000 2 pcm16\n"

@@ -134,9 +134,12 @@ void TileSet::CreateMaterial(int32_t index)
 void TileSet::ApplyTexture()
 {
     // Texture coordinates are given in pixels, rows counted downward. The scale goes after the
-    // texture: giving the material a texture resets it.
+    // texture: giving the material a texture resets it. The offset of one sheet height keeps the
+    // rows inside the texture: without it they fall below it and only a repeating sheet draws
+    // (a clamped one shows its bottom margin on every tile).
     material->SetTexture(Str("_MainTex"), texture);
     material->SetTextureScale(Str("_MainTex"), {1.0f / float(texture->get_width()), -1.0f / float(texture->get_height())});
+    material->SetTextureOffset(Str("_MainTex"), {0.0f, 1.0f});
 }
 
 REDER_CLASS_BEGIN(TileSet, "", "TileSet")

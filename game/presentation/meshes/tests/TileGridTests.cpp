@@ -297,6 +297,26 @@ TEST_F(TileSetMaterialTest, TheSheetIsCountedFromItsTextureAndItsMaterialMapsPix
     EXPECT_EQ(grid->meshRenderer->get_sharedMaterial().Get(), tileSet->material.Get());
 }
 
+// The sheet's pixel rows count downward from its top, the texture's from its bottom: the material
+// maps every corner of the first and the last tile inside the texture, so a sheet that does not
+// repeat (a sprite sheet) still draws them.
+TEST_F(TileSetMaterialTest, EveryTileCornerMapsInsideTheSheetFromItsTopRow)
+{
+    Ref<TileSet> tileSet = MakeTileSet(64, 32, 16);
+    Ref<TileGridMesh> grid = MakeGrid(tileSet, 2, 1);
+    grid->SetCell(0, 0, 0);
+    grid->SetCell(1, 0, 7);
+    const Vector4f st = static_cast<::Material*>(tileSet->get_material()->GetNativePointer())
+                            ->GetTextureScaleAndOffset(RederEngine::Shader::PropertyToID(Str("_MainTex")));
+    Ref<System::Array<Vector2>> uv = grid->GetMesh()->get_uv();
+    ASSERT_EQ(uv->get_Length(), 8);
+    std::vector<float> mapped;
+    for (int32_t i = 0; i < uv->get_Length(); ++i)
+        mapped.insert(mapped.end(), {(*uv)[i].x * st.x + st.z, (*uv)[i].y * st.y + st.w});
+    // Tile 0 spans the top half's first quarter, tile 7 the bottom half's last.
+    EXPECT_EQ(mapped, (std::vector<float>{0, 1, 0.25f, 1, 0.25f, 0.5f, 0, 0.5f, 0.75f, 0.5f, 1, 0.5f, 1, 0, 0.75f, 0}));
+}
+
 // Auto-tiling over one terrain whose tiles have these shapes (rows top first).
 class AutoTileTest : public TileGridTest
 {
