@@ -166,6 +166,14 @@ void DeviceState::ctor()
     verticalAnimationSet = -1;
 }
 
+void DeviceState::Start()
+{
+    if (!Object::OperatorBool(handle) || !Object::OperatorBool(commandSource))
+        return;
+    Ref<DeviceState> self = this;
+    handle->ropeFilter = RopeFilter::FromLambda([self](Ref<Rope> rope) { return self->KeepHolding(rope); });
+}
+
 Ref<RederEngine::Rigidbody2D> DeviceState::Body()
 {
     return character->body->get_PhysicsBody()->get_Rigidbody();
@@ -297,6 +305,10 @@ bool DeviceState::Drive()
         handle->Climb(0.0f, input);
     }
     const int32_t set = handle->get_IsSideways() ? horizontalAnimationSet : verticalAnimationSet;
+    // Without a hanging animation set (the default -1) the hero hangs in the pose he has.
+    Ref<System::Array<WeightedPicker>> sets = character->get_AnimStatePlayer()->animStates;
+    if (set < 0 || !sets || set >= sets->get_Length())
+        return true;
     const float u = handle->hand->get_velocity().x;
     if (std::fabs(u) < 0.1f * maxSpeed)
     {
@@ -339,7 +351,9 @@ void DeviceState::PlayMoving(Ref<WeightedEntry> entry, float speedFactor, bool b
 
 Ref<IPoseAnimator> DeviceState::get_PoseTarget()
 {
-    return Cast<PoseAnimStatePlayer>(character->get_AnimStatePlayer())->get_PoseTarget();
+    // A character drawn without a pose player has no pose target: the rope's sound goes on its own object.
+    Ref<PoseAnimStatePlayer> player = As<PoseAnimStatePlayer>(character->get_AnimStatePlayer());
+    return player ? player->get_PoseTarget() : nullptr;
 }
 
 void DeviceState::FaceAlong(float direction)

@@ -85,6 +85,9 @@ class DeviceState final : public PrioritizedState
 {
     REDER_CLASS(DeviceState, PrioritizedState);
     void ctor();
+    // The handle clamps onto a rope only when the player's command keeps the hold on it, and the
+    // state then takes the character.
+    void Start() override;
     bool TryStart() override { return false; }
     bool UpdateState() override;
     void Enter() override;

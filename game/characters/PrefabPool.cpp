@@ -206,9 +206,11 @@ REDER_CLASS_BEGIN(PooledEffect, "", "PooledEffect")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoolEntry, "", "PoolEntry")
+    // A scene's pools are written with their entries; the free instances are made at run time.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(prefab);
     REDER_FIELD(prewarmCount);
-    REDER_FIELD(freeInstances);
+    REDER_FIELD_ACCESS(freeInstances, kFieldPrivate);
     REDER_METHOD(Prewarm);
     REDER_METHOD(Instantiate);
     REDER_METHOD(Return);
@@ -217,6 +219,7 @@ REDER_CLASS_BEGIN(PoolEntry, "", "PoolEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoolEntryList, "", "PoolEntryList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PrefabPool, "", "PrefabPool")

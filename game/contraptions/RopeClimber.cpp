@@ -91,6 +91,11 @@ void RopeClimber::TryGrab(Ref<RederEngine::Collider2D> collider)
     Climb(0.0f, 0.0f);
 }
 
+void RopeClimber::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
+{
+    TryGrab(collision->get_collider());
+}
+
 void RopeClimber::AttachToLink(Ref<Rope> target, int32_t index)
 {
     Ref<RopeLink> link = target->GetLink(index);
@@ -442,6 +447,7 @@ REDER_CLASS_BEGIN(RopeClimber, "", "RopeClimber")
     REDER_METHOD(Setup);
     REDER_METHOD(Start);
     REDER_METHOD(TryGrab);
+    REDER_METHOD(OnCollisionEnter2D);
     REDER_METHOD(AttachToLink);
     REDER_METHOD(SetAttached);
     REDER_METHOD(Climb);

@@ -8,6 +8,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -31,6 +32,8 @@ class RopeClimber final : public RederEngine::MonoBehaviour
     void Start() { Setup(); }
     // Takes hold of the link the collider belongs to; ignored when it cannot be held.
     void TryGrab(Ref<RederEngine::Collider2D> collider);
+    // The character's body touching a link is what grabs it.
+    void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision);
     void AttachToLink(Ref<Rope> rope, int32_t index);
     void SetAttached(bool on);
     // The motor speed the stick input gives along the link.

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/PrefabPool.h"
+#include "game/levels/LevelRuntime.h"
 
 void EffectTrace::LateUpdate()
 {
     ++updates;
+    TraceBurst();
     if (particles.Get() == nullptr || names.Get() == nullptr)
         return;
     const int32_t count = std::min(std::min(particles->get_Count(), names->get_Count()), 64);
@@ -21,10 +25,27 @@ void EffectTrace::LateUpdate()
     }
 }
 
+void EffectTrace::TraceBurst()
+{
+    if (burstSeen || !RederEngine::Object::OperatorBool(runtime) || burstName.Get() == nullptr)
+        return;
+    Ref<RederEngine::Transform> root = runtime->get_Root();
+    if (!RederEngine::Object::OperatorBool(root))
+        return;
+    Ref<System::Array<PooledEffect>> effects = root->get_gameObject()->GetComponentsInChildren<PooledEffect>(false);
+    for (int32_t i = 0; i < effects->get_Length() && !burstSeen; ++i)
+        burstSeen = (*effects)[i]->get_IsPlaying();
+    if (burstSeen)
+        std::printf("level-trace F%d %s\n", updates, burstName->ToUtf8().c_str());
+}
+
 REDER_CLASS_BEGIN(EffectTrace, "", "EffectTrace")
     REDER_FIELD(particles);
     REDER_FIELD(names);
+    REDER_FIELD(runtime);
+    REDER_FIELD(burstName);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(seen, kFieldPrivate);
+    REDER_FIELD_ACCESS(burstSeen, kFieldPrivate);
     REDER_METHOD(LateUpdate);
 REDER_CLASS_END()

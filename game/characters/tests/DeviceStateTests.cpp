@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "api/core/Time.h"
 #include "api/core/math/Quaternion.h"
+#include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/audio/tests/SoundLog.h"
 #include "game/characters/HeroAbilities.h"
@@ -206,5 +207,46 @@ TEST_F(DeviceStateTest, HoldingFreesTheRotationAndEndingItRestoresTheAngularDrag
         EXPECT_EQ(body->get_constraints(), RederEngine::RigidbodyConstraints2D::FreezeRotation);
         EXPECT_FLOAT_EQ(body->get_angularDrag(), drag);
     }
+}
+// Walking past a rope does not catch the hero: the handle takes a touched link only while the
+// player's command is on that rope (a tapped link of it), and the device state then has the hero.
+TEST_F(DeviceStateTest, TheHandleTakesOnlyARopeTheCommandIsOnAndTheStateThenHasTheHero)
+{
+    rig.walker.character->EndCurrentState();
+    handle->regrabCooldown = -1.0f;
+    handle->linkLayers = RederEngine::LayerMask{1};
+    device->Start();
+    Ref<Rope> other = MakeSidewaysRope(-90.0f);
+    Ref<RederEngine::Collider2D> touched = other->GetLink(2)->transform->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>();
+
+    rig.walk->target = WalkArgs::Create(false, 3, nullptr, nullptr, 4.0f, 0.0f); // a tap on the ground
+    handle->TryGrab(touched);
+    EXPECT_FALSE(handle->get_Attached()) << "walking on past the rope";
+    EXPECT_FALSE(device->IsActive());
+
+    WalkArgs tap = WalkArgs::Create(true, 0, other->GetLink(3)->body, other, 1.5f, 20.0f);
+    tap.linkIndex = 3;
+    rig.walk->target = tap;
+    handle->TryGrab(touched);
+    ASSERT_TRUE(handle->get_Attached());
+    EXPECT_EQ(handle->get_LinkIndex(), 2);
+    EXPECT_TRUE(device->IsActive()) << "the state took the hero as the handle took the rope";
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_FLOAT_EQ(handle->lastInput.y, 1.0f) << "on toward the tapped link";
+}
+
+// A hero drawn without a pose player or a hanging animation set still hangs and climbs.
+TEST_F(DeviceStateTest, AHeroWithoutHangingAnimationsStillHangsAndClimbs)
+{
+    device->horizontalAnimationSet = -1;
+    rig.walk->SetSteering(0.3f);
+    SetHandVelocity(3.0f);
+    const int32_t shown = target->get_CurrentRangeIndex();
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_FLOAT_EQ(handle->lastInput.x, 0.3f);
+    EXPECT_EQ(target->get_CurrentRangeIndex(), shown) << "no set: the pose stays";
+    rig.walker.body->statePlayer = rig.walker.player; // not a pose player
+    EXPECT_EQ(device->get_PoseTarget().Get(), nullptr);
+    EXPECT_TRUE(device->UpdateState()) << "the rope's sound goes on the hero's own object";
 }
 } // namespace CharacterTests

@@ -119,6 +119,16 @@ TEST_F(RopeClimberTest, TheHandStaysOnTheRopeWhileTheHeroHangs)
     EXPECT_LT(hero->get_position().y, at.y) << "the hero hangs below its hand";
 }
 
+TEST_F(RopeClimberTest, TheBodyTouchingALinkGrabsIt)
+{
+    Ref<Rope> rope = MakeHangingRope(0);
+    hero->set_position({0.3f, -1.0f});
+    for (int32_t i = 0; i < 5 && !climber->get_Attached(); ++i)
+        Frame();
+    ASSERT_TRUE(climber->get_Attached()) << "the physics contact grabbed the link";
+    EXPECT_EQ(rope->grabCount, 1);
+}
+
 TEST(RopeClimberStaticsTest, DirectionCodesAndRemainders)
 {
     EXPECT_EQ(RopeClimber::DirectionCode(1.0f, 0.5f), 2);

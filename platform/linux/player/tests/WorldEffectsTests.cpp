@@ -9,15 +9,17 @@ class WorldEffectsTest : public WorldPlayTest
 {
 };
 
-// The whole play-through: in the fifth level the dust, the sparks and the pickup each print
-// their line once, and the hero, walked some forty units from the start, reaches the end.
+// The whole play-through: in the fifth level the dust, the sparks, the gems with the burst the
+// first one leaves and the pickup each print their line once, and the hero, walked some forty
+// units from the start, reaches the end.
 TEST_F(WorldEffectsTest, TheFifthLevelTracesItsEffectsOnTheWayToItsEnd)
 {
     const ProcessResult played = Play("effects", 100000);
     ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
     const std::string level = LevelSpan(played.out, 4);
     ASSERT_FALSE(level.empty()) << played.out;
-    for (const char* family : {"dust", "sparks", "pickup 0"})
+    for (const char* family : {"dust", "sparks", "collectible", "burst", "pickup 0"})
     {
         const std::vector<std::string> lines = Lines(level, {"level-trace "});
         const std::regex line("level-trace F[0-9]+ " + std::string(family));
