@@ -197,6 +197,9 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
             EndBufferWrite(vertices->buffer, 0);
         if (indexOut != nullptr && indices->mapped == nullptr)
             EndBufferWrite(indices->buffer, 0);
+        // A combine function owns the descriptions and the job data behind them: no job, still freed.
+        if (combineFunction != nullptr)
+            combineFunction(descs, count);
         return;
     }
     uint32_t vertexOffset = 0, indexOffset = 0;

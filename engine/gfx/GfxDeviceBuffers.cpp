@@ -316,8 +316,11 @@ void GfxDevice::DrawBuffersIndirect(GfxBuffer*, GfxBuffer* const*, int, VertexDe
 GfxBuffer* GfxDevice::GetScratchChunk(uint32_t target, uint32_t size, uint32_t)
 {
     GfxBuffer* buffer = CreateScratchBuffer(nullptr, size, target, 0);
-    if (buffer != nullptr)
-        m_TransientScratchBuffers.push_back(buffer);
+    if (buffer == nullptr)
+        return nullptr;
+    // Devices that give a buffer its storage only at InitBuffer (Metal) would hand out a chunk of none.
+    InitBuffer(buffer, nullptr, 0);
+    m_TransientScratchBuffers.push_back(buffer);
     return buffer;
 }
 

@@ -48,7 +48,11 @@ GfxBuffer* GfxDeviceClient::CreateScratchBuffer(GfxBuffer** out, uint32_t size, 
 
 void* GfxDeviceClient::MapScratchBuffer(size_t offset, GfxBuffer* buffer, size_t size)
 {
-    return m_RealDevice->MapScratchBuffer(offset, buffer, size);
+    if (!m_Serialize)
+        return m_RealDevice->MapScratchBuffer(offset, buffer, size);
+    // The back end may make the buffer's storage only when it reaches InitBuffer in the stream
+    // (Metal does): the write is staged and follows it, as every other buffer write does.
+    return BeginBufferWrite(buffer, offset, size);
 }
 
 void* GfxDeviceClient::BeginWholeBufferWrite(GfxBuffer* buffer)

@@ -24,7 +24,8 @@ std::vector<std::string> SampleDescriptions()
 std::string ErrorLines(const std::string& log)
 {
     static const char* const kMarks[] = {"ERROR:", "is not supported on this GPU", "could not be loaded", "Unable to find type", "out of range",
-                                         "Invalid memory pointer", "Failed to find default skin", "Recursive Serialization is not supported"};
+                                         "Invalid memory pointer", "Failed to find default skin", "Recursive Serialization is not supported",
+                                         "is outside the buffer", "do not fit their buffers", "Internal: "};
     std::istringstream lines(log);
     std::string line, found;
     while (std::getline(lines, line))
@@ -48,7 +49,8 @@ TEST_P(SampleStartTest, StartsOnEveryBackEndWithoutAnErrorLine)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const char* device : {"null", "gles3", "metal"})
     {
-        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", device, "--frames", "3", Path("bundle")});
+        // Eight frames: the job-temp allocator reports what outlives four.
+        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", device, "--frames", "8", Path("bundle")});
         EXPECT_EQ(played.exitCode, 0) << device << "\n" << played.err;
         EXPECT_EQ(ErrorLines(played.out + played.err), "") << device;
     }

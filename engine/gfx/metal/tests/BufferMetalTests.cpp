@@ -2,6 +2,8 @@
 #include <cstring>
 #include <numeric>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 
@@ -124,4 +126,66 @@ TEST_F(BufferMetalTest, GPUCopiesAreWaitedForBeforeTheCPUReads)
     EXPECT_FALSE(small->pendingWrite);
     for (BufferMetal* buffer : {source, destination, small})
         device->DeleteBuffer(buffer);
+}
+
+namespace
+{
+int s_CombinedJobs = 0;
+
+void FillQuadGeometry(GeometryJobDesc* desc)
+{
+    for (uint32_t i = 0; i < desc->vertexCount * 3; ++i)
+        static_cast<float*>(desc->vertexOut)[i] = float(i);
+    for (uint32_t i = 0; i < desc->indexCount; ++i)
+        static_cast<uint16_t*>(desc->indexOut)[i] = uint16_t(i);
+}
+
+// As the batchers do: the descriptions are job-temp memory the combine function frees.
+void FreeQuadJobs(GeometryJobDesc* descs, int)
+{
+    ++s_CombinedJobs;
+    REDER_FREE(kMemTempJobAlloc, descs);
+}
+
+GeometryJobDesc* MakeQuadJob(uint32_t vertexCount)
+{
+    auto* desc = new (REDER_MALLOC(kMemTempJobAlloc, sizeof(GeometryJobDesc))) GeometryJobDesc();
+    desc->vertexCount = vertexCount;
+    desc->vertexStride = 12;
+    desc->indexCount = 6;
+    desc->indexStride = 2;
+    return desc;
+}
+} // namespace
+
+// Dynamic batching writes its geometry into scratch chunks through jobs; a chunk without storage
+// dropped every batch with an error, and a refused job kept its job-temp descriptions for good.
+TEST_F(BufferMetalTest, ScratchChunksTakeGeometryJobsAndARefusedJobStillFreesItsDescriptions)
+{
+    s_CombinedJobs = 0;
+    ScratchChunk vertices, indices;
+    vertices.buffer = device->GetScratchChunk(kGfxBufferTargetVertex, 4 * 12, 4);
+    indices.buffer = device->GetScratchChunk(kGfxBufferTargetIndex, 6 * 2, 4);
+    ASSERT_NE(nullptr, vertices.buffer);
+    ASSERT_NE(nullptr, indices.buffer);
+
+    LogCapture capture;
+    int fence = AllocGeometryJobFence(true);
+    device->ScheduleGeometryJobs(fence, FillQuadGeometry, FreeQuadJobs, nullptr, MakeQuadJob(4), 1, &vertices, &indices);
+    device->EndGeometryJob(&fence);
+    EXPECT_EQ(0u, capture.Count());
+    EXPECT_EQ(1, s_CombinedJobs);
+    const float* written = reinterpret_cast<const float*>(static_cast<BufferMetal*>(vertices.buffer)->Contents());
+    ASSERT_NE(nullptr, written);
+    EXPECT_FLOAT_EQ(11.0f, written[11]);
+    EXPECT_EQ(5, reinterpret_cast<const uint16_t*>(static_cast<BufferMetal*>(indices.buffer)->Contents())[5]);
+
+    // 300 vertices do not fit the chunk: no job runs, the descriptions go all the same.
+    fence = AllocGeometryJobFence(false);
+    device->ScheduleGeometryJobs(fence, FillQuadGeometry, FreeQuadJobs, nullptr, MakeQuadJob(300), 1, &vertices, &indices);
+    device->EndGeometryJob(&fence);
+    EXPECT_TRUE(capture.HasMessage("ScheduleGeometryJobs: 3600 vertex and 12 index bytes do not fit their buffers"));
+    EXPECT_EQ(2, s_CombinedJobs);
+    device->EndAllGeometryJobs();
+    device->ReleaseTransientScratchBuffers();
 }

@@ -547,3 +547,29 @@ TEST(GfxDeviceClient, ComputeProgramsLiveInCellsTheRenderThreadFills)
     EXPECT_NE(std::string::npos, trace[0].find("6, \"Blur\")"));
     EXPECT_NE(std::string::npos, trace[1].find(", 8, 4, 1)"));
 }
+
+// A back end may make a buffer's storage only at its InitBuffer (Metal does): a scratch map
+// travels as a staged write after it, and its end reaches the back end with the bytes.
+TEST(GfxDeviceClient, ScratchMapsReachTheBackEndAfterTheBuffersInit)
+{
+    for (int mode : {1, 2})
+    {
+        ThreadedDevice<> device(mode);
+        GfxBuffer* scratch = device.device->CreateScratchBuffer(nullptr, 64, kGfxBufferTargetVertex, 1);
+        ASSERT_NE(nullptr, scratch);
+        device.device->InitBuffer(scratch, nullptr, 0);
+        uint8_t* write = static_cast<uint8_t*>(device.device->MapScratchBuffer(0, scratch, 64));
+        ASSERT_NE(nullptr, write);
+        for (int i = 0; i < 64; ++i)
+            write[i] = uint8_t(i);
+        device.device->EndBufferWrite(scratch, 64);
+        device.Drain();
+        std::vector<std::string> order;
+        for (const std::string& line : device.recorder->TraceOf({"InitBuffer", "BeginBufferWrite", "EndBufferWrite"}))
+            order.push_back(line.substr(0, line.find('(')));
+        EXPECT_EQ((std::vector<std::string>{"InitBuffer", "BeginBufferWrite", "EndBufferWrite"}), order) << "mode " << mode;
+        EXPECT_EQ(63, scratch->data[63]) << "mode " << mode;
+        device.device->DeleteBuffer(scratch);
+        device.Drain();
+    }
+}

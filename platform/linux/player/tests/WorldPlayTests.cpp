@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include "platform/linux/player/tests/WorldPlay.h"
 
@@ -14,6 +15,23 @@ namespace
 constexpr int kWholeRun = 100000;
 // The player's ticks up to a little past the first level's first hero rectangle.
 constexpr int kFirstLevelTicks = 170;
+
+// The first frames on each back end print no error line: a scratch chunk without storage on Metal
+// once dropped the dynamic batches and left their job memory behind.
+TEST_F(WorldPlayTest, StartsOnEveryBackEndWithoutAnErrorLine)
+{
+    static const char* const kMarks[] = {"ERROR:", "is outside the buffer", "do not fit their buffers", "Internal: ", "could not be loaded"};
+    for (const char* device : {"null", "gles3", "metal"})
+    {
+        // Eight frames: the job-temp allocator reports what outlives four.
+        const ProcessResult played = Play(std::string("start-") + device, 8, {"--gfx", device});
+        EXPECT_EQ(played.exitCode, 0) << device << "\n" << played.err;
+        std::istringstream lines(played.out + played.err);
+        for (std::string line; std::getline(lines, line);)
+            for (const char* mark : kMarks)
+                EXPECT_EQ(line.find(mark), std::string::npos) << device << ": " << line;
+    }
+}
 
 // The screens from the title (its prompt looked up) and the cut-scene through the five maps'
 // results and back to the map, the pause menu opened and closed once in the first level, the end
