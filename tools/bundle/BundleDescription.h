@@ -234,10 +234,12 @@ struct BundleAsset
     ControllerDescription controller;
     std::vector<std::string> controllerClips;
     // Shape style: the atlas texture (an asset name), the frame table (a resolved file) and the
-    // fill texture (an asset name, or empty).
+    // fill texture (an asset name, or empty) and the fill's shader (empty: the edges' shader; an
+    // opaque one draws the ground solid behind its translucent edges).
     std::string styleAtlas;
     std::string styleFrames;
     std::string styleFill;
+    std::string styleFillShader;
 };
 
 struct BundleSoundBank
