@@ -442,7 +442,9 @@ bool WriteTerrain(ArtFolder& f)
         !f.WriteSprite("GrassEdges", "terrain/grass-edges.png", atlas) || !f.WritePicture("terrain/grass-fill.png", FillTexture()))
         return false;
     f.Describe(Section::Pictures, "texture GrassFill from terrain/grass-fill.png filter bilinear wrap repeat");
-    f.Describe(Section::Pictures, "shape-style Grass from terrain/grass-style.xml atlas GrassEdgesTexture frames terrain/grass-edges.txt fill GrassFill");
+    // The ground is solid: its fill draws opaque (the tile sets' opaque look), the edges blend over it.
+    f.Describe(Section::Pictures,
+               "shape-style Grass from terrain/grass-style.xml atlas GrassEdgesTexture frames terrain/grass-edges.txt fill GrassFill fill-shader Tiles/Opaque");
 
     // The tile set: 32-pixel tiles, 2 pixels apart, a 1-pixel margin, 4 columns by 3 rows.
     Canvas tiles(kTileColumns * (kTileSize + kTileSpacing) + kTileMargin, kTileRows * (kTileSize + kTileSpacing) + kTileMargin);

@@ -815,10 +815,10 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
-    // "shape-style NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S]"
+    // "shape-style NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S] [fill-shader S]"
     bool ParseShapeStyle(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
-        const char* usage = "shape-style expects 'NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S]'";
+        const char* usage = "shape-style expects 'NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S] [fill-shader S]'";
         if (words.size() < 4 || words[2] != "from" || words.size() % 2 != 0)
             return error = usage, false;
         BundleAsset asset;
@@ -842,8 +842,10 @@ private:
                 asset.styleFill = value;
             else if (words[i] == "shader")
                 asset.source = value;
+            else if (words[i] == "fill-shader")
+                asset.styleFillShader = value;
             else
-                return error = "unexpected " + Quoted(words[i]) + " for shape-style (expected atlas, frames, fill or shader)", false;
+                return error = "unexpected " + Quoted(words[i]) + " for shape-style (expected atlas, frames, fill, shader or fill-shader)", false;
         }
         if (asset.styleAtlas.empty() || asset.styleFrames.empty())
             return error = usage, false;

@@ -74,12 +74,13 @@
 //                                 loop, pingpongonce, reverseonce, pingpong, oncestepped,
 //                                 loopstepped, reverseloop)
 //   shape-style NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S]
-//                                 a shape style read from its definition, its pieces bound to the
+//               [fill-shader S]   a shape style read from its definition, its pieces bound to the
 //                                 atlas "NAME Atlas" whose frames the table lists ("name x y width
 //                                 height" a line, pixels from the top left; '#' lines skipped) on
 //                                 the earlier texture TEXTURE, drawn with "NAME Atlas Material" of
 //                                 shader S (default Reder/Particle); fill: "NAME Fill Material" on
-//                                 that texture fills its shapes
+//                                 that texture fills its shapes, of the fill-shader (default the
+//                                 atlas's shader)
 //
 // Short forms, written as the component lines they stand for:
 //   rigidbody2d on O [dynamic|kinematic|static]   component Rigidbody2D on O m_BodyType=N
@@ -234,10 +235,12 @@ struct BundleAsset
     ControllerDescription controller;
     std::vector<std::string> controllerClips;
     // Shape style: the atlas texture (an asset name), the frame table (a resolved file) and the
-    // fill texture (an asset name, or empty).
+    // fill texture (an asset name, or empty) and the fill's shader (empty: the edges' shader; an
+    // opaque one draws the ground solid behind its translucent edges).
     std::string styleAtlas;
     std::string styleFrames;
     std::string styleFill;
+    std::string styleFillShader;
 };
 
 struct BundleSoundBank

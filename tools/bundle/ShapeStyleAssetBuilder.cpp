@@ -99,7 +99,7 @@ bool MakeShapeStyleAssets(const BundleAsset& asset, const std::map<std::string, 
     if (!ReadFrameTable(asset.styleFrames, table, error))
         return error = prefix + error, false;
 
-    Material* fillMaterial = fillTexture != nullptr ? TextureMaterial(asset.source, *fillTexture, shaders, error) : nullptr;
+    Material* fillMaterial = fillTexture != nullptr ? TextureMaterial(asset.styleFillShader.empty() ? asset.source : asset.styleFillShader, *fillTexture, shaders, error) : nullptr;
     Material* atlasMaterial = TextureMaterial(asset.source, *atlasTexture, shaders, error);
     MonoBehaviour* atlasHost = atlasMaterial != nullptr ? MakeScriptableHost("FrameAtlas", "", context, error) : nullptr;
     MonoBehaviour* styleHost = atlasHost != nullptr ? MakeScriptableHost("ShapeStyle", "", context, error) : nullptr;

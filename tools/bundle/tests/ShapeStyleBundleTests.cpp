@@ -22,6 +22,8 @@ TEST_F(BundleToolTest, ShapeStyleLinesBindEveryPieceOrStopAtTheirLine)
     } cases[] = {
         {"# name x y width height\nhill_Top_Body_0.png 0 0 4 4\n", "shape-style Hill from hill.xml atlas Edges frames frames.txt fill Fill", nullptr},
         {"hill_Top_Body_0.png 0 0 4 4\n", "shape-style Hill from hill.xml atlas Edges frames frames.txt", nullptr},
+        {"hill_Top_Body_0.png 0 0 4 4\n", "shape-style Hill from hill.xml atlas Edges frames frames.txt fill Fill fill-shader Tiles/Opaque", nullptr},
+        {"hill_Top_Body_0.png 0 0 4 4\n", "shape-style Hill from hill.xml atlas Edges frames frames.txt fill Fill fill-shader Solid", "no shader 'Solid'"},
         {"hill_Top_Body_1.png 0 0 4 4\n", "shape-style Hill from hill.xml atlas Edges frames frames.txt", "has no frame 'hill_Top_Body_0.png'"},
         {"hill_Top_Body_0.png 0 0 four 4\n", "shape-style Hill from hill.xml atlas Edges frames frames.txt", "frames.txt:1: expected 'name x y width height'"},
         {"", "shape-style Hill from hill.xml atlas Nothing frames frames.txt", "'Nothing' is not an earlier texture"},
