@@ -41,8 +41,7 @@ void WorldWatcher::Start()
     director = GameDirector::get_Instance();
     ui = Cast<UIManager>(director->screenRoot->uiManager);
     results = director->screenRoot->resultsHost;
-    // The map screen has no map prefab of its own yet, so it opens the scene's.
-    Cast<MapScreenHost>(director->screenRoot->mapScreen)->map = map;
+    mapScreen = Cast<MapScreenHost>(director->screenRoot->mapScreen);
 }
 
 void WorldWatcher::Update()
@@ -83,7 +82,9 @@ void WorldWatcher::PollScreens()
         cutsceneShown = true;
         ScreenTrace::Show(trace, "cutscene");
     }
-    if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
+    // The map screen opens its map the first time it shows.
+    map = mapScreen->map;
+    if (screen < 7 && Object::OperatorBool(map) && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
         if (screen != 2 && screen != 3)
         {
@@ -198,7 +199,8 @@ void WorldWatcher::ShowEnd()
 
 REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD(title);
-    REDER_FIELD(map);
+    REDER_FIELD_ACCESS(mapScreen, kFieldPrivate);
+    REDER_FIELD_ACCESS(map, kFieldPrivate);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD_ACCESS(ui, kFieldPrivate);
