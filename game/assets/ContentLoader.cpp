@@ -6,7 +6,9 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/levels/map/MapSession.h"
 
 using System::String;
 
@@ -36,6 +38,19 @@ void ContentLoader::ctor()
     bundleRequests = New<System::Collections::Generic::Dictionary<String, BundleRequest>>();
     fileRequests = New<System::Collections::Generic::Dictionary<String, FileRequest>>();
     downloadMaker = ContentDownloadMaker::FromLambda(&WwwContentDownload::Make);
+}
+
+Ref<MapSession> ContentLoader::InstantiateMap()
+{
+    Ref<RederEngine::GameObject> prefab =
+        As<RederEngine::GameObject>(AssetRegistry::GetNamed(Str(kMapPrefabName), RederEngine::TypeOfClass<RederEngine::GameObject>()));
+    if (!RederEngine::Object::OperatorBool(prefab))
+        return nullptr;
+    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    Ref<MapSession> map = made->GetComponent<MapSession>();
+    if (!map)
+        RederEngine::Object::Destroy(made);
+    return map;
 }
 
 Ref<ContentLoader> ContentLoader::get_Instance()
@@ -533,6 +548,7 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_FIELD(currentHandler);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
+    REDER_METHOD(InstantiateMap);
     REDER_METHOD(Awake);
     REDER_METHOD(Init);
     REDER_METHOD(SetNoticeHandler);

@@ -15,6 +15,8 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/assets/ContentOperations.h"
 
+class MapSession;
+
 // What the game answers for the loader: requests to carry out and queries about content.
 class IContentHandler
 {
@@ -44,6 +46,8 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     static constexpr const char* kOdrPrefix = "odr://";
     static constexpr const char* kManifestAssetName = "AssetBundleManifest";
     static constexpr const char* kVersionSeparator = "~";
+    // The world map's prefab, loaded by name.
+    static constexpr const char* kMapPrefabName = "WorldMap";
 
     struct Statics
     {
@@ -53,6 +57,9 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     void ctor();
     // The loader of the loaded scenes; one on its own kept object when no scene holds one.
     static Ref<ContentLoader> get_Instance();
+    // A new copy of the world map's prefab (loaded on first use and kept); none when the content
+    // has no map prefab.
+    static Ref<MapSession> InstantiateMap();
     void Awake();
     void Init();
     // A handler that is not an INoticeHandler (or none) restores the default one.

@@ -9,7 +9,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonCodec.h"
-#include "game/assets/AssetRegistry.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
@@ -39,10 +38,7 @@ void MenuWatcher::Start()
     director = GameDirector::get_Instance();
     records = director->levelRecords;
     // The director's screen root, whose UI manager shows over the level and whose results host
-    // shows the level's results. The scene's manager prefab stands in the registry's slot, which
-    // keeps a live asset.
-    (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
-    director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
+    // shows the level's results.
     ui = Cast<UIManager>(director->screenRoot->uiManager);
     results = director->screenRoot->resultsHost;
     // The scene's map is the one the screen root's map screen opens.
@@ -131,7 +127,6 @@ void MenuWatcher::ShowEnd()
 REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD(title);
     REDER_FIELD(map);
-    REDER_FIELD(uiPrefab);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
     REDER_FIELD_ACCESS(records, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);

@@ -32,7 +32,6 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
 
     Ref<TitleScreen> title;
     Ref<MapSession> map;
-    Ref<UIManager> uiPrefab;
 
 private:
     void PollScreens();

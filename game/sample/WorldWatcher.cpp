@@ -9,11 +9,9 @@
 #include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
 #include "api/core/Time.h"
-#include "api/physics2d/Physics2D.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/assets/AssetRegistry.h"
 #include "game/characters/Hero.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/director/GameDirector.h"
@@ -38,21 +36,12 @@ void WorldWatcher::Start()
 {
     trace = ScreenTrace::kStart;
     uiState = UIManager::kClosed;
-    // The project's layer settings: the hero proxy's layer meets only itself, and the hero's
-    // body passes through the creatures' (their stings and shots hurt him instead).
-    for (int32_t layer = 0; layer < 32; ++layer)
-        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
-    RederEngine::Physics2D::IgnoreLayerCollision(kHeroLayer, kCreatureLayer, true);
-
     // The director ran its own start-up as the scene started (its object comes first) and took
     // the title's hand-over; its stores kept in files are still loading.
     director = GameDirector::get_Instance();
-    // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
-    (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
-    director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
     ui = Cast<UIManager>(director->screenRoot->uiManager);
     results = director->screenRoot->resultsHost;
-    Cast<MapScreenHost>(director->screenRoot->mapScreen)->map = map;
+    mapScreen = Cast<MapScreenHost>(director->screenRoot->mapScreen);
 }
 
 void WorldWatcher::Update()
@@ -93,7 +82,9 @@ void WorldWatcher::PollScreens()
         cutsceneShown = true;
         ScreenTrace::Show(trace, "cutscene");
     }
-    if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
+    // The map screen opens its map the first time it shows.
+    map = mapScreen->map;
+    if (screen < 7 && Object::OperatorBool(map) && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
         if (screen != 2 && screen != 3)
         {
@@ -208,8 +199,8 @@ void WorldWatcher::ShowEnd()
 
 REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD(title);
-    REDER_FIELD(map);
-    REDER_FIELD(uiPrefab);
+    REDER_FIELD_ACCESS(mapScreen, kFieldPrivate);
+    REDER_FIELD_ACCESS(map, kFieldPrivate);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD_ACCESS(ui, kFieldPrivate);

@@ -2,21 +2,21 @@
 // through the world map into each of its maps in turn and back ("menu F title", "menu F
 // cutscene", "menu F map W L M", ..., F being the game's frame, which stands still while the
 // cut-scene pauses the game), in the form MenuWatcher prints for one level. The screens, the
-// level flow and the hero's control are the game's own; at start it wires what the world's data
-// does not carry yet (the layer matrix, the UI manager's registry slot, the director's screen
-// root and the map screen's map). It prints the title's prompt once the title has looked it up
-// ("title prompt TEXT") and, after each map line, what the map shows of every node ("map nodes
-// done open locked ...": finished, open to play, locked). While a level runs it prints the
-// hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame pixels from the top
-// left) and the frame of every jump he takes at the keyboard's space ("hero jump F"). Back from
-// the last map's results it prints "end HASH" over the screen trace and every map's stored
-// record.
+// level flow and the hero's control are the game's own; it looks at the director's screens (the
+// map its map screen opens, the UI manager, the results). It prints the title's prompt once the
+// title has looked it up ("title prompt TEXT") and, after each map line, what the map shows of
+// every node ("map nodes done open locked ...": finished, open to play, locked). While a level
+// runs it prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame
+// pixels from the top left) and the frame of every jump he takes at the keyboard's space ("hero
+// jump F"). Back from the last map's results it prints "end HASH" over the screen trace and every
+// map's stored record.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
 class GameDirector;
 class LevelAddress;
 class LevelRuntime;
+class MapScreenHost;
 class MapSession;
 class ResultsHost;
 class TitleScreen;
@@ -27,15 +27,11 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     REDER_CLASS(WorldWatcher, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kHeroRectEvery = 60;
-    static constexpr int32_t kHeroLayer = 1;
-    static constexpr int32_t kCreatureLayer = 9;
 
     void Start();
     void Update();
 
     Ref<TitleScreen> title;
-    Ref<MapSession> map;
-    Ref<UIManager> uiPrefab;
 
     // Frames between the hero's lines ("hero rect", "hero at"); 0: every kHeroRectEvery.
     int32_t heroEvery;
@@ -52,6 +48,8 @@ private:
     void ShowPrompt();
 
     Ref<GameDirector> director;
+    Ref<MapScreenHost> mapScreen;
+    Ref<MapSession> map;
     Ref<LevelAddress> address;
     Ref<UIManager> ui;
     Ref<ResultsHost> results;

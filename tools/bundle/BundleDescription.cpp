@@ -963,11 +963,12 @@ private:
     }
 
     // "instance NAME as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]": the template's
-    // tree copied into the scene, object references inside it following the copy.
+    // tree copied into the scene or the template being written, object references inside it
+    // following the copy.
     bool ParseInstance(const std::vector<std::string>& words, std::string& error)
     {
-        if (m_Template >= 0 || m_Description.scenes.empty())
-            return error = "instance belongs to a scene", false;
+        if (Tree() == nullptr)
+            return error = "instance before the first scene or template", false;
         if (words.size() < 8 || words[2] != "as" || words[4] != "at")
             return error = "instance expects 'TEMPLATE as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]'", false;
         auto found = std::find_if(m_Description.templates.begin(), m_Description.templates.end(),
@@ -975,7 +976,9 @@ private:
         if (found == m_Description.templates.end())
             return error = "no template " + Quoted(words[1]) + " before this line", false;
         const BundleTemplate& source = *found;
-        BundleObjectTree& tree = m_Description.scenes.back().tree;
+        if (m_Template >= 0 && &source == &m_Description.templates[size_t(m_Template)])
+            return error = "template " + source.name + " holds an instance of itself", false;
+        BundleObjectTree& tree = *Tree();
         float position[3];
         for (int axis = 0; axis < 3; ++axis)
             if (!ParseFloat(words[5 + size_t(axis)], position[axis]))

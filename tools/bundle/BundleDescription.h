@@ -35,7 +35,8 @@
 //                                 a script component whose script names a class no assembly has
 //   template NAME ... end         an object tree written once as a prefab asset
 //   instance NAME as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]
-//                                 a copy of the template's tree, its root named OBJECT
+//                                 a copy of the template's tree, its root named OBJECT, in the
+//                                 scene or in a later template
 //   wire FROM POSITION -> TO INPUT
 //                                 a level element's wire: FROM and TO are OBJECT/CLASS (an earlier
 //                                 component, and any component); it joins the sender's connection

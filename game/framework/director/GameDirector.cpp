@@ -197,6 +197,8 @@ void GameDirector::FirstBoot()
 {
     SocialService::get_Instance()->Initialise(false);
     transition = ScreenTransition::Attach(get_gameObject());
+    // The screens around levels ride on the director too, so they outlive every scene load.
+    screenRoot = MapMenu::Attach(get_gameObject());
     RederEngine::Object::DontDestroyOnLoad(get_gameObject());
     Ref<LevelRuntime> present = Cast<LevelRuntime>(RederEngine::Object::FindObjectOfType(RederEngine::TypeOfClass<LevelRuntime>()));
     ChooseModeComponent();

@@ -3,6 +3,7 @@
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/ContentLoader.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
@@ -43,11 +44,6 @@ void MapScreenHost::SetShown(bool shown)
         RelayLevelStart();
         return;
     }
-    if (!RederEngine::Object::OperatorBool(mapPrefab))
-    {
-        RederEngine::Debug::LogError(Str("The map screen has no map to open."));
-        return;
-    }
     SetMapOpen(true);
 }
 
@@ -73,7 +69,12 @@ void MapScreenHost::SetMapOpen(bool open)
         map = nullptr;
         return;
     }
-    map = GameUtils::InstantiateTyped<MapSession>(mapPrefab);
+    map = ContentLoader::InstantiateMap();
+    if (!map)
+    {
+        RederEngine::Debug::LogError(Str("The map screen has no map to open."));
+        return;
+    }
     map->destroyOnClose = false;
     map->Open(LevelDatabase::get_Instance(), address);
     // Run now: the screen transitions do not queue work yet.
@@ -172,7 +173,6 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(map);
     REDER_FIELD(address);
     REDER_FIELD(reviewAllowed);
-    REDER_FIELD(mapPrefab);
     REDER_FIELD(raiseOpened);
     REDER_FIELD(book);
     REDER_METHOD(Create);

@@ -55,9 +55,8 @@ class MapScreenHost final : public ScreenBehaviour
     Ref<MapSession> map;
     Ref<LevelAddress> address;
     bool reviewAllowed;
-    // Stand-ins until the content loader and the configuration carry them: the map prefab and
-    // the flag that makes the host raise its opened event.
-    Ref<MapSession> mapPrefab;
+    // A stand-in until the configuration carries it: the flag that makes the host raise its
+    // opened event.
     bool raiseOpened;
     Ref<LevelBook> book;
 

@@ -194,6 +194,34 @@ TEST_F(BundleDescriptionParse, InstancesCopyTheTemplateWithOverridesAndRenamedRe
     EXPECT_EQ(description.templates[0].tree.components[0].fields[0].value.text, "1") << "the template itself keeps its values";
 }
 
+TEST_F(BundleDescriptionParse, ATemplateHoldsACopyOfAnEarlierTemplate)
+{
+    ASSERT_TRUE(Parse("template Path\n"
+                      "object Path\n"
+                      "object Dot parent Path\n"
+                      "script Holder on Dot target=@Path\n"
+                      "end\n"
+                      "template Map\n"
+                      "object Map\n"
+                      "instance Path as Trail at 0 1 0 parent Map\n"
+                      "end\n"
+                      "scene A\n"
+                      "instance Map as World at 0 0 0\n"))
+        << error;
+    const BundleObjectTree& map = description.templates[1].tree;
+    ASSERT_EQ(map.objects.size(), 3u);
+    EXPECT_EQ(map.objects[2].path, "Map/Trail/Dot");
+    ASSERT_EQ(map.components.size(), 1u);
+    EXPECT_EQ(map.components[0].fields[0].value.text, "Map/Trail") << "the copy's references follow it into the template";
+    const BundleObjectTree& scene = description.scenes[0].tree;
+    ASSERT_EQ(scene.objects.size(), 3u);
+    EXPECT_EQ(scene.objects[2].path, "World/Trail/Dot");
+    EXPECT_EQ(scene.components[0].fields[0].value.text, "World/Trail");
+
+    EXPECT_FALSE(Parse("template T\nobject A\ninstance T as B at 0 0 0\nend\n"));
+    EXPECT_EQ(error, "level.txt:3: template T holds an instance of itself");
+}
+
 TEST_F(BundleDescriptionParse, IncludesReadInPlaceAndCyclesAreErrors)
 {
     AddFile("shared.txt", "object Shared\n");

@@ -16,6 +16,7 @@
 #include "game/input/OrientedTouchControl.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/levels/map/TitleScreen.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
@@ -63,6 +64,13 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_FALSE(director->IsModeComponentEnabled());
     ASSERT_TRUE(director->transition);
     EXPECT_EQ(director->get_gameObject()->GetComponent<ScreenTransition>().Get(), director->transition.Get()) << "the transition rides on the director";
+    ASSERT_TRUE(director->screenRoot);
+    EXPECT_EQ(director->get_gameObject()->GetComponent<MapMenu>().Get(), director->screenRoot.Get()) << "the screen root rides on the director";
+    for (const Ref<ScreenBehaviour>& screen : {director->screenRoot->mapScreen, director->screenRoot->uiManager, director->screenRoot->listScreen})
+    {
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->get_transform()->get_parent().Get(), director->get_transform().Get()) << "its screens live as long as the director";
+    }
     EXPECT_TRUE(director->transition->resumeSwitch);
     EXPECT_TRUE(StaticsOf<RemoteSwitchStore>().instance) << "the remote switch store exists from start-up";
 }
@@ -184,8 +192,8 @@ TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)
 {
     Ref<TitleScreen> title = New<GameObject>(Str("Title"))->AddComponent<TitleScreen>();
     StartUp();
-    Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
-    director->screenRoot = root;
+    Ref<MapMenu> root = director->screenRoot;
+    ASSERT_TRUE(root) << "the director's own screen root takes the hand-over";
     EXPECT_FALSE(root->IsCurrent(root->mapScreen));
     title->Continue();
     EXPECT_FALSE(title->get_gameObject()->get_activeSelf()) << "the title leaves";

@@ -7,6 +7,8 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/assets/ContentLoader.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/presentation/screens/LevelBook.h"
@@ -118,11 +120,18 @@ protected:
         GameTests::SetResource("LevelDatabase", world.database);
         StaticsOf<LevelDatabase>().instance = nullptr;
         prefab = world.map;
+        // The content's map prefab, which the host opens through the content loader.
+        GameTests::SetResource(ContentLoader::kMapPrefabName, prefab->get_gameObject());
+        AssetRegistry::ClearCache();
         host = MapScreenHost::Create()->Configure(world.At(0, 0), true);
-        host->mapPrefab = prefab;
         GameTests::TakeEngineCalls();
     }
-    void TearDown() override { GameTests::SetResource("LevelDatabase", nullptr); }
+    void TearDown() override
+    {
+        GameTests::SetResource("LevelDatabase", nullptr);
+        GameTests::SetResource(ContentLoader::kMapPrefabName, nullptr);
+        AssetRegistry::ClearCache();
+    }
 
     MapTestWorld world{{2}};
     Ref<MapSession> prefab;
@@ -186,11 +195,21 @@ TEST_F(MapHostTest, ShowingOpensTheMapAtThePointedAddressAndHidingSwitchesItOffF
     EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(LevelAddress::OperatorEquals(first->address, world.At(0, 0)));
 
+    GameTests::SetResource(ContentLoader::kMapPrefabName, nullptr);
+    AssetRegistry::ClearCache();
     Ref<MapScreenHost> bare = MapScreenHost::Create();
     bare->SetShown(true);
     EXPECT_FALSE(bare->map) << "without a map to open nothing opens";
     const std::vector<std::string> log = GameTests::TakeLogEntries();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find("no map to open") != std::string::npos; }));
+
+    // A prefab of that name that holds no map opens nothing either, and its copy goes.
+    GameTests::SetResource(ContentLoader::kMapPrefabName, New<RederEngine::GameObject>(Str("NotAMap")));
+    AssetRegistry::ClearCache();
+    bare->SetShown(true);
+    EXPECT_FALSE(bare->map);
+    const std::vector<std::string> destroyed = GameTests::DestroyedNames();
+    EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), "NotAMap(Clone)"), destroyed.end());
 }
 
 TEST_F(MapHostTest, TheHostOwnsItsBookWhoseMapEventsStartTheLevelOverTheWorldsSetAndCover)
