@@ -782,6 +782,8 @@ REDER_CLASS_BEGIN(GearTool, "", "GearTool")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Hero::Gear, "", "Gear")
+    // The gear lists are written in the hero's prefab.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(partNames);
     REDER_FIELD(parts);
     REDER_METHOD(ResolveParts);
@@ -789,12 +791,14 @@ REDER_CLASS_BEGIN(Hero::Gear, "", "Gear")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Hero::ThrowGear, "", "ThrowGear")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(tool);
     REDER_FIELD(switchState);
     REDER_METHOD(CanUse);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Hero::PoundGear, "", "PoundGear")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(usable);
     REDER_FIELD(poundEffect);
     REDER_FIELD(landingEffectIndex);
