@@ -11,7 +11,6 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterState.h"
 #include "game/characters/CreatureBehaviour.h"
-#include "game/characters/PoundTrailEmitter.h"
 #include "game/components/SlotRow.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
@@ -42,8 +41,6 @@ void CreatureTrace::Update()
         heard = true;
         hero->add_HitReported(HeroHitHandler::Bind(Ref<CreatureTrace>(this), &CreatureTrace::OnHeroHit));
     }
-    if (Object::OperatorBool(hero))
-        TraceTrail(hero);
     if (RederEngine::Time::get_frameCount() % kRectEvery != 0 || looks.Get() == nullptr)
         return;
     for (const Ref<RederEngine::MeshFilter>& look : *looks)
@@ -58,29 +55,6 @@ void CreatureTrace::Show(int32_t index)
         return;
     seen |= bit;
     std::printf("level-trace F%d %s\n", RederEngine::Time::get_frameCount(), (*names)[index]->ToUtf8().c_str());
-}
-
-void CreatureTrace::TraceTrail(const Ref<Hero>& hero)
-{
-    if (trailSeen || trailName.Get() == nullptr)
-        return;
-    Ref<PoundTrailEmitter> trail = hero->GetComponent<PoundTrailEmitter>();
-    if (!Object::OperatorBool(trail) || !trail->get_enabled())
-    {
-        trailArmed = false;
-        return;
-    }
-    // The trigger sets the release time; each release moves it on by the interval.
-    if (!trailArmed)
-    {
-        trailArmed = true;
-        trailArmedAt = trail->lastReleaseTime;
-        return;
-    }
-    if (trail->lastReleaseTime == trailArmedAt)
-        return;
-    trailSeen = true;
-    std::printf("level-trace F%d %s\n", RederEngine::Time::get_frameCount(), trailName->ToUtf8().c_str());
 }
 
 void CreatureTrace::OnHeroHit(HeroHitReport report)
@@ -127,12 +101,8 @@ REDER_CLASS_BEGIN(CreatureTrace, "", "CreatureTrace")
     REDER_FIELD(states);
     REDER_FIELD(spawners);
     REDER_FIELD(looks);
-    REDER_FIELD(trailName);
     REDER_FIELD_ACCESS(seen, kFieldPrivate);
     REDER_FIELD_ACCESS(heard, kFieldPrivate);
-    REDER_FIELD_ACCESS(trailSeen, kFieldPrivate);
-    REDER_FIELD_ACCESS(trailArmedAt, kFieldPrivate);
-    REDER_FIELD_ACCESS(trailArmed, kFieldPrivate);
     REDER_METHOD(Update);
     REDER_METHOD(OnHeroHit);
 REDER_CLASS_END()

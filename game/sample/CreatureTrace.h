@@ -2,8 +2,7 @@
 // (which hears wired outputs). It prints "level-trace F<frame> <name>" the first time a watched
 // state becomes its character's current state or a watched creature spawner has put its creature
 // in, and "level-trace F<frame> hurt health=<n> hud=<m>" each time the hero reports a hurt (m the
-// filled slots of the HUD's health row, -1 without one). With a trail name it prints
-// "level-trace F<frame> <trailName>" the first frame the hero's pound trail releases a piece. Every 60
+// filled slots of the HUD's health row, -1 without one). Every 60
 // frames it prints the rectangle of the first watched creature look that shows on screen
 // ("creature rect F X Y W H", frame pixels from the top left, as WorldWatcher prints the hero's).
 // F is the player's frame, so that a line matches the frame's picture and sound.
@@ -32,19 +31,13 @@ class CreatureTrace final : public RederEngine::MonoBehaviour
     Ref<System::Array<CharacterState>> states;
     Ref<System::Array<WalkingCreatureSpawner>> spawners;
     Ref<System::Array<RederEngine::MeshFilter>> looks;
-    Ref<System::String> trailName;
 
 private:
     void Show(int32_t index);
     // False when the look is gone, has no mesh or lies outside the view.
     bool ShowRect(const Ref<RederEngine::MeshFilter>& look);
-    void TraceTrail(const Ref<Hero>& hero);
 
     // The names that have printed their line, one bit a name.
     int64_t seen;
     bool heard;
-    bool trailSeen;
-    // The emitter's last release time as first seen after its trigger; a later one is a release.
-    float trailArmedAt;
-    bool trailArmed;
 };
