@@ -302,7 +302,8 @@ Ref<Hero::PoundGear> Hero::get_CurrentPoundGear()
 
 bool Hero::get_PoundGearUsable()
 {
-    return get_CurrentPoundGear()->usable;
+    // A hero whose prefab lists no pound gear cannot pound (the touch control's swipe still asks).
+    return poundGears && poundGearIndex >= 0 && poundGearIndex < poundGears->get_Count() && get_CurrentPoundGear()->usable;
 }
 
 Ref<Hero> Hero::FromComponent(Ref<RederEngine::Component> component)

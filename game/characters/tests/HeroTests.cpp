@@ -132,6 +132,21 @@ TEST_F(HeroTest, AUseCommandDuringThePoundHasNoEffect)
     EXPECT_EQ(rig.log->uses, 1);
 }
 
+// A prefab may list no gear of a kind: the action and the use then do nothing.
+TEST_F(HeroTest, WithoutGearAnActionAndAUseDoNothing)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
+    config->heroContactPrefix = Str("gro");
+    hero->poundGears = New<System::Collections::Generic::List<Hero::PoundGear>>();
+    hero->throwGears = nullptr;
+    EXPECT_FALSE(hero->get_PoundGearUsable());
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken);
+    EXPECT_FALSE(rig.pound->IsActive());
+    EXPECT_EQ(hero->HandleCommand(Command(6)), Hero::kCommandNoEffect);
+    StaticsOf<GameConfig>().instance = nullptr;
+}
+
 TEST_F(HeroTest, AnActionNeedsThePoundGroundAndAGapAfterABounce)
 {
     EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken) << "no configuration names pound ground";
