@@ -302,7 +302,8 @@ Ref<Hero::PoundGear> Hero::get_CurrentPoundGear()
 
 bool Hero::get_PoundGearUsable()
 {
-    return get_CurrentPoundGear()->usable;
+    // A hero whose prefab lists no pound gear cannot pound (the touch control's swipe still asks).
+    return poundGears && poundGearIndex >= 0 && poundGearIndex < poundGears->get_Count() && get_CurrentPoundGear()->usable;
 }
 
 Ref<Hero> Hero::FromComponent(Ref<RederEngine::Component> component)
@@ -782,6 +783,8 @@ REDER_CLASS_BEGIN(GearTool, "", "GearTool")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Hero::Gear, "", "Gear")
+    // The gear lists are written in the hero's prefab.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(partNames);
     REDER_FIELD(parts);
     REDER_METHOD(ResolveParts);
@@ -789,12 +792,14 @@ REDER_CLASS_BEGIN(Hero::Gear, "", "Gear")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Hero::ThrowGear, "", "ThrowGear")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(tool);
     REDER_FIELD(switchState);
     REDER_METHOD(CanUse);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Hero::PoundGear, "", "PoundGear")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(usable);
     REDER_FIELD(poundEffect);
     REDER_FIELD(landingEffectIndex);

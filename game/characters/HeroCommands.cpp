@@ -60,7 +60,7 @@ int32_t Hero::HandleCommand(WalkArgs command)
     case 6:
         if (Runs(groundPound))
             return kCommandNoEffect;
-        if (!get_CurrentThrowGear()->CanUse())
+        if (!throwGears || throwGearIndex < 0 || throwGearIndex >= throwGears->get_Count() || !get_CurrentThrowGear()->CanUse())
             return kCommandNoEffect;
         if (useRequested)
             useRequested->Invoke(this);

@@ -6,6 +6,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
+#include "game/characters/Hero.h"
+#include "game/characters/PoundTrailEmitter.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
@@ -72,8 +74,31 @@ void LevelTrace::Update()
         doorRisen = true;
         std::printf("level-trace F%d door\n", Frame());
     }
+    if (trailName.Get() != nullptr && !trailSeen && Object::OperatorBool(runtime->get_Hero()))
+        TraceTrail(runtime->get_Hero());
     if (updates == frames)
         PrintFinal();
+}
+
+void LevelTrace::TraceTrail(const Ref<Hero>& hero)
+{
+    Ref<PoundTrailEmitter> trail = hero->GetComponent<PoundTrailEmitter>();
+    if (!Object::OperatorBool(trail) || !trail->get_enabled())
+    {
+        trailArmed = false;
+        return;
+    }
+    // The trigger sets the release time; each release moves it on by the interval.
+    if (!trailArmed)
+    {
+        trailArmed = true;
+        trailArmedAt = trail->lastReleaseTime;
+        return;
+    }
+    if (trail->lastReleaseTime == trailArmedAt)
+        return;
+    trailSeen = true;
+    std::printf("level-trace F%d %s\n", Frame(), trailName->ToUtf8().c_str());
 }
 
 Ref<System::Object> LevelTrace::OnInput(int32_t inputId, Ref<System::Object>)
@@ -143,7 +168,11 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(elements);
     REDER_FIELD(watched);
     REDER_FIELD(watchedNames);
+    REDER_FIELD(trailName);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
+    REDER_FIELD_ACCESS(trailSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(trailArmed, kFieldPrivate);
+    REDER_FIELD_ACCESS(trailArmedAt, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(doorRisen, kFieldPrivate);
     REDER_FIELD_ACCESS(checkpointSeen, kFieldPrivate);

@@ -8,6 +8,8 @@
 // with the door's rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
 // 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
 // "walk <kind>" for the level's walk requests and "piece grown" for the grow target's pieces.
+// With a trail name, "level-trace F<frame> <trailName>" the first frame the hero's pound trail
+// releases a piece.
 // Frames count from 1, the first frame the player plays.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
@@ -15,6 +17,7 @@
 #include "game/levels/mechanics/WalkArgs.h"
 
 class CheckpointElement;
+class Hero;
 class MushroomPiece;
 class SnapshotUpdater;
 
@@ -48,10 +51,12 @@ class LevelTrace final : public LevelElement
     // (its name in watchedNames) the first time it leaves its start.
     Ref<System::Collections::Generic::List<RederEngine::Transform>> watched;
     Ref<System::Collections::Generic::List<System::String>> watchedNames;
+    Ref<System::String> trailName;
 
 private:
     // The frame now being played.
     int32_t Frame() { return updates + 1; }
+    void TraceTrail(const Ref<Hero>& hero);
 
     int32_t updates;
     // The named inputs that have printed their line, one bit an ID.
@@ -63,4 +68,8 @@ private:
     float platformMaxX;
     Ref<System::Collections::Generic::List<RederEngine::Vector3>> watchedStart;
     int64_t watchedSeen;
+    bool trailSeen;
+    // The trail's release time as first seen after its trigger; a later one is a release.
+    bool trailArmed;
+    float trailArmedAt;
 };

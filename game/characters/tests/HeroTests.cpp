@@ -13,6 +13,7 @@
 #include "game/characters/HurtState.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/characters/LaunchState.h"
+#include "game/characters/PoundTrailEmitter.h"
 #include "game/characters/WalkToState.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -129,6 +130,21 @@ TEST_F(HeroTest, AUseCommandDuringThePoundHasNoEffect)
     ASSERT_TRUE(rig.pound->TryBegin());
     EXPECT_EQ(hero->HandleCommand(Command(6)), Hero::kCommandNoEffect);
     EXPECT_EQ(rig.log->uses, 1);
+}
+
+// A prefab may list no gear of a kind: the action and the use then do nothing.
+TEST_F(HeroTest, WithoutGearAnActionAndAUseDoNothing)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
+    config->heroContactPrefix = Str("gro");
+    hero->poundGears = New<System::Collections::Generic::List<Hero::PoundGear>>();
+    hero->throwGears = nullptr;
+    EXPECT_FALSE(hero->get_PoundGearUsable());
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken);
+    EXPECT_FALSE(rig.pound->IsActive());
+    EXPECT_EQ(hero->HandleCommand(Command(6)), Hero::kCommandNoEffect);
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 
 TEST_F(HeroTest, AnActionNeedsThePoundGroundAndAGapAfterABounce)
@@ -273,6 +289,30 @@ TEST_F(HeroHealthTest, AnEquipIndexOutsideTheGearListsKeepsTheEquippedGear)
     hero->EquipPoundGear(-1);
     EXPECT_EQ(hero->get_ThrowGearIndex(), 1);
     EXPECT_EQ(hero->get_PoundGearIndex(), 1);
+}
+
+// The hero's gear lists are written in his prefab, so a copy (the level's spawn of it) keeps them,
+// with their references moved onto the copy.
+TEST_F(HeroHealthTest, ACopyOfTheHeroKeepsHisGearAndItsEffects)
+{
+    Ref<PoundTrailEmitter> trail = hero->get_gameObject()->AddComponent<PoundTrailEmitter>();
+    Ref<Hero::PoundGear> gear = hero->poundGears->get_Item(1);
+    gear->usable = true;
+    gear->landingEffectIndex = 3;
+    gear->startEffect = trail;
+    hero->throwGears->get_Item(0)->switchState = 9;
+
+    Ref<Hero> copy = Cast<Hero>(RederEngine::Object::Instantiate(hero));
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(copy));
+    ASSERT_TRUE(copy->poundGears && copy->throwGears);
+    ASSERT_EQ(copy->poundGears->get_Count(), 2);
+    ASSERT_EQ(copy->throwGears->get_Count(), 2);
+    Ref<Hero::PoundGear> copied = copy->poundGears->get_Item(1);
+    EXPECT_NE(copied.Get(), gear.Get());
+    EXPECT_TRUE(copied->usable);
+    EXPECT_EQ(copied->landingEffectIndex, 3);
+    EXPECT_EQ(copied->startEffect.Get(), copy->GetComponent<PoundTrailEmitter>().Get()) << "the copy's own trail";
+    EXPECT_EQ(copy->throwGears->get_Item(0)->switchState, 9u);
 }
 
 TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchOnTheHero)
