@@ -1,7 +1,11 @@
-// The sample world's options: the pause menu's switches store the player's choices, so taps on
-// them turn the subtitles off in the option store's shared record and the sound effects' volume
-// off in the preferences.
+// The sample world's options and the results' time star: the pause menu's switches store the
+// player's choices, so taps on them turn the subtitles off in the option store's shared record
+// and the sound effects' volume off in the preferences; the first run's results fade the star in.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include "platform/linux/player/tests/WorldPlay.h"
 
@@ -16,6 +20,26 @@ protected:
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
+    }
+    // Every line's frame offset divided by three, for a play at --fixed-step 20 (GL draws every
+    // frame) on the same schedule in seconds.
+    static std::string ThirdRate(const std::string& input)
+    {
+        std::istringstream in(Stored(input));
+        std::ostringstream out;
+        const std::regex offset("@\\+([0-9]+) (.*)");
+        std::string line;
+        while (std::getline(in, line))
+        {
+            std::smatch m;
+            if (std::regex_match(line, m, offset))
+                out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
+            else
+                out << line << "\n";
+        }
+        const std::string path = input + ".third";
+        std::ofstream(path) << out.str();
+        return path;
     }
 };
 
@@ -37,5 +61,42 @@ TEST_F(WorldOptionsTest, TapsOnThePauseMenusSwitchesStoreTheChoices)
     EXPECT_EQ(shared.compare(at + flag.size(), 4, std::string(4, '\0')), 0) << "subtitles off";
     const std::string prefs = Stored(s_Root + "/options/preferences/com.Reder.Reder-World.json");
     EXPECT_NE(prefs.find("\"soundVolume\":0}"), std::string::npos) << prefs;
+}
+
+// The star's cell (the time entry's right end, y 467 to 587 of the 750 x 1334 frame) holds the
+// art's gold once the clip has faded it in, and none of it on the results' first frames.
+TEST_F(WorldOptionsTest, TheFirstRunsResultsFadeTheTimeStarIn)
+{
+    const std::string input = ThirdRate(CutInput("# Map 1", 60));
+    const ProcessResult lines = Play("star-lines", 100000, {"--fixed-step", "20"}, input);
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lines.out, m, std::regex("menu ([0-9]+) results 0 0 0\n"))) << lines.out;
+    const int results = std::stoi(m[1]);
+    const std::string dir = s_Root + "/star-frames";
+    const ProcessResult drawn = Play("star", 100000,
+                                     {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at",
+                                      std::to_string(results + 1) + "," + std::to_string(results + 12)},
+                                     input);
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    auto gold = [&dir](int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> rgb = FramePixels(dir + name, width, height);
+        EXPECT_EQ(width, 750u) << name;
+        int n = 0;
+        for (uint32_t y = 440; y < 610 && y < height; ++y)
+            for (uint32_t x = 540; x < 680 && x < width; ++x)
+            {
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                n += p[0] > 200 && p[1] > 140 && p[1] < 230 && p[2] < 120;
+            }
+        return n;
+    };
+    EXPECT_LT(gold(results + 1), 200) << "the star starts out clear";
+    EXPECT_GE(gold(results + 12), 2000) << "and has faded in over its clip";
 }
 } // namespace
