@@ -20,10 +20,12 @@
 #include "game/ui/UIManagerPanels.h"
 #include "game/ui/VectorListUtils.h"
 #include "game/ui/WaitAction.h"
+#include "game/ui/settings/OptionSwitch.h"
 
 void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
 {
     REDER_ASSEMBLY_CLASS(WaitAction);
+    REDER_ASSEMBLY_CLASS(OptionSwitch);
     REDER_ASSEMBLY_CLASS(VectorListUtils);
     REDER_ASSEMBLY_CLASS(ScreenBehaviour);
     REDER_ASSEMBLY_CLASS(MenuNavigator);

@@ -199,7 +199,8 @@ bool ParseFieldValue(std::string_view text, FieldValue& value, std::string& erro
         value.kind = FieldValue::kReference;
         for (auto [prefix, kind] : {std::pair{std::string_view("asset:"), FieldValue::kAssetReference},
                                     std::pair{std::string_view("template:"), FieldValue::kTemplateReference},
-                                    std::pair{std::string_view("builtin:"), FieldValue::kBuiltinReference}})
+                                    std::pair{std::string_view("builtin:"), FieldValue::kBuiltinReference},
+                                    std::pair{std::string_view("script:"), FieldValue::kScriptReference}})
         {
             if (name.substr(0, prefix.size()) == prefix)
             {

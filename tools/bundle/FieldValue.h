@@ -24,6 +24,7 @@ struct FieldValue
         kAssetReference,    // a named asset of the bundle
         kTemplateReference, // a template's prefab
         kBuiltinReference,  // a default resource by the name the engine looks it up by
+        kScriptReference,   // the script asset of a script class, by its name
     };
 
     Kind kind = kNull;

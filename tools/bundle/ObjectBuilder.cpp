@@ -69,6 +69,14 @@ public:
                 return error = "refers to no built-in resource '" + value.text + "'", false;
             target = found->second;
         }
+        else if (value.reference == FieldValue::kScriptReference)
+        {
+            // A clip's curve on a script's field names the script it animates.
+            ScriptClass found;
+            if (!FindScriptClass(value.text, "", found, error))
+                return false;
+            target = ScriptFor(found, m_Context);
+        }
         else
         {
             GameObject* gameObject = nullptr;

@@ -104,6 +104,9 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static Ref<GameService> get_GameService() { return StaticsOf<GameDirector>().Service; }
     static void ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings);
     static bool GetModeFlag() { return get_Instance()->modeSettings->modeFlag; }
+    // Turns the music (kVolumeKeyName) or the sound effects (kSecondVolumeKeyName) off when on and
+    // on when off: the kit's volume parameter and the stored preference.
+    static void ToggleVolume(const char* key);
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
     // The title continues at the first input; false before start-up.
     static bool get_FastTitle() { return get_Instance() && get_Instance()->fastTitle; }
@@ -219,7 +222,6 @@ private:
     void LeaveTitle(const Ref<TitleScreen>& title);
     void PlayIntroClip(int32_t mode);
     void OpenFirstLevel();
-    void ToggleVolume(const char* key);
     void ToggleHiddenObjects();
     Ref<FrameCallback> AddFrameCallback(const Ref<System::ActionOf<FrameCallback>>& callback);
 

@@ -155,3 +155,22 @@ TEST_F(ControllerBundles, TheAnimatedSamplesSparksFallTogetherAndRepeat)
         EXPECT_LE(clear[channel], 3) << channel;
     }
 }
+
+// A clip's curve on a script's field names the script by its class; a class no assembly has fails
+// with the nearest names.
+TEST_F(ControllerBundles, AClipCurveNamesTheScriptItAnimates)
+{
+    const auto clip = [](const char* script) {
+        return std::string("asset AnimationClip Fade m_Legacy=true m_FloatCurves=[[[[[0, 0, 0, 0, 0, 0.333333, 0.333333], [1, 1, 0, 0, 0, 0.333333, "
+                           "0.333333]], 2, 2, 4], \"m_Tint.a\", \"Star\", 114, @script:") +
+               script + "]]\n";
+    };
+    const std::string head = "default-resources " + Description("../shaders/builtin.txt") + "\n";
+    const ToolRun made = Make("fade", head + clip("RederEngine.UI.Image"));
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    std::filesystem::remove_all(Path("fade"));
+    const ToolRun bad = Make("fade", head + clip("RederEngine.UI.Imag"));
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.err.find("RederEngine.UI.Image"), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("fade")));
+}

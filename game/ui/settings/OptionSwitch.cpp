@@ -1,0 +1,60 @@
+#include "game/ui/settings/OptionSwitch.h"
+
+#include "api/core/PlayerPrefs.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/SharedOptions.h"
+#include "packages/ui-toolkit/core/Toggle.h"
+
+void OptionSwitch::Awake()
+{
+    if (!RederEngine::Object::OperatorBool(toggle))
+        return;
+    toggle->set_isOn(get_StoredOn());
+    Ref<OptionSwitch> self = this;
+    listener = BoolListener::FromLambda([self](bool on) { self->Store(on); });
+    toggle->get_onValueChanged()->AddCallback(listener);
+}
+
+void OptionSwitch::OnDestroy()
+{
+    if (listener && RederEngine::Object::OperatorBool(toggle))
+        toggle->get_onValueChanged()->RemoveCallback(listener);
+    listener = nullptr;
+}
+
+bool OptionSwitch::get_StoredOn()
+{
+    if (option == kSoundEffects)
+        return RederEngine::PlayerPrefs::GetInt(Str(GameDirector::kSecondVolumeKeyName), 100) != 0;
+    Ref<SharedOptions> shared = OptionStore::GetSharedOptions(OptionStore::get_Current());
+    return !shared || shared->get_ShowSubtitles();
+}
+
+void OptionSwitch::Store(bool on)
+{
+    if (on == get_StoredOn())
+        return;
+    if (option == kSoundEffects)
+    {
+        GameDirector::ToggleVolume(GameDirector::kSecondVolumeKeyName);
+        return;
+    }
+    Ref<OptionStore> store = OptionStore::get_Current();
+    Ref<SharedOptions> shared = OptionStore::GetSharedOptions(store);
+    if (!shared)
+        shared = New<SharedOptions>();
+    shared->flagA = on;
+    OptionStore::SetSharedOptions(store, shared);
+}
+
+REDER_CLASS_BEGIN(OptionSwitch, "", "OptionSwitch")
+    REDER_CONSTRUCTOR(void());
+    REDER_FIELD(toggle);
+    REDER_FIELD(option);
+    REDER_FIELD_ACCESS(listener, kFieldPrivate | kFieldNotSerialized);
+    REDER_METHOD(Awake);
+    REDER_METHOD(OnDestroy);
+    REDER_METHOD(get_StoredOn);
+    REDER_METHOD(Store);
+REDER_CLASS_END()
