@@ -1,4 +1,5 @@
 #include "engine/objects/TransformChangeDispatch.h"
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
@@ -90,25 +91,38 @@ void GatherJob(void* userData)
     state.kept[arguments.jobIndex] = kept;
 }
 
-// Fills a pre-sized output through an atomic cursor; reports past the bound are dropped.
+// Each job keeps its own reports; they are joined in job order, so the output follows the queue
+// and not the workers' timing. Reports past the bound are dropped.
 struct CollectState
 {
-    TransformAccess* accesses;
-    uint64_t* masks;
-    uint32_t bound;
-    std::atomic<uint32_t> cursor{0};
+    dynamic_array<TransformAccess> accesses[kMaxParallelForJobs];
+    dynamic_array<uint64_t> masks[kMaxParallelForJobs];
+
+    uint32_t Join(dynamic_array<TransformAccess>& outAccesses, dynamic_array<uint64_t>* outMasks, size_t bound) const
+    {
+        size_t at = 0;
+        for (int job = 0; job < kMaxParallelForJobs && at < bound; ++job)
+        {
+            const size_t fitting = std::min(accesses[job].size(), bound - at);
+            if (fitting == 0)
+                continue;
+            std::memcpy(outAccesses.data() + at, accesses[job].data(), sizeof(TransformAccess) * fitting);
+            if (outMasks != nullptr)
+                std::memcpy(outMasks->data() + at, masks[job].data(), sizeof(uint64_t) * fitting);
+            at += fitting;
+        }
+        outAccesses.resize_uninitialized(at);
+        if (outMasks != nullptr)
+            outMasks->resize_uninitialized(at);
+        return uint32_t(at);
+    }
 };
 
-void CollectChunk(void* userData, int, const TransformAccess* accesses, const uint64_t* masks, uint32_t count)
+void CollectChunk(void* userData, int job, const TransformAccess* accesses, const uint64_t* masks, uint32_t count)
 {
     CollectState& state = *static_cast<CollectState*>(userData);
-    uint32_t at = state.cursor.fetch_add(count);
-    if (at >= state.bound)
-        return;
-    uint32_t fitting = count < state.bound - at ? count : state.bound - at;
-    std::memcpy(state.accesses + at, accesses, sizeof(TransformAccess) * fitting);
-    if (state.masks != nullptr)
-        std::memcpy(state.masks + at, masks, sizeof(uint64_t) * fitting);
+    state.accesses[job].insert(state.accesses[job].end(), accesses, accesses + count);
+    state.masks[job].insert(state.masks[job].end(), masks, masks + count);
 }
 
 void CountChunk(void* userData, int, const TransformAccess*, const uint64_t*, uint32_t)
@@ -395,13 +409,8 @@ uint32_t TransformChangeDispatch::GetChangedTransforms(int32_t system, dynamic_a
     if (out.empty())
         return 0;
     CollectState state;
-    state.accesses = out.data();
-    state.masks = nullptr;
-    state.bound = uint32_t(out.size());
     GatherChanged(mask, CollectChunk, &state, nullptr);
-    uint32_t count = state.cursor.load() < state.bound ? state.cursor.load() : state.bound;
-    out.resize_uninitialized(count);
-    return count;
+    return state.Join(out, nullptr, out.size());
 }
 
 uint32_t TransformChangeDispatch::GetChangedTransformsAndMasks(uint64_t systemMask, dynamic_array<TransformAccess>& outAccesses,
@@ -413,14 +422,8 @@ uint32_t TransformChangeDispatch::GetChangedTransformsAndMasks(uint64_t systemMa
     if (bound == 0)
         return 0;
     CollectState state;
-    state.accesses = outAccesses.data();
-    state.masks = outMasks.data();
-    state.bound = uint32_t(bound);
     GatherChanged(systemMask, CollectChunk, &state, nullptr);
-    uint32_t count = state.cursor.load() < state.bound ? state.cursor.load() : state.bound;
-    outAccesses.resize_uninitialized(count);
-    outMasks.resize_uninitialized(count);
-    return count;
+    return state.Join(outAccesses, &outMasks, bound);
 }
 
 bool TransformChangeDispatch::AnyChanged(uint64_t systemMask)

@@ -5,12 +5,14 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
+#include "game/contraptions/Rope.h"
 #include "game/levels/LevelRuntime.h"
 
 void EffectTrace::LateUpdate()
 {
     ++updates;
     TraceBurst();
+    TraceRope();
     if (particles.Get() == nullptr || names.Get() == nullptr)
         return;
     const int32_t count = std::min(std::min(particles->get_Count(), names->get_Count()), 64);
@@ -39,13 +41,24 @@ void EffectTrace::TraceBurst()
         std::printf("level-trace F%d %s\n", updates, burstName->ToUtf8().c_str());
 }
 
+void EffectTrace::TraceRope()
+{
+    if (ropeSeen || !RederEngine::Object::OperatorBool(rope) || ropeName.Get() == nullptr || !rope->get_IsGrabbed())
+        return;
+    ropeSeen = true;
+    std::printf("level-trace F%d %s\n", updates, ropeName->ToUtf8().c_str());
+}
+
 REDER_CLASS_BEGIN(EffectTrace, "", "EffectTrace")
     REDER_FIELD(particles);
     REDER_FIELD(names);
     REDER_FIELD(runtime);
     REDER_FIELD(burstName);
+    REDER_FIELD(rope);
+    REDER_FIELD(ropeName);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(seen, kFieldPrivate);
     REDER_FIELD_ACCESS(burstSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(ropeSeen, kFieldPrivate);
     REDER_METHOD(LateUpdate);
 REDER_CLASS_END()

@@ -2,13 +2,15 @@
 // system it watches it prints "level-trace F<frame> <name>" the first frame the system has live
 // particles, frames counted as LevelTrace counts them, from the level's start; and it prints
 // "level-trace F<frame> <burstName>" the first frame a pooled effect that the game spawned under
-// the level runtime's root (a collected piece's burst) is playing.
+// the level runtime's root (a collected piece's burst) is playing, and
+// "level-trace F<frame> <ropeName>" the first frame a body holds the rope.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 class LevelRuntime;
+class Rope;
 
 class EffectTrace final : public RederEngine::MonoBehaviour
 {
@@ -21,12 +23,16 @@ class EffectTrace final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<System::String>> names;
     Ref<LevelRuntime> runtime;
     Ref<System::String> burstName;
+    Ref<Rope> rope;
+    Ref<System::String> ropeName;
 
 private:
     void TraceBurst();
+    void TraceRope();
 
     int32_t updates;
     bool burstSeen;
+    bool ropeSeen;
     // The systems that have printed their line, one bit each.
     int64_t seen;
 };

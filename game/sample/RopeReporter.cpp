@@ -24,8 +24,8 @@ void RopeReporter::Start()
     RopeKindDatabase::set_Instance(kinds);
     rope->Build();
     for (int32_t i = 0; i < rope->get_LinkCount(); ++i)
-        rope->GetLink(i)->transform->get_gameObject()->set_layer(kRopeLayer);
-    RederEngine::Physics2D::IgnoreLayerCollision(kRopeLayer, 0, true);
+        rope->GetLink(i)->transform->get_gameObject()->set_layer(linkLayer);
+    RederEngine::Physics2D::IgnoreLayerCollision(linkLayer, 0, true);
     rope->AttachStart(anchor->get_transform(), anchor, false, {0.0f, 0.0f});
     rope->Start();
 }
@@ -53,6 +53,7 @@ REDER_CLASS_BEGIN(RopeReporter, "", "RopeReporter")
     REDER_FIELD(rope);
     REDER_FIELD(anchor);
     REDER_FIELD(material);
+    REDER_FIELD(linkLayer);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

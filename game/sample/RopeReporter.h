@@ -14,14 +14,17 @@ class RopeReporter final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(RopeReporter, RederEngine::MonoBehaviour);
     static constexpr int32_t kReportEvery = 60;
-    // The rope's links meet nothing on the hero's layer (the level's own objects).
+    // The rope's links meet nothing on layer 0 (the level's own objects); by default they sit on
+    // a layer of their own, and a rope the hero climbs sits on the chain layer his taps look at.
     static constexpr int32_t kRopeLayer = 12;
 
+    void ctor() { linkLayer = kRopeLayer; }
     void Start();
     void Update();
 
     Ref<Rope> rope;
     Ref<RederEngine::Rigidbody2D> anchor;
     Ref<RederEngine::Material> material;
+    int32_t linkLayer;
     int32_t frame;
 };

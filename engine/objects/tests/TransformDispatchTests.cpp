@@ -234,3 +234,31 @@ TEST_F(TransformDispatchTest, GatheringRunsOnWorkerThreads)
     InitializeSynchronousJobQueues();
 }
 } // namespace
+
+namespace
+{
+// Systems that act on what they gather (a physics step recreating shapes and joints) must see the
+// same order every frame: the order the blocks were queued in, whatever the workers' timing.
+TEST_F(TransformDispatchTest, GatheringOnWorkersReportsInQueueOrderEveryTime)
+{
+    ShutdownJobQueues();
+    InitializeJobQueues();
+    {
+        ScopedChangeSystem positions("positions", kTransformChangePosition);
+        std::vector<Transform*> roots;
+        for (int i = 0; i < 64; ++i)
+        {
+            roots.push_back(&TransformOf(NewTestGameObject("root")));
+            positions.Interest(*roots.back());
+        }
+        for (int round = 0; round < 200; ++round)
+        {
+            for (Transform* root : roots)
+                root->SetLocalPosition(Vector3f(float(round + 1), 0, 0));
+            ASSERT_EQ(positions.Gather(), roots) << "round " << round;
+        }
+    }
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+}
+} // namespace

@@ -29,7 +29,9 @@
 #include "engine/player/FirstSceneLoad.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/splash/PlayerSplash.h"
+#include "engine/core/random/RandomState.h"
 #include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/bindings/ScriptingRandom.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "platform/linux/audio/LiveAudioOutput.h"
@@ -496,6 +498,19 @@ void SetUpCrashCapture()
 }
 } // namespace
 
+namespace
+{
+// The seed's words follow one another as the scripting generator's own seeding of lanes does.
+void SeedStepRunRandom(RandomState& state)
+{
+    constexpr uint32_t kStepRunSeed = 1;
+    state.x = kStepRunSeed;
+    state.y = state.x * 1812433253u + 1u;
+    state.z = state.y * 1812433253u + 1u;
+    state.w = state.z * 1812433253u + 1u;
+}
+} // namespace
+
 bool PlayerHost::Start()
 {
     // Every engine and managed clock reads the host's clock, so a fixed-step run is deterministic.
@@ -516,6 +531,10 @@ bool PlayerHost::Start()
     SetScriptedReachability(m_Options.reachability);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
     SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);
+    // The game's random choices (a creature's shots, a picked animation) start from one seed in a
+    // stepped run, so that it plays the same way every time; otherwise from the system's entropy.
+    if (m_Options.UsesFixedStep())
+        SeedStepRunRandom(GetScriptingRand());
     InstallPlayerFonts(m_Options);
     SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 

@@ -1,6 +1,8 @@
 // The world's look and effects: the sky behind every level, and the fifth level's effects and
 // pickup traced as they act on the hero's way to its end.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include "platform/linux/player/tests/WorldPlay.h"
@@ -9,9 +11,10 @@ class WorldEffectsTest : public WorldPlayTest
 {
 };
 
-// The whole play-through: in the fifth level the dust, the sparks, the gems with the burst the
-// first one leaves and the pickup each print their line once, and the hero, walked some forty
-// units from the start, reaches the end.
+// The whole play-through: in the fifth level the dust, the sparks, the gems with their burst,
+// the pickup and the rope's first hold each print their line once; the hero climbs the rope he
+// was tapped onto, high above the ground at the rope's foot, and, walked on some forty units from
+// the start, reaches the end.
 TEST_F(WorldEffectsTest, TheFifthLevelTracesItsEffectsOnTheWayToItsEnd)
 {
     const ProcessResult played = Play("effects", 100000);
@@ -19,7 +22,16 @@ TEST_F(WorldEffectsTest, TheFifthLevelTracesItsEffectsOnTheWayToItsEnd)
     EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
     const std::string level = LevelSpan(played.out, 4);
     ASSERT_FALSE(level.empty()) << played.out;
-    for (const char* family : {"dust", "sparks", "collectible", "burst", "pickup 0"})
+    float highest = 0.0f;
+    for (const std::string& line : Lines(level, {"hero at "}))
+    {
+        int frame = 0;
+        float x = 0.0f, y = 0.0f;
+        if (std::sscanf(line.c_str(), "hero at %d %f %f", &frame, &x, &y) == 3 && std::fabs(x - 14.0f) < 2.0f)
+            highest = std::max(highest, y);
+    }
+    EXPECT_GT(highest, 1.5f) << "standing, he is at 0.5\n" << level;
+    for (const char* family : {"dust", "sparks", "collectible", "burst", "pickup 0", "climb"})
     {
         const std::vector<std::string> lines = Lines(level, {"level-trace "});
         const std::regex line("level-trace F[0-9]+ " + std::string(family));
