@@ -110,24 +110,20 @@ std::string WorldPlayTest::CutInput(const std::string& marker, int after)
 
 std::string WorldPlayTest::StartInput(const std::string& name, const std::string& more)
 {
+    // The first map's block opens with the panel's two touch lines.
     const std::string text = ReadFile(s_Input);
-    const std::string marker = "\n# Map 0";
-    size_t at = text.find(marker);
-    EXPECT_NE(at, std::string::npos) << marker;
-    // The marker's comment, then the panel's two touch lines.
-    size_t end = at + marker.size();
-    for (int lines = 0; lines < 2 && end != std::string::npos;)
-    {
-        end = text.find('\n', end + 1);
-        if (end != std::string::npos && text.compare(end + 1, 2, "@+") == 0)
+    const size_t at = text.find("\n# Map 0");
+    EXPECT_NE(at, std::string::npos);
+    std::istringstream block(at == std::string::npos ? std::string() : text.substr(at));
+    std::string panel;
+    int touches = 0;
+    for (std::string line; touches < 2 && std::getline(block, line);)
+        if (line.compare(0, 2, "@+") == 0)
         {
-            ++lines;
-            end = text.find('\n', end + 1) - 1;
+            panel += line + "\n";
+            ++touches;
         }
-    }
-    const std::string path = s_Root + "/" + name + ".input";
-    std::ofstream(path) << text.substr(0, end == std::string::npos ? std::string::npos : end + 1) << "\n" << more;
-    return path;
+    return TitleInput(name, panel + more);
 }
 
 std::string WorldPlayTest::TitleInput(const std::string& name, const std::string& more)
