@@ -2,7 +2,7 @@
 // level and back, and prints each screen as it shows ("menu F title", "menu F map W L M", ...,
 // F being the player's frame). The screens, the level flow and the hero's control are the game's
 // own: the director runs its own start-up (its stores, game speed and mode component); its screen
-// root (`MapMenu`) opens the scene's map, plays the level the map's panel asks for (the director
+// root (`MapMenu`) opens the map, plays the level the map's panel asks for (the director
 // loads the map's level prefab behind the screen transition and shows the UI manager over it),
 // the touch control walks the hero on taps, the director stores the finished map's record, shows
 // its results and, on the results window's button, unloads the level and shows the map again. The
