@@ -6,13 +6,11 @@
 #include "api/core/Camera.h"
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
-#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
-#include "game/framework/kinds/ObjectKindTable.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/HealthMeter.h"
@@ -56,18 +54,6 @@ void MixCharacter(uint64_t& hash, const Ref<Character>& character)
 
 void LevelReporter::Start()
 {
-    // The project's layer settings: the hero proxy's layer meets only itself (the camera areas).
-    for (int32_t layer = 0; layer < 32; ++layer)
-        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
-    Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
-    const int32_t count = std::max(heroKind, creatureDamageKind) + 1;
-    for (int32_t i = 0; i < count; ++i)
-        kinds->AddKind();
-    Ref<System::Array<int32_t>> related = System::Array<int32_t>::New(1);
-    (*related)[0] = creatureDamageKind;
-    kinds->kinds->get_Item(heroKind)->relatedKinds = related;
-    ObjectKindTable::set_Instance(kinds);
-
     runtime->heroHit = HeroHitHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnHeroHit);
     runtime->ended = LevelEndHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded);
     runtime->levelFailed = LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnFailed);
@@ -151,8 +137,6 @@ void LevelReporter::OnFailed(int32_t kind)
 REDER_CLASS_BEGIN(LevelReporter, "", "LevelReporter")
     REDER_FIELD(runtime);
     REDER_FIELD(creature);
-    REDER_FIELD(heroKind);
-    REDER_FIELD(creatureDamageKind);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
     REDER_FIELD_ACCESS(lastHeroState, kFieldPrivate);
     REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);

@@ -1,8 +1,7 @@
 // LevelReporter: plays the first level headless and says what happens. Standing in for the
 // director's start-up (whose stores and configuration the sample bundle does not carry), it
-// keeps the hero proxy's layer out of the level's collisions but the camera areas', relates the creature's damage kind
-// to the hero, starts the scene's level runtime, and passes
-// the keys to it as hero commands each frame. It prints each change of the hero's state, the
+// starts the scene's level runtime and passes the keys to it as hero commands each frame; the
+// layer matrix and the kind table are the description's. It prints each change of the hero's state, the
 // hero's hit and the level's end as they happen, and every 60 frames the hero's centre in the
 // frame's pixels and a hash of both characters' state. Every 10 frames it prints the camera's
 // local position and half view height at plane 0, and each change of the camera director's zone.
@@ -32,8 +31,6 @@ class LevelReporter final : public RederEngine::MonoBehaviour
 
     Ref<LevelRuntime> runtime;
     Ref<Character> creature;
-    int32_t heroKind;
-    int32_t creatureDamageKind;
     int32_t frame;
     Ref<CharacterState> lastHeroState;
     float lastSteering;

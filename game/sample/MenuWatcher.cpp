@@ -5,14 +5,12 @@
 #include <string>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
-#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
-#include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/TitleScreen.h"
@@ -28,26 +26,15 @@ void MenuWatcher::Start()
 {
     trace = ScreenTrace::kStart;
     uiState = UIManager::kClosed;
-    address = New<LevelAddress>(0, 0, 0);
-    // The project's layer settings: the hero proxy's layer meets only itself.
-    for (int32_t layer = 0; layer < 32; ++layer)
-        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
-
-    // The director ran its own start-up as the scene started (its object comes first); its
-    // stores, opened without files or cloud, are loaded by now.
+    // The director ran its own start-up as the scene started (its object comes first) and took
+    // the title's hand-over; its stores, opened without files or cloud, are loaded by now.
     director = GameDirector::get_Instance();
     records = director->levelRecords;
     // The director's screen root, whose UI manager shows over the level and whose results host
     // shows the level's results.
     ui = Cast<UIManager>(director->screenRoot->uiManager);
     results = director->screenRoot->resultsHost;
-    // The scene's map is the one the screen root's map screen opens.
-    Cast<MapScreenHost>(director->screenRoot->mapScreen)->map = map;
-
-    Ref<MenuWatcher> self = this;
-    title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
-    map->progress = records;
-    map->statistics = director->valueStore;
+    mapScreen = Cast<MapScreenHost>(director->screenRoot->mapScreen);
 }
 
 void MenuWatcher::Update()
@@ -62,13 +49,16 @@ void MenuWatcher::PollScreens()
         screen = 1;
         ScreenTrace::Show(trace, "title");
     }
-    if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
+    // The map screen opens its map the first time it shows.
+    map = mapScreen->map;
+    if (screen < 7 && Object::OperatorBool(map) && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
     {
         if (screen != 2 && screen != 3)
         {
             // Back from the results: the way back ends the run.
             const bool back = screen == 6;
             screen = 2;
+            address = map->address;
             ScreenTrace::Show(trace, "map " + ScreenTrace::AddressText(address));
             if (back)
             {
@@ -108,14 +98,6 @@ void MenuWatcher::PollScreens()
     }
 }
 
-void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
-{
-    title->get_gameObject()->SetActive(false);
-    Ref<MapMenu> screens = director->screenRoot;
-    Cast<MapScreenHost>(screens->mapScreen)->PointAt(address, MapEntryRequest::kMapPointFlag);
-    screens->ShowScreen(screens->mapScreen);
-}
-
 void MenuWatcher::ShowEnd()
 {
     Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(records->GetOrAddRecord(address)->ToBson());
@@ -126,8 +108,9 @@ void MenuWatcher::ShowEnd()
 
 REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD(title);
-    REDER_FIELD(map);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
+    REDER_FIELD_ACCESS(mapScreen, kFieldPrivate);
+    REDER_FIELD_ACCESS(map, kFieldPrivate);
     REDER_FIELD_ACCESS(records, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD_ACCESS(ui, kFieldPrivate);
@@ -137,5 +120,4 @@ REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
-    REDER_METHOD(OnTitleContinue);
 REDER_CLASS_END()

@@ -2,21 +2,20 @@
 // level and back, and prints each screen as it shows ("menu F title", "menu F map W L M", ...,
 // F being the player's frame). The screens, the level flow and the hero's control are the game's
 // own: the director runs its own start-up (its stores, game speed and mode component); its screen
-// root (`MapMenu`) opens the scene's map, plays the level the map's panel asks for (the director
+// root (`MapMenu`) opens the map, plays the level the map's panel asks for (the director
 // loads the map's level prefab behind the screen transition and shows the UI manager over it),
 // the touch control walks the hero on taps, the director stores the finished map's record, shows
-// its results and, on the results window's button, unloads the level and shows the map again.
-// Standing in for the title's hand-over, it shows the map screen when the title continues. The
-// last line hashes the map's stored record and the screen trace.
+// its results and, on the results window's button, unloads the level and shows the map again. The
+// director takes the title's hand-over and its map screen opens the content's map prefab; this
+// only looks at the director's screens. The last line hashes the map's stored record and the
+// screen trace.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
 class GameDirector;
 class LevelAddress;
-class LevelDatabase;
-class LevelRuntime;
+class MapScreenHost;
 class MapSession;
-class OutroFunction;
 class ProgressStore;
 class ResultsHost;
 class TitleScreen;
@@ -28,10 +27,8 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
 
     void Start();
     void Update();
-    void OnTitleContinue(Ref<OutroFunction> outro);
 
     Ref<TitleScreen> title;
-    Ref<MapSession> map;
 
 private:
     void PollScreens();
@@ -40,6 +37,8 @@ private:
     void ShowEnd();
 
     Ref<GameDirector> director;
+    Ref<MapScreenHost> mapScreen;
+    Ref<MapSession> map;
     Ref<ProgressStore> records;
     Ref<LevelAddress> address;
     Ref<UIManager> ui;

@@ -23,15 +23,14 @@ int32_t VertexCount(Ref<RederEngine::Mesh> mesh)
 }
 } // namespace
 
-void ShapeReporter::Start()
-{
-    shape->Rebuild();
-    Ref<RederEngine::Mesh> edge = shape->get_EdgeMesh(), fill = shape->get_FillMesh();
-    std::printf("shape %d vertices %d triangles %d\n", frame, VertexCount(edge) + VertexCount(fill), TriangleCount(edge) + TriangleCount(fill));
-}
-
 void ShapeReporter::Update()
 {
+    // The shape builds itself as it starts, before the first frame's updates.
+    if (frame == 0)
+    {
+        Ref<RederEngine::Mesh> edge = shape->get_EdgeMesh(), fill = shape->get_FillMesh();
+        std::printf("shape %d vertices %d triangles %d\n", frame, VertexCount(edge) + VertexCount(fill), TriangleCount(edge) + TriangleCount(fill));
+    }
     ++frame;
     if (frame % kReportEvery != 0 || shape->get_PointCount() == 0)
         return;
@@ -51,6 +50,5 @@ void ShapeReporter::Update()
 REDER_CLASS_BEGIN(ShapeReporter, "", "ShapeReporter")
     REDER_FIELD(shape);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
-    REDER_METHOD(Start);
     REDER_METHOD(Update);
 REDER_CLASS_END()
