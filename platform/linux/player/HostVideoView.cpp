@@ -31,6 +31,8 @@ namespace
 {
 // Hidden and never saved.
 constexpr uint32_t kVideoViewHideFlags = 61;
+// The title of the text skip button: the platform button's default size.
+constexpr float kSkipTitlePoints = 15.0f;
 constexpr uint32_t kVideoViewQuadChannels = (1u << 0) | (1u << 3) | (1u << 4);   // position, colour, UV 0
 
 Material* MakeVideoViewMaterial(const char* shaderName)
@@ -138,6 +140,7 @@ void HostVideoView::Draw(const FullScreenVideoShownView& view, int32_t widthPixe
     DrawPicture(view, w, h);
     if (!view.subtitle.empty())
         DrawSubtitle(view, w, h, scale);
+    DrawSkipButton(view, h, scale);
 }
 
 void HostVideoView::DrawPicture(const FullScreenVideoShownView& view, float width, float height)
@@ -202,53 +205,74 @@ bool HostVideoView::PrepareFont()
 
 void HostVideoView::DrawSubtitle(const FullScreenVideoShownView& view, float width, float height, float scale)
 {
+    if (!PrepareText())
+        return;
+    // The box in y-up pixels, from its view frame (points from the top left).
+    const float* frame = view.subtitleBox;
+    const Rectf box(frame[0] * scale, height - (frame[1] + frame[3]) * scale, frame[2] * scale, frame[3] * scale);
+    // The band: clear at both ends, black at 0.6 in the middle.
+    const ColorRGBAf clear(0, 0, 0, 0), dark(0, 0, 0, 0.6f);
+    const Rectf half(box.x, box.y, box.width * 0.5f, box.height);
+    DrawFlat(half, clear, dark);
+    DrawFlat(Rectf(box.x + half.width, box.y, half.width, box.height), dark, clear);
+    // The label's shadow: black at 0.9, one point down and to the right, under the white text.
+    const float size = view.subtitleFontSize * scale;
+    DrawText(view.subtitle, box, size, width, ColorRGBAf(0, 0, 0, 0.9f), scale);
+    DrawText(view.subtitle, box, size, width, ColorRGBAf(1, 1, 1, 1), 0.0f);
+}
+
+void HostVideoView::DrawSkipButton(const FullScreenVideoShownView& view, float height, float scale)
+{
+    if (view.skipAlpha <= 0.0f || !PrepareText())
+        return;
+    const float* frame = view.skipFrame;
+    const Rectf button(frame[0] * scale, height - (frame[1] + frame[3]) * scale, frame[2] * scale, frame[3] * scale);
+    // A white button with its black title, both at the button's alpha.
+    const ColorRGBAf white(1, 1, 1, view.skipAlpha);
+    DrawFlat(button, white, white);
+    if (!view.skipTitle.empty())
+        DrawText(view.skipTitle, button, kSkipTitlePoints * scale, button.width, ColorRGBAf(0, 0, 0, view.skipAlpha), 0.0f);
+}
+
+bool HostVideoView::PrepareText()
+{
     if (m_TextMaterial == nullptr)
         m_TextMaterial = MakeVideoViewMaterial("GUI/Text Shader");
-    if (m_TextMaterial == nullptr || !PrepareFont())
-        return;
-    GfxDevice& device = *GetGfxDevice();
-    ShaderPassContext& context = *GetGlobalShaderPassContext();
-    const int32_t mainTex = GetShaderPropertyID("_MainTex");
-    // The box in y-up pixels, from its view frame (points from the top left).
-    const Rectf box(view.subtitleBox[0] * scale, height - (view.subtitleBox[1] + view.subtitleBox[3]) * scale, view.subtitleBox[2] * scale,
-                    view.subtitleBox[3] * scale);
+    return m_TextMaterial != nullptr && PrepareFont();
+}
 
-    // The band: clear at both ends, black at 0.6 in the middle.
-    m_TextMaterial->SetTexture(mainTex, GetWhiteTexture());
-    if (m_TextMaterial->SetPass(0, context) != -1)
-    {
-        const ColorRGBAf clear(0, 0, 0, 0), dark(0, 0, 0, 0.6f);
-        const Rectf half(box.x, box.y, box.width * 0.5f, box.height);
-        VideoViewQuad(device, half, Rectf(0, 0, 1, 1), clear, dark);
-        VideoViewQuad(device, Rectf(box.x + half.width, box.y, half.width, box.height), Rectf(0, 0, 1, 1), dark, clear);
-    }
+void HostVideoView::DrawFlat(const Rectf& rect, const ColorRGBAf& left, const ColorRGBAf& right)
+{
+    m_TextMaterial->SetTexture(GetShaderPropertyID("_MainTex"), GetWhiteTexture());
+    if (m_TextMaterial->SetPass(0, *GetGlobalShaderPassContext()) != -1)
+        VideoViewQuad(*GetGfxDevice(), rect, Rectf(0, 0, 1, 1), left, right);
+}
 
+void HostVideoView::DrawText(const std::string& text, const Rectf& box, float sizePixels, float wrapWidth, const ColorRGBAf& color, float offset)
+{
     TextRendering::TextLayoutSettings settings;
-    settings.size = int32_t(view.subtitleFontSize * scale + 0.5f);
-    settings.boxWidth = width;
+    settings.size = int32_t(sizePixels + 0.5f);
+    settings.boxWidth = wrapWidth;
     settings.richText = false;
     settings.horizontalAlignment = 1;
     std::vector<TextRendering::GlyphVertex> vertices;
-    TextRendering::TextLayoutPass layout(TextRendering::Utf8ToUtf16(view.subtitle), m_Font.get(), settings, vertices);
+    TextRendering::TextLayoutPass layout(TextRendering::Utf8ToUtf16(text), m_Font.get(), settings, vertices);
     layout.LayoutAndGroup();
     m_GlyphTexture->Commit();
     const TextRendering::TextBounds bounds = layout.GetBounds();
     // The layout runs y down from its first line; its bounds' centre goes to the box's centre.
-    const float originX = box.x + box.width * 0.5f - (bounds.x + bounds.width * 0.5f);
-    const float originY = box.y + box.height * 0.5f + (bounds.top + bounds.height * 0.5f);
-    m_TextMaterial->SetTexture(mainTex, m_Glyphs);
-    if (m_TextMaterial->SetPass(0, context) == -1)
+    const float originX = box.x + box.width * 0.5f - (bounds.x + bounds.width * 0.5f) + offset;
+    const float originY = box.y + box.height * 0.5f + (bounds.top + bounds.height * 0.5f) - offset;
+    m_TextMaterial->SetTexture(GetShaderPropertyID("_MainTex"), m_Glyphs);
+    if (m_TextMaterial->SetPass(0, *GetGlobalShaderPassContext()) == -1)
         return;
-    // The label's shadow: black at 0.9, one point down and to the right, under the white text.
-    for (const auto& [offset, color] : {std::pair{scale, ColorRGBAf(0, 0, 0, 0.9f)}, std::pair{0.0f, ColorRGBAf(1, 1, 1, 1)}})
+    GfxDevice& device = *GetGfxDevice();
+    device.ImmediateBegin(kPrimitiveQuads, kVideoViewQuadChannels);
+    device.ImmediateColor(color.r, color.g, color.b, color.a);
+    for (const TextRendering::GlyphVertex& vertex : vertices)
     {
-        device.ImmediateBegin(kPrimitiveQuads, kVideoViewQuadChannels);
-        device.ImmediateColor(color.r, color.g, color.b, color.a);
-        for (const TextRendering::GlyphVertex& vertex : vertices)
-        {
-            device.ImmediateTexCoordAll(vertex.u, vertex.v, 0.0f);
-            device.ImmediateVertex(originX + vertex.x + offset, originY - vertex.y - offset, 0.0f);
-        }
-        device.ImmediateEnd();
+        device.ImmediateTexCoordAll(vertex.u, vertex.v, 0.0f);
+        device.ImmediateVertex(originX + vertex.x, originY - vertex.y, 0.0f);
     }
+    device.ImmediateEnd();
 }

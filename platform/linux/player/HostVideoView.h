@@ -2,13 +2,14 @@
 // player view lies over the engine's view and draws the video itself; here, while it is on the
 // screen, the host draws it on the graphics device: the background colour, the clip's current
 // picture placed by the view's gravity, and the subtitle line due at the player's time as bold
-// white text with a shadow on the subtitle box's darkened band. Main thread, inside the display's
-// frame context.
+// white text with a shadow on the subtitle box's darkened band, and the skip button while a touch
+// shows it. Main thread, inside the display's frame context.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "engine/core/math/Color.h"
 #include "engine/core/math/Rect.h"
 
 class Material;
@@ -44,7 +45,14 @@ public:
 private:
     void DrawPicture(const FullScreenVideoShownView& view, float width, float height);
     void DrawSubtitle(const FullScreenVideoShownView& view, float width, float height, float scale);
+    void DrawSkipButton(const FullScreenVideoShownView& view, float height, float scale);
+    bool PrepareText();
     bool PrepareFont();
+    // A quad of the white texture in a colour running from its left edge to its right.
+    void DrawFlat(const Rectf& rect, const ColorRGBAf& left, const ColorRGBAf& right);
+    // The text's lines centred on the box (y-up pixels), wrapped at the width, moved right and
+    // down by the offset.
+    void DrawText(const std::string& text, const Rectf& box, float sizePixels, float wrapWidth, const ColorRGBAf& color, float offset);
 
     Texture2D* m_Picture = nullptr;
     Texture2D* m_Glyphs = nullptr;
@@ -52,6 +60,5 @@ private:
     Material* m_TextMaterial = nullptr;
     std::unique_ptr<TextRendering::Texture2DGlyphTexture> m_GlyphTexture;
     std::unique_ptr<TextRendering::FontImpl> m_Font;
-    const void* m_Uploaded = nullptr;   // the pixel buffer the picture holds
     bool m_FontFailed = false;
 };

@@ -33,6 +33,11 @@ struct FullScreenVideoShownView
     std::string subtitle;
     float subtitleBox[4] = {0, 0, 0, 0};   // left, top, width, height
     float subtitleFontSize = 18;
+    // The skip button a touch reveals: its title ("Skip"; empty for an image button), its frame
+    // in view points from the top left and its alpha now (0: not shown).
+    std::string skipTitle;
+    float skipFrame[4] = {0, 0, 0, 0};
+    float skipAlpha = 0;
 };
 // False while the plug-in's player view is not on the screen. The player lives until the next
 // turn of the main run loop.

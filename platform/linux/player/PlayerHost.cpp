@@ -734,12 +734,28 @@ void PlayerHost::RunFrame()
         m_Summary.startupSeconds = double(end - m_CreatedNanoseconds) * 1e-9;
 }
 
+namespace
+{
+// The handheld call's full-screen movie: its picture over its background colour.
+bool HandheldMovieShown(FullScreenVideoShownView& view)
+{
+    std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie();
+    const AVPlayerViewController* controller = movie != nullptr ? movie->videoViewController() : nullptr;
+    if (controller == nullptr || !controller->presented || controller->dismissed || movie->videoPlayer() == nullptr)
+        return false;
+    view.player = movie->videoPlayer();
+    view.gravity = controller->videoGravity;
+    std::copy(controller->backgroundColor, controller->backgroundColor + 4, view.backgroundColor);
+    return true;
+}
+} // namespace
+
 void PlayerHost::PresentHeldVideoFrame()
 {
     FullScreenVideoShownView view;
     GfxDevice* device = GetGfxDevice();
     if (m_VideoView == nullptr || device == nullptr || !RederIsPaused() || m_Controller->IsInactive() || !m_Controller->HasDisplayLink() ||
-        !FullScreenVideoShown(view))
+        !(FullScreenVideoShown(view) || HandheldMovieShown(view)))
         return;
     const ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
