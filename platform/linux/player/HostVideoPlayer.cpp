@@ -172,9 +172,11 @@ float HostVideoPlayer::durationSeconds() const
 
 void HostVideoPlayer::playVideoPlayer()
 {
-    // A stream's pictures cannot be read: its view shows none.
-    if (m_PlayerReady && m_Asset->isFileURL() && !prepareReader(false))
-        return;
+    // A stream's pictures, or a file's the reader cannot take, are not read: its view shows none
+    // and the video still plays.
+    std::string error;
+    if (m_PlayerReady && m_Asset->isFileURL() && openReader(error))
+        cleanupCVTextureCache();
     play(false);
 }
 
@@ -243,35 +245,38 @@ bool HostVideoPlayer::prepareReader(bool textureCache)
 {
     if (!m_PlayerReady)
         return false;
-    cleanupAssetReader();
-    if (!m_Asset->isFileURL())
-    {
-        reportError("non-file url. no video to texture.", "prepareReader");
-        return false;
-    }
     std::string error;
-    m_Reader = AVAssetReader::assetReaderWithAsset(m_Asset, &error);
-    if (m_Reader == nullptr)
+    if (!openReader(error))
     {
         reportError(error, "prepareReader");
-        return false;
-    }
-    m_Reader->setTimeRange(kCMTimeZero, m_Duration);
-    if (!m_Reader->canAddOutput(kCVPixelFormatType_32BGRA))
-    {
-        reportError("canAddOutput returned false", "prepareReader");
-        return false;
-    }
-    m_Reader->addOutput(kCVPixelFormatType_32BGRA);
-    if (!m_Reader->startReading())
-    {
-        reportError("The reader could not start", "prepareReader");
         return false;
     }
     cleanupCVTextureCache();
     if (textureCache)
         CMVideoSampling_Init(&m_VideoSampling);
     return true;
+}
+
+bool HostVideoPlayer::openReader(std::string& error)
+{
+    cleanupAssetReader();
+    if (!m_Asset->isFileURL())
+    {
+        error = "non-file url. no video to texture.";
+        return false;
+    }
+    m_Reader = AVAssetReader::assetReaderWithAsset(m_Asset, &error);
+    if (m_Reader == nullptr)
+        return false;
+    m_Reader->setTimeRange(kCMTimeZero, m_Duration);
+    if (!m_Reader->canAddOutput(kCVPixelFormatType_32BGRA))
+        error = "canAddOutput returned false";
+    else if (m_Reader->addOutput(kCVPixelFormatType_32BGRA); !m_Reader->startReading())
+        error = "The reader could not start";
+    else
+        return true;
+    m_Reader.reset();
+    return false;
 }
 
 uintptr_t HostVideoPlayer::curFrameTexture()

@@ -81,6 +81,8 @@ private:
     void becomeReadyIfBoth();
     bool play(bool toTexture);
     bool prepareReader(bool textureCache);
+    // A new reader of the asset's pictures; false with the reason when it cannot read them.
+    bool openReader(std::string& error);
     // Reads on to the picture for the player's current time; true when it is a new one.
     bool advanceToPlayerTime();
     void reportError(const std::string& text, const char* category);
