@@ -14,6 +14,7 @@
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/MessageDialog.h"
+#include "game/levels/elements/map/IntroVideo.h"
 #include "game/platform/SocialService.h"
 
 namespace
@@ -91,7 +92,9 @@ void WorldVideo::CheckComplete()
     Ref<WorldVideo> self = this;
     playing = true;
     // Control mode 2: the player skips by touch (a touch shows the skip button, a tap on it skips).
-    FullScreenVideoBinding::Play(videoFile, kControlMode, scaling, subtitles ? subtitles : System::String::get_Empty(), folder,
+    // The player's options may turn the subtitles off.
+    Ref<System::String> shown = IntroVideo::SubtitleLanguage(subtitles ? subtitles : System::String::get_Empty());
+    FullScreenVideoBinding::Play(videoFile, kControlMode, scaling, shown, folder,
                                  System::Action::FromLambda([self] { self->Ended(); }),
                                  System::Action::FromLambda([] { PostOnCamera(LevelDatabase::VideoStartSound); }), nullptr,
                                  {0.0f, 0.0f, 0.0f, 1.0f}, false);

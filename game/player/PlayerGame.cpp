@@ -1,4 +1,5 @@
 #include "platform/linux/player/PlayerGame.h"
+#include <algorithm>
 #include <cstdio>
 #include "game/audio/SoundKit.h"
 #include "game/input/TouchInputManager.h"
@@ -41,4 +42,32 @@ void FullScreenVideoTouchBegan(float x, float y)
 {
     if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
         video->touchAt(x, y);
+}
+
+bool FullScreenVideoShown(FullScreenVideoShownView& view)
+{
+    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+    const AVPlayerViewController* controller = video ? video->videoViewController() : nullptr;
+    if (controller == nullptr || !controller->presented || controller->dismissed || video->videoPlayer() == nullptr)
+        return false;
+    view.player = video->videoPlayer();
+    view.gravity = controller->videoGravity;
+    std::copy(controller->backgroundColor, controller->backgroundColor + 4, view.backgroundColor);
+    // The renderer's step: the line due at the player's time, and the box fitted to it.
+    view.subtitle = video->subtitleText();
+    const FullScreenVideoHost host = GetFullScreenVideoHost();
+    if (const ZintraVideoSkipButton* skip = video->skipButton(); skip != nullptr && !skip->hidden)
+    {
+        const ZintraVideoSkipButton::Frame frame = skip->layout(host.rootWidth, host.rootHeight);
+        view.skipTitle = skip->textButton ? skip->title : std::string();
+        view.skipFrame[0] = frame.left, view.skipFrame[1] = frame.top, view.skipFrame[2] = frame.width, view.skipFrame[3] = frame.height;
+        view.skipAlpha = float(skip->alphaAt(host.nowSeconds ? host.nowSeconds() : 0.0));
+    }
+    if (const ZintraVideoSubtitleParent* box = video->subtitleBox(); box != nullptr && !view.subtitle.empty())
+    {
+        const ZintraRect frame = box->Frame(host.rootWidth, host.rootHeight);
+        view.subtitleBox[0] = frame.left, view.subtitleBox[1] = frame.top, view.subtitleBox[2] = frame.width, view.subtitleBox[3] = frame.height;
+        view.subtitleFontSize = box->label.fontSize;
+    }
+    return true;
 }

@@ -78,6 +78,7 @@ public:
     void touchAt(float x, float y);
 
     const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
+    FullScreenVideoHostPlayer* videoPlayer() const { return m_Player.get(); }
     const ZintraVideoSkipButton* skipButton() const { return m_SkipButton.get(); }
     bool hasSubtitles() const { return m_Subtitles.has_value(); }
     const ZintraContentView* contentView() const { return m_ContentView.get(); }

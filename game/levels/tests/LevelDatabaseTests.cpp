@@ -20,6 +20,9 @@
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/SharedOptions.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 
 namespace
@@ -326,6 +329,33 @@ TEST_F(WorldVideoTest, AWorldsVideoPlaysWithItsSubtitlesWithoutControlsAndIsSkip
     EXPECT_TRUE(shown->hasSubtitles());
     shown->finish();
     SetFullScreenVideoHost({});
+}
+
+// With the player's options turning subtitles off the plug-in gets no subtitle file.
+TEST_F(WorldVideoTest, TheOptionsTurningSubtitlesOffLeaveThePlugInWithout)
+{
+    const std::string subtitles = testing::TempDir() + "world-video-off.en.srt";
+    std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
+    selector->subtitles = Str(subtitles.c_str());
+    Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("director"));
+    owner->SetActive(false);
+    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+    StaticsOf<GameDirector>().Instance = director;
+    director->optionStore = OptionStore::get_Current();
+    Ref<SharedOptions> options = OptionStore::GetSharedOptions(director->optionStore);
+    options->flagA = false;
+    OptionStore::SetSharedOptions(director->optionStore, options);
+    FullScreenVideoHost host;
+    host.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new WaitingVideoPlayer()); };
+    SetFullScreenVideoHost(host);
+    database->PlayVideo(selector, Str("intro"), done);
+    std::shared_ptr<ZintraFullScreenVideo> shown = ZintraFullScreenVideo::current();
+    ASSERT_NE(shown, nullptr);
+    WaitingVideoPlayer::last->onPlayerReady();
+    EXPECT_FALSE(shown->hasSubtitles());
+    shown->finish();
+    SetFullScreenVideoHost({});
+    StaticsOf<GameDirector>().Instance = nullptr;
 }
 
 TEST_F(WorldVideoTest, TheLoadsMayArriveInEitherOrderAndAMissingFileShowsNothing)

@@ -32,7 +32,9 @@ const char kUsage[] =
     "  --language TAG               the system language, e.g. en-GB (default: from LANG)\n"
     "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
     "  --dump-frames-at F1,F2,...   with --dump-frames: write only these frames (counted from 1\n"
-    "                               as the files are); the others are not read back\n"
+    "                               as the files are); the others are not read back. F+K is\n"
+    "                               the K-th frame shown while the game's frames stand still\n"
+    "                               after frame F (a full-screen video over the paused game)\n"
     "  --audio-out FILE             write the audio mix to FILE as a 16-bit WAV file\n"
     "  --audio alsa|none            live sound output through ALSA, or none (default: alsa\n"
     "                               with --window, none headless)\n"
@@ -71,17 +73,26 @@ bool ParseNumber(const std::string& text, int64_t minimum, int64_t maximum, int6
 }
 
 // "F1,F2,...": whole frame numbers from 1.
-bool ParseFrameList(const std::string& text, std::vector<uint32_t>& frames)
+// "F" is a frame; "F+K" the K-th frame held after frame F.
+bool ParseFrameList(const std::string& text, std::vector<uint32_t>& frames, std::vector<std::pair<uint32_t, uint32_t>>& held)
 {
     frames.clear();
+    held.clear();
     size_t start = 0;
     while (start <= text.size())
     {
         const size_t comma = std::min(text.find(',', start), text.size());
-        int64_t frame = 0;
-        if (!ParseNumber(text.substr(start, comma - start), 1, UINT32_MAX, frame))
+        const std::string entry = text.substr(start, comma - start);
+        const size_t plus = entry.find('+');
+        int64_t frame = 0, after = 0;
+        if (!ParseNumber(entry.substr(0, plus), 1, UINT32_MAX, frame))
             return false;
-        frames.push_back(uint32_t(frame));
+        if (plus == std::string::npos)
+            frames.push_back(uint32_t(frame));
+        else if (ParseNumber(entry.substr(plus + 1), 1, UINT32_MAX, after))
+            held.emplace_back(uint32_t(frame), uint32_t(after));
+        else
+            return false;
         start = comma + 1;
     }
     return true;
@@ -304,7 +315,7 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
         }
         else if (name == "--dump-frames-at")
         {
-            if (!ParseFrameList(value, options.dumpFramesAt))
+            if (!ParseFrameList(value, options.dumpFramesAt, options.dumpHeldFramesAt))
             {
                 error = "--dump-frames-at expects frame numbers from 1 separated by commas, got '" + value + "'";
                 return HostOptionsResult::Error;
@@ -333,7 +344,7 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
         }
     }
 
-    if (!options.dumpFramesAt.empty() && options.dumpFramesPath.empty())
+    if ((!options.dumpFramesAt.empty() || !options.dumpHeldFramesAt.empty()) && options.dumpFramesPath.empty())
     {
         error = "--dump-frames-at needs --dump-frames DIR";
         return HostOptionsResult::Error;

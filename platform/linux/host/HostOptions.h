@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "platform/linux/net/NetSettings.h"
 
@@ -28,6 +29,8 @@ struct HostOptions
     std::string scriptPath;                 // scripted input; empty: none
     std::string dumpFramesPath;             // empty: frames are not written
     std::vector<uint32_t> dumpFramesAt;     // the frames --dump-frames writes; empty: every one
+    // F+K entries of --dump-frames-at: the K-th frame held after frame F.
+    std::vector<std::pair<uint32_t, uint32_t>> dumpHeldFramesAt;
     std::string audioOutPath;               // the mix as a WAV file; empty: not written
     std::string audio;                      // live output: "alsa" or "none"; empty: the default
     std::string audioDevice = "default";    // the ALSA device of the live output

@@ -56,7 +56,8 @@ bool WriteFramePNG(const std::string& path, const uint8_t* rgba, uint32_t width,
     return true;
 }
 
-FrameDump::FrameDump(std::string folder, std::vector<uint32_t> only) : m_Folder(std::move(folder)), m_Only(std::move(only))
+FrameDump::FrameDump(std::string folder, std::vector<uint32_t> only, std::vector<std::pair<uint32_t, uint32_t>> heldOnly)
+    : m_Folder(std::move(folder)), m_Only(std::move(only)), m_HeldOnly(std::move(heldOnly))
 {
     std::error_code error;
     std::filesystem::create_directories(m_Folder, error);
@@ -64,17 +65,41 @@ FrameDump::FrameDump(std::string folder, std::vector<uint32_t> only) : m_Folder(
 
 bool FrameDump::WantsNextFrame() const
 {
-    return m_Only.empty() || std::find(m_Only.begin(), m_Only.end(), m_Frames + 1) != m_Only.end();
+    return (m_Only.empty() && m_HeldOnly.empty()) || std::find(m_Only.begin(), m_Only.end(), m_Frames + 1) != m_Only.end();
 }
 
 bool FrameDump::Write(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
     const bool wanted = WantsNextFrame();
     ++m_Frames;
+    m_Held = 0;
     if (!wanted)
         return true;
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%06u.png", m_Frames);
+    return WriteFile(name, rgba, width, height);
+}
+
+bool FrameDump::WantsNextHeldFrame() const
+{
+    if (m_Only.empty() && m_HeldOnly.empty())
+        return true;
+    return std::find(m_HeldOnly.begin(), m_HeldOnly.end(), std::pair(m_Frames, m_Held + 1)) != m_HeldOnly.end();
+}
+
+bool FrameDump::WriteHeld(const uint8_t* rgba, uint32_t width, uint32_t height)
+{
+    const bool wanted = WantsNextHeldFrame();
+    ++m_Held;
+    if (!wanted)
+        return true;
+    char name[48];
+    std::snprintf(name, sizeof(name), "frame-%06u-held-%03u.png", m_Frames, m_Held);
+    return WriteFile(name, rgba, width, height);
+}
+
+bool FrameDump::WriteFile(const char* name, const uint8_t* rgba, uint32_t width, uint32_t height)
+{
     const std::string path = (std::filesystem::path(m_Folder) / name).string();
     if (!WriteFramePNG(path, rgba, width, height))
     {

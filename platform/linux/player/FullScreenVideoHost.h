@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+struct CVPixelBuffer;
+
 // The host's video player as the plug-in drives it; the host calls the three delegate functions.
 class FullScreenVideoHostPlayer
 {
@@ -22,6 +24,9 @@ public:
     // Seconds into the video (the subtitles follow it).
     virtual double currentTime() = 0;
     virtual bool isPlaying() = 0;
+    // The picture due at the current time (BGRA, top row first), null when there is none; it stays
+    // valid until the next call or the unload.
+    virtual CVPixelBuffer* currentFrame() { return nullptr; }
 
     std::function<void()> onPlayerReady;
     std::function<void()> onPlayerDidFinishPlayingVideo;

@@ -23,9 +23,10 @@ void MainScreenOfView(const HostView& view, UIScreen& screen)
 }
 } // namespace
 
-HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly, FrameViewer viewer)
+HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly, FrameViewer viewer,
+                           std::vector<std::pair<uint32_t, uint32_t>> dumpHeldOnly)
     : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_DumpOnly(std::move(dumpOnly)), m_Viewer(std::move(viewer)),
-      m_MainScreen(new UIScreen())
+      m_MainScreen(new UIScreen()), m_DumpHeldOnly(std::move(dumpHeldOnly))
 {
     MainScreenOfView(m_View, *m_MainScreen);
     UIScreenConnect(m_MainScreen.get());
@@ -40,7 +41,7 @@ HostDisplays::~HostDisplays()
 void HostDisplays::StartGraphics(int32_t api)
 {
     if (!m_DumpFolder.empty())
-        m_FrameDump.reset(new FrameDump(m_DumpFolder, m_DumpOnly));
+        m_FrameDump.reset(new FrameDump(m_DumpFolder, m_DumpOnly, m_DumpHeldOnly));
 #if REDER_HAS_GLES
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
@@ -114,14 +115,14 @@ void HostDisplays::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t heigh
     if (m_Viewer && rgba != nullptr)
         m_Viewer(rgba, width, height);
     if (m_FrameDump && m_DumpStarted)
-        m_FrameDump->Write(rgba, width, height);
+        m_Held ? m_FrameDump->WriteHeld(rgba, width, height) : m_FrameDump->Write(rgba, width, height);
 }
 
 // Reading a frame back costs more than drawing it on the software rasteriser: only the window
 // and the frames the dump writes need its pixels.
 bool HostDisplays::WantsFramePixels() const
 {
-    return m_Viewer || (m_FrameDump && m_DumpStarted && m_FrameDump->WantsNextFrame());
+    return m_Viewer || (m_FrameDump && m_DumpStarted && (m_Held ? m_FrameDump->WantsNextHeldFrame() : m_FrameDump->WantsNextFrame()));
 }
 
 uint32_t HostDisplays::GetDumpedFrameCount() const

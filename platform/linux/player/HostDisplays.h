@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DisplaySurfaceApi;
@@ -22,7 +23,8 @@ public:
     using FrameViewer = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
     // dumpFolder empty: frames are not written; dumpOnly: the frame numbers written (empty: all).
     // viewer may be empty.
-    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly = {}, FrameViewer viewer = {});
+    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly = {}, FrameViewer viewer = {},
+                 std::vector<std::pair<uint32_t, uint32_t>> dumpHeldOnly = {});
     ~HostDisplays();
     HostDisplays(const HostDisplays&) = delete;
     HostDisplays& operator=(const HostDisplays&) = delete;
@@ -32,6 +34,9 @@ public:
     void StartGraphics(int32_t api);
     // Frames presented from now on are written to the dump folder (start-up's are not).
     void StartFrameDump() { m_DumpStarted = true; }
+    // While set, presented frames are the host's own over the game's standing ones (the dump
+    // writes them as held frames); the caller waits for the present before clearing it.
+    void HoldFrames(bool held) { m_Held = held; }
     // Before the graphics device goes.
     void Release();
     uint32_t GetDumpedFrameCount() const;
@@ -50,5 +55,7 @@ private:
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;
+    std::vector<std::pair<uint32_t, uint32_t>> m_DumpHeldOnly;
     std::atomic<bool> m_DumpStarted{false}; // the sink runs on the device's present thread
+    std::atomic<bool> m_Held{false};
 };

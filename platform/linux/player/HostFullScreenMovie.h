@@ -27,6 +27,7 @@ public:
     void finish();
 
     const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
+    FullScreenVideoHostPlayer* videoPlayer() const { return m_Player.get(); }
     bool showControls() const { return m_ShowControls; }
     bool cancelOnTouch() const { return m_CancelOnTouch; }
 

@@ -170,9 +170,19 @@ float HostVideoPlayer::durationSeconds() const
     return (m_Duration.flags & kCMTimeFlags_Valid) != 0 ? float(CMTimeGetSeconds(m_Duration)) : 0.0f;
 }
 
+void HostVideoPlayer::playVideoPlayer()
+{
+    // A stream's pictures, or a file's the reader cannot take, are not read: its view shows none
+    // and the video still plays.
+    std::string error;
+    if (m_PlayerReady && m_Asset->isFileURL() && openReader(error))
+        cleanupCVTextureCache();
+    play(false);
+}
+
 bool HostVideoPlayer::play(bool toTexture)
 {
-    if (!m_PlayerReady || (toTexture && !prepareReader()))
+    if (!m_PlayerReady || (toTexture && !prepareReader(true)))
         return false;
     m_CurFrameTimestamp = m_LastFrameTimestamp = kCMTimeZero;
     m_Player->play();
@@ -231,54 +241,75 @@ double HostVideoPlayer::currentTime()
     return m_Player != nullptr ? CMTimeGetSeconds(m_Player->currentTime()) : 0.0;
 }
 
-bool HostVideoPlayer::prepareReader()
+bool HostVideoPlayer::prepareReader(bool textureCache)
 {
     if (!m_PlayerReady)
         return false;
-    cleanupAssetReader();
-    if (!m_Asset->isFileURL())
-    {
-        reportError("non-file url. no video to texture.", "prepareReader");
-        return false;
-    }
     std::string error;
-    m_Reader = AVAssetReader::assetReaderWithAsset(m_Asset, &error);
-    if (m_Reader == nullptr)
+    if (!openReader(error))
     {
         reportError(error, "prepareReader");
         return false;
     }
+    cleanupCVTextureCache();
+    if (textureCache)
+        CMVideoSampling_Init(&m_VideoSampling);
+    return true;
+}
+
+bool HostVideoPlayer::openReader(std::string& error)
+{
+    cleanupAssetReader();
+    if (!m_Asset->isFileURL())
+    {
+        error = "non-file url. no video to texture.";
+        return false;
+    }
+    m_Reader = AVAssetReader::assetReaderWithAsset(m_Asset, &error);
+    if (m_Reader == nullptr)
+        return false;
     m_Reader->setTimeRange(kCMTimeZero, m_Duration);
     if (!m_Reader->canAddOutput(kCVPixelFormatType_32BGRA))
-    {
-        reportError("canAddOutput returned false", "prepareReader");
-        return false;
-    }
-    m_Reader->addOutput(kCVPixelFormatType_32BGRA);
-    if (!m_Reader->startReading())
-    {
-        reportError("The reader could not start", "prepareReader");
-        return false;
-    }
-    cleanupCVTextureCache();
-    CMVideoSampling_Init(&m_VideoSampling);
-    return true;
+        error = "canAddOutput returned false";
+    else if (m_Reader->addOutput(kCVPixelFormatType_32BGRA); !m_Reader->startReading())
+        error = "The reader could not start";
+    else
+        return true;
+    m_Reader.reset();
+    return false;
 }
 
 uintptr_t HostVideoPlayer::curFrameTexture()
 {
     if (m_Reader == nullptr)
         return 0;
-    const uintptr_t current = CMVideoSampling_CurrentTexture(&m_VideoSampling);
-    const CMTime now = m_Player != nullptr ? m_Player->currentTime() : kCMTimeZero;
     // A player a route change stopped restarts once; a pause made after that holds.
     if (s_AudioRouteChanged && m_Player != nullptr && m_Player->rate() == 0.0f)
     {
         m_Player->setRate(1.0f);
         s_AudioRouteChanged = false;
     }
+    if (!advanceToPlayerTime())
+        return CMVideoSampling_CurrentTexture(&m_VideoSampling);
+    size_t width = 0, height = 0;
+    const uintptr_t texture = CMVideoSampling_SampleMediaBuffer(&m_VideoSampling, m_SampleBuffer, &width, &height);
+    m_VideoWidth = double(width), m_VideoHeight = double(height);
+    return texture;
+}
+
+CVPixelBufferRef HostVideoPlayer::currentFrame()
+{
+    if (m_Reader == nullptr)
+        return nullptr;
+    advanceToPlayerTime();
+    return CMSampleBufferGetImageBuffer(m_SampleBuffer);
+}
+
+bool HostVideoPlayer::advanceToPlayerTime()
+{
+    const CMTime now = m_Player != nullptr ? m_Player->currentTime() : kCMTimeZero;
     if (CMTimeCompare(now, m_CurTime) == 0 || m_Reader->status() != AVAssetReaderStatusReading)
-        return current;
+        return false;
     m_CurTime = now;
     while (m_Reader->status() == AVAssetReaderStatusReading && CMTimeCompare(m_CurFrameTimestamp, m_CurTime) <= 0)
     {
@@ -287,17 +318,14 @@ uintptr_t HostVideoPlayer::curFrameTexture()
         if (m_SampleBuffer == nullptr)
         {
             cleanupCVTextureCache();
-            return 0;
+            return false;
         }
         m_CurFrameTimestamp = CMSampleBufferGetPresentationTimeStamp(m_SampleBuffer);
     }
     if (CMTimeCompare(m_LastFrameTimestamp, m_CurFrameTimestamp) >= 0)
-        return current;
+        return false;
     m_LastFrameTimestamp = m_CurFrameTimestamp;
-    size_t width = 0, height = 0;
-    const uintptr_t texture = CMVideoSampling_SampleMediaBuffer(&m_VideoSampling, m_SampleBuffer, &width, &height);
-    m_VideoWidth = double(width), m_VideoHeight = double(height);
-    return texture;
+    return true;
 }
 
 void HostVideoPlayer::reportError(const std::string& text, const char* category)

@@ -45,7 +45,8 @@ public:
     bool readyToPlay() const { return m_PlayerReady; }
     float durationSeconds() const;
     CMTime duration() const { return m_Duration; }
-    void playVideoPlayer() override { play(false); }
+    // The kit's player; a file's pictures are read along, for the host to draw its view.
+    void playVideoPlayer() override;
     bool playToTexture() { return play(true); }
     // Plays, giving the view the player first.
     bool playToView(VideoPlayerView& view);
@@ -59,6 +60,7 @@ public:
     void seekToTimestamp(CMTime time);
     // The texture of the frame for the player's current time, 0 when none.
     uintptr_t curFrameTexture();
+    CVPixelBufferRef currentFrame() override;
     void unloadPlayer() override;
     float videoWidth() override { return float(m_VideoWidth); }
     float videoHeight() override { return float(m_VideoHeight); }
@@ -78,7 +80,11 @@ private:
     void onCurrentItem(bool hasItem);
     void becomeReadyIfBoth();
     bool play(bool toTexture);
-    bool prepareReader();
+    bool prepareReader(bool textureCache);
+    // A new reader of the asset's pictures; false with the reason when it cannot read them.
+    bool openReader(std::string& error);
+    // Reads on to the picture for the player's current time; true when it is a new one.
+    bool advanceToPlayerTime();
     void reportError(const std::string& text, const char* category);
     void cleanupCVTextureCache();
     void cleanupAssetReader();

@@ -24,3 +24,8 @@ void UninstallPlayerFonts()
     LinuxFonts::InstallHostFonts(nullptr);
     s_Catalogue.reset();
 }
+
+std::string PlayerSystemFontPath(bool bold)
+{
+    return s_Catalogue != nullptr ? s_Catalogue->FindByName("System Font", bold, false).filePath : std::string();
+}

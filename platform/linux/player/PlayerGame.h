@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class FullScreenVideoHostPlayer;
 class ManagedAssemblyBuilder;
 
 // The game's script assembly, "Assembly-CSharp.dll": the game's classes and the sample's scripts.
@@ -20,3 +21,24 @@ std::optional<std::string> FullScreenVideoUrlOfPath(const std::string& path);
 // A touch began at the point of the screen (in view points): the full-screen video plug-in's
 // current video sees it.
 void FullScreenVideoTouchBegan(float x, float y);
+
+// The full-screen video plug-in's player view as the host draws it: its host player, gravity and
+// background colour, and the subtitle line due now with its box (view points from the top left,
+// empty between lines).
+struct FullScreenVideoShownView
+{
+    FullScreenVideoHostPlayer* player = nullptr;
+    std::string gravity;
+    float backgroundColor[4] = {0, 0, 0, 1};
+    std::string subtitle;
+    float subtitleBox[4] = {0, 0, 0, 0};   // left, top, width, height
+    float subtitleFontSize = 18;
+    // The skip button a touch reveals: its title ("Skip"; empty for an image button), its frame
+    // in view points from the top left and its alpha now (0: not shown).
+    std::string skipTitle;
+    float skipFrame[4] = {0, 0, 0, 0};
+    float skipAlpha = 0;
+};
+// False while the plug-in's player view is not on the screen. The player lives until the next
+// turn of the main run loop.
+bool FullScreenVideoShown(FullScreenVideoShownView& view);

@@ -14,6 +14,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/files/LocalFileSystemLinux.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxPlayerDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/player/GraphicsSettings.h"
@@ -47,6 +48,7 @@
 #include "platform/ios/app/CrashReporting.h"
 #include "platform/linux/fmod/FMODStandIn.h"
 #include "platform/linux/player/PlayerFonts.h"
+#include "platform/ios/app/GLESContext.h"
 #include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/PlayerViewSettings.h"
@@ -83,6 +85,7 @@
 #include "platform/linux/player/FullScreenVideoHost.h"
 #include "platform/linux/player/PlayerGame.h"
 #include "platform/linux/player/HostVideoPlayer.h"
+#include "platform/linux/player/HostVideoView.h"
 #include "platform/linux/player/HostFullScreenMovie.h"
 #include "platform/linux/player/HostMediaLoader.h"
 #include "engine/objects/ScriptMessageQueue.h"
@@ -266,6 +269,8 @@ public:
         GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
         // The last frames reach the displays (and the frame dump) before they go.
         FinishPresents();
+        // Its textures and materials go before the engine's objects do.
+        m_Host.m_VideoView.reset();
         // A first scene still loading is unloaded by the quit.
         if (m_FirstLoad != nullptr)
             m_FirstLoad->Release();
@@ -629,7 +634,9 @@ bool PlayerHost::Start()
     if (m_Window != nullptr)
         viewer = [window = m_Window.get()](const uint8_t* rgba, uint32_t width, uint32_t height) { window->TakeFrame(rgba, width, height); };
 #endif
-    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer)));
+    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer), m_Options.dumpHeldFramesAt));
+    if (m_Options.graphics != HostGraphicsBackend::Null)
+        m_VideoView.reset(new HostVideoView());
     // Frames follow the rate the host selects unless --fixed-step holds it: the headless clock
     // steps by it, a window waits for it.
     m_FramesPerSecond = m_Options.fixedStepFPS != 0 ? m_Options.fixedStepFPS : uint32_t(std::max(GetHostDeviceProfile().maxFramesPerSecond, 1));
@@ -710,6 +717,7 @@ void PlayerHost::RunFrame()
     HostVideoPlayer::TickAll();
     m_Clock->Tick();
     m_Controller->repaintDisplayLink();
+    PresentHeldVideoFrame();
     PrintTracedAxes(m_Summary.frames);
     PrintTracedSound();
     const uint64_t end = WallNanoseconds();
@@ -724,6 +732,46 @@ void PlayerHost::RunFrame()
     m_Summary.meanFrameSeconds = double(m_FrameNanoseconds) * 1e-9 / double(m_Summary.frames);
     if (m_Summary.frames == 1)
         m_Summary.startupSeconds = double(end - m_CreatedNanoseconds) * 1e-9;
+}
+
+namespace
+{
+// The handheld call's full-screen movie: its picture over its background colour.
+bool HandheldMovieShown(FullScreenVideoShownView& view)
+{
+    std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie();
+    const AVPlayerViewController* controller = movie != nullptr ? movie->videoViewController() : nullptr;
+    if (controller == nullptr || !controller->presented || controller->dismissed || movie->videoPlayer() == nullptr)
+        return false;
+    view.player = movie->videoPlayer();
+    view.gravity = controller->videoGravity;
+    std::copy(controller->backgroundColor, controller->backgroundColor + 4, view.backgroundColor);
+    return true;
+}
+} // namespace
+
+void PlayerHost::PresentHeldVideoFrame()
+{
+    FullScreenVideoShownView view;
+    GfxDevice* device = GetGfxDevice();
+    if (m_VideoView == nullptr || device == nullptr || !RederIsPaused() || m_Controller->IsInactive() || !m_Controller->HasDisplayLink() ||
+        !(FullScreenVideoShown(view) || HandheldMovieShown(view)))
+        return;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return;
+    {
+        GLESFrameContext context(RederSelectedRenderingAPI());
+        SetBackBufferActive(*device);
+        if (!device->IsInsideFrame())
+            device->BeginFrame();
+        m_VideoView->Draw(view, screen->GetWidth(), screen->GetHeight(), float(m_View->GetScale()));
+        device->EndFrame();
+        m_Displays->HoldFrames(true);
+        PresentFrame();
+    }
+    m_Engine->FinishPresents();
+    m_Displays->HoldFrames(false);
 }
 
 void PlayerHost::CountSceneLoad(void* host, int32_t, AwakeOrderQueues& queues, int32_t)

@@ -21,6 +21,7 @@ struct UIView;
 class RederAppController;
 class EnginePlayer;
 class HostDisplays;
+class HostVideoView;
 class PlayerWindow;
 
 struct PlayerRunSummary
@@ -82,6 +83,9 @@ private:
     void PrintTracedAxes(uint64_t frame) const;
     // The sound kit's calls since the last frame, as "sound FRAME CALL ARGS" lines.
     void PrintTracedSound() const;
+    // While the full-screen video plug-in's player view holds the game paused, the host draws the
+    // view and presents it in the game's stead.
+    void PresentHeldVideoFrame();
 
     std::string m_ProgramName;
     const HostOptions& m_Options;
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<EnginePlayer> m_Engine;
     std::unique_ptr<RederAppController> m_Controller;
     std::unique_ptr<HostDisplays> m_Displays;
+    std::unique_ptr<HostVideoView> m_VideoView;
     ScriptedInput m_Input;
     std::string m_BundlePath; // absolute
     std::string m_DumpFramesPath; // absolute, or empty

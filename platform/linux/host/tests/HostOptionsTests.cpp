@@ -51,6 +51,10 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
 
     ASSERT_EQ(Parse({"--dump-frames", "out", "--dump-frames-at", "90,3,3", "game"}, options, error), HostOptionsResult::Run) << error;
     EXPECT_EQ(options.dumpFramesAt, (std::vector<uint32_t>{90, 3, 3}));
+    // F+K: the K-th frame held after frame F.
+    ASSERT_EQ(Parse({"--dump-frames", "out", "--dump-frames-at", "23+30,5", "game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.dumpFramesAt, (std::vector<uint32_t>{5}));
+    EXPECT_EQ(options.dumpHeldFramesAt, (std::vector<std::pair<uint32_t, uint32_t>>{{23, 30}}));
 
     ASSERT_EQ(Parse({"--device", "iPad8,12", "--language=zh-Hant-TW", "game"}, options, error), HostOptionsResult::Run) << error;
     EXPECT_EQ(options.deviceModel, "iPad8,12");
@@ -97,6 +101,8 @@ TEST(HostOptions, BadArgumentLinesAreErrors)
         {{"--dump-frames", "out", "--dump-frames-at", "0", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got '0'"},
         {{"--dump-frames", "out", "--dump-frames-at", "3,", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got '3,'"},
         {{"--dump-frames", "out", "--dump-frames-at", "", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got ''"},
+        {{"--dump-frames", "out", "--dump-frames-at", "23+", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got '23+'"},
+        {{"--dump-frames", "out", "--dump-frames-at", "23+0", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got '23+0'"},
     };
     for (const Case& c : cases)
     {

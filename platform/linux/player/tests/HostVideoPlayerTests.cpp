@@ -171,6 +171,27 @@ TEST_F(HostVideoPlayerTest, FramesReachTheTextureOutputAtThePlayersTime)
     EXPECT_FALSE(HostVideoPlayer::CanPlayToTexture("https://example.test/a.mp4"));
 }
 
+// The full-screen video plug-in's play: the kit's player, with the file's pictures for the host's
+// view at the player's time, and no texture cache made for them.
+TEST_F(HostVideoPlayerTest, ThePlugInsPlayReadsTheFilesPicturesAtThePlayersTime)
+{
+    ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
+    Turns(4);
+    player.playVideoPlayer();
+    ASSERT_TRUE(player.isPlaying());
+    const auto red = [](CVPixelBufferRef pixels) { return static_cast<const uint8_t*>(CVPixelBufferGetBaseAddress(pixels))[2]; };
+    now = 0.2;
+    CVPixelBufferRef first = player.currentFrame();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(red(first), 255, 24);
+    EXPECT_EQ(player.videoSampling().cvTextureCache, nullptr);
+    now = 0.8;
+    CVPixelBufferRef later = player.currentFrame();
+    ASSERT_NE(later, nullptr);
+    EXPECT_NEAR(red(later), 0, 24);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(HostVideoPlayerTest, OnlyBGRAAndHalfFloatBuffersMakeTextures)
 {
     CVPixelBufferRef packed = nullptr;

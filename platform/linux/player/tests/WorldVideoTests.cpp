@@ -1,0 +1,95 @@
+// The world's cut-scene as drawn on OpenGL ES: while the clip holds the game paused, the host
+// draws the video plug-in's player view, the clip upright over black and the subtitle line due at
+// the clip's time at the bottom. Those frames are dumped beside the game's standing frame.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+#include "platform/linux/player/tests/WorldPlay.h"
+
+namespace
+{
+class WorldVideoTest : public WorldPlayTest
+{
+protected:
+    struct Counts
+    {
+        int sky = 0, grass = 0, black = 0;   // in the middle band, and black at the very top
+        double skyY = 0, grassY = 0;         // their mean rows
+        int subtitle = 0;                    // white in the bottom fifth
+    };
+
+    static Counts Count(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height)
+    {
+        Counts counts;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+            {
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                const int r = p[0], g = p[1], b = p[2];
+                if (y < height / 10 && r < 8 && g < 8 && b < 8)
+                    ++counts.black;
+                if (y > height * 2 / 5 && y < height * 2 / 3)
+                {
+                    const bool sky = b > 180 && b > r + 40 && g > r, grass = g > 150 && g > r + 60 && g > b + 60;
+                    counts.sky += sky, counts.skyY += sky ? y : 0;
+                    counts.grass += grass, counts.grassY += grass ? y : 0;
+                }
+                if (y >= height * 4 / 5 && r > 235 && g > 235 && b > 235)
+                    ++counts.subtitle;
+            }
+        return counts;
+    }
+};
+
+TEST_F(WorldVideoTest, TheCutSceneShowsTheClipAndItsFirstSubtitleWhileTheGameIsHeld)
+{
+    // The tick the clip holds the game at: its frames are counted from the game's last one.
+    const std::string input = CutInput("# Map 0", 2);
+    const ProcessResult traced = Play("video-traced", 100000, {}, input);
+    ASSERT_EQ(traced.exitCode, 0) << traced.err;
+    std::smatch paused, resumed;
+    ASSERT_TRUE(std::regex_search(traced.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << traced.out;
+    ASSERT_TRUE(std::regex_search(traced.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << traced.out;
+    const int held = std::stoi(paused[1]);
+    const int heldTicks = std::stoi(resumed[1]) - held;
+    // At 60 frames a second: a tenth of a second in (before the first line at 0.3 s) and half a
+    // second in (during it, which runs to 2 s).
+    const int early = 6, late = 30;
+    ASSERT_GT(heldTicks, late) << "the skip comes before the first line";
+
+    const std::string at = s_Root + "/video-frames";
+    const std::string frames = std::to_string(held) + "+" + std::to_string(early) + "," + std::to_string(held) + "+" + std::to_string(late);
+    const ProcessResult drawn = Play("video", 100000, {"--gfx", "gles3", "--dump-frames", at, "--dump-frames-at", frames}, input);
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    // Drawing the view moves no line.
+    EXPECT_EQ(Lines(traced.out, {"menu ", "-> video "}), Lines(drawn.out, {"menu ", "-> video "}));
+
+    const auto load = [&](int k) {
+        char name[48];
+        std::snprintf(name, sizeof name, "/frame-%06d-held-%03d.png", held, k);
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> rgb = FramePixels(at + name, width, height);
+        EXPECT_EQ(width, 750u) << name;
+        EXPECT_EQ(height, 1334u) << name;
+        return rgb.empty() ? Counts{} : Count(rgb, width, height);
+    };
+    const Counts before = load(early), during = load(late);
+    // The clip, fitted across the portrait screen between black bands: its sky and its grass,
+    // neither of which the title or the map shows as a band in the middle over black.
+    for (const Counts& counts : {before, during})
+    {
+        EXPECT_GT(counts.sky, 20000);
+        EXPECT_GT(counts.grass, 5000);
+        EXPECT_GT(counts.black, 70000);
+        // Upright: the sky above the grass.
+        EXPECT_LT(counts.skyY / std::max(counts.sky, 1), counts.grassY / std::max(counts.grass, 1));
+    }
+    EXPECT_EQ(before.subtitle, 0) << "no line is due yet";
+    EXPECT_GT(during.subtitle, 1500) << "the first line in white at the bottom";
+}
+} // namespace
