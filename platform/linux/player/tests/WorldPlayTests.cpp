@@ -1,5 +1,6 @@
 // The sample world's play-through from the title to the last results: its screens, its traces,
 // its progress and two of its frames.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,9 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, rect)) << line;
         EXPECT_EQ(std::stoi(m[1]) % 60, 0) << line;
-        EXPECT_GT(std::stoi(m[4]), 10) << line;
-        EXPECT_GT(std::stoi(m[5]), 40) << line;
+        // On the rope his pose swings, so the long side may lie either way.
+        EXPECT_GT(std::min(std::stoi(m[4]), std::stoi(m[5])), 10) << line;
+        EXPECT_GT(std::max(std::stoi(m[4]), std::stoi(m[5])), 40) << line;
         EXPECT_GE(std::stoi(m[2]), 0) << line;
         EXPECT_LE(std::stoi(m[2]) + std::stoi(m[4]), 750) << line;
     }
