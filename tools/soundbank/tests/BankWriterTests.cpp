@@ -48,7 +48,11 @@ float Level()
 }
 } // namespace
 
-TEST_F(BankFixture, AVolumeCurveOnAGameParameterSilencesItsSoundAtZeroAndPlaysItFromItsDefault)
+class BankWriterTest : public BankFixture
+{
+};
+
+TEST_F(BankWriterTest, AVolumeCurveOnAGameParameterSilencesItsSoundAtZeroAndPlaysItFromItsDefault)
 {
     ASSERT_EQ(LoadCopied(CurvedBank(GameParameterVolumeCurve(kVolume, 1, {{0.0f, 0.0f}, {1.0f, 1.0f}}), 100.0f)), AK::ResultSuccess);
     AK::RegisterGameObj(kSpeaker, "speaker");
@@ -60,7 +64,7 @@ TEST_F(BankFixture, AVolumeCurveOnAGameParameterSilencesItsSoundAtZeroAndPlaysIt
     EXPECT_NEAR(Level(), kLevel, 1e-5f);
 }
 
-TEST(GameParameterVolumeCurve, GainsBecomeDecibelsDownToTheKitsFloor)
+TEST_F(BankWriterTest, AVolumeCurvesGainsBecomeDecibelsDownToTheKitsFloor)
 {
     const CurveEntry curve = GameParameterVolumeCurve(kVolume, 9, {{0.0f, 0.0f}, {0.5f, 1e-9f}, {1.0f, 0.5f}, {2.0f, 1.0f}});
     EXPECT_EQ(curve.parameterID, kVolume);
