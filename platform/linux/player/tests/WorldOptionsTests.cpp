@@ -188,6 +188,8 @@ TEST_F(WorldOptionsTest, TheFirstRunsResultsFadeTheTimeStarIn)
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_NE(drawn.out.find("menu " + std::to_string(results) + " results 0 0 0\n"), std::string::npos)
+        << "the drawn run reaches the results on the frame the first run printed\n" << drawn.out;
     auto gold = [&dir](int frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
