@@ -20,6 +20,11 @@ constexpr uint32_t kBankVersion = 135;
 // event lasts this many plays.
 constexpr uint8_t kDelayProperty = 15;
 constexpr int kLoopRepeats = 30;
+// The director's sound-effects volume, 0 when the player turned the effects off; on at its
+// default. The loops' bank (the music, the ambience) does not follow it.
+constexpr const char* kEffectsVolume = "SoundVolume";
+constexpr const char* kEffectsBank = "Effects";
+constexpr float kEffectsVolumeOn = 100.0f;
 
 // White noise from a fixed seed, so every run writes the same samples.
 class Noise
@@ -152,7 +157,11 @@ std::vector<uint8_t> InitBank()
     BusItem master;
     master.id = SoundNameID("Master Audio Bus");
     master.channelConfig = 2 | (1u << 8) | (0x3u << 12);
-    return BankWriter().Header(kBankVersion, SoundNameID("Init")).Hierarchy({HierarchyItem(8, BusPayload(master))}).Bytes();
+    return BankWriter()
+        .Header(kBankVersion, SoundNameID("Init"))
+        .GameParameters({GameParameterSetting{SoundNameID(kEffectsVolume), kEffectsVolumeOn}})
+        .Hierarchy({HierarchyItem(8, BusPayload(master))})
+        .Bytes();
 }
 
 // One bus under the master bus, then per sound its media, the sound, a play action and the event.
@@ -179,6 +188,8 @@ std::vector<uint8_t> SoundBank(const std::string& name, const std::vector<const 
         item.sourceID = mediaID;
         item.mediaSize = uint32_t(bytes.size());
         item.block.outputBus = bus.id;
+        if (name == kEffectsBank)
+            item.block.curves = {GameParameterVolumeCurve(SoundNameID(kEffectsVolume), SoundNameID(sound->name + " Volume"), {{0.0f, 0.0f}, {1.0f, 1.0f}})};
         items.push_back(HierarchyItem(2, SoundPayload(item)));
         // A loop's event plays it again and again, each play delayed by the length of those
         // before it, since the kit plays a sound's media once.
@@ -220,7 +231,7 @@ std::vector<SampleSound> SynthesiseSounds()
     auto effect = [&](const char* name, float seconds, auto&& draw) {
         std::vector<float> samples = Silence(seconds);
         draw(samples);
-        sounds.push_back({name, "Effects", false, Normalised(std::move(samples), 0.8f)});
+        sounds.push_back({name, kEffectsBank, false, Normalised(std::move(samples), 0.8f)});
     };
     effect("Jump", 0.25f, [](std::vector<float>& s) { AddSweep(s, 0, 0.25f, 280, 720, 1, 10, 0.4f); });
     effect("Land", 0.2f, [&](std::vector<float>& s) {

@@ -1,6 +1,7 @@
 // The game's sounds, synthesised from tones, envelopes and noise: each written as a 48 kHz mono
 // WAV clip (the audio clip NAME of the description) and gathered into sound banks (an
-// initialisation bank, the effects and the loops), one "Play_NAME" event per sound.
+// initialisation bank, the effects and the loops), one "Play_NAME" event per sound. The effects'
+// volume follows the "SoundVolume" game parameter (0 silent, 1 and above full; on by default).
 #pragma once
 #include <cstdint>
 #include <string>

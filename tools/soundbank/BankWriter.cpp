@@ -51,6 +51,18 @@ BankWriter& BankWriter::Hierarchy(const std::vector<std::vector<uint8_t>>& items
     return Chunk("HIRC", payload.Data());
 }
 
+BankWriter& BankWriter::GameParameters(const std::vector<GameParameterSetting>& parameters)
+{
+    constexpr float kThreshold = -96.3f;
+    constexpr uint16_t kMaxVoices = 256;
+    ByteWriter payload;
+    payload.F32(kThreshold).U16(kMaxVoices).U16(kMaxVoices).U32(0).U32(0).U32(static_cast<uint32_t>(parameters.size()));
+    for (const GameParameterSetting& parameter : parameters)
+        payload.U32(parameter.id).F32(parameter.defaultValue).U32(parameter.rampType).F32(parameter.rampUp).F32(parameter.rampDown).U8(parameter.builtIn);
+    payload.U32(0);
+    return Chunk("STMG", payload.Data());
+}
+
 BankWriter& BankWriter::Raw(const std::vector<uint8_t>& bytes)
 {
     m_Out.Bytes(bytes);

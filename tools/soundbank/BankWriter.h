@@ -23,6 +23,17 @@ struct MediaLayout
 };
 MediaLayout LayOutMedia(const std::vector<MediaItem>& items, uint32_t alignment = 16);
 
+// A game parameter's default value and the ramp of its changes, as the "STMG" chunk lists them.
+struct GameParameterSetting
+{
+    uint32_t id = 0;
+    float defaultValue = 0.0f;
+    uint32_t rampType = 0;
+    float rampUp = 0.0f;
+    float rampDown = 0.0f;
+    uint8_t builtIn = 0;
+};
+
 class BankWriter
 {
 public:
@@ -32,6 +43,9 @@ public:
     BankWriter& Media(const std::vector<MediaItem>& items, uint32_t alignment = 16);
     // "HIRC" from items already framed by HierarchyItem.
     BankWriter& Hierarchy(const std::vector<std::vector<uint8_t>>& items);
+    // "STMG" with the kit's default volume threshold and voice limit, no state or switch groups,
+    // the game parameters and no acoustic textures.
+    BankWriter& GameParameters(const std::vector<GameParameterSetting>& parameters);
     BankWriter& Raw(const std::vector<uint8_t>& bytes);
 
     std::vector<uint8_t> Bytes() const { return m_Out.Data(); }

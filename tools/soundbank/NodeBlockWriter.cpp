@@ -1,4 +1,6 @@
 #include "tools/soundbank/NodeBlockWriter.h"
+#include <algorithm>
+#include <cmath>
 
 namespace soundbank
 {
@@ -66,6 +68,19 @@ std::vector<uint8_t> ActorMixerPayload(uint32_t id, const NodeBlock& block, cons
         out.U32(child);
     return out.Data();
 }
+CurveEntry GameParameterVolumeCurve(uint32_t parameterID, uint32_t curveID, const std::vector<std::pair<float, float>>& gains)
+{
+    constexpr uint8_t kGameParameter = 0, kDecibelScaling = 2;
+    constexpr uint32_t kVolumeProperty = 0, kLinear = 4;
+    CurveEntry curve{parameterID, kGameParameter, 0, kVolumeProperty, curveID, kDecibelScaling, {}};
+    for (const auto& [value, gain] : gains)
+    {
+        const float decibels = gain > 0.0f ? std::max(kSilentDecibels, 20.0f * std::log10(gain)) : kSilentDecibels;
+        curve.points.insert(curve.points.end(), {value, decibels, float(kLinear)});
+    }
+    return curve;
+}
+
 void WriteCurveList(ByteWriter& out, const std::vector<CurveEntry>& curves)
 {
     out.U16(static_cast<uint32_t>(curves.size()));

@@ -1,6 +1,7 @@
 // Hierarchy item payloads: the shared node block field by field, and the actor-mixer around it.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 #include "tools/soundbank/ByteWriter.h"
 
@@ -67,6 +68,12 @@ struct NodeBlock
 
     void Write(ByteWriter& out) const;
 };
+
+// The kit's lowest volume: a volume curve there is silent.
+constexpr float kSilentDecibels = -96.3f;
+// A curve of the node's voice volume on a game parameter: per point the parameter's value and the
+// gain there (1 full, 0 silent), written as decibels with linear steps between the points.
+CurveEntry GameParameterVolumeCurve(uint32_t parameterID, uint32_t curveID, const std::vector<std::pair<float, float>>& gains);
 
 // A parameter curve list (count, then each curve with its points).
 void WriteCurveList(ByteWriter& out, const std::vector<CurveEntry>& curves);

@@ -38,6 +38,13 @@ constexpr const char* kDirectorVolumeParameter = "MusicVolume";
 constexpr const char* kDirectorSecondVolumeParameter = "SoundVolume";
 constexpr double kDirectorTicksPerSecond = 10000000.0;
 
+// The music's (kVolumeKeyName) or the sound effects' volume parameter of the kit.
+void SendDirectorVolume(const char* key, int32_t value)
+{
+    const bool first = key == GameDirector::kVolumeKeyName;
+    AkSoundEngine::SetGameParameter(Str(first ? kDirectorVolumeParameter : kDirectorSecondVolumeParameter), static_cast<float>(value));
+}
+
 double DirectorWallClockSeconds()
 {
     return static_cast<double>(System::DateTime::get_UtcNow().get_Ticks()) / kDirectorTicksPerSecond;
@@ -57,6 +64,10 @@ void GameDirector::StartUp()
 {
     const double started = DirectorWallClockSeconds();
     config = GameConfig::get_Instance();
+    // A volume the player turned off in an earlier run stays off in this one.
+    for (const char* key : {kVolumeKeyName, kSecondVolumeKeyName})
+        if (RederEngine::PlayerPrefs::GetInt(Str(key), 100) == 0)
+            SendDirectorVolume(key, 0);
     RederEngine::Input::set_simulateMouseWithTouches(false);
     TimeScaleControl::Request(kGameSpeedSlot, 0, config->gameSpeed);
     RederEngine::Application::set_targetFrameRate(kTargetFrameRate);
@@ -424,8 +435,7 @@ void GameDirector::LogMarker()
 void GameDirector::ToggleVolume(const char* key)
 {
     const int32_t value = RederEngine::PlayerPrefs::GetInt(Str(key), 100) == 0 ? 100 : 0;
-    const bool first = key == kVolumeKeyName;
-    AkSoundEngine::SetGameParameter(Str(first ? kDirectorVolumeParameter : kDirectorSecondVolumeParameter), static_cast<float>(value));
+    SendDirectorVolume(key, value);
     RederEngine::PlayerPrefs::SetInt(Str(key), value);
 }
 

@@ -135,6 +135,12 @@ void BackgroundWorker::OnDestroy()
     StopWorkerQueue(m_Queue);
 }
 
+void BackgroundWorker::OnApplicationQuit()
+{
+    if (StaticsOf<BackgroundWorker>().instance.Get() == this)
+        WaitUntilIdle();
+}
+
 void BackgroundWorker::WaitUntilIdle()
 {
     Ref<BackgroundWorker> worker = StaticsOf<BackgroundWorker>().instance;
@@ -170,4 +176,5 @@ REDER_CLASS_BEGIN(BackgroundWorker, "", "BackgroundWorker")
     REDER_METHOD(Enqueue);
     REDER_METHOD(Awake);
     REDER_METHOD(OnDestroy);
+    REDER_METHOD(OnApplicationQuit);
 REDER_CLASS_END()

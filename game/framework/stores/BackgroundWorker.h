@@ -33,6 +33,9 @@ class BackgroundWorker final : public RederEngine::MonoBehaviour
     // A second worker destroys its own object and raises InvalidOperationException.
     void Awake();
     void OnDestroy();
+    // The process ends with its threads once the player has quit: the writes still queued run
+    // first, so nothing stored just before quitting is lost.
+    void OnApplicationQuit();
 
 private:
     BackgroundWorkerQueue* m_Queue; // native; the thread's own, kept until Shutdown

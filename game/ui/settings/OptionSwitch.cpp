@@ -16,6 +16,13 @@ void OptionSwitch::Awake()
     toggle->get_onValueChanged()->AddCallback(listener);
 }
 
+void OptionSwitch::OnEnable()
+{
+    // Another menu's switch may have changed the choice while this one was hidden.
+    if (RederEngine::Object::OperatorBool(toggle))
+        toggle->set_isOn(get_StoredOn());
+}
+
 void OptionSwitch::OnDestroy()
 {
     if (listener && RederEngine::Object::OperatorBool(toggle))
@@ -54,6 +61,7 @@ REDER_CLASS_BEGIN(OptionSwitch, "", "OptionSwitch")
     REDER_FIELD(option);
     REDER_FIELD_ACCESS(listener, kFieldPrivate | kFieldNotSerialized);
     REDER_METHOD(Awake);
+    REDER_METHOD(OnEnable);
     REDER_METHOD(OnDestroy);
     REDER_METHOD(get_StoredOn);
     REDER_METHOD(Store);

@@ -1,7 +1,7 @@
 // OptionSwitch: a switch of an in-game menu bound to one of the player's options: the subtitles
 // (the shared option record of the option store, which the cut-scene reads) or the sound effects
-// (the director's sound volume). It shows the stored choice when it wakes and stores every change
-// at once, so the choice holds for the rest of the run and the next one.
+// (the director's sound volume). It shows the stored choice whenever it is shown and stores every
+// change at once, so the choice holds for the rest of the run and the next one.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
@@ -19,6 +19,7 @@ class OptionSwitch final : public RederEngine::MonoBehaviour
     using BoolListener = RederEngine::Events::RederAction1<bool>;
 
     void Awake();
+    void OnEnable();
     void OnDestroy();
     // The stored choice of the switch's option; on when nothing is stored yet.
     bool get_StoredOn();

@@ -172,6 +172,8 @@ void SettingsMenu::FinishHide()
 
 float SettingsMenu::PlayClip(const Ref<System::String>& clip)
 {
+    // Only a playing state is sampled; held at speed 0, its time follows the menu's timer.
+    animation->Play(clip);
     Ref<RederEngine::AnimationState> clipState = animation->get_Item(clip);
     clipState->set_speed(0.0f);
     const float length = clipState->get_length();

@@ -1,12 +1,13 @@
-// TwoTogglesPage: two switches, the shared option and the running platform's option.
+// TwoTogglesPage: two switches, the shared option (the cut-scenes' subtitles) and the running
+// platform's option (the touch controls' layout).
 #pragma once
 #include "game/ui/settings/SettingsPage.h"
 
 class TwoTogglesPage final : public SettingsPage
 {
     REDER_CLASS(TwoTogglesPage, SettingsPage);
-    static constexpr const char* kSharedLabel = "settings.shared_switch";
-    static constexpr const char* kPlatformLabel = "settings.platform_switch";
+    static constexpr const char* kSharedLabel = "options.subtitles";
+    static constexpr const char* kPlatformLabel = "options.controls";
 
     Ref<RowGroups> GetRows() override { return OneGroup(kTogglePool, {kSharedLabel, kPlatformLabel}); }
     void BindRows(const Ref<RowList>& rows, const Ref<SettingsMenu>& menu) override;

@@ -1,5 +1,5 @@
-// The in-game menu's option switches over the UI toolkit: each shows the stored choice when it
-// wakes, and a change reaches the option store (subtitles) or the kit's sound volume (effects).
+// The in-game menu's option switches over the UI toolkit: each shows the stored choice whenever
+// it is shown, and a change reaches the option store (subtitles) or the kit's sound volume (effects).
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/PlayerPrefs.h"
@@ -55,6 +55,13 @@ TEST_F(OptionSwitchTest, SubtitlesSwitchShowsAndStoresTheSharedOption)
     EXPECT_FALSE(again->toggle->get_isOn()) << "a new switch shows the stored choice";
     again->toggle->set_isOn(true);
     EXPECT_TRUE(ShowSubtitles());
+
+    // Hidden while the other switch turns the subtitles off, it shows the change when shown again.
+    again->get_gameObject()->SetActive(false);
+    subtitles->Store(false);
+    again->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(again->toggle->get_isOn());
+    EXPECT_FALSE(ShowSubtitles()) << "showing stores nothing back";
 }
 
 TEST_F(OptionSwitchTest, SoundSwitchSetsTheEffectsVolumeOnlyOnAChange)

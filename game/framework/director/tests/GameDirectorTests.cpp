@@ -276,6 +276,18 @@ TEST_F(DirectorTest, DeveloperKeyTogglesTheVolumeOnlyWithTheModifier)
     EXPECT_EQ(volumes, (Strings{"SetRTPCValue MusicVolume 0", "SetRTPCValue MusicVolume 100"}));
 }
 
+TEST_F(DirectorTest, AVolumeTurnedOffInAnEarlierRunIsOffFromStartUp)
+{
+    GameTests::Scene().prefs[GameDirector::kSecondVolumeKeyName] = 0;
+    SoundTests::TakeCalls();
+    StartQuietly();
+    Strings volumes;
+    for (const std::string& call : SoundTests::TakeCalls())
+        if (call.rfind("SetRTPCValue", 0) == 0)
+            volumes.push_back(call);
+    EXPECT_EQ(volumes, (Strings{"SetRTPCValue SoundVolume 0"})) << "the music, stored on by default, keeps the kit's default";
+}
+
 TEST_F(DirectorTest, DeveloperKeyHidesMarkedObjectsAndShowsThemAgain)
 {
     config->developerMode = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -211,5 +212,20 @@ TEST(BackgroundWorkerTest, TheWorkerIsOneComponentThatDrainsWhenDestroyed)
     }
     BackgroundWorker::Shutdown();
     EXPECT_EQ(s_Drained.load(), 2);
+}
+
+TEST(BackgroundWorkerTest, QuittingWaitsForTheQueuedWrites)
+{
+    Ref<BackgroundWorker> worker = BackgroundWorker::GetInstance();
+    static std::atomic<int> s_Written{0};
+    s_Written = 0;
+    BackgroundWorker::Post(System::Action::FromLambda([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ++s_Written;
+    }));
+    BackgroundWorker::Post(System::Action::FromLambda([] { ++s_Written; }));
+    worker->OnApplicationQuit();
+    EXPECT_EQ(s_Written.load(), 2) << "both ran before the quit went on";
+    BackgroundWorker::Shutdown();
 }
 } // namespace

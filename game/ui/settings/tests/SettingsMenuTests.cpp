@@ -140,6 +140,7 @@ TEST_F(SettingsMenuTest, ShowingTwicePlaysTheShowClipOnceAndHidingWhileHidingDoe
     EXPECT_EQ(Posted(kShowSound), 1);
     EXPECT_EQ(menu->timers->get_Count(), 2) << "the show clip's timer and the first page's fade";
     EXPECT_EQ(Posted(kPageSound), 1) << "the first tab opened its page";
+    EXPECT_EQ(GameTests::Clip().played, "show") << "a state that does not play is never sampled";
     Frame(0.25f);
     EXPECT_FLOAT_EQ(GameTests::ClipTimeOf(menu->animation), 0.25f) << "sampled on unscaled time";
 
@@ -147,6 +148,7 @@ TEST_F(SettingsMenuTest, ShowingTwicePlaysTheShowClipOnceAndHidingWhileHidingDoe
     menu->SetVisible(false);
     EXPECT_EQ(menu->get_State(), SettingsMenu::kHiding);
     EXPECT_EQ(Posted(kHideSound), 1);
+    EXPECT_EQ(GameTests::Clip().played, "hide");
     Frame(0.3f);
     EXPECT_EQ(menu->get_State(), SettingsMenu::kHiding);
     Frame(0.3f);

@@ -1,9 +1,14 @@
-// The sample world's options and the results' time star: the pause menu's switches store the
-// player's choices, so taps on them turn the subtitles off in the option store's shared record
-// and the sound effects' volume off in the preferences; the first run's results fade the star in.
+// The sample world's options and the results' time star: the pause menu's switches and those of
+// the settings menu its Options opens store the player's choices, so taps on them turn the
+// subtitles off in the option store's shared record, the controls' layout on in the platform's
+// record and the sound effects off, which leaves the mix to the music; the first run's results
+// fade the star in.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -14,12 +19,49 @@ namespace
 class WorldOptionsTest : public WorldPlayTest
 {
 protected:
+    static constexpr int kRate = 48000;
+    static constexpr int kSamplesPerFrame = kRate / 60;
+    // The game's frames count the two the UI runs before the host's first tick.
+    static constexpr int kFramesBeforeFirstTick = 2;
+
+    // The samples of a 16-bit WAV file's first channel; empty when it has no "data" chunk.
+    static std::vector<int16_t> FirstChannel(const std::string& bytes)
+    {
+        const size_t format = bytes.find("fmt "), data = bytes.find("data");
+        if (format == std::string::npos || data == std::string::npos || data + 8 > bytes.size())
+            return {};
+        uint16_t channels = 0;
+        uint32_t size = 0;
+        std::memcpy(&channels, bytes.data() + format + 10, 2);
+        std::memcpy(&size, bytes.data() + data + 4, 4);
+        size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
+        std::vector<int16_t> samples;
+        for (size_t at = data + 8; channels > 0 && at + 2u * channels <= data + 8 + size; at += 2u * channels)
+        {
+            int16_t sample;
+            std::memcpy(&sample, bytes.data() + at, 2);
+            samples.push_back(sample);
+        }
+        return samples;
+    }
     static std::string Stored(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
+    }
+    // The input with `lines` after its first line that starts with `marker`; the new file's path.
+    static std::string Inserted(const std::string& input, const std::string& marker, const std::string& lines)
+    {
+        std::string text = Stored(input);
+        const size_t at = text.find("\n" + marker);
+        EXPECT_NE(at, std::string::npos) << marker;
+        const size_t end = at == std::string::npos ? text.size() : text.find('\n', at + 1) + 1;
+        text.insert(end, lines);
+        const std::string path = input + ".options";
+        std::ofstream(path) << text;
+        return path;
     }
     // Every line's frame offset divided by three, for a play at --fixed-step 20 (GL draws every
     // frame) on the same schedule in seconds.
@@ -63,6 +105,71 @@ TEST_F(WorldOptionsTest, TapsOnThePauseMenusSwitchesStoreTheChoices)
     EXPECT_NE(prefs.find("\"soundVolume\":0}"), std::string::npos) << prefs;
 }
 
+// The map 0 pause menu's Options opens the settings menu over it; once it has scaled in, taps on
+// its Subtitles and Controls rows and on its Sound effects switch, then its Back button, before
+// the world's input closes the pause menu. The choices are stored, and past them the jump, the
+// pickup and the hurt of the next levels leave the mix to the music, which plays on.
+TEST_F(WorldOptionsTest, TheSettingsMenusSwitchesStoreTheChoicesAndTheEffectsGoQuiet)
+{
+    const std::string taps = "@+30 touch 40 began 187 385\n@+2 touch 40 ended 187 385\n"
+                             "@+30 touch 41 began 282 234\n@+2 touch 41 ended 282 234\n"
+                             "@+8 touch 42 began 282 297\n@+2 touch 42 ended 282 297\n"
+                             "@+8 touch 43 began 282 391\n@+2 touch 43 ended 282 391\n"
+                             "@+8 touch 44 began 187 471\n@+2 touch 44 ended 187 471\n";
+    const std::string wav = s_Root + "/settings.wav";
+    const std::string input = Inserted(CutInput("# Map 3", 20), "# Map 0, the pause menu opening", taps);
+    const ProcessResult played = Play("settings", 100000, {"--audio-out", wav}, input);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.out.find("rror"), std::string::npos) << played.out;
+    const std::string data = s_Root + "/settings/data/options/";
+    const std::string shared = Stored(data + "options_shared");
+    const std::string flag = std::string("flagA\0", 6);
+    const size_t at = shared.find(flag);
+    ASSERT_NE(at, std::string::npos) << "the shared record is stored";
+    EXPECT_EQ(shared.compare(at + flag.size(), 4, std::string(4, '\0')), 0) << "subtitles off";
+    std::string platform;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().filename() != "options_shared")
+            platform = Stored(entry.path());
+    const std::string value = std::string("value\0\1\0\0\0", 10);
+    EXPECT_NE(platform.find(value), std::string::npos) << "the controls' layout 1";
+    const std::string prefs = Stored(s_Root + "/settings/preferences/com.Reder.Reder-World.json");
+    EXPECT_NE(prefs.find("\"soundVolume\":0}"), std::string::npos) << prefs;
+
+    const std::vector<int16_t> mix = FirstChannel(ReadFile(wav));
+    const std::vector<int16_t> music = FirstChannel(ReadFile(s_Root + "/art/sounds/music.wav"));
+    ASSERT_GT(mix.size(), size_t(10 * kRate));
+    ASSERT_FALSE(music.empty());
+    for (size_t second = 0; second + kRate <= mix.size(); second += kRate)
+    {
+        double power = 0;
+        for (size_t i = second; i < second + kRate; ++i)
+            power += double(mix[i]) * mix[i];
+        EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "the music in second " << second / kRate;
+    }
+    // The effects' frames as the mix counts them: the sound keeps the host's ticks, which go on
+    // while the cut-scene holds the game's frames.
+    std::smatch jump, pickup, hurt, paused, resumed;
+    ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
+    ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
+    const std::string second = LevelSpan(played.out, 1);
+    ASSERT_TRUE(std::regex_search(played.out, pickup, std::regex("menu ([0-9]+) level 0 0 1\n"))) << played.out;
+    std::smatch picked;
+    ASSERT_TRUE(std::regex_search(second, picked, std::regex("level-trace F([0-9]+) pickup 0\n"))) << second;
+    ASSERT_TRUE(std::regex_search(played.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << played.out;
+    ASSERT_TRUE(std::regex_search(played.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << played.out;
+    const int heldTicks = std::stoi(resumed[1]) - std::stoi(paused[1]);
+    for (const int frame : {std::stoi(jump[1]), std::stoi(pickup[1]) + std::stoi(picked[1]) - 1, std::stoi(hurt[1])})
+    {
+        const long start = long(frame - kFramesBeforeFirstTick + heldTicks - 3) * kSamplesPerFrame;
+        ASSERT_GT(start, 0);
+        int most = 0;
+        for (long i = start; i < start + kRate / 2 && i < long(mix.size()); ++i)
+            most = std::max(most, std::abs(int(mix[size_t(i)]) - int(music[size_t(i) % music.size()])));
+        EXPECT_LT(most, 64) << "the mix is the music's alone at frame " << frame;
+    }
+}
+
 // The star's cell (the time entry's right end, y 467 to 587 of the 750 x 1334 frame) holds the
 // art's gold once the clip has faded it in, and none of it on the results' first frames.
 TEST_F(WorldOptionsTest, TheFirstRunsResultsFadeTheTimeStarIn)
@@ -81,6 +188,8 @@ TEST_F(WorldOptionsTest, TheFirstRunsResultsFadeTheTimeStarIn)
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_NE(drawn.out.find("menu " + std::to_string(results) + " results 0 0 0\n"), std::string::npos)
+        << "the drawn run reaches the results on the frame the first run printed\n" << drawn.out;
     auto gold = [&dir](int frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
