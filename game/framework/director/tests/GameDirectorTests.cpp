@@ -26,6 +26,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/ui/SeenHintsStore.h"
+#include "game/ui/controls/HeroControls.h"
 
 namespace DirectorTests
 {
@@ -170,6 +171,7 @@ TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
     EXPECT_EQ(StartedRun(placed), "null kind 7 rewards on");
     EXPECT_FALSE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "no first level is opened";
     EXPECT_TRUE(director->IsModeComponentEnabled());
+    EXPECT_TRUE(director->get_KeyControls()->get_enabled());
 }
 
 TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroundOverAFifthOfASecond)
@@ -216,6 +218,13 @@ TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)
         Ref<MushroomGrowTarget> control = As<MushroomGrowTarget>(director->get_ModeComponent());
         ASSERT_TRUE(control.Get() != nullptr);
         EXPECT_EQ(control->walkRequestHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
+        // Beside it the keys' and pad's control area, whose commands take the same road and which
+        // is off outside a run, as the mode component is.
+        Ref<HeroControls> keys = director->get_KeyControls();
+        ASSERT_TRUE(RederEngine::Object::OperatorBool(keys));
+        EXPECT_EQ(keys->get_gameObject().Get(), director->get_gameObject().Get());
+        EXPECT_EQ(keys->commandHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
+        EXPECT_FALSE(keys->get_enabled());
         EXPECT_EQ(LogHas(GameTests::TakeLogEntries(), "Unknown control scheme"), scheme == 4);
         TearDown();
     }
