@@ -171,7 +171,19 @@ TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
     EXPECT_EQ(StartedRun(placed), "null kind 7 rewards on");
     EXPECT_FALSE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "no first level is opened";
     EXPECT_TRUE(director->IsModeComponentEnabled());
+}
+
+// The keys' and pad's control area is on while the level runs and its commands reach that level.
+TEST_F(DirectorTest, TheKeysCommandsReachTheRunningLevel)
+{
+    Ref<LevelRuntime> placed = New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
+    StartUp();
+    GameTests::TakeLogEntries();
     EXPECT_TRUE(director->get_KeyControls()->get_enabled());
+    int32_t routed = 0;
+    placed->inputStep = InputStepHandler::FromLambda([&routed](WalkArgs) { ++routed; });
+    director->get_KeyControls()->commandHandler->Invoke(WalkArgs{});
+    EXPECT_EQ(routed, 1);
 }
 
 TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroundOverAFifthOfASecond)
