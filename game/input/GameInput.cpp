@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/context/GameConfig.h"
 #include "platform/linux/incontrol/InControl.h"
 
 using RederEngine::Input;
@@ -221,9 +222,16 @@ int32_t GameInput::DirectionChanged()
     return direction == previous ? kNoDirection : direction;
 }
 
+bool GameInput::UsesSingleButton()
+{
+    // Before the configuration has loaded nothing plays, so the stick aims.
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->IsSingleDirection();
+}
+
 RederEngine::Vector2 GameInput::MoveVector()
 {
-    if (State().UsesSingleButton)
+    if (UsesSingleButton())
     {
         const bool jump = ButtonDownOr(kJumpButton, Control(InputControlType::Action1)->get_WasPressed());
         return {0.0f, jump ? 1.0f : 0.0f};
@@ -423,7 +431,6 @@ REDER_CLASS_BEGIN(GameInput, "", "GameInput")
     REDER_STATIC_FIELD(layers);
     REDER_STATIC_FIELD(updaterObject);
     REDER_STATIC_FIELD(TriggerStopsMovement);
-    REDER_STATIC_FIELD(UsesSingleButton);
     REDER_STATIC_FIELD(sharedLayer);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(Level);
@@ -439,6 +446,7 @@ REDER_CLASS_BEGIN(GameInput, "", "GameInput")
     REDER_METHOD(Direction);
     REDER_METHOD(DirectionChanged);
     REDER_METHOD(MoveVector);
+    REDER_METHOD(UsesSingleButton);
     REDER_METHOD(HasMoveVector);
     REDER_METHOD(Action2Pressed);
     REDER_METHOD(Action3Pressed);

@@ -59,7 +59,6 @@ class GameInput final : public System::Object
         Ref<RederEngine::GameObject> updaterObject;
         // Configuration switches of the game's input.
         bool TriggerStopsMovement;
-        bool UsesSingleButton;
         // The layer behind the class-wide SetLevel and GetLevel.
         Ref<GameInput> sharedLayer;
     };
@@ -75,7 +74,10 @@ class GameInput final : public System::Object
     static bool RightTriggerHeld();
     static int32_t Direction();
     static int32_t DirectionChanged();
+    // The jump button's push up under the configuration's single-button scheme, else the right stick.
     static RederEngine::Vector2 MoveVector();
+    // The loaded configuration's single-button switch; off until one has loaded.
+    static bool UsesSingleButton();
     static bool HasMoveVector();
     static bool Action2Pressed();
     static bool Action3Pressed();

@@ -12,10 +12,12 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/characters/AirArcState.h"
+#include "game/characters/Character.h"
 #include "game/characters/Hero.h"
+#include "game/characters/JumpPhysics.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/director/GameDirector.h"
-#include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
@@ -50,22 +52,22 @@ void WorldWatcher::Update()
     Ref<LevelRuntime> level = ScreenTrace::RunningLevel(director);
     if (!level)
         return;
-    SteerByKeys(level);
+    ShowJump(level);
     if (RederEngine::Time::get_frameCount() % (heroEvery > 0 ? heroEvery : kHeroRectEvery) == 0)
         ShowHeroRect(level);
 }
 
-void WorldWatcher::SteerByKeys(const Ref<LevelRuntime>& level)
+void WorldWatcher::ShowJump(const Ref<LevelRuntime>& level)
 {
-    // A held arrow steers every frame; its release steers once with 0. Space jumps, and the
-    // frame of a jump the hero takes is printed, where his jump sound starts.
-    const WalkArgs steering = GameInput::SteeringStep();
-    if (steering.point.x != 0.0f || lastSteering != 0.0f)
-        level->RouteInput(steering);
-    lastSteering = steering.point.x;
-    WalkArgs jump;
-    if (GameInput::JumpStep(jump) && level->RouteInput(jump))
+    // A jump takes him off the ground into his air state at the jump's full speed (a bounce is
+    // slower, a fall starts at rest); his jump sound starts with it.
+    Ref<Hero> hero = level->get_Hero();
+    if (!Object::OperatorBool(hero))
+        return;
+    const bool inAir = Object::OperatorEquals(hero->get_Character()->get_CurrentState(), hero->airState);
+    if (inAir && !heroInAir && hero->airState->startVerticalSpeed >= kJumpSpeedShare * JumpPhysics::get_MaxJumpSpeed())
         std::printf("hero jump %d\n", RederEngine::Time::get_frameCount());
+    heroInAir = inAir;
 }
 
 void WorldWatcher::PollScreens()
@@ -211,7 +213,7 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD(heroEvery);
     REDER_FIELD_ACCESS(cutsceneShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
-    REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroInAir, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
 REDER_CLASS_END()

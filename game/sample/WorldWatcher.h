@@ -7,9 +7,9 @@
 // title has looked it up ("title prompt TEXT") and, after each map line, what the map shows of
 // every node ("map nodes done open locked ...": finished, open to play, locked). While a level
 // runs it prints the hero's rectangle on screen every 60 frames ("hero rect F X Y W H", frame
-// pixels from the top left) and the frame of every jump he takes at the keyboard's space ("hero
-// jump F"). Back from the last map's results it prints "end HASH" over the screen trace and every
-// map's stored record.
+// pixels from the top left) and the frame of every jump he takes off in ("hero jump F"). Back
+// from the last map's results it prints "end HASH" over the screen trace and every map's stored
+// record.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -27,6 +27,8 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     REDER_CLASS(WorldWatcher, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kHeroRectEvery = 60;
+    // Of the jump's take-off speed: what a take-off needs to count as his jump.
+    static constexpr float kJumpSpeedShare = 0.95f;
 
     void Start();
     void Update();
@@ -41,8 +43,8 @@ private:
     // "map M ..." and the nodes' states the map shows.
     void ShowMap();
     void ShowHeroRect(const Ref<LevelRuntime>& level);
-    // The keyboard's arrows and space reach the hero as the touch control's walks do.
-    void SteerByKeys(const Ref<LevelRuntime>& level);
+    // "hero jump F" the frame he takes off in a jump.
+    void ShowJump(const Ref<LevelRuntime>& level);
     void ShowEnd();
     // "title prompt TEXT" once the title's prompt has its text.
     void ShowPrompt();
@@ -61,5 +63,5 @@ private:
     // "menu F cutscene" once the cut-scene after the title plays.
     bool cutsceneShown;
     uint64_t trace;
-    float lastSteering;
+    bool heroInAir;
 };

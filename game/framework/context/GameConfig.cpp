@@ -252,6 +252,7 @@ void GameConfig::ComputeAnalytics()
 }
 
 REDER_CLASS_BEGIN(DirectionSet, "", "DirectionSet")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(angles);
     REDER_FIELD(boundaries);
     REDER_FIELD(directions);

@@ -28,6 +28,7 @@
 #include "game/levels/map/TitleScreen.h"
 #include "game/input/OrientedTouchControl.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
+#include "game/ui/controls/HeroControls.h"
 #include "game/network/RecordService.h"
 #include "game/platform/SocialService.h"
 
@@ -214,7 +215,7 @@ void GameDirector::FirstBoot()
     Ref<LevelRuntime> present = Cast<LevelRuntime>(RederEngine::Object::FindObjectOfType(RederEngine::TypeOfClass<LevelRuntime>()));
     ChooseModeComponent();
     RemoteSwitchStore::EnsureInstance();
-    modeComponent->set_enabled(false);
+    SetModeComponentEnabled(false);
     if (present)
         EnterPresentLevel(present);
     else if (!WatchTitle())
@@ -251,6 +252,15 @@ void GameDirector::ChooseModeComponent()
     modeComponent->levelChanged = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->GoTo(address, 7, false, nullptr, nullptr); });
     modeComponent->secondHandler = self;
     modeComponent->SetSection(5, AssetRegistry::get_EntryTable());
+    keyControls = get_gameObject()->AddComponent<HeroControls>();
+    keyControls->commandHandler = ControlCommandHandler::FromLambda([self](WalkArgs command) { return self->OnWalkRequest(command); });
+}
+
+void GameDirector::SetModeComponentEnabled(bool value)
+{
+    modeComponent->set_enabled(value);
+    if (RederEngine::Object::OperatorBool(keyControls))
+        keyControls->set_Enabled(value);
 }
 
 int32_t GameDirector::OnWalkRequest(WalkArgs request)
@@ -551,6 +561,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(levelFlow, kFieldPrivate);
     REDER_FIELD_ACCESS(config, kFieldPrivate);
     REDER_FIELD_ACCESS(modeComponent, kFieldPrivate);
+    REDER_FIELD_ACCESS(keyControls, kFieldPrivate);
     REDER_FIELD_ACCESS(valueStore, kFieldPrivate);
     REDER_FIELD(levelRecords);
     REDER_FIELD_ACCESS(heroSettings, kFieldPrivate);
@@ -605,6 +616,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(get_IsTransitioning);
     REDER_METHOD(IsModeComponentEnabled);
     REDER_METHOD(SetModeComponentEnabled);
+    REDER_METHOD(get_KeyControls);
     REDER_METHOD(GoTo);
     REDER_METHOD(GoToAddress);
     REDER_METHOD(EnterPresentLevel);

@@ -35,6 +35,7 @@ class TransitionRequest final : public System::Object
 class GameFlow;
 class GameService;
 class HeroTuning;
+class HeroControls;
 class MapMenu;
 class TitleScreen;
 class RecordService;
@@ -134,7 +135,9 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<OptionStore> get_OptionStore() { return optionStore; }
     bool get_IsTransitioning() { return isTransitioning; }
     bool IsModeComponentEnabled() { return modeComponent->get_enabled(); }
-    void SetModeComponentEnabled(bool value) { modeComponent->set_enabled(value); }
+    // The keys and pad's control area follows the mode component, so neither steers outside a run.
+    void SetModeComponentEnabled(bool value);
+    Ref<HeroControls> get_KeyControls() { return keyControls; }
 
     // Level changes (GameDirectorTransitions.cpp).
     bool GoTo(const Ref<LevelAddress>& address, int32_t kind, bool silent, const Ref<System::ActionOf<LevelRuntime>>& onStarted,
@@ -170,8 +173,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static bool ForwardContentQuery(const Ref<System::Object>& query);
     void ReturnToMainMap(int32_t kind, bool flag);
     // Adds the mode component of the configuration's control scheme to the director's object: the
-    // hero's touch control for 0, the pad's for 1; the touch control's walk requests go to the
-    // running level.
+    // hero's touch control for 0, the pad's for 1; beside it the hero's control area, which takes
+    // the keyboard and the game pad. The walk requests of both go to the running level.
     void ChooseModeComponent();
     // 2 when the running level's hero took the request, else 0 (nothing runs, or it refused).
     int32_t OnWalkRequest(WalkArgs request);
@@ -187,6 +190,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<LevelFlow> levelFlow;
     Ref<GameConfig> config;
     Ref<ModeComponent> modeComponent;
+    Ref<HeroControls> keyControls;
     Ref<ValueStore> valueStore;
     Ref<ProgressStore> levelRecords;
     Ref<SharedProgressStore> heroSettings;

@@ -122,7 +122,7 @@ void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)
 void GameDirector::StartLevelRun(const Ref<LevelAddress>& address, int32_t kind, int32_t section, const Ref<System::ActionOf<LevelRuntime>>& onStarted)
 {
     Ref<LevelRuntime> runtime = levelFlow->pendingRuntime;
-    modeComponent->set_enabled(true);
+    SetModeComponentEnabled(true);
     if (onStarted.Get() != nullptr)
         onStarted->Invoke(runtime);
     else
@@ -192,7 +192,7 @@ void GameDirector::StopRecording()
 void GameDirector::OnLevelFailed(int32_t code)
 {
     StopRecording();
-    modeComponent->set_enabled(false);
+    SetModeComponentEnabled(false);
     CompletionTallies::Count(9, 1);
     if (code == kQuitAtOnceCode)
     {
@@ -266,7 +266,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         results->Add(total);
     }
     StopRecording();
-    modeComponent->set_enabled(false);
+    SetModeComponentEnabled(false);
 
     const float wait = result->nextStep ? 0.0f : (countsRecords ? 2.0f : (inSubMap ? 3.0f : 1.0f));
     if (inSubMap && !result->noCamera)

@@ -2,6 +2,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/ui/Canvas.h"
 #include "game/camera/CameraService.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/input/GameInput.h"
 #include "game/input/InputBlockingPanel.h"
 #include "game/input/PadRumble.h"
@@ -163,6 +164,27 @@ TEST_F(GameInputTest, PauseCanBeSwitchedOffButBackCannot)
     EXPECT_FALSE(GameInput::PausePressed());
     EXPECT_TRUE(GameInput::BackPressed());
     EXPECT_TRUE(GameInput::PauseButtonDown());
+}
+
+// Under the configuration's single-button scheme the jump button is the push up that aims; before
+// a configuration has loaded, and under any other scheme, the right stick is.
+TEST_F(GameInputTest, TheJumpButtonPushesUpOnlyUnderTheSingleButtonScheme)
+{
+    Input().buttonsDown = {"Jump"};
+    EXPECT_FALSE(GameInput::HasMoveVector()) << "no configuration yet";
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
+    EXPECT_FALSE(GameInput::HasMoveVector()) << "snapping off";
+    config->directionSnapping = true;
+    (*config->directionSets)[0]->angles = System::Array<float>::New(1);
+    EXPECT_TRUE(GameInput::HasMoveVector());
+    EXPECT_EQ(GameInput::MoveVector().y, 1.0f);
+    Input().buttonsDown.clear();
+    EXPECT_FALSE(GameInput::HasMoveVector()) << "only the frame it went down";
+    (*config->directionSets)[0]->angles = System::Array<float>::New(2);
+    Input().buttonsDown = {"Jump"};
+    EXPECT_FALSE(GameInput::HasMoveVector()) << "two directions: not a single button";
+    StaticsOf<GameConfig>() = {};
 }
 
 TEST_F(GameInputTest, TheUpdaterSurvivesAndIsMadeAgainWhenDestroyed)

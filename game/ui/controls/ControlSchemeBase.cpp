@@ -22,18 +22,18 @@ void ControlSchemeBase::SetAlpha(float value)
         group->set_alpha(value);
 }
 
-void ControlSchemeBase::Steer(int32_t, bool fromController, RederEngine::Vector2 v)
+void ControlSchemeBase::SteerThrough(Ref<CommandCallback> first, Ref<AimCallback> aim, bool fromController, RederEngine::Vector2 v)
 {
     if (-v.y / std::abs(v.x) > kSteepDown)
     {
-        if (firstCommand.Get() != nullptr)
-            firstCommand->Invoke();
+        if (first.Get() != nullptr)
+            first->Invoke();
         return;
     }
     const float length = std::sqrt(v.x * v.x + v.y * v.y);
     const RederEngine::Vector2 unit = length > 0.0f ? RederEngine::Vector2{v.x / length, v.y / length} : v;
-    if (aimed.Get() != nullptr)
-        aimed->Invoke(unit, kFireFlag + (fromController ? kControllerFlag : 0));
+    if (aim.Get() != nullptr)
+        aim->Invoke(unit, kFireFlag + (fromController ? kControllerFlag : 0));
 }
 
 void ControlSchemeBase::ShowChoice(Ref<System::Array<ChoiceItem>>, Ref<System::ActionOf<int32_t>>, Ref<System::ActionOf<int32_t>>) {}
@@ -77,6 +77,7 @@ REDER_CLASS_BEGIN(ControlSchemeBase, "", "ControlSchemeBase")
     REDER_METHOD(ControlUpdate);
     REDER_METHOD(Update);
     REDER_METHOD(Steer);
+    REDER_METHOD(SteerThrough);
     REDER_METHOD(ShowAim);
     REDER_METHOD(ShowChoice);
     REDER_METHOD(HideChoice);

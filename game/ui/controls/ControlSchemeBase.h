@@ -47,7 +47,9 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     void Update() { ControlUpdate(); }
 
     // The first command for a steep downward direction, else an aim along the normalised one.
-    void Steer(int32_t kind, bool fromController, RederEngine::Vector2 v);
+    void Steer(int32_t, bool fromController, RederEngine::Vector2 v) { SteerThrough(firstCommand, aimed, fromController, v); }
+    // The same rule over given callbacks, for a control area whose content has no layout.
+    static void SteerThrough(Ref<CommandCallback> first, Ref<AimCallback> aim, bool fromController, RederEngine::Vector2 v);
     void ShowAim(RederEngine::Vector2 direction) { shownAim = direction; }
     virtual void ShowChoice(Ref<System::Array<ChoiceItem>> items, Ref<System::ActionOf<int32_t>> onPress, Ref<System::ActionOf<int32_t>> onRelease);
     virtual void HideChoice() {}

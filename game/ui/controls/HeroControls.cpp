@@ -50,7 +50,11 @@ Ref<Hero> CurrentHero()
 
 Ref<ControlSchemeBase> CloneLayout(int32_t slot)
 {
-    Ref<RederEngine::Object> clone = RederEngine::Object::Instantiate(AssetRegistry::Get(slot));
+    // Content without on-screen controls has no layout there.
+    Ref<RederEngine::Object> asset = AssetRegistry::Get(slot);
+    if (!ControlsAlive(asset))
+        return nullptr;
+    Ref<RederEngine::Object> clone = RederEngine::Object::Instantiate(asset);
     Ref<RederEngine::GameObject> made = As<RederEngine::GameObject>(clone);
     return made ? made->GetComponent<ControlSchemeBase>() : Cast<ControlSchemeBase>(clone);
 }
@@ -167,12 +171,16 @@ void HeroControls::BuildLayouts()
         for (int32_t i = 0; i < 2; ++i)
         {
             Ref<ControlSchemeBase> layout = (*layouts)[i];
+            if (!ControlsAlive(layout))
+                continue;
             layout->firstCommand = CommandCallback::FromLambda([self] { return self->Attack(); });
             layout->secondCommand = CommandCallback::FromLambda([self] { return self->Special(); });
             layout->aimed = AimCallback::FromLambda([self](Vector2 direction, int32_t flags) { self->OnAim(direction, flags); });
             layout->get_gameObject()->SetActive(false);
         }
     }
+    if (!HasLayouts())
+        return;
     const int32_t index = OptionStore::GetPlatformOptions(OptionStore::get_Current())->value;
     Ref<ControlSchemeBase> wanted = (*layouts)[index];
     if (wanted.Get() != current.Get())
@@ -184,6 +192,11 @@ void HeroControls::BuildLayouts()
         ShowLayout();
     }
     Refresh();
+}
+
+bool HeroControls::HasLayouts()
+{
+    return layouts.Get() != nullptr && (ControlsAlive((*layouts)[0]) || ControlsAlive((*layouts)[1]));
 }
 
 void HeroControls::ShowLayout()
@@ -241,7 +254,7 @@ void HeroControls::OnAim(Vector2 direction, int32_t flags)
         return;
     const bool fire = (flags & 0xff) != 0;
     const Vector2 r = RequestAim(fire, flags > 255, direction);
-    if (!fire && (r.x != 0.0f || r.y != 0.0f))
+    if (!fire && (r.x != 0.0f || r.y != 0.0f) && ControlsAlive(current))
         current->ShowAim(r);
 }
 
@@ -303,6 +316,8 @@ void HeroControls::Step(const FrameInput& frame)
         stickArmed = false;
         if (ControlsAlive(current))
             current->Steer(1, fromController, v);
+        else
+            SteerWithoutLayout(fromController, v);
     }
     if (frame.action3)
         commandEvent.kind = kAction3;
@@ -315,8 +330,19 @@ void HeroControls::Step(const FrameInput& frame)
         if (std::abs(commandEvent.point.y) < 0.1f)
             commandEvent.point.y = current->lastDirection.y;
     }
-    Dispatch(fromController);
+    // Without a layout the touches are the director's touch control's: a move of this area
+    // would take the place of the walk a tap asked for.
+    if (commandEvent.kind != kMove || !touchMode || ControlsAlive(current))
+        Dispatch(fromController);
     lastMove = commandEvent.point;
+}
+
+void HeroControls::SteerWithoutLayout(bool fromController, Vector2 v)
+{
+    Ref<HeroControls> self = this;
+    ControlSchemeBase::SteerThrough(CommandCallback::FromLambda([self] { return self->Attack(); }),
+                                    AimCallback::FromLambda([self](Vector2 direction, int32_t flags) { self->OnAim(direction, flags); }),
+                                    fromController, v);
 }
 
 void HeroControls::FixedUpdate()

@@ -93,6 +93,9 @@ class HeroControls final : public TouchControlArea
 
 private:
     void BuildLayouts();
+    bool HasLayouts();
+    // The layouts' steer rule, for content that has none: a jump button or a stick still aims.
+    void SteerWithoutLayout(bool fromController, RederEngine::Vector2 v);
     void ShowLayout();
     void Refresh();
     void ApplyLayoutModes();

@@ -26,6 +26,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/ui/SeenHintsStore.h"
+#include "game/ui/controls/HeroControls.h"
 
 namespace DirectorTests
 {
@@ -172,6 +173,19 @@ TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
     EXPECT_TRUE(director->IsModeComponentEnabled());
 }
 
+// The keys' and pad's control area is on while the level runs and its commands reach that level.
+TEST_F(DirectorTest, TheKeysCommandsReachTheRunningLevel)
+{
+    Ref<LevelRuntime> placed = New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
+    StartUp();
+    GameTests::TakeLogEntries();
+    EXPECT_TRUE(director->get_KeyControls()->get_enabled());
+    int32_t routed = 0;
+    placed->inputStep = InputStepHandler::FromLambda([&routed](WalkArgs) { ++routed; });
+    director->get_KeyControls()->commandHandler->Invoke(WalkArgs{});
+    EXPECT_EQ(routed, 1);
+}
+
 TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroundOverAFifthOfASecond)
 {
     director->introSettings = New<IntroSettings>();
@@ -216,6 +230,13 @@ TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)
         Ref<MushroomGrowTarget> control = As<MushroomGrowTarget>(director->get_ModeComponent());
         ASSERT_TRUE(control.Get() != nullptr);
         EXPECT_EQ(control->walkRequestHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
+        // Beside it the keys' and pad's control area, whose commands take the same road and which
+        // is off outside a run, as the mode component is.
+        Ref<HeroControls> keys = director->get_KeyControls();
+        ASSERT_TRUE(RederEngine::Object::OperatorBool(keys));
+        EXPECT_EQ(keys->get_gameObject().Get(), director->get_gameObject().Get());
+        EXPECT_EQ(keys->commandHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
+        EXPECT_FALSE(keys->get_enabled());
         EXPECT_EQ(LogHas(GameTests::TakeLogEntries(), "Unknown control scheme"), scheme == 4);
         TearDown();
     }

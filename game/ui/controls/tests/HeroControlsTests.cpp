@@ -125,6 +125,54 @@ TEST_F(HeroControlsTest, AStickHeldAimsOnceAndAgainOnlyAfterReturningToRest)
     EXPECT_EQ(aimsPerFrame, (std::vector<int32_t>{0, 0, 1, 0, 0, 0, 1})) << "a stick held from the start waits for a rest first";
 }
 
+// Content without the layouts: the jump button's push (the single-button scheme's move vector)
+// still aims and a steep one still pounds; the keys move the hero, but while the player touches
+// the screen the moves are the touch control's and the area sends none.
+TEST_F(HeroControlsTest, WithoutLayoutsTheKeysStillAimAndMoveAndTouchesLeaveTheMoveAlone)
+{
+    for (int32_t slot : {HeroControls::kTouchLayoutSlot, HeroControls::kPadLayoutSlot})
+        GameTests::SetResource(AssetRegistry::SlotName(slot), nullptr);
+    AssetRegistry::ClearCache();
+    Ref<HeroControls> bare = New<RE::GameObject>(Str("bare"))->AddComponent<HeroControls>();
+    bare->Start();
+    bare->commandHandler = controls->commandHandler;
+    ASSERT_FALSE(bare->get_CurrentLayout());
+    EXPECT_FALSE(bare->get_gameObject()->GetComponent<ControlSchemeBase>()) << "nothing stands in for a layout";
+
+    HeroControls::FrameInput keys{};
+    keys.mode = GameInput::kModeKeyboard;
+    bare->Step(keys);
+    Take();
+    keys.hasMoveVector = true;
+    keys.moveVector = {0.0f, 1.0f};
+    bare->Step(keys);
+    // The frame's own command goes out after the aim, on the same event.
+    EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kAim, HeroControls::kAim}));
+    keys.hasMoveVector = false;
+    bare->Step(keys);
+    Take();
+    keys.hasMoveVector = true;
+    keys.moveVector = {0.2f, -1.0f};
+    bare->Step(keys);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kAction2, HeroControls::kAction2}));
+
+    for (int32_t mode : {GameInput::kModeTouch, GameInput::kModeMouse})
+    {
+        HeroControls::FrameInput touch{};
+        touch.mode = mode;
+        bare->Step(touch);
+        EXPECT_TRUE(Take().empty()) << mode;
+        touch.action3 = true;
+        bare->Step(touch);
+        EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kAction3})) << "an action is still the area's";
+    }
+    keys = {};
+    keys.mode = GameInput::kModeKeyboard;
+    keys.horizontal = 1.0f;
+    bare->Step(keys);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kMove}));
+}
+
 TEST_F(HeroControlsTest, ASteepDownStickSendsTheFirstCommandInsteadOfAnAim)
 {
     // -y / |x| = 1 / 1.2 is steeper than 0.8; exactly 0.8 (0.4 / 0.5) is an aim.

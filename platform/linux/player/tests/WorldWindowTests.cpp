@@ -352,8 +352,9 @@ bool ParseAxis(const std::string& line, AxisValue& axis)
 }
 
 // The title goes on at a click; taps on the panel's band start the first level. There the right
-// arrow and space reach the engine's input axes, space makes the hero jump and the held arrow
-// walks him right, as the positions he prints say. Closing the window ends the run cleanly.
+// arrow and space reach the engine's input axes, and through the game's own control area space
+// makes the hero jump (the world prints his take-off) and the held arrow walks him right, as the
+// positions he prints say. Closing the window ends the run cleanly.
 TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHero)
 {
     WindowedPlayer player;
@@ -387,10 +388,11 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
     ASSERT_TRUE(level) << "no level started";
 
     std::vector<HeroPlace> places;
-    bool held = false, jumpPressed = false;
+    bool held = false, jumpPressed = false, tookOff = false;
     const auto observe = [&](const std::string& line) {
         HeroPlace place{};
         AxisValue axis{};
+        tookOff = tookOff || line.compare(0, 10, "hero jump ") == 0;
         if (ParseHeroPlace(line, place))
             places.push_back(place);
         else if (ParseAxis(line, axis))
@@ -438,6 +440,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
     EXPECT_TRUE(jumpPressed) << "space did not reach the Jump axis";
     ASSERT_FALSE(places.empty());
     EXPECT_TRUE(jumped) << "standing at y " << start.y << ", highest " << highest;
+    EXPECT_TRUE(tookOff) << "he rose without the game's jump";
     EXPECT_TRUE(walked) << "from x " << start.x << " to " << places.back().x;
     person.CloseWindow();
     EXPECT_EQ(player.Finish(5.0), 0) << ReadFile(at + ".err");
