@@ -27,6 +27,7 @@
 #include "game/platform/SocialService.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/controls/HeroControls.h"
 #include "game/ui/results/ResultsHost.h"
 
 using RederEngine::Object;
@@ -58,7 +59,8 @@ void WorldWatcher::Update()
 void WorldWatcher::SteerByKeys(const Ref<LevelRuntime>& level)
 {
     // A held arrow steers every frame; its release steers once with 0. Space jumps, and the
-    // frame of a jump the hero takes is printed, where his jump sound starts.
+    // frame of a jump the hero takes is printed, where his jump sound starts. The third action
+    // button is the hero's action, which a market keeper beside him takes as a talk.
     const WalkArgs steering = GameInput::SteeringStep();
     if (steering.point.x != 0.0f || lastSteering != 0.0f)
         level->RouteInput(steering);
@@ -66,6 +68,12 @@ void WorldWatcher::SteerByKeys(const Ref<LevelRuntime>& level)
     WalkArgs jump;
     if (GameInput::JumpStep(jump) && level->RouteInput(jump))
         std::printf("hero jump %d\n", RederEngine::Time::get_frameCount());
+    if (GameInput::Action3Pressed())
+    {
+        WalkArgs action{};
+        action.kind = HeroControls::kAction3;
+        level->RouteInput(action);
+    }
 }
 
 void WorldWatcher::PollScreens()
