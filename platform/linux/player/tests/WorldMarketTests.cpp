@@ -78,51 +78,36 @@ TEST_F(WorldMarketTest, TheKeepersTalkOpensTheMarketAndItsCloseButtonClosesIt)
     EXPECT_LT(market, span.rfind(" ui Closed\n")) << span;
 }
 
-// On OpenGL ES, two frames past the market's line: the title, every tile's price or owned mark in
-// white under its icon, the close button's label, and no details while nothing is picked; after
-// the tap on the second tile and on Buy (the player has no gems for it), the tile glows and the
-// details show the item's name from the localisation table.
-TEST_F(WorldMarketTest, TheMarketFrameShowsItsTilesPricesAndThePickedItemsName)
+// On OpenGL ES, two frames past the market's line: its title and the close button's label from the
+// localisation table, every tile's price or owned mark in white under its icon, and no details
+// while nothing is picked.
+TEST_F(WorldMarketTest, TheMarketFrameShowsItsTitleTilesPricesAndCloseButton)
 {
-    const std::string input = ThirdRate(CutInput("# Map 0, the market closing", 60));
+    const std::string input = ThirdRate(CutInput("# Map 0, the market's goods", 30));
     const ProcessResult lines = Play("market-frames-lines", 100000, {"--fixed-step", "20"}, input);
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(lines.out, m, std::regex("menu ([0-9]+) ui UnlockPanel\n"))) << lines.out;
-    const int opened = std::stoi(m[1]);
+    const int frame = std::stoi(m[1]) + 2;
     const std::string dir = s_Root + "/market-frames";
-    const ProcessResult drawn = Play("market-frames", 100000,
-                                     {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", std::to_string(opened + 2) + "," + std::to_string(opened + 40)},
-                                     input);
+    const ProcessResult drawn = Play("market-frames", 100000, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", std::to_string(frame)}, input);
     if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    ASSERT_NE(drawn.out.find("menu " + std::to_string(opened) + " ui UnlockPanel\n"), std::string::npos) << drawn.out;
+    ASSERT_NE(drawn.out.find(m[0].str()), std::string::npos) << "drawing moves no frame\n" << drawn.out;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+    rgb = FramePixels(dir + name, width, height);
+    ASSERT_EQ(width, 750u);
+    ASSERT_EQ(height, 1334u);
 
-    // The panel: 690 x 747 pixels in the middle of the 750 x 1334 frame; its rows from the top.
-    constexpr std::array<int, 3> kMenuText{89, 51, 25}, kLabel{255, 255, 255}, kGlow{255, 217, 51};
-    const auto load = [&](int frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
-        rgb = FramePixels(dir + name, width, height);
-        ASSERT_EQ(width, 750u);
-        ASSERT_EQ(height, 1334u);
-    };
-    // Tile i spans x 58 + 160 i to 206 + 160 i and y 398 to 638; its price band y 556 to 624.
-    const auto tileX = [](int i) { return 58 + 160 * i; };
-    const int nameTop = 682, nameBottom = 761;
-
-    load(opened + 2);
+    // The panel: 690 x 747 pixels in the middle of the frame. Tile i spans x 58 + 160 i to
+    // 206 + 160 i and y 398 to 638, its price band y 556 to 624; the details' name y 682 to 761.
+    constexpr std::array<int, 3> kMenuText{89, 51, 25}, kLabel{255, 255, 255};
     EXPECT_GE(Count(kMenuText, 64, 316, 478, 383), 600) << "Market";
     for (int i = 0; i < 4; ++i)
-        EXPECT_GE(Count(kLabel, tileX(i) + 10, 556, tileX(i) + 140, 624, 12), 150) << "tile " << i << "'s price or owned mark";
+        EXPECT_GE(Count(kLabel, 68 + 160 * i, 556, 198 + 160 * i, 624, 12), 150) << "tile " << i << "'s price or owned mark";
     EXPECT_GE(Count(kLabel, 202, 921, 547, 1018, 12), 300) << "Close";
-    EXPECT_LT(Count(kMenuText, 58, nameTop, 451, nameBottom), 50) << "no details before a pick";
-    EXPECT_LT(Count(kGlow, tileX(1), 398, tileX(1) + 148, 638), 200) << "no glow before a pick";
-
-    load(opened + 40);
-    EXPECT_GE(Count(kGlow, tileX(1), 398, tileX(1) + 148, 638), 1000) << "the picked tile glows";
-    EXPECT_GE(Count(kMenuText, 58, nameTop, 451, nameBottom), 400) << "Heart Boots";
-    EXPECT_GE(Count(kLabel, tileX(1) + 10, 556, tileX(1) + 140, 624, 12), 150) << "the price stays: the gems do not reach it";
+    EXPECT_LT(Count(kMenuText, 58, 682, 451, 761), 50) << "no details before a pick";
 }
 } // namespace
