@@ -407,10 +407,16 @@ void Hero::EquipPoundGearAnimated(int32_t index, float duration)
 bool Hero::PlayFirstStateAnimation()
 {
     Ref<PoseAnimStatePlayer> player = get_PoseAnimStatePlayer();
-    Ref<WeightedEntry> entry = (*(*player->animStates)[0]->entries)[0];
-    if (!animationState->PlayPose(entry->value, animationPriority, 1, entry->speed))
+    if (player)
+    {
+        Ref<WeightedEntry> entry = (*(*player->animStates)[0]->entries)[0];
+        if (!animationState->PlayPose(entry->value, animationPriority, 1, entry->speed))
+            return false;
+        player->currentIndex = -1;
+    }
+    // A hero whose player plays no poses holds in its own state 0 until he is released.
+    else if (!animationState->PlayState(0, animationPriority, 1))
         return false;
-    player->currentIndex = -1;
     get_BodyRigidbody()->set_velocity({0.0f, 0.0f});
     return true;
 }

@@ -12,6 +12,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/sample/SampleHash.h"
+#include "game/ui/UIManager.h"
 
 using RederEngine::Object;
 
@@ -76,6 +77,8 @@ void LevelTrace::Update()
     }
     if (trailName.Get() != nullptr && !trailSeen && Object::OperatorBool(runtime->get_Hero()))
         TraceTrail(runtime->get_Hero());
+    if (marketName.Get() != nullptr && !marketSeen)
+        TraceMarket();
     if (updates == frames)
         PrintFinal();
 }
@@ -99,6 +102,15 @@ void LevelTrace::TraceTrail(const Ref<Hero>& hero)
         return;
     trailSeen = true;
     std::printf("level-trace F%d %s\n", Frame(), trailName->ToUtf8().c_str());
+}
+
+void LevelTrace::TraceMarket()
+{
+    Ref<UIManager> ui = StaticsOf<UIManager>().instance;
+    if (!Object::OperatorBool(ui) || ui->get_State() != UIManager::kUnlockPanel)
+        return;
+    marketSeen = true;
+    std::printf("level-trace F%d %s\n", Frame(), marketName->ToUtf8().c_str());
 }
 
 Ref<System::Object> LevelTrace::OnInput(int32_t inputId, Ref<System::Object>)
@@ -169,8 +181,10 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(watched);
     REDER_FIELD(watchedNames);
     REDER_FIELD(trailName);
+    REDER_FIELD(marketName);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(trailSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(marketSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(trailArmed, kFieldPrivate);
     REDER_FIELD_ACCESS(trailArmedAt, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);

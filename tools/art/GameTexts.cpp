@@ -77,6 +77,19 @@ const std::vector<GameText>& GameTexts()
         {"objective.nohurt", "Finish without getting hurt", "Schaffe es ohne Schaden"},
         // The market keeper's greeting.
         {"market_keeper_greeting", "Gems for sale!", "Edelsteine zu verkaufen!"},
+        // The market screen and the hero's gear it sells, by the item catalogue's keys.
+        {"market.title", "Market", "Markt"},
+        {"market.buy", "Buy", "Kaufen"},
+        {"market.close", "Close", "Schließen"},
+        {"market.owned", "Owned", "Gekauft"},
+        {"item_throw_1_name", "Pebble", "Kiesel"},
+        {"item_throw_1_info", "A stone to throw.", "Ein Stein zum Werfen."},
+        {"item_throw_2_name", "Gem Sling", "Edelsteinschleuder"},
+        {"item_throw_2_info", "Throws a gem far.", "Wirft einen Edelstein weit."},
+        {"item_throw_3_name", "Lucky Charm", "Glücksbringer"},
+        {"item_throw_3_info", "Finds hidden things.", "Findet Verborgenes."},
+        {"item_pound_2_name", "Heart Boots", "Herzstiefel"},
+        {"item_pound_2_info", "A heavy landing.", "Eine schwere Landung."},
         // Messages.
         {"social.unavailable.title", "Not available", "Nicht verfügbar"},
         {"social.unavailable.text", "Sign in to see achievements.", "Melde dich an, um Erfolge zu sehen."},

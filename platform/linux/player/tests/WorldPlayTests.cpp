@@ -35,9 +35,9 @@ TEST_F(WorldPlayTest, StartsOnEveryBackEndWithoutAnErrorLine)
 }
 
 // The screens from the title (its prompt looked up) and the cut-scene through the five maps'
-// results and back to the map, the pause menu opened and closed once in the first level, the end
-// line, the hero's rectangle while the levels run and the traced elements as they act; two runs
-// print the same lines.
+// results and back to the map, the pause menu and then the market opened and closed once in the
+// first level, the end line, the hero's rectangle while the levels run and the traced elements as
+// they act; two runs print the same lines.
 TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 {
     ProcessResult first, second;
@@ -57,7 +57,7 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
             expected.push_back(screen + address);
         expected.push_back("hud");
         if (map == 0)
-            expected.insert(expected.end(), {"ui PauseMenu", "ui Closed"});
+            expected.insert(expected.end(), {"ui PauseMenu", "ui Closed", "ui UnlockPanel", "ui Closed"});
         expected.push_back("results " + address);
     }
     expected.push_back("map 0 0 4");

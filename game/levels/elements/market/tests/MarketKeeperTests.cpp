@@ -139,6 +139,19 @@ TEST_F(MarketKeeperTest, TwoGesturesWithinTheTalksShareOfItsStateTalkOnce)
     EXPECT_EQ(talks, 2);
 }
 
+// A hero drawn without poses (his player plays no pose states) still holds for the talk.
+TEST_F(MarketKeeperTest, AHeroWithoutAPosePlayerHoldsForTheTalkToo)
+{
+    rig.walker.body->statePlayer = rig.walker.player;
+    Ref<MarketKeeper> keeper = Keeper(0);
+    Relay(keeper)->OnTriggerEnter2D(HeroCollider());
+    rig.hero->get_BodyRigidbody()->set_velocity({2.0f, 0.0f});
+    Gesture();
+    EXPECT_EQ(talks, 1);
+    EXPECT_EQ(rig.walker.character->get_CurrentState().Get(), rig.animation.Get());
+    EXPECT_EQ(rig.hero->get_BodyRigidbody()->get_velocity().x, 0.0f) << "the hero stops";
+}
+
 TEST_F(MarketKeeperTest, ReenteringWhileTheBubbleHidesKeepsItShown)
 {
     Ref<MarketKeeper> keeper = Keeper(0);

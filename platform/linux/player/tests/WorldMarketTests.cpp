@@ -1,0 +1,113 @@
+// The first map's market: the hero talks to the keeper, the UI manager shows the market screen
+// with the keeper's goods, a tile is picked, and the close button hands the screen back.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "platform/linux/player/tests/WorldPlay.h"
+
+namespace
+{
+class WorldMarketTest : public WorldPlayTest
+{
+protected:
+    // The input at a third of its frame rate (for --fixed-step 20, as GL plays): every offset
+    // divided by three keeps the schedule in seconds.
+    static std::string ThirdRate(const std::string& input)
+    {
+        std::ifstream file(input);
+        std::stringstream in;
+        in << file.rdbuf();
+        std::ostringstream out;
+        const std::regex offset("@\\+([0-9]+) (.*)");
+        for (std::string line; std::getline(in, line);)
+        {
+            std::smatch m;
+            if (std::regex_match(line, m, offset))
+                out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
+            else
+                out << line << "\n";
+        }
+        const std::string path = input + ".third";
+        std::ofstream(path) << out.str();
+        return path;
+    }
+
+    // Pixels within `tolerance` of the colour in [x0, x1) x [y0, y1) of the loaded frame.
+    int Count(std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance = 24) const
+    {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min<int>(int(height), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min<int>(int(width), x1); ++x)
+            {
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                n += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance && std::abs(p[2] - colour[2]) <= tolerance;
+            }
+        return n;
+    }
+
+    std::vector<uint8_t> rgb;
+    uint32_t width = 0, height = 0;
+};
+
+// Headless, the first map's screens go from the pause menu's pair to the market's: the keeper's
+// talk opens the UI manager's market state (traced once, as the level's market family), its close
+// button closes it, and the hero then walks on to the map's results.
+TEST_F(WorldMarketTest, TheKeepersTalkOpensTheMarketAndItsCloseButtonClosesIt)
+{
+    const ProcessResult played = Play("market", 100000, {}, CutInput("# Map 1", 30));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
+    const std::vector<std::string> screens = Screens(played.out);
+    const auto level = std::find(screens.begin(), screens.end(), "level 0 0 0");
+    ASSERT_NE(level, screens.end()) << played.out;
+    const std::vector<std::string> expected{"level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "ui UnlockPanel", "ui Closed", "results 0 0 0"};
+    EXPECT_EQ(std::vector<std::string>(level, level + std::min<std::ptrdiff_t>(std::distance(level, screens.end()), std::ptrdiff_t(expected.size()))), expected);
+
+    const std::string span = LevelSpan(played.out, 0);
+    const std::vector<std::string> traced = Lines(span, {"level-trace "});
+    EXPECT_EQ(std::count_if(traced.begin(), traced.end(), [](const std::string& line) { return line.find(" market") != std::string::npos; }), 1) << span;
+    // Between the pause menu's closing and the market's.
+    const size_t market = span.find(" market\n");
+    EXPECT_GT(market, span.find(" ui Closed\n")) << span;
+    EXPECT_LT(market, span.rfind(" ui Closed\n")) << span;
+}
+
+// On OpenGL ES, two frames past the market's line: its title and the close button's label from the
+// localisation table, every tile's price or owned mark in white under its icon, and no details
+// while nothing is picked.
+TEST_F(WorldMarketTest, TheMarketFrameShowsItsTitleTilesPricesAndCloseButton)
+{
+    const std::string input = ThirdRate(CutInput("# Map 0, the market's goods", 30));
+    const ProcessResult lines = Play("market-frames-lines", 100000, {"--fixed-step", "20"}, input);
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lines.out, m, std::regex("menu ([0-9]+) ui UnlockPanel\n"))) << lines.out;
+    const int frame = std::stoi(m[1]) + 2;
+    const std::string dir = s_Root + "/market-frames";
+    const ProcessResult drawn = Play("market-frames", 100000, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", std::to_string(frame)}, input);
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_NE(drawn.out.find(m[0].str()), std::string::npos) << "drawing moves no frame\n" << drawn.out;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+    rgb = FramePixels(dir + name, width, height);
+    ASSERT_EQ(width, 750u);
+    ASSERT_EQ(height, 1334u);
+
+    // The panel: 690 x 747 pixels in the middle of the frame. Tile i spans x 58 + 160 i to
+    // 206 + 160 i and y 398 to 638, its price band y 556 to 624; the details' name y 682 to 761.
+    constexpr std::array<int, 3> kMenuText{89, 51, 25}, kLabel{255, 255, 255};
+    EXPECT_GE(Count(kMenuText, 64, 316, 478, 383), 600) << "Market";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(Count(kLabel, 68 + 160 * i, 556, 198 + 160 * i, 624, 12), 150) << "tile " << i << "'s price or owned mark";
+    EXPECT_GE(Count(kLabel, 202, 921, 547, 1018, 12), 300) << "Close";
+    EXPECT_LT(Count(kMenuText, 58, 682, 451, 761), 50) << "no details before a pick";
+}
+} // namespace
