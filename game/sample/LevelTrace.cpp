@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
 #include "game/characters/Hero.h"
+#include "game/characters/LaunchState.h"
 #include "game/characters/PoundTrailEmitter.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
@@ -76,6 +77,8 @@ void LevelTrace::Update()
     }
     if (trailName.Get() != nullptr && !trailSeen && Object::OperatorBool(runtime->get_Hero()))
         TraceTrail(runtime->get_Hero());
+    if (launchName.Get() != nullptr && !launchSeen && Object::OperatorBool(runtime->get_Hero()))
+        TraceLaunch(runtime->get_Hero());
     if (updates == frames)
         PrintFinal();
 }
@@ -99,6 +102,21 @@ void LevelTrace::TraceTrail(const Ref<Hero>& hero)
         return;
     trailSeen = true;
     std::printf("level-trace F%d %s\n", Frame(), trailName->ToUtf8().c_str());
+}
+
+void LevelTrace::TraceLaunch(const Ref<Hero>& hero)
+{
+    const float last = hero->launchState->lastLaunchTime;
+    if (!launchArmed)
+    {
+        launchArmed = true;
+        launchArmedAt = last;
+        return;
+    }
+    if (last == launchArmedAt)
+        return;
+    launchSeen = true;
+    std::printf("level-trace F%d %s\n", Frame(), launchName->ToUtf8().c_str());
 }
 
 Ref<System::Object> LevelTrace::OnInput(int32_t inputId, Ref<System::Object>)
@@ -169,10 +187,14 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(watched);
     REDER_FIELD(watchedNames);
     REDER_FIELD(trailName);
+    REDER_FIELD(launchName);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(trailSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(trailArmed, kFieldPrivate);
     REDER_FIELD_ACCESS(trailArmedAt, kFieldPrivate);
+    REDER_FIELD_ACCESS(launchSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(launchArmed, kFieldPrivate);
+    REDER_FIELD_ACCESS(launchArmedAt, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(doorRisen, kFieldPrivate);
     REDER_FIELD_ACCESS(checkpointSeen, kFieldPrivate);
