@@ -173,7 +173,7 @@ TEST_F(CreatureTest, MovingPlaysTheWalkStateScaledBySpeed)
 
 // The walk's force acts on the next physics step only, while the walk runs once a frame: at 20
 // frames a second (two or three steps a frame) and at 60 (some frames without a step) the walker
-// still covers the same ground in a second as at the physics rate.
+// covers as much ground in two seconds as at one frame a physics step.
 TEST_F(CreatureTest, AWalkCoversTheSameGroundAtEveryFrameRate)
 {
     struct Case
