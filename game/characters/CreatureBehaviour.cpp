@@ -198,8 +198,10 @@ bool CreatureBehaviour::WalkStep()
         TurnAround(-1);
     }
     const Vector3 model = get_Model()->get_position();
+    const float step = Time::get_fixedDeltaTime();
+    const float share = step > 0.0f ? Time::get_deltaTime() / step : 1.0f;
     const float groundSpeed = CharacterMotion::DriveAlongGround(body, physicsBody->GetGroundBody(), true, walkSpeed, physicsBody->footOffset,
-                                                                walkAcceleration, walkDirection, physicsBody->groundNormal, Vector2{model.x, model.y});
+                                                                walkAcceleration * share, walkDirection, physicsBody->groundNormal, Vector2{model.x, model.y});
     return UpdateWalkAnimation(std::fabs(body->get_velocity().x - groundSpeed));
 }
 

@@ -66,7 +66,9 @@ class CreatureBehaviour : public RederEngine::MonoBehaviour
     void set_AlignToGround(bool value) { SetOption(kNoGroundAlign, !value); }
 
     void Update();
-    // True when the creature is at rest.
+    // True when the creature is at rest. It runs once a frame, while its force acts on the next
+    // physics step only, so the push is scaled by the frame's share of a step: a frame of two
+    // steps or a step of two frames drives the body as far per second as one frame a step.
     bool WalkStep();
     bool UpdateWalkAnimation(float speed);
 

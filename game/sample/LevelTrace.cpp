@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
 #include "game/characters/Hero.h"
+#include "game/characters/LaunchState.h"
 #include "game/characters/PoundTrailEmitter.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
@@ -79,6 +80,8 @@ void LevelTrace::Update()
         TraceTrail(runtime->get_Hero());
     if (marketName.Get() != nullptr && !marketSeen)
         TraceMarket();
+    if (launchName.Get() != nullptr && !launchSeen && Object::OperatorBool(runtime->get_Hero()))
+        TraceLaunch(runtime->get_Hero());
     if (updates == frames)
         PrintFinal();
 }
@@ -111,6 +114,21 @@ void LevelTrace::TraceMarket()
         return;
     marketSeen = true;
     std::printf("level-trace F%d %s\n", Frame(), marketName->ToUtf8().c_str());
+}
+
+void LevelTrace::TraceLaunch(const Ref<Hero>& hero)
+{
+    const float last = hero->launchState->lastLaunchTime;
+    if (!launchArmed)
+    {
+        launchArmed = true;
+        launchArmedAt = last;
+        return;
+    }
+    if (last == launchArmedAt)
+        return;
+    launchSeen = true;
+    std::printf("level-trace F%d %s\n", Frame(), launchName->ToUtf8().c_str());
 }
 
 Ref<System::Object> LevelTrace::OnInput(int32_t inputId, Ref<System::Object>)
@@ -182,11 +200,15 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(watchedNames);
     REDER_FIELD(trailName);
     REDER_FIELD(marketName);
+    REDER_FIELD(launchName);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(trailSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(marketSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(trailArmed, kFieldPrivate);
     REDER_FIELD_ACCESS(trailArmedAt, kFieldPrivate);
+    REDER_FIELD_ACCESS(launchSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(launchArmed, kFieldPrivate);
+    REDER_FIELD_ACCESS(launchArmedAt, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(doorRisen, kFieldPrivate);
     REDER_FIELD_ACCESS(checkpointSeen, kFieldPrivate);

@@ -9,8 +9,9 @@
 // 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
 // "walk <kind>" for the level's walk requests and "piece grown" for the grow target's pieces.
 // With a trail name, "level-trace F<frame> <trailName>" the first frame the hero's pound trail
-// releases a piece. With a market name, "level-trace F<frame> <marketName>" the first frame the UI
-// manager shows the market.
+// releases a piece; with a launch name, "level-trace F<frame> <launchName>" the first frame his
+// launch state launches him; with a market name,
+// "level-trace F<frame> <marketName>" the first frame the UI manager shows the market.
 // Frames count from 1, the first frame the player plays.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
@@ -54,12 +55,14 @@ class LevelTrace final : public LevelElement
     Ref<System::Collections::Generic::List<System::String>> watchedNames;
     Ref<System::String> trailName;
     Ref<System::String> marketName;
+    Ref<System::String> launchName;
 
 private:
     // The frame now being played.
     int32_t Frame() { return updates + 1; }
     void TraceTrail(const Ref<Hero>& hero);
     void TraceMarket();
+    void TraceLaunch(const Ref<Hero>& hero);
 
     int32_t updates;
     // The named inputs that have printed their line, one bit an ID.
@@ -76,4 +79,8 @@ private:
     // The trail's release time as first seen after its trigger; a later one is a release.
     bool trailArmed;
     float trailArmedAt;
+    bool launchSeen;
+    // The launch state's last launch time as first seen; a later one is a launch.
+    bool launchArmed;
+    float launchArmedAt;
 };

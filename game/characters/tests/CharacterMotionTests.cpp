@@ -94,12 +94,12 @@ protected:
             Step(); // settle on the ground
         walker.player->TakeCalls();
     }
-    void Step(int32_t count = 1)
+    void Step(int32_t count = 1, double seconds = 1.0 / 60.0)
     {
         for (int32_t i = 0; i < count; ++i)
         {
             walker.body->Update();
-            Frame();
+            Frame(1, seconds);
         }
     }
     Walker walker;
@@ -169,6 +169,34 @@ TEST_F(CreatureTest, MovingPlaysTheWalkStateScaledBySpeed)
     EXPECT_EQ(walker.player->currentIndex, 1);
     EXPECT_NEAR(walker.player->speed, std::fabs(walker.rigidbody->get_velocity().x), 0.2f);
     EXPECT_GT(walker.rigidbody->get_velocity().x, 1.5f);
+}
+
+// The walk's force acts on the next physics step only, while the walk runs once a frame: at 20
+// frames a second (two or three steps a frame) and at 60 (some frames without a step) the walker
+// covers as much ground in two seconds as at one frame a physics step.
+TEST_F(CreatureTest, AWalkCoversTheSameGroundAtEveryFrameRate)
+{
+    struct Case
+    {
+        double frame;
+        int32_t frames;
+    };
+    const Case cases[] = {{0.02, 100}, {1.0 / 20.0, 40}, {1.0 / 60.0, 120}};
+    float covered[3] = {};
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        walker.rigidbody->set_position({0.0f, 0.0f});
+        walker.rigidbody->set_velocity({0.0f, 0.0f});
+        Step(10); // at rest on the ground again
+        walker.body->Walk(-1, 2.0f);
+        const float from = walker.rigidbody->get_position().x;
+        Step(cases[c].frames, cases[c].frame);
+        covered[c] = walker.rigidbody->get_position().x - from;
+        walker.body->StopWalking();
+    }
+    ASSERT_GT(covered[0], 2.0f) << "two seconds' walk at the physics rate";
+    EXPECT_NEAR(covered[1], covered[0], covered[0] * 0.05f) << "20 frames a second";
+    EXPECT_NEAR(covered[2], covered[0], covered[0] * 0.05f) << "60 frames a second";
 }
 
 TEST_F(CreatureTest, AnAirborneWalkerLosesGripAndDrive)

@@ -274,12 +274,12 @@ void CharacterWorldTest::TearDown()
     SetClock(nullptr);
 }
 
-void CharacterWorldTest::Frame(int32_t count)
+void CharacterWorldTest::Frame(int32_t count, double seconds)
 {
     PhysicsManager2D& manager = *GetPhysicsManager2DInstance();
     for (int32_t i = 0; i < count; ++i)
     {
-        m_Clock->AdvanceSeconds(1.0 / 60.0);
+        m_Clock->AdvanceSeconds(seconds);
         m_Time->Update();
         while (m_Time->StepFixedTime())
             manager.Simulate(*manager.GetPhysicsScene(manager.GetDefaultPhysicsScene()), m_Time->GetFixedDeltaTime());

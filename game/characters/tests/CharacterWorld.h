@@ -120,8 +120,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // One 1/60 s frame: the clock, then the physics steps due.
-    void Frame(int32_t count = 1);
+    // One frame (1/60 s unless given): the clock, then the physics steps due.
+    void Frame(int32_t count = 1, double seconds = 1.0 / 60.0);
     // Steps the clock only (no physics): for state-machine tests.
     void Tick(float seconds);
     float Now();
