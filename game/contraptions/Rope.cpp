@@ -46,6 +46,8 @@ Ref<RopeLink> RopeLink::Create(Ref<Rope> rope, Vector2 a, Vector2 b, int32_t ind
     link->length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     const Vector2 u = delta / link->length;
     Ref<GameObject> object = New<GameObject>(System::Int32{index}.ToString());
+    // A link sits on its rope's layer, so a rope placed on a layer meets what that layer meets.
+    object->set_layer(rope->get_Root()->get_gameObject()->get_layer());
     link->transform = object->get_transform();
     link->transform->SetParent(rope->get_Root(), false);
     link->transform->set_localPosition({a.x, a.y, 0.0f});
@@ -253,6 +255,15 @@ void Rope::RenameLinks()
 {
     for (int32_t i = 0; i < get_LinkCount(); ++i)
         (*links)[i]->transform->get_gameObject()->set_name(System::Int32{i}.ToString());
+}
+
+void Rope::Awake()
+{
+    // A rope whose level was made without the editor comes without its links: it builds them from
+    // its path and kind as it wakes, so that they are there, as saved ones would be, before any
+    // component's start.
+    if (!Object::OperatorBool(renderer) && links.Get() == nullptr && kind >= 0)
+        Build();
 }
 
 void Rope::Start()
@@ -465,6 +476,7 @@ REDER_CLASS_BEGIN(Rope, "", "Rope")
     REDER_METHOD(RefreshMesh);
     REDER_METHOD(SetSimulated);
     REDER_METHOD(Start);
+    REDER_METHOD(Awake);
     REDER_METHOD(set_Kind);
     REDER_METHOD(set_Mode);
     REDER_METHOD(set_LinkLength);

@@ -83,6 +83,7 @@ class Rope : public RederEngine::MonoBehaviour
     void ApplyBoxColliderShape();
     void ApplyPolygonColliders();
     void SetSimulated(bool on);
+    void Awake();
     virtual void Start();
 
     void set_Kind(int32_t value);

@@ -249,7 +249,9 @@ REDER_CLASS_BEGIN(RopeBodyHolder, "", "RopeBodyHolder")
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
+// Authored with the element.
 REDER_CLASS_BEGIN(RopeAnchor, "", "RopeAnchor")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(owner);
     REDER_FIELD(localPoint);
     REDER_FIELD(body);

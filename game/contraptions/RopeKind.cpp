@@ -62,7 +62,8 @@ void RopeKindDatabase::ApplyMaterialScales()
     for (int32_t i = 0; i < kinds->get_Count(); ++i)
     {
         Ref<RopeKind> kind = Find(i);
-        if (kind.Get() != nullptr && RederEngine::Object::OperatorBool(kind->material))
+        // A plain-coloured rope's material has no main texture to scale.
+        if (kind.Get() != nullptr && RederEngine::Object::OperatorBool(kind->material) && kind->material->HasProperty(Str(kMainTexture)))
             kind->material->SetFixedTextureScale({kind->textureScale, kind->textureScale});
     }
 }

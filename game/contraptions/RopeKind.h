@@ -54,6 +54,7 @@ class RopeKindDatabase final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(RopeKindDatabase, RederEngine::ScriptableObject);
     static constexpr const char* kAssetName = "RopeKinds";
+    static constexpr const char* kMainTexture = "_MainTex";
     struct Statics
     {
         Ref<RopeKindDatabase> instance;

@@ -3,32 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include "api/core/Camera.h"
-#include "api/core/GameObject.h"
 #include "api/core/Transform.h"
-#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedNew.h"
 #include "game/contraptions/Rope.h"
-#include "game/contraptions/RopeKind.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
-
-void RopeReporter::Start()
-{
-    Ref<RopeKindDatabase> kinds = RopeKindDatabase::Create();
-    Ref<RopeKind> kind = New<RopeKind>();
-    kind->vertexColors = true;
-    kind->material = material;
-    kinds->kinds->Add(kind);
-    RopeKindDatabase::set_Instance(kinds);
-    rope->Build();
-    for (int32_t i = 0; i < rope->get_LinkCount(); ++i)
-        rope->GetLink(i)->transform->get_gameObject()->set_layer(linkLayer);
-    RederEngine::Physics2D::IgnoreLayerCollision(linkLayer, 0, true);
-    rope->AttachStart(anchor->get_transform(), anchor, false, {0.0f, 0.0f});
-    rope->Start();
-}
 
 void RopeReporter::Update()
 {
@@ -51,10 +31,6 @@ void RopeReporter::Update()
 
 REDER_CLASS_BEGIN(RopeReporter, "", "RopeReporter")
     REDER_FIELD(rope);
-    REDER_FIELD(anchor);
-    REDER_FIELD(material);
-    REDER_FIELD(linkLayer);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
-    REDER_METHOD(Start);
     REDER_METHOD(Update);
 REDER_CLASS_END()

@@ -31,25 +31,13 @@ Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, con
 
 void SampleDirector::Awake()
 {
-    // The game's director on this object runs its own start-up when the scene starts.
-    if (GetComponent<GameDirector>())
-        return;
     Ref<GameDirector> director = Make(Str(kStoreName), ProgressStore::Open(Str(kStoreName), false, true, nullptr));
     director->set_CurrentLevel(runtime);
     director->SetModeComponentEnabled(true);
-}
-
-void SampleDirector::Start()
-{
-    // Not on waking: the start-up loads the configuration and the level database, which cannot
-    // load while the scene still does.
-    if (Ref<GameDirector> own = GetComponent<GameDirector>())
-        own->StartUp();
 }
 
 REDER_CLASS_BEGIN(SampleDirector, "", "SampleDirector")
     REDER_FIELD(runtime);
     REDER_METHOD(Make);
     REDER_METHOD(Awake);
-    REDER_METHOD(Start);
 REDER_CLASS_END()

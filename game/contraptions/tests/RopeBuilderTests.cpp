@@ -10,6 +10,7 @@
 
 namespace RopeTests
 {
+using RederEngine::GameObject;
 using RederEngine::Vector2;
 using RederEngine::Vector3;
 
@@ -184,6 +185,41 @@ TEST_F(RopeBuilderTest, StartPutsAVisibleOnlyRopeToSleepAndRenamesItsLinks)
     Frame();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(always->GetLink(0)->transform->get_gameObject()->GetComponent<RopeVisibilitySwitch>()));
     EXPECT_TRUE(always->GetLink(0)->body->get_simulated());
+}
+
+// A rope placed without its links (a level made with no editor) builds them as it wakes, before
+// any start, each link on the rope's layer; its start then runs its own steps. One without a kind
+// stays empty.
+TEST_F(RopeBuilderTest, ARopeThatComesWithoutLinksBuildsThemAsItWakes)
+{
+    for (int32_t kind : {0, -1})
+    {
+        SCOPED_TRACE(kind);
+        Ref<GameObject> object = New<GameObject>(Str("placed"));
+        object->set_layer(12);
+        object->SetActive(false);
+        Ref<Rope> rope = object->AddComponent<Rope>();
+        rope->mode = RopeMode::Dynamic;
+        rope->path = System::Array<Vector2>::New(2);
+        (*rope->path)[1] = {0.0f, -1.5f};
+        rope->kind = kind;
+        object->SetActive(true);
+        if (kind < 0)
+        {
+            Frame();
+            EXPECT_EQ(rope->get_LinkCount(), 0);
+            EXPECT_EQ(object->get_transform()->get_childCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(rope->get_LinkCount(), 4) << "1.5 units in links of 0.5, with the half-unit overshoot";
+        EXPECT_TRUE(RederEngine::Object::OperatorBool(rope->renderer));
+        Frame();
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(rope->GetLink(i)->transform->get_gameObject()->get_layer(), 12) << i;
+            EXPECT_EQ(rope->GetLink(i)->body->get_interpolation(), RederEngine::RigidbodyInterpolation2D::Interpolate) << "the start's own steps ran";
+        }
+    }
 }
 
 TEST_F(RopeBuilderTest, GrabsReportTheFirstGrabAndEveryReleaseWhileHeld)

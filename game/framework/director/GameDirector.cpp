@@ -61,8 +61,15 @@ void GameDirector::ctor()
     RederEngine::MonoBehaviour::ctor();
 }
 
+void GameDirector::Start()
+{
+    if (startupPending)
+        StartUp();
+}
+
 void GameDirector::StartUp()
 {
+    startupPending = false;
     const double started = DirectorWallClockSeconds();
     config = GameConfig::get_Instance();
     // A volume the player turned off in an earlier run stays off in this one.
@@ -585,6 +592,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(get_FastTitle);
+    REDER_METHOD(Start);
     REDER_METHOD(StartUp);
     REDER_METHOD(Update);
     REDER_METHOD(PrepareProfileLevels);

@@ -92,7 +92,10 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void ctor();
     static Ref<GameDirector> get_Instance() { return StaticsOf<GameDirector>().Instance; }
 
-    // Start-up, first boot and the intro (GameDirector.cpp).
+    // Start-up, first boot and the intro (GameDirector.cpp). The engine's start message runs the
+    // start-up once, after the scene has loaded: it loads the configuration and the level
+    // database, which cannot load while the scene still does.
+    void Start();
     void StartUp();
     void Update();
     void PrepareProfileLevels();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -74,6 +75,19 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     }
     EXPECT_TRUE(director->transition->resumeSwitch);
     EXPECT_TRUE(StaticsOf<RemoteSwitchStore>().instance) << "the remote switch store exists from start-up";
+}
+
+TEST_F(DirectorTest, TheStartMessageRunsTheStartUpOnlyOnce)
+{
+    // The scene's start message starts the director, and a second one (the director's object
+    // re-enabled) does not start the game again.
+    EXPECT_FALSE(GameDirector::get_Instance());
+    director->Start();
+    director->Start();
+    const Strings log = GameTests::TakeLogEntries();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& entry) { return entry.find(GameDirector::kStartUpLogText) != std::string::npos; }), 1);
+    EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
+    EXPECT_EQ(director->get_gameObject()->GetComponents<HeroTouchControl>()->get_Length(), 1) << "one mode component";
 }
 
 TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
