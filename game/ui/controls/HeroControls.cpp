@@ -331,8 +331,10 @@ void HeroControls::Step(const FrameInput& frame)
             commandEvent.point.y = current->lastDirection.y;
     }
     // Without a layout the touches are the director's touch control's: a move of this area
-    // would take the place of the walk a tap asked for.
-    if (commandEvent.kind != kMove || !touchMode || ControlsAlive(current))
+    // would take the place of the walk a tap asked for, and so would a still key after its stop
+    // was sent once.
+    const bool still = commandEvent.point.x == 0.0f && commandEvent.point.y == 0.0f && lastMove.x == 0.0f && lastMove.y == 0.0f;
+    if (commandEvent.kind != kMove || ControlsAlive(current) || (!touchMode && !still))
         Dispatch(fromController);
     lastMove = commandEvent.point;
 }

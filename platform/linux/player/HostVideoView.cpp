@@ -150,7 +150,7 @@ void HostVideoView::DrawPicture(const FullScreenVideoShownView& view, float widt
         return;
     const uint32_t w = uint32_t(CVPixelBufferGetWidth(frame)), h = uint32_t(CVPixelBufferGetHeight(frame));
     if (m_PictureMaterial == nullptr)
-        m_PictureMaterial = MakeVideoViewMaterial("Hidden/BlitCopy");
+        m_PictureMaterial = MakeVideoViewMaterial("UI/Default");
     if (m_Picture == nullptr)
         m_Picture = MakeVideoViewTexture("FullScreenVideoPicture");
     if (m_PictureMaterial == nullptr || w == 0 || h == 0)

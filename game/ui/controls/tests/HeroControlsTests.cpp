@@ -171,6 +171,11 @@ TEST_F(HeroControlsTest, WithoutLayoutsTheKeysStillAimAndMoveAndTouchesLeaveTheM
     keys.horizontal = 1.0f;
     bare->Step(keys);
     EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kMove}));
+    keys.horizontal = 0.0f;
+    bare->Step(keys);
+    EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kMove})) << "the stop goes out once";
+    bare->Step(keys);
+    EXPECT_TRUE(Take().empty()) << "a still key sends nothing that would stop a tap's walk";
 }
 
 TEST_F(HeroControlsTest, ASteepDownStickSendsTheFirstCommandInsteadOfAnAim)

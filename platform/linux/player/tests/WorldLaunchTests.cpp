@@ -17,7 +17,8 @@ class WorldLaunchTest : public WorldPlayTest
 {
 };
 
-// The frames of the hero's posts of the sound that the game did not print as a jump.
+// The frames of the hero's posts of the sound that the game did not print as a jump (his take-off
+// shows up to two frames after the post, as his air state starts with the next physics step).
 std::set<int> UnprintedPosts(const std::string& span)
 {
     std::set<int> jumps;
@@ -27,8 +28,8 @@ std::set<int> UnprintedPosts(const std::string& span)
     std::set<int> posts;
     const std::regex post("sound ([0-9]+) PostEvent " + kJumpSound + " Hero\\(Clone\\)");
     for (std::sregex_iterator m(span.begin(), span.end(), post), end; m != end; ++m)
-        if (jumps.count(std::stoi((*m)[1])) == 0)
-            posts.insert(std::stoi((*m)[1]));
+        if (const int frame = std::stoi((*m)[1]); jumps.count(frame) + jumps.count(frame + 1) + jumps.count(frame + 2) == 0)
+            posts.insert(frame);
     return posts;
 }
 

@@ -101,7 +101,7 @@ std::string FrameFile(const std::string& folder, int frame)
 }
 } // namespace
 
-// Two frames of the first level a second and a half apart while the hero walks right at the
+// Two frames of the first level a second apart while the hero walks right at the
 // taps on the ground: the ground moved furthest left, the near plane's hills less, the far
 // plane's mountains least (about 0.63 and 0.54 of the ground's way at their depths).
 TEST_F(WorldParallaxTest, TheNearPlaneSlidesFurtherThanTheFarOneAsTheCameraFollowsTheHero)
@@ -111,7 +111,7 @@ TEST_F(WorldParallaxTest, TheNearPlaneSlidesFurtherThanTheFarOneAsTheCameraFollo
     const ProcessResult headless = Play("parallax-lines", 100000, {"--fixed-step", "20"}, input);
     std::smatch level;
     ASSERT_TRUE(std::regex_search(headless.out, level, std::regex("menu ([0-9]+) level 0 0 0\n"))) << headless.out;
-    const int first = std::stoi(level[1]) + 15, second = first + 30;
+    const int first = std::stoi(level[1]) + 15, second = first + 20;
     // The cut-scene holds the game's frames while the player's ticks go on.
     std::smatch paused, resumed;
     ASSERT_TRUE(std::regex_search(headless.out, paused, std::regex("video pauses the player at tick ([0-9]+)")));
