@@ -61,9 +61,6 @@ void LevelReporter::Start()
 void LevelReporter::Update()
 {
     ++frame;
-    // The director unloads a finished level.
-    if (!Object::OperatorBool(runtime))
-        return;
     Ref<Hero> hero = runtime->get_Hero();
     if (!Object::OperatorBool(hero))
         return;
