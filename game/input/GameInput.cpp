@@ -314,23 +314,6 @@ Ref<InControl::InputDevice> GameInput::get_ActiveDevice()
     return InputManager::get_ActiveDevice();
 }
 
-WalkArgs GameInput::SteeringStep()
-{
-    WalkArgs step{};
-    step.kind = 2;
-    const bool right = Input::GetKey(kRightArrow);
-    const bool left = Input::GetKey(kLeftArrow);
-    step.point = {right == left ? 0.0f : (right ? 1.0f : -1.0f), 0.0f};
-    return step;
-}
-
-bool GameInput::JumpStep(WalkArgs& step)
-{
-    step = WalkArgs{};
-    step.kind = 7;
-    return Input::GetKeyDown(kSpace);
-}
-
 void GameInput::SetLevel(int32_t level)
 {
     Ref<GameInput>& shared = State().sharedLayer;
@@ -462,7 +445,6 @@ REDER_CLASS_BEGIN(GameInput, "", "GameInput")
     REDER_METHOD(get_Mode);
     REDER_METHOD(get_ActiveDevice);
     REDER_METHOD(UseTouchControls);
-    REDER_METHOD(SteeringStep);
     REDER_METHOD(SetLevel);
     REDER_METHOD(GetLevel);
     REDER_METHOD(LayerAnyKeyPressed);

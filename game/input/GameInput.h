@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedObject.h"
-#include "game/levels/mechanics/WalkArgs.h"
 
 namespace InControl
 {
@@ -25,7 +24,6 @@ class GameInput final : public System::Object
     static constexpr int32_t kRightShift = 303;
     static constexpr int32_t kRightArrow = 275;
     static constexpr int32_t kLeftArrow = 276;
-    static constexpr int32_t kSpace = 32;
     static constexpr int32_t kEscape = 27;
     // Input modes, one bit each.
     static constexpr int32_t kModeNone = 1;
@@ -95,10 +93,6 @@ class GameInput final : public System::Object
     // The on-screen touch controls are not made in this configuration.
     static bool UseTouchControls() { return false; }
 
-    // The keys as hero commands: right or left held steers (kind 2, x 1 or -1, 0 when neither);
-    // space pressed is a jump (kind 7).
-    static WalkArgs SteeringStep();
-    static bool JumpStep(WalkArgs& step);
     // A class-wide layer for callers without one of their own (0 releases it).
     static void SetLevel(int32_t level);
     static int32_t GetLevel();

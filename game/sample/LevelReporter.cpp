@@ -11,7 +11,6 @@
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
-#include "game/input/GameInput.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
@@ -57,7 +56,6 @@ void LevelReporter::Start()
     runtime->heroHit = HeroHitHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnHeroHit);
     runtime->ended = LevelEndHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded);
     runtime->levelFailed = LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnFailed);
-    runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
 }
 
 void LevelReporter::Update()
@@ -66,15 +64,6 @@ void LevelReporter::Update()
     Ref<Hero> hero = runtime->get_Hero();
     if (!Object::OperatorBool(hero))
         return;
-    const WalkArgs steering = GameInput::SteeringStep();
-    // A held key steers every frame; its release steers once with 0.
-    if (steering.point.x != 0.0f || lastSteering != 0.0f)
-        runtime->RouteInput(steering);
-    lastSteering = steering.point.x;
-    WalkArgs jump;
-    if (GameInput::JumpStep(jump))
-        runtime->RouteInput(jump);
-
     ReportCamera();
     Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
     if (!Object::OperatorEquals(current, lastHeroState))
@@ -139,7 +128,6 @@ REDER_CLASS_BEGIN(LevelReporter, "", "LevelReporter")
     REDER_FIELD(creature);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
     REDER_FIELD_ACCESS(lastHeroState, kFieldPrivate);
-    REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
     REDER_FIELD_ACCESS(cameraZoned, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

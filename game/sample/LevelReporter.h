@@ -1,10 +1,8 @@
-// LevelReporter: plays the first level headless and says what happens. Standing in for the
-// director's start-up (whose stores and configuration the sample bundle does not carry), it
-// starts the scene's level runtime and passes the keys to it as hero commands each frame; the
-// layer matrix and the kind table are the description's. It prints each change of the hero's state, the
-// hero's hit and the level's end as they happen, and every 60 frames the hero's centre in the
-// frame's pixels and a hash of both characters' state. Every 10 frames it prints the camera's
-// local position and half view height at plane 0, and each change of the camera director's zone.
+// LevelReporter: says what happens in a sample level the director runs. It prints each change of
+// the hero's state, the hero's hit and the level's end as they happen, and every 60 frames the
+// hero's centre in the frame's pixels and a hash of both characters' state. Every 10 frames it
+// prints the camera's local position and half view height at plane 0, and each change of the
+// camera director's zone.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "game/characters/Hero.h"
@@ -33,6 +31,5 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     Ref<Character> creature;
     int32_t frame;
     Ref<CharacterState> lastHeroState;
-    float lastSteering;
     bool cameraZoned;
 };

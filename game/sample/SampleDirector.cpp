@@ -7,6 +7,7 @@
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/ui/ProgressStore.h"
 
@@ -14,7 +15,7 @@ Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, con
 {
     Ref<GameDirector> director = New<RederEngine::GameObject>(Str("Director"))->AddComponent<GameDirector>();
     director->set_enabled(false);
-    director->config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    director->config = GameConfig::get_Instance();
     // The game's speed, the director's first request: it holds game time while the other slots
     // withdraw theirs.
     TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, director->config->gameSpeed);
@@ -36,8 +37,14 @@ void SampleDirector::Awake()
     director->SetModeComponentEnabled(true);
 }
 
+void SampleDirector::Start()
+{
+    runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
+}
+
 REDER_CLASS_BEGIN(SampleDirector, "", "SampleDirector")
     REDER_FIELD(runtime);
     REDER_METHOD(Make);
     REDER_METHOD(Awake);
+    REDER_METHOD(Start);
 REDER_CLASS_END()

@@ -1,10 +1,10 @@
-// SampleDirector: the game director of a sample bundle that carries no director configuration,
-// stores or level list (a bundle that does puts a GameDirector in its scene, which starts itself).
-// It makes the director with a default configuration (control scheme 0) and its game speed, the
-// level flow, the level records and hero settings under one store name, its screen transition and
-// the mode component of the scheme, and makes it the game's director. In a scene, it does that
-// when it wakes, hands the director the scene's level and switches the mode component on for the
-// level's play.
+// SampleDirector: the game director of a sample level that plays on past its end (a GameDirector
+// in the scene enters the scene's level itself and leaves it for the map when it ends). It makes
+// the director with the content's configuration and its game speed, the level flow, the level
+// records and hero settings under one store name, its screen transition and the mode components
+// of control scheme 0, and makes it the game's director. In a scene, it does that when it wakes,
+// hands the director the scene's level and switches the mode components on for the level's play;
+// as it starts, it starts the level.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -19,6 +19,7 @@ class SampleDirector final : public RederEngine::MonoBehaviour
 
     static Ref<GameDirector> Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records);
     void Awake();
+    void Start();
 
     Ref<LevelRuntime> runtime;
 };
