@@ -1,5 +1,6 @@
 // The world's sound in the play-through's --audio-out mix: the title's music from the first frame
 // on, and each effect starting at the frame the game printed for it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -51,9 +52,9 @@ class WorldSoundTest : public WorldPlayTest
 };
 
 // The title through the third level: the music (the only sound at first, from the first sample)
-// holds every second; past it the mix less the music is silent but for the effects, and the
-// hero's jump at the second level's start, that level's pickup and the third level's hurt each
-// start within two frames of the frame the game printed for it.
+// holds every second; the hero's jump at the second level's start, that level's pickup and the
+// third level's hurt each start within two frames of the frame the game printed for it. Other
+// effects (the menus' and the market's clicks) may sound elsewhere.
 TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAtTheirFrames)
 {
     const std::string wav = s_Root + "/sound.wav";
@@ -72,30 +73,32 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAt
         EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "second " << second / kRate;
     }
 
-    // The music loops end to start from the first sample; where the mix leaves it an effect
-    // starts (effects are shorter than half a second).
-    std::vector<size_t> onsets;
-    for (size_t i = 0; i < mix.size(); ++i)
-        if (std::abs(int(mix[i]) - int(music[i % music.size()])) > 600)
-        {
-            onsets.push_back(i);
-            i += kRate / 2;
-        }
+    // The music loops end to start from the first sample; where the mix leaves it an effect sounds.
+    const auto effectAt = [&](size_t i) { return std::abs(int(mix[i]) - int(music[i % music.size()])) > 600; };
     const int pickup = LevelTraceFrame(played.out, 1, "pickup 0");
     std::smatch jump, hurt;
     ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
     ASSERT_GT(pickup, 0) << played.out;
-    const std::vector<int> printed{std::stoi(jump[1]), pickup, std::stoi(hurt[1])};
+    const std::vector<std::pair<const char*, int>> printed{{"jump", std::stoi(jump[1])}, {"pickup", pickup}, {"hurt", std::stoi(hurt[1])}};
     // The sound keeps the host's ticks, which go on while the cut-scene holds the game's frames.
     std::smatch paused, resumed;
     ASSERT_TRUE(std::regex_search(played.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << played.out;
     const int heldTicks = std::stoi(resumed[1]) - std::stoi(paused[1]);
-    ASSERT_EQ(onsets.size(), printed.size()) << "one effect each";
-    for (size_t i = 0; i < printed.size(); ++i)
+    for (const auto& [effect, frame] : printed)
     {
-        const int tick = printed[i] - kFramesBeforeFirstTick + heldTicks;
-        EXPECT_NEAR(double(onsets[i]), double(tick - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "printed at frame " << printed[i];
+        const long expected = long(frame - kFramesBeforeFirstTick + heldTicks - 1) * kSamplesPerFrame;
+        const size_t from = size_t(std::max(0L, expected - 2 * kSamplesPerFrame));
+        const size_t to = std::min(mix.size(), size_t(expected + 2 * kSamplesPerFrame));
+        size_t onset = from;
+        while (onset < to && !effectAt(onset))
+            ++onset;
+        ASSERT_LT(onset, to) << effect << " printed at frame " << frame << " sounds nowhere near it";
+        // A start, not the tail of a sound that began earlier.
+        bool quietBefore = true;
+        for (size_t i = onset >= size_t(kSamplesPerFrame) ? onset - kSamplesPerFrame : 0; i < onset; ++i)
+            quietBefore = quietBefore && !effectAt(i);
+        EXPECT_TRUE(quietBefore) << effect << " printed at frame " << frame << " starts before the two frames";
     }
 }
