@@ -6,6 +6,19 @@
 #include "game/framework/stores/SharedOptions.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 
+namespace
+{
+void StoreSubtitles(bool on)
+{
+    Ref<OptionStore> store = OptionStore::get_Current();
+    Ref<SharedOptions> shared = OptionStore::GetSharedOptions(store);
+    if (!shared)
+        shared = New<SharedOptions>();
+    shared->flagA = on;
+    OptionStore::SetSharedOptions(store, shared);
+}
+} // namespace
+
 void OptionSwitch::Awake()
 {
     if (!RederEngine::Object::OperatorBool(toggle))
@@ -54,18 +67,9 @@ void OptionSwitch::Store(bool on)
     if (on == get_StoredOn())
         return;
     if (option == kSoundEffects)
-    {
         GameDirector::ToggleVolume(GameDirector::kSecondVolumeKeyName);
-    }
     else
-    {
-        Ref<OptionStore> store = OptionStore::get_Current();
-        Ref<SharedOptions> shared = OptionStore::GetSharedOptions(store);
-        if (!shared)
-            shared = New<SharedOptions>();
-        shared->flagA = on;
-        OptionStore::SetSharedOptions(store, shared);
-    }
+        StoreSubtitles(on);
     ShowStoredEverywhere();
 }
 
