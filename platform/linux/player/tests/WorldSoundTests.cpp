@@ -45,6 +45,17 @@ int LevelTraceFrame(const std::string& out, int map, const std::string& what)
         return -1;
     return std::stoi(start[1]) + std::stoi(traced[1]) - 1;
 }
+
+// Whether the trace shows the sound event posted within the two frames up to the printed one (the
+// hero's take-off shows up to two frames after its post).
+bool PostedBy(const std::string& out, const std::string& eventId, int printed)
+{
+    const std::regex post("\nsound ([0-9]+) PostEvent " + eventId + " ");
+    for (std::sregex_iterator m(out.begin(), out.end(), post), end; m != end; ++m)
+        if (const int frame = std::stoi((*m)[1]); frame >= printed - 2 && frame <= printed)
+            return true;
+    return false;
+}
 } // namespace
 
 class WorldSoundTest : public WorldPlayTest
@@ -53,12 +64,13 @@ class WorldSoundTest : public WorldPlayTest
 
 // The title through the third level: the music (the only sound at first, from the first sample)
 // holds every second; the hero's jump at the second level's start, that level's pickup and the
-// third level's hurt each start within two frames of the frame the game printed for it. Other
-// effects (the menus' and the market's clicks) may sound elsewhere.
+// third level's hurt, each posted as its own event ("Play_Jump", "Play_Pickup", "Play_Hurt"), each
+// start within two frames of the frame the game printed for it. Other effects (the menus' and the
+// market's clicks) may sound elsewhere.
 TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAtTheirFrames)
 {
     const std::string wav = s_Root + "/sound.wav";
-    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav}, CutInput("# Map 3", 20));
+    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav, "--trace-sound"}, CutInput("# Map 3", 20));
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const std::vector<int16_t> mix = FirstChannel(ReadFile(wav));
     const std::vector<int16_t> music = FirstChannel(ReadFile(s_Root + "/art/sounds/music.wav"));
@@ -80,14 +92,21 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAt
     ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
     ASSERT_GT(pickup, 0) << played.out;
-    const std::vector<std::pair<const char*, int>> printed{{"jump", std::stoi(jump[1])}, {"pickup", pickup}, {"hurt", std::stoi(hurt[1])}};
+    struct Effect
+    {
+        const char* name;
+        const char* eventId; // the art's id of its event's name
+        int printed;
+    };
+    const std::vector<Effect> printed{{"jump", "3689126666", std::stoi(jump[1])}, {"pickup", "3860455926", pickup}, {"hurt", "2955259529", std::stoi(hurt[1])}};
     // The sound keeps the host's ticks, which go on while the cut-scene holds the game's frames.
     std::smatch paused, resumed;
     ASSERT_TRUE(std::regex_search(played.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << played.out;
     const int heldTicks = std::stoi(resumed[1]) - std::stoi(paused[1]);
-    for (const auto& [effect, frame] : printed)
+    for (const auto& [effect, eventId, frame] : printed)
     {
+        EXPECT_TRUE(PostedBy(played.out, eventId, frame)) << effect << " printed at frame " << frame << " posts no event of its own";
         const long expected = long(frame - kFramesBeforeFirstTick + heldTicks - 1) * kSamplesPerFrame;
         const size_t from = size_t(std::max(0L, expected - 2 * kSamplesPerFrame));
         const size_t to = std::min(mix.size(), size_t(expected + 2 * kSamplesPerFrame));
