@@ -252,7 +252,7 @@ bool GameInput::Action2Pressed()
 
 bool GameInput::Action3Pressed()
 {
-    return ButtonDownOr(kAction3Button, Control(InputControlType::Action3)->get_WasPressed());
+    return ButtonDownOr(kAction3Button, Control(InputControlType::Action3)->get_WasPressed()) || Input::GetKeyDown(kActionThreeKey);
 }
 
 bool GameInput::LeftTriggerPressed()

@@ -25,6 +25,9 @@ class GameInput final : public System::Object
     static constexpr int32_t kRightArrow = 275;
     static constexpr int32_t kLeftArrow = 276;
     static constexpr int32_t kEscape = 27;
+    // The keyboard's talk key: the third action, which the pad has as a button and the engine's
+    // default buttons lack.
+    static constexpr int32_t kActionThreeKey = 101; // E
     // Input modes, one bit each.
     static constexpr int32_t kModeNone = 1;
     static constexpr int32_t kModeKeyboard = 2;

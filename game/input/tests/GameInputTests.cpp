@@ -166,6 +166,20 @@ TEST_F(GameInputTest, PauseCanBeSwitchedOffButBackCannot)
     EXPECT_TRUE(GameInput::PauseButtonDown());
 }
 
+// The talk to a keeper is the third action: the pad's button or the keyboard's E.
+TEST_F(GameInputTest, TheEKeyIsTheThirdActionAndABlockedLayerMissesIt)
+{
+    Ref<GameInput> controls = New<GameInput>();
+    controls->set_Level(1);
+    Ref<GameInput> menu = New<GameInput>();
+    GameTests::Scene().keysDown = {GameInput::kActionThreeKey};
+    EXPECT_TRUE(GameInput::Action3Pressed());
+    EXPECT_TRUE(controls->LayerAction3Pressed());
+    EXPECT_FALSE(menu->LayerAction3Pressed()) << "a layer below the controls' level misses it";
+    EndFrame();
+    EXPECT_FALSE(GameInput::Action3Pressed()) << "a press, not a hold";
+}
+
 // Under the configuration's single-button scheme the jump button is the push up that aims; before
 // a configuration has loaded, and under any other scheme, the right stick is.
 TEST_F(GameInputTest, TheJumpButtonPushesUpOnlyUnderTheSingleButtonScheme)

@@ -6,6 +6,19 @@
 #include "game/framework/stores/SharedOptions.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 
+namespace
+{
+void StoreSubtitles(bool on)
+{
+    Ref<OptionStore> store = OptionStore::get_Current();
+    Ref<SharedOptions> shared = OptionStore::GetSharedOptions(store);
+    if (!shared)
+        shared = New<SharedOptions>();
+    shared->flagA = on;
+    OptionStore::SetSharedOptions(store, shared);
+}
+} // namespace
+
 void OptionSwitch::Awake()
 {
     if (!RederEngine::Object::OperatorBool(toggle))
@@ -18,9 +31,20 @@ void OptionSwitch::Awake()
 
 void OptionSwitch::OnEnable()
 {
-    // Another menu's switch may have changed the choice while this one was hidden.
+    ShowStored();
+}
+
+void OptionSwitch::ShowStored()
+{
     if (RederEngine::Object::OperatorBool(toggle))
         toggle->set_isOn(get_StoredOn());
+}
+
+void OptionSwitch::ShowStoredEverywhere()
+{
+    Ref<System::Array<OptionSwitch>> shown = RederEngine::Object::FindObjectsOfTypeGeneric<OptionSwitch>();
+    for (int32_t i = 0; i < shown->get_Length(); ++i)
+        (*shown)[i]->ShowStored();
 }
 
 void OptionSwitch::OnDestroy()
@@ -43,16 +67,10 @@ void OptionSwitch::Store(bool on)
     if (on == get_StoredOn())
         return;
     if (option == kSoundEffects)
-    {
         GameDirector::ToggleVolume(GameDirector::kSecondVolumeKeyName);
-        return;
-    }
-    Ref<OptionStore> store = OptionStore::get_Current();
-    Ref<SharedOptions> shared = OptionStore::GetSharedOptions(store);
-    if (!shared)
-        shared = New<SharedOptions>();
-    shared->flagA = on;
-    OptionStore::SetSharedOptions(store, shared);
+    else
+        StoreSubtitles(on);
+    ShowStoredEverywhere();
 }
 
 REDER_CLASS_BEGIN(OptionSwitch, "", "OptionSwitch")
@@ -63,6 +81,8 @@ REDER_CLASS_BEGIN(OptionSwitch, "", "OptionSwitch")
     REDER_METHOD(Awake);
     REDER_METHOD(OnEnable);
     REDER_METHOD(OnDestroy);
+    REDER_METHOD(ShowStored);
+    REDER_METHOD(ShowStoredEverywhere);
     REDER_METHOD(get_StoredOn);
     REDER_METHOD(Store);
 REDER_CLASS_END()

@@ -2,6 +2,7 @@
 
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
+#include "game/ui/settings/OptionSwitch.h"
 #include "game/ui/settings/OptionTogglePage.h"
 #include "game/ui/settings/SettingsMenu.h"
 #include "game/ui/settings/SettingsRow.h"
@@ -14,6 +15,7 @@ void TwoTogglesPage::BindRows(const Ref<RowList>& rows, const Ref<SettingsMenu>&
         Ref<SharedOptions> options = OptionStore::GetSharedOptions(store);
         options->flagA = on;
         OptionStore::SetSharedOptions(store, options);
+        OptionSwitch::ShowStoredEverywhere();
         menu->PostSwitchSound(on);
     }));
     OptionTogglePage::BindPlatformToggle((*rows)[1], menu);

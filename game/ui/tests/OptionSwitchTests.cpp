@@ -10,6 +10,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
+#include "game/ui/UIManagerPanels.h"
 #include "game/ui/settings/OptionSwitch.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
@@ -77,5 +78,30 @@ TEST_F(OptionSwitchTest, SoundSwitchSetsTheEffectsVolumeOnlyOnAChange)
     sound->toggle->set_isOn(true);
     EXPECT_EQ(SoundTests::TakeCalls(), std::vector<std::string>{"SetRTPCValue SoundVolume 100"});
     EXPECT_EQ(MakeSwitch(OptionSwitch::kSoundEffects)->toggle->get_isOn(), true);
+}
+
+// The pause menu is only scaled away, so its switches stay active behind the settings menu: a
+// change on another switch shows on them at once, and a change made without one (the director's
+// volume key) on the manager's screen event, which the menu wires to ShowStored.
+TEST_F(OptionSwitchTest, AnActiveSwitchShowsChangesMadeElsewhere)
+{
+    Ref<OptionSwitch> paused = MakeSwitch(OptionSwitch::kSoundEffects);
+    Ref<OptionSwitch> settings = MakeSwitch(OptionSwitch::kSoundEffects);
+    Ref<OptionSwitch> subtitles = MakeSwitch(OptionSwitch::kSubtitles);
+    settings->toggle->set_isOn(false);
+    EXPECT_FALSE(paused->toggle->get_isOn());
+    EXPECT_TRUE(subtitles->toggle->get_isOn()) << "the other option keeps its choice";
+
+    Ref<UIManager::PlatformEvent> screenEvent = New<UIManager::PlatformEvent>();
+    screenEvent->platforms = -1;
+    screenEvent->onRaise = New<PlatformBoolEvent>();
+    screenEvent->onRaise->AddCallback(OptionSwitch::BoolListener::FromLambda([paused](bool) { paused->ShowStored(); }));
+    GameDirector::ToggleVolume(GameDirector::kSecondVolumeKeyName);
+    EXPECT_FALSE(paused->toggle->get_isOn()) << "nothing told the switch yet";
+    SoundTests::TakeCalls();
+    screenEvent->Raise(true);
+    EXPECT_TRUE(paused->toggle->get_isOn());
+    EXPECT_TRUE(SoundTests::TakeCalls().empty()) << "showing the choice sets no volume";
+    EXPECT_EQ(RE::PlayerPrefs::GetInt(Str(GameDirector::kSecondVolumeKeyName), 100), 100);
 }
 } // namespace

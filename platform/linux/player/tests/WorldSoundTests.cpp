@@ -1,5 +1,6 @@
 // The world's sound in the play-through's --audio-out mix: the title's music from the first frame
 // on, and each effect starting at the frame the game printed for it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -44,6 +45,17 @@ int LevelTraceFrame(const std::string& out, int map, const std::string& what)
         return -1;
     return std::stoi(start[1]) + std::stoi(traced[1]) - 1;
 }
+
+// Whether the trace shows the sound event posted within the two frames up to the printed one (the
+// hero's take-off shows up to two frames after its post).
+bool PostedBy(const std::string& out, const std::string& eventId, int printed)
+{
+    const std::regex post("\nsound ([0-9]+) PostEvent " + eventId + " ");
+    for (std::sregex_iterator m(out.begin(), out.end(), post), end; m != end; ++m)
+        if (const int frame = std::stoi((*m)[1]); frame >= printed - 2 && frame <= printed)
+            return true;
+    return false;
+}
 } // namespace
 
 class WorldSoundTest : public WorldPlayTest
@@ -51,13 +63,14 @@ class WorldSoundTest : public WorldPlayTest
 };
 
 // The title through the third level: the music (the only sound at first, from the first sample)
-// holds every second; past it the mix less the music is silent but for the effects, and the
-// hero's jump at the second level's start, that level's pickup and the third level's hurt each
-// start within two frames of the frame the game printed for it.
+// holds every second; the hero's jump at the second level's start, that level's pickup and the
+// third level's hurt, each posted as its own event ("Play_Jump", "Play_Pickup", "Play_Hurt"), each
+// start within two frames of the frame the game printed for it. Other effects (the menus' and the
+// market's clicks) may sound elsewhere.
 TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAtTheirFrames)
 {
     const std::string wav = s_Root + "/sound.wav";
-    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav}, CutInput("# Map 3", 20));
+    const ProcessResult played = Play("sound", 100000, {"--audio-out", wav, "--trace-sound"}, CutInput("# Map 3", 20));
     ASSERT_EQ(played.exitCode, 0) << played.err;
     const std::vector<int16_t> mix = FirstChannel(ReadFile(wav));
     const std::vector<int16_t> music = FirstChannel(ReadFile(s_Root + "/art/sounds/music.wav"));
@@ -72,30 +85,39 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAt
         EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "second " << second / kRate;
     }
 
-    // The music loops end to start from the first sample; where the mix leaves it an effect
-    // starts (effects are shorter than half a second).
-    std::vector<size_t> onsets;
-    for (size_t i = 0; i < mix.size(); ++i)
-        if (std::abs(int(mix[i]) - int(music[i % music.size()])) > 600)
-        {
-            onsets.push_back(i);
-            i += kRate / 2;
-        }
+    // The music loops end to start from the first sample; where the mix leaves it an effect sounds.
+    const auto effectAt = [&](size_t i) { return std::abs(int(mix[i]) - int(music[i % music.size()])) > 600; };
     const int pickup = LevelTraceFrame(played.out, 1, "pickup 0");
     std::smatch jump, hurt;
     ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, hurt, std::regex("level-trace F([0-9]+) hurt "))) << played.out;
     ASSERT_GT(pickup, 0) << played.out;
-    const std::vector<int> printed{std::stoi(jump[1]), pickup, std::stoi(hurt[1])};
+    struct Effect
+    {
+        const char* name;
+        const char* eventId; // the art's id of its event's name
+        int printed;
+    };
+    const std::vector<Effect> printed{{"jump", "3689126666", std::stoi(jump[1])}, {"pickup", "3860455926", pickup}, {"hurt", "2955259529", std::stoi(hurt[1])}};
     // The sound keeps the host's ticks, which go on while the cut-scene holds the game's frames.
     std::smatch paused, resumed;
     ASSERT_TRUE(std::regex_search(played.out, paused, std::regex("-> video pauses the player at tick ([0-9]+)\n"))) << played.out;
     ASSERT_TRUE(std::regex_search(played.out, resumed, std::regex("-> video resumes the player at tick ([0-9]+)\n"))) << played.out;
     const int heldTicks = std::stoi(resumed[1]) - std::stoi(paused[1]);
-    ASSERT_EQ(onsets.size(), printed.size()) << "one effect each";
-    for (size_t i = 0; i < printed.size(); ++i)
+    for (const auto& [effect, eventId, frame] : printed)
     {
-        const int tick = printed[i] - kFramesBeforeFirstTick + heldTicks;
-        EXPECT_NEAR(double(onsets[i]), double(tick - 1) * kSamplesPerFrame, 2.0 * kSamplesPerFrame) << "printed at frame " << printed[i];
+        EXPECT_TRUE(PostedBy(played.out, eventId, frame)) << effect << " printed at frame " << frame << " posts no event of its own";
+        const long expected = long(frame - kFramesBeforeFirstTick + heldTicks - 1) * kSamplesPerFrame;
+        const size_t from = size_t(std::max(0L, expected - 2 * kSamplesPerFrame));
+        const size_t to = std::min(mix.size(), size_t(expected + 2 * kSamplesPerFrame));
+        size_t onset = from;
+        while (onset < to && !effectAt(onset))
+            ++onset;
+        ASSERT_LT(onset, to) << effect << " printed at frame " << frame << " sounds nowhere near it";
+        // A start, not the tail of a sound that began earlier.
+        bool quietBefore = true;
+        for (size_t i = onset >= size_t(kSamplesPerFrame) ? onset - kSamplesPerFrame : 0; i < onset; ++i)
+            quietBefore = quietBefore && !effectAt(i);
+        EXPECT_TRUE(quietBefore) << effect << " printed at frame " << frame << " starts before the two frames";
     }
 }
