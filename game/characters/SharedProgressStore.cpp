@@ -154,7 +154,7 @@ void SharedProgressRecord::FromBson(Ref<BsonObject> document)
 Ref<SharedProgressStore> SharedProgressStore::Load(const Ref<System::String>& name, const Ref<System::String>& text,
                                                    const Ref<System::ActionOf<SharedProgressStore>>& callback, bool flagA, bool flagB)
 {
-    Ref<SharedProgressStore> store = New<SharedProgressStore>();
+    Ref<SharedProgressStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<SharedProgressStore>();
     store->storeText = text;
     store->Open(name, flagA, !flagB, 0, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, callback](int32_t) {
         if (callback.Get() != nullptr)

@@ -13,7 +13,7 @@ void ModeSettings::ctor()
 
 Ref<ReviewStore> ReviewStore::Open(const Ref<System::String>& name, bool localFiles, bool cloud, const Ref<System::ActionOf<ReviewStore>>& onOpened)
 {
-    Ref<ReviewStore> store = New<ReviewStore>();
+    Ref<ReviewStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<ReviewStore>();
     store->DataStore<ReviewRecord>::Open(name, localFiles, cloud, 0, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, onOpened](int32_t) {
         if (onOpened.Get() != nullptr)
             onOpened->Invoke(store);

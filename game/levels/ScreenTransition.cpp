@@ -328,7 +328,7 @@ void ElementSingleton::Ensure()
 
 Ref<ResumeStore> ResumeStore::Load(const Ref<System::String>& location, const Ref<System::ActionOf<ResumeStore>>& loaded, bool useFiles, bool readOnly)
 {
-    Ref<ResumeStore> store = New<ResumeStore>();
+    Ref<ResumeStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<ResumeStore>();
     store->deviceKey = DeviceKey();
     store->Open(location, useFiles, !readOnly, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, loaded](int32_t) {
         store->PurgeOld(System::DateTime::get_UtcNow());

@@ -270,7 +270,7 @@ void ProgressStore::ctor()
 
 Ref<ProgressStore> ProgressStore::Open(const Ref<System::String>& name, bool localFiles, bool noCloud, const Ref<System::ActionOf<ProgressStore>>& onOpened)
 {
-    Ref<ProgressStore> store = New<ProgressStore>();
+    Ref<ProgressStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<ProgressStore>();
     store->DataStore<ProgressRecord>::Open(name, localFiles, !noCloud, 0, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, onOpened](int32_t) {
         store->RebuildTracker();
         if (onOpened.Get() != nullptr)

@@ -46,7 +46,7 @@ void SeenHints::Save()
 
 Ref<SeenHintsStore> SeenHintsStore::Open(const Ref<System::String>& name, bool localFiles, bool cloud, const Ref<System::ActionOf<SeenHintsStore>>& onOpened)
 {
-    Ref<SeenHintsStore> store = New<SeenHintsStore>();
+    Ref<SeenHintsStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<SeenHintsStore>();
     store->DataStore<SeenHints>::Open(name, localFiles, cloud, 0, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, onOpened](int32_t) {
         if (onOpened.Get() != nullptr)
             onOpened->Invoke(store);

@@ -9,7 +9,7 @@
 void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, bool syncToCloud)
 {
     // Only the web player, which has no files, keeps its resume point in the cloud.
-    const bool cloud = syncToCloud && !New<ResumeStore>()->IsFileStorageSupported();
+    const bool cloud = syncToCloud && !ResumeStore::IsFileStorageSupported();
     Ref<LevelFlow> self = this;
     ResumeStore::Load(storeName, System::ActionOf<ResumeStore>::FromLambda([self](Ref<ResumeStore> store) { self->settings = store; }), persistLocally, !cloud);
 }

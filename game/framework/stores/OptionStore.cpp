@@ -9,7 +9,7 @@
 
 Ref<OptionStore> OptionStore::Load(const Ref<System::String>& name, int32_t flags, const Ref<System::ActionOf<OptionStore>>& callback)
 {
-    Ref<OptionStore> store = New<OptionStore>();
+    Ref<OptionStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<OptionStore>();
     store->Open(name, (flags & 1) != 0, (flags & 2) != 0, 0, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, callback](int32_t) {
         StaticsOf<OptionStore>().current = store;
         if (callback.Get() != nullptr)

@@ -76,7 +76,7 @@ Ref<ValueRecord> ValueRecord::FromBson(const Ref<BsonObject>& document)
 Ref<ValueStore> ValueStore::Open(const Ref<System::String>& name, const Ref<ValueDefinitions>& definitions, const Ref<System::String>& owner,
                                  const Ref<System::ActionOf<ValueStore>>& onOpened, bool localFiles, bool noCloud)
 {
-    Ref<ValueStore> store = New<ValueStore>();
+    Ref<ValueStore> store = RederEngine::ScriptableObject::CreateInstanceGeneric<ValueStore>();
     store->definitions = definitions;
     store->DataStore<ValueRecord>::Open(name, localFiles, !noCloud, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, owner, onOpened](int32_t) {
         store->owner = owner;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <unistd.h>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonValue.h"
@@ -129,8 +130,10 @@ TEST_F(OptionStoreTest, EachPlatformKeepsItsOwnRecord)
 TEST_F(OptionStoreTest, TheStoreWritesWholeFilesThatALaterLoadReads)
 {
     Ref<OptionStore> loaded;
+    LogCapture log;
     OptionStore::Load(Str("options"), 1, System::ActionOf<OptionStore>::FromLambda([&loaded](Ref<OptionStore> store) { loaded = store; }));
     ASSERT_TRUE(loaded);
+    EXPECT_EQ(log.Count(), 0u) << "the store is made as an asset, without the engine's warning about a bare new";
     EXPECT_EQ(OptionStore::get_Current().Get(), loaded.Get());
     Ref<SharedOptions> shared = OptionStore::GetSharedOptions(loaded);
     shared->flagB = true;
