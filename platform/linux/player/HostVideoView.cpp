@@ -131,12 +131,8 @@ void HostVideoView::Draw(const FullScreenVideoShownView& view, int32_t widthPixe
     DeviceMatrixScope matrices(*device);
     const float w = float(widthPixels), h = float(heightPixels);
     device->SetViewport({0, 0, widthPixels, heightPixels});
-    Matrix4x4f pixels;
-    pixels.SetOrtho(0.0f, w, 0.0f, h, -1.0f, 100.0f);
-    Matrix4x4f identity;
-    device->SetProjectionMatrix(pixels);
-    device->SetViewMatrix(identity);
-    device->SetWorldMatrix(identity);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, w, h), *device, true);
+    device->SetWorldMatrix(Matrix4x4f().SetIdentity());
     DrawPicture(view, w, h);
     if (!view.subtitle.empty())
         DrawSubtitle(view, w, h, scale);

@@ -14,16 +14,7 @@ protected:
     // every frame, so every offset of the input is divided by three); the frame's file.
     static std::string LevelStartFrame(const std::string& name)
     {
-        std::istringstream in(ReadFile(StartInput(name, "@+60 quit\n")));
-        std::ostringstream third;
-        const std::regex offset("@\\+([0-9]+) (.*)");
-        for (std::string line; std::getline(in, line);)
-        {
-            std::smatch m;
-            third << (std::regex_match(line, m, offset) ? "@+" + std::to_string(std::max(1, (std::stoi(m[1]) + 1) / 3)) + " " + m[2].str() : line) << "\n";
-        }
-        const std::string input = s_Root + "/" + name + ".third";
-        std::ofstream(input) << third.str();
+        const std::string input = ThirdRate(StartInput(name, "@+60 quit\n"));
         const ProcessResult headless = Play(name + "-lines", 100000, {"--fixed-step", "20"}, input);
         std::smatch level;
         if (!std::regex_search(headless.out, level, std::regex("menu ([0-9]+) level 0 0 0\n")))

@@ -16,39 +16,9 @@ namespace
 class WorldMarketTest : public WorldPlayTest
 {
 protected:
-    // The input at a third of its frame rate (for --fixed-step 20, as GL plays): every offset
-    // divided by three keeps the schedule in seconds.
-    static std::string ThirdRate(const std::string& input)
-    {
-        std::ifstream file(input);
-        std::stringstream in;
-        in << file.rdbuf();
-        std::ostringstream out;
-        const std::regex offset("@\\+([0-9]+) (.*)");
-        for (std::string line; std::getline(in, line);)
-        {
-            std::smatch m;
-            if (std::regex_match(line, m, offset))
-                out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
-            else
-                out << line << "\n";
-        }
-        const std::string path = input + ".third";
-        std::ofstream(path) << out.str();
-        return path;
-    }
-
-    // Pixels within `tolerance` of the colour in [x0, x1) x [y0, y1) of the loaded frame.
     int Count(std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance = 24) const
     {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min<int>(int(height), y1); ++y)
-            for (int x = std::max(0, x0); x < std::min<int>(int(width), x1); ++x)
-            {
-                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-                n += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance && std::abs(p[2] - colour[2]) <= tolerance;
-            }
-        return n;
+        return CountColour(rgb, width, height, colour, x0, y0, x1, y1, tolerance);
     }
 
     std::vector<uint8_t> rgb;

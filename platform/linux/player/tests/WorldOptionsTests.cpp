@@ -24,26 +24,6 @@ protected:
     // The game's frames count the two the UI runs before the host's first tick.
     static constexpr int kFramesBeforeFirstTick = 2;
 
-    // The samples of a 16-bit WAV file's first channel; empty when it has no "data" chunk.
-    static std::vector<int16_t> FirstChannel(const std::string& bytes)
-    {
-        const size_t format = bytes.find("fmt "), data = bytes.find("data");
-        if (format == std::string::npos || data == std::string::npos || data + 8 > bytes.size())
-            return {};
-        uint16_t channels = 0;
-        uint32_t size = 0;
-        std::memcpy(&channels, bytes.data() + format + 10, 2);
-        std::memcpy(&size, bytes.data() + data + 4, 4);
-        size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
-        std::vector<int16_t> samples;
-        for (size_t at = data + 8; channels > 0 && at + 2u * channels <= data + 8 + size; at += 2u * channels)
-        {
-            int16_t sample;
-            std::memcpy(&sample, bytes.data() + at, 2);
-            samples.push_back(sample);
-        }
-        return samples;
-    }
     static std::string Stored(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -61,26 +41,6 @@ protected:
         text.insert(end, lines);
         const std::string path = input + ".options";
         std::ofstream(path) << text;
-        return path;
-    }
-    // Every line's frame offset divided by three, for a play at --fixed-step 20 (GL draws every
-    // frame) on the same schedule in seconds.
-    static std::string ThirdRate(const std::string& input)
-    {
-        std::istringstream in(Stored(input));
-        std::ostringstream out;
-        const std::regex offset("@\\+([0-9]+) (.*)");
-        std::string line;
-        while (std::getline(in, line))
-        {
-            std::smatch m;
-            if (std::regex_match(line, m, offset))
-                out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
-            else
-                out << line << "\n";
-        }
-        const std::string path = input + ".third";
-        std::ofstream(path) << out.str();
         return path;
     }
 };
@@ -141,12 +101,7 @@ TEST_F(WorldOptionsTest, TheSettingsMenusSwitchesStoreTheChoicesAndTheEffectsGoQ
     ASSERT_GT(mix.size(), size_t(10 * kRate));
     ASSERT_FALSE(music.empty());
     for (size_t second = 0; second + kRate <= mix.size(); second += kRate)
-    {
-        double power = 0;
-        for (size_t i = second; i < second + kRate; ++i)
-            power += double(mix[i]) * mix[i];
-        EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "the music in second " << second / kRate;
-    }
+        EXPECT_GT(Rms(mix, second, kRate), 1000.0) << "the music in second " << second / kRate;
     // The effects' frames as the mix counts them: the sound keeps the host's ticks, which go on
     // while the cut-scene holds the game's frames.
     std::smatch jump, pickup, hurt, paused, resumed;

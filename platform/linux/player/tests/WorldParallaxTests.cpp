@@ -78,22 +78,6 @@ int LeftShift(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint
     return int(best) * 2;
 }
 
-// The input with every offset divided by three, to play at a third of the frame rate (GL draws
-// every frame); the new file's path.
-std::string AtAThird(const std::string& path)
-{
-    std::istringstream in(ReadFile(path));
-    std::ostringstream third;
-    const std::regex offset("@\\+([0-9]+) (.*)");
-    for (std::string line; std::getline(in, line);)
-    {
-        std::smatch m;
-        third << (std::regex_match(line, m, offset) ? "@+" + std::to_string(std::max(1, (std::stoi(m[1]) + 1) / 3)) + " " + m[2].str() : line) << "\n";
-    }
-    std::ofstream(path + ".third") << third.str();
-    return path + ".third";
-}
-
 std::string FrameFile(const std::string& folder, int frame)
 {
     const std::string number = std::to_string(frame);
@@ -106,7 +90,7 @@ std::string FrameFile(const std::string& folder, int frame)
 // plane's mountains least (about 0.63 and 0.54 of the ground's way at their depths).
 TEST_F(WorldParallaxTest, TheNearPlaneSlidesFurtherThanTheFarOneAsTheCameraFollowsTheHero)
 {
-    const std::string input = AtAThird(StartInput("parallax", "@+60 touch 5 began 360 333\n@+2 touch 5 ended 360 333\n@+50 touch 6 began 360 333\n@+2 touch 6 ended 360 333\n"
+    const std::string input = ThirdRate(StartInput("parallax", "@+60 touch 5 began 360 333\n@+2 touch 5 ended 360 333\n@+50 touch 6 began 360 333\n@+2 touch 6 ended 360 333\n"
                                                               "@+50 touch 7 began 360 333\n@+2 touch 7 ended 360 333\n@+120 quit\n"));
     const ProcessResult headless = Play("parallax-lines", 100000, {"--fixed-step", "20"}, input);
     std::smatch level;

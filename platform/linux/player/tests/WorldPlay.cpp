@@ -1,6 +1,9 @@
 #include "platform/linux/player/tests/WorldPlay.h"
 #include <png.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -53,6 +56,64 @@ std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint3
     height = image.height;
     png_image_free(&image);
     return read ? rgb : std::vector<uint8_t>();
+}
+
+int CountColour(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min<int>(int(height), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min<int>(int(width), x1); ++x)
+        {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            n += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance && std::abs(p[2] - colour[2]) <= tolerance;
+        }
+    return n;
+}
+
+std::string ThirdRate(const std::string& input)
+{
+    std::istringstream in(ReadFile(input));
+    std::ostringstream out;
+    const std::regex offset("@\\+([0-9]+) (.*)");
+    for (std::string line; std::getline(in, line);)
+    {
+        std::smatch m;
+        if (std::regex_match(line, m, offset))
+            out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
+        else
+            out << line << "\n";
+    }
+    const std::string path = input + ".third";
+    std::ofstream(path) << out.str();
+    return path;
+}
+
+std::vector<int16_t> FirstChannel(const std::string& bytes)
+{
+    const size_t format = bytes.find("fmt "), data = bytes.find("data");
+    if (format == std::string::npos || data == std::string::npos || data + 8 > bytes.size())
+        return {};
+    uint16_t channels = 0;
+    uint32_t size = 0;
+    std::memcpy(&channels, bytes.data() + format + 10, 2);
+    std::memcpy(&size, bytes.data() + data + 4, 4);
+    size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
+    std::vector<int16_t> samples;
+    for (size_t at = data + 8; channels > 0 && at + 2u * channels <= data + 8 + size; at += 2u * channels)
+    {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+double Rms(const std::vector<int16_t>& samples, size_t from, size_t count)
+{
+    double power = 0;
+    for (size_t i = from; i < from + count && i < samples.size(); ++i)
+        power += double(samples[i]) * samples[i];
+    return count > 0 ? std::sqrt(power / double(count)) : 0.0;
 }
 
 std::string WorldPlayTest::s_Root;

@@ -3,6 +3,7 @@
 // reder-player plays it headless under the world's scripted input (or a cut of it).
 #pragma once
 #include <gtest/gtest.h>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,16 @@ std::vector<std::string> Screens(const std::string& text);
 std::string LevelSpan(const std::string& text, int map);
 // A frame's pixels as RGB rows from the top; empty when the file is no readable PNG.
 std::vector<uint8_t> FramePixels(const std::string& path, uint32_t& width, uint32_t& height);
+// Pixels within `tolerance` of the colour in [x0, x1) x [y0, y1) (rows from the top) of RGB pixels.
+int CountColour(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, std::array<int, 3> colour, int x0, int y0, int x1, int y1,
+                int tolerance = 24);
+// The input file with every line's frame offset divided by three, for a play at --fixed-step 20
+// (GL draws every frame) on the same schedule in seconds; the new file's path.
+std::string ThirdRate(const std::string& input);
+// The samples of a 16-bit WAV file's first channel; empty when it has no "data" chunk.
+std::vector<int16_t> FirstChannel(const std::string& bytes);
+// The root mean square of samples [from, from + count).
+double Rms(const std::vector<int16_t>& samples, size_t from, size_t count);
 
 class WorldPlayTest : public testing::Test
 {

@@ -17,27 +17,6 @@ namespace
 class WorldScreensTest : public WorldPlayTest
 {
 protected:
-    // GL draws every frame, so the play-through runs at a third of its frame rate: every line's
-    // frame offset divided by three at --fixed-step 20 keeps the same schedule in seconds.
-    static std::string ThirdRate(const std::string& input)
-    {
-        std::istringstream in(ReadFile(input));
-        std::ostringstream out;
-        const std::regex offset("@\\+([0-9]+) (.*)");
-        std::string line;
-        while (std::getline(in, line))
-        {
-            std::smatch m;
-            if (std::regex_match(line, m, offset))
-                out << "@+" << std::max(1, (std::stoi(m[1]) + 1) / 3) << " " << m[2].str() << "\n";
-            else
-                out << line << "\n";
-        }
-        const std::string path = input + ".third";
-        std::ofstream(path) << out.str();
-        return path;
-    }
-
     // Plays `input` on GL, dumping for each entry the frame `late` past its screen's line;
     // false when this machine has no Mesa context (outside CI).
     bool Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
@@ -76,24 +55,16 @@ protected:
         ASSERT_EQ(height, 1334u) << screen;
     }
 
-    // Pixels within `tolerance` of the colour in the rectangle [x0, x1) x [y0, y1) (from the top).
-    int Count(std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance = 24) const
-    {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min<int>(int(height), y1); ++y)
-            for (int x = std::max(0, x0); x < std::min<int>(int(width), x1); ++x)
-            {
-                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-                n += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance && std::abs(p[2] - colour[2]) <= tolerance;
-            }
-        return n;
-    }
-
     // Each screen's line and the frames dumped for it.
     std::map<std::string, int> lines;
     std::map<std::string, std::vector<int>> frames;
     std::string dir;
     ProcessResult drawn;
+    int Count(std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance = 24) const
+    {
+        return CountColour(rgb, width, height, colour, x0, y0, x1, y1, tolerance);
+    }
+
     std::vector<uint8_t> rgb;
     uint32_t width = 0, height = 0;
 };

@@ -13,27 +13,6 @@ constexpr int kSamplesPerFrame = kRate / 60;
 // The game's frames count the two the UI runs before the host's first tick.
 constexpr int kFramesBeforeFirstTick = 2;
 
-// The samples of a 16-bit WAV file's first channel; empty when it has no "data" chunk.
-std::vector<int16_t> FirstChannel(const std::string& bytes)
-{
-    const size_t format = bytes.find("fmt "), data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || data + 8 > bytes.size())
-        return {};
-    uint16_t channels = 0;
-    uint32_t size = 0;
-    std::memcpy(&channels, bytes.data() + format + 10, 2);
-    std::memcpy(&size, bytes.data() + data + 4, 4);
-    size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
-    std::vector<int16_t> samples;
-    for (size_t at = data + 8; channels > 0 && at + 2u * channels <= data + 8 + size; at += 2u * channels)
-    {
-        int16_t sample;
-        std::memcpy(&sample, bytes.data() + at, 2);
-        samples.push_back(sample);
-    }
-    return samples;
-}
-
 // The frame, counted from the first of the play, of a level's trace line: the trace counts its
 // frames from the level's start. -1 without both lines.
 int LevelTraceFrame(const std::string& out, int map, const std::string& what)
@@ -78,12 +57,7 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAt
     ASSERT_FALSE(music.empty());
 
     for (size_t second = 0; second + kRate <= mix.size(); second += kRate)
-    {
-        double power = 0;
-        for (size_t i = second; i < second + kRate; ++i)
-            power += double(mix[i]) * mix[i];
-        EXPECT_GT(std::sqrt(power / kRate), 1000.0) << "second " << second / kRate;
-    }
+        EXPECT_GT(Rms(mix, second, kRate), 1000.0) << "second " << second / kRate;
 
     // The music loops end to start from the first sample; where the mix leaves it an effect sounds.
     const auto effectAt = [&](size_t i) { return std::abs(int(mix[i]) - int(music[i % music.size()])) > 600; };
