@@ -93,6 +93,8 @@ void TimedEnableGroups::Update()
 }
 
 REDER_CLASS_BEGIN(TimedGroup, "", "TimedGroup")
+    // The groups are written in the prefabs that own them.
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(behaviours);
     REDER_FIELD_ACCESS(listIndex, kFieldPrivate);
     REDER_FIELD_ACCESS(endTime, kFieldPrivate);

@@ -76,6 +76,20 @@ TEST_F(TimingHelperTest, ExpiredGroupsSwitchOffAtTheNextUpdateAndTheMovedGroupIs
     EXPECT_TRUE(groups->get_enabled());
 }
 
+TEST_F(TimingHelperTest, ACopyOfThePrefabKeepsItsGroupsOverItsOwnBehaviours)
+{
+    Ref<TimedEnableGroups> groups = MakeGroups();
+    Ref<GameObject> copy = Cast<GameObject>(RederEngine::Object::Instantiate(groups->get_gameObject()));
+    Ref<TimedEnableGroups> copied = copy->GetComponent<TimedEnableGroups>();
+    ASSERT_TRUE(copied->groups.Get() != nullptr) << "the groups are written with the prefab";
+    ASSERT_EQ(copied->groups->get_Length(), 3);
+    Ref<RederEngine::Behaviour> first = (*(*copied->groups)[0]->behaviours)[0];
+    EXPECT_EQ(first->get_gameObject(), copy);
+    copied->Activate(0, 1.0f);
+    EXPECT_TRUE(On(copied, 0));
+    EXPECT_FALSE(On(groups, 0)) << "the prefab's own groups stay off";
+}
+
 TEST_F(TimingHelperTest, TheSequencerSetsPassedStepsAndAnimatesTheStepReached)
 {
     Ref<StepSequencer> sequencer = New<GameObject>(Str("steps"))->AddComponent<StepSequencer>();
