@@ -186,6 +186,11 @@ uint32_t NearestSource(uint32_t at, uint32_t size, uint32_t sourceSize)
 
 void ScaleFrameNearest(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t toWidth, uint32_t toHeight, std::vector<uint8_t>& out)
 {
+    if (width == toWidth && height == toHeight)
+    {
+        out.assign(rgba, rgba + size_t(width) * height * 4);
+        return;
+    }
     out.resize(size_t(toWidth) * toHeight * 4);
     std::vector<uint32_t> columns(toWidth);
     for (uint32_t x = 0; x < toWidth; ++x)
