@@ -2,8 +2,8 @@
 // with Mesa's software rasteriser: OpenGL ES 3 at --window-scale 1 on the default device
 // (iPhone10,3, 1125 x 2436 pixels in a 375 x 812 window). Each iteration is one player process of
 // 120 frames on the world's title, not held to any frame rate (--fixed-step 1000), so the figure is
-// what the window loop reaches: rendering, the read-back and putting the scaled frame into the
-// window. The process start-up up to the end of the first frame is left out.
+// what the window loop reaches: rendering, the device's scaling of the frame to the window's
+// size, its read-back and putting it into the window. The process start-up up to the end of the first frame is left out.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>

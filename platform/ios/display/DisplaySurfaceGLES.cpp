@@ -386,9 +386,11 @@ void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)
         m_Sink(nullptr, width, height);
         return;
     }
+    gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (ReadShownFrame(surface, width, height))
+        return;
     m_Pixels.resize(size_t(width) * height * 4);
     BindDisplayFramebuffer(1, surface.presentFramebuffer);
-    gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.readPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
     // GL rows start at the bottom; frames go out top row first.
     const size_t rowBytes = size_t(width) * 4;
@@ -402,6 +404,50 @@ void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)
         std::memcpy(bottom, row.data(), rowBytes);
     }
     m_Sink(m_Pixels.data(), width, height);
+}
+
+// The blit turns the rows as it scales, so they come back top row first.
+bool DisplaySurfaceApiGLES::ReadShownFrame(RederDisplaySurfaceGLES& surface, uint32_t width, uint32_t height)
+{
+    uint32_t shownWidth = width, shownHeight = height;
+    if (!m_ShownSize || !m_ShownSize(shownWidth, shownHeight) || shownWidth == 0 || shownHeight == 0 || shownWidth > width || shownHeight > height ||
+        (shownWidth == width && shownHeight == height))
+        return false;
+    const DisplayGLCalls& gl = DisplayGL();
+    if (surface.shownFramebuffer == 0 || surface.shownWidth != shownWidth || surface.shownHeight != shownHeight)
+    {
+        DropShownBuffer(surface);
+        gl.genRenderbuffers(1, &surface.shownColorRenderbuffer);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, surface.shownColorRenderbuffer);
+        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(shownWidth), GLsizei(shownHeight));
+        gl.genFramebuffers(1, &surface.shownFramebuffer);
+        BindDisplayFramebuffer(0, surface.shownFramebuffer);
+        gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.shownColorRenderbuffer);
+        surface.shownWidth = shownWidth;
+        surface.shownHeight = shownHeight;
+    }
+    BindDisplayFramebuffer(1, surface.presentFramebuffer);
+    BindDisplayFramebuffer(0, surface.shownFramebuffer);
+    gl.blitFramebuffer(0, 0, GLint(width), GLint(height), 0, GLint(shownHeight), GLint(shownWidth), 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Pixels.resize(size_t(shownWidth) * shownHeight * 4);
+    BindDisplayFramebuffer(1, surface.shownFramebuffer);
+    gl.readPixels(0, 0, GLsizei(shownWidth), GLsizei(shownHeight), GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
+    m_Sink(m_Pixels.data(), shownWidth, shownHeight);
+    return true;
+}
+
+void DisplaySurfaceApiGLES::DropShownBuffer(RederDisplaySurfaceGLES& surface)
+{
+    const DisplayGLCalls& gl = DisplayGL();
+    if (surface.shownFramebuffer != 0)
+    {
+        BindDisplayFramebuffer(0, 0);
+        BindDisplayFramebuffer(1, 0);
+        gl.deleteFramebuffers(1, &surface.shownFramebuffer);
+    }
+    if (surface.shownColorRenderbuffer != 0)
+        gl.deleteRenderbuffers(1, &surface.shownColorRenderbuffer);
+    surface.shownFramebuffer = surface.shownColorRenderbuffer = surface.shownWidth = surface.shownHeight = 0;
 }
 
 void DisplaySurfaceApiGLES::ReleaseEngineSurfaces(RederDisplaySurfaceBase& base)
@@ -424,6 +470,7 @@ void DisplaySurfaceApiGLES::DestroyRecord(RederDisplaySurfaceBase* base)
         DropTargetBuffers(surface);
         DropDepthBuffer(surface);
         DropSystemBuffer(surface);
+        DropShownBuffer(surface);
     }
     delete &surface;
 }

@@ -16,6 +16,8 @@ struct RederDisplaySurfaceGLES : RederDisplaySurfaceBase
     uint32_t multisampleFramebuffer = 0, multisampleColorRenderbuffer = 0;
     RenderSurfaceBase* resolvedColorSurface = nullptr;
     uint32_t depthRenderbuffer = 0;
+    // The present buffer scaled down for a sink that shows less (see SetShownSize).
+    uint32_t shownFramebuffer = 0, shownColorRenderbuffer = 0, shownWidth = 0, shownHeight = 0;
     uint32_t colorBufferFormat = 0x8058;   // GL_RGBA8_OES
     uint32_t depthBufferFormat = 0;
 };
@@ -34,6 +36,8 @@ public:
     // Rows are top row first, RGBA8.
     using FrameSink = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
     using FrameFilter = std::function<bool()>;
+    // Given the screen's size, the smaller size the sink shows this frame at; false: all of it.
+    using FrameShownSize = std::function<bool(uint32_t& width, uint32_t& height)>;
 
     explicit DisplaySurfaceApiGLES(bool packedDepthStencil = true);
 
@@ -55,6 +59,10 @@ public:
         m_Sink = std::move(sink);
         m_Wanted = std::move(wanted);
     }
+    // A sink that shows the frame smaller gets it scaled down by its nearest pixels on the GPU:
+    // reading back and turning a whole screen costs more than the rasteriser's own copy (OpenGL
+    // ES 3 only).
+    void SetShownSize(FrameShownSize shownSize) { m_ShownSize = std::move(shownSize); }
     const DisplayPresentCountsGLES& GetCounts() const { return m_Counts; }
 
 private:
@@ -62,10 +70,13 @@ private:
     void DropTargetBuffers(RederDisplaySurfaceGLES& surface);
     void DropDepthBuffer(RederDisplaySurfaceGLES& surface);
     void DiscardFrameBuffers(RederDisplaySurfaceGLES& surface);
+    void DropShownBuffer(RederDisplaySurfaceGLES& surface);
+    bool ReadShownFrame(RederDisplaySurfaceGLES& surface, uint32_t width, uint32_t height);
 
     bool m_PackedDepthStencil;
     FrameSink m_Sink;
     FrameFilter m_Wanted;
+    FrameShownSize m_ShownSize;
     DisplayPresentCountsGLES m_Counts;
     std::vector<uint8_t> m_Pixels;
 };

@@ -24,8 +24,9 @@ void MainScreenOfView(const HostView& view, UIScreen& screen)
 } // namespace
 
 HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly, FrameViewer viewer,
-                           std::vector<std::pair<uint32_t, uint32_t>> dumpHeldOnly)
+                           std::vector<std::pair<uint32_t, uint32_t>> dumpHeldOnly, FrameViewerSize viewerSize)
     : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_DumpOnly(std::move(dumpOnly)), m_Viewer(std::move(viewer)),
+      m_ViewerSize(std::move(viewerSize)),
       m_MainScreen(new UIScreen()), m_DumpHeldOnly(std::move(dumpHeldOnly))
 {
     MainScreenOfView(m_View, *m_MainScreen);
@@ -49,6 +50,14 @@ void HostDisplays::StartGraphics(int32_t api)
         if (m_FrameDump || m_Viewer)
             gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); },
                                [this] { return WantsFramePixels(); });
+        // A frame the dump writes is read whole; the viewer alone gets the pixels it shows.
+        if (m_Viewer && m_ViewerSize && api == apiOpenGLES3)
+            gles->SetShownSize([this](uint32_t& width, uint32_t& height) {
+                if (DumpWantsFrame())
+                    return false;
+                m_ViewerSize(width, height, width, height);
+                return true;
+            });
         m_SurfaceApi.reset(gles);
     }
 #endif
@@ -122,7 +131,12 @@ void HostDisplays::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t heigh
 // and the frames the dump writes need its pixels.
 bool HostDisplays::WantsFramePixels() const
 {
-    return m_Viewer || (m_FrameDump && m_DumpStarted && (m_Held ? m_FrameDump->WantsNextHeldFrame() : m_FrameDump->WantsNextFrame()));
+    return m_Viewer || DumpWantsFrame();
+}
+
+bool HostDisplays::DumpWantsFrame() const
+{
+    return m_FrameDump && m_DumpStarted && (m_Held ? m_FrameDump->WantsNextHeldFrame() : m_FrameDump->WantsNextFrame());
 }
 
 uint32_t HostDisplays::GetDumpedFrameCount() const

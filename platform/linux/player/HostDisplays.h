@@ -21,10 +21,12 @@ class HostDisplays
 public:
     // Sees every frame the main display presents (RGBA, top row first), on the device's present thread.
     using FrameViewer = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
+    // The size the viewer shows a frame of the given size at.
+    using FrameViewerSize = std::function<void(uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight)>;
     // dumpFolder empty: frames are not written; dumpOnly: the frame numbers written (empty: all).
     // viewer may be empty.
     HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly = {}, FrameViewer viewer = {},
-                 std::vector<std::pair<uint32_t, uint32_t>> dumpHeldOnly = {});
+                 std::vector<std::pair<uint32_t, uint32_t>> dumpHeldOnly = {}, FrameViewerSize viewerSize = {});
     ~HostDisplays();
     HostDisplays(const HostDisplays&) = delete;
     HostDisplays& operator=(const HostDisplays&) = delete;
@@ -46,12 +48,14 @@ private:
     void FollowScreenSize();
     void TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
     bool WantsFramePixels() const;
+    bool DumpWantsFrame() const;
 
     HostView& m_View;
     RederAppController& m_Controller;
     std::string m_DumpFolder;
     std::vector<uint32_t> m_DumpOnly;
     FrameViewer m_Viewer;
+    FrameViewerSize m_ViewerSize;
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;
     std::unique_ptr<FrameDump> m_FrameDump;

@@ -630,11 +630,18 @@ bool PlayerHost::Start()
     m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
     m_Controller->SetFullScreenMovieHooks(&IsHostFullScreenMoviePlaying, &HostFullScreenMovieTryResume);
     HostDisplays::FrameViewer viewer;
+    HostDisplays::FrameViewerSize viewerSize;
 #if REDER_HAS_WINDOW
     if (m_Window != nullptr)
+    {
         viewer = [window = m_Window.get()](const uint8_t* rgba, uint32_t width, uint32_t height) { window->TakeFrame(rgba, width, height); };
+        viewerSize = [window = m_Window.get()](uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight) {
+            window->GetWindow().ShownSize(width, height, shownWidth, shownHeight);
+        };
+    }
 #endif
-    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer), m_Options.dumpHeldFramesAt));
+    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer), m_Options.dumpHeldFramesAt,
+                                      std::move(viewerSize)));
     if (m_Options.graphics != HostGraphicsBackend::Null)
         m_VideoView.reset(new HostVideoView());
     // Frames follow the rate the host selects unless --fixed-step holds it: the headless clock

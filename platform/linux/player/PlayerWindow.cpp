@@ -39,12 +39,16 @@ PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window) : m_Window(std::mo
 {
 }
 
+// Only the pixels the window shows are kept: the device's frame is several times the window's
+// size, and copying it whole cost more than the rest of the window's frame.
 void PlayerWindow::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
+    uint32_t shownWidth = 0, shownHeight = 0;
+    m_Window->ShownSize(width, height, shownWidth, shownHeight);
     std::lock_guard<std::mutex> lock(m_FrameMutex);
-    m_Frame.assign(rgba, rgba + size_t(width) * height * 4);
-    m_FrameWidth = width;
-    m_FrameHeight = height;
+    ScaleFrameNearest(rgba, width, height, shownWidth, shownHeight, m_Frame);
+    m_FrameWidth = shownWidth;
+    m_FrameHeight = shownHeight;
     m_FrameIsNew = true;
 }
 

@@ -20,9 +20,6 @@ struct X11Window::State
     uint32_t height = 0;
     // The last frame shown, scaled to the window, in the visual's pixel layout.
     XImage* image = nullptr;
-    std::vector<uint8_t> lastFrame;
-    uint32_t lastFrameWidth = 0;
-    uint32_t lastFrameHeight = 0;
     bool hidden = false;
 };
 
@@ -57,6 +54,14 @@ struct ChannelLayout
     int shift[3];
     int bits[3];
 };
+
+bool IsLittleEndian()
+{
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
 
 ChannelLayout LayoutOf(const Visual& visual)
 {
@@ -174,6 +179,31 @@ std::unique_ptr<X11Window> X11Window::Open(const std::string& title, uint32_t wi
     return window;
 }
 
+uint32_t NearestSource(uint32_t at, uint32_t size, uint32_t sourceSize)
+{
+    return uint32_t((uint64_t(at) * 2 + 1) * sourceSize / (uint64_t(size) * 2));
+}
+
+void ScaleFrameNearest(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t toWidth, uint32_t toHeight, std::vector<uint8_t>& out)
+{
+    if (width == toWidth && height == toHeight)
+    {
+        out.assign(rgba, rgba + size_t(width) * height * 4);
+        return;
+    }
+    out.resize(size_t(toWidth) * toHeight * 4);
+    std::vector<uint32_t> columns(toWidth);
+    for (uint32_t x = 0; x < toWidth; ++x)
+        columns[x] = NearestSource(x, toWidth, width) * 4;
+    uint8_t* to = out.data();
+    for (uint32_t y = 0; y < toHeight; ++y)
+    {
+        const uint8_t* row = rgba + size_t(NearestSource(y, toHeight, height)) * width * 4;
+        for (uint32_t x = 0; x < toWidth; ++x, to += 4)
+            std::memcpy(to, row + columns[x], 4);
+    }
+}
+
 X11Window::X11Window(std::unique_ptr<State> state) : m_State(std::move(state))
 {
 }
@@ -213,12 +243,28 @@ unsigned long X11Window::GetWindowId() const
     return m_State->window;
 }
 
+namespace
+{
+bool TurnsWindow(uint32_t width, uint32_t height, uint32_t windowWidth, uint32_t windowHeight)
+{
+    return (width > height) != (windowWidth > windowHeight) && windowWidth != windowHeight;
+}
+} // namespace
+
+void X11Window::ShownSize(uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight) const
+{
+    const State& s = *m_State;
+    const bool turns = TurnsWindow(width, height, s.width, s.height);
+    shownWidth = turns ? s.height : s.width;
+    shownHeight = turns ? s.width : s.height;
+}
+
 void X11Window::Show(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
     State& s = *m_State;
     if (width == 0 || height == 0)
         return;
-    if ((width > height) != (s.width > s.height) && s.width != s.height)
+    if (TurnsWindow(width, height, s.width, s.height))
     {
         // The device turned: so does the window.
         std::swap(s.width, s.height);
@@ -230,18 +276,14 @@ void X11Window::Show(const uint8_t* rgba, uint32_t width, uint32_t height)
         XFree(hints);
         XResizeWindow(s.display, s.window, s.width, s.height);
     }
-    s.lastFrame.assign(rgba, rgba + size_t(width) * height * 4);
-    s.lastFrameWidth = width;
-    s.lastFrameHeight = height;
+    Paint(rgba, width, height);
     Repaint();
 }
 
-// The last frame, scaled to the window by its nearest pixels, put into the window.
-void X11Window::Repaint()
+// The frame, scaled to the window by its nearest pixels, into the window's image.
+void X11Window::Paint(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
     State& s = *m_State;
-    if (s.lastFrame.empty())
-        return;
     if (s.image == nullptr || uint32_t(s.image->width) != s.width || uint32_t(s.image->height) != s.height)
     {
         if (s.image != nullptr)
@@ -250,25 +292,41 @@ void X11Window::Repaint()
         s.image = XCreateImage(s.display, s.visual, unsigned(s.depth), ZPixmap, 0, pixels, s.width, s.height, 32, 0);
     }
     const ChannelLayout layout = LayoutOf(*s.visual);
+    std::vector<uint32_t> columns(s.width);
+    for (uint32_t x = 0; x < s.width; ++x)
+        columns[x] = NearestSource(x, s.width, width) * 4;
+    // Per-pixel calls into Xlib cost more than the rest of the window's frame: 32-bit pixels in
+    // the machine's own byte order are written directly.
+    const bool direct = s.image->bits_per_pixel == 32 && s.image->byte_order == (IsLittleEndian() ? LSBFirst : MSBFirst) && layout.bits[0] == 8 &&
+                        layout.bits[1] == 8 && layout.bits[2] == 8;
     for (uint32_t y = 0; y < s.height; ++y)
     {
-        const uint32_t sy = uint32_t((uint64_t(y) * 2 + 1) * s.lastFrameHeight / (uint64_t(s.height) * 2));
-        const uint8_t* row = s.lastFrame.data() + size_t(sy) * s.lastFrameWidth * 4;
+        const uint8_t* row = rgba + size_t(NearestSource(y, s.height, height)) * width * 4;
+        auto* out = reinterpret_cast<uint32_t*>(s.image->data + size_t(y) * size_t(s.image->bytes_per_line));
         for (uint32_t x = 0; x < s.width; ++x)
         {
-            const uint32_t sx = uint32_t((uint64_t(x) * 2 + 1) * s.lastFrameWidth / (uint64_t(s.width) * 2));
-            const uint8_t* p = row + size_t(sx) * 4;
+            const uint8_t* p = row + columns[x];
+            if (direct)
+            {
+                out[x] = uint32_t(p[0]) << layout.shift[0] | uint32_t(p[1]) << layout.shift[1] | uint32_t(p[2]) << layout.shift[2];
+                continue;
+            }
             unsigned long pixel = 0;
             for (int c = 0; c < 3; ++c)
                 pixel |= (static_cast<unsigned long>(p[c]) >> (8 - std::min(layout.bits[c], 8))) << layout.shift[c];
             XPutPixel(s.image, int(x), int(y), pixel);
         }
     }
-    if (!s.hidden)
-    {
-        XPutImage(s.display, s.window, DefaultGC(s.display, DefaultScreen(s.display)), s.image, 0, 0, 0, 0, s.width, s.height);
-        XFlush(s.display);
-    }
+}
+
+// The window's image, as the last frame left it, put into the window.
+void X11Window::Repaint()
+{
+    State& s = *m_State;
+    if (s.image == nullptr || s.hidden)
+        return;
+    XPutImage(s.display, s.window, DefaultGC(s.display, DefaultScreen(s.display)), s.image, 0, 0, 0, 0, s.width, s.height);
+    XFlush(s.display);
 }
 
 void X11Window::Poll(std::vector<WindowEvent>& out)

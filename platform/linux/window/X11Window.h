@@ -28,6 +28,10 @@ struct WindowEvent
     std::string key;      // the engine's key name ("right", "space", "a" ...); empty for keys it has none for
 };
 
+// The pixel at the centre of each pixel of the smaller or larger frame (RGBA, top row first).
+uint32_t NearestSource(uint32_t at, uint32_t size, uint32_t sourceSize);
+void ScaleFrameNearest(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t toWidth, uint32_t toHeight, std::vector<uint8_t>& out);
+
 class X11Window
 {
 public:
@@ -46,6 +50,8 @@ public:
     // Shows an RGBA frame (top row first) scaled to the window. A frame turned against the window
     // (landscape in a portrait window) turns the window with it.
     void Show(const uint8_t* rgba, uint32_t width, uint32_t height);
+    // The window's size once it shows a frame of this size (turned with a turned frame).
+    void ShownSize(uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight) const;
     // Appends the events that arrived; a round trip first, so everything the server sent before
     // this call is in.
     void Poll(std::vector<WindowEvent>& out);
@@ -58,6 +64,7 @@ public:
 private:
     struct State;
     explicit X11Window(std::unique_ptr<State> state);
+    void Paint(const uint8_t* rgba, uint32_t width, uint32_t height);
     void Repaint();
     std::unique_ptr<State> m_State;
 };

@@ -126,6 +126,46 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
 }
 
+// A sink that shows the frame smaller gets it scaled down on the device, still top row first:
+// each pixel the one at the centre of the three by three it stands for in the whole frame.
+TEST_F(DisplaySurfaceGLESTest, ASinkThatShowsLessGetsTheFrameScaledDownTopRowFirst)
+{
+    screen.widthPixels = 48;
+    screen.heightPixels = 24;
+    Build(1, -1, -1);
+    auto render = [this] {
+        PlayerSetRenderTarget(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+        const ColorRGBAf green{0, 1, 0, 1}, red{1, 0, 0, 1};
+        device->Clear(7, &green, 1.0f, 0);
+        device->SetScissorRect(RectInt{0, 0, 48, 7});
+        device->Clear(1, &red, 1.0f, 0);
+        device->DisableScissor();
+        DisplayManager::Instance()->Present();
+    };
+    render();
+    ASSERT_EQ(frameWidth, 48u);
+    const std::vector<uint8_t> whole = frame;
+    surfaceApi.SetShownSize([](uint32_t& width, uint32_t& height) {
+        width = 16;
+        height = 8;
+        return true;
+    });
+    render();
+    ASSERT_EQ(frameWidth, 16u);
+    ASSERT_EQ(frame.size(), size_t(16) * 8 * 4);
+    size_t differing = 0, red = 0;
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            red += frame[(y * 16 + x) * 4] == 255;
+            for (int c = 0; c < 3; ++c)
+                differing += frame[(y * 16 + x) * 4 + c] != whole[((size_t(y) * 3 + 1) * 48 + x * 3 + 1) * 4 + size_t(c)];
+        }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(red, 0u) << "the band is in the frame";
+    EXPECT_LT(red, 16u * 8) << "the band is not the whole frame";
+}
+
 // A requested resolution rebuilds the buffers after the next present, and the engine adopts the
 // new surfaces: its screen takes their size.
 TEST_F(DisplaySurfaceGLESTest, ARequestedResolutionReachesTheEngineAfterPresent)

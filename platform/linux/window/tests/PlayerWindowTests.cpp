@@ -266,6 +266,9 @@ protected:
 
     // The bodies of the tests that run the player in this process.
     void ShowsTheDumpedFrame();
+    void ShowsTheFrameUndumped();
+    // The window's pixels are the dumped frame's at the centre of the three by three each stands for.
+    void ExpectTheDumpedFrame(const std::vector<uint8_t>& shown);
     void TouchesAndKeysReachTheEngine();
 
     VirtualDisplay m_Display;
@@ -292,6 +295,20 @@ TEST_F(PlayerWindowTest, TheWindowShowsTheDumpedFrameScaledToTheScreenInPoints)
 #endif
 }
 
+// A window without a dump shows the same pixels as one whose frames are dumped, though only
+// the dump reads the whole frame back.
+TEST_F(PlayerWindowTest, TheWindowAloneShowsTheFrameAsTheDumpedOne)
+{
+#if !REDER_HAS_GLES
+    GTEST_SKIP() << "built without the OpenGL ES back end";
+#else
+    InChildProcess([this] { ShowsTheDumpedFrame(); });
+    if (IsSkipped() || HasFailure())
+        return;
+    InChildProcess([this] { ShowsTheFrameUndumped(); });
+#endif
+}
+
 // A click and drag is one touch that begins, moves and ends a frame apart, in view points; the
 // right arrow holds the engine's key 275.
 TEST_F(PlayerWindowTest, MouseAndKeyboardReachTheEngineAsTouchesAndKeys)
@@ -312,7 +329,22 @@ void PlayerWindowTest::ShowsTheDumpedFrame()
     X11Window& window = m_Window->GetWindow();
     ASSERT_EQ(window.GetWidth(), 375u);
     ASSERT_EQ(window.GetHeight(), 812u);
-    const std::vector<uint8_t> shown = window.ReadBack();
+    ExpectTheDumpedFrame(window.ReadBack());
+}
+
+// Without a dump the device scales the frame down for the window itself.
+void PlayerWindowTest::ShowsTheFrameUndumped()
+{
+    ASSERT_TRUE(StartPlayer("gles3"));
+    for (int frame = 0; frame < 30; ++frame)
+        m_Host->RunFrame();
+    m_Host->SettleWindow();
+    ExpectTheDumpedFrame(m_Window->GetWindow().ReadBack());
+}
+
+void PlayerWindowTest::ExpectTheDumpedFrame(const std::vector<uint8_t>& shown)
+{
+    ASSERT_EQ(shown.size(), size_t(375) * 812 * 4);
     uint32_t width = 0, height = 0;
     const std::vector<uint8_t> dumped = ReadPng(Path("frames/frame-000030.png"), width, height);
     ASSERT_EQ(width, 1125u);
