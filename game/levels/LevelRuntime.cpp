@@ -44,7 +44,7 @@ void LevelRuntime::ctor()
 {
     alternateStartPosition = {NAN, NAN};
     cameraBounds = {-10.0f, 5.0f, 20.0f, 10.0f};
-    cameraDistance = 10.0f;
+    cameraFollowerDistance = 10.0f;
     farLayerDepth = NAN;
     farLayerDrop = 200.0f;
     heroMass = 1.0f;
@@ -141,7 +141,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
     if (!RederEngine::Object::OperatorBool(cameraFollower))
-        cameraFollower = CameraDirector::Create(levelRoot, cameraDistance);
+        cameraFollower = CameraDirector::Create(levelRoot, cameraFollowerDistance);
     SelectLevelInterface();
     if (address)
         ApplyEarlierMarks();
@@ -1009,7 +1009,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(startupReceivers);
     REDER_FIELD(alternateStartPosition);
     REDER_FIELD(cameraBounds);
-    REDER_FIELD(cameraDistance);
+    REDER_FIELD(cameraFollowerDistance);
     REDER_FIELD(backgroundSource);
     REDER_FIELD_ACCESS(backgroundHandle, kFieldPrivate);
     REDER_FIELD(farLayerDepth);

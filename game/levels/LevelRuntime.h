@@ -347,7 +347,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // Camera limits relative to the root's position.
     RederEngine::Rect cameraBounds;
     // The depth the camera follows at by default (its negation), given to the camera director.
-    float cameraDistance;
+    float cameraFollowerDistance;
     // The background copied under the root at start; its children beyond farLayerDepth (NaN: none)
     // form the far layer, lowered by farLayerDrop and tilted as the camera moves.
     Ref<BackgroundSource> backgroundSource;
