@@ -26,6 +26,18 @@ std::string Decimals(float value)
     std::snprintf(text, sizeof text, "%.3f", std::fabs(value) < 0.0005f ? 0.0f : value);
     return text;
 }
+
+// True the first time `now` differs from the value it had when first watched.
+bool MovedSinceArmed(bool& armed, float& armedAt, float now)
+{
+    if (!armed)
+    {
+        armed = true;
+        armedAt = now;
+        return false;
+    }
+    return now != armedAt;
+}
 } // namespace
 
 void LevelTrace::Start()
@@ -95,13 +107,7 @@ void LevelTrace::TraceTrail(const Ref<Hero>& hero)
         return;
     }
     // The trigger sets the release time; each release moves it on by the interval.
-    if (!trailArmed)
-    {
-        trailArmed = true;
-        trailArmedAt = trail->lastReleaseTime;
-        return;
-    }
-    if (trail->lastReleaseTime == trailArmedAt)
+    if (!MovedSinceArmed(trailArmed, trailArmedAt, trail->lastReleaseTime))
         return;
     trailSeen = true;
     std::printf("level-trace F%d %s\n", Frame(), trailName->ToUtf8().c_str());
@@ -118,14 +124,7 @@ void LevelTrace::TraceMarket()
 
 void LevelTrace::TraceLaunch(const Ref<Hero>& hero)
 {
-    const float last = hero->launchState->lastLaunchTime;
-    if (!launchArmed)
-    {
-        launchArmed = true;
-        launchArmedAt = last;
-        return;
-    }
-    if (last == launchArmedAt)
+    if (!MovedSinceArmed(launchArmed, launchArmedAt, hero->launchState->lastLaunchTime))
         return;
     launchSeen = true;
     std::printf("level-trace F%d %s\n", Frame(), launchName->ToUtf8().c_str());

@@ -204,10 +204,24 @@ TEST_F(TransformDispatchTest, BatchesNeverSplitARunOfOneBlock)
 
 namespace
 {
+// Real worker threads for one test; the synchronous queues the other tests run on come back after.
+struct WorkerJobQueues
+{
+    WorkerJobQueues()
+    {
+        ShutdownJobQueues();
+        InitializeJobQueues();
+    }
+    ~WorkerJobQueues()
+    {
+        ShutdownJobQueues();
+        InitializeSynchronousJobQueues();
+    }
+};
+
 TEST_F(TransformDispatchTest, GatheringRunsOnWorkerThreads)
 {
-    ShutdownJobQueues();
-    InitializeJobQueues();
+    WorkerJobQueues workers;
     {
         ScopedChangeSystem positions("positions", kTransformChangePosition);
         std::vector<Transform*> roots;
@@ -230,8 +244,6 @@ TEST_F(TransformDispatchTest, GatheringRunsOnWorkerThreads)
         EXPECT_EQ(GetTransformChangeDispatch().GetQueueLength(), 0u);
         EXPECT_TRUE(positions.Gather().empty());
     }
-    ShutdownJobQueues();
-    InitializeSynchronousJobQueues();
 }
 } // namespace
 
@@ -241,8 +253,7 @@ namespace
 // same order every frame: the order the blocks were queued in, whatever the workers' timing.
 TEST_F(TransformDispatchTest, GatheringOnWorkersReportsInQueueOrderEveryTime)
 {
-    ShutdownJobQueues();
-    InitializeJobQueues();
+    WorkerJobQueues workers;
     {
         ScopedChangeSystem positions("positions", kTransformChangePosition);
         std::vector<Transform*> roots;
@@ -258,7 +269,5 @@ TEST_F(TransformDispatchTest, GatheringOnWorkersReportsInQueueOrderEveryTime)
             ASSERT_EQ(positions.Gather(), roots) << "round " << round;
         }
     }
-    ShutdownJobQueues();
-    InitializeSynchronousJobQueues();
 }
 } // namespace
