@@ -32,7 +32,8 @@ const char* const kOverlayInVRUnnamed =
     "A Canvas with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This Canvas will continue to incur a "
     "rendering cost, but will not be visible while in VR. Is this intentional?";
 
-void SetStepFunction(const char* name, PlayerLoopStepTable::NativeStepFunction function)
+// The canvas steps are native steps of the player loop: this fills their slots by name.
+void PlaceNativeStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
 {
     for (int step = 0; step < kPlayerLoopStepCount; ++step)
         if (std::strcmp(GetPlayerLoopStepName(step), name) == 0)
@@ -144,8 +145,8 @@ void InitializeCanvasManager()
     if (s_Manager != nullptr)
         return;
     s_Manager = new CanvasManager();
-    SetStepFunction("EarlyUpdate/UpdateCanvasRectTransform", &UpdateRectTransformsStep);
-    SetStepFunction("PostLateUpdate/UpdateCanvasRectTransform", &UpdateRectTransformsStep);
+    PlaceNativeStep("EarlyUpdate/UpdateCanvasRectTransform", &UpdateRectTransformsStep);
+    PlaceNativeStep("PostLateUpdate/UpdateCanvasRectTransform", &UpdateRectTransformsStep);
     PlayerLoopFrameHooks& hooks = GetPlayerLoopFrameHooks();
     hooks.OnBeginUpdateCanvases = [] {
         if (s_Manager != nullptr)
@@ -175,8 +176,8 @@ void CleanupCanvasManager()
 {
     if (s_Manager == nullptr)
         return;
-    SetStepFunction("EarlyUpdate/UpdateCanvasRectTransform", nullptr);
-    SetStepFunction("PostLateUpdate/UpdateCanvasRectTransform", nullptr);
+    PlaceNativeStep("EarlyUpdate/UpdateCanvasRectTransform", nullptr);
+    PlaceNativeStep("PostLateUpdate/UpdateCanvasRectTransform", nullptr);
     PlayerLoopFrameHooks& hooks = GetPlayerLoopFrameHooks();
     hooks.OnBeginUpdateCanvases = nullptr;
     hooks.OnUpdateCanvases = nullptr;

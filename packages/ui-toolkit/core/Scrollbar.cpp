@@ -6,6 +6,7 @@
 #include "api/core/YieldInstructions.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/AxisControl.h"
 #include "packages/ui-toolkit/core/DisplayPointerUtil.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
@@ -213,16 +214,6 @@ void Scrollbar::HandlePointerUp(Ref<PointerEventRecord> record)
     pressedNotDragging = false;
 }
 
-void Scrollbar::StepOrNavigate(Ref<AxisEventRecord> record, bool navigate, float sign)
-{
-    if (navigate)
-    {
-        Selectable::HandleMove(record);
-        return;
-    }
-    Set(get_value() + sign * StepSize(), true);
-}
-
 void Scrollbar::HandleMove(Ref<AxisEventRecord> record)
 {
     if (!IsActive() || !CanInteract())
@@ -230,46 +221,17 @@ void Scrollbar::HandleMove(Ref<AxisEventRecord> record)
         Selectable::HandleMove(record);
         return;
     }
-    const float reverse = IsReversed() ? -1.0f : 1.0f;
-    const bool horizontal = Axis() == BarAxis::Horizontal;
-    switch (record->moveDirection)
-    {
-    case NavDirection::Left:
-        StepOrNavigate(record, !horizontal || IsAlive(NeighbourLeft()), -reverse);
-        break;
-    case NavDirection::Right:
-        StepOrNavigate(record, !horizontal || IsAlive(NeighbourRight()), reverse);
-        break;
-    case NavDirection::Up:
-        StepOrNavigate(record, horizontal || IsAlive(NeighbourUp()), reverse);
-        break;
-    case NavDirection::Down:
-        StepOrNavigate(record, horizontal || IsAlive(NeighbourDown()), -reverse);
-        break;
-    case NavDirection::None:
-        break;
-    }
+    const AxisArrow arrow = ArrowOnAxisControl(*this, record->moveDirection, Axis() == BarAxis::Horizontal, IsReversed());
+    if (arrow.navigate)
+        Selectable::HandleMove(record);
+    else if (arrow.sign != 0.0f)
+        Set(get_value() + arrow.sign * StepSize(), true);
 }
 
-Ref<Selectable> Scrollbar::NeighbourLeft()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == BarAxis::Horizontal ? nullptr : Selectable::NeighbourLeft();
-}
-
-Ref<Selectable> Scrollbar::NeighbourRight()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == BarAxis::Horizontal ? nullptr : Selectable::NeighbourRight();
-}
-
-Ref<Selectable> Scrollbar::NeighbourUp()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == BarAxis::Vertical ? nullptr : Selectable::NeighbourUp();
-}
-
-Ref<Selectable> Scrollbar::NeighbourDown()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == BarAxis::Vertical ? nullptr : Selectable::NeighbourDown();
-}
+Ref<Selectable> Scrollbar::NeighbourLeft() { return AxisControlNeighbour(*this, NavDirection::Left, Axis() == BarAxis::Horizontal); }
+Ref<Selectable> Scrollbar::NeighbourRight() { return AxisControlNeighbour(*this, NavDirection::Right, Axis() == BarAxis::Horizontal); }
+Ref<Selectable> Scrollbar::NeighbourUp() { return AxisControlNeighbour(*this, NavDirection::Up, Axis() == BarAxis::Horizontal); }
+Ref<Selectable> Scrollbar::NeighbourDown() { return AxisControlNeighbour(*this, NavDirection::Down, Axis() == BarAxis::Horizontal); }
 
 void Scrollbar::OnEnable()
 {

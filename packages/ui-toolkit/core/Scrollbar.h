@@ -89,7 +89,6 @@ class Scrollbar : public Selectable, public IBeginDragListener, public IDragList
     bool pressedNotDragging;
 
 private:
-    void StepOrNavigate(Ref<AxisEventRecord> record, bool navigate, float sign);
 };
 } // namespace RederEngine::UI
 

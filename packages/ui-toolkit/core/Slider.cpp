@@ -5,6 +5,7 @@
 #include "api/core/math/Mathf.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/AxisControl.h"
 #include "packages/ui-toolkit/core/DisplayPointerUtil.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
@@ -226,16 +227,6 @@ void Slider::HandleDrag(Ref<PointerEventRecord> record)
         DragTo(record, record->PressCamera());
 }
 
-void Slider::StepOrNavigate(Ref<AxisEventRecord> record, bool navigate, float sign)
-{
-    if (navigate)
-    {
-        Selectable::HandleMove(record);
-        return;
-    }
-    Set(get_value() + sign * StepSize(), true);
-}
-
 void Slider::HandleMove(Ref<AxisEventRecord> record)
 {
     if (!IsActive() || !CanInteract())
@@ -243,46 +234,17 @@ void Slider::HandleMove(Ref<AxisEventRecord> record)
         Selectable::HandleMove(record);
         return;
     }
-    const float reverse = IsReversed() ? -1.0f : 1.0f;
-    const bool horizontal = Axis() == SliderAxis::Horizontal;
-    switch (record->moveDirection)
-    {
-    case NavDirection::Left:
-        StepOrNavigate(record, !horizontal || IsAlive(NeighbourLeft()), -reverse);
-        break;
-    case NavDirection::Right:
-        StepOrNavigate(record, !horizontal || IsAlive(NeighbourRight()), reverse);
-        break;
-    case NavDirection::Up:
-        StepOrNavigate(record, horizontal || IsAlive(NeighbourUp()), reverse);
-        break;
-    case NavDirection::Down:
-        StepOrNavigate(record, horizontal || IsAlive(NeighbourDown()), -reverse);
-        break;
-    case NavDirection::None:
-        break;
-    }
+    const AxisArrow arrow = ArrowOnAxisControl(*this, record->moveDirection, Axis() == SliderAxis::Horizontal, IsReversed());
+    if (arrow.navigate)
+        Selectable::HandleMove(record);
+    else if (arrow.sign != 0.0f)
+        Set(get_value() + arrow.sign * StepSize(), true);
 }
 
-Ref<Selectable> Slider::NeighbourLeft()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == SliderAxis::Horizontal ? nullptr : Selectable::NeighbourLeft();
-}
-
-Ref<Selectable> Slider::NeighbourRight()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == SliderAxis::Horizontal ? nullptr : Selectable::NeighbourRight();
-}
-
-Ref<Selectable> Slider::NeighbourUp()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == SliderAxis::Vertical ? nullptr : Selectable::NeighbourUp();
-}
-
-Ref<Selectable> Slider::NeighbourDown()
-{
-    return m_Navigation.m_Mode == NavigationMode::Automatic && Axis() == SliderAxis::Vertical ? nullptr : Selectable::NeighbourDown();
-}
+Ref<Selectable> Slider::NeighbourLeft() { return AxisControlNeighbour(*this, NavDirection::Left, Axis() == SliderAxis::Horizontal); }
+Ref<Selectable> Slider::NeighbourRight() { return AxisControlNeighbour(*this, NavDirection::Right, Axis() == SliderAxis::Horizontal); }
+Ref<Selectable> Slider::NeighbourUp() { return AxisControlNeighbour(*this, NavDirection::Up, Axis() == SliderAxis::Horizontal); }
+Ref<Selectable> Slider::NeighbourDown() { return AxisControlNeighbour(*this, NavDirection::Down, Axis() == SliderAxis::Horizontal); }
 
 void Slider::OnEnable()
 {

@@ -101,7 +101,6 @@ class Slider : public Selectable, public IDragListener, public IPotentialDragLis
 private:
     void Notify(float value);
     // A move across the axis, or towards a neighbour, navigates; else it steps the value.
-    void StepOrNavigate(Ref<AxisEventRecord> record, bool navigate, float sign);
 };
 } // namespace RederEngine::UI
 

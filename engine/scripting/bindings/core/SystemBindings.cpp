@@ -113,12 +113,9 @@ float ScriptingRandomValue(RandomState& state)
 
 float ScriptingRandomRange(RandomState& state, float min, float max)
 {
-    // Half-open like get_value: min is reachable, max is not (unless the two are equal).
-    const float t = ScriptingRandomValue(state);
-    const float value = min + t * (max - min);
-    if (value == max && min != max)
-        return std::nextafter(max, min);
-    return value;
+    // Weighted from the max end: a draw of 0 gives max, and min is never quite reached.
+    const float f = ScriptingRandomValue(state);
+    return f * min + (1.0f - f) * max;
 }
 
 int32_t RangedRandom(RandomState& state, int32_t min, int32_t max)

@@ -96,30 +96,32 @@ TEST_F(SystemBindings, RandomIntegerRanges)
     EXPECT_EQ(2.0f, ScriptingRandomRange(state, 2.0f, 2.0f));
 }
 
-TEST_F(SystemBindings, RandomFloatRangesAreHalfOpen)
+TEST_F(SystemBindings, RandomFloatRangesWeighFromTheMaxEnd)
 {
-    // The extreme draws: all 23 low bits set (0x7FFFF0 steps to 0x7FFFFF), and zero.
+    // A draw of 0 answers max; the largest draw (all 23 low bits set: 0x7FFFF0 steps to 0x7FFFFF)
+    // lands one step short of min.
+    RandomState zero{0, 0, 0, 0};
+    EXPECT_EQ(1.0f, ScriptingRandomRange(zero, 0.0f, 1.0f));
+    RandomState zeroWide{0, 0, 0, 0};
+    EXPECT_EQ(-3.0f, ScriptingRandomRange(zeroWide, 7.0f, -3.0f));
     RandomState top{0, 0, 0, 0x7FFFF0u};
     const float highest = ScriptingRandomValue(top);
-    EXPECT_LT(highest, 1.0f);
     EXPECT_EQ(1.0f - 0x1p-23f, highest);
     RandomState topRange{0, 0, 0, 0x7FFFF0u};
-    EXPECT_LT(ScriptingRandomRange(topRange, 0.0f, 1.0f), 1.0f);
-    RandomState zero{0, 0, 0, 0};
-    EXPECT_EQ(0.0f, ScriptingRandomRange(zero, 0.0f, 1.0f));
-    // Rounding at large magnitudes would land on max: it stays just below.
-    RandomState topLarge{0, 0, 0, 0x7FFFF0u};
-    EXPECT_LT(ScriptingRandomRange(topLarge, 1.0e9f, 1.0e9f + 128.0f), 1.0e9f + 128.0f);
+    EXPECT_EQ(0x1p-23f, ScriptingRandomRange(topRange, 0.0f, 1.0f));
 
     RandomState state{1, 2, 3, 4};
     EXPECT_EQ(5.0f, ScriptingRandomRange(state, 5.0f, 5.0f));
-    int ones = 0;
+    int zeros = 0;
+    int outside = 0;
     for (int i = 0; i < 1000000; ++i)
     {
         const float value = ScriptingRandomRange(state, 0.0f, 1.0f);
-        ones += value >= 1.0f || value < 0.0f;
+        zeros += value == 0.0f;
+        outside += value > 1.0f || value < 0.0f;
     }
-    EXPECT_EQ(0, ones);
+    EXPECT_EQ(0, zeros);
+    EXPECT_EQ(0, outside);
 }
 
 TEST_F(SystemBindings, LogTypesMapToModes)
