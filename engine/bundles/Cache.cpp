@@ -1,22 +1,16 @@
 #include "engine/bundles/Cache.h"
-#include <ctime>
 #include <sys/statvfs.h>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/core/system/CoreFileSystem.h"
 #include "engine/core/system/FileUtilities.h"
+#include "engine/core/system/TimeTicks.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/bundles/CacheInfoFiles.h"
 
 namespace
 {
-int64_t SystemTime()
-{
-    return int64_t(std::time(nullptr));
-}
-
-std::atomic<CacheTimeFunction> s_TimeFunction{&SystemTime};
-
 // Relative paths from data are used only when each component is plain.
 bool IsPlainRelativePath(std::string_view path)
 {
@@ -34,14 +28,10 @@ bool IsPlainRelativePath(std::string_view path)
 }
 } // namespace
 
-void SetCacheTimeFunction(CacheTimeFunction function)
-{
-    s_TimeFunction.store(function != nullptr ? function : &SystemTime);
-}
-
 int64_t GetCacheCurrentTime()
 {
-    return s_TimeFunction.load()();
+    const int64_t sinceEpoch = GetManagedUtcNowTicks() - kUnixEpochTicks;
+    return sinceEpoch / kTicksPerSecond - (sinceEpoch % kTicksPerSecond < 0 ? 1 : 0);
 }
 
 Cache::Cache(MemLabelId label) : m_Label(label)

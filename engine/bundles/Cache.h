@@ -12,9 +12,8 @@
 #include "engine/core/threads/Mutex.h"
 #include "engine/core/threads/Thread.h"
 
-// Seconds since 1970. Tests install their own (null restores the system clock).
-typedef int64_t (*CacheTimeFunction)();
-void SetCacheTimeFunction(CacheTimeFunction function);
+// Seconds since 1970, read as DateTime.UtcNow reads it (the engine clock from a wall-clock anchor),
+// so a host's fixed-step clock ages the cache as it ages every other time.
 int64_t GetCacheCurrentTime();
 
 class Cache

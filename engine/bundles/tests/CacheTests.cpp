@@ -8,19 +8,22 @@
 #include "engine/core/system/CoreFileSystem.h"
 #include "engine/core/system/File.h"
 #include "engine/core/system/FileUtilities.h"
+#include "engine/core/system/TimeTicks.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/core/time/Clock.h"
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CacheInfoFiles.h"
 #include "engine/bundles/CachingManager.h"
+#include "engine/scripting/runtime/ManagedDateTime.h"
 
 namespace
 {
 constexpr int64_t kNow = 1700000000;
 constexpr int64_t kDelay = 12960000;
-int64_t s_Now = kNow;
-int64_t TestTime()
+// The cache reads DateTime.UtcNow's time, which runs on the engine clock: a still clock holds it.
+void SetNow(int64_t seconds)
 {
-    return s_Now;
+    SetManagedUtcNow(kUnixEpochTicks + seconds * kTicksPerSecond);
 }
 
 Hash128 TestHash()
@@ -41,15 +44,15 @@ protected:
         m_Root = FormatString("/tmp/reder-cache-%d-%s", int(getpid()), testing::UnitTest::GetInstance()->current_test_info()->name()).c_str();
         DeletePathRecursively(m_Root.c_str());
         CreateDirectoryRecursive(m_Root.c_str());
-        s_Now = kNow;
-        SetCacheTimeFunction(&TestTime);
+        SetClock(&m_Clock);
+        SetNow(kNow);
         SetCachingRoot(m_Root.c_str());
     }
     void TearDown() override
     {
         DestroyCachingManager();
         SetCachingRoot(nullptr);
-        SetCacheTimeFunction(nullptr);
+        SetClock(nullptr);
         DeletePathRecursively(m_Root.c_str());
     }
     std::string Shared() const { return m_Root + "/Shared"; }
@@ -76,6 +79,7 @@ protected:
         return folders;
     }
 
+    ManualClock m_Clock;
     std::string m_Root;
 };
 
@@ -197,7 +201,7 @@ TEST_F(CacheTest, ReadingTheIndexExpiresOldFoldersAndOrdersByLastUse)
     EXPECT_EQ(IndexFolders(cache), (std::vector<std::string>{recent}));
 
     // A second start keeps the expiration time of the first.
-    s_Now = kNow + 1000;
+    SetNow(kNow + 1000);
     Cache again(kMemDefault);
     again.SetPath(Shared().c_str());
     again.ReadIndex();

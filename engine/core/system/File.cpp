@@ -1,32 +1,15 @@
 #include "engine/core/system/File.h"
 
-#include <atomic>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/CoreFileSystem.h"
-#include "engine/core/threads/Thread.h"
+#include "engine/core/time/Clock.h"
 
 namespace
 {
 constexpr int32_t kRetryOpenAttempts = 5;
 constexpr double kRetryOpenDelaySeconds = 0.2;
 constexpr int32_t kCloseErrorLine = 483;
-
-std::atomic<FileRetrySleepFunction> s_RetrySleep{nullptr};
-
-void SleepBeforeRetry()
-{
-    FileRetrySleepFunction sleep = s_RetrySleep.load(std::memory_order_acquire);
-    if (sleep != nullptr)
-        sleep(kRetryOpenDelaySeconds);
-    else
-        Thread::Sleep(kRetryOpenDelaySeconds);
-}
-}
-
-void SetFileRetrySleepFunction(FileRetrySleepFunction sleep)
-{
-    s_RetrySleep.store(sleep, std::memory_order_release);
 }
 
 bool File::Open(const char* path, int32_t mode, int32_t flags)
@@ -39,7 +22,7 @@ bool File::Open(const char* path, int32_t mode, int32_t flags)
     for (int32_t attempt = 0; attempt < attempts && m_File == nullptr; ++attempt)
     {
         if (attempt > 0)
-            SleepBeforeRetry();
+            GetClock().Wait(kRetryOpenDelaySeconds);
         m_File = m_FileSystem->Open(m_Path.c_str(), mode, flags);
     }
     if (m_File == nullptr)

@@ -41,7 +41,3 @@ private:
     core::string m_Path;
 };
 
-// How a retried open waits between attempts: Thread::Sleep unless a test installs its own
-// (null restores it).
-using FileRetrySleepFunction = void (*)(double seconds);
-void SetFileRetrySleepFunction(FileRetrySleepFunction sleep);

@@ -11,6 +11,8 @@ public:
     // Monotonic nanoseconds from an arbitrary origin.
     virtual uint64_t GetNanoseconds() const = 0;
     double GetSeconds() const { return static_cast<double>(GetNanoseconds()) * 1e-9; }
+    // Waits that long in real time; a manual clock moves by it instead, so waits never stall tests.
+    virtual void Wait(double seconds);
 };
 
 // The operating system's monotonic clock.
@@ -30,6 +32,7 @@ public:
     // Negative and NaN durations do not move the clock.
     void AdvanceSeconds(double seconds) { Advance(seconds > 0.0 ? static_cast<uint64_t>(seconds * 1e9 + 0.5) : 0); }
     void Set(uint64_t nanoseconds) { m_Now.store(nanoseconds, std::memory_order_release); }
+    void Wait(double seconds) override { AdvanceSeconds(seconds); }
 
 private:
     std::atomic<uint64_t> m_Now;

@@ -248,23 +248,17 @@ public:
     bool failClose = false;
 };
 
-ManualClock* s_RetryClock = nullptr;
-void AdvanceRetryClock(double seconds) { s_RetryClock->AdvanceSeconds(seconds); }
-
 class FileRetry : public FileUtilities
 {
 protected:
     void SetUp() override
     {
         FileUtilities::SetUp();
-        s_RetryClock = &m_Clock;
         SetClock(&m_Clock);
-        SetFileRetrySleepFunction(AdvanceRetryClock);
         SetCoreFileSystem(&m_FileSystem);
     }
     void TearDown() override
     {
-        SetFileRetrySleepFunction(nullptr);
         SetClock(nullptr);
         FileUtilities::TearDown();
     }
