@@ -7,7 +7,6 @@
 namespace
 {
 ManagedExceptionCrashRecord s_ManagedExceptionCrashRecord{};
-HostTrapFunction s_HostTrapFunction = nullptr;
 
 const char* CopyCrashText(const core::string& text)
 {
@@ -42,15 +41,7 @@ void ClearManagedExceptionCrashRecord()
     s_ManagedExceptionCrashRecord = {};
 }
 
-void SetHostTrapFunction(HostTrapFunction function)
-{
-    s_HostTrapFunction = function;
-}
-
 void HostTrap()
 {
-    if (s_HostTrapFunction != nullptr)
-        s_HostTrapFunction();
-    else
-        std::raise(SIGTRAP);
+    std::raise(SIGTRAP);
 }

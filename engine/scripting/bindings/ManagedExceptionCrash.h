@@ -18,8 +18,6 @@ void RecordManagedExceptionForCrash(const core::string& type, const core::string
 const ManagedExceptionCrashRecord& GetManagedExceptionCrashRecord();
 void ClearManagedExceptionCrashRecord();
 
-// The host's trap (HostTrap): raises SIGTRAP, so the process crashes at once and the crash handler
-// writes its report. Tests replace it; null restores the signal.
-using HostTrapFunction = void (*)();
-void SetHostTrapFunction(HostTrapFunction function);
+// The host's trap: raises SIGTRAP, so the process crashes at once and the crash handler writes its
+// report.
 void HostTrap();

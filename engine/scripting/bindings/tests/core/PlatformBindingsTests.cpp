@@ -1,8 +1,12 @@
 // The quality settings, the notification records' release and the crash hand-off of an unhandled
 // managed exception.
 #include <gtest/gtest.h>
+#include <csignal>
+#include <string>
 #include <thread>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/scripting/bindings/ManagedExceptionCrash.h"
@@ -52,30 +56,51 @@ TEST_F(PlatformBindings, DestroyingANotificationReleasesItsObjectsOnce)
     EXPECT_EQ((std::vector<void*>{&notification, &remote, &userInfo}), s_ReleasedObjects);
 }
 
-int s_Traps = 0;
+// Runs the unhandled-exception call in a child; true when the child ended by the trap, with the
+// record it made written to the pipe first.
+bool ReportsInAChild(ManagedStringRef type, ManagedStringRef message, ManagedStringRef stack, std::string& recorded)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(pipe[0]);
+        // The trap ends the process, so the record goes out from a crash handler of the test's own.
+        static int s_Pipe = pipe[1];
+        std::signal(SIGTRAP, [](int) {
+            const ManagedExceptionCrashRecord& record = GetManagedExceptionCrashRecord();
+            const std::string text = record.present ? std::string(record.type) + "|" + record.message + "|" + record.stackTrace : "none";
+            [[maybe_unused]] const ssize_t written = ::write(s_Pipe, text.data(), text.size());
+            ::_exit(42);
+        });
+        Body<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler>()(type, message, stack);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    char buffer[256];
+    ssize_t size = 0;
+    recorded.clear();
+    while ((size = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+        recorded.append(buffer, size_t(size));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 42;
+}
 
 TEST_F(PlatformBindings, AnUnhandledExceptionOnTheMainThreadIsRecordedThenTrapped)
 {
-    s_Traps = 0;
-    SetHostTrapFunction([] { ++s_Traps; });
     auto report = Body<icall::UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler>();
-
     const ManagedStringRef type = ManagedText("System.Exception"), message = ManagedText("elsewhere");
     std::thread([&] { report(type, message, message); }).join();
     EXPECT_FALSE(GetManagedExceptionCrashRecord().present) << "other threads only log";
-    EXPECT_EQ(0, s_Traps);
 
-    report(ManagedText("System.InvalidOperationException"), ManagedText("broken"), ManagedText("Door:Open()\n"));
-    const ManagedExceptionCrashRecord& record = GetManagedExceptionCrashRecord();
-    ASSERT_TRUE(record.present);
-    EXPECT_STREQ("System.InvalidOperationException", record.type);
-    EXPECT_STREQ("broken", record.message);
-    EXPECT_STREQ("Door:Open()\n", record.stackTrace);
-    EXPECT_EQ(1, s_Traps);
-
-    report(ManagedText(nullptr), ManagedText(nullptr), ManagedText(nullptr));
-    EXPECT_STREQ("", GetManagedExceptionCrashRecord().message) << "null texts are kept empty";
-    SetHostTrapFunction(nullptr);
-    ClearManagedExceptionCrashRecord();
+    std::string recorded;
+    EXPECT_TRUE(ReportsInAChild(ManagedText("System.InvalidOperationException"), ManagedText("broken"), ManagedText("Door:Open()\n"), recorded));
+    EXPECT_EQ("System.InvalidOperationException|broken|Door:Open()\n", recorded);
+    EXPECT_TRUE(ReportsInAChild(ManagedText(nullptr), ManagedText(nullptr), ManagedText(nullptr), recorded));
+    EXPECT_EQ("||", recorded) << "null texts are kept empty";
 }
 } // namespace
