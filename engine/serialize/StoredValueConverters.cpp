@@ -104,7 +104,7 @@ void RegisterIntegerPair()
 }
 
 template<class Stored>
-void RegisterIntegerSource()
+void RegisterConversionsFromInteger()
 {
     RegisterIntegerPair<Stored, uint64_t>();
     RegisterIntegerPair<Stored, int64_t>();
@@ -157,14 +157,14 @@ void RegisterStoredValueConverters()
     RegisterStoredValueConverter("float", "double", &ConvertFloat<float, double>);
     RegisterStoredValueConverter("double", "float", &ConvertFloat<double, float>);
     RegisterStoredValueConverter("int", "float", &ConvertFloat<int32_t, float>);
-    RegisterIntegerSource<uint64_t>();
-    RegisterIntegerSource<int32_t>();
-    RegisterIntegerSource<uint32_t>();
-    RegisterIntegerSource<uint16_t>();
-    RegisterIntegerSource<int16_t>();
-    RegisterIntegerSource<uint8_t>();
-    RegisterIntegerSource<int8_t>();
-    RegisterIntegerSource<bool>();
+    RegisterConversionsFromInteger<uint64_t>();
+    RegisterConversionsFromInteger<int32_t>();
+    RegisterConversionsFromInteger<uint32_t>();
+    RegisterConversionsFromInteger<uint16_t>();
+    RegisterConversionsFromInteger<int16_t>();
+    RegisterConversionsFromInteger<uint8_t>();
+    RegisterConversionsFromInteger<int8_t>();
+    RegisterConversionsFromInteger<bool>();
     RegisterStoredValueConverter("SInt16", "Type*", &ConvertClassID<int16_t, int16_t(-1)>);
     RegisterStoredValueConverter("UInt16", "Type*", &ConvertClassID<uint16_t, uint16_t(0xFFFF)>);
     RegisterStoredValueConverter("int", "Type*", &ConvertClassID<int32_t, -1>);
