@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 #include "platform/linux/fmod/FMODStandIn.h"
+#include "platform/linux/fmod/FsbMpeg.h"
 #include "platform/linux/fmod/FsbVorbis.h"
 
 namespace fmodstandin
@@ -20,7 +21,6 @@ constexpr FMOD_MODE kLowMemory = 0x08000000;
 const int32_t kFrequencies[11] = {4000, 8000, 11000, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
 const int32_t kChannelCodes[4] = {1, 2, 6, 8};
 
-const Fsb5MpegDecoder* s_MpegDecoder = nullptr;
 
 uint32_t Le32(const uint8_t* p)
 {
@@ -103,7 +103,6 @@ struct Fsb5Instance
     bool outputDecoder = false;
     bool adpcmDecoded = false;       // IMA ADPCM decoded by the reader
     bool keepAdpcmCompressed = false;
-    bool mpeg = false;
     BankHeader header{};
     uint32_t headerSize = kHeaderBytes;
     uint32_t dataStart = 0;
@@ -120,6 +119,7 @@ struct Fsb5Instance
     int32_t maxChannels = 0;
     std::vector<FMOD_CODEC_WAVEFORMAT> formats;
     std::unique_ptr<FsbVorbisStream> vorbis;
+    std::unique_ptr<FsbMpegStream> mpeg;
     FMOD_CODEC_STATE vorbisState{};  // the Vorbis reader's own codec state: plugin data is `vorbis`
     // IMA ADPCM decoded by the reader: the current block's frames not yet delivered.
     std::vector<int16_t> decoded;
@@ -592,11 +592,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         bank.keepAdpcmCompressed = compressed;
         bank.adpcmDecoded = !compressed;
         break;
-    case 11:
-        if (s_MpegDecoder == nullptr)
-            return FMOD_ERR_FORMAT;
-        bank.mpeg = true;
-        break;
+    case 11: bank.mpeg = std::make_unique<FsbMpegStream>(*state); break;
     case 15:
         bank.vorbis = std::make_unique<FsbVorbisStream>(*state, bank.header.CompactVorbis() ? 2u : 4u, bank.header.CompactVorbis() ? 2u : 20u);
         bank.vorbisState.plugindata = bank.vorbis.get();
@@ -611,7 +607,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         exinfo->inclusionlist = nullptr;
         exinfo->inclusionlistnum = 0;
     }
-    if (compressed && (bank.keepAdpcmCompressed || bank.mpeg || bank.vorbis != nullptr) && bank.maxChannels > 2)
+    if (compressed && (bank.keepAdpcmCompressed || bank.mpeg != nullptr || bank.vorbis != nullptr) && bank.maxChannels > 2)
         return FMOD_ERR_TOOMANYCHANNELS;
     bank.formats.resize(bank.Subsounds().size());
     for (size_t i = 0; i < bank.Subsounds().size(); ++i)
@@ -762,8 +758,8 @@ FMOD_RESULT Fsb5Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, u
     uint32_t sampleBytes = 2;
     if (bank.vorbis != nullptr)
         result = FsbVorbisCodecDescription().read(&bank.vorbisState, out, own, &got);
-    else if (bank.mpeg)
-        result = s_MpegDecoder->read(state, out, own, &got);
+    else if (bank.mpeg != nullptr)
+        result = bank.mpeg->Read(out, own, &got);
     else if (bank.adpcmDecoded)
         result = ReadAdpcm(state, bank, c, out, own, &got);
     else
@@ -817,8 +813,11 @@ FMOD_RESULT Fsb5SetPosition(FMOD_CODEC_STATE* state, int subsound, unsigned int 
         FMOD_RESULT result = bank.vorbis->FsbVorbisOpenStream(channels, FrequencyOf(current), view.key, view.seekTable, view.seekEntries, start, bank.fileEnd);
         return result != FMOD_OK ? result : FsbVorbisCodecDescription().setposition(&bank.vorbisState, subsound, position, FMOD_TIMEUNIT_PCM);
     }
-    if (bank.mpeg)
-        return s_MpegDecoder->setposition(state, subsound, position, unit);
+    if (bank.mpeg != nullptr)
+    {
+        FMOD_RESULT result = bank.mpeg->Open(channels, FrequencyOf(current), start, bank.fileEnd);
+        return result != FMOD_OK ? result : bank.mpeg->SetPosition(position);
+    }
     if (bank.adpcmDecoded)
     {
         bank.filePosition = uint32_t(std::min<uint64_t>(uint64_t(start) + uint64_t(position / 64) * uint64_t(channels) * 36, bank.fileEnd));
@@ -888,7 +887,7 @@ FMOD_RESULT Fsb5Reset(FMOD_CODEC_STATE* state)
 FMOD_RESULT Fsb5CanPoint(FMOD_CODEC_STATE* state)
 {
     Fsb5Instance* bank = InstanceOf(state);
-    return bank != nullptr && (bank->keepAdpcmCompressed || bank->adpcmDecoded || bank->mpeg) ? FMOD_ERR_MEMORY_CANTPOINT : FMOD_OK;
+    return bank != nullptr && (bank->keepAdpcmCompressed || bank->adpcmDecoded || bank->mpeg != nullptr) ? FMOD_ERR_MEMORY_CANTPOINT : FMOD_OK;
 }
 
 FMOD_RESULT Fsb5GetBankTag(FMOD_CODEC_STATE* state, uint8_t tag[8])
@@ -932,10 +931,6 @@ int Fsb5OutputChannels(FMOD_CODEC_STATE* state)
     return bank != nullptr ? bank->maxChannels : 0;
 }
 
-void SetFsb5MpegDecoder(const Fsb5MpegDecoder* decoder)
-{
-    s_MpegDecoder = decoder;
-}
 
 int Fsb5SharedBankCount()
 {

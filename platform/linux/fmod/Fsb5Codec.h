@@ -1,6 +1,6 @@
 // The FSB5 sample-bank reader ("FMOD FSB 5 Codec"), a codec of the kit: version 0 and 1 headers,
 // sample headers with their chunks, the name table, inclusion lists, sample headers shared by
-// bank identity, and PCM8/16/float, IMA ADPCM (36-byte blocks of 64 samples) and Vorbis data.
+// bank identity, and PCM8/16/float, IMA ADPCM (36-byte blocks of 64 samples), MPEG and Vorbis data.
 // Every size and offset in a bank is checked against the bytes there are.
 #pragma once
 #include <cstdint>
@@ -20,14 +20,6 @@ FMOD_RESULT Fsb5FindSampleChunk(FMOD_CODEC_STATE* state, int subsound, const uin
 uint32_t Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state);
 // The current subsound's channels as read (the widest subsound in streams).
 int Fsb5OutputChannels(FMOD_CODEC_STATE* state);
-
-// MPEG data needs a decoder the stand-in does not have; tests install a double.
-struct Fsb5MpegDecoder
-{
-    FMOD_RESULT (*read)(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* delivered);
-    FMOD_RESULT (*setposition)(FMOD_CODEC_STATE* state, int subsound, unsigned int position, FMOD_TIMEUNIT unit);
-};
-void SetFsb5MpegDecoder(const Fsb5MpegDecoder* decoder);
 
 // Tests: how many shared-bank entries are registered, and the users of the entry an identity keys.
 int Fsb5SharedBankCount();

@@ -200,15 +200,77 @@ TEST(Fsb5Headers, AnInclusionListExposesItsSubsoundsOnly)
 
 namespace
 {
-FMOD_RESULT SilentMpegRead(FMOD_CODEC_STATE*, void* buffer, unsigned int size, unsigned int* delivered)
+// MSB-first bit packing, as MPEG frames are laid out.
+struct BitWriter
 {
-    memset(buffer, 0, size);
-    *delivered = size;
-    return FMOD_OK;
+    std::vector<uint8_t> bytes;
+    uint32_t bit = 0;
+    void Put(uint32_t value, uint32_t width)
+    {
+        for (uint32_t i = width; i-- > 0; ++bit)
+        {
+            if (bit % 8 == 0)
+                bytes.push_back(0);
+            bytes.back() |= uint8_t(((value >> i) & 1u) << (7 - bit % 8));
+        }
+    }
+};
+
+// One MPEG-1 layer III frame, mono, 48 kHz, 128 kbit/s (384 bytes, 1152 samples). With a line,
+// each granule holds spectral line 0 at full scale (a count1 quadruple of table B and its sign),
+// so the frame decodes to a low tone; without, to silence.
+std::vector<uint8_t> MpegFrame(bool line)
+{
+    BitWriter frame;
+    frame.Put(0xFFFB, 16);   // sync, MPEG-1, layer III, no CRC
+    frame.Put(0x94C0, 16);   // 128 kbit/s, 48 kHz, no padding, mono
+    frame.Put(0, 9);         // main data begins in this frame
+    frame.Put(0, 5);         // private bits
+    frame.Put(0, 4);         // no shared scale factors
+    for (int granule = 0; granule < 2; ++granule)
+    {
+        frame.Put(line ? 5 : 0, 12);   // part 2 and 3 length: the quadruple's 4 bits and a sign
+        frame.Put(0, 9);                // no big values
+        frame.Put(210, 8);              // global gain of 1
+        frame.Put(0, 4);                // no scale factor bits
+        frame.Put(0, 1);                // long blocks
+        frame.Put(0, 15);               // table selects
+        frame.Put(0, 7);                // region counts
+        frame.Put(0, 1);                // no pre-emphasis
+        frame.Put(0, 1);                // scale factor scale
+        frame.Put(1, 1);                // count1 table B
+    }
+    if (line)
+        for (int granule = 0; granule < 2; ++granule)
+        {
+            frame.Put(0x7, 4);   // table B codes a quadruple by its bits' complement: v = 1
+            frame.Put(0, 1);     // positive
+        }
+    frame.bytes.resize(384, 0);
+    return frame.bytes;
 }
-FMOD_RESULT MpegSetPosition(FMOD_CODEC_STATE*, int, unsigned int, FMOD_TIMEUNIT)
+
+FsbBank MpegBank(int frames, bool line)
 {
-    return FMOD_OK;
+    FsbBank bank;
+    bank.codec = kFsbMpeg;
+    FsbSubsound subsound;
+    subsound.sampleCount = uint32_t(frames) * 1152;
+    for (int i = 0; i < frames; ++i)
+    {
+        const std::vector<uint8_t> frame = MpegFrame(line);
+        subsound.data.insert(subsound.data.end(), frame.begin(), frame.end());
+    }
+    bank.subsounds.push_back(subsound);
+    return bank;
+}
+
+double Rms(const std::vector<int16_t>& samples)
+{
+    double sum = 0.0;
+    for (int16_t s : samples)
+        sum += double(s) * double(s);
+    return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
 }
 } // namespace
 
@@ -223,13 +285,45 @@ TEST(Fsb5Headers, AThreeChannelMpegBankOpensAsAStreamOnly)
     bank.subsounds.push_back(subsound);
     BankFile file(WriteFsb(bank));
     EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_ERR_TOOMANYCHANNELS);
-    EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_ERR_FORMAT) << "no MPEG decoder in this kit";
-    Fsb5MpegDecoder decoder{&SilentMpegRead, &MpegSetPosition};
-    SetFsb5MpegDecoder(&decoder);
     EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
     EXPECT_EQ(Fsb5CanPoint(&file.State()), FMOD_ERR_MEMORY_CANTPOINT);
-    file.Close();
-    SetFsb5MpegDecoder(nullptr);
+}
+
+TEST(Fsb5Samples, MpegFramesDecodeInBlocksOf1152AndSeekBySamples)
+{
+    BankFile tone(WriteFsb(MpegBank(4, true)));
+    ASSERT_EQ(tone.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_OK);
+    EXPECT_EQ(tone.Format(0).format, FMOD_SOUND_FORMAT_PCM16);
+    EXPECT_EQ(tone.Format(0).lengthpcm, 4u * 1152u);
+    ASSERT_EQ(tone.SetPosition(0, 0), FMOD_OK);
+    const std::vector<int16_t> all = tone.ReadPcm16(4 * 1152 * 2);
+    ASSERT_EQ(all.size(), 4u * 1152u);
+    EXPECT_GT(Rms(std::vector<int16_t>(all.begin() + 1152, all.end())), 100.0) << "the spectral line sounds";
+    std::vector<uint8_t> rest;
+    EXPECT_EQ(tone.Read(rest, 64), FMOD_ERR_FILE_EOF);
+    EXPECT_TRUE(rest.empty());
+
+    // A position inside the third frame gives the same samples as reading there from the start.
+    ASSERT_EQ(tone.SetPosition(0, 2 * 1152 + 100), FMOD_OK);
+    const std::vector<int16_t> later = tone.ReadPcm16(200 * 2);
+    EXPECT_EQ(later, std::vector<int16_t>(all.begin() + 2 * 1152 + 100, all.begin() + 2 * 1152 + 300));
+
+    BankFile silent(WriteFsb(MpegBank(2, false)));
+    ASSERT_EQ(silent.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
+    ASSERT_EQ(silent.SetPosition(0, 0), FMOD_OK);
+    EXPECT_EQ(silent.ReadPcm16(2 * 1152 * 2), std::vector<int16_t>(2 * 1152, 0));
+}
+
+TEST(Fsb5Samples, MpegDataThatIsNotMpegReadsAsAFailureNotSamples)
+{
+    FsbBank bank = MpegBank(2, true);
+    std::fill(bank.subsounds[0].data.begin(), bank.subsounds[0].data.end(), uint8_t(0x5A));
+    BankFile file(WriteFsb(bank));
+    ASSERT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_OK);
+    ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+    std::vector<uint8_t> out;
+    EXPECT_NE(file.Read(out, 1152 * 2), FMOD_OK);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(Fsb5Samples, NarrowerSubsoundsAreWidenedToTheBanksChannels)
