@@ -270,6 +270,7 @@ bool AudioClip::InitStream(IWWWStream* download, const char* url, void* movie, b
         legacy.download = download;
         legacy.downloadName = RegisterAudioDownloadStream(download);
         legacy.soundType = type;
+        m_IsTrackerFormat = IsTrackerType(type);
         legacy.active = true;
         legacy.streamed = streamed;
         legacy.compressed = compressed;

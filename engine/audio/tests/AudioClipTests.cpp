@@ -8,6 +8,7 @@
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/FsbWriter.h"
+#include "tools/soundbank/RiffMediaWriter.h"
 
 namespace
 {
@@ -174,6 +175,31 @@ TEST_F(AudioClipTest, DownloadTypesComeFromTheExtension)
     EXPECT_FALSE(clip.InitStream(&download, "http://host/song.xm", nullptr, true, false, 0));
     EXPECT_TRUE(capture.HasMessage("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play."));
     EXPECT_EQ(download.references, 0);
+}
+
+TEST_F(AudioClipTest, ADownloadedOggPlaysAndADownloadedModuleIsATrackerClip)
+{
+    StartAudio();
+    std::vector<float> tone(11025);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(float(i) * 2.0f * 3.14159265f * 440.0f / 22050.0f);
+    FakeDownload ogg;
+    ogg.bytes = soundbank::OggVorbisStream(tone, 1, 22050);
+    ogg.done = true;
+    AudioClip& music = *NewObject<AudioClip>();
+    ASSERT_TRUE(music.InitStream(&ogg, "http://host/theme.ogg", nullptr, false, false, 0));
+    EXPECT_FALSE(music.m_IsTrackerFormat);
+    EXPECT_EQ(music.GetSampleCount(), 11025u);
+    EXPECT_EQ(music.GetFrequency(), 22050u);
+    DestroyObject(&music);
+
+    // A module plays with the kit's accurate time, as every tracker clip does.
+    FakeDownload module;
+    AudioClip& song = *NewObject<AudioClip>();
+    ASSERT_TRUE(song.InitStream(&module, "http://host/song.XM", nullptr, false, false, 0));
+    EXPECT_TRUE(song.m_IsTrackerFormat);
+    EXPECT_NE(song.GetOpenMode() & FMOD_ACCURATETIME, 0u);
+    DestroyObject(&song);
 }
 
 TEST_F(AudioClipTest, ADownloadedWavLoadsOnceTheDownloadIsComplete)

@@ -621,10 +621,12 @@ FMOD_RESULT SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, FMOD
     if ((mode & FMOD_OPENRAW) != 0)
         order.insert(order.begin(), GetRawCodec());
     else
-    {
-        order.insert(suggested == FMOD_SOUND_TYPE_FSB ? order.begin() : order.end(), GetFsb5Codec());
-        order.push_back(GetWavCodec());
-    }
+        // The built-in codecs after the registered ones, the suggested one first; tracker modules
+        // last, MOD the very last, as their files are told apart by the weakest signatures.
+        for (const FMOD_CODEC_DESCRIPTION* codec :
+             {&GetFsb5Codec(), &GetWavCodec(), &GetOggVorbisCodec(), &GetTrackerCodec(FMOD_SOUND_TYPE_XM), &GetTrackerCodec(FMOD_SOUND_TYPE_IT),
+              &GetTrackerCodec(FMOD_SOUND_TYPE_S3M), &GetTrackerCodec(FMOD_SOUND_TYPE_MOD)})
+            order.insert(codec->soundtype == suggested ? order.begin() : order.end(), *codec);
     // This kit decodes compressed samples when it opens them: the codecs deliver PCM.
     FMOD_MODE codecMode = mode & ~FMOD_CREATECOMPRESSEDSAMPLE;
     FMOD_RESULT result = FMOD_ERR_FORMAT;

@@ -545,6 +545,11 @@ std::recursive_mutex& GlobalLock();
 // The built-in codecs: RIFF WAV (PCM 8/16/24/32, float, IMA ADPCM) and raw data.
 const FMOD_CODEC_DESCRIPTION& GetWavCodec();
 const FMOD_CODEC_DESCRIPTION& GetRawCodec();
+// Ogg Vorbis files, decoded through libvorbisfile into 16-bit PCM.
+const FMOD_CODEC_DESCRIPTION& GetOggVorbisCodec();
+// Tracker modules (IT, MOD, S3M, XM), rendered once through by libopenmpt as 16-bit stereo; one
+// description per type, each opening its own type only.
+const FMOD_CODEC_DESCRIPTION& GetTrackerCodec(FMOD_SOUND_TYPE type);
 // One IMA ADPCM block of `channels` interleaved channels (4-byte header per channel, then
 // nibbles in 4-byte groups per channel, as in WAV); writes framesPerBlock frames of PCM16.
 bool DecodeImaAdpcmBlock(const uint8_t* block, size_t blockBytes, int channels, int16_t* out, uint32_t framesPerBlock);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 #include "platform/linux/fmod/FMODStandIn.h"
+#include "tools/soundbank/RiffMediaWriter.h"
 
 using namespace fmodstandin;
 
@@ -29,6 +30,116 @@ std::vector<uint8_t> MakeWav16(const std::vector<int16_t>& samples, int channels
     put32(40, uint32_t(samples.size() * 2));
     memcpy(bytes.data() + 44, samples.data(), samples.size() * 2);
     return bytes;
+}
+
+// Big-endian and little-endian fields of tracker module files.
+void PutBe16(std::vector<uint8_t>& out, size_t at, uint16_t v)
+{
+    out[at] = uint8_t(v >> 8);
+    out[at + 1] = uint8_t(v);
+}
+void Append16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void Append32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Append16(out, uint16_t(v));
+    Append16(out, uint16_t(v >> 16));
+}
+
+// A 4-channel "M.K." module of one pattern: a looped 32-byte square wave played at C-2 on the first
+// row of channel 1.
+std::vector<uint8_t> MakeMod()
+{
+    std::vector<uint8_t> out(1084, 0);
+    memcpy(out.data(), "reder test", 10);
+    const size_t sample = 20;
+    memcpy(out.data() + sample, "square", 6);
+    PutBe16(out, sample + 22, 16);     // length in words
+    out[sample + 25] = 64;             // volume
+    PutBe16(out, sample + 26, 0);      // loop start
+    PutBe16(out, sample + 28, 16);     // loop length in words
+    for (size_t i = 1; i < 31; ++i)
+        PutBe16(out, 20 + i * 30 + 28, 1);   // empty samples keep the one-word loop
+    out[950] = 1;                      // song length
+    out[951] = 127;
+    memcpy(out.data() + 1080, "M.K.", 4);
+    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+    pattern[0] = uint8_t(0x00 | (428 >> 8));   // sample 1 (high nibble 0), period 428
+    pattern[1] = uint8_t(428 & 0xFF);
+    pattern[2] = 0x10;                         // sample 1 (low nibble), no effect
+    out.insert(out.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < 32; ++i)
+        out.push_back(i < 16 ? 0x60 : 0xA0);
+    return out;
+}
+
+// An XM module of one channel, one pattern of 16 rows and one instrument with one looped 8-bit
+// square-wave sample, whose note C-4 starts on the first row.
+std::vector<uint8_t> MakeXm()
+{
+    std::vector<uint8_t> out;
+    const char id[] = "Extended Module: ";
+    out.insert(out.end(), id, id + 17);
+    out.resize(out.size() + 20, ' ');   // module name
+    out.push_back(0x1A);
+    out.resize(out.size() + 20, ' ');   // tracker name
+    Append16(out, 0x0104);
+    Append32(out, 276);                 // header size, from this field on
+    Append16(out, 1);                   // song length
+    Append16(out, 0);                   // restart
+    Append16(out, 1);                   // channels
+    Append16(out, 1);                   // patterns
+    Append16(out, 1);                   // instruments
+    Append16(out, 1);                   // linear frequencies
+    Append16(out, 6);                   // tempo
+    Append16(out, 125);                 // BPM
+    out.resize(out.size() + 256, 0);    // order table: pattern 0
+    // Pattern: 16 rows of one channel; a packed note on the first row, empty rows after.
+    std::vector<uint8_t> rows = {0x83, 49, 1};   // note C-4 and instrument 1
+    rows.resize(rows.size() + 15, 0x80);
+    Append32(out, 9);
+    out.push_back(0);
+    Append16(out, 16);
+    Append16(out, uint16_t(rows.size()));
+    out.insert(out.end(), rows.begin(), rows.end());
+    // Instrument: its header (243 bytes with the sample header size), then the sample header and data.
+    const size_t instrument = out.size();
+    Append32(out, 243);
+    out.resize(out.size() + 22, ' ');
+    out.push_back(0);
+    Append16(out, 1);                   // samples
+    Append32(out, 40);                  // sample header size
+    out.resize(instrument + 243, 0);    // key map, envelopes, vibrato, fade-out: all 0
+    Append32(out, 32);                  // sample length
+    Append32(out, 0);                   // loop start
+    Append32(out, 32);                  // loop length
+    out.push_back(64);                  // volume
+    out.push_back(0);                   // finetune
+    out.push_back(1);                   // forward loop, 8-bit
+    out.push_back(128);                 // panning
+    out.push_back(0);                   // relative note
+    out.push_back(0);
+    out.resize(out.size() + 22, ' ');
+    // 8-bit samples are stored as differences from the one before.
+    int8_t previous = 0;
+    for (int i = 0; i < 32; ++i)
+    {
+        const int8_t value = i < 16 ? 96 : -96;
+        out.push_back(uint8_t(int8_t(value - previous)));
+        previous = value;
+    }
+    return out;
+}
+
+double RmsOf(const KitBuffer& samples)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        sum += double(samples.data()[i]) * double(samples.data()[i]);
+    return samples.size() > 0 ? std::sqrt(sum / double(samples.size())) : 0.0;
 }
 
 std::vector<FMOD_CHANNEL*> s_Ended;
@@ -336,6 +447,50 @@ TEST_F(FMODStandInTest, TheWavOutputWritesTheMix)
     memcpy(&first, bytes.data() + 44, 2);
     EXPECT_EQ(first, 16384);
     remove(path.c_str());
+}
+
+TEST_F(FMODStandInTest, OggFilesAndTrackerModulesOpenAsTheirTypesAndSound)
+{
+    Start();
+    std::vector<float> tone(5512);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(float(i) * 2.0f * 3.14159265f * 440.0f / 22050.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FMOD_SOUND_TYPE type;
+        int channels;
+    };
+    std::vector<Case> cases = {{"ogg", soundbank::OggVorbisStream(tone, 1, 22050), FMOD_SOUND_TYPE_OGGVORBIS, 1},
+                               {"mod", MakeMod(), FMOD_SOUND_TYPE_MOD, 2},
+                               {"xm", MakeXm(), FMOD_SOUND_TYPE_XM, 2}};
+    for (const Case& c : cases)
+    {
+        FMOD::Sound* sound = OpenMemory(c.bytes, FMOD_LOOP_OFF | FMOD_2D);
+        ASSERT_NE(sound, nullptr) << c.name;
+        const SoundImpl& impl = AsImpl(sound);
+        EXPECT_EQ(impl.type, c.type) << c.name;
+        EXPECT_EQ(impl.channels, c.channels) << c.name;
+        EXPECT_GT(impl.lengthFrames, 0u) << c.name;
+        EXPECT_GT(RmsOf(impl.samples), 0.05) << c.name;
+        sound->release();
+    }
+    FMOD::Sound* ogg = OpenMemory(cases[0].bytes, FMOD_LOOP_OFF | FMOD_2D);
+    EXPECT_EQ(AsImpl(ogg).lengthFrames, uint32_t(tone.size())) << "every encoded frame, no more";
+    EXPECT_EQ(AsImpl(ogg).frequency, 22050.0f);
+    ogg->release();
+
+    // A cut Ogg file or module is refused, not played as noise.
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + 40);
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = uint32_t(cut.size());
+        FMOD::Sound* broken = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(cut.data()), FMOD_OPENMEMORY, &info, &broken), FMOD_ERR_FORMAT) << c.name;
+    }
 }
 
 TEST_F(FMODStandInTest, ImaAdpcmBlocksDecode)
