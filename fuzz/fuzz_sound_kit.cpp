@@ -1,5 +1,5 @@
 // The sound kit stand-in's codec host on outside data: RIFF WAV (PCM 8/16/24/32, float, IMA
-// ADPCM, loop points) and raw data. The first byte picks sample or stream and auto or raw; the
+// ADPCM, loop points), Ogg Vorbis files, tracker modules and raw data. The first byte picks sample or stream and auto or raw; the
 // rest is the file. An opened sound is played, mixed, positioned and mixed again.
 #include <cstring>
 #include <vector>
