@@ -193,6 +193,7 @@ KitSettings& StandInSettings() { return g_Settings; }
 
 void ResetStandIn()
 {
+    StopAll(kAllGameObjects);
     SetVoiceMediaSource(nullptr);
     g_Priority = Priority();
     g_Settings = KitSettings();

@@ -1,6 +1,7 @@
 // The kit's voices: events start them from their play actions, end them from their stop actions,
-// pause, resume, seek and change their volume from the other actions; the host's output mixes
-// them. A voice holds its media (and with it the media's bank) from the media source until it
+// pause, resume, seek and change their volume from the other actions (each after its delay); the
+// host's output mixes them. A random container keeps its last picks out of the draw, as many as
+// its avoid-repeat count, and a node's state volumes apply while their groups are in those states. A voice holds its media (and with it the media's bank) from the media source until it
 // ends, is stopped, or its bank is unloaded; compressed media play from their decoded PCM.
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,14 @@ struct VolumeCurve
     std::vector<CurvePoint> points;
 };
 
+// A state's volume on a node of the voice's chain, in force while its group is in that state.
+struct StateVolume
+{
+    uint32_t groupID = 0;
+    uint32_t stateID = 0;
+    float decibels = 0.0f;
+};
+
 struct Voice
 {
     uint32_t playingID = 0;
@@ -66,15 +75,27 @@ struct Voice
     float gain = 1.0f;
     float volumeOffset = 0.0f;     // decibels, from set-volume actions
     std::vector<VolumeCurve> volumeCurves;
+    std::vector<StateVolume> stateVolumes;
     bool paused = false;
     double delay = 0.0;    // frames at the output rate still to wait
     double position = 0.0; // in media frames
+};
+
+// An action that waits its delay; it holds a reference of the action.
+struct PendingAction
+{
+    Action* action = nullptr;
+    uint64_t gameObjectID = 0;
+    uint32_t playingID = 0;
+    double delay = 0.0;   // frames at the output rate still to wait
 };
 
 struct VoiceState
 {
     std::mutex mutex;
     std::vector<Voice> voices;
+    std::vector<PendingAction> pending;
+    std::map<uint32_t, std::vector<size_t>> recentPicks; // random containers: the last entries played
     VoiceMediaSource* source = nullptr;
     std::map<uint32_t, size_t> sequencePositions; // sequence containers: the next entry
     std::minstd_rand random{0x5EED};
@@ -122,8 +143,45 @@ T* Lookup(ObjectFamily family, uint32_t id)
     return static_cast<T*>(LookupObject(family, id));
 }
 
+// The volume a state object gives, from its block: the count, the property IDs, then the values
+// from byte 4 x (count / 2) + 4.
+bool StateObjectVolume(const StateObject& state, float& decibels)
+{
+    const std::vector<uint8_t>& block = state.properties;
+    if (block.size() < 2)
+        return false;
+    uint16_t count = 0;
+    std::memcpy(&count, block.data(), 2);
+    const size_t values = 4 * (size_t(count) / 2) + 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint16_t id = 0;
+        if (2 + 2 * i + 2 > block.size() || values + 4 * i + 4 > block.size())
+            return false;
+        std::memcpy(&id, block.data() + 2 + 2 * i, 2);
+        if (id != kVolumeProperty)
+            continue;
+        std::memcpy(&decibels, block.data() + values + 4 * i, 4);
+        return std::isfinite(decibels);
+    }
+    return false;
+}
+
+void CollectStateVolumes(const Node& node, Voice& voice)
+{
+    for (const StateGroupEntry& group : node.stateGroups)
+        for (const std::pair<uint32_t, uint32_t>& entry : group.states)
+            if (StateObject* state = Lookup<StateObject>(ObjectFamily::States, entry.second))
+            {
+                float decibels = 0.0f;
+                if (StateObjectVolume(*state, decibels))
+                    voice.stateVolumes.push_back(StateVolume{group.groupID, entry.first, decibels});
+                state->ReleaseObject();
+            }
+}
+
 // The volumes of the node, the nodes above it and the buses its output goes through, the node
-// and bus chains (the actions' targets), and the chain's game parameter curves on the volume.
+// and bus chains (the actions' targets), and the chain's game parameter curves and state volumes.
 float GainOf(const Node& sound, Voice& voice)
 {
     float decibels = 0.0f;
@@ -137,6 +195,7 @@ float GainOf(const Node& sound, Voice& voice)
         for (const ParameterCurve& curve : node->curves)
             if (curve.targetProperty == kVolumeProperty && curve.parameterType != kModulatorParameter && !curve.points.empty())
                 voice.volumeCurves.push_back(VolumeCurve{curve.parameterID, curve.points});
+        CollectStateVolumes(*node, voice);
         if (busID == 0)
             busID = node->outputBus;
         const uint32_t parentID = node->parent;
@@ -240,19 +299,40 @@ uint32_t PickFromPlayList(VoiceState& state, const RanSeqContainer& container)
         next = (next + 1) % container.playList.size();
         return child;
     }
+    // The last entries played (as many as the avoid-repeat count, always leaving one to play)
+    // sit out the draw.
+    std::vector<size_t>& recent = state.recentPicks[container.ID()];
+    const size_t avoid = std::min<size_t>(container.avoidRepeatCount, container.playList.size() - 1);
+    while (recent.size() > avoid)
+        recent.erase(recent.begin());
+    auto weightOf = [&](size_t i) {
+        return std::find(recent.begin(), recent.end(), i) != recent.end() ? int64_t(0) : int64_t(std::max(container.playList[i].weight, 0));
+    };
     int64_t total = 0;
-    for (const RanSeqContainer::PlayListEntry& entry : container.playList)
-        total += std::max(entry.weight, 0);
-    if (total <= 0)
-        return container.playList.front().childID;
-    int64_t pick = int64_t(state.random() % uint64_t(total));
-    for (const RanSeqContainer::PlayListEntry& entry : container.playList)
+    for (size_t i = 0; i < container.playList.size(); ++i)
+        total += weightOf(i);
+    size_t picked = 0;
+    if (total > 0)
     {
-        pick -= std::max(entry.weight, 0);
-        if (pick < 0)
-            return entry.childID;
+        int64_t pick = int64_t(state.random() % uint64_t(total));
+        for (size_t i = 0; i < container.playList.size(); ++i)
+        {
+            pick -= weightOf(i);
+            picked = i;
+            if (pick < 0)
+                break;
+        }
     }
-    return container.playList.back().childID;
+    else
+        while (picked + 1 < container.playList.size() && std::find(recent.begin(), recent.end(), picked) != recent.end())
+            ++picked;
+    if (avoid > 0)
+    {
+        recent.push_back(picked);
+        if (recent.size() > avoid)
+            recent.erase(recent.begin());
+    }
+    return container.playList[picked].childID;
 }
 
 // A sound plays its media; a random/sequence container one child of its play list; a switch
@@ -311,12 +391,19 @@ float CurveValue(const std::vector<CurvePoint>& points, float x)
     return points.back().y;
 }
 
-// The voice's gain now: its start gain, its set volume and its curves at their parameters' values.
+// The voice's gain now: its start gain, its set volume, its curves at their parameters' values and
+// the volumes of the states its groups are in.
 float CurrentGain(const Voice& voice)
 {
     float decibels = voice.volumeOffset;
     for (const VolumeCurve& curve : voice.volumeCurves)
         decibels += CurveValue(curve.points, GetRTPCValue(curve.parameterID, voice.gameObjectID));
+    for (const StateVolume& state : voice.stateVolumes)
+    {
+        uint32_t current = 0;
+        if (GetState(state.groupID, current) && current == state.stateID)
+            decibels += state.decibels;
+    }
     return decibels == 0.0f ? voice.gain : voice.gain * DecibelsToGain(decibels);
 }
 
@@ -426,8 +513,18 @@ void Seek(Voice& voice, const Action& action, float value)
     voice.position = std::min(frames, double(voice.pcm.frameCount));
 }
 
-void RunAction(VoiceState& state, const Action& action, uint64_t gameObjectID, uint32_t playingID)
+void RunAction(VoiceState& state, const Action& action, uint64_t gameObjectID, uint32_t playingID, bool waited = false)
 {
+    // A play waits in its voice, to the frame; every other action waits here until a mix has
+    // covered its delay.
+    const int32_t delay = DelayOf(action);
+    if (!waited && delay > 0 && action.KindByte() != kActionPlay)
+    {
+        const_cast<Action&>(action).AddRef();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.pending.push_back(PendingAction{const_cast<Action*>(&action), gameObjectID, playingID, double(delay)});
+        return;
+    }
     const uint64_t syncObject = gameObjectID == 0 ? kAllGameObjects : gameObjectID;
     switch (action.KindByte())
     {
@@ -492,13 +589,59 @@ AKRESULT PostEvent(uint32_t eventID, uint64_t gameObjectID, uint32_t playingID)
     return ResultSuccess;
 }
 
+namespace
+{
+// Drops the actions still waiting that the predicate picks, releasing their references.
+template<class Pred>
+void DropPendingWhere(Pred pred)
+{
+    std::vector<PendingAction> dropped;
+    {
+        VoiceState& state = Voices();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        auto keep = std::stable_partition(state.pending.begin(), state.pending.end(), [&](const PendingAction& p) { return !pred(p); });
+        dropped.assign(keep, state.pending.end());
+        state.pending.erase(keep, state.pending.end());
+    }
+    for (const PendingAction& p : dropped)
+        p.action->ReleaseObject();
+}
+
+// Runs the waiting actions whose delay the mix of `frames` output frames at `rate` has covered.
+void RunDueActions(uint32_t frames, int rate)
+{
+    VoiceState& state = Voices();
+    std::vector<PendingAction> due;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const double covered = double(frames) * double(kOutputSampleRate) / double(rate);
+        for (PendingAction& p : state.pending)
+            p.delay -= covered;
+        auto keep = std::stable_partition(state.pending.begin(), state.pending.end(), [](const PendingAction& p) { return p.delay > 0.0; });
+        due.assign(keep, state.pending.end());
+        state.pending.erase(keep, state.pending.end());
+    }
+    if (due.empty())
+        return;
+    {
+        EngineLock lock;
+        for (const PendingAction& p : due)
+            RunAction(state, *p.action, p.gameObjectID, p.playingID, true);
+    }
+    for (const PendingAction& p : due)
+        p.action->ReleaseObject();
+}
+} // namespace
+
 void StopPlayingID(uint32_t playingID)
 {
+    DropPendingWhere([playingID](const PendingAction& p) { return p.playingID == playingID; });
     StopVoicesWhere([playingID](const Voice& voice) { return voice.playingID == playingID; });
 }
 
 void StopAll(uint64_t gameObjectID)
 {
+    DropPendingWhere([gameObjectID](const PendingAction& p) { return gameObjectID == kAllGameObjects || p.gameObjectID == gameObjectID; });
     StopVoicesWhere([gameObjectID](const Voice& voice) { return gameObjectID == kAllGameObjects || voice.gameObjectID == gameObjectID; });
 }
 
@@ -532,6 +675,7 @@ void MixVoices(float* block, uint32_t frames, int channels, int rate)
         }
     }
     GiveBack(ended);
+    RunDueActions(frames, rate);
 }
 
 size_t VoiceCount()

@@ -1,5 +1,6 @@
 // Events posted on the kit play their banks' media as voices: what the host's output mixes.
 #include <bit>
+#include <cmath>
 #include <optional>
 #include "engine/audio/banks/tests/BankFixture.h"
 #include "tools/soundbank/ContainerWriter.h"
@@ -143,4 +144,111 @@ TEST_F(VoiceFixture, MediaThatAreNoPcmStartNoVoice)
     EXPECT_EQ(AK::PostEvent(kPlayEvent, kHero, 1), AK::ResultSuccess);
     EXPECT_EQ(AK::VoiceCount(), 0u);
     EXPECT_EQ(manager.Media().Count(), 1u) << "the media went back to the table";
+}
+
+TEST_F(VoiceFixture, EveryActionWaitsItsDelayNotOnlyThePlay)
+{
+    ActionItem stop{kStop, 0x0102, kSound, 0, {{15, 1}}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()};
+    BusItem bus;
+    bus.id = kBus;
+    SoundItem sound;
+    sound.id = kSound;
+    sound.sourceID = kMedia;
+    const std::vector<uint8_t> media = RampMedia(400);
+    sound.mediaSize = uint32_t(media.size());
+    sound.block.outputBus = kBus;
+    ActionItem play{kPlay, 0x0403, kSound, 0, {}, {}, PlayKindPart(1000)};
+    ASSERT_EQ(LoadCopied(CurrentBank()
+                             .Media({MediaItem{kMedia, media, std::nullopt}})
+                             .Hierarchy({HierarchyItem(8, BusPayload(bus)), HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(play)),
+                                         HierarchyItem(3, ActionPayload(stop)), HierarchyItem(4, EventPayload(kPlayEvent, {kPlay})),
+                                         HierarchyItem(4, EventPayload(kStopEvent, {kStop}))})
+                             .Bytes()),
+              AK::ResultSuccess);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    AK::PostEvent(kStopEvent, kHero, 2);
+    Mix(47);
+    EXPECT_EQ(AK::VoiceCount(), 1u) << "the stop waits its millisecond";
+    Mix(1);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+
+    // A waiting action goes with its object's stop.
+    AK::PostEvent(kPlayEvent, kHero, 3);
+    AK::PostEvent(kStopEvent, kHero, 4);
+    AK::StopAll(kHero);
+    AK::PostEvent(kPlayEvent, kHero, 5);
+    Mix(96);
+    EXPECT_EQ(AK::VoiceCount(), 1u) << "the dropped stop does not end the next voice";
+}
+
+TEST_F(VoiceFixture, ARandomContainerKeepsItsLastPicksOutOfTheDraw)
+{
+    constexpr uint32_t kContainer = 150;
+    std::vector<std::vector<uint8_t>> items;
+    std::vector<MediaItem> medias;
+    RanSeqItem container;
+    container.id = kContainer;
+    container.avoidRepeat = 2;
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        ByteWriter frames;
+        frames.U16(uint16_t((i + 1) * 1000));
+        medias.push_back(MediaItem{kMedia + i, RiffMediaWriter().Format(1, 1, 0x4).Data(frames.Data()).Bytes(), std::nullopt});
+        SoundItem sound;
+        sound.id = kSound + i;
+        sound.sourceID = kMedia + i;
+        sound.mediaSize = uint32_t(medias.back().bytes.size());
+        sound.block.parent = kContainer;
+        items.push_back(HierarchyItem(2, SoundPayload(sound)));
+        container.children.push_back(kSound + i);
+        container.playList.push_back({kSound + i, 50000});
+    }
+    items.push_back(HierarchyItem(5, RanSeqPayload(container)));
+    items.push_back(HierarchyItem(3, ActionPayload(ActionItem{kPlay, 0x0403, kContainer, 0, {}, {}, PlayKindPart(1000)})));
+    items.push_back(HierarchyItem(4, EventPayload(kPlayEvent, {kPlay})));
+    ASSERT_EQ(LoadCopied(CurrentBank().Media(medias).Hierarchy(items).Bytes()), AK::ResultSuccess);
+    std::vector<int> picks;
+    for (int draw = 0; draw < 12; ++draw)
+    {
+        AK::PostEvent(kPlayEvent, kHero, uint32_t(draw + 1));
+        picks.push_back(int(std::lround(Mix(1, 1)[0] * 32768.0f / 1000.0f)));
+        AK::StopAll(AK::kAllGameObjects);
+    }
+    for (size_t i = 2; i < picks.size(); ++i)
+    {
+        EXPECT_NE(picks[i], picks[i - 1]) << i;
+        EXPECT_NE(picks[i], picks[i - 2]) << i;
+    }
+}
+
+TEST_F(VoiceFixture, AStatesVolumeAppliesWhileItsGroupIsInThatState)
+{
+    constexpr uint32_t kGroup = 500, kQuiet = 501, kLoud = 502, kQuietState = 600;
+    BusItem bus;
+    bus.id = kBus;
+    SoundItem sound;
+    sound.id = kSound;
+    sound.sourceID = kMedia;
+    const std::vector<uint8_t> media = RampMedia(400);
+    sound.mediaSize = uint32_t(media.size());
+    sound.block.outputBus = kBus;
+    StateGroupItem group;
+    group.groupID = kGroup;
+    group.states = {{kQuiet, kQuietState}};
+    sound.block.stateGroups = {group};
+    ActionItem play{kPlay, 0x0403, kSound, 0, {}, {}, PlayKindPart(1000)};
+    ASSERT_EQ(LoadCopied(CurrentBank()
+                             .Media({MediaItem{kMedia, media, std::nullopt}})
+                             .Hierarchy({HierarchyItem(1, StatePayload(kQuietState, {{uint16_t(3), 1.0f}, {uint16_t(0), -6.0206f}})),
+                                         HierarchyItem(8, BusPayload(bus)), HierarchyItem(2, SoundPayload(sound)),
+                                         HierarchyItem(3, ActionPayload(play)), HierarchyItem(4, EventPayload(kPlayEvent, {kPlay}))})
+                             .Bytes()),
+              AK::ResultSuccess);
+    AK::SetState(kGroup, kLoud);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    EXPECT_NEAR(Mix(1, 1)[0], 1000.0f / 32768.0f, 1e-4f);
+    AK::SetState(kGroup, kQuiet);
+    EXPECT_NEAR(Mix(1, 1)[0], 0.5f * 2000.0f / 32768.0f, 1e-4f) << "the quiet state's -6 dB";
+    AK::SetState(kGroup, kLoud);
+    EXPECT_NEAR(Mix(1, 1)[0], 3000.0f / 32768.0f, 1e-4f);
 }
