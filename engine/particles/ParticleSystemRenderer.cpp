@@ -13,6 +13,8 @@
 #include "engine/objects/TransformValues.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
 #include "engine/gfx/GfxDevice.h"
@@ -234,6 +236,25 @@ void ParticleSystemRenderer::AwakeAfterLoad(AwakeMode mode)
 {
     Renderer::AwakeAfterLoad(mode);
     UpdateCachedMeshes();
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::SetVisibleFlag(bool allowed)
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr)
+        system->SetTransformInterest(allowed && owner->IsActive());
+    if (allowed)
+        MarkTransformDirty();
+    Renderer::SetVisibleFlag(allowed);
+}
+
+void ParticleSystemRenderer::UpdateMaskInteractionProperty()
+{
+    static const int32_t s_MaskInteractionEnabled = GetShaderPropertyID("_MaskInteractionEnabled");
+    ShaderPropertySheet& sheet = GetOrCreatePropertyBlockSheet();
+    sheet.SetFloat(s_MaskInteractionEnabled, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet.ComputeHash();
 }
 
 void ParticleSystemRenderer::CleanupBeforeDestroy()

@@ -108,6 +108,12 @@ public:
     explicit ParticleSystemRenderer(MemLabelId label);
 
     void AwakeAfterLoad(AwakeMode mode) override;
+    // A system that is not to be drawn stops following its transform; drawn again, its bounds
+    // are recomputed.
+    void SetVisibleFlag(bool allowed) override;
+    // "_MaskInteractionEnabled" in the renderer's own property block: 1 when the particles
+    // interact with sprite masks.
+    void UpdateMaskInteractionProperty();
     void CleanupBeforeDestroy() override;
     void CheckConsistency() override;
     void ResetToDefaults() override;

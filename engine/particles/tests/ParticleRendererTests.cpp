@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -252,4 +255,36 @@ TEST_F(ParticleRendererTest, DeletingAMeshClearsEveryCachedUse)
     DestroyObject(mesh);
     EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
     EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+}
+
+TEST_F(ParticleRendererTest, ARendererThatMayNotDrawTakesItsSystemsTransformInterestAway)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    Renderer& base = renderer;
+    system.SetTransformInterest(true);
+    base.SetVisibleFlag(false);
+    EXPECT_FALSE(system.HasTransformInterest());
+    base.SetVisibleFlag(true);
+    EXPECT_TRUE(system.HasTransformInterest());
+    owner->Deactivate(kDeactivateNormal);
+    base.SetVisibleFlag(true);
+    EXPECT_FALSE(system.HasTransformInterest()) << "an inactive object follows nothing";
+    DestroyObjectHighLevel(owner);
+}
+
+TEST_F(ParticleRendererTest, MaskInteractionShowsInTheRenderersOwnProperties)
+{
+    for (int32_t interaction : {0, 1, 2})
+    {
+        ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+        renderer.m_MaskInteraction = interaction;
+        renderer.AwakeAfterLoad(kAwakeAfterLoad);
+        const ShaderPropertySheet* sheet = renderer.GetPropertyBlockSheet();
+        ASSERT_NE(sheet, nullptr);
+        const int index = sheet->FindProperty(GetShaderPropertyID("_MaskInteractionEnabled"), kShaderPropFloat);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(sheet->GetFloat(index), interaction != 0 ? 1.0f : 0.0f) << interaction;
+    }
 }

@@ -147,7 +147,7 @@ public:
     void SetReceiveShadows(bool on);
     bool GetDynamicOccludee() const { return (m_Data.rendererData.flags & kRendererDynamicOccludee) != 0; }
     bool IsVisible() const { return (m_Data.rendererData.flags & kRendererCurrentlyVisible) != 0 && m_SceneSlot != -1; }
-    void SetVisibleFlag(bool allowed);
+    virtual void SetVisibleFlag(bool allowed);
 
     // Scene membership.
     int32_t GetSceneSlot() const { return m_SceneSlot; }
