@@ -132,18 +132,6 @@ void AudioSampleProvider::SetSilenceFill(bool fill)
     m_SilenceFill = fill;
 }
 
-void AudioSampleProvider::SetSampleFramesAvailableCallback(FramesCallback callback, void* userData)
-{
-    m_AvailableCallback = callback;
-    m_AvailableUserData = userData;
-}
-
-void AudioSampleProvider::SetSampleFramesOverflowCallback(FramesCallback callback, void* userData)
-{
-    m_OverflowCallback = callback;
-    m_OverflowUserData = userData;
-}
-
 uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t frameCount)
 {
     uint64_t wanted = uint64_t(m_ChannelCount) * frameCount;
@@ -176,16 +164,12 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
         // The last 64 frames are held back for a fade-out.
         if (!m_FaderSilent)
             frames = frames > kFadeFrames ? frames - kFadeFrames : 0;
-        if (m_AvailableCallback != nullptr)
-            m_AvailableCallback(m_AvailableUserData, m_Id, frames);
         if (m_EnableSampleFramesAvailableEvents)
             InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesAvailable, frames);
     }
     if (written < wanted)
     {
         uint32_t dropped = uint32_t((wanted - written) / m_ChannelCount);
-        if (m_OverflowCallback != nullptr)
-            m_OverflowCallback(m_OverflowUserData, m_Id, dropped);
         InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesOverflow, dropped);
         WarningString(FormatString("AudioSampleProvider buffer overflow. %u sample frames discarded.", dropped).c_str());
     }

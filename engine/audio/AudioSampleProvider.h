@@ -20,7 +20,6 @@ class Object;
 class AudioSampleProvider
 {
 public:
-    typedef void (*FramesCallback)(void* userData, uint32_t providerId, uint32_t frameCount);
 
     AudioSampleProvider(uint16_t channelCount, uint32_t sampleRate, uint32_t id);
     ~AudioSampleProvider() { SetScriptingObject(nullptr); }
@@ -60,8 +59,6 @@ public:
     void SetScriptingObject(System::Object* object);
     // "InvokeSampleFramesAvailable" is sent only when enabled; overflows are always sent.
     void SetEnableSampleFramesAvailableEvents(bool enable) { m_EnableSampleFramesAvailableEvents = enable; }
-    void SetSampleFramesAvailableCallback(FramesCallback callback, void* userData);
-    void SetSampleFramesOverflowCallback(FramesCallback callback, void* userData);
 
     // Consumer side: fills out (its size is the samples wanted); returns the frames written from
     // its start.
@@ -92,10 +89,6 @@ private:
     uint32_t m_SampleRate;
     uint32_t m_FreeSampleFrameCountLowThreshold = 0;
     uint32_t m_LastNotifiedThreshold = 0;
-    FramesCallback m_AvailableCallback = nullptr;
-    void* m_AvailableUserData = nullptr;
-    FramesCallback m_OverflowCallback = nullptr;
-    void* m_OverflowUserData = nullptr;
     uint32_t m_ScriptingObject = 0;   // weak handle
     ManagedDomain* m_ScriptingDomain = nullptr;
     bool m_EnableSampleFramesAvailableEvents = false;

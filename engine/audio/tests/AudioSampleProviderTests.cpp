@@ -18,22 +18,14 @@ std::shared_ptr<AudioSampleProvider> MakeProvider(uint16_t channels, uint32_t ra
     EXPECT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(channels, rate), provider));
     return provider;
 }
-
-uint32_t s_Overflow = 0;
-void RecordOverflow(void*, uint32_t, uint32_t frames)
-{
-    s_Overflow = frames;
-}
 } // namespace
 
 TEST(AudioSampleProvider, TheRingHoldsOneSecondAndReportsWhatItDrops)
 {
     std::shared_ptr<AudioSampleProvider> provider = MakeProvider(2, 48000);
-    provider->SetSampleFramesOverflowCallback(&RecordOverflow, nullptr);
     std::vector<float> frames(2 * 48010, 0.5f);
     LogCapture capture;
     EXPECT_EQ(provider->QueueSampleFrames(frames.data(), 48010), 48000u);
-    EXPECT_EQ(s_Overflow, 10u);
     EXPECT_TRUE(capture.HasMessage("AudioSampleProvider buffer overflow. 10 sample frames discarded."));
     EXPECT_EQ(provider->GetFreeSampleFrameCount(), 0u);
     provider->SetAccepting(false);
