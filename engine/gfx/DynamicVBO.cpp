@@ -108,9 +108,12 @@ void ReleaseThreadBuffersOf(GfxDevice& device)
     }
 }
 
+// Phase 0 runs on the main thread with the device the renderers took the buffers from; phase 1
+// runs on the render thread with the device behind it when the device is threaded. A transient's
+// contents go to the render thread in stream order, so reusing it from the next frame on is safe.
 void RecycleAtFrameEnd(GfxDevice* device, int phase)
 {
-    if (phase == 1)
+    if (phase == 0)
         RecycleTransientGeometryBuffers(*device);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/memory/IphoneNewLabelAllocator.h"
 #include "engine/core/memory/LowLevelAllocator.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/core/memory/RederDefaultAllocator.h"
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/TLSAllocator.h"
@@ -460,26 +461,35 @@ void ShutdownMainThreadMemory()
 void* MallocWithLabel(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     MemoryManager& manager = Manager();
-    if (void* p = manager.AllocateFromThreadCache(size, align, label))
-        return p;
-    return manager.AllocateWithLabel(size, align, label, options, file, line);
+    void* p = manager.AllocateFromThreadCache(size, align, label);
+    if (p == nullptr)
+        p = manager.AllocateWithLabel(size, align, label, options, file, line);
+    if (IsMemoryLabelUsageOn())
+        CountLabelAllocation(label, p);
+    return p;
 }
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t align, const char* file, int line)
 {
-    MemoryManager& manager = Manager();
-    if (void* p = manager.AllocateFromThreadCache(size, align, label))
-        return p;
-    return manager.AllocateWithLabel(size, align, label, kAllocateOptionNone, file, line);
+    return MallocWithLabel(size, align, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
+    const bool counted = IsMemoryLabelUsageOn();
+    if (counted)
+        CountLabelFree(label, ptr);
+    void* p = GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
+    // A failed reallocation keeps the old block.
+    if (counted)
+        CountLabelAllocation(label, p != nullptr || size == 0 ? p : ptr);
+    return p;
 }
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
+    if (IsMemoryLabelUsageOn())
+        CountLabelFree(label, ptr);
     MemoryManager& manager = Manager();
     if (!ptr || !manager.FreeToThreadCache(ptr, label))
         manager.Deallocate(ptr, label);

@@ -246,8 +246,12 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 
 void GfxDeviceClient::ExecuteFrameCallbacks()
 {
+    // Unthreaded, the callbacks registered on the client run here with it, then the device's own.
     if (!m_Serialize)
+    {
+        GfxDevice::ExecuteFrameCallbacks();
         return m_RealDevice->ExecuteFrameCallbacks();
+    }
     if (m_FrameCallbacks.empty())
         return;
     for (GfxFrameCallback callback : m_FrameCallbacks)

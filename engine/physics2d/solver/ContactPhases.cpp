@@ -36,9 +36,6 @@ uint64_t NewPairKey(const p2NewProxyPair& pair)
     return (uint64_t(uint32_t(pair.proxyA->proxyId)) << 32) | uint32_t(pair.proxyB->proxyId);
 }
 
-// Work per item (see kP2MinJobWork).
-const int32_t kNewContactsWork = 5000;   // a tree query and its pairs
-const int32_t kCollideWork = 800;        // a manifold update
 }
 
 class p2FindNewContactsTask : public p2RangedTask
@@ -49,7 +46,7 @@ public:
     dynamic_array<p2NewProxyPair>* jobNewPairs;
 
     p2FindNewContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& contacts)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_NewContactsPerJob, kNewContactsWork), registry(&contacts),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_NewContactsPerJob), registry(&contacts),
           jobPairs(owner->jobArrays.pairs), jobNewPairs(owner->jobArrays.newPairs)
     {
     }
@@ -156,7 +153,7 @@ public:
 
     p2ContactsCollideTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
                           dynamic_array<p2Contact*>* rangeArrays)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_CollideContactsPerJob, kCollideWork), registry(&registryOfWorld),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_CollideContactsPerJob), registry(&registryOfWorld),
           contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
     {
     }
@@ -211,9 +208,6 @@ private:
         {
             p2PrefetchContacts(task.contacts, size_t(range.first + range.count), size_t(i), tree);
             p2Contact* c = task.contacts[i];
-            // The last solve's island marks end here, where the contact is loaded anyway, instead
-            // of in a pass over every contact.
-            c->flags &= ~uint32_t(p2Contact::Island);
             p2ShapeAttachment* a = c->attachmentA;
             p2ShapeAttachment* b = c->attachmentB;
             if (c->Has(p2Contact::Filter))
@@ -251,7 +245,7 @@ public:
     int32_t count;
 
     p2ClearBodyForcesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob, kP2FlagItemWork), items(bodies.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob), items(bodies.data()),
           count(int32_t(bodies.size()))
     {
     }
@@ -284,7 +278,7 @@ public:
 
     p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
                                 dynamic_array<p2Contact*>* rangeArrays)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob, kP2FlagItemWork),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob),
           registry(&registryOfWorld), contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
     {
     }

@@ -18,9 +18,6 @@ const float kParallelLatestImpact = 1.0f - 10.0f * p2Epsilon;
 const int32_t kParallelToiIslandBodies = 64;
 const int32_t kParallelToiIslandContacts = 32;
 
-// Work per item (see kP2MinJobWork).
-const int32_t kFindImpactWork = 300; // most contacts skip the time of impact
-const int32_t kIntegrateWork = 100;
 
 bool IsActiveToiBody(const p2RigidBody& body)
 {
@@ -64,7 +61,7 @@ class p2ClearContinuousBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2FlagItemWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -88,7 +85,7 @@ class p2ClearContinuousContactIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kP2FlagItemWork)
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -120,7 +117,7 @@ public:
     float minimumTime = 1.0f;
 
     p2FindMinimumContactTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& continuous)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_FindNearestContactsPerJob, kFindImpactWork), contacts(continuous.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_FindNearestContactsPerJob), contacts(continuous.data()),
           count(int32_t(continuous.size()))
     {
         std::fill(jobMinimumContact, jobMinimumContact + kMaxParallelForJobs, nullptr);
@@ -192,7 +189,7 @@ public:
     float dt;
 
     p2SolveContinuousIslandIntegrationPositionsTask(p2PhysicsWorld* owner, p2SolverIsland& toiIsland, float h)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_IslandSolverBodiesPerJob, kIntegrateWork), island(&toiIsland), dt(h)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_IslandSolverBodiesPerJob), island(&toiIsland), dt(h)
     {
     }
     int32_t GetItemCount() const override { return island->bodyCount; }
@@ -221,7 +218,7 @@ public:
     p2ProxyBroadPhase* broadPhase;
 
     p2SynchronizeContinuousFixturesTask(p2PhysicsWorld* owner, p2SolverIsland& island, p2ProxyBroadPhase& phase)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncContinuousFixturesPerJob, kP2SweepProxiesWork), bodies(island.bodies),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncContinuousFixturesPerJob), bodies(island.bodies),
           count(island.bodyCount), jobMoves(owner->jobArrays.moves), broadPhase(&phase)
     {
     }

@@ -50,23 +50,13 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 // Island group jobs the search collects before it hands them to the workers.
 const int kGroupJobsPerKick = 4;
 
-// Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
-const int32_t kBodyVelocitiesWork = 120;
-const int32_t kContactRecordsWork = 50;
-const int32_t kVelocityConstraintsWork = 200;
-const int32_t kStoreImpulsesWork = 10;
-const int32_t kWritePosesWork = 100;
-const int32_t kPostSolveRecordsWork = 15;
-const int32_t kBodySleepWork = 15;
-
-// Whether every ranged phase of a group of this size surely takes one job (see
-// p2JobsWorthScheduling): the group can then be built by the thread that runs it.
+// Whether every ranged phase of a group of this size surely takes one job: the group can then
+// be built by the thread that runs it.
 bool p2SurelyOneJob(int32_t bodyCount, int32_t contactCount)
 {
-    const int64_t limit = 2 * kP2MinChainJobWork;
-    const int64_t bodyWork = std::max({kBodyVelocitiesWork, kWritePosesWork, kBodySleepWork, kP2SweepProxiesWork});
-    const int64_t contactWork = std::max({kContactRecordsWork, kVelocityConstraintsWork, kStoreImpulsesWork, kPostSolveRecordsWork});
-    return bodyWork * bodyCount < limit && contactWork * contactCount < limit;
+    const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
+    return GetJobQueueWorkerCount() == 0 ||
+           (bodyCount <= options.m_IslandSolverBodiesPerJob && contactCount <= options.m_IslandSolverContactsPerJob);
 }
 
 // Batch kinds: the phases of the island solver over the whole group, in chain order.
@@ -75,7 +65,7 @@ bool p2SurelyOneJob(int32_t bodyCount, int32_t contactCount)
 class p2SolveDiscreteIslandVelocitiesTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kBodyVelocitiesWork) {}
+    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
 
 private:
@@ -115,7 +105,7 @@ private:
 class p2InitializeContactSolverTask : public p2BatchRangedTask
 {
 public:
-    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kContactRecordsWork) {}
+    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
 
 private:
@@ -134,7 +124,7 @@ class p2InitializeVelocityConstraintsTask : public p2BatchRangedTask
 {
 public:
     p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob)
-        : p2BatchRangedTask(&g, perJob, kVelocityConstraintsWork)
+        : p2BatchRangedTask(&g, perJob)
     {
     }
     int32_t GetItemCount() const override { return group->contactCount; }
@@ -188,7 +178,7 @@ public:
 class p2StoreConstraintImpulsesTask : public p2BatchRangedTask
 {
 public:
-    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kStoreImpulsesWork) {}
+    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
 
 private:
@@ -238,7 +228,7 @@ public:
 class p2SolveDiscreteIslandWritePosesTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kWritePosesWork) {}
+    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
 
 private:
@@ -257,7 +247,7 @@ private:
 class p2SynchronizeGroupProxiesTask : public p2BatchRangedTask
 {
 public:
-    p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kP2SweepProxiesWork) {}
+    p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     int32_t GetItemCount() const override { return group->sweepsProxies ? group->bodyCount : 0; }
 
 private:
@@ -277,7 +267,7 @@ private:
 class p2ReportPostSolveTask : public p2BatchRangedTask
 {
 public:
-    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kPostSolveRecordsWork) {}
+    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     // The records are for the listener alone.
     int32_t GetItemCount() const override { return group->world->contacts.EventListener() != nullptr ? group->contactCount : 0; }
 
@@ -306,7 +296,7 @@ private:
 class p2SolveDiscreteIslandBodySleepTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kBodySleepWork) {}
+    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob) {}
     int32_t GetItemCount() const override { return group->world->allowSleep ? group->bodyCount : 0; }
 
 private:
@@ -445,11 +435,11 @@ void p2IslandGroupSolver::Start()
     batch.KickJobs();
 }
 
-void p2IslandGroupSolver::RunHere(bool split)
+void p2IslandGroupSolver::RunHere()
 {
     for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
     {
-        if (split && jobCounts[i] > 1)
+        if (jobCounts[i] > 1)
         {
             ScheduleJobForEach(tasks[i]->fence, &RunTaskJob, tasks[i], uint32_t(jobCounts[i]), nullptr, kJobFlagReleaseNow);
             SyncFence(tasks[i]->fence);
@@ -488,7 +478,7 @@ class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2FlagItemWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -503,6 +493,25 @@ private:
     }
 };
 
+class p2ClearContactIslandFlagsTask : public p2ClearFlagsTask
+{
+public:
+    p2ClearContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
+    {
+    }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2ClearContactIslandFlagsTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            static_cast<p2Contact**>(task.items)[i]->flags &= ~uint32_t(p2Contact::Island);
+    }
+};
+
 // Proxies of the bodies the discrete solve moved.
 class p2SynchronizeFixturesTask : public p2RangedTask
 {
@@ -513,7 +522,7 @@ public:
     p2ProxyBroadPhase* broadPhase;
 
     p2SynchronizeFixturesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& moving, p2ProxyBroadPhase& phase)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncDiscreteFixturesPerJob, kP2SweepProxiesWork), bodies(moving.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncDiscreteFixturesPerJob), bodies(moving.data()),
           count(int32_t(moving.size())), jobMoves(owner->jobArrays.moves), broadPhase(&phase)
     {
     }
@@ -539,17 +548,22 @@ private:
     }
 };
 
-// The contacts' flags were cleared by the collide phase.
 void p2PhysicsWorld::ClearIslandFlagsParallel()
 {
     p2ClearBodyIslandFlagsTask moving(this, movingBodies);
     p2ClearBodyIslandFlagsTask statics(this, staticBodies);
+    p2ClearContactIslandFlagsTask ordinary(this, contacts.ordinaryContacts);
+    p2ClearContactIslandFlagsTask continuous(this, contacts.continuousContacts);
     moving.Execute();
     statics.Execute();
+    ordinary.Execute();
+    continuous.Execute();
     for (p2Joint* j = jointList; j != nullptr; j = j->next)
         j->islandFlag = false;
     SyncFence(moving.fence);
     SyncFence(statics.fence);
+    SyncFence(ordinary.fence);
+    SyncFence(continuous.fence);
 }
 
 void p2PhysicsWorld::SynchronizeAttachmentsParallel()
@@ -609,6 +623,104 @@ struct p2SearchPlace
     bool pushed;
 };
 
+// By body array index: moving bodies, then static ones.
+struct p2SearchPlaces
+{
+    p2SearchPlace* moving;
+    p2SearchPlace* statics;
+
+    p2SearchPlace& Of(const p2RigidBody& body) const { return (body.IsStatic() ? statics : moving)[body.arrayIndex]; }
+};
+
+// A closed group's index preparation: its bodies' places in the group (their island indices)
+// go to its constraints, then the bodies leave the group, so that static bodies can join later
+// groups.
+class p2PrepareDiscreteIslandContactIndexTask : public p2RangedTask
+{
+public:
+    p2PrepareDiscreteIslandContactIndexTask(p2PhysicsWorld& owner, const p2SearchPlaces& searchPlaces, p2Contact* const* groupContacts,
+                                            p2ContactBodyIndices* groupIndices, int32_t contactCount)
+        : p2RangedTask(&owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), places(searchPlaces), contacts(groupContacts),
+          indices(groupIndices), count(contactCount)
+    {
+    }
+    int32_t GetItemCount() const override { return count; }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2PrepareDiscreteIslandContactIndexTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            const p2Contact& c = *task.contacts[i];
+            task.indices[i] = {task.places.Of(*c.BodyA()).index, task.places.Of(*c.BodyB()).index};
+        }
+    }
+
+    p2SearchPlaces places;
+    p2Contact* const* contacts;
+    p2ContactBodyIndices* indices;
+    int32_t count;
+};
+
+class p2PrepareDiscreteIslandJointIndexTask : public p2RangedTask
+{
+public:
+    p2PrepareDiscreteIslandJointIndexTask(p2PhysicsWorld& owner, const p2SearchPlaces& searchPlaces, p2Joint* const* groupJoints,
+                                          int32_t jointCount)
+        : p2RangedTask(&owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), places(searchPlaces), joints(groupJoints),
+          count(jointCount)
+    {
+    }
+    int32_t GetItemCount() const override { return count; }
+    void Execute() override { Run(&Job, this, false); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2PrepareDiscreteIslandJointIndexTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            p2Joint& j = *task.joints[i];
+            j.indexA = task.places.Of(*j.bodyA).index;
+            j.indexB = task.places.Of(*j.bodyB).index;
+        }
+    }
+
+    p2SearchPlaces places;
+    p2Joint* const* joints;
+    int32_t count;
+};
+
+class p2PrepareDiscreteIslandBodyIndexTask : public p2RangedTask
+{
+public:
+    p2PrepareDiscreteIslandBodyIndexTask(p2PhysicsWorld& owner, const p2SearchPlaces& searchPlaces, p2RigidBody* const* groupBodies,
+                                         int32_t bodyCount)
+        : p2RangedTask(&owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), places(searchPlaces), bodies(groupBodies),
+          count(bodyCount)
+    {
+    }
+    int32_t GetItemCount() const override { return count; }
+    void Execute() override { Run(&Job, this, true); }
+
+private:
+    static void Job(void* userData, uint32_t index)
+    {
+        auto& task = *static_cast<p2PrepareDiscreteIslandBodyIndexTask*>(userData);
+        const ParallelForRange& range = task.ranges[index];
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            task.places.Of(*task.bodies[i]).index = -1;
+    }
+
+    p2SearchPlaces places;
+    p2RigidBody* const* bodies;
+    int32_t count;
+};
+
 // The open group of the search and the step-wide arrays its slices come from.
 struct p2IslandGroupBuilder
 {
@@ -624,9 +736,7 @@ struct p2IslandGroupBuilder
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
     p2ContactBodyIndices* contactBodyIndices;
-    // By body array index: moving bodies, then static ones.
-    p2SearchPlace* movingPlaces;
-    p2SearchPlace* staticPlaces;
+    p2SearchPlaces places;
     int32_t bodyStart = 0, contactStart = 0, jointStart = 0;
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
@@ -650,9 +760,10 @@ struct p2IslandGroupBuilder
 
     void StartGroup(p2IslandGroupOrder& order)
     {
-        if (!world.jobArrays.splitPhases)
+        // Without workers every job would run here at once anyway.
+        if (GetJobQueueWorkerCount() == 0)
         {
-            order.Build().RunHere(false);
+            order.Build().RunHere();
             return;
         }
         if (p2SurelyOneJob(order.slices.bodyCount, order.slices.contactCount))
@@ -690,10 +801,7 @@ struct p2IslandGroupBuilder
         pendingCount = 0;
     }
 
-    p2SearchPlace& PlaceOf(const p2RigidBody& body) const
-    {
-        return (body.IsStatic() ? staticPlaces : movingPlaces)[body.arrayIndex];
-    }
+    p2SearchPlace& PlaceOf(const p2RigidBody& body) const { return places.Of(body); }
 
     void AddBody(p2RigidBody* body, p2SearchPlace& place)
     {
@@ -701,23 +809,18 @@ struct p2IslandGroupBuilder
         bodies[bodyStart + bodyCount++] = body;
     }
 
-    // The constraints' body indices; then the bodies leave the group, so that static bodies
-    // can join later groups.
+    // The contacts' and joints' indices at once, then the bodies' reset.
     void IndexConstraints()
     {
-        for (int32_t i = 0; i < contactCount; ++i)
-        {
-            const p2Contact& c = *contacts[contactStart + i];
-            contactBodyIndices[contactStart + i] = {PlaceOf(*c.BodyA()).index, PlaceOf(*c.BodyB()).index};
-        }
-        for (int32_t i = 0; i < jointCount; ++i)
-        {
-            p2Joint& j = *joints[jointStart + i];
-            j.indexA = PlaceOf(*j.bodyA).index;
-            j.indexB = PlaceOf(*j.bodyB).index;
-        }
-        for (int32_t i = 0; i < bodyCount; ++i)
-            PlaceOf(*bodies[bodyStart + i]).index = -1;
+        p2PrepareDiscreteIslandContactIndexTask contactIndices(world, places, contacts + contactStart, contactBodyIndices + contactStart,
+                                                               contactCount);
+        p2PrepareDiscreteIslandJointIndexTask jointIndices(world, places, joints + jointStart, jointCount);
+        contactIndices.Execute();
+        jointIndices.Execute();
+        SyncFence(contactIndices.fence);
+        SyncFence(jointIndices.fence);
+        p2PrepareDiscreteIslandBodyIndexTask bodyIndices(world, places, bodies + bodyStart, bodyCount);
+        bodyIndices.Execute();
     }
 
     int32_t Cost(const PhysicsJobOptions2D& options) const
@@ -789,11 +892,11 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2ContactVelocityData*>(stack->Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactTotal)),
                                  static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal)),
                                  static_cast<p2ContactBodyIndices*>(stack->Allocate(int32_t(sizeof(p2ContactBodyIndices)) * contactTotal)),
-                                 static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * movingBodies.size()))),
-                                 static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * staticBodies.size())))};
+                                 {static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * movingBodies.size()))),
+                                  static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * staticBodies.size())))}};
     builder.orders = static_cast<p2IslandGroupOrder*>(stack->Allocate(int32_t(sizeof(p2IslandGroupOrder) * std::max<size_t>(movingBodies.size(), 1))));
-    std::fill_n(builder.movingPlaces, movingBodies.size(), p2SearchPlace{-1, false});
-    std::fill_n(builder.staticPlaces, staticBodies.size(), p2SearchPlace{-1, false});
+    std::fill_n(builder.places.moving, movingBodies.size(), p2SearchPlace{-1, false});
+    std::fill_n(builder.places.statics, staticBodies.size(), p2SearchPlace{-1, false});
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
     // No proxy moves twice: room for every proxy, made before the groups' jobs write there.
@@ -814,10 +917,10 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     {
         p2RigidBody* seed = movingBodies[s];
         // Bodies of earlier groups may be put to sleep by their jobs meanwhile.
-        if (builder.movingPlaces[s].pushed || (SharedBodyFlags(*seed).load(std::memory_order_relaxed) & seedMask) != seedMask)
+        if (builder.places.moving[s].pushed || (SharedBodyFlags(*seed).load(std::memory_order_relaxed) & seedMask) != seedMask)
             continue;
         int32_t stackCount = 0;
-        push(seed, builder.movingPlaces[s], stackCount);
+        push(seed, builder.places.moving[s], stackCount);
         while (stackCount > 0)
         {
             p2RigidBody* b = search[--stackCount];
@@ -890,23 +993,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
         builder.CloseGroup();
     builder.KickPending();
     if (builder.held != nullptr)
-    {
-        // One big island's phases split only while that proves faster than keeping its data on
-        // this thread: the single-job phases between them read what every worker wrote.
-        p2IslandGroupSolver& held = builder.held->Build();
-        if (!jobArrays.splitPhases || !held.HasSplitPhases())
-        {
-            held.RunHere(false);
-        }
-        else
-        {
-            p2SplitChoice& choice = jobArrays.heldGroupChain;
-            const bool split = choice.ShouldSplit();
-            const int64_t start = p2SplitChoice::Now();
-            held.RunHere(split);
-            choice.Record(split, p2SplitChoice::Now() - start);
-        }
-    }
+        builder.held->Build().RunHere();
 
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)
@@ -924,8 +1011,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
         order.~p2IslandGroupOrder();
     }
     stack->Free(builder.orders);
-    stack->Free(builder.staticPlaces);
-    stack->Free(builder.movingPlaces);
+    stack->Free(builder.places.statics);
+    stack->Free(builder.places.moving);
     stack->Free(builder.contactBodyIndices);
     stack->Free(builder.postSolveRecords);
     stack->Free(builder.velocityConstraints);

@@ -80,11 +80,9 @@ struct p2IslandGroupSolver
     static void RunChainHere(void* group);
     // Hands the prepared chain of a group that is not one job to the workers.
     void Start();
-    // Whether the prepared chain has a phase of several jobs.
-    bool HasSplitPhases() const { return !RunsAsOneJob(); }
-    // Runs the prepared chain on the calling thread: with split, its phases of several jobs as
-    // jobs, waited for (running jobs meanwhile); else every job here.
-    void RunHere(bool split);
+    // Runs the prepared chain on the calling thread, its phases of several jobs as jobs, waited
+    // for (running jobs meanwhile).
+    void RunHere();
 
 private:
     // Every job of the phases first .. end - 1, in order.

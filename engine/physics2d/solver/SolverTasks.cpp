@@ -1,6 +1,5 @@
 #include "engine/physics2d/solver/SolverTasks.h"
 #include <algorithm>
-#include <chrono>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/BroadPhase.h"
@@ -39,85 +38,6 @@ bool PairBeforePair(const p2NewProxyPair& a, const p2NewProxyPair& b)
 }
 }
 
-int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork)
-{
-    const int64_t jobs = itemCount * itemWork / minJobWork;
-    if (jobs < 2 || rangeCount < 2)
-        return 1;
-    return jobs < rangeCount ? int32_t(jobs) : rangeCount;
-}
-
-void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& first, int32_t& end)
-{
-    first = int32_t(int64_t(slot) * rangeCount / jobCount);
-    end = int32_t(int64_t(slot + 1) * rangeCount / jobCount);
-}
-
-namespace
-{
-// The first runs take both forms in turn, so that neither is judged by a first run alone (it
-// also warms the caches, or builds the contacts of a new scene).
-constexpr uint32_t kSplitChoiceWarmUpRuns = 8;
-}
-
-bool p2SplitChoice::ShouldSplit() const
-{
-    if (m_Runs < kSplitChoiceWarmUpRuns)
-        return m_Runs % 2 == 0;
-    return m_Runs >= m_NextProbe ? !m_Split : m_Split;
-}
-
-void p2SplitChoice::Record(bool split, int64_t nanoseconds)
-{
-    int64_t& smoothed = m_Nanoseconds[split ? 1 : 0];
-    if (m_Runs < kSplitChoiceWarmUpRuns)
-    {
-        smoothed = nanoseconds;
-        if (++m_Runs == kSplitChoiceWarmUpRuns)
-        {
-            m_Split = m_Nanoseconds[1] < m_Nanoseconds[0];
-            m_NextProbe = m_Runs + m_ProbeInterval;
-        }
-        return;
-    }
-    if (split == m_Split)
-    {
-        // A run the thread lost its processor in counts as twice the usual time at most.
-        smoothed += (std::min(nanoseconds, 2 * smoothed) - smoothed) / 8;
-        ++m_Runs;
-        return;
-    }
-    // The choice changes only here, from a probe's fresh time against the chosen form's recent
-    // ones: the step's cost drifts as a scene settles, and an old time would decide for it. A
-    // change is checked again soon, in case the probe was lucky.
-    smoothed = nanoseconds;
-    const bool splitIsFaster = m_Nanoseconds[1] < m_Nanoseconds[0];
-    const uint32_t recheck = m_ProbeInterval / 8 > 0 ? m_ProbeInterval / 8 : 1;
-    m_NextProbe = m_Runs + (splitIsFaster != m_Split ? recheck : m_ProbeInterval);
-    m_Split = splitIsFaster;
-    ++m_Runs;
-}
-
-p2StepFormTimer::p2StepFormTimer(p2StepJobArrays& arrays, bool inJobs)
-    : m_Arrays(arrays), m_Timed(inJobs && GetJobQueueWorkerCount() > 0), m_Start(0)
-{
-    m_Arrays.splitPhases = !m_Timed || m_Arrays.stepPhases.ShouldSplit();
-    if (m_Timed)
-        m_Start = p2SplitChoice::Now();
-}
-
-p2StepFormTimer::~p2StepFormTimer()
-{
-    if (m_Timed)
-        m_Arrays.stepPhases.Record(m_Arrays.splitPhases, p2SplitChoice::Now() - m_Start);
-    m_Arrays.splitPhases = true;
-}
-
-int64_t p2SplitChoice::Now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 p2RangedTask::~p2RangedTask()
 {
     SyncFence(fence);
@@ -129,44 +49,21 @@ void p2RangedTask::Run(JobForEachFunction rangeFunction, void* userData, bool wa
     if (itemCount <= 0)
         return;
     rangeCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    const bool split = world == nullptr || world->jobArrays.splitPhases;
-    m_JobCount = split ? p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork) : 1;
-    if (m_JobCount == 1)
+    if (rangeCount == 1)
     {
-        for (int32_t i = 0; i < rangeCount; ++i)
-            rangeFunction(userData, uint32_t(i));
+        rangeFunction(userData, 0);
         return;
     }
-    m_RangeFunction = rangeFunction;
-    m_RangeData = userData;
-    ScheduleJobForEach(fence, &RunJob, this, uint32_t(m_JobCount), nullptr, kJobFlagReleaseNow);
+    ScheduleJobForEach(fence, rangeFunction, userData, uint32_t(rangeCount), nullptr, kJobFlagReleaseNow);
     if (wait)
         SyncFence(fence);
-}
-
-void p2RangedTask::RunJob(void* task, uint32_t slot)
-{
-    auto& self = *static_cast<p2RangedTask*>(task);
-    int32_t first, end;
-    p2RangesOfJob(int32_t(slot), self.m_JobCount, self.rangeCount, first, end);
-    for (int32_t i = first; i < end; ++i)
-        self.m_RangeFunction(self.m_RangeData, uint32_t(i));
 }
 
 int32_t p2BatchRangedTask::PrepareJobs()
 {
     const int32_t itemCount = GetItemCount();
     rangeCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    m_JobCount = rangeCount == 0 ? 0 : p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinChainJobWork);
-    return m_JobCount;
-}
-
-void p2BatchRangedTask::RunJob(uint32_t slot)
-{
-    int32_t first, end;
-    p2RangesOfJob(int32_t(slot), m_JobCount, rangeCount, first, end);
-    for (int32_t i = first; i < end; ++i)
-        RunRange(ranges[i]);
+    return rangeCount;
 }
 
 p2StepJobArrays::p2StepJobArrays() : groupMoves(kMemPhysics2D)
@@ -246,7 +143,7 @@ void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>
     }
 }
 
-p2ClearFlagsTask::p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size, int32_t work)
-    : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob, work), items(array), count(int32_t(size))
+p2ClearFlagsTask::p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
+    : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
 {
 }

@@ -36,7 +36,6 @@ bool PhaseRunsInJobs()
 
 void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
 {
-    p2StepFormTimer jobForm(jobArrays, PhaseRunsInJobs());
     if ((flags & NewAttachment) != 0)
     {
         if (PhaseRunsInJobs())

@@ -10,6 +10,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/LocalFileSystemLinux.h"
@@ -547,6 +548,10 @@ bool PlayerHost::Start()
     EngineCommandLine& commandLine = StoreEngineCommandLine(m_ProgramName.c_str(), m_Options.engineArguments);
     m_ArgumentCount = commandLine.texts.size();
     m_Arguments = commandLine.arguments.data();
+    // The engine argument -memorylabels counts the bytes each memory label holds from here on;
+    // the exit summary then lists them.
+    if (HasCommandLineSwitch(core::string("memorylabels")))
+        StartMemoryLabelUsage();
     LogVersionBanner();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
@@ -1006,5 +1011,7 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
         host.RunFrame();
     const int status = host.Stop();
     std::printf("%s\n", host.FormatSummary().c_str());
+    if (IsMemoryLabelUsageOn())
+        std::printf("%s", FormatMemoryLabelUsage().c_str());
     return status;
 }

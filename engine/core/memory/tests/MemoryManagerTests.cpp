@@ -12,6 +12,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/BaseAllocator.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/MemoryLabelUsage.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/StlAllocator.h"
@@ -434,5 +435,28 @@ TEST_F(MemoryManagerTest, DebugAllocatorServesEveryLabelAndFaultsOnOverrun)
 {
     EXPECT_EXIT(StartWithDebugAllocatorAndOverrun(), testing::KilledBySignal(SIGSEGV),
                 "\\[151 labels; ALLOC_DEBUG ALLOC_TEMP_THREAD; temp ALLOC_DEBUG; new ALLOC_DEBUG\\]");
+}
+
+// Counted in a process of its own: once on, the count stays on for every later allocation.
+void CountLabelsAroundAllocations()
+{
+    StartMemoryLabelUsage();
+    void* first = MallocWithLabel(1000, 16, kMemTest, kAllocateOptionNone, __FILE__, __LINE__);
+    first = ReallocWithLabel(first, 3000, 16, kMemTest, kAllocateOptionNone, __FILE__, __LINE__);
+    void* second = MallocWithLabel(500, 16, kMemTest, kAllocateOptionNone, __FILE__, __LINE__);
+    const MemoryLabelUsage held = GetMemoryLabelUsage(kMemTest);
+    FreeWithLabel(second, kMemTest);
+    FreeWithLabel(first, kMemTest);
+    const MemoryLabelUsage freed = GetMemoryLabelUsage(kMemTest);
+    const std::string table = FormatMemoryLabelUsage();
+    fprintf(stderr, "[held %lld, peak %lld; after %lld, peak %lld; listed %d]\n", static_cast<long long>(held.current),
+            static_cast<long long>(held.peak), static_cast<long long>(freed.current), static_cast<long long>(freed.peak),
+            table.find("\n  Test ") != std::string::npos);
+    _exit(0);
+}
+
+TEST_F(MemoryManagerTest, LabelUsageFollowsAllocationsReallocationsAndFrees)
+{
+    EXPECT_EXIT(CountLabelsAroundAllocations(), testing::ExitedWithCode(0), "\\[held 3500, peak 3500; after 0, peak 3500; listed 1\\]");
 }
 } // namespace

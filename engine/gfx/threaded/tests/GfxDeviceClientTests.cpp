@@ -3,6 +3,7 @@
 #include <thread>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/DynamicResolution.h"
+#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -546,6 +547,33 @@ TEST(GfxDeviceClient, ComputeProgramsLiveInCellsTheRenderThreadFills)
     ASSERT_EQ(3u, trace.size());
     EXPECT_NE(std::string::npos, trace[0].find("6, \"Blur\")"));
     EXPECT_NE(std::string::npos, trace[1].find(", 8, 4, 1)"));
+}
+
+// The render thread's half of the frame-end callbacks gets the device behind the client: the
+// transients the renderers took from the client must still come back every frame, or each frame
+// makes new ones and the memory they hold only grows.
+TEST(GfxDeviceClient, TransientBuffersReturnAtEveryFrameEnd)
+{
+    for (int mode : {1, 2})
+    {
+        ThreadedDevice<> device(mode);
+        GfxDevice& client = *device.device;
+        ScratchBufferHandle first = AllocateTransientGeometryBuffer(client, kScratchVertex, 100);
+        ASSERT_NE(nullptr, first.buffer);
+        EndTransientGeometryWrite(client, first, 4);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            client.ExecuteFrameCallbacks();
+            device.Drain();
+            ScratchBufferHandle next = AllocateTransientGeometryBuffer(client, kScratchVertex, 100);
+            EXPECT_EQ(first.buffer, next.buffer) << "mode " << mode << ", frame " << frame;
+            EndTransientGeometryWrite(client, next, 4);
+        }
+        client.ExecuteFrameCallbacks();
+        device.Drain();
+        ReleaseAllScratchBuffers(client);
+        device.Drain();
+    }
 }
 
 // A back end may make a buffer's storage only at its InitBuffer (Metal does): a scratch map

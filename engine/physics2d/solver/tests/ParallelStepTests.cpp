@@ -80,7 +80,7 @@ public:
     std::atomic<int> rangesHere{0};
     const std::thread::id caller = std::this_thread::get_id();
 
-    ItemCountingTask(int32_t items, int32_t perJob, int32_t work) : p2RangedTask(nullptr, perJob, work), visits(size_t(items)) {}
+    ItemCountingTask(int32_t items, int32_t perJob) : p2RangedTask(nullptr, perJob), visits(size_t(items)) {}
     int32_t GetItemCount() const override { return int32_t(visits.size()); }
     void Execute() override { Run(&Job, this, true); }
 
@@ -100,7 +100,7 @@ class ItemCountingBatchTask : public p2BatchRangedTask
 public:
     std::vector<int> visits;
 
-    ItemCountingBatchTask(int32_t items, int32_t work) : p2BatchRangedTask(nullptr, 50, work), visits(size_t(items)) {}
+    ItemCountingBatchTask(int32_t items, int32_t perJob) : p2BatchRangedTask(nullptr, perJob), visits(size_t(items)) {}
     int32_t GetItemCount() const override { return int32_t(visits.size()); }
 
 private:
@@ -252,69 +252,9 @@ TEST(SolverTasks, JobSplitsFollowTheWorkerCountAndTheItemsPerJob)
     EXPECT_EQ(ranges[3].count, 1);
 }
 
-TEST(SolverTasks, JobsHoldAtLeastTheMinimumWorkAndTakeConsecutiveRanges)
+TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceInOneJobPerRange)
 {
-    struct Case
-    {
-        int64_t items;
-        int32_t work, ranges, jobs;
-    };
-    const int32_t minimum = int32_t(kP2MinJobWork);
-    const Case cases[] = {
-        {1000, minimum / 1000, 16, 1},    // one job's work: here
-        {1000, 2 * minimum / 1000, 16, 2},
-        {1000, minimum, 16, 16},         // no more jobs than ranges
-        {1000, minimum, 1, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(p2JobsWorthScheduling(c.items, c.work, c.ranges, kP2MinJobWork), c.jobs) << c.items << " x " << c.work;
-
-    // 16 ranges over 3 jobs: 5, 5 and 6, each range once and in order.
-    int32_t next = 0;
-    for (int32_t slot = 0; slot < 3; ++slot)
-    {
-        int32_t first, end;
-        p2RangesOfJob(slot, 3, 16, first, end);
-        EXPECT_EQ(first, next);
-        EXPECT_GE(end - first, 5);
-        next = end;
-    }
-    EXPECT_EQ(next, 16);
-}
-
-TEST(SolverTasks, ASplitChoiceTakesTheFasterFormAndFollowsAChangeThroughItsProbes)
-{
-    p2SplitChoice choice(4);
-    int64_t splitTime = 100, hereTime = 300;
-    std::vector<bool> forms;
-    auto run = [&](int times) {
-        for (int i = 0; i < times; ++i)
-        {
-            const bool split = choice.ShouldSplit();
-            forms.push_back(split);
-            choice.Record(split, split ? splitTime : hereTime);
-        }
-    };
-    run(12);
-    // Both forms in turn at first, then the faster one; the other every fourth run.
-    EXPECT_EQ(forms, (std::vector<bool>{true, false, true, false, true, false, true, false, true, true, true, true}));
-
-    // Keeping the data on one thread becomes faster: the next probe finds it, and the run after
-    // it checks the old form once more.
-    hereTime = 10;
-    forms.clear();
-    run(8);
-    EXPECT_EQ(forms, (std::vector<bool>{false, true, false, false, false, true, false, false}));
-    // Slow runs of the chosen form do not turn the choice: only the probe splits.
-    hereTime = 60;
-    forms.clear();
-    run(4);
-    EXPECT_EQ(forms, (std::vector<bool>{false, true, false, false}));
-}
-
-TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndSmallWorkOnTheCallingThread)
-{
-    ItemCountingTask none(0, 50, 1);
+    ItemCountingTask none(0, 50);
     none.Execute();
     EXPECT_EQ(none.fence.group, nullptr);
     EXPECT_EQ(none.rangeCount, 0);
@@ -322,43 +262,41 @@ TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndSmallWorkOnTheCallingTh
     struct Case
     {
         int workers;
-        int32_t work;
-        bool allHere;
+        int32_t items, perJob, ranges;
     };
-    for (const Case& c : {Case{0, 1000000, true}, Case{3, 1, true}, Case{3, 1000000, false}})
+    // Fewer items than one job takes, or no workers: one range, run by the calling thread.
+    for (const Case& c : {Case{0, 1000, 50, 1}, Case{3, 40, 50, 1}, Case{3, 1000, 50, 8}})
     {
         UseWorkers(c.workers);
-        ItemCountingTask task(1000, 50, c.work);
+        ItemCountingTask task(c.items, c.perJob);
         task.Execute();
         EXPECT_EQ(task.fence.group, nullptr) << "waited and cleared";
-        EXPECT_EQ(task.rangeCount, c.workers == 0 ? 1 : 8);
-        EXPECT_EQ(task.ranges[0].count, c.workers == 0 ? 1000 : 125);
-        if (c.allHere)
+        ASSERT_EQ(task.rangeCount, c.ranges) << c.workers << " workers, " << c.items << " items";
+        EXPECT_EQ(task.ranges[0].count, c.items / c.ranges);
+        if (c.ranges == 1)
         {
-            EXPECT_EQ(task.rangesHere.load(), task.rangeCount) << c.workers << " workers, work " << c.work;
+            EXPECT_EQ(task.rangesHere.load(), 1);
         }
         for (const std::atomic<int>& visits : task.visits)
             ASSERT_EQ(visits.load(), 1);
     }
 }
 
-TEST_F(ParallelWorldTest, ABatchTaskTakesJobsByItsWorkAndItsJobsCoverEveryItemOnce)
+TEST_F(ParallelWorldTest, ABatchTaskTakesOneJobPerRangeAndItsJobsCoverEveryItemOnce)
 {
     UseWorkers(3);
-    ItemCountingBatchTask empty(0, 1000);
+    ItemCountingBatchTask empty(0, 50);
     EXPECT_EQ(empty.PrepareJobs(), 0);
 
     struct Case
     {
-        int32_t work, jobs;
+        int32_t perJob, jobs;
     };
-    // A chain phase's minimum is kP2MinChainJobWork.
-    for (const Case& c : {Case{1, 1}, Case{int32_t(kP2MinJobWork) / 250, 1}, Case{int32_t(kP2MinChainJobWork) / 250, 4},
-                          Case{int32_t(kP2MinChainJobWork), 8}})
+    for (const Case& c : {Case{1000, 1}, Case{400, 3}, Case{50, 8}})
     {
-        ItemCountingBatchTask task(1000, c.work);
+        ItemCountingBatchTask task(1000, c.perJob);
         const int32_t jobs = task.PrepareJobs();
-        ASSERT_EQ(jobs, c.jobs) << "work " << c.work;
+        ASSERT_EQ(jobs, c.jobs) << c.perJob << " per job";
         for (int32_t job = jobs - 1; job >= 0; --job)
             task.RunJob(uint32_t(job));
         for (int visits : task.visits)
@@ -842,41 +780,6 @@ TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
     const std::vector<float> oneJob = posesAfterSteps();
     ASSERT_EQ(oneJob.size(), ranged.size());
     EXPECT_EQ(std::memcmp(oneJob.data(), ranged.data(), oneJob.size() * sizeof(float)), 0);
-}
-
-// The step times its forms and may keep every phase on the stepping thread, and the costliest
-// group's phases too: whichever it picks, the bits are the same. The choices are pushed one way
-// with made-up times far beyond any real step's.
-TEST_F(ParallelWorldTest, StepsThatKeepTheirPhasesOnOneThreadGiveTheSameBitsAsSplitSteps)
-{
-    Options().useConsistencySorting = true;
-    UseWorkers(3);
-    auto posesAfterSteps = [](void (*build)(p2PhysicsWorld&), bool split) {
-        p2PhysicsWorld world({0.0f, -9.81f});
-        build(world);
-        const int64_t slow = int64_t(1) << 50;
-        for (p2SplitChoice* choice : {&world.jobArrays.stepPhases, &world.jobArrays.heldGroupChain})
-        {
-            for (int i = 0; i < 4; ++i)
-            {
-                choice->Record(true, split ? 1 : slow);
-                choice->Record(false, split ? slow : 1);
-            }
-        }
-        for (int i = 0; i < 60; ++i)
-            world.Step(0.02f, 8, 3);
-        std::vector<float> poses;
-        for (const p2RigidBody* b = world.bodyList; b != nullptr; b = b->next)
-            poses.insert(poses.end(), {b->transform.p.x, b->transform.p.y, b->transform.q.s, b->angularVelocity});
-        return poses;
-    };
-    for (auto build : {+[](p2PhysicsWorld& w) { BuildParallelTestPile(w, 1000); }, +[](p2PhysicsWorld& w) { BuildBoxScene(w, true); }})
-    {
-        const std::vector<float> split = posesAfterSteps(build, true);
-        const std::vector<float> here = posesAfterSteps(build, false);
-        ASSERT_EQ(here.size(), split.size());
-        EXPECT_EQ(std::memcmp(here.data(), split.data(), here.size() * sizeof(float)), 0);
-    }
 }
 
 // With sorted moves each group sweeps its own bodies' proxies inside its chain; without, the
