@@ -1,4 +1,7 @@
 #include "tools/bundle/AssetBuilder.h"
+#include <strings.h>
+#include <unistd.h>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include "engine/animation/clips/AnimationClip.h"
@@ -52,6 +55,59 @@ Mesh* MakeQuad(const BundleAsset& asset)
     mesh->SetIndices(0, kPrimitiveTriangles, indices, 6, true, 0);
     return mesh;
 }
+
+// libjpeg prints its warnings and errors (a CMYK picture, data that ends early) to standard error
+// itself; while a picture decodes they are caught instead, to become the reason of the tool's line.
+class CaughtStandardError
+{
+public:
+    CaughtStandardError()
+    {
+        std::fflush(stderr);
+        m_Caught = std::tmpfile();
+        m_Saved = m_Caught != nullptr ? dup(STDERR_FILENO) : -1;
+        if (m_Saved >= 0 && dup2(fileno(m_Caught), STDERR_FILENO) < 0)
+        {
+            close(m_Saved);
+            m_Saved = -1;
+        }
+    }
+    ~CaughtStandardError()
+    {
+        Restore();
+        if (m_Caught != nullptr)
+            std::fclose(m_Caught);
+    }
+    CaughtStandardError(const CaughtStandardError&) = delete;
+    CaughtStandardError& operator=(const CaughtStandardError&) = delete;
+
+    // The first line printed since the catch began; standard error is the terminal's again.
+    std::string FirstLine()
+    {
+        Restore();
+        std::string line;
+        if (m_Caught == nullptr)
+            return line;
+        std::rewind(m_Caught);
+        for (int c = std::fgetc(m_Caught); c != EOF && c != '\n'; c = std::fgetc(m_Caught))
+            line += char(c);
+        return line;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_Saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_Saved, STDERR_FILENO);
+        close(m_Saved);
+        m_Saved = -1;
+    }
+
+    std::FILE* m_Caught = nullptr;
+    int m_Saved = -1;
+};
 
 bool HoldsFallbackImage(Texture2D& texture, bool png)
 {
@@ -244,7 +300,7 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeVideoClip(asset, context.audioResource, error);
         case BundleAsset::kAudio:
         {
-            if (asset.file.size() > 4 && asset.file.compare(asset.file.size() - 4, 4, ".wav") == 0)
+            if (asset.file.size() > 4 && strcasecmp(asset.file.c_str() + asset.file.size() - 4, ".wav") == 0)
                 return MakeWavAudioClip(asset, context.audioResource, error);
             const char* className = "AudioClip";
             if (FindTypeByName(className) == nullptr)
@@ -278,8 +334,10 @@ bool DecodeImageFile(const std::string& file, std::vector<ColorRGBA32>& pixels, 
     Texture2D* decoded = NewObject<Texture2D>(kMemTexture);
     decoded->ResetToDefaults();
     pixels.clear();
+    std::string complaint;
     {
         LogCapture quiet;
+        CaughtStandardError libraryLines;
         // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
         if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false) && !HoldsFallbackImage(*decoded, png))
         {
@@ -289,8 +347,13 @@ bool DecodeImageFile(const std::string& file, std::vector<ColorRGBA32>& pixels, 
             if (pixels.empty() || !decoded->GetPixels32(0, 0, width, height, 0, pixels.data(), 0))
                 pixels.clear();
         }
+        complaint = libraryLines.FirstLine();
     }
     DestroyObject(decoded);
+    // A picture the library had to mend (data that ends early, a damaged segment) is refused too:
+    // its pixels are not the file's.
+    if (!complaint.empty())
+        return error = "cannot decode '" + file + "': " + complaint, false;
     if (pixels.empty())
         return error = "cannot decode '" + file + "'", false;
     return true;
