@@ -372,7 +372,7 @@ TEST_F(PlayerProgramTest, ScenesWithDamagedOrMissingFilesAreCountedAsFailedAndTh
     };
     const auto cut = [](const std::string& path) { std::filesystem::resize_file(path, 100); };
     const auto scramble = [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(2000, '\x5a'); };
-    const auto remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const auto drop = [](const std::string& path) { std::filesystem::remove(path); };
     const auto folder = [](const std::string& path) {
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
@@ -381,9 +381,9 @@ TEST_F(PlayerProgramTest, ScenesWithDamagedOrMissingFilesAreCountedAsFailedAndTh
         {"truncated", "level0", cut, first, " 0 scenes loaded, 1 scenes failed to load, "},
         {"corrupt", "level0", scramble, first, " 0 scenes loaded, 1 scenes failed to load, "},
         {"unreadable", "level0", folder, first, " 0 scenes loaded, 1 scenes failed to load, "},
-        {"missing", "level1", remove, "The scene file 'level1' of scene 'Assets/Scenes/Second.reder' could not be opened\n",
+        {"missing", "level1", drop, "The scene file 'level1' of scene 'Assets/Scenes/Second.reder' could not be opened\n",
          " 1 scenes loaded (7 objects), 1 scenes failed to load, "},
-        {"no-shared", "sharedassets0.assets", remove,
+        {"no-shared", "sharedassets0.assets", drop,
          "reder-player: the shared-assets file 'sharedassets0.assets' of scene 'Assets/Scenes/Start.reder' could not be opened\n",
          " 1 scenes loaded (10 objects), 1 scenes failed to load, "},
     };
