@@ -76,6 +76,7 @@ public:
             Fail();
             return FMOD_ERR_OUTPUT_INIT;
         }
+        GetHostSettings().wavOpened = true;
         return FMOD_OK;
     }
     void Write(const float* frames, uint32_t count, int) override

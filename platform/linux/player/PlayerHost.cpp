@@ -373,6 +373,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
     audio.stepNanoseconds = s_AudioStepClock != nullptr ? &AudioStepNanoseconds : nullptr;
     audio.wavPath = options.audioOutPath.empty() ? std::string() : AbsolutePath(options.audioOutPath);
     audio.wavError.clear();
+    audio.wavOpened = false;
     audio.captureLimitFrames = 0;
     audio.mixOtherKit = &AK::MixVoices;   // the bank-based kit's voices join the mix
     // Live output in a window: the mix also plays through the sound device, in real time.
@@ -1044,7 +1045,10 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
         host.RunFrame();
     int status = host.Stop();
     std::printf("%s\n", host.FormatSummary().c_str());
-    // The file's last write and close come with the engine's shut-down.
+    // The file's last write and close come with the engine's shut-down; a game whose sound is
+    // off never opens it.
+    if (!options.audioOutPath.empty() && !fmodstandin::GetHostSettings().wavOpened && fmodstandin::GetHostSettings().wavError.empty())
+        fmodstandin::GetHostSettings().wavError = "the game started no sound output";
     const bool audioLost = ReportAudioOutFailure(options);
     if (status == 0 && (audioLost || host.GetSummary().scenesFailed != 0))
         status = 1;

@@ -932,6 +932,13 @@ TEST_F(PlayerProgramTest, AnAudioOutFileThatCannotBeWrittenEndsTheRunWithItsReas
                                  "--frames", "60", "--audio-out", wav, bundle});
     EXPECT_EQ(limited.exitCode, 1) << limited.err;
     EXPECT_EQ(CountOf(limited.err, "reder-player: cannot write " + wav + ": File too large\n"), 1u) << limited.err;
+
+    // A game whose sound is off writes no file at all.
+    const std::string silent = MakeBundle("manager AudioManager m_DisableAudio=1", "silent");
+    ProcessResult quiet = Play({"--frames", "10", "--audio-out", Path("silent.wav"), silent});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(CountOf(quiet.err, "reder-player: cannot write " + Path("silent.wav") + ": the game started no sound output\n"), 1u) << quiet.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("silent.wav")));
 }
 
 TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
