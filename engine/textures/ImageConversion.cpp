@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <jpeglib.h>
 #include <png.h>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/modules/ModuleRegistration.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -186,10 +188,21 @@ struct JpegSource
     ImageDecoder::ReadFunction read;
 };
 
+// The library's own messages go to the log, not to standard error: an error ends the decode,
+// a warning (the library mended the data) is reported and the decode goes on.
 void JpegErrorExit(j_common_ptr info)
 {
-    (*info->err->output_message)(info);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    ErrorString(FormatString("JPEG: %s", text).c_str());
     longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+void JpegWarning(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    WarningString(FormatString("JPEG: %s", text).c_str());
 }
 
 void JpegSourceNothing(j_decompress_ptr)
@@ -254,6 +267,7 @@ void JpegDecoder::ReadHeader()
     jpeg_decompress_struct& info = m_State->info;
     info.err = jpeg_std_error(&m_State->error.standard);
     m_State->error.standard.error_exit = JpegErrorExit;
+    m_State->error.standard.output_message = JpegWarning;
     if (setjmp(m_State->error.jump) != 0)
     {
         DestroyLibraryState();

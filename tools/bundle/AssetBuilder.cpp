@@ -1,4 +1,5 @@
 #include "tools/bundle/AssetBuilder.h"
+#include <strings.h>
 #include <fstream>
 #include <iterator>
 #include "engine/animation/clips/AnimationClip.h"
@@ -244,7 +245,7 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeVideoClip(asset, context.audioResource, error);
         case BundleAsset::kAudio:
         {
-            if (asset.file.size() > 4 && asset.file.compare(asset.file.size() - 4, 4, ".wav") == 0)
+            if (asset.file.size() > 4 && strcasecmp(asset.file.c_str() + asset.file.size() - 4, ".wav") == 0)
                 return MakeWavAudioClip(asset, context.audioResource, error);
             const char* className = "AudioClip";
             if (FindTypeByName(className) == nullptr)
@@ -278,6 +279,8 @@ bool DecodeImageFile(const std::string& file, std::vector<ColorRGBA32>& pixels, 
     Texture2D* decoded = NewObject<Texture2D>(kMemTexture);
     decoded->ResetToDefaults();
     pixels.clear();
+    std::string complaint;
+    bool cutShort = false;
     {
         LogCapture quiet;
         // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
@@ -289,10 +292,20 @@ bool DecodeImageFile(const std::string& file, std::vector<ColorRGBA32>& pixels, 
             if (pixels.empty() || !decoded->GetPixels32(0, 0, width, height, 0, pixels.data(), 0))
                 pixels.clear();
         }
+        // The decoder's own report, without its "JPEG: " mark, is the reason; a picture whose data
+        // ended early decodes with grey where the rest would be, and is refused.
+        for (const std::string& message : quiet.Messages())
+        {
+            const std::string text = message.rfind("JPEG: ", 0) == 0 ? message.substr(6) : message;
+            if (complaint.empty())
+                complaint = text;
+            if (text == "Premature end of JPEG file" || text.rfind("Corrupt JPEG data: premature end", 0) == 0)
+                cutShort = true, complaint = text;
+        }
     }
     DestroyObject(decoded);
-    if (pixels.empty())
-        return error = "cannot decode '" + file + "'", false;
+    if (pixels.empty() || cutShort)
+        return error = "cannot decode '" + file + "'" + (complaint.empty() ? "" : ": " + complaint), false;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/bundle/AudioClipBuilder.h"
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include "engine/audio/AudioClip.h"
@@ -21,6 +22,10 @@ uint16_t ReadU16(const std::vector<uint8_t>& bytes, size_t at)
 {
     return uint16_t(bytes[at] | bytes[at + 1] << 8);
 }
+
+constexpr int kWaveFormatExtensible = 0xFFFE;
+// KSDATAFORMAT_SUBTYPE_PCM as stored.
+constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 // The clip of the samples, its bank appended to the resource bytes.
 Object* StoreClip(const std::string& name, const std::vector<float>& samples, int channels, int rate, uint32_t codec, const std::string& what,
@@ -86,6 +91,9 @@ Object* MakeWavAudioClip(const BundleAsset& asset, std::vector<uint8_t>& resourc
             channels = ReadU16(bytes, at + 10);
             rate = int(ReadU32(bytes, at + 12));
             bits = ReadU16(bytes, at + 22);
+            // The extensible form names its samples' format in the GUID of its extension.
+            if (format == kWaveFormatExtensible && size >= 40 && std::equal(std::begin(kPcmSubFormat), std::end(kPcmSubFormat), bytes.begin() + long(at) + 32))
+                format = 1;
         }
         else if (id == "data")
         {

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
+#include "platform/linux/host/InputFile.h"
 
 namespace fs = std::filesystem;
 
@@ -1256,13 +1255,8 @@ private:
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return bool(in) || in.eof();
+    std::string reason;
+    return ReadInputFile(path, text, reason);
 }
 } // namespace
 
@@ -1301,9 +1295,10 @@ bool ParseBundleDescription(std::string_view text, const std::string& fileName, 
 bool ReadBundleDescription(const std::string& path, BundleDescription& description, std::string& error)
 {
     std::string text;
-    if (!ReadWholeFile(path, text))
+    std::string reason;
+    if (!ReadInputFile(path, text, reason))
     {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + reason;
         return false;
     }
     const fs::path file(path);

@@ -67,6 +67,9 @@ struct GlobalCallbacks
     // after they were: scene handle, the awake queue, load mode (0 single, 1 additive, 2 first).
     CallbackArray<int32_t, AwakeOrderQueues&, int32_t> beforeSceneAwake;
     CallbackArray<int32_t, AwakeOrderQueues&, int32_t> afterSceneAwake;
+    // A loading scene's level file or shared-assets file could not be opened, so the scene comes
+    // in without what it held: the scene, the file's name. Raised as the scene activates.
+    CallbackArray<const SceneRecord&, const char*> sceneFileMissing;
     // The unused-asset collection asks other subsystems to mark their roots.
     CallbackArray<GenericSlowGarbageCollector&> collectUnusedAssetRoots;
     // A display went away: cameras rendering into its colour or depth surface render elsewhere.

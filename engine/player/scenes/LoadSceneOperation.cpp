@@ -117,8 +117,11 @@ void LoadSceneOperation::LoadOnThread()
         Mutex::AutoLock lock(manager.GetFileLock());
         // The persistent manager opens missing files silently; a scene without its file would
         // load as an empty scene with no word of why.
-        if (manager.GetSerializedFile(m_LevelFile.c_str()) == nullptr)
+        m_LevelFileMissing = manager.GetSerializedFile(m_LevelFile.c_str()) == nullptr;
+        if (m_LevelFileMissing)
             ErrorString(FormatString("The scene file '%s' of scene '%s' could not be opened", m_LevelFile.c_str(), m_Scene->GetPath().c_str()).c_str());
+        // Nothing is logged for it here; the host says what a missing one means for its build.
+        m_SharedAssetsMissing = !sharedAssetsFile.empty() && manager.GetSerializedFile(sharedAssetsFile.c_str()) == nullptr;
         dynamic_array<int64_t> localIDs(kMemTempAlloc);
         dynamic_array<const TypeRecord*> classes(kMemTempAlloc);
         manager.GetObjectsAndClassesOfFile(m_LevelFile.c_str(), localIDs, classes);
@@ -202,6 +205,10 @@ bool LoadSceneOperation::IntegrateStep(float budgetMs)
 
 void LoadSceneOperation::FinishOnMainThread()
 {
+    if (m_LevelFileMissing)
+        GetGlobalCallbacks().sceneFileMissing.InvokeCallbacks(*m_Scene, m_LevelFile.c_str());
+    if (m_SharedAssetsMissing)
+        GetGlobalCallbacks().sceneFileMissing.InvokeCallbacks(*m_Scene, m_Scene->GetSharedAssetsFile().c_str());
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.BeginSceneActivation(*m_Scene);
     LoadOperation::FinishOnMainThread();

@@ -62,4 +62,7 @@ private:
     std::atomic<bool> m_ActivationAllowed{true};
     bool m_IntegrationSeenComplete = false;
     bool m_FinishWithinFrame;
+    // Loading thread, read once its part is done.
+    bool m_LevelFileMissing = false;
+    bool m_SharedAssetsMissing = false;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,9 @@ void PutU32(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
-// 16-bit PCM; the sizes in the header are written again at every close.
+// 16-bit PCM; the sizes in the header are written again at every close. The first failure of
+// the file is kept in the host settings and ends the writing, so a lost mix is never reported
+// as written.
 class WavOutput final : public Output
 {
 public:
@@ -61,11 +64,19 @@ public:
     {
         m_File = fopen(m_Path.c_str(), "wb");
         if (m_File == nullptr)
+        {
+            Fail();
             return FMOD_ERR_OUTPUT_INIT;
+        }
         m_Rate = uint32_t(rate);
         m_Channels = uint32_t(channels);
         m_DataBytes = 0;
-        WriteHeader();
+        if (!WriteHeader() || fseek(m_File, 0, SEEK_END) != 0)
+        {
+            Fail();
+            return FMOD_ERR_OUTPUT_INIT;
+        }
+        GetHostSettings().wavOpened = true;
         return FMOD_OK;
     }
     void Write(const float* frames, uint32_t count, int) override
@@ -80,21 +91,24 @@ public:
             m_Samples[i] = uint16_t(sample);
         }
         // Little-endian on every host we build for.
-        fwrite(m_Samples.data(), 2, m_Samples.size(), m_File);
+        if (fwrite(m_Samples.data(), 2, m_Samples.size(), m_File) != m_Samples.size())
+            return Fail();
         m_DataBytes += uint32_t(m_Samples.size() * 2);
     }
     void Close() override
     {
         if (m_File == nullptr)
             return;
-        fseek(m_File, 0, SEEK_SET);
-        WriteHeader();
-        fclose(m_File);
+        if (fseek(m_File, 0, SEEK_SET) != 0 || !WriteHeader())
+            return Fail();
+        FILE* file = m_File;
         m_File = nullptr;
+        if (fclose(file) != 0)
+            Record(errno);
     }
 
 private:
-    void WriteHeader()
+    bool WriteHeader()
     {
         uint8_t header[44];
         memcpy(header, "RIFF", 4);
@@ -113,9 +127,23 @@ private:
         header[35] = 0;
         memcpy(header + 36, "data", 4);
         PutU32(header + 40, m_DataBytes);
-        fwrite(header, 1, sizeof(header), m_File);
-        fflush(m_File);
-        fseek(m_File, 0, SEEK_END);
+        return fwrite(header, 1, sizeof(header), m_File) == sizeof(header) && fflush(m_File) == 0;
+    }
+
+    // Keeps the reason and gives the file up.
+    void Fail()
+    {
+        Record(errno);
+        if (m_File != nullptr)
+            fclose(m_File);
+        m_File = nullptr;
+    }
+
+    static void Record(int error)
+    {
+        std::string& kept = GetHostSettings().wavError;
+        if (kept.empty())
+            kept = strerror(error != 0 ? error : EIO);
     }
 
     std::string m_Path;

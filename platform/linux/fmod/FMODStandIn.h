@@ -33,6 +33,11 @@ struct HostSettings
     uint64_t (*stepNanoseconds)() = nullptr;
     // The auto-detected output: a WAV file when a path is given, else the capture buffer.
     std::string wavPath;
+    // Set by the WAV writer when opening, writing or closing its file fails (the system's reason,
+    // the first failure only); it writes nothing more then. The host reports it and clears it.
+    std::string wavError;
+    // Set by the WAV writer once it has opened its file; the host clears it.
+    bool wavOpened = false;
     // The capture output's drivers (tests set 0 to see the engine fall back to no-sound).
     int32_t driverCount = 1;
     int32_t driverRate = 48000;

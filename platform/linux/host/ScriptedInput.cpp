@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "platform/linux/host/InputFile.h"
 
 namespace
 {
@@ -355,13 +354,12 @@ bool ParseScriptedInput(std::string_view text, ScriptedInput& input, std::vector
 
 bool LoadScriptedInputFile(const char* path, ScriptedInput& input, std::vector<std::string>& errors)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string contents;
+    std::string reason;
+    if (!ReadInputFile(path, contents, reason))
     {
-        errors.push_back(std::string("cannot read the input script '") + path + "'");
+        errors.push_back("cannot read the input script: " + reason);
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return ParseScriptedInput(contents.str(), input, errors);
+    return ParseScriptedInput(contents, input, errors);
 }

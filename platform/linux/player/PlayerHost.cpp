@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 #include "engine/core/bootconfig/BootConfigData.h"
@@ -30,6 +31,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/FirstSceneLoad.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/splash/PlayerSplash.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/scripting/ManagedMethodCall.h"
@@ -116,6 +118,17 @@ std::string AbsolutePath(const std::string& path)
     return absolute;
 }
 
+// The line of a --audio-out file the sound kit could not write, and true; false while all is well.
+bool ReportAudioOutFailure(const HostOptions& options)
+{
+    std::string& error = fmodstandin::GetHostSettings().wavError;
+    if (error.empty())
+        return false;
+    std::fprintf(stderr, "reder-player: cannot write %s: %s\n", options.audioOutPath.c_str(), error.c_str());
+    error.clear();
+    return true;
+}
+
 // The API the host can create for the back end asked for; the null device is no API.
 int32_t RequestedApi(HostGraphicsBackend backend)
 {
@@ -197,6 +210,7 @@ public:
     void PlayerLoadFirstScene() override
     {
         GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
+        GetGlobalCallbacks().sceneFileMissing.RegisterCallback(&PlayerHost::NoteMissingSceneFile, &m_Host);
         // Scripts of the first scene find the displays already listed.
         SendPlayerDisplayListToScripts(false);
         StartPlayerSplash();
@@ -268,6 +282,7 @@ public:
             return;
         m_CleanedUp = true;
         GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
+        GetGlobalCallbacks().sceneFileMissing.UnregisterCallback(&PlayerHost::NoteMissingSceneFile, &m_Host);
         // The last frames reach the displays (and the frame dump) before they go.
         FinishPresents();
         // Its textures and materials go before the engine's objects do.
@@ -358,6 +373,8 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
     audio.stepFPS = s_AudioStepClock != nullptr ? &AudioStepFramesPerSecond : nullptr;
     audio.stepNanoseconds = s_AudioStepClock != nullptr ? &AudioStepNanoseconds : nullptr;
     audio.wavPath = options.audioOutPath.empty() ? std::string() : AbsolutePath(options.audioOutPath);
+    audio.wavError.clear();
+    audio.wavOpened = false;
     audio.captureLimitFrames = 0;
     audio.mixOtherKit = &AK::MixVoices;   // the bank-based kit's voices join the mix
     // Live output in a window: the mix also plays through the sound device, in real time.
@@ -786,9 +803,22 @@ void PlayerHost::PresentHeldVideoFrame()
     m_Displays->HoldFrames(false);
 }
 
-void PlayerHost::CountSceneLoad(void* host, int32_t, AwakeOrderQueues& queues, int32_t)
+void PlayerHost::CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t)
 {
-    static_cast<PlayerHost*>(host)->m_Summary.sceneObjects.push_back(queues.GetCount());
+    PlayerHost& self = *static_cast<PlayerHost*>(host);
+    if (self.m_DamagedScenes.erase(scene) != 0)
+        ++self.m_Summary.scenesFailed;
+    else
+        self.m_Summary.sceneObjects.push_back(queues.GetCount());
+}
+
+void PlayerHost::NoteMissingSceneFile(void* host, const SceneRecord& scene, const char* file)
+{
+    static_cast<PlayerHost*>(host)->m_DamagedScenes.insert(scene.GetHandle());
+    // The engine reports a level file it could not open; every scene of a build has its shared
+    // assets, so one that is not there is damage too.
+    if (std::strcmp(scene.GetSharedAssetsFile().c_str(), file) == 0)
+        std::fprintf(stderr, "reder-player: the shared-assets file '%s' of scene '%s' could not be opened\n", file, scene.GetPath().c_str());
 }
 
 int PlayerHost::Stop()
@@ -939,6 +969,8 @@ std::string PlayerHost::FormatSummary() const
         scenes += (i == 0 ? " (" : ", ") + std::to_string(m_Summary.sceneObjects[i]);
     if (!m_Summary.sceneObjects.empty())
         scenes += " objects)";
+    if (m_Summary.scenesFailed != 0)
+        scenes += ", " + std::to_string(m_Summary.scenesFailed) + " scenes failed to load";
     return FormatString("reder-player: %llu frames, %llu objects loaded, %s, mean frame time %.3f ms, first frame after %.1f ms",
                         static_cast<unsigned long long>(m_Summary.frames), static_cast<unsigned long long>(m_Summary.objectsLoaded),
                         scenes.c_str(), m_Summary.meanFrameSeconds * 1e3, m_Summary.startupSeconds * 1e3)
@@ -1007,11 +1039,25 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    while (!host.StopRequested() && (options.frames < 0 || host.GetSummary().frames < uint64_t(options.frames)))
+    // A mix that cannot reach its file ends the run: its frames would be played for nothing.
+    if (ReportAudioOutFailure(options))
+    {
+        host.Stop();
+        return 1;
+    }
+    while (!host.StopRequested() && (options.frames < 0 || host.GetSummary().frames < uint64_t(options.frames)) &&
+           fmodstandin::GetHostSettings().wavError.empty())
         host.RunFrame();
-    const int status = host.Stop();
+    int status = host.Stop();
     std::printf("%s\n", host.FormatSummary().c_str());
     if (IsMemoryLabelUsageOn())
         std::printf("%s", FormatMemoryLabelUsage().c_str());
+    // The file's last write and close come with the engine's shut-down; a game whose sound is
+    // off never opens it.
+    if (!options.audioOutPath.empty() && !fmodstandin::GetHostSettings().wavOpened && fmodstandin::GetHostSettings().wavError.empty())
+        fmodstandin::GetHostSettings().wavError = "the game started no sound output";
+    const bool audioLost = ReportAudioOutFailure(options);
+    if (status == 0 && (audioLost || host.GetSummary().scenesFailed != 0))
+        status = 1;
     return status;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "platform/linux/host/HostOptions.h"
@@ -14,6 +15,7 @@
 
 struct PlayerProgramLists;
 class AwakeOrderQueues;
+class SceneRecord;
 class HostClock;
 class HostView;
 class InputDriver;
@@ -29,6 +31,7 @@ struct PlayerRunSummary
     uint64_t frames = 0;          // ticks run
     uint64_t objectsLoaded = 0;   // objects alive once the first scene is in
     std::vector<uint64_t> sceneObjects; // per scene activation, the first scene's included: objects awoken
+    uint64_t scenesFailed = 0;    // activations of scenes whose level or shared-assets file could not be opened
     double meanFrameSeconds = 0;  // wall time per tick
     double startupSeconds = 0;    // wall time from the host's creation to the end of the first tick
 };
@@ -68,8 +71,8 @@ public:
     RederAppController& GetController() { return *m_Controller; }
 
     const PlayerRunSummary& GetSummary() const { return m_Summary; }
-    // "reder-player: N frames, M objects loaded, C scenes loaded (A, B objects), mean frame time
-    // T ms, first frame after S ms".
+    // "reder-player: N frames, M objects loaded, C scenes loaded (A, B objects)[, F scenes failed
+    // to load], mean frame time T ms, first frame after S ms".
     std::string FormatSummary() const;
 
 private:
@@ -77,6 +80,7 @@ private:
     bool Fail(const char* line);
     void LoadUserDefaults();
     static void CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t mode);
+    static void NoteMissingSceneFile(void* host, const SceneRecord& scene, const char* file);
     // Application events of the input script reach the engine as the host's life-cycle calls.
     void Deliver(const ScriptedEvent& event) override;
     void DeliverInput(const ScriptedEvent& event);
@@ -107,6 +111,7 @@ private:
     uint64_t m_CreatedNanoseconds;
     uint64_t m_FrameNanoseconds = 0;
     PlayerRunSummary m_Summary;
+    std::set<int32_t> m_DamagedScenes; // activating scenes with a file missing, until they are counted
     bool m_QuitEventSeen = false;
     // The main view touches are measured in, and the driver of the input stand-ins.
     std::unique_ptr<UIView> m_MainView;

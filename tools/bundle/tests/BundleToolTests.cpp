@@ -5,6 +5,7 @@
 #include <map>
 #include <cstdio>
 #include <regex>
+#include <jpeglib.h>
 #include "tools/audio/AudioWriters.h"
 #include "tools/bundle/tests/BundleToolFixture.h"
 
@@ -66,6 +67,38 @@ TEST_F(BundleToolTest, TwoBuildsOfOneDescriptionAreByteIdentical)
     EXPECT_EQ(ReadBytes(Path("one/Info.txt")), ReadBytes(Path("two/Info.txt")));
 }
 
+namespace
+{
+// A 16 x 16 JPEG of RGB or CMYK samples, through libjpeg.
+void WriteJpeg(const std::string& path, bool cmyk)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = cmyk ? 4 : 3;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(16 * size_t(info.input_components));
+    for (int y = 0; y < 16; ++y)
+    {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = JSAMPLE((i * 37 + size_t(y) * 11) & 0xFF);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+}
+} // namespace
+
 TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
 {
     const std::string head = "scene A\nobject Box\nobject Box2\n";
@@ -88,10 +121,16 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
         {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
         {head + "texture T from bad.png\n", "broken.txt:4: cannot decode '" + Path("bad.png") + "'"},
+        // libjpeg's own complaint is the reason, not a line of its own.
+        {head + "texture T from cmyk.jpg\n", "broken.txt:4: cannot decode '" + Path("cmyk.jpg") + "': Unsupported color conversion request\n"},
+        {head + "texture T from cut.jpg\n", "broken.txt:4: cannot decode '" + Path("cut.jpg") + "': Corrupt JPEG data: "},
         {head + "manager RederConnectSettings m_Enabld=true\n", "broken.txt:4: RederConnectSettings: no field 'm_Enabld'"},
         {head + "manager NoSuchManager m_X=1\n", "broken.txt:4: manager: no global manager NoSuchManager is written"},
     };
     std::ofstream(Path("bad.png")) << "\x89PNG\r\n\x1a\n but nothing after the signature";
+    WriteJpeg(Path("cmyk.jpg"), true);
+    WriteJpeg(Path("cut.jpg"), false);
+    std::filesystem::resize_file(Path("cut.jpg"), std::filesystem::file_size(Path("cut.jpg")) * 2 / 3);
     for (const auto& [text, message] : cases)
     {
         const ToolRun made = Make("broken", text);
@@ -100,6 +139,27 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
         EXPECT_FALSE(std::filesystem::exists(Path("broken"))) << text;
         EXPECT_FALSE(std::filesystem::exists(Path("broken.partial"))) << text;
+    }
+}
+
+// A folder, a device or a huge file named as the description is refused with its reason in one
+// line, and no bundle is begun.
+TEST_F(BundleToolTest, ADescriptionThatIsNoRegularFileOfASaneSizeIsRefused)
+{
+    std::fclose(std::fopen(Path("huge.txt").c_str(), "wb"));
+    std::filesystem::resize_file(Path("huge.txt"), (uint64_t(64) << 20) + 1); // sparse: no disk is spent
+    const std::pair<std::string, std::string> cases[] = {
+        {Path(""), "is a directory"},
+        {"/dev/zero", "is not a regular file"},
+        {Path("huge.txt"), "is larger than 64 MiB"},
+        {Path("none.txt"), "No such file or directory"},
+    };
+    for (const auto& [description, reason] : cases)
+    {
+        const ToolRun made = Run({REDER_MAKE_BUNDLE, description, Path("out")});
+        EXPECT_EQ(made.exitCode, 1) << description;
+        EXPECT_EQ(made.err, "reder-make-bundle: cannot read " + description + ": " + reason + "\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("out"))) << description;
     }
 }
 
@@ -396,7 +456,28 @@ WavSamples ReadWav16(const std::string& bytes)
 }
 } // namespace
 
-// 16-bit PCM WAV files become clips; other encodings and damaged files stop the tool at their line.
+namespace
+{
+// The 16-bit PCM file (a 16-byte format chunk) in the extensible form, its sub-format GUID
+// starting with `subFormat` (1 PCM, 3 float).
+std::vector<uint8_t> Extensible(const std::vector<uint8_t>& pcm, uint8_t subFormat)
+{
+    std::vector<uint8_t> bytes(pcm.begin(), pcm.begin() + 20);
+    bytes[16] = 40;
+    const uint8_t extension[] = {0xFE, 0xFF};
+    bytes.insert(bytes.end(), extension, extension + 2);
+    bytes.insert(bytes.end(), pcm.begin() + 22, pcm.begin() + 36);
+    const uint8_t rest[] = {22, 0, 16, 0, 4, 0, 0, 0, subFormat, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    bytes.insert(bytes.end(), rest, rest + sizeof rest);
+    bytes.insert(bytes.end(), pcm.begin() + 36, pcm.end());
+    const uint32_t riff = uint32_t(bytes.size() - 8);
+    std::memcpy(bytes.data() + 4, &riff, 4);
+    return bytes;
+}
+} // namespace
+
+// 16-bit PCM WAV files, plain or in the extensible form, become clips; other encodings and damaged
+// files stop the tool at their line.
 TEST_F(BundleToolTest, AudioLinesReadSixteenBitWavFilesAndRefuseOthers)
 {
     const std::vector<float> tone(4800, 0.25f);
@@ -405,8 +486,12 @@ TEST_F(BundleToolTest, AudioLinesReadSixteenBitWavFilesAndRefuseOthers)
     {
         std::vector<uint8_t> bytes;
         const char* message; // null: imported
+        const char* file = "clip.wav";
     } cases[] = {
         {pcm, nullptr},
+        {pcm, nullptr, "CLIP.WAV"},
+        {Extensible(pcm, 1), nullptr},
+        {Extensible(pcm, 3), "only 16-bit PCM WAV files"},
         {WriteWav(tone, 1, 48000, WavEncoding::Float32), "only 16-bit PCM WAV files"},
         {std::vector<uint8_t>(pcm.begin(), pcm.end() - 100), "runs past the end"},
         {std::vector<uint8_t>(pcm.begin(), pcm.begin() + 36), "only 16-bit PCM WAV files"},
@@ -414,8 +499,8 @@ TEST_F(BundleToolTest, AudioLinesReadSixteenBitWavFilesAndRefuseOthers)
     };
     for (const auto& c : cases)
     {
-        std::ofstream(Path("clip.wav"), std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
-        const ToolRun made = Make("wav", "audio Clip from clip.wav\n");
+        std::ofstream(Path(c.file), std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const ToolRun made = Make("wav", std::string("audio Clip from ") + c.file + "\n");
         if (c.message == nullptr)
         {
             EXPECT_EQ(made.exitCode, 0) << made.err;

@@ -493,6 +493,27 @@ TEST_F(FMODStandInTest, OggFilesAndTrackerModulesOpenAsTheirTypesAndSound)
     }
 }
 
+// A file that cannot be opened or written keeps the system's reason for the host and fails the
+// start, so the mix never goes nowhere unnoticed.
+TEST_F(FMODStandInTest, AWavFileThatCannotBeWrittenFailsTheStartWithItsReason)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {testing::TempDir() + "no-such-folder/out.wav", "No such file or directory"},
+        {testing::TempDir(), "Is a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& [path, reason] : cases)
+    {
+        GetHostSettings().wavPath = path;
+        GetHostSettings().wavError.clear();
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        EXPECT_EQ(system->init(32, 0, nullptr), FMOD_ERR_OUTPUT_INIT) << path;
+        EXPECT_EQ(GetHostSettings().wavError, reason) << path;
+        system->release();
+        system = nullptr;
+    }
+}
+
 TEST_F(FMODStandInTest, ImaAdpcmBlocksDecode)
 {
     // One mono block: header sample 100, index 0, then nibbles 1 and 9 (up, then down).

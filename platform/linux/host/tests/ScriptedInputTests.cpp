@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+#include "platform/linux/host/InputFile.h"
 #include "platform/linux/host/ScriptedInput.h"
 
 namespace
@@ -253,9 +256,23 @@ TEST(ScriptedInput, FilesAreReadWhole)
     EXPECT_EQ(input.GetPendingCount(), 2u);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(LoadScriptedInputFile(path.c_str(), input, errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "cannot read the input script '" + path + "'");
+    // A folder, a device or a huge file named by mistake is refused, not read as empty or without end.
+    const std::string big = testing::TempDir() + "scripted_input_big.txt";
+    std::fclose(std::fopen(big.c_str(), "wb"));
+    ASSERT_EQ(truncate(big.c_str(), off_t(kMaxInputFileBytes) + 1), 0); // sparse: no disk is spent
+    const std::pair<std::string, std::string> refused[] = {
+        {path, "No such file or directory"},
+        {testing::TempDir(), "is a directory"},
+        {"/dev/zero", "is not a regular file"},
+        {big, "is larger than 64 MiB"},
+    };
+    for (const auto& [file, reason] : refused)
+    {
+        errors.clear();
+        EXPECT_FALSE(LoadScriptedInputFile(file.c_str(), input, errors)) << file;
+        EXPECT_EQ(errors, std::vector<std::string>{"cannot read the input script: " + reason}) << file;
+    }
+    std::remove(big.c_str());
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -352,6 +353,53 @@ TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)
         EXPECT_NE(result.out.find(expected), std::string::npos) << c.extra << "\n" << result.out;
         EXPECT_EQ(SummaryLine(result.out), "") << "no frame runs";
     }
+}
+
+// A scene whose level file is damaged or gone comes in empty, with the engine's line; one whose
+// shared-assets file is gone gets the player's line. Either counts as a scene that failed to
+// load, and the run ends with exit status 1.
+TEST_F(PlayerProgramTest, ScenesWithDamagedOrMissingFilesAreCountedAsFailedAndTheRunExitsWithOne)
+{
+    const std::string made = MakeBundleFrom(ReadFile(REDER_TWO_SCENES_DESCRIPTION) + "\npack loose\n", "made");
+    const std::string first = "The scene file 'level0' of scene 'Assets/Scenes/Start.reder' could not be opened\n";
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> damage;
+        std::string line; // in the output or the errors
+        const char* scenes;
+    };
+    const auto cut = [](const std::string& path) { std::filesystem::resize_file(path, 100); };
+    const auto scramble = [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(2000, '\x5a'); };
+    const auto drop = [](const std::string& path) { std::filesystem::remove(path); };
+    const auto folder = [](const std::string& path) {
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    };
+    const Case cases[] = {
+        {"truncated", "level0", cut, first, " 0 scenes loaded, 1 scenes failed to load, "},
+        {"corrupt", "level0", scramble, first, " 0 scenes loaded, 1 scenes failed to load, "},
+        {"unreadable", "level0", folder, first, " 0 scenes loaded, 1 scenes failed to load, "},
+        {"missing", "level1", drop, "The scene file 'level1' of scene 'Assets/Scenes/Second.reder' could not be opened\n",
+         " 1 scenes loaded (7 objects), 1 scenes failed to load, "},
+        {"no-shared", "sharedassets0.assets", drop,
+         "reder-player: the shared-assets file 'sharedassets0.assets' of scene 'Assets/Scenes/Start.reder' could not be opened\n",
+         " 1 scenes loaded (10 objects), 1 scenes failed to load, "},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string bundle = Path(c.name);
+        std::filesystem::copy(made, bundle, std::filesystem::copy_options::recursive);
+        c.damage(bundle + "/Data/" + c.file);
+        ProcessResult result = Play({"--frames", "30", bundle});
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(CountOf(result.out + result.err, c.line), 1u) << c.name << "\n" << result.out << result.err;
+        EXPECT_NE(SummaryLine(result.out).find(c.scenes), std::string::npos) << c.name << ": " << SummaryLine(result.out);
+    }
+    ProcessResult whole = Play({"--frames", "30", made});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_NE(SummaryLine(whole.out).find(" 2 scenes loaded (7, 10 objects), mean"), std::string::npos) << SummaryLine(whole.out);
 }
 
 TEST_F(PlayerProgramTest, FramesEndAtTheCountOrAtAScriptedQuit)
@@ -848,6 +896,51 @@ TEST_F(PlayerProgramTest, AudioOutWritesTheMixOfEveryStepAsAWavFile)
     EXPECT_EQ(dataBytes % 4u, 0u);
 }
 
+// A WAV file that cannot be opened, or whose writes fail later on, ends the run with the file's
+// line and exit status 1: a run that lost its mix never passes for one that wrote it.
+TEST_F(PlayerProgramTest, AnAudioOutFileThatCannotBeWrittenEndsTheRunWithItsReason)
+{
+    const std::string bundle = MakeBundle();
+    struct Case
+    {
+        std::string file;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {Path("missing/mix.wav"), "No such file or directory"},
+        {m_Root, "Is a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    // Permissions do not hold for root.
+    if (geteuid() != 0)
+    {
+        std::filesystem::create_directories(Path("read-only"));
+        std::filesystem::permissions(Path("read-only"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        cases.push_back({Path("read-only/mix.wav"), "Permission denied"});
+    }
+    for (const Case& c : cases)
+    {
+        ProcessResult played = Play({"--frames", "60", "--audio-out", c.file, bundle});
+        EXPECT_EQ(played.exitCode, 1) << c.file;
+        EXPECT_EQ(CountOf(played.err, "reder-player: cannot write " + c.file + ": " + c.reason + "\n"), 1u) << played.err;
+        EXPECT_EQ(SummaryLine(played.out), "") << "no frame runs";
+    }
+
+    // Writes that start failing once the file holds 50 KiB (a second of the mix is 188 KiB).
+    const std::string wav = Path("mix.wav");
+    ProcessResult limited = Run({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 100; exec \"$0\" \"$@\"", REDER_PLAYER, "--preferences-path", Path("preferences"),
+                                 "--frames", "60", "--audio-out", wav, bundle});
+    EXPECT_EQ(limited.exitCode, 1) << limited.err;
+    EXPECT_EQ(CountOf(limited.err, "reder-player: cannot write " + wav + ": File too large\n"), 1u) << limited.err;
+
+    // A game whose sound is off writes no file at all.
+    const std::string silent = MakeBundle("manager AudioManager m_DisableAudio=1", "silent");
+    ProcessResult quiet = Play({"--frames", "10", "--audio-out", Path("silent.wav"), silent});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(CountOf(quiet.err, "reder-player: cannot write " + Path("silent.wav") + ": the game started no sound output\n"), 1u) << quiet.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("silent.wav")));
+}
+
 TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
 {
     const std::string bundle = MakeBundle();
@@ -934,6 +1027,14 @@ TEST_F(PlayerProgramTest, CommandLineHelpAndErrors)
     ProcessResult badScript = Play({"--script", Path("bad-input.txt"), Path("anything")});
     EXPECT_EQ(badScript.exitCode, 1);
     EXPECT_NE(badScript.err.find("line 1"), std::string::npos) << badScript.err;
+
+    // A folder or a device given as the script is refused, not read as empty or without end.
+    for (const auto& [script, reason] : {std::pair<std::string, std::string>{m_Root, "is a directory"}, {"/dev/zero", "is not a regular file"}})
+    {
+        ProcessResult refused = Play({"--script", script, Path("anything")});
+        EXPECT_EQ(refused.exitCode, 1) << script;
+        EXPECT_EQ(refused.err, "reder-player: " + script + ": cannot read the input script: " + reason + "\n");
+    }
 
     ProcessResult toolUsage = Run({REDER_MAKE_BUNDLE, "only-one-argument"});
     EXPECT_EQ(toolUsage.exitCode, 1);

@@ -11,6 +11,11 @@ class WorldMotionTest : public WorldPlayTest
 {
 };
 
+// The frame's check plays on GL: a suite (and so a test process) of its own, beside the trace's.
+class WorldMotionFrameTest : public WorldPlayTest
+{
+};
+
 // The frame of a family's one trace line in the span, or -1 when it has none or more than one.
 int TraceFrame(const std::string& span, const std::string& family)
 {
@@ -56,7 +61,7 @@ TEST_F(WorldMotionTest, TheFourthLevelsMovingThingsActInTheOrderTheHeroMeetsThem
 // fourth level at once; on OpenGL ES its first frames show the Grass terrain's edge over its fill
 // under the hero and the pieces of the start: the mover's board with its yellow stripes and the
 // wooden crate it carries.
-TEST_F(WorldMotionTest, TheFourthLevelsFrameShowsItsTerrainAndPieces)
+TEST_F(WorldMotionFrameTest, TheFourthLevelsFrameShowsItsTerrainAndPieces)
 {
     const ProcessResult seeded = Play("motion-frames", 100000, {}, CutInput("# Map 3", 60));
     ASSERT_EQ(seeded.exitCode, 0) << seeded.err;

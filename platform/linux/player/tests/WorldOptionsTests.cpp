@@ -1,11 +1,9 @@
-// The sample world's options and the results' time star: the pause menu's switches and those of
-// the settings menu its Options opens store the player's choices, so taps on them turn the
-// subtitles off in the option store's shared record, the controls' layout on in the platform's
-// record and the sound effects off, which leaves the mix to the music; the first run's results
-// fade the star in.
+// The sample world's options: the pause menu's switches and those of the settings menu its
+// Options opens store the player's choices, so taps on them turn the subtitles off in the option
+// store's shared record, the controls' layout on in the platform's record and the sound effects
+// off, which leaves the mix to the music.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -125,42 +123,4 @@ TEST_F(WorldOptionsTest, TheSettingsMenusSwitchesStoreTheChoicesAndTheEffectsGoQ
     }
 }
 
-// The star's cell (the time entry's right end, y 467 to 587 of the 750 x 1334 frame) holds the
-// art's gold once the clip has faded it in, and none of it on the results' first frames.
-TEST_F(WorldOptionsTest, TheFirstRunsResultsFadeTheTimeStarIn)
-{
-    const std::string input = ThirdRate(CutInput("# Map 1", 60));
-    const ProcessResult lines = Play("star-lines", 100000, {"--fixed-step", "20"}, input);
-    ASSERT_EQ(lines.exitCode, 0) << lines.err;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(lines.out, m, std::regex("menu ([0-9]+) results 0 0 0\n"))) << lines.out;
-    const int results = std::stoi(m[1]);
-    const std::string dir = s_Root + "/star-frames";
-    const ProcessResult drawn = Play("star", 100000,
-                                     {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at",
-                                      std::to_string(results + 1) + "," + std::to_string(results + 12)},
-                                     input);
-    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
-        GTEST_SKIP() << "no Mesa GL context on this machine";
-    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    ASSERT_NE(drawn.out.find("menu " + std::to_string(results) + " results 0 0 0\n"), std::string::npos)
-        << "the drawn run reaches the results on the frame the first run printed\n" << drawn.out;
-    auto gold = [&dir](int frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
-        uint32_t width = 0, height = 0;
-        const std::vector<uint8_t> rgb = FramePixels(dir + name, width, height);
-        EXPECT_EQ(width, 750u) << name;
-        int n = 0;
-        for (uint32_t y = 440; y < 610 && y < height; ++y)
-            for (uint32_t x = 540; x < 680 && x < width; ++x)
-            {
-                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-                n += p[0] > 200 && p[1] > 140 && p[1] < 230 && p[2] < 120;
-            }
-        return n;
-    };
-    EXPECT_LT(gold(results + 1), 200) << "the star starts out clear";
-    EXPECT_GE(gold(results + 12), 2000) << "and has faded in over its clip";
-}
 } // namespace

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,4 +197,53 @@ std::string WorldPlayTest::TitleInput(const std::string& name, const std::string
     const std::string path = s_Root + "/" + name + ".input";
     std::ofstream(path) << text.substr(0, at + 1) << more;
     return path;
+}
+
+DrawnScreens WorldPlayTest::Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
+{
+    DrawnScreens result;
+    const ProcessResult headless = Play(folders + "-lines", 100000, {"--fixed-step", "20"}, input);
+    EXPECT_EQ(headless.exitCode, 0) << headless.err;
+    std::string at;
+    int last = 0;
+    for (const auto& [screen, late] : screens)
+    {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(headless.out, m, std::regex("menu ([0-9]+) " + screen + "\n"))) << screen << "\n" << headless.out;
+        result.lines[screen] = m.empty() ? 0 : std::stoi(m[1]);
+        const int frame = result.lines[screen] + late;
+        result.frames[screen].push_back(frame);
+        last = std::max(last, frame);
+        at += (at.empty() ? "" : ",") + std::to_string(frame);
+    }
+    // GL draws every frame: none past the last one asked for. The dump counts the game's frames,
+    // the run the host's ticks, which go on while a video holds the game (and the game's count
+    // starts two frames ahead).
+    int held = 0;
+    const std::regex pause("-> video (pauses|resumes) the player at tick ([0-9]+)\n");
+    for (std::sregex_iterator it(headless.out.begin(), headless.out.end(), pause), end; it != end; ++it)
+        held += ((*it)[1] == "pauses" ? -1 : 1) * std::stoi((*it)[2]);
+    result.dir = s_Root + "/" + folders + "-frames";
+    result.drawn = Play(folders, last + held + 3, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", result.dir, "--dump-frames-at", at}, input);
+    if (result.drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        return result;
+    result.onGL = true;
+    EXPECT_EQ(result.drawn.exitCode, 0) << result.drawn.err;
+    // The GL run prints the same screens at the same frames.
+    for (const auto& [screen, line] : result.lines)
+        EXPECT_NE(result.drawn.out.find("menu " + std::to_string(line) + " " + screen + "\n"), std::string::npos) << screen;
+    return result;
+}
+
+void DrawnScreens::Load(const std::string& screen, size_t index, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& height) const
+{
+    const auto found = frames.find(screen);
+    ASSERT_TRUE(found != frames.end()) << screen;
+    ASSERT_LT(index, found->second.size()) << screen;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", found->second[index]);
+    rgb = FramePixels(dir + name, width, height);
+    ASSERT_FALSE(rgb.empty()) << dir + name;
+    ASSERT_EQ(width, 750u) << screen;
+    ASSERT_EQ(height, 1334u) << screen;
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "tests/support/ChildProcess.h"
 
@@ -28,6 +30,19 @@ std::vector<int16_t> FirstChannel(const std::string& bytes);
 // The root mean square of samples [from, from + count).
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t count);
 
+// A play-through drawn on OpenGL ES: a headless run finds the line each screen prints, then a GL
+// run of the same input dumps the frames asked for past them and ends after the last.
+struct DrawnScreens
+{
+    bool onGL = false;                              // false: this machine has no Mesa context (outside CI)
+    std::map<std::string, int> lines;               // the frame of each screen's line
+    std::map<std::string, std::vector<int>> frames; // the frames dumped for each screen, in the order asked
+    std::string dir;                                // where they are
+    ProcessResult drawn;                            // the GL run
+    // The `index`th frame dumped for the screen: RGB rows from the top, the frame's size asserted.
+    void Load(const std::string& screen, size_t index, std::vector<uint8_t>& rgb, uint32_t& width, uint32_t& height) const;
+};
+
 class WorldPlayTest : public testing::Test
 {
 protected:
@@ -47,6 +62,9 @@ protected:
     static std::string StartInput(const std::string& name, const std::string& more);
     // The world's input through the title and the cut-scene, then `more`; the file's path.
     static std::string TitleInput(const std::string& name, const std::string& more);
+    // Plays `input` at 20 frames a second with the folders `folders`, dumping for each entry the
+    // frame `late` past its screen's line.
+    static DrawnScreens Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens);
 
     static std::string s_Root;
     static std::string s_Bundle;

@@ -17,6 +17,12 @@ constexpr int kWholeRun = 100000;
 // The player's ticks up to a little past the first level's first hero rectangle.
 constexpr int kFirstLevelTicks = 170;
 
+// The frames' check plays on GL: a suite (and so a test process) of its own, beside the
+// play-through's.
+class WorldPlayFrameTest : public WorldPlayTest
+{
+};
+
 // The first frames on each back end print no error line: a scratch chunk without storage on Metal
 // once dropped the dynamic batches and left their job memory behind.
 TEST_F(WorldPlayTest, StartsOnEveryBackEndWithoutAnErrorLine)
@@ -114,7 +120,7 @@ TEST_F(WorldPlayTest, PlaysFromTheTitleThroughEveryMapsResultsTheSameWayTwice)
 // level at the first frame its hero's rectangle is printed for (dumped frames count the game's
 // frames, which stand still while the cut-scene plays), the hero drawn by its pose (several
 // colours inside the rectangle) over the Grass terrain's edge.
-TEST_F(WorldPlayTest, TheTitleAndALevelFrameShowWhatTheyPrint)
+TEST_F(WorldPlayFrameTest, TheTitleAndALevelFrameShowWhatTheyPrint)
 {
     // Where the level's hero rectangles fall, from a run without drawing.
     const ProcessResult traced = Play("frames-traced", kFirstLevelTicks, {}, CutInput("# Map 1", 0));

@@ -1,13 +1,7 @@
-// The world's screens as drawn on OpenGL ES: the map's nodes, walker and panel, the HUD, the pause
-// menu and the results, each checked two frames past the line the watcher prints for it.
-#include <algorithm>
+// The world's screens as drawn on OpenGL ES: the map's nodes, walker and panel, the HUD and the
+// pause menu, each checked a few frames past the line the watcher prints for it (the results are
+// WorldResultsTests.cpp's).
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "platform/linux/player/tests/WorldPlay.h"
@@ -17,49 +11,18 @@ namespace
 class WorldScreensTest : public WorldPlayTest
 {
 protected:
-    // Plays `input` on GL, dumping for each entry the frame `late` past its screen's line;
-    // false when this machine has no Mesa context (outside CI).
-    bool Draw(const std::string& folders, const std::string& input, const std::vector<std::pair<std::string, int>>& screens)
+    // The first map, its panel, then the level's HUD and the pause menu opened over it: one
+    // play-through drawn for the suite's tests of them.
+    static const DrawnScreens& FirstMapAndPauseMenu()
     {
-        const ProcessResult headless = Play(folders + "-lines", 100000, {"--fixed-step", "20"}, input);
-        EXPECT_EQ(headless.exitCode, 0) << headless.err;
-        std::string at;
-        for (const auto& [screen, late] : screens)
-        {
-            std::smatch m;
-            EXPECT_TRUE(std::regex_search(headless.out, m, std::regex("menu ([0-9]+) " + screen + "\n"))) << screen << "\n" << headless.out;
-            lines[screen] = std::stoi(m[1]);
-            const int frame = lines[screen] + late;
-            frames[screen].push_back(frame);
-            at += (at.empty() ? "" : ",") + std::to_string(frame);
-        }
-        dir = s_Root + "/" + folders + "-frames";
-        drawn = Play(folders, 100000, {"--fixed-step", "20", "--gfx", "gles3", "--dump-frames", dir, "--dump-frames-at", at}, input);
-        if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
-            return false;
-        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
-        // The GL run prints the same screens at the same frames.
-        for (const auto& [screen, line] : lines)
-            EXPECT_NE(drawn.out.find("menu " + std::to_string(line) + " " + screen + "\n"), std::string::npos) << screen;
-        return true;
+        // The pause menu opens over a quarter second: five frames at this rate.
+        static const DrawnScreens drawn = Draw("first-map", ThirdRate(CutInput("# Map 0, the pause menu opening", 45)),
+                                               {{"map 0 0 0", 2}, {"panel 0 0 0", 2}, {"hud", 2}, {"ui PauseMenu", 7}});
+        return drawn;
     }
 
-    // The `index`th frame asked for the screen.
-    void Load(const std::string& screen, size_t index = 0)
-    {
-        ASSERT_LT(index, frames[screen].size()) << screen;
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.png", frames[screen][index]);
-        rgb = FramePixels(dir + name, width, height);
-        ASSERT_EQ(width, 750u) << screen;
-        ASSERT_EQ(height, 1334u) << screen;
-    }
-
-    // Each screen's line and the frames dumped for it.
-    std::map<std::string, int> lines;
-    std::map<std::string, std::vector<int>> frames;
-    std::string dir;
-    ProcessResult drawn;
+    // The `index`th frame drawn for the screen.
+    void Load(const DrawnScreens& drawn, const std::string& screen, size_t index = 0) { drawn.Load(screen, index, rgb, width, height); }
     int Count(std::array<int, 3> colour, int x0, int y0, int x1, int y1, int tolerance = 24) const
     {
         return CountColour(rgb, width, height, colour, x0, y0, x1, y1, tolerance);
@@ -67,6 +30,12 @@ protected:
 
     std::vector<uint8_t> rgb;
     uint32_t width = 0, height = 0;
+};
+
+// The second start plays on GL apart from the first map's run: a suite (and so a test process) of
+// its own.
+class WorldScreensSecondStartTest : public WorldScreensTest
+{
 };
 
 // The art's colours: the open node's red face, the done node's gold, the locked node's grey, the walker's tunic and
@@ -80,10 +49,11 @@ constexpr std::array<int, 3> kOpenNode{224, 69, 58}, kDoneNode{246, 195, 59}, kL
 // over the top shows the first map's title and, with no run yet, no best time.
 TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBestTime)
 {
-    if (!Draw("map", ThirdRate(CutInput("# Map 0", 100)), {{"map 0 0 0", 2}, {"panel 0 0 0", 2}}))
+    const DrawnScreens& drawn = FirstMapAndPauseMenu();
+    if (!drawn.onGL)
         GTEST_SKIP() << "no Mesa GL context on this machine";
 
-    Load("map 0 0 0");
+    Load(drawn, "map 0 0 0");
     const double unit = 1334.0 / 20.0;
     for (int node = 0; node < 5; ++node)
     {
@@ -96,7 +66,7 @@ TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBes
     EXPECT_GE(Count(kTunic, walkerX - 40, walkerY - 40, walkerX + 60, walkerY + 40), 150) << "the walker's tunic";
     EXPECT_GE(Count(kSkin, walkerX - 40, walkerY - 60, walkerX + 60, walkerY + 40), 100) << "the walker's face";
 
-    Load("panel 0 0 0");
+    Load(drawn, "panel 0 0 0");
     // The title's band, and the best time's "--:--" right of the target after the separator.
     EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the map's title";
     EXPECT_GE(Count(kPanelText, 480, 280, 640, 320), 140) << "the time";
@@ -107,7 +77,7 @@ TEST_F(WorldScreensTest, TheMapShowsItsNodesTheWalkerAndThePanelItsTitleAndNoBes
 // Once the first map is finished, a second start with the same folders shows its node done (the
 // gold face), the second open and the others still locked; picked again, the first map's panel
 // shows the first run's time as its best where the first run showed "--:--".
-TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBestTime)
+TEST_F(WorldScreensSecondStartTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBestTime)
 {
     const std::string firstMap = CutInput("# Map 1", 60);
     for (const char* folders : {"done", "done-lines"})
@@ -117,10 +87,11 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBe
     }
     // The title and the cut-scene, then a tap on the first node (x -4, y 2 of the map: points 54, 266).
     const std::string pick = ThirdRate(TitleInput("pick", "@+60 touch 2 began 54 266\n@+3 touch 2 ended 54 266\n@+120 quit\n"));
-    if (!Draw("done", pick, {{"map 0 0 1", 2}, {"map 0 0 1", 40}}))
+    const DrawnScreens drawn = Draw("done", pick, {{"map 0 0 1", 2}, {"map 0 0 1", 40}});
+    if (!drawn.onGL)
         GTEST_SKIP() << "no Mesa GL context on this machine";
 
-    Load("map 0 0 1", 0);
+    Load(drawn, "map 0 0 1", 0);
     const double unit = 1334.0 / 20.0;
     const std::array<int, 3> faces[] = {kDoneNode, kOpenNode, kLockedNode, kLockedNode, kLockedNode};
     for (int node = 0; node < 5; ++node)
@@ -128,7 +99,7 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBe
         const int x = int(375 + (-4 + 2 * node) * unit), y = int(667 - 2 * unit);
         EXPECT_GE(Count(faces[node], x - 35, y - 25, x + 35, y + 25), 300) << "node " << node;
     }
-    Load("map 0 0 1", 1);
+    Load(drawn, "map 0 0 1", 1);
     EXPECT_GE(Count(kPanelText, 200, 130, 550, 190), 800) << "the first map's title";
     // Digits where the dashes stood: far more of the text's colour.
     EXPECT_GE(Count(kPanelText, 560, 285, 640, 315), 120) << "the best time";
@@ -138,18 +109,18 @@ TEST_F(WorldScreensTest, ASecondStartShowsTheFinishedNodeDoneTheNextOpenAndTheBe
 // its four labelled buttons and its two labelled switches once it has opened.
 TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
 {
-    // The pause menu opens over a quarter second: five frames at this rate.
-    if (!Draw("pause", ThirdRate(CutInput("# Map 0, the pause menu opening", 45)), {{"hud", 2}, {"ui PauseMenu", 7}}))
+    const DrawnScreens& drawn = FirstMapAndPauseMenu();
+    if (!drawn.onGL)
         GTEST_SKIP() << "no Mesa GL context on this machine";
 
-    Load("hud");
+    Load(drawn, "hud");
     EXPECT_GE(Count(kHudText, 20, 130, 200, 170), 120) << "Health";
     EXPECT_GE(Count(kHudText, 320, 130, 540, 175), 250) << "Time 0:00";
     EXPECT_GE(Count(kHudText, 350, 65, 540, 115), 250) << "Gems 0";
     EXPECT_GE(Count({224, 69, 58}, 20, 60, 220, 120, 40), 1500) << "the health icons";
     EXPECT_GE(Count({61, 139, 242}, 610, 60, 730, 180, 40), 1500) << "the pause button";
 
-    Load("ui PauseMenu");
+    Load(drawn, "ui PauseMenu");
     // The menu spans x 75 to 675 and y 267 to 1067; its rows from the top.
     const auto row = [](double lo, double hi) { return std::pair<int, int>{int(267 + (1 - hi) * 800), int(267 + (1 - lo) * 800)}; };
     EXPECT_GE(Count(kMenuText, 200, row(0.87, 0.97).first, 550, row(0.87, 0.97).second), 600) << "Paused";
@@ -169,21 +140,4 @@ TEST_F(WorldScreensTest, TheLevelShowsTheHudAndThePauseMenuItsLabels)
     }
 }
 
-// The first level's results: the window's title, the attempts' label and their count, and the
-// time objective's entry.
-TEST_F(WorldScreensTest, TheResultsShowTheirTitleAndCount)
-{
-    if (!Draw("results", ThirdRate(CutInput("# Map 1", 60)), {{"results 0 0 0", 2}}))
-        GTEST_SKIP() << "no Mesa GL context on this machine";
-    Load("results 0 0 0");
-    // The window spans y 200 to 1134; its title row and its count's box at the right.
-    EXPECT_GE(Count(kMenuText, 150, 230, 600, 330), 600) << "the title";
-    EXPECT_GE(Count(kMenuText, 80, 350, 500, 440), 250) << "Attempts";
-    EXPECT_GE(Count(kMenuText, 560, 350, 680, 440), 100) << "the count";
-    // The time objective's entry: "Time" and the run's time counting up from 0:00, under it the
-    // best time before the run.
-    EXPECT_GE(Count(kMenuText, 90, 455, 340, 525), 200) << "Time";
-    EXPECT_GE(Count(kMenuText, 350, 455, 540, 525), 150) << "the time counting";
-    EXPECT_GE(Count(kMenuText, 90, 530, 340, 600), 200) << "Best time";
-}
 } // namespace
