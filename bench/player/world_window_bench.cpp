@@ -206,8 +206,8 @@ void BM_WorldWindowFullSize(benchmark::State& state)
 {
     WorldWindowFramesPerSecond(state, {"--render-scale", "2"}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 750 x 1334 rendered, scaled down");
 }
-BENCHMARK(BM_WorldWindowAtWindowSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
-BENCHMARK(BM_WorldWindowFullSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_WorldWindowAtWindowSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WorldWindowFullSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 } // namespace
 
 BENCHMARK_MAIN();
