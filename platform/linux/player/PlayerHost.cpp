@@ -1,11 +1,11 @@
 #include "platform/linux/player/PlayerHost.h"
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -741,9 +741,15 @@ void PlayerHost::RunFrame()
     PresentHeldVideoFrame();
     PrintTracedAxes(m_Summary.frames);
     PrintTracedSound();
-    // A slow machine's frame, for tests: it counts as the frame's own time.
+    // A slow machine's frames, for tests: they end on a schedule of their own at the throttled
+    // rate (one that started past its turn starts the schedule again), and the time slept
+    // counts as the frame's own.
     if (m_Options.throttleFPS != 0)
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(begin + 1000000000ull / m_Options.throttleFPS)));
+    {
+        const uint64_t step = 1000000000ull / m_Options.throttleFPS;
+        m_ThrottledUntil = m_ThrottledUntil != 0 && m_ThrottledUntil + step >= begin ? m_ThrottledUntil + step : begin + step;
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_ThrottledUntil)));
+    }
     const uint64_t end = WallNanoseconds();
 #if REDER_HAS_WINDOW
     // Waiting for the next frame's time is not the frame's own time.

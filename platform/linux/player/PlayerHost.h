@@ -106,6 +106,7 @@ private:
     const char* const* m_Arguments = nullptr;
     uint64_t m_CreatedNanoseconds;
     uint64_t m_FrameNanoseconds = 0;
+    uint64_t m_ThrottledUntil = 0;   // --throttle-fps: when the current frame may end
     PlayerRunSummary m_Summary;
     bool m_QuitEventSeen = false;
     // The main view touches are measured in, and the driver of the input stand-ins.

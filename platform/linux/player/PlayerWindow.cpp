@@ -263,10 +263,12 @@ void PlayerWindow::FinishFrame(uint32_t framesPerSecond)
         return;
     const uint64_t step = 1000000000ull / framesPerSecond;
     const uint64_t now = SteadyNanoseconds();
-    // A frame that ran late starts the count again instead of rushing to catch up.
-    if (m_NextFrameNanoseconds == 0 || now > m_NextFrameNanoseconds + step)
+    // This frame's turn ends a step after the last one's. A frame that ran late by more than a
+    // step starts the count again from now instead of rushing to catch up, and is not held
+    // back either: it shows at once.
+    m_NextFrameNanoseconds = m_NextFrameNanoseconds == 0 ? now : m_NextFrameNanoseconds + step;
+    if (now > m_NextFrameNanoseconds + step)
         m_NextFrameNanoseconds = now;
-    m_NextFrameNanoseconds += step;
     m_Window->WaitUntil(m_NextFrameNanoseconds);
 }
 
