@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
+#include "platform/ios/app/RederAppController.h"
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/SplashScreen.h"
-#include "platform/ios/app/RederAppController.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/HardwareKeyboard.h"
 #include "platform/linux/input/InputDriver.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostOptions.h"
+#include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/input/UIKitInput.h"
 #include "platform/linux/view/HostView.h"
 
@@ -71,15 +73,24 @@ OrientationMask SupportedOrientations()
     return mask;
 }
 
+// Empty, after a log line, for a file that is no PNG image or one larger than any screen.
 std::vector<uint8_t> ReadPngFile(const std::string& path, uint32_t& width, uint32_t& height)
 {
+    constexpr uint32_t kLargest = 8192;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    const bool begun = png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    if (!begun || image.width == 0 || image.height == 0 || image.width > kLargest || image.height > kLargest)
+    {
+        PlatformLog("reder-player: the launch image %s cannot be shown (%s)\n", path.c_str(), begun ? "larger than 8192 pixels a side" : image.message);
+        png_image_free(&image);
         return {};
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
     const bool read = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    if (!read)
+        PlatformLog("reder-player: the launch image %s cannot be shown (%s)\n", path.c_str(), image.message);
     width = image.width;
     height = image.height;
     png_image_free(&image);
@@ -92,8 +103,12 @@ bool PlayerWindow::ShowLaunchImage(const std::string& bundlePath, const DevicePr
     const bool pad = std::string(profile.model).compare(0, 4, "iPad") == 0;
     for (const std::string& name : LaunchImageCandidates(pad, SupportedOrientations(), profile.widthPoints, profile.heightPoints, 1, profile.scale))
     {
+        const std::string path = bundlePath + "/" + name + ".png";
+        std::error_code missing;
+        if (!std::filesystem::is_regular_file(path, missing))
+            continue;
         uint32_t width = 0, height = 0;
-        const std::vector<uint8_t> rgba = ReadPngFile(bundlePath + "/" + name + ".png", width, height);
+        const std::vector<uint8_t> rgba = ReadPngFile(path, width, height);
         if (rgba.empty())
             continue;
         m_Window->Show(rgba.data(), width, height);

@@ -320,7 +320,8 @@ TEST_F(PlayerWindowTest, TheWindowAloneRendersAtItsOwnSize)
 }
 
 // The window opens hidden; the displays show it as graphics start, with the bundle's launch
-// image in it, and the first frame takes the image's place.
+// image in it, and the first frame takes the image's place. A better-named image that is no PNG
+// file is reported and passed over.
 TEST_F(PlayerWindowTest, TheLaunchImageShowsUntilTheFirstFrame)
 {
     InChildProcess([this] { ShowsTheLaunchImageFirst(); });
@@ -421,6 +422,7 @@ void PlayerWindowTest::ShowsTheLaunchImageFirst()
         return pixels;
     }();
     ASSERT_TRUE(png_image_write_to_file(&image, Path("bundle/LaunchImage.png").c_str(), 0, magenta.data(), 0, nullptr));
+    std::ofstream(Path("bundle/LaunchImage@2x.png")) << "not a PNG file";
 
     std::vector<const char*> argv{"reder-player", "--window", "--gfx", "metal", "--preferences-path", m_Root.c_str(), nullptr};
     const std::string bundle = Path("bundle");
@@ -433,7 +435,11 @@ void PlayerWindowTest::ShowsTheLaunchImageFirst()
     EXPECT_FALSE(WindowIsMapped()) << "shown before the displays show it";
     m_Host = std::make_unique<PlayerHost>("reder-player", m_Options, GetPlayerProgramLists());
     m_Host->AttachWindow(std::move(window));
-    ASSERT_TRUE(m_Host->Start());
+    testing::internal::CaptureStderr();
+    const bool started = m_Host->Start();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << logged;
+    EXPECT_NE(logged.find("reder-player: the launch image " + Path("bundle/LaunchImage@2x.png") + " cannot be shown ("), std::string::npos) << logged;
     EXPECT_TRUE(WindowIsMapped());
     auto centre = [&] {
         const std::vector<uint8_t> shown = m_Window->GetWindow().ReadBack();
