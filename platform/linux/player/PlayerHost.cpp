@@ -640,10 +640,7 @@ bool PlayerHost::Start()
     if (m_Window != nullptr)
     {
         viewer = [window = m_Window.get()](const uint8_t* rgba, uint32_t width, uint32_t height) { window->TakeFrame(rgba, width, height); };
-        viewerSize = [window = m_Window.get()](uint32_t, uint32_t, uint32_t& shownWidth, uint32_t& shownHeight) {
-            shownWidth = window->GetWindow().GetWidth();
-            shownHeight = window->GetWindow().GetHeight();
-        };
+        viewerSize = [window = m_Window.get()](uint32_t, uint32_t, uint32_t& shownWidth, uint32_t& shownHeight) { window->ShownSize(shownWidth, shownHeight); };
     }
 #endif
     m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer), m_Options.dumpHeldFramesAt,

@@ -41,15 +41,18 @@ uint32_t PlayerWindow::WindowSize(double points, double scale)
     return uint32_t(std::max(1L, std::lround(points * scale)));
 }
 
-PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window, double scale) : m_Window(std::move(window)), m_Scale(scale)
+PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window, double scale)
+    : m_Window(std::move(window)), m_Scale(scale), m_FittedWidth(m_Window->GetWidth()), m_FittedHeight(m_Window->GetHeight())
 {
 }
 
+// The displays may fit the window from the device's present thread: the window itself changes
+// on the main thread, with the next frame it shows.
 void PlayerWindow::FitView(double widthPoints, double heightPoints)
 {
-    const uint32_t width = WindowSize(widthPoints, m_Scale), height = WindowSize(heightPoints, m_Scale);
-    if (width != m_Window->GetWidth() || height != m_Window->GetHeight())
-        m_Window->Resize(width, height);
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    m_FittedWidth = WindowSize(widthPoints, m_Scale);
+    m_FittedHeight = WindowSize(heightPoints, m_Scale);
 }
 
 namespace
@@ -117,12 +120,19 @@ bool PlayerWindow::ShowLaunchImage(const std::string& bundlePath, const DevicePr
     return false;
 }
 
+void PlayerWindow::ShownSize(uint32_t& width, uint32_t& height)
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    width = m_FittedWidth;
+    height = m_FittedHeight;
+}
+
 // Only the pixels the window shows are kept: a frame rendered larger than the window (a dump at
 // the device's size beside it) is scaled to the window's size as it is taken.
 void PlayerWindow::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
-    const uint32_t shownWidth = m_Window->GetWidth(), shownHeight = m_Window->GetHeight();
     std::lock_guard<std::mutex> lock(m_FrameMutex);
+    const uint32_t shownWidth = m_FittedWidth, shownHeight = m_FittedHeight;
     ScaleFrameNearest(rgba, width, height, shownWidth, shownHeight, m_Frame);
     m_FrameWidth = shownWidth;
     m_FrameHeight = shownHeight;
@@ -142,6 +152,8 @@ void PlayerWindow::ShowNewestFrame()
         width = m_FrameWidth;
         height = m_FrameHeight;
     }
+    if (width != m_Window->GetWidth() || height != m_Window->GetHeight())
+        m_Window->Resize(width, height);
     m_Window->Show(frame.data(), width, height);
 }
 

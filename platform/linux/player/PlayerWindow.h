@@ -38,6 +38,8 @@ public:
     bool ShowLaunchImage(const std::string& bundlePath, const DeviceProfile& profile);
 
     X11Window& GetWindow() { return *m_Window; }
+    // From any thread: the size frames are shown at, the view's bounds in window pixels.
+    void ShownSize(uint32_t& width, uint32_t& height);
     // From any thread (the device presents on its own): keeps a copy of the newest frame.
     void TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
     // Main thread: puts the newest frame taken into the window.
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<X11Window> m_Window;
     double m_Scale;
     std::mutex m_FrameMutex;
+    uint32_t m_FittedWidth, m_FittedHeight;   // what the view's bounds ask for; frames are taken at it
     std::vector<uint8_t> m_Frame;
     uint32_t m_FrameWidth = 0;
     uint32_t m_FrameHeight = 0;
