@@ -56,13 +56,22 @@ void AudioStream::Feed(const float* frames, uint32_t count)
     constexpr uint64_t kFrameGap = 3000000;
     const uint64_t now = Now();
     if (now - m_LastFeedNanoseconds > kFrameGap)
+    {
+        m_RecentFrames[m_NextRecentFrame] = m_FedThisFrame;
+        m_NextRecentFrame = (m_NextRecentFrame + 1) % m_RecentFrames.size();
         m_FedThisFrame = 0;
+    }
     m_LastFeedNanoseconds = now;
-    // Grown before the frames are in, so the stream never starts on less than two frames.
     m_FedThisFrame += count;
-    const uint32_t wanted = std::min(m_Format.targetFrames + 2 * m_FedThisFrame, m_Ring.GetCapacity() / 2);
-    if (wanted > m_TargetFrames.load(std::memory_order_relaxed))
-        m_TargetFrames.store(wanted, std::memory_order_relaxed);
+    // Two of the largest of the recent frames' mix, this one's included, set before its frames
+    // are in so the stream never starts on less. A frame of more than a quarter second is a
+    // stall (a load), not the game's rate: it is left out, or the sound would lag by two stalls
+    // from then on.
+    const uint32_t stall = m_Format.rate / 4;
+    uint32_t largest = m_FedThisFrame <= stall ? m_FedThisFrame : 0;
+    for (uint32_t fed : m_RecentFrames)
+        largest = std::max(largest, fed <= stall ? fed : 0u);
+    m_TargetFrames.store(std::min(m_Format.targetFrames + 2 * largest, m_Ring.GetCapacity() / 2), std::memory_order_relaxed);
     m_Ring.Write(frames, count);
 }
 

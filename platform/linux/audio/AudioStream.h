@@ -1,10 +1,11 @@
 // Live sound output: the main thread feeds mixed frames into a lock-free ring and a thread of
 // the stream's own drains it into a sound device one period at a time. The main thread never
 // waits. The ring holds at least two frames' mix before it plays: a game whose frames are slow
-// mixes more at once, and the stream holds more with it. Nothing fed is dropped while the feed
+// mixes more at once, and the stream holds more with it (and less again once they are fast). Nothing fed is dropped while the feed
 // keeps up (only a ring full for a second would); a period the ring cannot fill fades to silence
 // and counts as an under-run, and playing again fades in, so neither clicks.
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -50,8 +51,8 @@ public:
     // Main thread. A game frame's mix comes at once, maybe in several pieces: pieces more than a
     // few milliseconds apart are taken as the next frame's.
     void Feed(const float* frames, uint32_t count);
-    // What the ring fills to before it plays: the format's target and two of the largest frames'
-    // feed seen so far.
+    // What the ring fills to before it plays: the format's target and two of the largest of the
+    // last 32 frames' feed (stalls of more than a quarter second left out).
     uint32_t GetTargetFrames() const { return m_TargetFrames.load(std::memory_order_relaxed); }
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused.load(std::memory_order_relaxed); }
@@ -72,8 +73,11 @@ private:
     AudioStreamFormat m_Format;
     AudioRing m_Ring;
     std::vector<float> m_Period;
-    uint32_t m_FedThisFrame = 0;   // main thread, with the time of the last piece
+    // Main thread: this frame's feed so far, the time of its last piece and the last frames' feeds.
+    uint32_t m_FedThisFrame = 0;
     uint64_t m_LastFeedNanoseconds = 0;
+    std::array<uint32_t, 32> m_RecentFrames{};
+    size_t m_NextRecentFrame = 0;
     std::atomic<uint32_t> m_TargetFrames{0};
     // Stream thread: the last frame heard and how far its fade to silence went (0: not fading);
     // a fade-in as deep is due when frames come again.

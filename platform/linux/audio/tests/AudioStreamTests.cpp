@@ -182,7 +182,8 @@ TEST(AudioStream, CountsUnderrunsAndRefillsBeforePlayingAgain)
 }
 
 // A game at 15 frames a second mixes 3200 frames at once: the stream waits for two of them
-// before it plays, then hears every frame fed, in order, without an under-run.
+// before it plays, then hears every frame fed, in order, without an under-run; a stall does not
+// count as the game's rate, and a game fast again gets its shallower target back.
 TEST(AudioStream, ASlowGameFillsTwoOfItsFramesFirstAndNothingFedIsDropped)
 {
     RecordingDevice::Shared shared;
@@ -193,11 +194,21 @@ TEST(AudioStream, ASlowGameFillsTwoOfItsFramesFirstAndNothingFedIsDropped)
     FeedInRealTime(stream, 3200, 3200 * 9, 3200);
     ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 3200 * 10 - 240 - 2 * 3200; }));
     EXPECT_EQ(stream.TakeUnderrunFrames(), 0u);
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    size_t gaps = 0;
-    for (size_t f = 0; f < shared.samples.size() / 2; ++f)
-        gaps += shared.samples[f * 2] != float(f);
-    EXPECT_EQ(gaps, 0u) << "every frame fed is heard in order";
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        size_t gaps = 0;
+        for (size_t f = 0; f < shared.samples.size() / 2; ++f)
+            gaps += shared.samples[f * 2] != float(f);
+        EXPECT_EQ(gaps, 0u) << "every frame fed is heard in order";
+    }
+
+    // A stall (a load) mixes half a second at once: it is not taken for the game's rate.
+    const std::vector<float> stall = Ramp(0, 24000, 2);
+    stream.Feed(stall.data(), 24000);
+    EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 3200);
+    // Once the game is fast again, the target follows it within 32 frames.
+    FeedInRealTime(stream, 0, 240 * 34);
+    EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 240);
 }
 
 // A feed that stops falls to silence over 2 ms and rises again from where it fell when the
