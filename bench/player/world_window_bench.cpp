@@ -1,9 +1,11 @@
-// Frames per second of reder-player --window on the sample world, on a virtual X server (Xvfb)
-// with Mesa's software rasteriser: OpenGL ES 3 at --window-scale 1 on the default device
-// (iPhone10,3, 1125 x 2436 pixels in a 375 x 812 window). Each iteration is one player process of
-// 120 frames on the world's title, not held to any frame rate (--fixed-step 1000), so the figure is
-// what the window loop reaches: rendering, the device's scaling of the frame to the window's
-// size, its read-back and putting it into the window. The process start-up up to the end of the first frame is left out.
+// Frames per second of reder-player --window in the first level of the sample world, on a virtual
+// X server (Xvfb) with Mesa's software rasteriser: OpenGL ES 3 at --window-scale 1 on iPhone8,1
+// (375 x 667 points at scale 2). The world's own input takes the title, the cut-scene and the
+// map's panel into the level; there the hero stands for 600 frames. Frames are not held to any
+// rate (--pace-fps 0), so the figure is what the window loop reaches: rendering, read-back and
+// putting the frame into the window, from the rate lines the player prints (--show-fps) after
+// the level started. Two cases in one run: the window's own size (375 x 667, the default) and
+// the device's full size scaled down on the device for the window (--render-scale 2).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +13,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@
 
 namespace
 {
-constexpr int kFrames = 120;
+constexpr int kLevelFrames = 600;
 
 std::string ReadText(const std::string& path)
 {
@@ -106,16 +107,58 @@ struct WorldWindowBench
         text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
         std::ofstream(art + "/world.txt") << text;
         bundle = root + "/world";
-        return RunBenchProcess({REDER_MAKE_BUNDLE, art + "/world.txt", bundle}, root + "/bundle.txt") == 0;
+        return MakeLevelInput(descriptions.string() + "/world/world.input") &&
+               RunBenchProcess({REDER_MAKE_BUNDLE, art + "/world.txt", bundle}, root + "/bundle.txt") == 0;
+    }
+    // The world's input through the title and the cut-scene, then the first map's tap on its
+    // level panel (the block's first two lines).
+    bool MakeLevelInput(const std::string& worldInput)
+    {
+        const std::string text = ReadText(worldInput);
+        const size_t at = text.find("\n# Map 0");
+        if (at == std::string::npos)
+            return false;
+        std::istringstream block(text.substr(at));
+        std::string panel;
+        int touches = 0;
+        for (std::string line; touches < 2 && std::getline(block, line);)
+            if (line.compare(0, 2, "@+") == 0)
+            {
+                panel += line + "\n";
+                ++touches;
+            }
+        input = root + "/level.input";
+        std::ofstream(input) << text.substr(0, at + 1) << panel;
+        return touches == 2;
     }
 
     std::string root;
     std::string bundle;
+    std::string input;
     std::string error;
     pid_t server = 0;
 };
 
-void BM_WorldWindowFramesPerSecond(benchmark::State& state)
+// The frames and seconds of the rate lines that start after the level's first frame.
+bool LevelRate(const std::string& text, double& frames, double& seconds)
+{
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("menu ([0-9]+) level ")))
+        return false;
+    const double level = std::stod(m[1]);
+    const std::regex rate("fps [0-9.]+: ([0-9]+) frames in ([0-9.]+) s up to frame ([0-9]+)");
+    for (auto line = std::sregex_iterator(text.begin(), text.end(), rate); line != std::sregex_iterator(); ++line)
+    {
+        const double count = std::stod((*line)[1]);
+        if (std::stod((*line)[3]) - count < level)
+            continue;
+        frames += count;
+        seconds += std::stod((*line)[2]);
+    }
+    return frames > 0;
+}
+
+void WorldWindowFramesPerSecond(benchmark::State& state, const std::vector<std::string>& renderOptions, const char* label)
 {
     static WorldWindowBench s_Bench;
     if (!s_Bench.error.empty())
@@ -128,35 +171,43 @@ void BM_WorldWindowFramesPerSecond(benchmark::State& state)
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const std::string output = s_Bench.root + "/player.txt";
-    const std::regex firstFrame("first frame after ([0-9.]+) ms");
-    double frames = 0.0, seconds = 0.0;
+    // The level starts some 100 frames in; the first rate line inside it comes within seconds.
+    const int frames = 100 + kLevelFrames + 60;
+    double levelFrames = 0.0, levelSeconds = 0.0;
     for (auto _ : state)
     {
         std::filesystem::remove_all(s_Bench.root + "/run");
-        const auto begin = std::chrono::steady_clock::now();
-        const int status = RunBenchProcess({REDER_PLAYER, "--window", "--gfx", "gles3", "--window-scale", "1", "--audio", "none", "--fixed-step", "1000",
-                                            "--frames", std::to_string(kFrames), "--preferences-path", s_Bench.root + "/run/preferences",
-                                            "--persistent-data-path", s_Bench.root + "/run/data", "--caches-path", s_Bench.root + "/run/caches",
-                                            s_Bench.bundle},
-                                           output);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        std::smatch m;
-        const std::string text = ReadText(output);
-        if (status != 0 || !std::regex_search(text, m, firstFrame))
+        std::vector<std::string> arguments{REDER_PLAYER, "--window", "--gfx", "gles3", "--device", "iPhone8,1", "--window-scale", "1", "--audio",
+                                           "none", "--fixed-step", "60", "--pace-fps", "0", "--show-fps", "--script", s_Bench.input, "--frames",
+                                           std::to_string(frames), "--preferences-path", s_Bench.root + "/run/preferences", "--persistent-data-path",
+                                           s_Bench.root + "/run/data", "--caches-path", s_Bench.root + "/run/caches"};
+        arguments.insert(arguments.end(), renderOptions.begin(), renderOptions.end());
+        arguments.push_back(s_Bench.bundle);
+        const int status = RunBenchProcess(arguments, output);
+        double runFrames = 0.0, runSeconds = 0.0;
+        if (status != 0 || !LevelRate(ReadText(output), runFrames, runSeconds))
         {
-            state.SkipWithError("reder-player --window failed");
+            state.SkipWithError("reder-player --window did not play the level");
             return;
         }
-        // The start-up ends with the first frame; the shut-down stays in, so the figure errs low.
-        const double running = wall - std::stod(m[1]) * 1e-3;
-        state.SetIterationTime(running / (kFrames - 1));
-        frames += kFrames - 1;
-        seconds += running;
+        state.SetIterationTime(runSeconds / runFrames);
+        levelFrames += runFrames;
+        levelSeconds += runSeconds;
     }
-    state.counters["fps"] = frames / seconds;
-    state.SetLabel("gles3 llvmpipe, --window-scale 1, iPhone10,3");
+    state.counters["fps"] = levelFrames / levelSeconds;
+    state.SetLabel(label);
 }
-BENCHMARK(BM_WorldWindowFramesPerSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WorldWindowAtWindowSize(benchmark::State& state)
+{
+    WorldWindowFramesPerSecond(state, {}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 375 x 667 rendered");
+}
+void BM_WorldWindowFullSize(benchmark::State& state)
+{
+    WorldWindowFramesPerSecond(state, {"--render-scale", "2"}, "gles3 llvmpipe, iPhone8,1, --window-scale 1: 750 x 1334 rendered, scaled down");
+}
+BENCHMARK(BM_WorldWindowAtWindowSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WorldWindowFullSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -88,7 +88,9 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
         return false;
 
     // The main view reports its frame at creation; the orientation is not known yet.
-    m_ContentScale = ScreenScaleOf(m_View.GetScale());
+    // The view's scale: the host's own, or the one the target pixel density asks for.
+    m_View.SetContentScale(ScreenScaleOf(m_View.GetScale()));
+    m_ContentScale = m_View.GetScale();
     UpdateSurfaceSize(m_View.GetWidth(), m_View.GetHeight());
     createUI();
     PostNotification(kApplicationDidFinishLaunchingNotification, this);

@@ -5,6 +5,8 @@
 #include "engine/player/PlayerDisplays.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayRecords.h"
+#include "platform/linux/view/HostView.h"
+#include "platform/linux/view/HostWindow.h"
 
 namespace
 {
@@ -25,6 +27,31 @@ DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
 {
     m_ScreenWidth = float(screen->widthPixels);
     m_ScreenHeight = float(screen->heightPixels);
+}
+
+void DisplayConnection::CreateWithWindowAndView(HostWindow* window, const HostView* view)
+{
+    m_Window = window;
+    m_View = view;
+    TakeScreenSize();
+}
+
+void DisplayConnection::ShouldShowWindow(bool shown)
+{
+    if (m_Window != nullptr)
+        m_Window->SetShown(shown);
+}
+
+void DisplayConnection::TakeScreenSize()
+{
+    if (m_View == nullptr)
+    {
+        m_ScreenWidth = float(m_Screen->widthPixels);
+        m_ScreenHeight = float(m_Screen->heightPixels);
+        return;
+    }
+    m_ScreenWidth = std::round(float(m_View->GetWidth())) * float(m_View->GetScale());
+    m_ScreenHeight = std::round(float(m_View->GetHeight())) * float(m_View->GetScale());
 }
 
 DisplayConnection::~DisplayConnection()
@@ -51,8 +78,7 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     DisplaySurfaceApi& surfaceApi = *s_DisplayManager->GetSurfaceApi();
     RederDisplaySurfaceBase& surface = *m_Surface;
     const bool msaaSupported = s_DisplayManager->IsMsaaSupported();
-    m_ScreenWidth = float(m_Screen->widthPixels);
-    m_ScreenHeight = float(m_Screen->heightPixels);
+    TakeScreenSize();
 
     const bool systemSizeChanged = uint32_t(m_ScreenWidth) != surface.screenWidth || uint32_t(m_ScreenHeight) != surface.screenHeight;
     const bool samplesChanged = msaaSupported && surface.sampleCount != params.msaaSampleCount;
@@ -77,6 +103,9 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     if (surface.api == apiMetal)
         surface.framebufferOnly = params.metalFramebufferOnly;
 
+    // A turned view turns the window it shows in.
+    if (systemSizeChanged && m_Window != nullptr && m_View != nullptr)
+        m_Window->FitView(m_View->GetWidth(), m_View->GetHeight());
     bool rebuilt = false;
     if (systemSizeChanged || !surfaceApi.HasPresentableBuffer(surface))
     {

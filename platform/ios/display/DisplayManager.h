@@ -11,6 +11,9 @@
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/view/UIScreen.h"
 
+class HostView;
+class HostWindow;
+
 class DisplayConnection
 {
 public:
@@ -21,6 +24,12 @@ public:
 
     UIScreen* GetScreen() const { return m_Screen; }
     RederDisplaySurfaceBase* GetSurface() const { return m_Surface; }
+    // The main screen's window and view, from the host at launch (the window may be null: a
+    // headless host's view shows nowhere). From then on the screen size is the view's bounds
+    // times its scale.
+    void CreateWithWindowAndView(HostWindow* window, const HostView* view);
+    // Shows or hides the window, where there is one.
+    void ShouldShowWindow(bool shown);
     // The record for the API it was made for (the wrong API is a programming error).
     void InitRendering();
     void RecreateSurface(const RenderingSurfaceParams& params);
@@ -30,7 +39,11 @@ public:
     void PrepareForEngine();
 
 private:
+    void TakeScreenSize();
+
     UIScreen* m_Screen;
+    HostWindow* m_Window = nullptr;
+    const HostView* m_View = nullptr;
     RederDisplaySurfaceBase* m_Surface = nullptr;
     bool m_NeedRecreateSurface = false;
     float m_RequestedWidth = -1.0f, m_RequestedHeight = -1.0f;

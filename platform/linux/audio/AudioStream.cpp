@@ -23,12 +23,18 @@ void SleepUntil(uint64_t nanoseconds)
 }
 } // namespace
 
+// Two seconds of sound at least: the sound kit mixes at most a second at once, and the target
+// stays within half the ring.
 AudioStream::AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamFormat& format)
-    : m_Device(std::move(device)), m_Format(format), m_Ring(std::max(format.rate, format.targetFrames * 4), format.channels)
+    : m_Device(std::move(device)), m_Format(format), m_Ring(std::max(format.rate, format.targetFrames) * 2, format.channels)
 {
     m_Format.periodFrames = std::max(m_Format.periodFrames, 1u);
     m_Format.targetFrames = std::max(m_Format.targetFrames, m_Format.periodFrames);
+    m_TargetFrames.store(m_Format.targetFrames);
     m_Period.resize(size_t(m_Format.periodFrames) * m_Format.channels);
+    m_LastFrame.assign(m_Format.channels, 0.0f);
+    // 2 ms: short enough not to be heard as a gap's edge, long enough not to click.
+    m_FadeFrames = std::max(m_Format.rate / 500, 1u);
     m_Thread = std::thread(&AudioStream::Run, this);
 }
 
@@ -47,6 +53,25 @@ void AudioStream::Feed(const float* frames, uint32_t count)
 {
     if (m_Paused.load(std::memory_order_relaxed) || m_Failed.load(std::memory_order_relaxed))
         return;
+    constexpr uint64_t kFrameGap = 3000000;
+    const uint64_t now = Now();
+    if (now - m_LastFeedNanoseconds > kFrameGap)
+    {
+        m_RecentFrames[m_NextRecentFrame] = m_FedThisFrame;
+        m_NextRecentFrame = (m_NextRecentFrame + 1) % m_RecentFrames.size();
+        m_FedThisFrame = 0;
+    }
+    m_LastFeedNanoseconds = now;
+    m_FedThisFrame += count;
+    // Two of the largest of the recent frames' mix, this one's included, set before its frames
+    // are in so the stream never starts on less. A frame of more than a quarter second is a
+    // stall (a load), not the game's rate: it is left out, or the sound would lag by two stalls
+    // from then on.
+    const uint32_t stall = m_Format.rate / 4;
+    uint32_t largest = m_FedThisFrame <= stall ? m_FedThisFrame : 0;
+    for (uint32_t fed : m_RecentFrames)
+        largest = std::max(largest, fed <= stall ? fed : 0u);
+    m_TargetFrames.store(std::min(m_Format.targetFrames + 2 * largest, m_Ring.GetCapacity() / 2), std::memory_order_relaxed);
     m_Ring.Write(frames, count);
 }
 
@@ -59,10 +84,38 @@ void AudioStream::SetPaused(bool paused)
     m_Wake.notify_all();
 }
 
+// The first frames after silence rise from it.
+void AudioStream::FadeIn(uint32_t fedFrames)
+{
+    const size_t channels = m_Format.channels;
+    for (uint32_t f = 0; f < fedFrames && m_FadedFrames > 0; ++f, --m_FadedFrames)
+    {
+        const float gain = 1.0f - float(std::min(m_FadedFrames, m_FadeFrames)) / float(m_FadeFrames + 1);
+        for (size_t c = 0; c < channels; ++c)
+            m_Period[f * channels + c] *= gain;
+    }
+}
+
+// Past what was fed, the last frame heard falls to silence.
+void AudioStream::FadeOut(uint32_t fromFrame)
+{
+    const size_t channels = m_Format.channels;
+    for (uint32_t f = fromFrame; f < m_Format.periodFrames; ++f)
+    {
+        m_FadedFrames = std::min(m_FadedFrames + 1, m_FadeFrames);
+        const float gain = 1.0f - float(m_FadedFrames) / float(m_FadeFrames);
+        for (size_t c = 0; c < channels; ++c)
+            m_Period[f * channels + c] = m_LastFrame[c] * gain;
+    }
+}
+
 bool AudioStream::Play(uint32_t fedFrames)
 {
     const size_t channels = m_Format.channels;
-    std::fill(m_Period.begin() + ptrdiff_t(fedFrames * channels), m_Period.end(), 0.0f);
+    FadeIn(fedFrames);
+    if (fedFrames > 0)
+        std::copy_n(m_Period.begin() + ptrdiff_t((fedFrames - 1) * channels), channels, m_LastFrame.begin());
+    FadeOut(fedFrames);
     if (!m_Device->Write(m_Period.data(), m_Format.periodFrames))
     {
         m_Failed.store(true);
@@ -91,11 +144,22 @@ void AudioStream::Run()
             std::unique_lock<std::mutex> lock(m_WakeMutex);
             m_Wake.wait(lock, [this] { return !m_Paused.load() || m_Stopping.load(); });
             playing = started = false;
+            std::fill(m_LastFrame.begin(), m_LastFrame.end(), 0.0f);
+            m_FadedFrames = 0;
             due = Now();
             continue;
         }
-        if (!playing && m_Ring.GetAvailable() >= m_Format.targetFrames)
+        // The target is grown before the frames that grew it are written: read after them.
+        const uint32_t available = m_Ring.GetAvailable();
+        const uint32_t target = m_TargetFrames.load(std::memory_order_relaxed);
+        if (!playing && available >= target)
+        {
             playing = true;
+            // After an under-run the feed stopped for a while: what piled up since is played from
+            // the target's depth, so the sound does not lag the game from then on.
+            if (started)
+                m_Ring.Skip(available - target);
+        }
         if (playing)
         {
             const uint32_t fed = m_Ring.Read(m_Period.data(), period);
@@ -108,9 +172,6 @@ void AudioStream::Run()
             if (!Play(fed))
                 return;
             started = true;
-            const uint32_t kept = m_Ring.GetAvailable();
-            if (kept > 2 * m_Format.targetFrames)
-                m_Ring.Skip(kept - m_Format.targetFrames);
         }
         else if (clocked && m_Device->GetDelay() < period)
         {

@@ -1,8 +1,11 @@
 // Live sound output: the main thread feeds mixed frames into a lock-free ring and a thread of
 // the stream's own drains it into a sound device one period at a time. The main thread never
-// waits: frames that find no room are dropped, and a period the ring cannot fill is played as
-// silence and counted as an under-run.
+// waits. The ring holds at least two frames' mix before it plays: a game whose frames are slow
+// mixes more at once, and the stream holds more with it (and less again once they are fast). Nothing fed is dropped while the feed
+// keeps up (only a ring full for a second would); a period the ring cannot fill fades to silence
+// and counts as an under-run, and playing again fades in, so neither clicks.
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,8 +33,8 @@ struct AudioStreamFormat
     uint32_t rate = 48000;
     uint32_t channels = 2;
     uint32_t periodFrames = 256;
-    // What the ring holds before playing starts (and again after an under-run); twice this is
-    // the most it keeps, older frames beyond are dropped.
+    // What the ring holds before playing starts (and again after an under-run), at least: two
+    // frames' feed are added to it.
     uint32_t targetFrames = 1440;
 };
 
@@ -45,8 +48,12 @@ public:
 
     const AudioStreamFormat& GetFormat() const { return m_Format; }
 
-    // Main thread.
+    // Main thread. A game frame's mix comes at once, maybe in several pieces: pieces more than a
+    // few milliseconds apart are taken as the next frame's.
     void Feed(const float* frames, uint32_t count);
+    // What the ring fills to before it plays: the format's target and two of the largest of the
+    // last 32 frames' feed (stalls of more than a quarter second left out).
+    uint32_t GetTargetFrames() const { return m_TargetFrames.load(std::memory_order_relaxed); }
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused.load(std::memory_order_relaxed); }
     // The silent frames the device played for want of fed ones since the last call.
@@ -59,11 +66,24 @@ public:
 private:
     void Run();
     bool Play(uint32_t fedFrames);
+    void FadeIn(uint32_t fedFrames);
+    void FadeOut(uint32_t fromFrame);
 
     std::unique_ptr<AudioDevice> m_Device;
     AudioStreamFormat m_Format;
     AudioRing m_Ring;
     std::vector<float> m_Period;
+    // Main thread: this frame's feed so far, the time of its last piece and the last frames' feeds.
+    uint32_t m_FedThisFrame = 0;
+    uint64_t m_LastFeedNanoseconds = 0;
+    std::array<uint32_t, 32> m_RecentFrames{};
+    size_t m_NextRecentFrame = 0;
+    std::atomic<uint32_t> m_TargetFrames{0};
+    // Stream thread: the last frame heard and how far its fade to silence went (0: not fading);
+    // a fade-in as deep is due when frames come again.
+    std::vector<float> m_LastFrame;
+    uint32_t m_FadedFrames = 0;
+    uint32_t m_FadeFrames = 1;
     std::atomic<bool> m_Paused{false};
     std::atomic<bool> m_Stopping{false};
     std::atomic<bool> m_Failed{false};

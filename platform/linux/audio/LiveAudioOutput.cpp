@@ -31,8 +31,8 @@ public:
         AudioStreamFormat format;
         format.rate = uint32_t(rate);
         format.channels = uint32_t(channels);
-        // About 3 ms periods (10 ms in the device); the ring holds 30 ms before it plays, which
-        // a main thread at 60 Hz fills in two frames.
+        // About 3 ms periods (10 ms in the device); the ring holds 30 ms and two frames' mix
+        // before it plays.
         format.periodFrames = format.rate / 300;
         format.targetFrames = format.rate * 3 / 100;
         std::string error;

@@ -22,6 +22,13 @@ const char kUsage[] =
     "  --window                     play in a window with mouse and keyboard (needs an X\n"
     "                               display and --gfx gles3, gles2 or metal)\n"
     "  --window-scale S             window pixels per screen point (default: 1)\n"
+    "  --render-scale S             pixels per screen point the frames are rendered at\n"
+    "                               (default: the device's; in a window at most the window's)\n"
+    "  --show-fps                   print the frames per second every few seconds\n"
+    "  --pace-fps FPS               the frames a second a window waits for (default: the\n"
+    "                               device's, or --fixed-step's); 0 does not wait (benchmarks)\n"
+    "  --throttle-fps FPS           hold every frame to at least 1/FPS seconds of real time,\n"
+    "                               as a slow machine would (for tests)\n"
     "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
     "  --script FILE                feed the frame-keyed input events of FILE\n"
     "  --trace-axis NAME            print \"axis NAME FRAME VALUE\" after every frame (repeatable)\n"
@@ -178,11 +185,11 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             (name == "--window" ? options.window : name == "--platform-log" ? options.platformLog : options.abortOnScriptException) = true;
             continue;
         }
-        if (name == "--trace-sound")
+        if (name == "--trace-sound" || name == "--show-fps")
         {
             if (!noValue())
                 return HostOptionsResult::Error;
-            options.traceSound = true;
+            (name == "--trace-sound" ? options.traceSound : options.showFps) = true;
             continue;
         }
         if (!takeValue())
@@ -205,16 +212,34 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             }
             options.fixedStepFPS = uint32_t(fps);
         }
-        else if (name == "--window-scale")
+        else if (name == "--window-scale" || name == "--render-scale")
         {
             char* end = nullptr;
             const double scale = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0' || !(scale >= 0.1 && scale <= 8.0))
             {
-                error = "--window-scale expects a number from 0.1 to 8, got '" + value + "'";
+                error = name + " expects a number from 0.1 to 8, got '" + value + "'";
                 return HostOptionsResult::Error;
             }
-            options.windowScale = scale;
+            (name == "--window-scale" ? options.windowScale : options.renderScale) = scale;
+        }
+        else if (name == "--pace-fps")
+        {
+            if (!ParseNumber(value, 0, 1000, options.paceFPS))
+            {
+                error = "--pace-fps expects a whole number of frames per second from 0 to 1000, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+        }
+        else if (name == "--throttle-fps")
+        {
+            int64_t fps = 0;
+            if (!ParseNumber(value, 1, 1000, fps))
+            {
+                error = "--throttle-fps expects a whole number of frames per second from 1 to 1000, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.throttleFPS = uint32_t(fps);
         }
         else if (name == "--gfx")
         {

@@ -25,6 +25,10 @@ struct HostOptions
     uint32_t fixedStepFPS = 0;              // 0: not given
     bool window = false;
     double windowScale = 1.0;               // window pixels per screen point
+    double renderScale = 0.0;               // rendered pixels per screen point; 0: not given
+    bool showFps = false;                   // the frame rate printed every few seconds
+    int64_t paceFPS = -1;                   // what a window waits for; -1: not given, 0: nothing
+    uint32_t throttleFPS = 0;               // every frame held to at least 1/FPS s; 0: not held
     HostGraphicsBackend graphics = HostGraphicsBackend::Null;
     std::string scriptPath;                 // scripted input; empty: none
     std::string dumpFramesPath;             // empty: frames are not written

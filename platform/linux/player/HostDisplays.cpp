@@ -73,8 +73,11 @@ void HostDisplays::StartGraphics(int32_t api)
     }
     if (!m_SurfaceApi)
         return;
+    MainScreenOfView(m_View, *m_MainScreen);
     DisplayManager& manager = DisplayManager::Initialize(m_MainScreen.get(), api, m_SurfaceApi.get());
     manager.SetMsaaSupported(SurfaceCapabilitiesForApi(api).msaaSupported);
+    manager.MainDisplay().CreateWithWindowAndView(m_Window, &m_View);
+    manager.MainDisplay().ShouldShowWindow(true);
     manager.updateDisplayListCacheInReder();
     manager.MainDisplay().PrepareForEngine();
     PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());

@@ -13,6 +13,7 @@
 class DisplaySurfaceApi;
 class FrameDump;
 class HostView;
+class HostWindow;
 class RederAppController;
 struct UIScreen;
 
@@ -31,8 +32,11 @@ public:
     HostDisplays(const HostDisplays&) = delete;
     HostDisplays& operator=(const HostDisplays&) = delete;
 
-    // After the graphics device started: builds the main display's surfaces and hands them to
-    // the engine. Nothing for an API without display surfaces (the null device).
+    // The window the main display's view shows in (--window); before StartGraphics.
+    void SetWindow(HostWindow* window) { m_Window = window; }
+    // After the graphics device started: builds the main display's surfaces over the view (at
+    // its scale, which launching settled), shows its window and hands the surfaces to the
+    // engine. Nothing for an API without display surfaces (the null device).
     void StartGraphics(int32_t api);
     // Frames presented from now on are written to the dump folder (start-up's are not).
     void StartFrameDump() { m_DumpStarted = true; }
@@ -51,6 +55,7 @@ private:
     bool DumpWantsFrame() const;
 
     HostView& m_View;
+    HostWindow* m_Window = nullptr;
     RederAppController& m_Controller;
     std::string m_DumpFolder;
     std::vector<uint32_t> m_DumpOnly;

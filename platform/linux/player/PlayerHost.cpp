@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -588,6 +589,10 @@ bool PlayerHost::Start()
     InstallScreenManagerIPhone();
 
     m_View.reset(new HostView(GetHostDeviceProfile()));
+    // A window renders the pixels it shows, never more than the device's own; frames that are
+    // dumped keep the device's size. --render-scale asks for another.
+    const double windowScale = m_Window != nullptr && m_DumpFramesPath.empty() ? m_Options.windowScale : m_View->GetNativeScale();
+    m_View->SetContentScale(m_Options.renderScale > 0.0 ? m_Options.renderScale : std::min(m_View->GetNativeScale(), windowScale));
     // The native plug-ins read the main view and answer through the engine's script messages.
     SetHostMainView(m_View.get());
     SetPlayerPluginAnswerSink(&SendMessageToScriptObject);
@@ -657,13 +662,14 @@ bool PlayerHost::Start()
     if (m_Window != nullptr)
     {
         viewer = [window = m_Window.get()](const uint8_t* rgba, uint32_t width, uint32_t height) { window->TakeFrame(rgba, width, height); };
-        viewerSize = [window = m_Window.get()](uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight) {
-            window->GetWindow().ShownSize(width, height, shownWidth, shownHeight);
-        };
+        viewerSize = [window = m_Window.get()](uint32_t, uint32_t, uint32_t& shownWidth, uint32_t& shownHeight) { window->ShownSize(shownWidth, shownHeight); };
     }
 #endif
     m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer), m_Options.dumpHeldFramesAt,
                                       std::move(viewerSize)));
+#if REDER_HAS_WINDOW
+    m_Displays->SetWindow(m_Window.get());
+#endif
     if (m_Options.graphics != HostGraphicsBackend::Null)
         m_VideoView.reset(new HostVideoView());
     // Frames follow the rate the host selects unless --fixed-step holds it: the headless clock
@@ -681,6 +687,11 @@ bool PlayerHost::Start()
 
     if (!m_Controller->DidFinishLaunching())
         return false;
+#if REDER_HAS_WINDOW
+    // The launch image stands in the window from when the displays show it until the first frame.
+    if (m_Window != nullptr)
+        m_Window->ShowLaunchImage(m_BundlePath, GetHostDeviceProfile());
+#endif
     m_Controller->DidBecomeActive();
     // The run loop's first turn runs what the activation scheduled: graphics and the first scene.
     if (!m_Controller->RunScheduled())
@@ -749,11 +760,27 @@ void PlayerHost::RunFrame()
     PresentHeldVideoFrame();
     PrintTracedAxes(m_Summary.frames);
     PrintTracedSound();
+    // A slow machine's frames, for tests: they end on a schedule of their own at the throttled
+    // rate (one that started past its turn starts the schedule again), and the time slept
+    // counts as the frame's own.
+    if (m_Options.throttleFPS != 0)
+    {
+        const uint64_t step = 1000000000ull / m_Options.throttleFPS;
+        m_ThrottledUntil = m_ThrottledUntil != 0 && m_ThrottledUntil + step >= begin ? m_ThrottledUntil + step : begin + step;
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_ThrottledUntil)));
+    }
     const uint64_t end = WallNanoseconds();
 #if REDER_HAS_WINDOW
     // Waiting for the next frame's time is not the frame's own time.
     if (m_Window != nullptr)
-        m_Window->FinishFrame(m_FramesPerSecond);
+    {
+        m_Window->FinishFrame(m_Options.paceFPS >= 0 ? uint32_t(m_Options.paceFPS) : m_FramesPerSecond);
+        double rate = 0, seconds = 0;
+        uint64_t frames = 0;
+        if (m_Options.showFps && m_Window->TakeFrameRate(rate, frames, seconds))
+            std::printf("fps %.1f: %llu frames in %.2f s up to frame %llu\n", rate, static_cast<unsigned long long>(frames), seconds,
+                        static_cast<unsigned long long>(m_Summary.frames + 1));
+    }
 #endif
 
     m_FrameNanoseconds += end - begin;

@@ -110,6 +110,7 @@ private:
     const char* const* m_Arguments = nullptr;
     uint64_t m_CreatedNanoseconds;
     uint64_t m_FrameNanoseconds = 0;
+    uint64_t m_ThrottledUntil = 0;   // --throttle-fps: when the current frame may end
     PlayerRunSummary m_Summary;
     std::set<int32_t> m_DamagedScenes; // activating scenes with a file missing, until they are counted
     bool m_QuitEventSeen = false;

@@ -1,13 +1,19 @@
 #include "platform/linux/player/PlayerWindow.h"
+#include <png.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include "platform/ios/app/RederAppController.h"
+#include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/display/SplashScreen.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/HardwareKeyboard.h"
 #include "platform/linux/input/InputDriver.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostOptions.h"
+#include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/input/UIKitInput.h"
 #include "platform/linux/view/HostView.h"
 
@@ -35,17 +41,98 @@ uint32_t PlayerWindow::WindowSize(double points, double scale)
     return uint32_t(std::max(1L, std::lround(points * scale)));
 }
 
-PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window) : m_Window(std::move(window))
+PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window, double scale)
+    : m_Window(std::move(window)), m_Scale(scale), m_FittedWidth(m_Window->GetWidth()), m_FittedHeight(m_Window->GetHeight())
 {
 }
 
-// Only the pixels the window shows are kept: the device's frame is several times the window's
-// size, and copying it whole cost more than the rest of the window's frame.
+// The displays may fit the window from the device's present thread: the window itself changes
+// on the main thread, with the next frame it shows.
+void PlayerWindow::FitView(double widthPoints, double heightPoints)
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    m_FittedWidth = WindowSize(widthPoints, m_Scale);
+    m_FittedHeight = WindowSize(heightPoints, m_Scale);
+}
+
+namespace
+{
+// "UISupportedInterfaceOrientations" of the bundle's Info.txt, names separated by commas or
+// spaces; portrait when it names none.
+OrientationMask SupportedOrientations()
+{
+    std::vector<std::string> names;
+    if (const char* value = ReadInfoValue("UISupportedInterfaceOrientations"))
+    {
+        std::string list(value);
+        std::replace(list.begin(), list.end(), ',', ' ');
+        std::istringstream in(list);
+        for (std::string name; in >> name;)
+            names.push_back(name);
+    }
+    OrientationMask mask = OrientationMaskOfInfo(names);
+    if (!mask.portrait && !mask.portraitUpsideDown && !mask.landscapeLeft && !mask.landscapeRight)
+        mask.portrait = true;
+    return mask;
+}
+
+// Empty, after a log line, for a file that is no PNG image or one larger than any screen.
+std::vector<uint8_t> ReadPngFile(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    constexpr uint32_t kLargest = 8192;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const bool begun = png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    if (!begun || image.width == 0 || image.height == 0 || image.width > kLargest || image.height > kLargest)
+    {
+        PlatformLog("reder-player: the launch image %s cannot be shown (%s)\n", path.c_str(), begun ? "larger than 8192 pixels a side" : image.message);
+        png_image_free(&image);
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    if (!read)
+        PlatformLog("reder-player: the launch image %s cannot be shown (%s)\n", path.c_str(), image.message);
+    width = image.width;
+    height = image.height;
+    png_image_free(&image);
+    return read ? rgba : std::vector<uint8_t>();
+}
+} // namespace
+
+bool PlayerWindow::ShowLaunchImage(const std::string& bundlePath, const DeviceProfile& profile)
+{
+    const bool pad = std::string(profile.model).compare(0, 4, "iPad") == 0;
+    for (const std::string& name : LaunchImageCandidates(pad, SupportedOrientations(), profile.widthPoints, profile.heightPoints, 1, profile.scale))
+    {
+        const std::string path = bundlePath + "/" + name + ".png";
+        std::error_code missing;
+        if (!std::filesystem::is_regular_file(path, missing))
+            continue;
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> rgba = ReadPngFile(path, width, height);
+        if (rgba.empty())
+            continue;
+        m_Window->Show(rgba.data(), width, height);
+        return true;
+    }
+    return false;
+}
+
+void PlayerWindow::ShownSize(uint32_t& width, uint32_t& height)
+{
+    std::lock_guard<std::mutex> lock(m_FrameMutex);
+    width = m_FittedWidth;
+    height = m_FittedHeight;
+}
+
+// Only the pixels the window shows are kept: a frame rendered larger than the window (a dump at
+// the device's size beside it) is scaled to the window's size as it is taken.
 void PlayerWindow::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
-    uint32_t shownWidth = 0, shownHeight = 0;
-    m_Window->ShownSize(width, height, shownWidth, shownHeight);
     std::lock_guard<std::mutex> lock(m_FrameMutex);
+    const uint32_t shownWidth = m_FittedWidth, shownHeight = m_FittedHeight;
     ScaleFrameNearest(rgba, width, height, shownWidth, shownHeight, m_Frame);
     m_FrameWidth = shownWidth;
     m_FrameHeight = shownHeight;
@@ -65,6 +152,8 @@ void PlayerWindow::ShowNewestFrame()
         width = m_FrameWidth;
         height = m_FrameHeight;
     }
+    if (width != m_Window->GetWidth() || height != m_Window->GetHeight())
+        m_Window->Resize(width, height);
     m_Window->Show(frame.data(), width, height);
 }
 
@@ -196,13 +285,38 @@ void PlayerWindow::DeliverPadKey(const std::string& key, bool down, InputDriver&
 void PlayerWindow::FinishFrame(uint32_t framesPerSecond)
 {
     ShowNewestFrame();
-    const uint64_t step = 1000000000ull / std::max<uint32_t>(framesPerSecond, 1);
+    ++m_FramesSinceRate;
+    if (framesPerSecond == 0)
+        return;
+    const uint64_t step = 1000000000ull / framesPerSecond;
     const uint64_t now = SteadyNanoseconds();
-    // A frame that ran late starts the count again instead of rushing to catch up.
-    if (m_NextFrameNanoseconds == 0 || now > m_NextFrameNanoseconds + step)
+    // This frame's turn ends a step after the last one's. A frame that ran late by more than a
+    // step starts the count again from now instead of rushing to catch up, and is not held
+    // back either: it shows at once.
+    m_NextFrameNanoseconds = m_NextFrameNanoseconds == 0 ? now : m_NextFrameNanoseconds + step;
+    if (now > m_NextFrameNanoseconds + step)
         m_NextFrameNanoseconds = now;
-    m_NextFrameNanoseconds += step;
     m_Window->WaitUntil(m_NextFrameNanoseconds);
+}
+
+bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds)
+{
+    const uint64_t now = SteadyNanoseconds();
+    if (m_RateSinceNanoseconds == 0)
+    {
+        m_RateSinceNanoseconds = now;
+        m_FramesSinceRate = 0;
+        return false;
+    }
+    constexpr uint64_t kEvery = 2000000000ull;
+    if (now - m_RateSinceNanoseconds < kEvery)
+        return false;
+    frames = m_FramesSinceRate;
+    seconds = double(now - m_RateSinceNanoseconds) * 1e-9;
+    framesPerSecond = double(frames) / seconds;
+    m_RateSinceNanoseconds = now;
+    m_FramesSinceRate = 0;
+    return true;
 }
 
 std::unique_ptr<PlayerWindow> OpenPlayerWindow(const HostOptions& options, std::string& error)
@@ -212,5 +326,5 @@ std::unique_ptr<PlayerWindow> OpenPlayerWindow(const HostOptions& options, std::
         profile = &GetHostDeviceProfile();
     std::unique_ptr<X11Window> window = X11Window::Open("reder-player", PlayerWindow::WindowSize(profile->widthPoints, options.windowScale),
                                                         PlayerWindow::WindowSize(profile->heightPoints, options.windowScale), error);
-    return window != nullptr ? std::make_unique<PlayerWindow>(std::move(window)) : nullptr;
+    return window != nullptr ? std::make_unique<PlayerWindow>(std::move(window), options.windowScale) : nullptr;
 }

@@ -21,7 +21,11 @@ public:
     // The bounds in points.
     double GetWidth() const { return IsLandscape() ? m_Profile.heightPoints : m_Profile.widthPoints; }
     double GetHeight() const { return IsLandscape() ? m_Profile.widthPoints : m_Profile.heightPoints; }
-    double GetScale() const { return m_Profile.scale; }
+    // Pixels per point the view shows: the device's scale unless its host shows fewer (a window
+    // smaller than the phone's screen).
+    double GetScale() const { return m_ContentScale; }
+    void SetContentScale(double scale) { m_ContentScale = scale > 0.0 ? scale : m_Profile.scale; }
+    double GetNativeScale() const { return m_Profile.scale; }
     const EdgeInsets& GetSafeAreaInsets() const { return m_Profile.insets[m_InterfaceOrientation - 1]; }
     const DeviceProfile& GetProfile() const { return m_Profile; }
 
@@ -33,6 +37,7 @@ private:
     bool IsLandscape() const { return m_InterfaceOrientation == 3 || m_InterfaceOrientation == 4; }
 
     const DeviceProfile& m_Profile;
+    double m_ContentScale = m_Profile.scale;
     int32_t m_InterfaceOrientation = 1;
     int32_t m_DeviceOrientation = 1;
     bool m_IdleTimerDisabled = false;

@@ -165,16 +165,9 @@ std::unique_ptr<X11Window> X11Window::Open(const std::string& title, uint32_t wi
                                   found.visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     state->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, state->window, &state->deleteWindow, 1);
-    // The window keeps the size of the device's screen: the frames are scaled, never stretched.
-    XSizeHints* hints = XAllocSizeHints();
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = int(state->width);
-    hints->min_height = hints->max_height = int(state->height);
-    XSetWMNormalHints(display, state->window, hints);
-    XFree(hints);
     std::unique_ptr<X11Window> window(new X11Window(std::move(state)));
+    window->Resize(window->m_State->width, window->m_State->height);
     window->SetTitle(title);
-    XMapWindow(display, window->m_State->window);
     XSync(display, False);
     return window;
 }
@@ -243,39 +236,37 @@ unsigned long X11Window::GetWindowId() const
     return m_State->window;
 }
 
-namespace
+void X11Window::SetShown(bool shown)
 {
-bool TurnsWindow(uint32_t width, uint32_t height, uint32_t windowWidth, uint32_t windowHeight)
-{
-    return (width > height) != (windowWidth > windowHeight) && windowWidth != windowHeight;
+    State& s = *m_State;
+    if (shown)
+        XMapWindow(s.display, s.window);
+    else
+        XUnmapWindow(s.display, s.window);
+    // Without a window manager the window is on the screen once the server has the request.
+    XSync(s.display, False);
+    Repaint();
 }
-} // namespace
 
-void X11Window::ShownSize(uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight) const
+// The window keeps the size of the device's screen: the frames are scaled, never stretched.
+void X11Window::Resize(uint32_t width, uint32_t height)
 {
-    const State& s = *m_State;
-    const bool turns = TurnsWindow(width, height, s.width, s.height);
-    shownWidth = turns ? s.height : s.width;
-    shownHeight = turns ? s.width : s.height;
+    State& s = *m_State;
+    s.width = std::max<uint32_t>(width, 1);
+    s.height = std::max<uint32_t>(height, 1);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = int(s.width);
+    hints->min_height = hints->max_height = int(s.height);
+    XSetWMNormalHints(s.display, s.window, hints);
+    XFree(hints);
+    XResizeWindow(s.display, s.window, s.width, s.height);
 }
 
 void X11Window::Show(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
-    State& s = *m_State;
     if (width == 0 || height == 0)
         return;
-    if (TurnsWindow(width, height, s.width, s.height))
-    {
-        // The device turned: so does the window.
-        std::swap(s.width, s.height);
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = int(s.width);
-        hints->min_height = hints->max_height = int(s.height);
-        XSetWMNormalHints(s.display, s.window, hints);
-        XFree(hints);
-        XResizeWindow(s.display, s.window, s.width, s.height);
-    }
     Paint(rgba, width, height);
     Repaint();
 }

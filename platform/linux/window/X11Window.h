@@ -35,23 +35,25 @@ void ScaleFrameNearest(const uint8_t* rgba, uint32_t width, uint32_t height, uin
 class X11Window
 {
 public:
-    // Null, with the reason in error, when no X display can be opened.
+    // Null, with the reason in error, when no X display can be opened. The window is not shown
+    // yet: SetShown shows it.
     static std::unique_ptr<X11Window> Open(const std::string& title, uint32_t width, uint32_t height, std::string& error);
     ~X11Window();
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
 
     void SetTitle(const std::string& title);
+    // Mapped and drawn with the last frame shown (or what Show was given before), or unmapped.
+    void SetShown(bool shown);
+    // A window of this size from now on (the window manager is asked to keep it).
+    void Resize(uint32_t width, uint32_t height);
     uint32_t GetWidth() const;
     uint32_t GetHeight() const;
     // The server's ID of the window (tests find it by this).
     unsigned long GetWindowId() const;
 
-    // Shows an RGBA frame (top row first) scaled to the window. A frame turned against the window
-    // (landscape in a portrait window) turns the window with it.
+    // Shows an RGBA frame (top row first) scaled to the window.
     void Show(const uint8_t* rgba, uint32_t width, uint32_t height);
-    // The window's size once it shows a frame of this size (turned with a turned frame).
-    void ShownSize(uint32_t width, uint32_t height, uint32_t& shownWidth, uint32_t& shownHeight) const;
     // Appends the events that arrived; a round trip first, so everything the server sent before
     // this call is in.
     void Poll(std::vector<WindowEvent>& out);

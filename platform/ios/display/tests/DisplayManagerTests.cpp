@@ -6,6 +6,8 @@
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplayRecords.h"
+#include "platform/linux/view/HostView.h"
+#include "platform/linux/view/HostWindow.h"
 
 namespace
 {
@@ -35,6 +37,18 @@ public:
     std::vector<std::string> calls;
     bool hasSystemBuffer = false;
     int colorMarker = 0;
+};
+
+// Records what the display manager does to the window its view shows in.
+class RecordingWindow final : public HostWindow
+{
+public:
+    void SetShown(bool shown) override { calls.push_back(shown ? "shown" : "hidden"); }
+    void FitView(double widthPoints, double heightPoints) override
+    {
+        calls.push_back("fit " + std::to_string(int(widthPoints)) + " x " + std::to_string(int(heightPoints)));
+    }
+    std::vector<std::string> calls;
 };
 
 std::vector<RenderSurfaceBase*> s_DisconnectedColors;
@@ -93,6 +107,28 @@ TEST_F(DisplayManagerTest, AChangeRebuildsOnlyTheBuffersItTouches)
     mainScreen.heightPixels = 1125;
     Manager().MainDisplay().RecreateSurface(params);
     EXPECT_EQ(surfaceApi.calls, (std::vector<std::string>{"system", "target", "depth", "engine"})) << "a turned screen rebuilds everything";
+}
+
+// The main display over a view: its buffers are the view's bounds times the view's scale, and a
+// turned view turns the window it shows in.
+TEST_F(DisplayManagerTest, TheViewSizesTheBuffersAndATurnedViewFitsItsWindow)
+{
+    const DeviceProfile& profile = *FindDeviceProfile("iPhone8,1");
+    HostView view(profile);
+    view.SetContentScale(1.0);   // a window of one pixel a point
+    RecordingWindow window;
+    DisplayConnection& main = Manager().MainDisplay();
+    main.CreateWithWindowAndView(&window, &view);
+    main.ShouldShowWindow(true);
+    main.RecreateSurface(RenderingSurfaceParams());
+    EXPECT_EQ(main.GetSurface()->screenWidth, 375u);
+    EXPECT_EQ(main.GetSurface()->renderHeight, 667u) << "not the screen's 2436 pixels: the view's";
+
+    view.SetInterfaceOrientation(3);
+    main.RecreateSurface(RenderingSurfaceParams());
+    EXPECT_EQ(main.GetSurface()->screenWidth, 667u);
+    main.RecreateSurface(RenderingSurfaceParams());
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"shown", "fit 375 x 667", "fit 667 x 375"})) << "only a change of size fits the window";
 }
 
 TEST_F(DisplayManagerTest, UnchangedParametersOnlyClearThePendingFlag)

@@ -120,19 +120,19 @@ AudioStreamFormat SmallFormat()
     format.rate = 48000;
     format.channels = 2;
     format.periodFrames = 48;    // 1 ms
-    format.targetFrames = 480;   // 10 ms
+    format.targetFrames = 240;   // 5 ms, and two frames' feed
     return format;
 }
 
-// Feeds a ramp of `frames` in 2 ms pieces at the real rate.
-void FeedInRealTime(AudioStream& stream, float first, uint32_t frames)
+// Feeds a ramp of `frames` at the real rate in pieces of `piece` frames, one a frame of a game.
+void FeedInRealTime(AudioStream& stream, float first, uint32_t frames, uint32_t piece = 240)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (uint32_t fed = 0; fed < frames; fed += 96)
+    for (uint32_t fed = 0; fed < frames; fed += piece)
     {
-        const std::vector<float> piece = Ramp(first + float(fed), 96, 2);
-        stream.Feed(piece.data(), 96);
-        std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 96) * 1000000ull / 48000));
+        const std::vector<float> samples = Ramp(first + float(fed), piece, 2);
+        stream.Feed(samples.data(), piece);
+        std::this_thread::sleep_until(start + std::chrono::microseconds((fed + piece) * 1000000ull / 48000));
     }
 }
 
@@ -179,6 +179,69 @@ TEST(AudioStream, CountsUnderrunsAndRefillsBeforePlayingAgain)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(stream.GetPlayedFrames(), played) << "an unclocked sink is not given silence while the ring refills";
     EXPECT_EQ(stream.TakeUnderrunFrames(), 0u);
+}
+
+// A game at 15 frames a second mixes 3200 frames at once: the stream waits for two of them
+// before it plays, then hears every frame fed, in order, without an under-run; a stall does not
+// count as the game's rate, and a game fast again gets its shallower target back.
+TEST(AudioStream, ASlowGameFillsTwoOfItsFramesFirstAndNothingFedIsDropped)
+{
+    RecordingDevice::Shared shared;
+    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    FeedInRealTime(stream, 0, 3200, 3200);
+    EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 3200);
+    EXPECT_EQ(stream.GetPlayedFrames(), 0u) << "one frame's mix is not enough to start on";
+    FeedInRealTime(stream, 3200, 3200 * 9, 3200);
+    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 3200 * 10 - 240 - 2 * 3200; }));
+    EXPECT_EQ(stream.TakeUnderrunFrames(), 0u);
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        size_t gaps = 0;
+        for (size_t f = 0; f < shared.samples.size() / 2; ++f)
+            gaps += shared.samples[f * 2] != float(f);
+        EXPECT_EQ(gaps, 0u) << "every frame fed is heard in order";
+    }
+
+    // A stall (a load) mixes half a second at once: it is not taken for the game's rate.
+    const std::vector<float> stall = Ramp(0, 24000, 2);
+    stream.Feed(stall.data(), 24000);
+    EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 3200);
+    // Once the game is fast again, the target follows it within 32 frames.
+    FeedInRealTime(stream, 0, 240 * 34);
+    EXPECT_EQ(stream.GetTargetFrames(), 240u + 2 * 240);
+}
+
+// A feed that stops falls to silence over 2 ms and rises again from where it fell when the
+// feed comes back: no step between two samples is larger than the fades' own.
+TEST(AudioStream, AnUnderrunFadesOutAndPlayingAgainFadesIn)
+{
+    RecordingDevice::Shared shared;
+    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    const auto feedLevel = [&](uint32_t frames) {
+        const std::vector<float> level(200 * 2, 0.5f);
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t fed = 0; fed < frames; fed += 200)
+        {
+            stream.Feed(level.data(), 200);
+            std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 200) * 1000000ull / 48000));
+        }
+    };
+    feedLevel(1000);   // no whole number of periods: the last one is cut short
+    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 1008; }));
+    feedLevel(1000);
+    // Playing again starts on the target (240 and two pieces of 200) and runs dry once more.
+    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 1008 + 672; }));
+    EXPECT_GT(stream.TakeUnderrunFrames(), 0u);
+
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    float largestStep = 0, lowest = 0.5f;
+    for (size_t f = 1; f < 1008 + 672; ++f)
+    {
+        largestStep = std::max(largestStep, std::abs(shared.samples[f * 2] - shared.samples[(f - 1) * 2]));
+        lowest = std::min(lowest, shared.samples[f * 2]);
+    }
+    EXPECT_LT(lowest, 0.5f) << "the gap is heard as a dip";
+    EXPECT_LE(largestStep, 0.5f / 96 * 1.01f) << "a step of more than the fade's is a click";
 }
 
 TEST(AudioStream, PauseStopsTheDeviceAndDropsTheFeed)
@@ -270,11 +333,11 @@ TEST_F(AlsaFileTest, TheLiveOutputPlaysTheFeedAndNothingWhilePaused)
             std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 960) * 1000000ull / 48000));
         }
     };
-    feed(0.25f, 4800);
+    feed(0.25f, 9600);
     SetLiveAudioPaused(true);
     feed(0.75f, 2880);
     SetLiveAudioPaused(false);
-    feed(0.5f, 4800);
+    feed(0.5f, 9600);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     output->Close();
 

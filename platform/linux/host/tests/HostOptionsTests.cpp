@@ -69,6 +69,14 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.windowScale, 1.0);
     ASSERT_EQ(Parse({"--window", "--window-scale", "0.5", "game"}, options, error), HostOptionsResult::Run);
     EXPECT_EQ(options.windowScale, 0.5);
+    EXPECT_EQ(options.renderScale, 0.0) << "not given: the device's or the window's";
+    EXPECT_FALSE(options.showFps);
+    ASSERT_EQ(Parse({"--window", "--render-scale", "2", "--show-fps", "--throttle-fps", "15", "--pace-fps", "0", "game"}, options, error),
+              HostOptionsResult::Run);
+    EXPECT_EQ(options.paceFPS, 0);
+    EXPECT_EQ(options.renderScale, 2.0);
+    EXPECT_TRUE(options.showFps);
+    EXPECT_EQ(options.throttleFPS, 15u);
 
     EXPECT_EQ(Parse({"--help"}, options, error), HostOptionsResult::Help);
     EXPECT_EQ(Parse({"game", "--help"}, options, error), HostOptionsResult::Help);
@@ -94,6 +102,10 @@ TEST(HostOptions, BadArgumentLinesAreErrors)
         {{"--window=yes", "game"}, "option '--window' takes no value"},
         {{"--window-scale", "0", "game"}, "--window-scale expects a number from 0.1 to 8, got '0'"},
         {{"--window-scale", "2x", "game"}, "--window-scale expects a number from 0.1 to 8, got '2x'"},
+        {{"--render-scale", "9", "game"}, "--render-scale expects a number from 0.1 to 8, got '9'"},
+        {{"--throttle-fps", "0", "game"}, "--throttle-fps expects a whole number of frames per second from 1 to 1000, got '0'"},
+        {{"--pace-fps", "-1", "game"}, "--pace-fps expects a whole number of frames per second from 0 to 1000, got '-1'"},
+        {{"--show-fps=1", "game"}, "option '--show-fps' takes no value"},
         {{"--script=", "game"}, "option '--script' needs a value"},
         {{"--device", "iPhone99,1", "game"}, "unknown device 'iPhone99,1' (known: iPhone10,3, iPhone10,6, iPhone8,1, iPhone7,1, iPad8,12)"},
         {{"--language", "en GB", "game"}, "--language expects a language tag such as en-GB, got 'en GB'"},

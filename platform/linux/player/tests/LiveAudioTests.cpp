@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -204,6 +205,57 @@ TEST_F(LiveAudioTest, AMissingDeviceOrNoLiveOutputPlaysSilentlyAfterOneLine)
         EXPECT_EQ(AudioLines(played.err), std::vector<std::string>{test.line});
         EXPECT_FALSE(std::filesystem::exists(s_Root + "/heard.raw")) << "the default device stays closed";
     }
+}
+
+// A slow machine's window: every frame takes a fifteenth of a second, four times the 60 Hz
+// turn, so each frame mixes 3200 frames at once. A minute of a looping tone is heard whole: no
+// under-run, a minute of sound within 1%, and no gap of more than 5 ms while it plays.
+TEST_F(LiveAudioTest, ASlowWindowPlaysAMinuteOfSoundWithoutAGap)
+{
+    std::string text = ReadFile(s_Root + "/tone.txt");
+    const std::string speaker = "clip Tone play-on-awake";
+    const size_t at = text.find(speaker);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, speaker.size(), "clip Tone loop play-on-awake");
+    std::ofstream(s_Root + "/loop.txt") << text;
+    const ProcessResult made = RunProgram({REDER_MAKE_BUNDLE, s_Root + "/loop.txt", s_Root + "/loop"}, s_Root);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::ofstream(s_Root + "/asound-wav.conf") << "pcm.!default { type file slave { pcm { type null } } file \"" << s_Root
+                                               << "/heard.wav\" format \"wav\" }\n";
+    setenv("ALSA_CONFIG_PATH", (s_Root + "/asound-wav.conf").c_str(), 1);
+
+    constexpr int kFramesPerSecond = 15;
+    const ProcessResult played = RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--device", "iPhone8,1", "--window-scale", "0.5", "--throttle-fps",
+                                             std::to_string(kFramesPerSecond), "--show-fps", "--frames", std::to_string(60 * kFramesPerSecond),
+                                             "--preferences-path", s_Root + "/preferences", s_Root + "/loop"},
+                                            s_Root);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.err.find("audio under-run"), std::string::npos) << played.err;
+    const std::string rates = [&] {
+        std::string lines;
+        std::istringstream in(played.out);
+        for (std::string line; std::getline(in, line);)
+            lines += line.rfind("fps ", 0) == 0 ? line + "\n" : "";
+        return lines;
+    }();
+
+    const std::vector<int16_t> heard = LeftChannel(ReadFile(s_Root + "/heard.wav"), 44);
+    EXPECT_NEAR(double(heard.size()) / 48000.0, 60.0, 0.6) << rates;
+    size_t first = 0, last = heard.size();
+    while (first < last && heard[first] == 0)
+        ++first;
+    while (last > first && heard[last - 1] == 0)
+        --last;
+    size_t longestSilence = 0, silence = 0;
+    for (size_t i = first; i < last; ++i)
+    {
+        silence = heard[i] == 0 ? silence + 1 : 0;
+        longestSilence = std::max(longestSilence, silence);
+    }
+    std::printf("heard %.3f s, the tone for %.3f s, its longest silence %zu frames\n", double(heard.size()) / 48000.0, double(last - first) / 48000.0,
+                longestSilence);
+    EXPECT_LE(longestSilence, 48000u * 5 / 1000) << "frames of silence while the tone plays";
+    EXPECT_GT(last - first, size_t(48000) * 59) << "the tone plays all along";
 }
 
 TEST(LiveAudioOptions, AWindowPlaysThroughTheDefaultDeviceUnlessToldOtherwise)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -302,11 +303,11 @@ protected:
         const size_t at = text.find(relative);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, relative.size(), "default-resources " + descriptions.string() + "/../");
-        // The hero's lines every 6 frames, so a jump shows in them.
+        // The hero's lines every frame, so a jump and the frame of his first step show in them.
         const std::string watcher = "script WorldWatcher on Watcher ";
         const size_t watcherAt = text.find(watcher);
         ASSERT_NE(watcherAt, std::string::npos);
-        text.insert(watcherAt + watcher.size(), "heroEvery=6 ");
+        text.insert(watcherAt + watcher.size(), "heroEvery=1 ");
         std::ofstream(art + "/world.txt") << text;
         s_Bundle = s_Root + "/world";
         ProcessResult bundled = RunProgram({REDER_MAKE_BUNDLE, art + "/world.txt", s_Bundle}, s_Root + "/bundle-tool.out", s_Root + "/bundle-tool.err");
@@ -389,6 +390,9 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
 
     std::vector<HeroPlace> places;
     bool held = false, jumpPressed = false, tookOff = false;
+    // The frame (his line's) in which the right arrow first reached the Horizontal axis: the
+    // axes are printed after the frame whose hero line came last.
+    int rightSeenAt = -1;
     const auto observe = [&](const std::string& line) {
         HeroPlace place{};
         AxisValue axis{};
@@ -398,6 +402,8 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
         else if (ParseAxis(line, axis))
         {
             held = held || (axis.name == "Horizontal" && axis.value == 1.0f);
+            if (axis.name == "Horizontal" && axis.value > 0.0f && rightSeenAt < 0 && !places.empty())
+                rightSeenAt = places.back().frame;
             jumpPressed = jumpPressed || (axis.name == "Jump" && axis.value == 1.0f);
         }
     };
@@ -405,7 +411,7 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
     ASSERT_TRUE(player.WaitFor(
         [&](const std::string& line) {
             observe(line);
-            return places.size() >= 10;
+            return places.size() >= 60;
         },
         8.0));
     const HeroPlace start = places.back();
@@ -427,21 +433,42 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
             return highest >= start.y + 0.3f;
         },
         3.0);
-    // Then the held arrow walks him a unit and more to the right.
+    // Then, once he has stood still for half a second, the held arrow walks him a unit and more
+    // to the right; he moves at most two frames after the frame that saw the key.
+    size_t stillSince = places.size();
+    ASSERT_TRUE(player.WaitFor(
+        [&](const std::string& line) {
+            observe(line);
+            const size_t n = places.size();
+            if (n >= 2 && (places[n - 1].x != places[n - 2].x || places[n - 1].y != places[n - 2].y))
+                stillSince = n;
+            return n - stillSince >= size_t(kStepsPerSecond / 2);
+        },
+        5.0));
+    const HeroPlace standing = places.back();
     person.Key(XK_Right, true);
+    int movedAt = -1;
     const bool walked = player.WaitFor(
         [&](const std::string& line) {
             observe(line);
-            return !places.empty() && places.back().x >= start.x + 1.5f;
+            if (movedAt < 0 && !places.empty() && places.back().x > standing.x)
+                movedAt = places.back().frame;
+            return !places.empty() && places.back().x >= standing.x + 1.5f;
         },
         6.0);
     person.Key(XK_Right, false);
+    // In frames of the display's 60 Hz: the physics steps at 60 Hz, every third of these frames.
+    const double toDisplayFrames = 60.0 / kStepsPerSecond;
+    std::printf("key to motion: seen in frame %d, moved in frame %d (%.2f display frames), %.2f display frames after the last frame before the key\n",
+                rightSeenAt, movedAt, (movedAt - rightSeenAt) * toDisplayFrames, (movedAt - standing.frame) * toDisplayFrames);
+    EXPECT_GE(rightSeenAt, 0) << "the right arrow never reached the Horizontal axis";
+    EXPECT_LE((movedAt - rightSeenAt) * toDisplayFrames, 2.0) << "from the frame that saw the key to his first step";
     EXPECT_TRUE(held) << "the right arrow did not reach the Horizontal axis";
     EXPECT_TRUE(jumpPressed) << "space did not reach the Jump axis";
     ASSERT_FALSE(places.empty());
     EXPECT_TRUE(jumped) << "standing at y " << start.y << ", highest " << highest;
     EXPECT_TRUE(tookOff) << "he rose without the game's jump";
-    EXPECT_TRUE(walked) << "from x " << start.x << " to " << places.back().x;
+    EXPECT_TRUE(walked) << "from x " << standing.x << " to " << places.back().x;
     person.CloseWindow();
     EXPECT_EQ(player.Finish(5.0), 0) << ReadFile(at + ".err");
     for (const std::string& line : player.Lines())

@@ -20,6 +20,7 @@
 #include <vector>
 #include "engine/input/InputManager.h"
 #include "engine/input/PublishedTouches.h"
+#include "platform/ios/display/DisplayManager.h"
 #include "platform/linux/host/HostOptions.h"
 #include "platform/linux/player/PlayerHost.h"
 #include "platform/linux/player/PlayerProgram.h"
@@ -266,10 +267,18 @@ protected:
 
     // The bodies of the tests that run the player in this process.
     void ShowsTheDumpedFrame();
+    void ShowsTheFrameDumpedAtWindowSize();
     void ShowsTheFrameUndumped();
     // The window's pixels are the dumped frame's at the centre of the three by three each stands for.
     void ExpectTheDumpedFrame(const std::vector<uint8_t>& shown);
     void TouchesAndKeysReachTheEngine();
+    void ShowsTheLaunchImageFirst();
+    bool WindowIsMapped()
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_Person, Window(m_Window->GetWindow().GetWindowId()), &attributes);
+        return attributes.map_state == IsViewable;
+    }
 
     VirtualDisplay m_Display;
     std::string m_Root;
@@ -295,18 +304,27 @@ TEST_F(PlayerWindowTest, TheWindowShowsTheDumpedFrameScaledToTheScreenInPoints)
 #endif
 }
 
-// A window without a dump shows the same pixels as one whose frames are dumped, though only
-// the dump reads the whole frame back.
-TEST_F(PlayerWindowTest, TheWindowAloneShowsTheFrameAsTheDumpedOne)
+// A window without a dump renders at its own size, 375 x 812 at --window-scale 1 rather than the
+// device's 1125 x 2436, and shows that frame pixel for pixel: the one a dump asked for at that
+// size writes.
+TEST_F(PlayerWindowTest, TheWindowAloneRendersAtItsOwnSize)
 {
 #if !REDER_HAS_GLES
     GTEST_SKIP() << "built without the OpenGL ES back end";
 #else
-    InChildProcess([this] { ShowsTheDumpedFrame(); });
+    InChildProcess([this] { ShowsTheFrameDumpedAtWindowSize(); });
     if (IsSkipped() || HasFailure())
         return;
     InChildProcess([this] { ShowsTheFrameUndumped(); });
 #endif
+}
+
+// The window opens hidden; the displays show it as graphics start, with the bundle's launch
+// image in it, and the first frame takes the image's place. A better-named image that is no PNG
+// file is reported and passed over.
+TEST_F(PlayerWindowTest, TheLaunchImageShowsUntilTheFirstFrame)
+{
+    InChildProcess([this] { ShowsTheLaunchImageFirst(); });
 }
 
 // A click and drag is one touch that begins, moves and ends a frame apart, in view points; the
@@ -332,14 +350,38 @@ void PlayerWindowTest::ShowsTheDumpedFrame()
     ExpectTheDumpedFrame(window.ReadBack());
 }
 
-// Without a dump the device scales the frame down for the window itself.
+void PlayerWindowTest::ShowsTheFrameDumpedAtWindowSize()
+{
+    const bool started = StartPlayer("gles3", {"--dump-frames", Path("frames"), "--dump-frames-at", "30", "--render-scale", "1"});
+    if (NoGLHere(started))
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_TRUE(started);
+    for (int frame = 0; frame < 30; ++frame)
+        m_Host->RunFrame();
+    uint32_t width = 0, height = 0;
+    ReadPng(Path("frames/frame-000030.png"), width, height);
+    EXPECT_EQ(width, 375u);
+    EXPECT_EQ(height, 812u);
+}
+
 void PlayerWindowTest::ShowsTheFrameUndumped()
 {
     ASSERT_TRUE(StartPlayer("gles3"));
+    const RederDisplaySurfaceBase& surface = *DisplayManager::Instance()->MainDisplay().GetSurface();
+    EXPECT_EQ(surface.renderWidth, 375u);
+    EXPECT_EQ(surface.renderHeight, 812u);
     for (int frame = 0; frame < 30; ++frame)
         m_Host->RunFrame();
     m_Host->SettleWindow();
-    ExpectTheDumpedFrame(m_Window->GetWindow().ReadBack());
+    const std::vector<uint8_t> shown = m_Window->GetWindow().ReadBack();
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> dumped = ReadPng(Path("frames/frame-000030.png"), width, height);
+    ASSERT_EQ(shown.size(), dumped.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            differing += shown[i + c] != dumped[i + c];
+    EXPECT_EQ(differing, 0u);
 }
 
 void PlayerWindowTest::ExpectTheDumpedFrame(const std::vector<uint8_t>& shown)
@@ -365,6 +407,49 @@ void PlayerWindowTest::ExpectTheDumpedFrame(const std::vector<uint8_t>& shown)
     EXPECT_EQ(differing, 0u);
 }
 #endif
+
+void PlayerWindowTest::ShowsTheLaunchImageFirst()
+{
+    // A 4 x 4 magenta image under the name every phone's screen tries last.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = image.height = 4;
+    image.format = PNG_FORMAT_RGBA;
+    const std::vector<uint8_t> magenta = [] {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16; ++i)
+            pixels.insert(pixels.end(), {255, 0, 255, 255});
+        return pixels;
+    }();
+    ASSERT_TRUE(png_image_write_to_file(&image, Path("bundle/LaunchImage.png").c_str(), 0, magenta.data(), 0, nullptr));
+    std::ofstream(Path("bundle/LaunchImage@2x.png")) << "not a PNG file";
+
+    std::vector<const char*> argv{"reder-player", "--window", "--gfx", "metal", "--preferences-path", m_Root.c_str(), nullptr};
+    const std::string bundle = Path("bundle");
+    argv.back() = bundle.c_str();
+    std::string error;
+    ASSERT_EQ(ParseHostOptions(int(argv.size()), argv.data(), m_Options, error), HostOptionsResult::Run) << error;
+    std::unique_ptr<PlayerWindow> window = OpenPlayerWindow(m_Options, error);
+    ASSERT_NE(window, nullptr) << error;
+    m_Window = window.get();
+    EXPECT_FALSE(WindowIsMapped()) << "shown before the displays show it";
+    m_Host = std::make_unique<PlayerHost>("reder-player", m_Options, GetPlayerProgramLists());
+    m_Host->AttachWindow(std::move(window));
+    testing::internal::CaptureStderr();
+    const bool started = m_Host->Start();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << logged;
+    EXPECT_NE(logged.find("reder-player: the launch image " + Path("bundle/LaunchImage@2x.png") + " cannot be shown ("), std::string::npos) << logged;
+    EXPECT_TRUE(WindowIsMapped());
+    auto centre = [&] {
+        const std::vector<uint8_t> shown = m_Window->GetWindow().ReadBack();
+        const size_t at = (size_t(406) * 375 + 187) * 4;
+        return std::array<int, 3>{shown[at], shown[at + 1], shown[at + 2]};
+    };
+    EXPECT_EQ(centre(), (std::array<int, 3>{255, 0, 255})) << "the launch image stands for the game";
+    m_Host->RunFrame();
+    EXPECT_NE(centre(), (std::array<int, 3>{255, 0, 255})) << "the first frame replaces it";
+}
 
 void PlayerWindowTest::TouchesAndKeysReachTheEngine()
 {
