@@ -522,6 +522,27 @@ TEST_F(AnimatorControllerPlayables, AStateEnteredPartWayOpensItsEventWindowWhere
     Frame(playable, 0.1f);
     EXPECT_EQ(Calls("TakeInt"), 1);
 }
+TEST_F(AnimatorControllerPlayables, AClipFadingOutFiresItsEventsUpToTheCrossFadesEndOnly)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    ControllerDescription description = SlideDescription();
+    description.layers[0].defaultState = 1;
+    AnimatorControllerPlayable& playable = Play(description);
+    SetEvents(1, {{0.75f, "Step"}, {0.9f, "TakeInt"}});
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.5f);
+    // From Slide's half over 0.3 of its length: the fade ends at 0.8.
+    playable.CrossFade(0, int32_t(ControllerNameHash("Idle")), 0.0f, 0.3f, 0.0f);
+    Frame(playable, 0.2f);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    Frame(playable, 0.3f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    const auto calls = clips_fixture::EventReceiver::s_Calls;
+    EXPECT_EQ(Calls("Step"), 1);
+    clips_fixture::EventReceiver::s_Calls = calls;
+    EXPECT_EQ(Calls("TakeInt"), 0) << "past the fade's end";
+}
+
 } // namespace
 
 namespace
