@@ -531,11 +531,11 @@ TEST_F(AnimatorControllerPlayables, AClipFadingOutFiresItsEventsUpToTheCrossFade
     SetEvents(1, {{0.75f, "Step"}, {0.9f, "TakeInt"}});
     playable.SetBool(int32_t(ControllerNameHash("go")), true);
     Frame(playable, 0.5f);
-    // From Slide's half over 0.3 of its length: the fade ends at 0.8.
-    playable.CrossFade(0, int32_t(ControllerNameHash("Idle")), 0.0f, 0.3f, 0.0f);
-    Frame(playable, 0.2f);
+    // The fade starts at Slide's 0.6 and lasts a quarter of its length: it ends at 0.85.
+    playable.CrossFade(0, int32_t(ControllerNameHash("Idle")), 0.0f, 0.25f, 0.0f);
+    Frame(playable, 0.1f);
     EXPECT_TRUE(playable.IsInTransition(0));
-    Frame(playable, 0.3f);
+    Frame(playable, 0.35f);
     EXPECT_FALSE(playable.IsInTransition(0));
     const auto calls = clips_fixture::EventReceiver::s_Calls;
     EXPECT_EQ(Calls("Step"), 1);
