@@ -522,6 +522,22 @@ TEST_F(AnimatorControllerPlayables, AStateEnteredPartWayOpensItsEventWindowWhere
     Frame(playable, 0.1f);
     EXPECT_EQ(Calls("TakeInt"), 1);
 }
+TEST_F(AnimatorControllerPlayables, AStateEnteredAtItsStartFiresItsFirstEventOnceAndNothingFromItsEnd)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    SetEvents(1, {{0.0f, "Step"}, {0.9f, "TakeInt"}});
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    // The frame's window reaches back before the start: it must not wrap round to the end.
+    Frame(playable, 0.05f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    Frame(playable, 0.05f);
+    const auto calls = clips_fixture::EventReceiver::s_Calls;
+    EXPECT_EQ(Calls("Step"), 1);
+    clips_fixture::EventReceiver::s_Calls = calls;
+    EXPECT_EQ(Calls("TakeInt"), 0);
+}
+
 TEST_F(AnimatorControllerPlayables, AClipFadingOutFiresItsEventsUpToTheCrossFadesEndOnly)
 {
     AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
