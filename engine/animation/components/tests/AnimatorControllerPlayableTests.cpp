@@ -538,6 +538,29 @@ TEST_F(AnimatorControllerPlayables, AStateEnteredAtItsStartFiresItsFirstEventOnc
     EXPECT_EQ(Calls("TakeInt"), 0);
 }
 
+TEST_F(AnimatorControllerPlayables, AStateWithoutMotionOrDefaultsTurnsOnItsPoseInput)
+{
+    for (bool writeDefaults : {false, true})
+    {
+        ControllerDescription description = SlideDescription();
+        ControllerStateDescription empty;
+        empty.name = "Empty";
+        empty.writeDefaults = writeDefaults;
+        description.layers[0].states.push_back(empty);
+        AnimatorControllerPlayable& playable = Play(description);
+        playable.SetBool(int32_t(ControllerNameHash("go")), true);
+        Frame(playable, 0.25f);
+        Frame(playable, 0.25f);
+        playable.CrossFade(0, int32_t(ControllerNameHash("Empty")), 0.0f, 0.0f, 0.0f);
+        Frame(playable, 0.25f);
+        Frame(playable, 0.25f);
+        EXPECT_EQ(CurrentState(playable), ControllerNameHash("Empty"));
+        AnimationBlendTreePlayable& motion = *static_cast<AnimationBlendTreePlayable*>(LayerMixer(playable).GetMotion(1));
+        EXPECT_EQ(motion.GetInputWeight(motion.GetInputCount() - 1), writeDefaults ? 0.0f : 1.0f) << "the layer keeps its last pose";
+        animator->SetController(nullptr);
+    }
+}
+
 TEST_F(AnimatorControllerPlayables, AClipFadingOutFiresItsEventsUpToTheCrossFadesEndOnly)
 {
     AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
