@@ -65,20 +65,21 @@ struct AnimationEventWindow
     AnimationClip* clip = nullptr;
     float endTime = 0.0f;
     float startTime = 0.0f;
-    AnimatorStateInfo stateInfo;
+    AnimatorStateInfo stateInfo{};
     AnimatorClipInfo clipInfo;
     float speed = 1.0f; // only its sign is read
     uint8_t fireEvents = 1;
 };
 
 // A clip met by the event walk, with the product of the weights on its path and, from clip
-// playables, the window of clip-local seconds played this frame.
+// playables, the window of clip-local seconds played this frame and the state playing it.
 struct AnimationEventClip
 {
     AnimationClip* clip;
     float weight;
     float startTime = 0.0f;
     float endTime = 0.0f;
+    AnimatorStateInfo stateInfo{};
     float speed = 1.0f;
     bool fireEvents = true;
 };

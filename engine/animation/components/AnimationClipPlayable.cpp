@@ -5,8 +5,10 @@
 #include "engine/animation/components/ClipValueSampling.h"
 #include "engine/animation/runtime/ClipMotion.h"
 #include "engine/animation/runtime/ClipRootMotion.h"
+#include "engine/animation/runtime/StateMachine.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 
 namespace
 {
@@ -43,8 +45,52 @@ AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph& graph, Anima
     if (clip != nullptr && clip->IsLegacy())
         ErrorString("Legacy clips cannot be used in Playables.");
     AnimationClipPlayable* playable = graph.CreatePlayableOfType<AnimationClipPlayable>();
+    playable->SetScriptRestrictions(kPlayableInputsLocked | kPlayableWeightsLocked);
     playable->SetClip(clip);
     return playable;
+}
+
+// Several sets within a frame play from where the frame began.
+void AnimationClipPlayable::SetTime(double time)
+{
+    if (!HasFlag(kPlayableTimeWasSet))
+        m_PreviousLocalTime = GetTime();
+    Playable::SetTime(time);
+}
+
+void AnimationClipPlayable::AdvanceTime(double deltaTime)
+{
+    if (!HasFlag(kPlayableTimeWasSet))
+        m_PreviousLocalTime = GetTime();
+    Playable::AdvanceTime(deltaTime);
+}
+
+void AnimationClipPlayable::SetParameterTime(bool parameterDriven, float time)
+{
+    if (!parameterDriven)
+        m_ParameterTimes[0] = m_ParameterTimes[1] = -1.0f;
+    else if (m_ParameterTimes[1] != time)
+        m_ParameterTimes[0] = m_ParameterTimes[1], m_ParameterTimes[1] = time;
+    else
+        // A parameter that stands still plays nothing: its last window must not fire again.
+        m_ParameterTimes[0] = time;
+}
+
+void AnimationClipPlayable::SetStateIdentity(const StateConstant& state)
+{
+    m_StateInfo.m_NameID = int32_t(state.m_NameID);
+    m_StateInfo.m_PathID = int32_t(state.m_PathID);
+    m_StateInfo.m_FullPathID = int32_t(state.m_FullPathID);
+    m_StateInfo.m_TagID = int32_t(state.m_TagID);
+    m_StateInfo.m_LoopWord = state.m_Loop ? 1 : 0;
+}
+
+void AnimationClipPlayable::SetStateTimes(float normalizedTime, float duration, float speed, float speedModifier)
+{
+    m_StateInfo.m_NormalizedTime = normalizedTime;
+    m_StateInfo.m_TimingWord = int32_t(FloatBits(duration));
+    m_StateInfo.m_Speed = speed;
+    m_StateInfo.m_SpeedWord = int32_t(FloatBits(speedModifier));
 }
 
 AnimationClip* AnimationClipPlayable::GetClip() const
@@ -194,7 +240,7 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
 // The generic root's move from the previous to the current time, whole loops included.
 void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion)
 {
-    EvaluateClip(*m_Constant->m_Clip, MapTime(GetPreviousTime()).time, *m_PreviousMemory, *m_PreviousOutput);
+    EvaluateClip(*m_Constant->m_Clip, MapTime(m_PreviousLocalTime).time, *m_PreviousMemory, *m_PreviousOutput);
     const float* previous = m_PreviousOutput->m_Values;
     RootTransforms roots;
     RootTransformsFromClip(context.rootPositionSlot, context.rootRotationSlot, *m_Constant, previous, current, *m_Tables, roots);
@@ -246,8 +292,9 @@ ClipTimeState AnimationClipPlayable::TimeState() const
     const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
     ClipTimeState time;
     time.normalizedTime = length != 0.0f ? float(GetTime() / double(length)) : 0.0f;
-    time.previousNormalizedTime = length != 0.0f ? float(GetPreviousTime() / double(length)) : 0.0f;
+    time.previousNormalizedTime = length != 0.0f ? float(m_PreviousLocalTime / double(length)) : 0.0f;
     time.speed = float(GetSpeed());
+    time.mirror = m_Mirror;
     time.cycleOffset = m_CycleOffset;
     time.removeStartOffset = m_RemoveStartOffset;
     return time;
@@ -318,14 +365,19 @@ void AnimationClipPlayable::CollectEventClips(dynamic_array<AnimationEventClip>&
     const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
     const double span = length != 0.0f ? double(length) : 1.0;
     const float speed = float(GetSpeed());
-    const auto map = [&](double localTime) {
-        return ComputeClipTime(m_Constant->m_LoopTime, localTime < 0.0, float(localTime / span), m_Constant->m_StartTime, m_Constant->m_StopTime,
+    // Looping clips wrap backwards below 0 of the playable's own time.
+    const bool negativeTime = GetTime() < 0.0;
+    const auto map = [&](float normalized, bool negative) {
+        return ComputeClipTime(m_Constant->m_LoopTime, negative, normalized, m_Constant->m_StartTime, m_Constant->m_StopTime,
                                m_Constant->m_CycleOffset + m_CycleOffset, speed);
     };
-    const ClipTimeResult from = map(GetPreviousTime());
-    const ClipTimeResult to = map(GetTime());
+    const bool parameterDriven = m_ParameterTimes[0] >= 0.0f;
+    const ClipTimeResult from = map(parameterDriven ? m_ParameterTimes[0] : float(m_PreviousLocalTime / span), negativeTime);
+    const ClipTimeResult to = map(parameterDriven ? m_ParameterTimes[1] : float(GetTime() / span), negativeTime);
     AnimationEventClip record{clip, weight};
-    record.speed = speed;
+    record.stateInfo = m_StateInfo;
+    const float modifier = m_StateMachineMemory != nullptr ? BitsToFloat(uint32_t(m_StateInfo.m_SpeedWord)) : 1.0f;
+    record.speed = modifier * speed;
     record.startTime = from.time;
     record.endTime = to.time;
     // Across a loop the window runs on past the stop instead of wrapping.
@@ -335,6 +387,23 @@ void AnimationClipPlayable::CollectEventClips(dynamic_array<AnimationEventClip>&
         record.endTime -= length * (from.cycle - to.cycle);
     if (becameActive)
         record.startTime -= std::copysign(1e-6f, speed);
+    // A looping clip fading out of a cross-fade plays on to where the transition ends, and no
+    // further.
+    if (becameInactive && m_Constant->m_LoopTime && m_StateMachineMemory != nullptr)
+    {
+        const StateMachineMemory& memory = *m_StateMachineMemory;
+        const ClipTimeResult start = map(memory.m_TransitionStartTime, memory.m_TransitionStartTime < 0.0f);
+        const float fade = memory.m_TransitionFixedDuration ? memory.m_TransitionDuration : length * memory.m_TransitionDuration;
+        float limit = start.time + length * (start.cycle != 0.0f && memory.m_TransitionStartTime == 0.0f ? 1.0f : 0.0f) + fade;
+        if (std::fabs(limit - m_Constant->m_StopTime) < 1e-6f)
+            limit = m_Constant->m_StopTime;
+        if (record.endTime >= limit)
+        {
+            record.endTime = limit;
+            record.fireEvents = !(length != 0.0f && std::floor(limit / length) == limit / length);
+            record.startTime = std::min(record.startTime, limit);
+        }
+    }
     list.push_back(record);
     AnimationPlayable::CollectEventClips(list, weight);
 }

@@ -3,6 +3,7 @@
 // The sample buffers live in the playable's block allocator and are rebuilt on every rebind.
 #pragma once
 #include <cstdint>
+#include "engine/animation/clips/AnimationEvent.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/runtime/Clip.h"
 #include "engine/animation/runtime/ClipRootMotion.h"
@@ -10,6 +11,8 @@
 #include "engine/objects/PPtr.h"
 
 class AnimationClip;
+struct StateConstant;
+struct StateMachineMemory;
 
 class AnimationClipPlayable final : public AnimationPlayable
 {
@@ -22,9 +25,31 @@ public:
     AnimationClip* GetClip() const;
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
     float GetCycleOffset() const { return m_CycleOffset; }
+    void SetMirror(bool on) { m_Mirror = on; }
+    bool GetMirror() const { return m_Mirror; }
     void SetWriteDefaults(bool on) { m_WriteDefaults = on; }
     void SetApplyFootIK(bool on) { m_ApplyFootIK = on; }
+    bool GetApplyFootIK() const { return m_ApplyFootIK; }
     void SetRemoveStartOffset(bool on) { m_RemoveStartOffset = on; }
+
+    // The previous local time is the time before the frame's first set or its advance; a state
+    // machine sets it itself, from the state's previous time.
+    void SetTime(double time) override;
+    void AdvanceTime(double deltaTime) override;
+    void SetPreviousLocalTime(double time) { m_PreviousLocalTime = time; }
+    double GetPreviousLocalTime() const { return m_PreviousLocalTime; }
+    // A state machine that drives the state's time from a parameter: event windows then run
+    // between its last two values. Not driven: both -1.
+    void SetParameterTime(bool parameterDriven, float time);
+    float GetPreviousParameterTime() const { return m_ParameterTimes[0]; }
+    float GetParameterTime() const { return m_ParameterTimes[1]; }
+    // The layer's memory, whose transition ends the window of a clip fading out (null outside a
+    // controller).
+    void SetStateMachineMemory(const StateMachineMemory* memory) { m_StateMachineMemory = memory; }
+    // The state playing the clip, handed to its events.
+    void SetStateIdentity(const StateConstant& state);
+    void SetStateTimes(float normalizedTime, float duration, float speed, float speedModifier);
+    const AnimatorStateInfo& GetStateInfo() const { return m_StateInfo; }
 
     void* GetPlayedAsset() const override { return GetClip(); }
 
@@ -69,9 +94,15 @@ private:
     ValueArray* m_StartValues = nullptr;
     ValueArray* m_StopValues = nullptr;
     ValueArray* m_ReferenceValues = nullptr;
+    double m_PreviousLocalTime = 0.0;
     float m_CycleOffset = 0.0f;
     float m_PreviousWeight = 0.0f;
+    bool m_Mirror = false;
     bool m_WriteDefaults = true;
+    // previous, current
+    float m_ParameterTimes[2] = {-1.0f, -1.0f};
+    const StateMachineMemory* m_StateMachineMemory = nullptr;
+    AnimatorStateInfo m_StateInfo;
     bool m_ApplyFootIK = false;
     bool m_RemoveStartOffset = true;
     bool m_RootPassDone = false;

@@ -1,12 +1,12 @@
 // Blends its inputs by their weights: each input with weight above 0 evaluates into its own
 // result, the weighted sum is completed with the defaults where the weights fall short of 1
 // (integers take the heaviest input), and one input at weight 1 passes its result through
-// untouched.
+// untouched. The controller's blend-tree and state-machine mixers blend the same way.
 #pragma once
 #include <cstdint>
 #include "engine/animation/components/AnimationPlayable.h"
 
-class AnimationMixerPlayable final : public AnimationPlayable
+class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
     static AnimationMixerPlayable* Create(PlayableGraph& graph, int32_t inputCount);

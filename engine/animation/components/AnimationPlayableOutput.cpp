@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/GameObject.h"
 
 namespace
 {

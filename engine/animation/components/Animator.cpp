@@ -383,6 +383,7 @@ void Animator::FirePlayableEvents()
         window.clip = record.clip;
         window.startTime = record.startTime;
         window.endTime = record.endTime;
+        window.stateInfo = record.stateInfo;
         window.speed = record.speed;
         window.fireEvents = record.fireEvents ? 1 : 0;
         window.clipInfo.m_ClipInstanceID = record.clip->GetInstanceID();

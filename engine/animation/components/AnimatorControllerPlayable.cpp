@@ -5,9 +5,10 @@
 #include <cstring>
 #include <limits>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationBlendTreePlayable.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
-#include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimationStateMachineMixerPlayable.h"
 #include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
@@ -38,6 +39,7 @@ bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
 AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph& graph, RuntimeAnimatorController* controller)
 {
     AnimatorControllerPlayable* playable = graph.CreatePlayableOfType<AnimatorControllerPlayable>();
+    playable->SetScriptRestrictions(kPlayableInputsLocked | kPlayableWeightsLocked);
     playable->SetController(controller);
     return playable;
 }
@@ -149,11 +151,12 @@ void AnimatorControllerPlayable::BuildSubGraph()
     {
         const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[i];
         MachineRecords& records = m_Machines[i];
-        records.mixers = REDER_NEW(StateMachineMixers, kMemAnimation)(m_Clips);
+        records.mixers = REDER_NEW(StateMachineMixers, kMemAnimation)(m_Clips, records.memory);
         records.mixers->Build(*graph, machine.m_SynchronizedLayerCount, records.workspace->m_LeafCapacity);
         records.output.m_Motions = records.mixers;
     }
     m_LayerMixer = AnimationLayerMixerPlayable::Create(*graph, int32_t(m_Constant->m_LayerCount));
+    m_LayerMixer->SetScriptRestrictions(kControllerInternalRestrictions);
     SetInputCount(1);
     ConnectAnimationInput(m_LayerMixer, this, -1, 0);
     SetInputWeight(0, 1.0f);
@@ -459,13 +462,15 @@ bool AnimatorControllerPlayable::GetAnimatorClipInfo(int32_t layer, bool current
         return false;
     // Until the next frame releases it, a completed state's motion is still the mixer's next one.
     const bool first = current != (records.output.m_TransitionCompleted != 0);
-    const StateMachineLayerMixer& mixer = records.mixers->GetLayer(constant.m_StateMachineSynchronizedLayerIndex);
-    const StateMotion& motion = mixer.motions[first ? kRoleCurrent : kRoleNext];
-    const float motionWeight = mixer.mixer->GetInputWeight(first ? 0 : 1);
-    for (uint32_t i = 0; i < motion.clips.size(); ++i)
+    const AnimationStateMachineMixerPlayable& mixer = *records.mixers->GetMixer(constant.m_StateMachineSynchronizedLayerIndex);
+    const AnimationBlendTreePlayable* motion = records.mixers->GetMotion(constant.m_StateMachineSynchronizedLayerIndex, first ? kRoleCurrent : kRoleNext);
+    if (motion == nullptr)
+        return true;
+    const float motionWeight = mixer.GetInputWeight(first ? 0 : 1);
+    for (uint32_t i = 0; i < motion->GetClipInputCount(); ++i)
     {
-        const float weight = motion.mixer->GetInputWeight(int32_t(i));
-        AnimationClip* clip = motion.clips[i]->GetClip();
+        const float weight = motion->GetInputWeight(int32_t(i));
+        AnimationClip* clip = motion->GetClipInput(i)->GetClip();
         if (clip != nullptr && weight != 0.0f)
             list.push_back({clip->GetInstanceID(), motionWeight * weight});
     }

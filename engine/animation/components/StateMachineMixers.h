@@ -1,46 +1,29 @@
-// The playables of one state machine inside a controller: per synchronized layer a mixer that
-// cross-fades the current state's motion (input 0) into the next one's (input 1), with a pose
-// playable at input 2 that can freeze an interrupted cross-fade and then stands in for the current
-// motion at input 0. Each motion is a mixer of clip playables, one per blend-tree leaf, plus a
-// pose input that holds the last pose for states without write defaults.
+// The playables of one state machine inside a controller: one state-machine mixer per
+// synchronized layer, each cross-fading a current and a next blend-tree motion. The state
+// machine reaches them by layer and role through IStateMachineMotions.
 #pragma once
 #include <cstdint>
 #include "engine/animation/runtime/StateMachine.h"
 #include "engine/core/containers/DynamicArray.h"
 
+class AnimationBlendTreePlayable;
 class AnimationClip;
-class AnimationClipPlayable;
-class AnimationMixerPlayable;
-class AnimationPosePlayable;
+class AnimationStateMachineMixerPlayable;
 class PlayableGraph;
-
-struct StateMotion
-{
-    AnimationMixerPlayable* mixer = nullptr;
-    dynamic_array<AnimationClipPlayable*> clips{kMemAnimation};
-    AnimationPosePlayable* hold = nullptr;
-    uint32_t activeClipCount = 0;
-};
-
-struct StateMachineLayerMixer
-{
-    AnimationMixerPlayable* mixer = nullptr;
-    StateMotion motions[2]; // by role
-    AnimationPosePlayable* interruptionPose = nullptr;
-    int32_t interruptionPoseInput = 2; // 0 while the pose stands in for the current motion
-    bool currentReplaced = false;
-};
 
 class StateMachineMixers final : public IStateMachineMotions
 {
 public:
-    // The clip table the leaves index.
-    explicit StateMachineMixers(const dynamic_array<AnimationClip*>& clips) : m_Clips(clips) {}
+    // The clip table the leaves index, and the memory of the state machine the clips' event
+    // windows end their cross-fades by.
+    StateMachineMixers(const dynamic_array<AnimationClip*>& clips, const StateMachineMemory* memory) : m_Clips(clips), m_Memory(memory) {}
 
     void Build(PlayableGraph& graph, uint32_t layerCount, uint32_t leafCapacity);
-    AnimationMixerPlayable* GetMixer(uint32_t layer) const { return m_Layers[layer].mixer; }
-    const StateMachineLayerMixer& GetLayer(uint32_t layer) const { return m_Layers[layer]; }
+    AnimationStateMachineMixerPlayable* GetMixer(uint32_t layer) const { return m_Layers[layer]; }
     uint32_t GetLayerCount() const { return uint32_t(m_Layers.size()); }
+    // The blend tree playing the role; null for the current role while the interruption pose
+    // stands in for it.
+    AnimationBlendTreePlayable* GetMotion(uint32_t layer, StateRole role) const;
 
     void BindState(uint32_t layer, StateRole role, const StateConstant& state, const BlendTreeConstant* tree) override;
     bool HasWeightedClip(uint32_t layer, StateRole role) const override;
@@ -53,13 +36,12 @@ public:
     void CaptureInterruptionPose(uint32_t layer, bool footIK, bool currentReplaced) override;
     void ReleaseInterruptionPose(uint32_t layer) override;
     void RestartInterruptionPose(uint32_t layer) override;
-    bool IsCurrentReplaced(uint32_t layer) const override { return m_Layers[layer].currentReplaced; }
+    bool IsCurrentReplaced(uint32_t layer) const override;
     // After a restored state: the interruption pose stands in when the state says so, and only then.
     void UpdateInterruption(uint32_t layer, bool poseActive, bool footIK);
 
 private:
-    void Rewire(StateMachineLayerMixer& layer);
-
-    dynamic_array<StateMachineLayerMixer> m_Layers{kMemAnimation};
+    dynamic_array<AnimationStateMachineMixerPlayable*> m_Layers{kMemAnimation};
     const dynamic_array<AnimationClip*>& m_Clips;
+    const StateMachineMemory* m_Memory;
 };

@@ -108,6 +108,10 @@ StateConstant* BuildState(const ControllerLayerDescription& layer, uint32_t inde
     state->m_Speed = description.speed;
     state->m_Loop = description.loop;
     state->m_WriteDefaultValues = description.writeDefaults;
+    state->m_Mirror = description.mirror;
+    state->m_IKOnFeet = description.ikOnFeet;
+    state->m_TagID = description.tag.empty() ? 0 : ControllerNameHash(description.tag);
+    state->m_TimeParamID = description.timeParameter.empty() ? 0 : ControllerNameHash(description.timeParameter);
     state->m_BlendTreeConstantIndexCount = 1;
     state->m_BlendTreeConstantIndexArray = Carve<int32_t>(allocator, 1, 4);
     const bool motion = description.clip >= 0 || !description.blendClips.empty();
@@ -210,6 +214,9 @@ bool CheckControllerDescription(const ControllerDescription& description, uint32
             for (int32_t clip : state.blendClips)
                 if (clip < 0 || clip >= int32_t(clipCount))
                     return fail("state '" + state.name + "' blends a clip past the clip list");
+            uint32_t kind = 0;
+            if (!state.timeParameter.empty() && (!FindParameter(description, state.timeParameter, kind) || kind != kValueFloat))
+                return fail("state '" + state.name + "' takes its time from '" + state.timeParameter + "', which is no float parameter");
         }
         for (const ControllerTransitionDescription& transition : layer.transitions)
         {

@@ -41,6 +41,11 @@ struct ControllerStateDescription
     float speed = 1.0f;
     bool loop = false;
     bool writeDefaults = true;
+    bool mirror = false;
+    bool ikOnFeet = true;
+    std::string tag{};
+    // A float parameter that gives the state's normalized time; empty: the time runs.
+    std::string timeParameter{};
 };
 
 struct ControllerLayerDescription

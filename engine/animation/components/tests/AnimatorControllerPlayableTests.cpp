@@ -3,14 +3,18 @@
 // consumption, layer queries and the messages of refused requests.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimationBlendTreePlayable.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
 #include "engine/animation/components/AnimationPosePlayable.h"
+#include "engine/animation/components/AnimationStateMachineMixerPlayable.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorPasses.h"
@@ -113,6 +117,33 @@ protected:
     }
 
     RuntimeAnimatorController* GetController() const { return animator->GetController(); }
+    // The controller's clip gets one event per (time, method).
+    void SetEvents(int32_t clip, std::initializer_list<std::pair<float, const char*>> times)
+    {
+        dynamic_array<AnimationEvent> events(kMemTempAlloc);
+        for (const auto& [time, method] : times)
+        {
+            events.emplace_back();
+            events.back().time = time;
+            events.back().functionName = method;
+        }
+        GetController()->GetAnimationClips()[size_t(clip)].Resolve()->SetEvents(events);
+    }
+    // How often the method was called since the last ask.
+    static int Calls(const char* method)
+    {
+        int count = 0;
+        for (const auto& call : clips_fixture::EventReceiver::s_Calls)
+            count += call.method == method ? 1 : 0;
+        clips_fixture::EventReceiver::s_Calls.clear();
+        return count;
+    }
+    // Layer 0's state-machine mixer, below the controller's layer mixer.
+    static AnimationStateMachineMixerPlayable& LayerMixer(AnimatorControllerPlayable& playable)
+    {
+        Playable* layers = playable.GetInputEntry(0).source;
+        return *static_cast<AnimationStateMachineMixerPlayable*>(layers->GetInputEntry(0).source);
+    }
     static uint32_t CurrentState(AnimatorControllerPlayable& playable)
     {
         AnimatorStateInfo info;
@@ -389,6 +420,168 @@ TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeigh
     EXPECT_EQ(playable.SetBool(1, true), kParameterInvalidPlayable);
     PlayableGraph::DestroyGraph(handle);
 }
+
+TEST_F(AnimatorControllerPlayables, EventsOfAStatesClipCarryTheStatesInformation)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    ControllerDescription description = SlideDescription();
+    description.layers[0].states[1].tag = "Moving";
+    AnimatorControllerPlayable& playable = Play(description);
+    SetEvents(1, {{0.5f, "TakeEvent"}});
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    AnimatorStateInfo state;
+    for (int frame = 0; frame < 6 && clips_fixture::EventReceiver::s_LastEventBlock.empty(); ++frame)
+    {
+        Frame(playable, 0.2f);
+        playable.GetAnimatorStateInfo(0, 0, state);
+    }
+    const std::vector<uint8_t>& block = clips_fixture::EventReceiver::s_LastEventBlock;
+    ASSERT_FALSE(block.empty()) << "the event fired";
+    AnimatorStateInfo received;
+    std::memcpy(&received, block.data() + 56, sizeof(received));
+    EXPECT_EQ(uint32_t(received.m_NameID), ControllerNameHash("Slide"));
+    EXPECT_EQ(uint32_t(received.m_FullPathID), ControllerNameHash("Base Layer.Slide"));
+    EXPECT_EQ(uint32_t(received.m_TagID), ControllerNameHash("Moving"));
+    EXPECT_EQ(received.m_LoopWord, 1);
+    EXPECT_EQ(std::memcmp(&received, &state, sizeof(state)), 0) << "what the Animator answers for the state in that frame";
+}
+
+TEST_F(AnimatorControllerPlayables, AStatesMirrorAndFootIKReachItsClipsAndItsNodesAreLockedToScripts)
+{
+    for (const auto& [mirror, footIK] : {std::pair{false, true}, std::pair{true, false}})
+    {
+        ControllerDescription description = SlideDescription();
+        for (ControllerStateDescription& state : description.layers[0].states)
+            state.mirror = mirror, state.ikOnFeet = footIK;
+        AnimatorControllerPlayable& playable = Play(description);
+        Frame(playable, 0.25f);
+        AnimationStateMachineMixerPlayable& mixer = LayerMixer(playable);
+        const AnimationClipPlayable& clip = *static_cast<AnimationBlendTreePlayable*>(mixer.GetMotion(1))->GetClipInput(0);
+        EXPECT_EQ(clip.GetMirror(), mirror);
+        EXPECT_FLOAT_EQ(clip.GetCycleOffset(), mirror ? 0.5f : 0.0f) << "a mirrored state plays half a loop on";
+        EXPECT_EQ(clip.GetApplyFootIK(), footIK);
+
+        EXPECT_EQ(playable.GetScriptRestrictions(), uint32_t(kPlayableInputsLocked | kPlayableWeightsLocked));
+        std::vector<Playable*> open{playable.GetInputEntry(0).source};
+        int nodes = 0;
+        while (!open.empty())
+        {
+            Playable* node = open.back();
+            open.pop_back();
+            ++nodes;
+            EXPECT_EQ(node->GetScriptRestrictions(), kControllerInternalRestrictions);
+            for (int32_t i = 0; i < node->GetInputCount(); ++i)
+                if (node->GetInputEntry(i).source != nullptr)
+                    open.push_back(node->GetInputEntry(i).source);
+        }
+        // The layer mixer, the state-machine mixer, its pose and two motions of a clip and a pose.
+        EXPECT_EQ(nodes, 9);
+        animator->SetController(nullptr);
+    }
+}
+
+TEST_F(AnimatorControllerPlayables, AStateTimedByAParameterFiresTheEventsBetweenItsValuesOnce)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    ControllerDescription description = SlideDescription();
+    description.parameters.push_back({"time", kValueFloat, 0.0f});
+    description.layers[0].states[1].timeParameter = "time";
+    description.layers[0].defaultState = 1;
+    description.layers[0].transitions.clear();
+    AnimatorControllerPlayable& playable = Play(description);
+    SetEvents(1, {{0.5f, "Step"}});
+    const int32_t time = int32_t(ControllerNameHash("time"));
+    playable.SetFloat(time, 0.25f);
+    Frame(playable, 0.1f);
+    EXPECT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f);
+    EXPECT_EQ(Calls("Step"), 0);
+    playable.SetFloat(time, 0.75f);
+    Frame(playable, 0.1f);
+    EXPECT_NEAR(LocalPosition(*child).x, 3.0f, 1e-3f);
+    EXPECT_EQ(Calls("Step"), 1);
+    Frame(playable, 0.1f);
+    EXPECT_EQ(Calls("Step"), 0) << "a parameter that stands still plays nothing";
+    playable.SetFloat(time, 0.25f);
+    Frame(playable, 0.1f);
+    EXPECT_EQ(Calls("Step"), 1) << "back over the event";
+}
+
+TEST_F(AnimatorControllerPlayables, AStateEnteredPartWayOpensItsEventWindowWhereItStarts)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    SetEvents(1, {{0.25f, "Step"}, {0.65f, "TakeInt"}});
+    Frame(playable, 0.1f);
+    // Slide keeps playing once there.
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    playable.CrossFade(0, int32_t(ControllerNameHash("Slide")), 0.5f, 0.0f, 0.0f);
+    Frame(playable, 0.1f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    EXPECT_EQ(Calls("Step"), 0) << "before where the state started";
+    Frame(playable, 0.1f);
+    Frame(playable, 0.1f);
+    EXPECT_EQ(Calls("TakeInt"), 1);
+}
+TEST_F(AnimatorControllerPlayables, AStateEnteredAtItsStartFiresItsFirstEventOnceAndNothingFromItsEnd)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    SetEvents(1, {{0.0f, "Step"}, {0.9f, "TakeInt"}});
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    // The frame's window reaches back before the start: it must not wrap round to the end.
+    Frame(playable, 0.05f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    Frame(playable, 0.05f);
+    const auto calls = clips_fixture::EventReceiver::s_Calls;
+    EXPECT_EQ(Calls("Step"), 1);
+    clips_fixture::EventReceiver::s_Calls = calls;
+    EXPECT_EQ(Calls("TakeInt"), 0);
+}
+
+TEST_F(AnimatorControllerPlayables, AStateWithoutMotionOrDefaultsTurnsOnItsPoseInput)
+{
+    for (bool writeDefaults : {false, true})
+    {
+        ControllerDescription description = SlideDescription();
+        ControllerStateDescription empty;
+        empty.name = "Empty";
+        empty.writeDefaults = writeDefaults;
+        description.layers[0].states.push_back(empty);
+        AnimatorControllerPlayable& playable = Play(description);
+        playable.SetBool(int32_t(ControllerNameHash("go")), true);
+        Frame(playable, 0.25f);
+        Frame(playable, 0.25f);
+        playable.CrossFade(0, int32_t(ControllerNameHash("Empty")), 0.0f, 0.0f, 0.0f);
+        Frame(playable, 0.25f);
+        Frame(playable, 0.25f);
+        EXPECT_EQ(CurrentState(playable), ControllerNameHash("Empty"));
+        AnimationBlendTreePlayable& motion = *static_cast<AnimationBlendTreePlayable*>(LayerMixer(playable).GetMotion(1));
+        EXPECT_EQ(motion.GetInputWeight(motion.GetInputCount() - 1), writeDefaults ? 0.0f : 1.0f) << "the layer keeps its last pose";
+        animator->SetController(nullptr);
+    }
+}
+
+TEST_F(AnimatorControllerPlayables, AClipFadingOutFiresItsEventsUpToTheCrossFadesEndOnly)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    ControllerDescription description = SlideDescription();
+    description.layers[0].defaultState = 1;
+    AnimatorControllerPlayable& playable = Play(description);
+    SetEvents(1, {{0.75f, "Step"}, {0.9f, "TakeInt"}});
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.5f);
+    // The fade starts at Slide's 0.6 and lasts a quarter of its length: it ends at 0.85.
+    playable.CrossFade(0, int32_t(ControllerNameHash("Idle")), 0.0f, 0.25f, 0.0f);
+    Frame(playable, 0.1f);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    Frame(playable, 0.35f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    const auto calls = clips_fixture::EventReceiver::s_Calls;
+    EXPECT_EQ(Calls("Step"), 1);
+    clips_fixture::EventReceiver::s_Calls = calls;
+    EXPECT_EQ(Calls("TakeInt"), 0) << "past the fade's end";
+}
+
 } // namespace
 
 namespace
@@ -400,7 +593,7 @@ protected:
     {
         AnimationComponentsTest::SetUp();
         handle = PlayableGraph::CreateGraph("mixers");
-        mixers.Build(*PlayableGraph::FromHandle(handle), 1, 2);
+        mixer = AnimationStateMachineMixerPlayable::Create(*PlayableGraph::FromHandle(handle), 3);
     }
     void TearDown() override
     {
@@ -408,54 +601,59 @@ protected:
         GetPlayableGraphManager().ProcessGraphCommands();
         AnimationComponentsTest::TearDown();
     }
-    Playable* Input(int32_t index) const { return mixers.GetMixer(0)->GetInputEntry(index).source; }
+    Playable* Input(int32_t index) const { return mixer->GetInputEntry(index).source; }
+    AnimationBlendTreePlayable& Current() const { return *static_cast<AnimationBlendTreePlayable*>(mixer->GetMotion(1)); }
 
     dynamic_array<AnimationClip*> clips{kMemAnimation};
-    StateMachineMixers mixers{clips};
+    AnimationStateMachineMixerPlayable* mixer = nullptr;
     HPlayableGraph handle;
 };
 
 TEST_F(StateMachineMixerLayouts, AnInterruptionMovesThePoseToInputZeroAndTheNextCompletionMovesItBack)
 {
-    const StateMachineLayerMixer& layer = mixers.GetLayer(0);
-    Playable* current = layer.motions[kRoleCurrent].mixer;
-    Playable* next = layer.motions[kRoleNext].mixer;
-    Playable* pose = layer.interruptionPose;
+    Playable* current = mixer->GetMotion(1);
+    Playable* next = mixer->GetMotion(0);
+    Playable* pose = mixer->GetInterruptionPose();
     EXPECT_EQ(Input(0), current);
     EXPECT_EQ(Input(2), pose);
-    mixers.CaptureInterruptionPose(0, false, false);
+    mixer->CaptureInterruptionPose(false, false);
     EXPECT_EQ(Input(0), pose);
     EXPECT_EQ(Input(1), next);
     EXPECT_EQ(Input(2), current);
-    mixers.ReleaseInterruptionPose(0);
+    mixer->ReleaseInterruptionPose();
     EXPECT_EQ(Input(0), next) << "the state that completed is the current one";
     EXPECT_EQ(Input(1), current);
     EXPECT_EQ(Input(2), pose);
-    EXPECT_EQ(mixers.GetLayer(0).interruptionPoseInput, 2);
+    EXPECT_EQ(mixer->GetInterruptionPoseInput(), 2);
 }
 
-TEST_F(StateMachineMixerLayouts, AMirroredStateShiftsEveryLeafsCycleOffsetByHalf)
+TEST_F(StateMachineMixerLayouts, AMirroredStateShiftsEveryLeafsCycleOffsetByHalfAndFlipsItsMirror)
 {
     StateConstant state;
-    BlendTreeLeaf leaves[2] = {{0.5f, 0, 1.0f, 0, 0.1f, 0}, {0.5f, 0, 1.0f, 1, 0.2f, 1}};
-    BlendTreeOutput output{leaves, 2, 1.0f};
-    // Two leaves to bind, so two clip inputs are active.
-    BlendTreeNodeConstant nodes[2];
-    nodes[0].m_ClipID = 0;
-    nodes[1].m_ClipID = 1;
-    OffsetPtr<BlendTreeNodeConstant> nodeSlots[2];
-    nodeSlots[0] = &nodes[0];
-    nodeSlots[1] = &nodes[1];
+    BlendTreeLeaf leaves[3] = {{0.3f, 0, 1.0f, 0, 0.1f, 0}, {0.0f, 0, 1.0f, 1, 0.2f, 1}, {0.7f, 0, 1.0f, 1, 0.2f, 2}};
+    BlendTreeOutput output{leaves, 3, 1.0f};
+    BlendTreeNodeConstant nodes[3];
+    OffsetPtr<BlendTreeNodeConstant> nodeSlots[3];
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        nodes[i].m_ClipID = 0;
+        nodeSlots[i] = &nodes[i];
+    }
     BlendTreeConstant tree;
-    tree.m_NodeCount = 2;
+    tree.m_NodeCount = 3;
     tree.m_NodeArray = nodeSlots;
-    mixers.BindState(0, kRoleCurrent, state, &tree);
-    const StateMachineLayerMixer& layer = mixers.GetLayer(0);
+    Current().BindBlendTree(&tree, state, clips);
     for (bool mirror : {false, true})
     {
-        mixers.ApplyLeaves(0, kRoleCurrent, state, output, mirror, 0.25f);
-        EXPECT_NEAR(layer.motions[kRoleCurrent].clips[0]->GetCycleOffset(), 0.35f + (mirror ? 0.5f : 0.0f), 1e-6f);
-        EXPECT_NEAR(layer.motions[kRoleCurrent].clips[1]->GetCycleOffset(), 0.45f + (mirror ? 0.5f : 0.0f), 1e-6f);
+        Current().UpdateBlendTreeLeaves(state, output, mirror, 0.25f);
+        EXPECT_NEAR(Current().GetClipInput(0)->GetCycleOffset(), 0.35f + (mirror ? 0.5f : 0.0f), 1e-6f);
+        EXPECT_NEAR(Current().GetClipInput(1)->GetCycleOffset(), 0.45f + (mirror ? 0.5f : 0.0f), 1e-6f);
+        EXPECT_EQ(Current().GetClipInput(0)->GetMirror(), mirror);
+        EXPECT_EQ(Current().GetClipInput(1)->GetMirror(), !mirror) << "a mirrored leaf of a mirrored state plays unmirrored";
     }
+    EXPECT_EQ(Current().GetInputWeight(0), 0.3f);
+    EXPECT_EQ(Current().GetInputWeight(1), 0.0f);
+    EXPECT_EQ(Current().GetInputWeight(2), 0.7f);
+    EXPECT_EQ(Current().GetInputWeight(3), 0.0f) << "the pose input";
 }
 } // namespace
