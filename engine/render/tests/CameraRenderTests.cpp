@@ -279,6 +279,14 @@ TEST_F(CameraClearTest, EventCommandBuffersRunAtTheirPointsOfARenderOnly)
     ASSERT_FALSE(clears.empty());
     EXPECT_EQ(clears[0].r, 0.0f);
 
+    // A replacement-shader render leaves out the GUI layer, not the buffers after everything.
+    m_Device.ClearTrace();
+    camera.StandaloneRender(0, ShaderWithPasses("Replacement", 1), core::string("RenderType"));
+    std::vector<float> replacementGreys;
+    for (const ClearCall& clear : ClearsIn(m_Device.GetTrace()))
+        replacementGreys.push_back(clear.r);
+    EXPECT_NE(std::find(replacementGreys.begin(), replacementGreys.end(), 0.75f), replacementGreys.end());
+
     // Outside a render the buffers have no pass context and stay unrun.
     m_Device.ClearTrace();
     camera.InvokeCameraEvent(10);
