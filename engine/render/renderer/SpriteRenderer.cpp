@@ -581,18 +581,18 @@ bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, Sp
     else
     {
         node.drawCallback = s_NodeCallbacks.draw;
-        SetSpriteNodeListCallback(node, s_NodeCallbacks.drawList);
+        SetSpriteNodeListDraw(node, s_NodeCallbacks.drawList);
     }
     return true;
 }
 
-void SetSpriteNodeListCallback(RenderNode& node, SpriteNodeListDrawCallback callback)
+void SetSpriteNodeListDraw(RenderNode& node, SpriteNodeListDrawCallback callback)
 {
     node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(callback));
     node.callbackKind[0] = callback != nullptr ? kSpriteNodeListCallbackKind : 0;
 }
 
-SpriteNodeListDrawCallback GetSpriteNodeListCallback(const RenderNode& node)
+SpriteNodeListDrawCallback GetSpriteNodeListDraw(const RenderNode& node)
 {
     return reinterpret_cast<SpriteNodeListDrawCallback>(reinterpret_cast<void (*)()>(node.drawBatchCallback));
 }
