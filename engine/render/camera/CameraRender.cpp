@@ -560,9 +560,8 @@ void Camera::SetupTargetAndViewport()
     GfxDevice* device = GetGfxDevice();
     if (m_CurrentTargetTexture != nullptr)
     {
-        CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
-        if (textures.create != nullptr)
-            textures.create(*m_CurrentTargetTexture);
+        if (!m_CurrentTargetTexture->IsCreated())
+            m_CurrentTargetTexture->Create();
     }
     ActivateTarget();
     if (device != nullptr)

@@ -33,8 +33,6 @@ protected:
     {
         CameraRenderTest::SetUp();
         Faces().clear();
-        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
         Reaction() = [](Camera& camera, const std::string& method) {
             if (method != "FireOnPreRender")
                 return;
@@ -45,7 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         CameraRenderTest::TearDown();
     }
     Cubemap* MakeCubemap(int size, int32_t format = kTexFormatRGBA32, bool readable = true)

@@ -18,7 +18,6 @@ protected:
             DestroyRenderBufferManager();
             DestroyRenderSurfaceRegistry();
             GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-            GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         }
     }
     // A real render texture through the texture module.
