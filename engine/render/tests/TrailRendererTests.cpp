@@ -42,7 +42,7 @@ protected:
     }
     ManualClock m_Clock;
     TimeManager* m_Time = nullptr;
-    Object* m_PreviousTime = nullptr;
+    GameManager* m_PreviousTime = nullptr;
     TrailRenderer& MakeTrail()
     {
         return *MakeGameObject("Trail", {"Transform", "TrailRenderer"}).QueryComponent<TrailRenderer>();

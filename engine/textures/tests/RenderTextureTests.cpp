@@ -278,7 +278,6 @@ TEST_F(RenderTextureTest, LoadingSanitisesAStoredCubeAndSampleCount)
     EXPECT_EQ(desc.dimension, 4);
     EXPECT_EQ(desc.flags, kept.flags | kRTMipMap);
 }
-} // namespace
 
 TEST_F(RenderTextureTest, AColourFormatTheDeviceCannotFilterIsSampledWithPointFiltering)
 {
@@ -294,3 +293,4 @@ TEST_F(RenderTextureTest, AColourFormatTheDeviceCannotFilterIsSampledWithPointFi
         DestroyObject(texture);
     }
 }
+} // namespace
