@@ -24,6 +24,12 @@ protected:
         m_Time->SetMaximumDeltaTime(1000.0f);
         m_Time->CheckConsistency();
         m_Time->ResetTime(false);
+        // The frames after a reset (one skipped, one fixed step) pass without time moving: the
+        // clock and the frame time start together at 0.
+        m_Time->SetTimeScale(0.0f);
+        m_Time->Update();
+        m_Time->Update();
+        m_Time->SetTimeScale(1.0f);
         SetGameManagerByIndex(kManagerTimeManager, m_Time);
     }
     void TearDown() override
