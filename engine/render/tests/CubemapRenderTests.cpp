@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/Transform.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/RenderTexture.h"

@@ -1,5 +1,6 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/objects/Transform.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
