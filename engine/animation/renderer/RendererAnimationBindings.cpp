@@ -9,6 +9,7 @@
 #include "engine/objects/IEnlighten.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
@@ -330,6 +331,16 @@ void RegisterRendererProperties(RendererPropertyBinding& binding)
         [](Object& target, float value) { static_cast<Renderer&>(target).SetSortingOrder(SortingOrderFromCurveValue(value)); }, kAnimationIntValue, true);
 }
 
+void RegisterCameraProperties(CameraPropertyBinding& binding)
+{
+    binding.Register(
+        "field of view", [](Object& target) { return static_cast<Camera&>(target).GetFieldOfView(); },
+        [](Object& target, float value) { static_cast<Camera&>(target).SetFieldOfViewUnlessPhysical(value); }, kAnimationFloatValue, false);
+    binding.Register(
+        "m_FocalLength", [](Object& target) { return static_cast<Camera&>(target).GetFocalLength(); },
+        [](Object& target, float value) { static_cast<Camera&>(target).SetFocalLength(value); }, kAnimationFloatValue, false);
+}
+
 void RegisterTrailWidthProperty(TrailWidthBinding& binding)
 {
     binding.Register(
@@ -362,4 +373,10 @@ void RegisterRendererAnimationBindings()
     animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, &blendShapes);
     animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, &sprites);
     animation->RegisterBinding(TypeOf<TrailRenderer>(), kTrailWidthBindingCode, &trailWidth);
+    static const CameraPropertyBinding cameraProperties = [] {
+        CameraPropertyBinding binding;
+        RegisterCameraProperties(binding);
+        return binding;
+    }();
+    animation->RegisterBinding(TypeOf<Camera>(), kCameraPropertyBindingCode, &cameraProperties);
 }

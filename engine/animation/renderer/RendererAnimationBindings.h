@@ -153,6 +153,10 @@ public:
     const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
 };
 
+// A camera's "field of view" (kept while it uses physical properties) and "m_FocalLength".
+typedef GenericPropertyBindingT<16> CameraPropertyBinding;
+void RegisterCameraProperties(CameraPropertyBinding& binding);
+
 // Custom binding codes under which the animation module keeps these bindings.
 inline constexpr int32_t kBlendShapeBindingCode = 20;
 inline constexpr int32_t kRendererMaterialSlotBindingCode = 21;
@@ -160,12 +164,14 @@ inline constexpr int32_t kRendererMaterialPropertyBindingCode = 22;
 inline constexpr int32_t kRendererPropertyBindingCode = 26;
 inline constexpr int32_t kSpriteRendererBindingCode = 23;
 inline constexpr int32_t kTrailWidthBindingCode = 30;
+inline constexpr int32_t kCameraPropertyBindingCode = 37;
 
 // The trail renderer's "m_Parameters.widthMultiplier" as a float property.
 typedef GenericPropertyBindingT<16> TrailWidthBinding;
 // Fills a binding with the trail's width property.
 void RegisterTrailWidthProperty(TrailWidthBinding& binding);
 
-// Hands the renderer (material slots, material properties, plain fields), blend-shape, sprite and
-// trail-width bindings to the animation module, when it is loaded; they live until the process ends.
+// Hands the renderer (material slots, material properties, plain fields), blend-shape, sprite,
+// trail-width and camera bindings to the animation module, when it is loaded; they live until the
+// process ends.
 void RegisterRendererAnimationBindings();

@@ -3,6 +3,8 @@
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -181,4 +183,26 @@ TEST_F(RendererCurveTest, ClipsAnimateSortingOrderReceiveShadowsMaterialSlotsAnd
     EXPECT_EQ(GetFloatValue(gloss), 0.75f);
     // A property neither the block nor any material has reads 0.
     EXPECT_EQ(GetFloatValue(Bind(renderer, "material._Missing.x", false)), 0.0f);
+}
+
+TEST_F(RendererCurveTest, ClipsAnimateACamerasFieldOfViewAndFocalLength)
+{
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    auto bind = [&](const char* attribute) {
+        const GenericBinding binding = cache.CreateGenericBinding(core::string(), TypeOf<Camera>(), 0, core::string(attribute), false);
+        GenericBoundCurve bound;
+        cache.Bind(binding, *camera.GetGameObject().GetTransform(), bound);
+        return bound;
+    };
+    GenericBoundCurve fieldOfView = bind("field of view");
+    GenericBoundCurve focalLength = bind("m_FocalLength");
+    ASSERT_NE(fieldOfView.customBinding, nullptr);
+    ASSERT_NE(focalLength.customBinding, nullptr);
+    SetFloatValue(fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 45.0f);
+    EXPECT_FLOAT_EQ(GetFloatValue(fieldOfView), 45.0f);
+    SetFloatValue(focalLength, 35.0f);
+    EXPECT_FLOAT_EQ(camera.GetFocalLength(), 35.0f);
+    EXPECT_FLOAT_EQ(GetFloatValue(focalLength), 35.0f);
 }
