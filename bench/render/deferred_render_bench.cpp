@@ -114,8 +114,6 @@ DeferredBenchScene& SetUpDeferredBench()
         width = 1920;
         height = 1080;
     };
-    GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-    GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
     RenderTexture* target = NewObject<RenderTexture>(kMemTexture);
     target->ResetToDefaults();
     target->AwakeAfterLoad(AwakeMode(0));

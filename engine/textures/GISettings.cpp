@@ -1,4 +1,5 @@
 #include "engine/textures/GISettings.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
 
 namespace
 {
@@ -6,13 +7,17 @@ constexpr int kLightmapBakeTypeRealtime = 4;
 
 GISettings s_GISettings;
 GISettingsRefresher s_GISettingsRefresher = nullptr;
-LightmapBakeTypeQuery s_BakeTypeQuery = nullptr;
 
+// The active render pipeline's answer; a call that cannot be made leaves it false.
 bool IsRealtimeBakeSupported()
 {
-    return s_BakeTypeQuery == nullptr || s_BakeTypeQuery(kLightmapBakeTypeRealtime);
+    bool supported = false;
+    System::Object* exception = nullptr;
+    Scripting::RederEngine::Experimental::Rendering::SupportedRenderingFeaturesProxy::IsLightmapBakeTypeSupportedByRef(kLightmapBakeTypeRealtime,
+                                                                                                                      &supported, &exception);
+    return exception == nullptr && supported;
 }
-}
+} // namespace
 
 void ResetGISettings(GISettings& settings)
 {
@@ -29,11 +34,6 @@ GISettings& GetGISettings()
     if (s_GISettingsRefresher != nullptr)
         s_GISettingsRefresher(s_GISettings);
     return s_GISettings;
-}
-
-void SetLightmapBakeTypeQuery(LightmapBakeTypeQuery query)
-{
-    s_BakeTypeQuery = query;
 }
 
 bool IsRealtimeGIEnabled(const GISettings& settings)

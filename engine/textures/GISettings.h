@@ -23,10 +23,7 @@ typedef void (*GISettingsRefresher)(GISettings& settings);
 void SetGISettingsRefresher(GISettingsRefresher refresher);
 GISettings& GetGISettings();
 
-// Whether the render pipeline supports a lightmap bake type (4 real-time). The scripting layer
-// installs the managed "IsLightmapBakeTypeSupportedByRef"; without one every type is supported.
-typedef bool (*LightmapBakeTypeQuery)(int bakeType);
-void SetLightmapBakeTypeQuery(LightmapBakeTypeQuery query);
-
+// Both ask the active render pipeline (the managed "IsLightmapBakeTypeSupportedByRef") whether it
+// supports real-time bakes; without an answer neither holds.
 bool IsRealtimeGIEnabled(const GISettings& settings);
 bool IsRealtimeEnvironmentLighting(const GISettings& settings);

@@ -84,3 +84,13 @@ void ValidateFilterModeForTextureFormat(GLTextureSettings& settings, int32_t tex
     if (sampled != 0 && !GetGraphicsCaps().IsFormatSupported(sampled, kUsageLinear, 0))
         settings.m_FilterMode = 0;
 }
+
+void ValidateFilterModeForRenderTextureFormat(GLTextureSettings& settings, int32_t renderTextureFormat)
+{
+    const GraphicsFormat format = GetGraphicsFormat(RenderTextureFormat(renderTextureFormat), false);
+    if (format == 0)
+        return;
+    const int rendered = GetGraphicsCaps().FindSupportedFormatInChain(int(format), kUsageRender);
+    if (rendered != 0 && !GetGraphicsCaps().IsFormatSupported(rendered, kUsageLinear, 0))
+        settings.m_FilterMode = 0;
+}

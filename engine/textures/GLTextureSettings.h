@@ -53,5 +53,7 @@ void GLTextureSettings::Transfer(TransferFunction& transfer)
 void SetGlobalAnisoLimits(int minAniso, int maxAniso);
 void GetGlobalAnisoLimits(int& minAniso, int& maxAniso);
 
-// Point filtering for a format the device cannot filter linearly.
+// Point filtering for a format the device cannot filter linearly: the first format of its fallback
+// chain the device samples (textures) or renders into (render textures) decides.
 void ValidateFilterModeForTextureFormat(GLTextureSettings& settings, int32_t textureFormat);
+void ValidateFilterModeForRenderTextureFormat(GLTextureSettings& settings, int32_t renderTextureFormat);

@@ -784,8 +784,7 @@ void RenderTexture::ApplySamplerSettings()
     if (!IsCreated())
         return;
     GLTextureSettings settings = m_TextureSettings;
-    if (!GetGraphicsCaps().IsFormatSupported(int(GetGraphicsFormat(RenderTextureFormat(m_ResolvedFormat), false)), kUsageLinear, 0))
-        settings.m_FilterMode = 0;
+    ValidateFilterModeForRenderTextureFormat(settings, m_ResolvedFormat);
     if (IsDepthRTFormat(m_ResolvedFormat) || m_HasDepthTexture)
     {
         settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;

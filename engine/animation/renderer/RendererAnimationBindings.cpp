@@ -5,12 +5,18 @@
 #include <cstring>
 #include <string>
 #include "engine/animation/AnimationModuleInterface.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/IEnlighten.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -205,6 +211,136 @@ const AnimationValueType* SpriteRendererAnimationBinding::BindValue(Object& targ
     return &spriteValue;
 }
 
+void RendererAnimationBinding::SetObjectReferenceValue(const BoundCurve& bound, InstanceID value) const
+{
+    Renderer& renderer = static_cast<Renderer&>(*bound.targetObject);
+    if (bound.boundValue < renderer.GetMaterialCount())
+        renderer.SetMaterial(value, bound.boundValue);
+}
+
+InstanceID RendererAnimationBinding::GetObjectReferenceValue(const BoundCurve& bound) const
+{
+    const Renderer& renderer = static_cast<const Renderer&>(*bound.targetObject);
+    return bound.boundValue < renderer.GetMaterialCount() ? renderer.GetMaterialID(bound.boundValue) : 0;
+}
+
+bool RendererAnimationBinding::GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const
+{
+    return ParseMaterialSlotPath(attribute, isObjectReference, out.attribute);
+}
+
+const AnimationValueType* RendererAnimationBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+{
+    static const AnimationValueType materialValue{AnimationValueKind::kObjectReference, TypeOf<Material>()};
+    bound.boundValue = int32_t(binding.attribute);
+    bound.targetObject = &target;
+    return &materialValue;
+}
+
+namespace
+{
+// The component (or the float) of the property in the sheet; false when the sheet lacks it.
+bool ReadMaterialProperty(const ShaderPropertySheet& sheet, int32_t name, uint32_t kind, uint32_t component, float& value)
+{
+    if (kind == kMaterialPropertyFloat)
+    {
+        const int index = sheet.FindProperty(name, kShaderPropFloat);
+        if (index < 0)
+            return false;
+        value = sheet.GetFloat(index);
+        return true;
+    }
+    const int index = sheet.FindVector(name);
+    if (index < 0)
+        return false;
+    value = sheet.GetVector(index)[int(component)];
+    return true;
+}
+} // namespace
+
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    const uint32_t attribute = uint32_t(bound.boundValue);
+    const uint32_t kind = MaterialPropertyKindOf(attribute);
+    if (kind > kMaterialPropertyFloat)
+        return 0.0f;
+    const int32_t name = int32_t(attribute & kMaterialPropertyNameMask);
+    const uint32_t component = MaterialPropertyComponent(attribute);
+    const Renderer& renderer = static_cast<const Renderer&>(*bound.targetObject);
+    float value = 0.0f;
+    if (const ShaderPropertySheet* block = renderer.GetPropertyBlockSheet())
+        if (ReadMaterialProperty(*block, name, kind, component, value))
+            return value;
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        Material* material = ObjectCast<Material>(FindRegisteredObject(renderer.GetMaterialID(i)));
+        const ShaderPropertySheet* sheet = material != nullptr ? material->GetProperties() : nullptr;
+        if (sheet != nullptr && ReadMaterialProperty(*sheet, name, kind, component, value))
+            return value;
+    }
+    return 0.0f;
+}
+
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    static const int32_t s_EmissionColor = GetShaderPropertyID("_EmissionColor");
+    const uint32_t attribute = uint32_t(bound.boundValue);
+    const uint32_t kind = MaterialPropertyKindOf(attribute);
+    if (kind > kMaterialPropertyFloat)
+        return;
+    const int32_t name = int32_t(attribute & kMaterialPropertyNameMask);
+    const int component = int(MaterialPropertyComponent(attribute));
+    Renderer& renderer = static_cast<Renderer&>(*bound.targetObject);
+    ShaderPropertySheet& block = renderer.GetOrCreatePropertyBlockSheet();
+    if (kind == kMaterialPropertyFloat)
+        block.SetFloat(name, value);
+    else
+        block.SetVectorComponent(name, component, value, Vector4f(0, 0, 0, 0), kind == kMaterialPropertyColorComponent ? uint32_t(kShaderPropFlagColor) : 0u);
+    block.ComputeHash();
+    // The last colour component of the emission tells real-time GI of the new emission at once.
+    if (component != 2 || name != (s_EmissionColor & int32_t(kMaterialPropertyNameMask)) || renderer.GetRendererData().rendererData.lightmapIndexDynamic > 0xFFFD)
+        return;
+    IEnlighten* gi = GetEnlightenInterface();
+    const int index = block.FindVector(name);
+    if (gi == nullptr || index < 0)
+        return;
+    const Vector4f colour = block.GetVector(index);
+    gi->SetEmissive(renderer.GetInstanceID(), ColorRGBAf(colour.x, colour.y, colour.z, colour.w));
+}
+
+bool RendererMaterialAnimationBinding::GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const
+{
+    return ParseMaterialPropertyPath(attribute, isObjectReference, out.attribute);
+}
+
+const AnimationValueType* RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+{
+    bound.boundValue = int32_t(BindMaterialPropertyAttribute(binding.attribute));
+    bound.targetObject = &target;
+    return &kAnimationFloatValue;
+}
+
+void RegisterRendererProperties(RendererPropertyBinding& binding)
+{
+    binding.Register(
+        "m_ReceiveShadows", [](Object& target) { return static_cast<Renderer&>(target).GetReceiveShadows() ? 1.0f : 0.0f; },
+        [](Object& target, float value) { static_cast<Renderer&>(target).SetReceiveShadows(ReceiveShadowsFromCurveValue(value)); }, kAnimationBoolValue,
+        false);
+    binding.Register(
+        "m_SortingOrder", [](Object& target) { return float(static_cast<Renderer&>(target).GetSortingOrder()); },
+        [](Object& target, float value) { static_cast<Renderer&>(target).SetSortingOrder(SortingOrderFromCurveValue(value)); }, kAnimationIntValue, true);
+}
+
+void RegisterCameraProperties(CameraPropertyBinding& binding)
+{
+    binding.Register(
+        "field of view", [](Object& target) { return static_cast<Camera&>(target).GetFieldOfView(); },
+        [](Object& target, float value) { static_cast<Camera&>(target).SetFieldOfViewUnlessPhysical(value); }, kAnimationFloatValue, false);
+    binding.Register(
+        "m_FocalLength", [](Object& target) { return static_cast<Camera&>(target).GetFocalLength(); },
+        [](Object& target, float value) { static_cast<Camera&>(target).SetFocalLength(value); }, kAnimationFloatValue, false);
+}
+
 void RegisterTrailWidthProperty(TrailWidthBinding& binding)
 {
     binding.Register(
@@ -217,6 +353,13 @@ void RegisterRendererAnimationBindings()
     IAnimation* animation = GetAnimationModuleInterface();
     if (animation == nullptr)
         return;
+    static const RendererAnimationBinding materialSlots;
+    static const RendererMaterialAnimationBinding materialProperties;
+    static const RendererPropertyBinding rendererProperties = [] {
+        RendererPropertyBinding binding;
+        RegisterRendererProperties(binding);
+        return binding;
+    }();
     static const BlendshapePropertyBinding blendShapes;
     static const SpriteRendererAnimationBinding sprites;
     static const TrailWidthBinding trailWidth = [] {
@@ -224,7 +367,16 @@ void RegisterRendererAnimationBindings()
         RegisterTrailWidthProperty(binding);
         return binding;
     }();
+    animation->RegisterBinding(TypeOf<Renderer>(), kRendererMaterialSlotBindingCode, &materialSlots);
+    animation->RegisterBinding(TypeOf<Renderer>(), kRendererMaterialPropertyBindingCode, &materialProperties);
+    animation->RegisterBinding(TypeOf<Renderer>(), kRendererPropertyBindingCode, &rendererProperties);
     animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, &blendShapes);
     animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, &sprites);
     animation->RegisterBinding(TypeOf<TrailRenderer>(), kTrailWidthBindingCode, &trailWidth);
+    static const CameraPropertyBinding cameraProperties = [] {
+        CameraPropertyBinding binding;
+        RegisterCameraProperties(binding);
+        return binding;
+    }();
+    animation->RegisterBinding(TypeOf<Camera>(), kCameraPropertyBindingCode, &cameraProperties);
 }

@@ -94,6 +94,36 @@ private:
     uint32_t m_Count = 0;
 };
 
+// A renderer's material slots, swapped by object-reference curves on "m_Materials.Array.data[i]";
+// the attribute is the slot. A slot past the renderer's materials reads 0 and takes nothing.
+class RendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetObjectReferenceValue(const BoundCurve& bound, InstanceID value) const override;
+    InstanceID GetObjectReferenceValue(const BoundCurve& bound) const override;
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const override;
+    const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+};
+
+// A renderer's material properties ("material.<name>[.<component>]") through its property block:
+// reads fall back to the first material that has the property, writes go to the block.
+class RendererMaterialAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const override;
+    const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+};
+
+// "m_ReceiveShadows" and "m_SortingOrder" of every renderer.
+typedef GenericPropertyBindingT<16> RendererPropertyBinding;
+void RegisterRendererProperties(RendererPropertyBinding& binding);
+
 // Blend-shape weights of a SkinnedMeshRenderer, one float curve per channel addressed as
 // "blendShape.<channel name>"; the attribute is the CRC-32 of the name.
 class BlendshapePropertyBinding final : public IAnimationBinding
@@ -123,16 +153,25 @@ public:
     const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
 };
 
+// A camera's "field of view" (kept while it uses physical properties) and "m_FocalLength".
+typedef GenericPropertyBindingT<16> CameraPropertyBinding;
+void RegisterCameraProperties(CameraPropertyBinding& binding);
+
 // Custom binding codes under which the animation module keeps these bindings.
 inline constexpr int32_t kBlendShapeBindingCode = 20;
+inline constexpr int32_t kRendererMaterialSlotBindingCode = 21;
+inline constexpr int32_t kRendererMaterialPropertyBindingCode = 22;
+inline constexpr int32_t kRendererPropertyBindingCode = 26;
 inline constexpr int32_t kSpriteRendererBindingCode = 23;
 inline constexpr int32_t kTrailWidthBindingCode = 30;
+inline constexpr int32_t kCameraPropertyBindingCode = 37;
 
 // The trail renderer's "m_Parameters.widthMultiplier" as a float property.
 typedef GenericPropertyBindingT<16> TrailWidthBinding;
 // Fills a binding with the trail's width property.
 void RegisterTrailWidthProperty(TrailWidthBinding& binding);
 
-// Hands the blend-shape, sprite and trail-width bindings to the animation module, when it is
-// loaded; they live until the process ends.
+// Hands the renderer (material slots, material properties, plain fields), blend-shape, sprite,
+// trail-width and camera bindings to the animation module, when it is loaded; they live until the
+// process ends.
 void RegisterRendererAnimationBindings();

@@ -17,6 +17,8 @@
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/Shader.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/objects/ObjectRegistry.h"
 
 namespace
 {
@@ -30,12 +32,6 @@ dynamic_array<Camera*>& AllCamerasRegistry()
     return *s_AllCameras;
 }
 } // namespace
-
-CameraRenderTextureHooks& GetCameraRenderTextureHooks()
-{
-    static CameraRenderTextureHooks hooks;
-    return hooks;
-}
 
 CameraDisplayHooks& GetCameraDisplayHooks()
 {
@@ -353,22 +349,20 @@ void Camera::SetUsePhysicalProperties(bool use)
 
 RenderTexture* Camera::GetTargetTexture() const
 {
-    CameraRenderTextureHooks& hooks = GetCameraRenderTextureHooks();
-    return m_TargetTexture.m_InstanceID != 0 && hooks.resolve != nullptr ? hooks.resolve(m_TargetTexture.m_InstanceID) : nullptr;
+    return m_TargetTexture.m_InstanceID != 0 ? ObjectCast<RenderTexture>(ResolveInstanceID(m_TargetTexture.m_InstanceID)) : nullptr;
 }
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
     CameraDisplayHooks& display = GetCameraDisplayHooks();
     RenderSurfaceBase* color = nullptr;
     RenderSurfaceBase* depth = nullptr;
     if (texture != nullptr)
     {
-        if (textures.create != nullptr)
-            textures.create(*texture);
-        color = textures.colorSurface != nullptr ? textures.colorSurface(*texture) : nullptr;
-        depth = textures.depthSurface != nullptr ? textures.depthSurface(*texture) : nullptr;
+        if (!texture->IsCreated())
+            texture->Create();
+        color = texture->GetColorSurface();
+        depth = texture->GetDepthSurface();
     }
     else
     {
@@ -390,8 +384,7 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
         ErrorStringObject(message.c_str(), GetInstanceID());
         return false;
     }
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
-    InstanceID textureID = texture != nullptr && textures.instanceID != nullptr ? textures.instanceID(*texture) : 0;
+    InstanceID textureID = texture != nullptr ? texture->GetInstanceID() : 0;
     if (textureID == m_TargetTexture.m_InstanceID)
     {
         bool same = count == m_TargetColorBufferCount && depth == m_TargetDepthBuffer;
@@ -432,8 +425,7 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
 
 void Camera::OnRenderTextureReleased(RenderTexture* texture)
 {
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
-    InstanceID id = texture != nullptr && textures.instanceID != nullptr ? textures.instanceID(*texture) : 0;
+    InstanceID id = texture != nullptr ? texture->GetInstanceID() : 0;
     if (id == 0)
         return;
     // Setting the target re-sorts the render manager's lists, not this registry: a copy is still
@@ -451,8 +443,7 @@ void Camera::OnRenderTextureReleased(RenderTexture* texture)
 
 void Camera::OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* texture)
 {
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
-    InstanceID id = texture != nullptr && textures.instanceID != nullptr ? textures.instanceID(*texture) : 0;
+    InstanceID id = texture != nullptr ? texture->GetInstanceID() : 0;
     for (Camera* camera : AllCamerasRegistry())
     {
         bool usesSurface = surface != nullptr && camera->m_TargetDepthBuffer == surface;

@@ -96,24 +96,8 @@ struct CameraRay
     Vector3f direction;
 };
 
-// What the camera asks of a render texture; the textures module fills it at start-up (tests fill
-// their own). Null entries answer nothing.
-struct CameraRenderTextureHooks
-{
-    RenderTexture* (*resolve)(InstanceID id) = nullptr;
-    void (*create)(RenderTexture& texture) = nullptr;
-    RenderSurfaceBase* (*colorSurface)(RenderTexture& texture) = nullptr;
-    RenderSurfaceBase* (*depthSurface)(RenderTexture& texture) = nullptr;
-    // Width and height; scaled applies the dynamic-resolution scale when the texture follows it.
-    void (*size)(RenderTexture& texture, bool scaled, int32_t& width, int32_t& height) = nullptr;
-    bool (*usesDynamicScaling)(RenderTexture& texture) = nullptr;
-    InstanceID (*instanceID)(RenderTexture& texture) = nullptr;
-    // Gives a temporary texture back to the render-texture pool.
-    void (*releaseTemporary)(RenderTexture* texture) = nullptr;
-};
-CameraRenderTextureHooks& GetCameraRenderTextureHooks();
-
-// What the camera asks of the graphics device and the screen, filled the same way.
+// What the camera asks of the graphics device and the screen; the camera module fills it at start-up
+// (tests fill their own). Null entries answer nothing.
 struct CameraDisplayHooks
 {
     RenderSurfaceBase* (*backBufferColor)() = nullptr;

@@ -24,28 +24,6 @@
 
 namespace
 {
-void InstallCameraRenderTextureHooks()
-{
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
-    textures.resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
-    textures.create = [](RenderTexture& texture) {
-        if (!texture.IsCreated())
-            texture.Create();
-    };
-    textures.colorSurface = [](RenderTexture& texture) { return texture.GetColorSurface(); };
-    textures.depthSurface = [](RenderTexture& texture) { return texture.GetDepthSurface(); };
-    textures.size = [](RenderTexture& texture, bool scaled, int32_t& width, int32_t& height) {
-        width = scaled ? texture.GetScaledWidth() : texture.GetWidth();
-        height = scaled ? texture.GetScaledHeight() : texture.GetHeight();
-    };
-    textures.usesDynamicScaling = [](RenderTexture& texture) { return texture.IsDynamicallyScaled(); };
-    textures.instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-    textures.releaseTemporary = [](RenderTexture* texture) {
-        if (texture != nullptr)
-            GetRenderBufferManager().GetTextures().Release(texture);
-    };
-}
-
 void InstallCameraDisplayHooks()
 {
     CameraDisplayHooks& display = GetCameraDisplayHooks();
@@ -67,38 +45,6 @@ void InstallCameraDisplayHooks()
         widthScale = GetDynamicResolutionManager().GetWidthScale();
         heightScale = GetDynamicResolutionManager().GetHeightScale();
     };
-}
-
-void InstallRenderTargetCameraHooks()
-{
-    RenderTargetCameraHooks& hooks = GetRenderTargetCameraHooks();
-    hooks.isCameraRendering = []() {
-        Camera* camera = GetCurrentCamera();
-        return camera != nullptr && (camera->GetWorkingFlags() & 0xFF) != 0;
-    };
-    hooks.getCameraPixelRect = [](float rect[4]) {
-        Camera* camera = GetCurrentCamera();
-        if (camera == nullptr)
-            return false;
-        Rectf pixels = camera->GetScreenPixelRect(true);
-        rect[0] = pixels.x;
-        rect[1] = pixels.y;
-        rect[2] = pixels.width;
-        rect[3] = pixels.height;
-        return true;
-    };
-    hooks.getCameraViewportFor = [](const RenderTexture*, float rect[4]) {
-        Camera* camera = GetCurrentCamera();
-        Rectf viewport = camera != nullptr ? camera->GetNormalizedViewportRect() : Rectf(0.0f, 0.0f, 1.0f, 1.0f);
-        rect[0] = viewport.x;
-        rect[1] = viewport.y;
-        rect[2] = viewport.width;
-        rect[3] = viewport.height;
-    };
-    // The texture's surfaces go before the texture does: a camera drawing into them falls back to
-    // the screen, and only a camera whose target texture it was hears of its end.
-    hooks.onSurfaceReleased = [](RenderSurfaceBase* surface) { Camera::OnRenderSurfaceReleased(surface, nullptr); };
-    hooks.onTextureDestroyed = [](RenderTexture* texture) { Camera::OnRenderTextureReleased(texture); };
 }
 
 Camera* ResolveCamera(int32_t id)
@@ -188,9 +134,36 @@ void InstallTextureRenderServices()
 
 void RegisterCameraModule()
 {
-    InstallCameraRenderTextureHooks();
     InstallCameraDisplayHooks();
-    InstallRenderTargetCameraHooks();
+    // Render textures ask the camera module about the camera drawing into them.
+    RenderTargetCameraHooks& hooks = GetRenderTargetCameraHooks();
+    hooks.isCameraRendering = []() {
+        Camera* camera = GetCurrentCamera();
+        return camera != nullptr && (camera->GetWorkingFlags() & 0xFF) != 0;
+    };
+    hooks.getCameraPixelRect = [](float rect[4]) {
+        Camera* camera = GetCurrentCamera();
+        if (camera == nullptr)
+            return false;
+        Rectf pixels = camera->GetScreenPixelRect(true);
+        rect[0] = pixels.x;
+        rect[1] = pixels.y;
+        rect[2] = pixels.width;
+        rect[3] = pixels.height;
+        return true;
+    };
+    hooks.getCameraViewportFor = [](const RenderTexture*, float rect[4]) {
+        Camera* camera = GetCurrentCamera();
+        Rectf viewport = camera != nullptr ? camera->GetNormalizedViewportRect() : Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+        rect[0] = viewport.x;
+        rect[1] = viewport.y;
+        rect[2] = viewport.width;
+        rect[3] = viewport.height;
+    };
+    // The texture's surfaces go before the texture does: a camera drawing into them falls back to
+    // the screen, and only a camera whose target texture it was hears of its end.
+    hooks.onSurfaceReleased = [](RenderSurfaceBase* surface) { Camera::OnRenderSurfaceReleased(surface, nullptr); };
+    hooks.onTextureDestroyed = [](RenderTexture* texture) { Camera::OnRenderTextureReleased(texture); };
     InstallMeshIntermediateHooks();
     InstallTextureRenderServices();
     InstallBlitServices();

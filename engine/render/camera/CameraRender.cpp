@@ -315,9 +315,11 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if (!m_KeepTargetAfterRender)
         m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
-    if (((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled()) && (flags & kRenderFlagReplacementShader) == 0)
+    // A replacement-shader render leaves out only the GUI layer: the last command buffers still run.
+    if ((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled())
     {
-        RenderGUILayerOf(*this, state);
+        if ((flags & kRenderFlagReplacementShader) == 0)
+            RenderGUILayerOf(*this, state);
         InvokeCameraEvent(20);
     }
     if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.afterRender != nullptr && (flags & kRenderFlagReplacementShader) == 0)
@@ -558,9 +560,8 @@ void Camera::SetupTargetAndViewport()
     GfxDevice* device = GetGfxDevice();
     if (m_CurrentTargetTexture != nullptr)
     {
-        CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
-        if (textures.create != nullptr)
-            textures.create(*m_CurrentTargetTexture);
+        if (!m_CurrentTargetTexture->IsCreated())
+            m_CurrentTargetTexture->Create();
     }
     ActivateTarget();
     if (device != nullptr)

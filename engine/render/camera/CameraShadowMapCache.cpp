@@ -1,12 +1,12 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/textures/RenderBufferManager.h"
 
 void ShadowMapCache::Clear()
 {
-    auto release = GetCameraRenderTextureHooks().releaseTemporary;
-    if (release != nullptr)
-        for (auto& entry : m_Entries)
-            release(entry.second.shadowMap);
+    for (auto& entry : m_Entries)
+        if (entry.second.shadowMap != nullptr)
+            GetRenderBufferManager().GetTextures().Release(entry.second.shadowMap);
     m_Entries.clear();
 }
 

@@ -15,6 +15,8 @@
 #include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/textures/RenderTexture.h"
+#include "engine/objects/ObjectRegistry.h"
 
 namespace
 {
@@ -67,11 +69,13 @@ Rectf Camera::GetTargetSize(bool scaled) const
 {
     int32_t width = 0;
     int32_t height = 0;
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
     CameraDisplayHooks& display = GetCameraDisplayHooks();
     RenderSurfaceBase* color = m_TargetColorBuffers[0];
-    if (RenderTexture* texture = GetTargetTexture(); texture != nullptr && textures.size != nullptr)
-        textures.size(*texture, scaled, width, height);
+    if (RenderTexture* texture = GetTargetTexture(); texture != nullptr)
+    {
+        width = scaled ? texture->GetScaledWidth() : texture->GetWidth();
+        height = scaled ? texture->GetScaledHeight() : texture->GetHeight();
+    }
     else if (color != nullptr)
         CameraSurfaceSize(*color, scaled && !color->backBuffer, width, height);
     else if (display.screenSize != nullptr)
@@ -113,9 +117,8 @@ bool Camera::IsValidToRender() const
 
 bool Camera::UsesDynamicResolution() const
 {
-    CameraRenderTextureHooks& textures = GetCameraRenderTextureHooks();
     if (m_CurrentTargetTexture != nullptr)
-        return textures.usesDynamicScaling != nullptr && textures.usesDynamicScaling(*m_CurrentTargetTexture);
+        return m_CurrentTargetTexture->IsDynamicallyScaled();
     if (m_TargetColorBuffers[0] != nullptr)
         return (m_TargetColorBuffers[0]->flags & kSurfaceCreateDynamicScale) != 0;
     if (m_TargetDepthBuffer != nullptr)

@@ -11,6 +11,7 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/shaders/ScriptMapper.h"
+#include "engine/textures/RenderBufferManager.h"
 
 namespace
 {
@@ -69,10 +70,9 @@ ScriptableRenderContext::ScriptableRenderContext()
 
 ScriptableRenderContext::~ScriptableRenderContext()
 {
-    auto release = GetCameraRenderTextureHooks().releaseTemporary;
-    if (release != nullptr)
-        for (RenderTexture* texture : m_TemporaryTextures)
-            release(texture);
+    for (RenderTexture* texture : m_TemporaryTextures)
+        if (texture != nullptr)
+            GetRenderBufferManager().GetTextures().Release(texture);
 }
 
 Material* ScriptableRenderContext::GetBlitMaterial()

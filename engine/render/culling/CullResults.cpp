@@ -100,6 +100,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);
     TakeReflectionProbeSnapshot(sharedScene->reflectionProbes);
+    SortingGroupManager::Get().CopyInfos(sharedScene->sortingGroups);
     return sharedScene;
 }
 

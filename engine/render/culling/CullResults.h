@@ -20,6 +20,7 @@
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
 #include "engine/render/probes/ReflectionProbeAssignment.h"
 #include "engine/render/probes/ReflectionProbeCulling.h"
+#include "engine/render/sprites/SortingGroupManager.h"
 
 struct LODParameters
 {
@@ -99,6 +100,8 @@ struct SharedRendererScene
     ReflectionProbeSnapshot reflectionProbes;
     // The scene's light probes as the queue's renderers interpolate from them.
     LightProbeContext lightProbes;
+    // Each sorting group's place and sort key as this frame's groups update left them.
+    dynamic_array<SortingGroupInfo> sortingGroups;
 };
 
 struct CullResults

@@ -13,12 +13,13 @@
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
 {
 RenderManager* s_RenderManager = nullptr;
-InvokeOnRenderObjectFunction s_InvokeOnRenderObject = nullptr;
 int64_t s_LastRendererUpdateFrame = -1;
 
 Camera* ResolveCamera(InstanceID id)
@@ -35,6 +36,20 @@ bool IsCameraEnabled(Camera& camera)
 void RemoveID(dynamic_array<InstanceID>& list, InstanceID id)
 {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+
+void MakeEmpty(BehaviourListNode& sentinel)
+{
+    sentinel.previous = &sentinel;
+    sentinel.next = &sentinel;
+}
+
+void Append(BehaviourListNode& sentinel, BehaviourListNode& node)
+{
+    node.previous = sentinel.previous;
+    node.next = &sentinel;
+    sentinel.previous->next = &node;
+    sentinel.previous = &node;
 }
 
 ShaderPassContext& RenderState()
@@ -59,9 +74,15 @@ void RenderOneCamera(Camera& camera, CameraAfterHaloCallback afterHalo)
 } // namespace
 
 RenderManager::RenderManager()
-    : m_OnscreenCameras(kMemRenderer), m_OffscreenCameras(kMemRenderer), m_PendingAdds(kMemRenderer), m_PendingRemoves(kMemRenderer),
-      m_OnRenderObjectScripts(kMemRenderer)
+    : m_OnscreenCameras(kMemRenderer), m_OffscreenCameras(kMemRenderer), m_PendingAdds(kMemRenderer), m_PendingRemoves(kMemRenderer)
 {
+    MakeEmpty(m_OnRenderObjectScripts);
+}
+
+RenderManager::~RenderManager()
+{
+    while (m_OnRenderObjectScripts.next != &m_OnRenderObjectScripts)
+        BaseBehaviourManager::Delist(*m_OnRenderObjectScripts.next);
 }
 
 void RenderManager::AddCamera(Camera& camera)
@@ -224,36 +245,33 @@ void RenderManager::ClearAllIntermediateRenderers()
     ClearAllCameraIntermediateRenderers();
 }
 
-void RenderManager::AddOnRenderObject(Object& script)
+void RenderManager::AddOnRenderObject(BehaviourListNode& node)
 {
-    InstanceID id = script.GetInstanceID();
-    if (std::find(m_OnRenderObjectScripts.begin(), m_OnRenderObjectScripts.end(), id) == m_OnRenderObjectScripts.end())
-        m_OnRenderObjectScripts.push_back(id);
-}
-
-void RenderManager::RemoveOnRenderObject(Object& script)
-{
-    RemoveID(m_OnRenderObjectScripts, script.GetInstanceID());
+    BaseBehaviourManager::Delist(node);
+    Append(m_OnRenderObjectScripts, node);
 }
 
 void RenderManager::InvokeOnRenderObject()
 {
-    if (s_InvokeOnRenderObject == nullptr)
-        return;
-    // Scripts may add or remove entries while the loop runs: work on a copy, skip removed ones.
-    dynamic_array<InstanceID> scripts(m_OnRenderObjectScripts);
-    for (InstanceID id : scripts)
+    // The list moves aside; each script goes back before its call, so a script may add or remove
+    // any entry (itself included) while the loop runs and a removed one is simply not reached.
+    BehaviourListNode pending;
+    MakeEmpty(pending);
+    if (m_OnRenderObjectScripts.next != &m_OnRenderObjectScripts)
     {
-        if (std::find(m_OnRenderObjectScripts.begin(), m_OnRenderObjectScripts.end(), id) == m_OnRenderObjectScripts.end())
-            continue;
-        if (Object* script = FindRegisteredObject(id))
-            s_InvokeOnRenderObject(*script);
+        pending.next = m_OnRenderObjectScripts.next;
+        pending.previous = m_OnRenderObjectScripts.previous;
+        pending.next->previous = &pending;
+        pending.previous->next = &pending;
+        MakeEmpty(m_OnRenderObjectScripts);
     }
-}
-
-void SetInvokeOnRenderObjectFunction(InvokeOnRenderObjectFunction function)
-{
-    s_InvokeOnRenderObject = function;
+    while (pending.next != &pending)
+    {
+        BehaviourListNode& node = *pending.next;
+        BaseBehaviourManager::Delist(node);
+        Append(m_OnRenderObjectScripts, node);
+        RenderObject(static_cast<MonoBehaviour&>(*node.owner));
+    }
 }
 
 void UpdateAllRenderersOfFrame()
@@ -280,6 +298,7 @@ void CreateRenderManager()
     if (s_RenderManager != nullptr)
         return;
     s_RenderManager = REDER_NEW(RenderManager, kMemRenderer)();
+    SetRenderObjectListFunction([](BehaviourListNode& node) { GetRenderManager().AddOnRenderObject(node); });
     CameraRenderManagerHooks& cameras = GetCameraRenderManagerHooks();
     cameras.addCamera = [](Camera& camera) { GetRenderManager().AddCamera(camera); };
     cameras.removeCamera = [](Camera& camera) { GetRenderManager().RemoveCamera(camera); };
@@ -298,6 +317,7 @@ void DestroyRenderManager()
     if (s_RenderManager == nullptr)
         return;
     GetCameraRenderManagerHooks() = CameraRenderManagerHooks();
+    SetRenderObjectListFunction(nullptr);
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.renderFrameCameras = nullptr;
     player.renderDisplayCameras = nullptr;

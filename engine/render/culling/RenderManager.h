@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/objects/BehaviourManager.h"
 #include "engine/objects/Object.h"
 #include "engine/render/camera/Camera.h"
 
@@ -11,6 +12,9 @@ class RenderManager
 {
 public:
     RenderManager();
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
 
     void AddCamera(Camera& camera);
     void RemoveCamera(Camera& camera);
@@ -28,9 +32,10 @@ public:
     void ResetAspectOfOnscreenCameras();
     void ClearAllIntermediateRenderers();
 
-    // Scripts that implement OnRenderObject; the scripting module adds and removes them.
-    void AddOnRenderObject(Object& script);
-    void RemoveOnRenderObject(Object& script);
+    // The list node of a script that implements OnRenderObject (the script unlinks it when it
+    // leaves its managers).
+    void AddOnRenderObject(BehaviourListNode& node);
+    // Each listed script's OnRenderObject, after its start; scripts may join or leave meanwhile.
     void InvokeOnRenderObject();
 
     bool IsInsideRenderPass() const { return m_InsideRenderPass; }
@@ -45,7 +50,7 @@ private:
     dynamic_array<InstanceID> m_OffscreenCameras;
     dynamic_array<InstanceID> m_PendingAdds;
     dynamic_array<InstanceID> m_PendingRemoves;
-    dynamic_array<InstanceID> m_OnRenderObjectScripts;
+    BehaviourListNode m_OnRenderObjectScripts; // sentinel of a circular list
     bool m_InsideRenderPass = false;
 };
 
@@ -58,6 +63,3 @@ void DestroyRenderManager();
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();
 
-// What OnRenderObject runs on a script; the scripting module installs it.
-typedef void (*InvokeOnRenderObjectFunction)(Object& script);
-void SetInvokeOnRenderObjectFunction(InvokeOnRenderObjectFunction function);

@@ -12,6 +12,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
@@ -19,6 +20,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
+#include "engine/physics3d/PhysicsQuery.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
@@ -50,7 +52,8 @@ struct VisibilityJobData
     float farDistance = 0.0f;
     Vector3f cameraPosition;
     float deltaTime = 0.0f;
-    FlarePhysics3D physics3D;
+    IPhysics* physics3D = nullptr;
+    IRaycast* raycast3D = nullptr;
     IPhysics2D* physics2D = nullptr;
     int32_t scene3D = -1;
 };
@@ -71,7 +74,8 @@ bool IsOccluded(const VisibilityJobData& data, const FlareRecord& flare)
         direction = distance > 0.0f ? offset / distance : Vector3f(0.0f, 0.0f, 1.0f);
     }
     const uint32_t layerMask = ~flare.ignoreLayers;
-    if (data.physics3D.raycast != nullptr && data.physics3D.raycast(data.scene3D, data.cameraPosition, direction, distance, layerMask))
+    RaycastHit hit3D;
+    if (data.raycast3D != nullptr && data.raycast3D->Raycast(data.scene3D, data.cameraPosition, direction, int32_t(layerMask), kQueryTriggerUseGlobal, hit3D, distance))
         return true;
     RaycastHit2D hit;
     return data.physics2D != nullptr && data.physics2D->GetRayIntersection(hit, data.cameraPosition, direction, distance, int32_t(layerMask));
@@ -296,10 +300,11 @@ void FlareManager::UpdateVisibility(float deltaTime)
     std::vector<float>& brightness = entry->second;
 
     VisibilityJobData data;
-    data.physics3D = GetFlareHooks().physics3D;
+    data.physics3D = GetPhysicsModuleInterface();
+    data.raycast3D = data.physics3D != nullptr ? GetRaycastInterface() : nullptr;
     data.physics2D = GetPhysicsManager2D();
-    if (data.physics3D.sceneHandle != nullptr)
-        data.scene3D = data.physics3D.sceneHandle(camera->GetGameObject());
+    if (data.physics3D != nullptr)
+        data.scene3D = data.physics3D->GetPhysicsSceneHandle(camera->GetGameObject());
     data.farDistance = camera->GetFar();
     data.deltaTime = deltaTime;
     CameraProjectionCache cache;
@@ -325,15 +330,15 @@ void FlareManager::UpdateVisibility(float deltaTime)
         return;
 
     // Queries from the jobs must never synchronise the worlds: they are brought up to date here.
-    const FlarePhysics3D& physics3D = data.physics3D;
-    const bool sync3D = physics3D.getAutoSyncTransforms != nullptr && physics3D.getAutoSyncTransforms();
+    IPhysics* physics3D = data.physics3D;
+    const bool sync3D = physics3D != nullptr && physics3D->GetAutoSyncTransforms();
     const bool sync2D = data.physics2D != nullptr && data.physics2D->GetAutoSyncTransforms();
-    if (sync3D && physics3D.syncTransforms != nullptr)
-        physics3D.syncTransforms();
+    if (sync3D)
+        physics3D->AutoSyncTransforms();
     if (sync2D)
         data.physics2D->AutoSyncTransforms();
-    if (physics3D.setAutoSyncTransforms != nullptr)
-        physics3D.setAutoSyncTransforms(false);
+    if (physics3D != nullptr)
+        physics3D->SetAutoSyncTransforms(false);
     if (data.physics2D != nullptr)
         data.physics2D->SetAutoSyncTransforms(false);
 
@@ -341,8 +346,8 @@ void FlareManager::UpdateVisibility(float deltaTime)
     ScheduleJobForEach(fence, VisibilityJob, &data, uint32_t(data.batches.size()));
     SyncFence(fence);
 
-    if (physics3D.setAutoSyncTransforms != nullptr)
-        physics3D.setAutoSyncTransforms(sync3D);
+    if (physics3D != nullptr)
+        physics3D->SetAutoSyncTransforms(sync3D);
     if (data.physics2D != nullptr)
         data.physics2D->SetAutoSyncTransforms(sync2D);
 }

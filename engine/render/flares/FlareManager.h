@@ -58,21 +58,11 @@ struct Flare
     bool useFog = false;
 };
 
-// The 3D physics world as flares use it; all null without a 3D physics module.
-struct FlarePhysics3D
-{
-    bool (*raycast)(int32_t scene, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask) = nullptr;
-    int32_t (*sceneHandle)(const GameObject& gameObject) = nullptr;
-    bool (*getAutoSyncTransforms)() = nullptr;
-    void (*setAutoSyncTransforms)(bool on) = nullptr;
-    void (*syncTransforms)() = nullptr;
-};
-
-// What flares ask of modules this build does not have: the 3D physics queries and the flare
-// assets, which no class loads yet (null: the flare is skipped).
+// The flare assets a record names. No class of this build is a flare asset (lights and lens-flare
+// components, the only sources, are not registered either), so nothing resolves one (null: the
+// flare is skipped).
 struct FlareHooks
 {
-    FlarePhysics3D physics3D;
     const Flare* (*resolveFlare)(InstanceID flare) = nullptr;
 };
 FlareHooks& GetFlareHooks();

@@ -165,7 +165,7 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
         indices.resize_uninitialized(entries.size());
         for (size_t i = 0; i < entries.size(); ++i)
             indices[i] = entries[i].nodeIndex;
-        const SpriteNodeListDrawCallback drawList = GetSpriteNodeListCallback(first);
+        const SpriteNodeListDrawCallback drawList = GetSpriteNodeListDraw(first);
         drawList(queue, indices.data(), uint32_t(indices.size()), uint32_t(batch.passState));
         return;
     }

@@ -88,6 +88,9 @@ void ResetRecord(MeshAsyncUploadRecord& record)
     record.indexElementSize = 2;
     record.indexCount = 0;
     record.dynamic = false;
+    record.handOverIndices = false;
+    record.mesh = nullptr;
+    record.usageFlags = 0;
     record.name.clear();
     record.readBuffer = record.vertexBytes = nullptr;
     record.readSize = 0;
@@ -115,12 +118,27 @@ bool IsStreamPathAllowed(const core::string& path)
 void ConvertJob(void* data)
 {
     MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(data);
-    if (!record.needsConversion)
-        return;
-    const VertexData& from = record.storedLayout;
-    const VertexData& to = record.convertedLayout;
-    ConvertVertexChannels(from.GetVertexCount(), from.GetChannelMask(), from.GetStreams(), from.GetChannels(), record.readBuffer, to.GetStreams(),
-                          to.GetChannels(), record.vertexBytes);
+    if (record.needsConversion)
+    {
+        const VertexData& from = record.storedLayout;
+        const VertexData& to = record.convertedLayout;
+        ConvertVertexChannels(from.GetVertexCount(), from.GetChannelMask(), from.GetStreams(), from.GetChannels(), record.readBuffer, to.GetStreams(),
+                              to.GetChannels(), record.vertexBytes);
+    }
+    // The collision meshes the mesh asks for are cooked from the arrived vertices, which the mesh
+    // (laid out like them already) reads for that moment only.
+    SharedMeshGeometry& shared = record.mesh->GetSharedMeshData();
+    if ((record.usageFlags & (CollisionMeshData::kWantsConvex | CollisionMeshData::kWantsTriangles)) != 0)
+    {
+        shared.m_VertexData.LendData(record.vertexBytes);
+        record.mesh->m_CollisionMeshes.EnsureMeshes(*record.mesh, record.usageFlags);
+        shared.m_VertexData.LendData(nullptr);
+    }
+    if (record.handOverIndices)
+    {
+        record.ownedIndices.swap(shared.m_IndexBuffer);
+        record.indexData = record.ownedIndices.data();
+    }
 }
 
 JobFence OnReadDone(bool success, const UploadBuffers& buffers)
@@ -240,14 +258,10 @@ MeshAsyncUploadRecord* StartMeshAsyncUpload(Mesh& mesh)
 
     record->indexElementSize = shared.GetIndexElementSize();
     record->indexCount = shared.GetIndexCount();
-    if (!mesh.m_KeepIndices)
-    {
-        record->ownedIndices.assign(shared.m_IndexBuffer.begin(), shared.m_IndexBuffer.end());
-        shared.m_IndexBuffer.clear_and_free();
-        record->indexData = record->ownedIndices.data();
-    }
-    else
-        record->indexData = shared.m_IndexBuffer.data();
+    record->indexData = shared.m_IndexBuffer.data();
+    record->handOverIndices = !mesh.m_KeepIndices;
+    record->mesh = &mesh;
+    record->usageFlags = mesh.m_MeshUsageFlags;
     // The mesh has no vertex bytes yet; it takes the layout its buffers will have.
     shared.m_VertexData.Deallocate();
     VertexData::CopyLayout(record->convertedLayout, shared.m_VertexData);

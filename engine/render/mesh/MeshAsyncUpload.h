@@ -38,6 +38,11 @@ struct MeshAsyncUploadRecord
     uint32_t indexElementSize = 2;
     uint32_t indexCount = 0;
     bool dynamic = false;
+    // The index bytes move to the record once the job has cooked the collision meshes.
+    bool handOverIndices = false;
+    // The mesh whose collision meshes (m_MeshUsageFlags) the job cooks from the arrived vertices.
+    Mesh* mesh = nullptr;
+    int32_t usageFlags = 0;
     core::string name = core::string(kMemGeometry);
     uint8_t* readBuffer = nullptr;
     uint8_t* vertexBytes = nullptr;

@@ -6,22 +6,11 @@
 #include <cstdint>
 #include <type_traits>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/kernels/BoneWeights.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/gfx/SharedGfxData.h"
 #include "engine/render/mesh/VertexData.h"
-
-struct BoneWeights4
-{
-    float weight[4];
-    int32_t boneIndex[4];
-};
-
-struct BoneWeights2
-{
-    float weight[2];
-    int32_t boneIndex[2];
-};
 
 enum MeshIndexFormat : int32_t
 {

@@ -140,6 +140,8 @@ public:
     uint64_t GetDataSize() const { return m_DataSize; }
     bool IsStandardLayout() const { return m_StandardLayout; }
     uint8_t* GetData() const { return m_Data; }
+    // Reads another owner's bytes of this layout for a moment (null ends it); never freed here.
+    void LendData(uint8_t* bytes) { m_Data = bytes; }
     MemLabelId GetOwnerLabel() const { return m_OwnerLabel; }
     void SetOwnerLabel(MemLabelId label) { m_OwnerLabel = label; }
 

@@ -16,6 +16,7 @@
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererSorting.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/sprites/SortingGroupManager.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -31,7 +32,6 @@ namespace
 // By ID: shut-down and scene clean-up may destroy it before the class cleans up.
 InstanceID s_IdentityGameObject = 0;
 int32_t s_ParentHierarchySystem = -1;
-RendererSortingGroupHook s_SortingGroupHook = nullptr;
 RendererStreamingHooks s_StreamingHooks;
 
 // Renderers in the scene per GameObject: the hierarchy interest goes with the last of them.
@@ -71,11 +71,6 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
     }
 }
 } // namespace
-
-void SetRendererSortingGroupHook(RendererSortingGroupHook hook)
-{
-    s_SortingGroupHook = hook;
-}
 
 void SetRendererStreamingHooks(const RendererStreamingHooks& hooks)
 {
@@ -538,8 +533,7 @@ void Renderer::SetSortingOrder(int16_t order)
 void Renderer::UpdateSortingKey()
 {
     m_Data.rendererData.sortingKey = MakeRendererSortKey(m_SortingLayer, m_SortingOrder);
-    if (GetSortingGroupID() != kNoSortingGroup && s_SortingGroupHook != nullptr)
-        s_SortingGroupHook(GetSortingGroupID());
+    SortingGroupManager::Get().OnRendererSortingChanged(*this);
 }
 
 void Renderer::SetStaticBatchInfo(int firstSubMesh, int subMeshCount)

@@ -39,9 +39,6 @@ extern MessageId kOnBecameVisible;
 extern MessageId kOnBecameInvisible;
 extern MessageId kOnWillRenderObject;
 
-// A renderer in a sorting group changed its sort key: the group is sorted again.
-typedef void (*RendererSortingGroupHook)(uint32_t sortingGroupID);
-void SetRendererSortingGroupHook(RendererSortingGroupHook hook);
 // Texture streaming follows renderers entering and leaving the scene once it exists.
 struct RendererStreamingHooks
 {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/physics2d/ColliderTilingHooks.h"
@@ -74,6 +76,23 @@ const MessageId* FindMessage(const char* name)
     return nullptr;
 }
 
+// What a RectTransform reset on the renderer's GameObject sizes itself to.
+bool QuerySpriteRendererSize(GameObject& gameObject, SpriteRendererSize& out)
+{
+    const SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    if (renderer == nullptr)
+        return false;
+    const SpriteRendererSpriteSource* sprite = ResolveSpriteRendererSprite(renderer->GetSprite());
+    out.hasSprite = sprite != nullptr;
+    if (sprite == nullptr)
+        return true;
+    out.pixelSize = sprite->GetRectSize();
+    out.pixelsPerUnit = sprite->GetPixelsPerUnit();
+    const AABB bounds = sprite->GetBounds(false, false);
+    const Vector3f min = bounds.GetCenter() - bounds.GetExtent();
+    out.boundsMin = Vector2f(min.x, min.y);
+    return true;
+}
 } // namespace
 
 void SetSpriteRendererSpriteResolver(SpriteRendererSpriteResolver resolver)
@@ -134,6 +153,7 @@ void SpriteRenderer::InitializeClass()
                                 &FillRenderNodesOfKind<kRendererSprite, &FillQueueJob, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
     GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox};
+    SetSpriteRendererSizeQuery(&QuerySpriteRendererSize);
 }
 
 void SpriteRenderer::CleanupClass()
@@ -142,6 +162,7 @@ void SpriteRenderer::CleanupClass()
     RegisterRenderNodeCallbacks(kRendererSprite, nullptr, nullptr);
     s_TilingMessage = nullptr;
     GetColliderTilingHooks() = {};
+    SetSpriteRendererSizeQuery(nullptr);
 }
 
 const GfxStencilState& SpriteRenderer::GetMaskInteractionStencilState(int32_t interaction)
@@ -560,18 +581,18 @@ bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, Sp
     else
     {
         node.drawCallback = s_NodeCallbacks.draw;
-        SetSpriteNodeListCallback(node, s_NodeCallbacks.drawList);
+        SetSpriteNodeListDraw(node, s_NodeCallbacks.drawList);
     }
     return true;
 }
 
-void SetSpriteNodeListCallback(RenderNode& node, SpriteNodeListDrawCallback callback)
+void SetSpriteNodeListDraw(RenderNode& node, SpriteNodeListDrawCallback callback)
 {
     node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(callback));
     node.callbackKind[0] = callback != nullptr ? kSpriteNodeListCallbackKind : 0;
 }
 
-SpriteNodeListDrawCallback GetSpriteNodeListCallback(const RenderNode& node)
+SpriteNodeListDrawCallback GetSpriteNodeListDraw(const RenderNode& node)
 {
     return reinterpret_cast<SpriteNodeListDrawCallback>(reinterpret_cast<void (*)()>(node.drawBatchCallback));
 }

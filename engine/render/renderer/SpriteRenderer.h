@@ -60,8 +60,8 @@ typedef void (*SpriteNodeListDrawCallback)(const RenderNodeQueue& queue, const u
 constexpr uint32_t kSpriteNodeListCallbackKind = 3;
 // The batch slot is typed for batch draws; these store a list callback in it (with its kind, or
 // kind 0 for none) and read it back, so no caller converts between the two function types.
-void SetSpriteNodeListCallback(RenderNode& node, SpriteNodeListDrawCallback callback);
-SpriteNodeListDrawCallback GetSpriteNodeListCallback(const RenderNode& node);
+void SetSpriteNodeListDraw(RenderNode& node, SpriteNodeListDrawCallback callback);
+SpriteNodeListDrawCallback GetSpriteNodeListDraw(const RenderNode& node);
 
 // Node callbacks of sprite nodes; the sprite drawing code installs them.
 struct SpriteRendererNodeCallbacks

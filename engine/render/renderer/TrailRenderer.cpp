@@ -26,7 +26,6 @@ namespace
 {
 constexpr uint32_t kTranslationRotationScale = 7;
 int32_t s_AddPointSystem = -1;
-double (*s_TimeSource)() = nullptr;
 
 uint64_t AddPointBit()
 {
@@ -418,15 +417,8 @@ uint32_t TrailRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeF
     return index;
 }
 
-void TrailRenderer::SetTimeSource(double (*source)())
-{
-    s_TimeSource = source;
-}
-
 float TrailRenderer::CurrentTime()
 {
-    if (s_TimeSource != nullptr)
-        return float(s_TimeSource());
     return GetGameManagerByIndex(kManagerTimeManager) != nullptr ? float(GetTimeManager().GetCurTime()) : 0.0f;
 }
 

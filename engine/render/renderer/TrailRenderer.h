@@ -117,8 +117,7 @@ public:
         FillQueuedNode<JobForm>(node, allocator, lightProbes, GetMaterialCount());
         FillStripNode(node, allocator, m_Geometry, kTrailNodeFlags);
     }
-    // The clock trails age by: the time manager's current time unless a source is set (tests).
-    static void SetTimeSource(double (*source)());
+    // The clock trails age by: the time manager's current time (0 without one).
     static float CurrentTime();
 
     static void InitializeClass();

@@ -1,6 +1,8 @@
 #include "engine/render/sprites/SortingGroupManager.h"
+#include <cstring>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/nodes/BaseRenderer.h"
-#include "engine/render/renderer/Renderer.h"
 
 SortingGroup::~SortingGroup()
 {
@@ -13,9 +15,37 @@ SortingGroupManager& SortingGroupManager::Get()
     return manager;
 }
 
-void InstallSortingGroupHooks()
+namespace
 {
-    SetRendererSortingGroupHook([](uint32_t id) { SortingGroupManager::Get().MarkGroupDirty(id); });
+void SetSortingGroupsStep(PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::strcmp(GetPlayerLoopStepName(step), "PostLateUpdate/SortingGroupsUpdate") == 0)
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+
+// The manager is made and taken down with the engine's statics.
+struct SortingGroupManagerStatics
+{
+    SortingGroupManagerStatics()
+    {
+        RegisterRuntimeStaticCallbacks(
+            &node, [](void*) { SortingGroupManager::Create(); }, [](void*) { SortingGroupManager::Destroy(); }, 0, nullptr);
+    }
+    ~SortingGroupManagerStatics() { UnregisterRuntimeStaticCallbacks(&node); }
+    RuntimeStaticCallbacksNode node;
+} s_Statics;
+} // namespace
+
+void SortingGroupManager::Create()
+{
+    SetSortingGroupsStep([] { SortingGroupManager::Get().Update(); });
+}
+
+void SortingGroupManager::Destroy()
+{
+    SetSortingGroupsStep(nullptr);
+    Get().m_Infos.clear_and_free();
 }
 
 void SortingGroupManager::Register(SortingGroup& group)

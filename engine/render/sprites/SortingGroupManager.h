@@ -48,6 +48,10 @@ class SortingGroupManager
 {
 public:
     static SortingGroupManager& Get();
+    // With the engine's statics: the manager's Update becomes the player loop's
+    // "PostLateUpdate/SortingGroupsUpdate" step, and leaves it again.
+    static void Create();
+    static void Destroy();
 
     // The group takes the next index.
     void Register(SortingGroup& group);
@@ -56,8 +60,9 @@ public:
 
     void Update();
     void MarkGroupDirty(uint32_t index);
-    // The renderer's first slot names its group; without one the enclosing group (found by the
-    // component's finder) is marked, or the renderer's slots are cleared.
+    // Every change of a renderer's sort key: the renderer's first slot names its group; without one
+    // the enclosing group (found by the component's finder) is marked, or the renderer's slots are
+    // cleared.
     void OnRendererSortingChanged(BaseRenderer& renderer);
     static void ClearRendererSortingGroup(BaseRenderer& renderer);
     typedef SortingGroup* (*EnclosingGroupFinder)(BaseRenderer& renderer);
@@ -77,6 +82,3 @@ private:
     SortingGroup* m_DirtyHead = nullptr;
     EnclosingGroupFinder m_Finder = nullptr;
 };
-
-// Installs the manager as the renderers' sorting-change hook.
-void InstallSortingGroupHooks();

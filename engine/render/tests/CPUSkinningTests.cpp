@@ -28,7 +28,7 @@ InfoPtr MakeInfo(int bones, int blendShapes, int vertices, int floats, const voi
     return info;
 }
 
-MeshBlendShapeChannel Channel(int32_t frameIndex, int32_t frameCount)
+MeshBlendShapeChannel BlendChannel(int32_t frameIndex, int32_t frameCount)
 {
     MeshBlendShapeChannel channel;
     channel.frameIndex = frameIndex;
@@ -163,7 +163,7 @@ TEST(CPUSkinningTests, WithoutBonesVerticesAreCopiedBlendedOrRotatedWithoutTrans
     BlendShapeData shapes;
     shapes.vertices.push_back({Vector3f(0, 0, 1), Vector3f(), Vector3f(), 1});
     shapes.shapes.push_back({0, 1, false, false});
-    shapes.channels.push_back(Channel(0, 1));
+    shapes.channels.push_back(BlendChannel(0, 1));
     shapes.fullWeights.push_back(100.0f);
     InfoPtr blend = MakeInfo(0, 1, 2, 6, source, out);
     blend->blendShapes = &shapes;
@@ -181,7 +181,7 @@ TEST(CPUSkinningTests, BlendShapesApplyBeforeTheBones)
     BlendShapeData shapes;
     shapes.vertices.push_back({Vector3f(1, 0, 0), Vector3f(), Vector3f(), 0});
     shapes.shapes.push_back({0, 1, false, false});
-    shapes.channels.push_back(Channel(0, 1));
+    shapes.channels.push_back(BlendChannel(0, 1));
     shapes.fullWeights.push_back(100.0f);
     const int32_t bone = 0;
     InfoPtr info = MakeInfo(1, 1, 1, 3, source, out);

@@ -38,7 +38,6 @@ protected:
             DestroyRenderBufferManager();
             DestroyRenderSurfaceRegistry();
             GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-            GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
             GetCameraDisplayHooks() = CameraDisplayHooks();
             SetCurrentCamera(nullptr);
             SetGfxDevice(nullptr);

@@ -7,6 +7,7 @@
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderBufferManager.h"
 
 using Names = std::vector<std::string>;
 
@@ -161,19 +162,18 @@ TEST_F(CameraRenderGuardsTest, OnPreCullDisablingItsCameraStopsAFrameCullButNotA
 TEST_F(CameraRenderGuardsTest, ARenderEndsWithAnEmptyShadowMapCache)
 {
     Camera& camera = MakeCamera("Main");
-    RenderTexture* released = nullptr;
-    static RenderTexture* const kMap = reinterpret_cast<RenderTexture*>(0x1000);
-    static RenderTexture** s_Released = nullptr;
-    s_Released = &released;
-    auto savedRelease = GetCameraRenderTextureHooks().releaseTemporary;
-    GetCameraRenderTextureHooks().releaseTemporary = [](RenderTexture* texture) { *s_Released = texture; };
+    RenderBufferManager::Textures& pool = GetRenderBufferManager().GetTextures();
+    RenderTexture* map = pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0);
+    ASSERT_NE(map, nullptr);
     CachedShadowMap entry;
-    entry.shadowMap = kMap;
+    entry.shadowMap = map;
     camera.GetShadowMapCache().Insert(7, entry);
     camera.StandaloneRender(0, nullptr, core::string());
-    GetCameraRenderTextureHooks().releaseTemporary = savedRelease;
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 0u);
-    EXPECT_EQ(released, kMap);
+    // Back in the pool: the next request of its kind gets it again.
+    RenderTexture* again = pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0);
+    EXPECT_EQ(again, map);
+    pool.Release(again);
 }
 
 TEST_F(CameraRenderGuardsTest, AReplacementRenderSendsNeitherPreNorPostRender)
@@ -278,6 +278,14 @@ TEST_F(CameraClearTest, EventCommandBuffersRunAtTheirPointsOfARenderOnly)
     // The camera's own clear comes before any of them.
     ASSERT_FALSE(clears.empty());
     EXPECT_EQ(clears[0].r, 0.0f);
+
+    // A replacement-shader render leaves out the GUI layer, not the buffers after everything.
+    m_Device.ClearTrace();
+    camera.StandaloneRender(0, ShaderWithPasses("Replacement", 1), core::string("RenderType"));
+    std::vector<float> replacementGreys;
+    for (const ClearCall& clear : ClearsIn(m_Device.GetTrace()))
+        replacementGreys.push_back(clear.r);
+    EXPECT_NE(std::find(replacementGreys.begin(), replacementGreys.end(), 0.75f), replacementGreys.end());
 
     // Outside a render the buffers have no pass context and stay unrun.
     m_Device.ClearTrace();

@@ -1,6 +1,8 @@
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -41,7 +43,6 @@ protected:
         DestroyRenderBufferManager();
         DestroyRenderSurfaceRegistry();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         GetCameraDisplayHooks() = CameraDisplayHooks();
     }
     Camera& MakeCamera(const char* name)
@@ -115,4 +116,168 @@ TEST_F(CameraRenderTextureTest, ReleasingASurfaceSetAsTargetBuffersWarns)
     EXPECT_EQ(camera.GetTargetColorBuffer(0), nullptr);
     EXPECT_EQ(camera.GetTargetDepthBuffer(), nullptr);
     DestroyObject(texture);
+}
+
+namespace
+{
+int s_ManagerAdds = 0;
+int s_ManagerRemoves = 0;
+} // namespace
+
+// The same cameras and textures, with the render manager's lists counting their changes.
+class CameraTargetTest : public CameraRenderTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraRenderTextureTest::SetUp();
+        m_ManagerHooks = GetCameraRenderManagerHooks();
+        s_ManagerAdds = s_ManagerRemoves = 0;
+        GetCameraRenderManagerHooks().addCamera = [](Camera&) { ++s_ManagerAdds; };
+        GetCameraRenderManagerHooks().removeCamera = [](Camera&) { ++s_ManagerRemoves; };
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyObjectHighLevel(gameObject);
+        m_GameObjects.clear();
+        for (RenderTexture* texture : m_Textures)
+            DestroyObject(texture);
+        GetCameraRenderManagerHooks() = m_ManagerHooks;
+        CameraRenderTextureTest::TearDown();
+    }
+    RenderTexture* Texture(int width, int height)
+    {
+        RenderTexture* texture = MakeTexture(width, height);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    std::vector<RenderTexture*> m_Textures;
+    CameraRenderManagerHooks m_ManagerHooks;
+};
+
+TEST_F(CameraTargetTest, ATargetTextureMovesAnOnScreenCameraOnceAndOnlyOnce)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderTexture* texture = Texture(256, 128);
+    s_ManagerAdds = s_ManagerRemoves = 0;
+    camera.SetTargetTexture(texture);
+    EXPECT_EQ(s_ManagerRemoves, 1);
+    EXPECT_EQ(s_ManagerAdds, 1);
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(camera.GetTargetTexture(), texture);
+    EXPECT_EQ(camera.GetTargetColorBuffer(0), texture->GetColorSurface());
+    EXPECT_FALSE(camera.UsesExplicitTargetBuffers());
+    // The aspect follows the texture.
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
+
+    camera.SetTargetTexture(texture);
+    EXPECT_EQ(s_ManagerRemoves, 1);
+    EXPECT_EQ(s_ManagerAdds, 1);
+}
+
+TEST_F(CameraTargetTest, ReleasingATargetTextureSendsEachEnabledCameraToTheScreen)
+{
+    Camera& first = MakeCamera("First");
+    Camera& second = MakeCamera("Second");
+    Camera& disabled = MakeCamera("Disabled");
+    Camera& other = MakeCamera("Other");
+    RenderTexture* shared = Texture(512, 128);
+    RenderTexture* own = Texture(1024, 128);
+    for (Camera* camera : {&first, &second, &disabled})
+        camera->SetTargetTexture(shared);
+    other.SetTargetTexture(own);
+    disabled.SetEnabled(false);
+
+    LogCapture log;
+    Camera::OnRenderTextureReleased(shared);
+    std::vector<CapturedLogRecord> records = log.Records();
+    ASSERT_EQ(records.size(), 2u);
+    for (const CapturedLogRecord& record : records)
+        EXPECT_EQ(record.message, "Releasing render texture that is set as Camera.targetTexture!");
+    EXPECT_EQ(records[0].instanceID + records[1].instanceID, first.GetInstanceID() + second.GetInstanceID());
+    // Back on the screen: the device's back buffer.
+    const RenderSurfaceBase* backBuffer = GetGfxDevice()->GetBackBufferColorSurface();
+    ASSERT_NE(backBuffer, nullptr);
+    for (Camera* camera : {&first, &second, &disabled})
+    {
+        EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+        EXPECT_EQ(camera->GetTargetColorBuffer(0), backBuffer);
+        EXPECT_FLOAT_EQ(camera->GetScreenPixelRect(false).width, float(backBuffer->width));
+    }
+    EXPECT_EQ(other.GetTargetTexture(), own);
+}
+
+TEST_F(CameraTargetTest, ReleasingAnExplicitTargetSurfaceWarnsWithTheCamerasName)
+{
+    Camera& camera = MakeCamera("Minimap");
+    RenderTexture* main = Texture(64, 64);
+    RenderTexture* extra = Texture(64, 64);
+    main->Create();
+    extra->Create();
+    RenderSurfaceBase* colors[2] = {main->GetColorSurface(), extra->GetColorSurface()};
+    RenderTexture* owners[2] = {main, extra};
+    ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 2, colors, main->GetDepthSurface(), owners));
+    EXPECT_EQ(camera.GetTargetColorBufferCount(), 2);
+
+    LogCapture log;
+    Camera::OnRenderSurfaceReleased(extra->GetColorSurface(), extra);
+    EXPECT_TRUE(log.HasMessage("Releasing a render texture which is being used as a camera target (via Camera.SetTargetBuffers) for "
+                               "camera with name 'Minimap'."));
+    EXPECT_EQ(camera.GetTargetColorBufferCount(), 1);
+    EXPECT_EQ(camera.GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(camera.GetTargetDepthBuffer(), nullptr);
+}
+
+TEST_F(CameraTargetTest, MoreColorBuffersThanSlotsAreRefused)
+{
+    Camera& camera = MakeCamera("Main");
+    RenderSurfaceBase surfaces[9] = {};
+    RenderSurfaceBase* colors[9];
+    for (int i = 0; i < 9; ++i)
+        colors[i] = &surfaces[i];
+    RenderSurfaceBase* before = camera.GetTargetColorBuffer(0);
+    LogCapture log;
+    EXPECT_FALSE(camera.SetTargetBuffers(nullptr, 9, colors, nullptr, nullptr));
+    EXPECT_TRUE(log.HasMessage("Camera.SetTargetBuffers: 9 color buffers were given; a camera takes 1 to 8."));
+    EXPECT_FALSE(camera.SetTargetBuffers(nullptr, 0, colors, nullptr, nullptr));
+    EXPECT_EQ(camera.GetTargetColorBufferCount(), 1);
+    EXPECT_EQ(camera.GetTargetColorBuffer(0), before);
+    EXPECT_TRUE(camera.SetTargetBuffers(nullptr, 8, colors, nullptr, nullptr));
+    EXPECT_EQ(camera.GetTargetColorBuffer(7), &surfaces[7]);
+}
+
+TEST_F(CameraRenderTextureTest, TheFirstShadowMapOfALightStaysAndClearingReturnsEachMapToThePoolOnce)
+{
+    RenderBufferManager::Textures& pool = GetRenderBufferManager().GetTextures();
+    RenderTexture* first = pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0);
+    RenderTexture* second = pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ShadowMapCache cache;
+    cache.Clear();
+    CachedShadowMap a;
+    a.cascadeCount = 1;
+    a.shadowMap = first;
+    CachedShadowMap b;
+    b.cascadeCount = 2;
+    b.shadowMap = second;
+    cache.Insert(10, a);
+    cache.Insert(10, b);
+    cache.Insert(11, b);
+    ASSERT_NE(cache.Find(10), nullptr);
+    EXPECT_EQ(cache.Find(10)->cascadeCount, 1);
+    EXPECT_EQ(cache.Find(12), nullptr);
+    LogCapture log;
+    cache.Clear();
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    // Both are free again, each once: two requests get both back, a third makes a new one.
+    RenderTexture* again[3] = {pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0), pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0),
+                               pool.GetTemporary(16, 16, 0, 0, 0, 0, 1, 0)};
+    EXPECT_TRUE((again[0] == first && again[1] == second) || (again[0] == second && again[1] == first));
+    EXPECT_NE(again[2], first);
+    EXPECT_NE(again[2], second);
+    for (RenderTexture* texture : again)
+        pool.Release(texture);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/Transform.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/RenderTexture.h"
@@ -33,8 +34,6 @@ protected:
     {
         CameraRenderTest::SetUp();
         Faces().clear();
-        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
         Reaction() = [](Camera& camera, const std::string& method) {
             if (method != "FireOnPreRender")
                 return;
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override
     {
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         CameraRenderTest::TearDown();
     }
     Cubemap* MakeCubemap(int size, int32_t format = kTexFormatRGBA32, bool readable = true)

@@ -25,8 +25,6 @@ protected:
         CreateGlobalShaderState();
         m_Settings = Track(NewObject<GraphicsSettings>());
         SetGameManagerByIndex(kManagerGraphicsSettings, m_Settings);
-        GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-        GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
         m_Target = Track(NewObject<RenderTexture>(kMemTexture));
         m_Target->ResetToDefaults();
         m_Target->AwakeAfterLoad(AwakeMode(0));
@@ -35,7 +33,6 @@ protected:
     }
     void TearDown() override
     {
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
         DestroyGlobalShaderState();
         RenderTexture::SetActive(nullptr);

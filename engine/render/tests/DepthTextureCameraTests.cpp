@@ -55,7 +55,6 @@ protected:
         RenderShaderTest::TearDown();
         DestroyRenderSurfaceRegistry();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         GetCameraDisplayHooks() = CameraDisplayHooks();
         GetGraphicsCaps() = m_SavedCaps;
     }

@@ -90,7 +90,7 @@ protected:
             RenderNode& node = m_Queue.nodes.emplace_back();
             node.rendererData.flags = kRendererSprite;
             node.drawCallback = DrawOne;
-            SetSpriteNodeListCallback(node, DrawList);
+            SetSpriteNodeListDraw(node, DrawList);
             node.lodFade = fade;
         }
     }

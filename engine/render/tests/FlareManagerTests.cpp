@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
+#include "engine/physics3d/PhysicsQuery.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/flares/FlareLayer.h"
@@ -62,6 +64,48 @@ public:
     int32_t lastMask = 0;
 };
 
+// A 3D physics module whose rays always hit, logging the ray's distance and its sync calls.
+class BlockingPhysics3D final : public IPhysics, public IRaycast
+{
+public:
+    void OverlapBoxIntoCollector(int32_t, const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, IOverlapCollector&) override {}
+    bool GetColliderShapeDescription(Collider&, ColliderShapeDescription&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
+    bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    System::Object* CreateManagedCollision(const CollisionRecord&) override { return nullptr; }
+    void AutoSyncTransforms() override { ++syncs; }
+    bool GetAutoSyncTransforms() override { return autoSync; }
+    void SetAutoSyncTransforms(bool on) override { switches.push_back(on); }
+    int32_t CreatePhysicsScene() override { return 3; }
+    void ReleasePhysicsScene(int32_t) override {}
+    bool IsDefaultPhysicsScene(int32_t handle) override { return handle == 3; }
+    int32_t GetDefaultPhysicsScene() override { return 3; }
+    int32_t GetPhysicsSceneHandle(GameObject&) override { return 3; }
+
+    void CollideParticles(int32_t, const float*, std::vector<ParticleLaneGroup>&, int32_t, const ParticleCollisionParameters&,
+                          std::vector<ParticleCollisionRecord>&, std::vector<ParticleForceRecord>&) override {}
+    void ApplyParticleForces(const std::vector<ParticleForceRecord>&) override {}
+    void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>&, Collider* const*, size_t) override {}
+    bool Raycast(int32_t scene, const Vector3f&, const Vector3f&, int32_t, int32_t, RaycastHit&, float distance) override
+    {
+        lastScene = scene;
+        lastDistance = distance;
+        return true;
+    }
+    void RaycastAll(int32_t, const Vector3f&, const Vector3f&, int32_t, int32_t, std::vector<RaycastHit>&, float) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+
+    bool autoSync = true;
+    int syncs = 0;
+    std::vector<bool> switches;
+    int32_t lastScene = -1;
+    float lastDistance = 0.0f;
+};
+
 class FlareManagerTest : public RendererTest
 {
 protected:
@@ -86,6 +130,8 @@ protected:
     void TearDown() override
     {
         SetPhysicsManager2D(nullptr);
+        SetPhysicsModuleInterface(nullptr);
+        SetRaycastInterface(nullptr);
         GetFlareHooks() = FlareHooks();
         SetCurrentCamera(nullptr);
         RendererTest::TearDown();
@@ -204,11 +250,18 @@ TEST_F(FlareManagerTest, A3DHitOccludesBefore2DIsAsked)
 {
     Physics2DStub physics;
     SetPhysicsManager2D(&physics);
-    GetFlareHooks().physics3D.raycast = [](int32_t, const Vector3f&, const Vector3f&, float, uint32_t) { return true; };
+    BlockingPhysics3D physics3D;
+    SetPhysicsModuleInterface(&physics3D);
+    SetRaycastInterface(&physics3D);
     const int32_t handle = AddPointFlare(Vector3f(0.0f, 0.0f, 8.0f));
     Manager().UpdateVisibility(0.1f);
     EXPECT_EQ(Brightness(handle), 0.0f);
     EXPECT_EQ(physics.lastDistance, 0.0f);
+    EXPECT_EQ(physics3D.lastScene, 3) << "the camera's scene is asked";
+    EXPECT_GT(physics3D.lastDistance, 0.0f);
+    // The 3D world too is brought up to date once and its auto-sync switched off for the jobs only.
+    EXPECT_EQ(physics3D.syncs, 1);
+    EXPECT_EQ(physics3D.switches, (std::vector<bool>{false, true}));
 }
 
 // Drawing: the lens-flare shader, a flare asset of two elements and textures of our own.

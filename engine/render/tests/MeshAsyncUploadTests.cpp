@@ -8,6 +8,8 @@
 #include "engine/files/FileSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/objects/IPhysics.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshAsyncUpload.h"
@@ -32,6 +34,41 @@ public:
         command->callback(command, ok ? kAsyncReadDone : kAsyncReadFailed);
     }
     void CloseFile(const char*) override {}
+};
+
+// A 3D physics module that cooks nothing but notes what each mesh it was asked to cook held: its
+// kind, the third vertex's y and the index count.
+class CookingNotePhysics final : public IPhysics
+{
+public:
+    void OverlapBoxIntoCollector(int32_t, const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, IOverlapCollector&) override {}
+    bool GetColliderShapeDescription(Collider&, ColliderShapeDescription&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
+    bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    System::Object* CreateManagedCollision(const CollisionRecord&) override { return nullptr; }
+    void AutoSyncTransforms() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+    int32_t CreatePhysicsScene() override { return 0; }
+    void ReleasePhysicsScene(int32_t) override {}
+    bool IsDefaultPhysicsScene(int32_t) override { return true; }
+    int32_t GetDefaultPhysicsScene() override { return 0; }
+    int32_t GetPhysicsSceneHandle(GameObject&) override { return 0; }
+    void* CreateMeshFromMesh(const Mesh& mesh, bool convex, int, const Matrix4x4f&, int) override
+    {
+        StrideIterator<Vector3f> positions = mesh.ChannelBegin<Vector3f>(kMeshChannelPosition, kVertexFmtFloat32, 3);
+        const float y = positions.IsEmpty() ? -1.0f : positions[2].y;
+        cooked.push_back(std::string(convex ? "convex" : "triangles") + " y=" + std::to_string(int(y)) + " indices=" +
+                         std::to_string(mesh.GetSharedMeshData().GetIndexCount()));
+        return this;
+    }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+    std::vector<std::string> cooked;
 };
 
 class MeshAsyncUploadTest : public testing::Test
@@ -135,6 +172,29 @@ TEST_F(MeshAsyncUploadTest, StreamedBytesBecomeTheMeshBuffers)
         EXPECT_FALSE(mesh.HasPendingDeviceChanges());
         EXPECT_EQ(mesh.GetAsyncUploadHandle().request, nullptr);
     }
+}
+
+TEST_F(MeshAsyncUploadTest, CollisionMeshesTheMeshAsksForAreCookedFromTheStreamedVertices)
+{
+    CookingNotePhysics physics;
+    SetPhysicsModuleInterface(&physics);
+    Mesh& mesh = StreamedMesh(32, false);
+    mesh.m_MeshUsageFlags = CollisionMeshData::kWantsTriangles | CollisionMeshData::kWantsConvex;
+    Mesh& plain = StreamedMesh(96, false);
+    mesh.StartAsyncUpload();
+    plain.StartAsyncUpload();
+    mesh.CompleteAsyncUpload();
+    plain.CompleteAsyncUpload();
+    // Cooked while the vertices were there (third y is the offset) and before the indices left.
+    EXPECT_EQ(physics.cooked, (std::vector<std::string>{"triangles y=32 indices=3", "convex y=32 indices=3"}));
+    EXPECT_EQ(mesh.m_CollisionMeshes.m_TrianglePhysicsMesh, &physics);
+    EXPECT_EQ(mesh.m_CollisionMeshes.m_ConvexPhysicsMesh, &physics);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), nullptr) << "the lent bytes went back";
+    EXPECT_TRUE(mesh.GetSharedMeshData().m_IndexBuffer.empty());
+    ASSERT_NE(mesh.GetGPUData()->GetIndexBuffer(), nullptr);
+    EXPECT_EQ(mesh.GetGPUData()->GetIndexBuffer()->desc.size, 6u);
+    mesh.m_CollisionMeshes = CollisionMeshData();
+    SetPhysicsModuleInterface(nullptr);
 }
 
 TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)

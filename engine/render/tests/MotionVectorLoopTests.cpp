@@ -146,8 +146,6 @@ TEST_F(MotionVectorLoopTest, NothingRendersWithoutTheDepthBitOrWithATwoPassShade
 TEST_F(MotionVectorLoopTest, TheMotionTextureHasItsOwnDepthWhenTheCameraDepthCannotBeShared)
 {
     UseMotionVectorShader({kMotionVectors, -1, -1});
-    GetCameraRenderTextureHooks().instanceID = [](RenderTexture& texture) { return texture.GetInstanceID(); };
-    GetCameraRenderTextureHooks().resolve = [](InstanceID id) { return ObjectCast<RenderTexture>(ResolveInstanceID(id)); };
     struct Case
     {
         const char* what;
@@ -179,6 +177,5 @@ TEST_F(MotionVectorLoopTest, TheMotionTextureHasItsOwnDepthWhenTheCameraDepthCan
         EXPECT_EQ(motion->GetRenderTextureDesc().depthFormat != 0, c.ownDepth);
         camera.SetTargetTexture(nullptr);
     }
-    GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
 }
 } // namespace

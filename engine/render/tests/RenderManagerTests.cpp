@@ -1,5 +1,6 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraModule.h"
+#include "engine/objects/Transform.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -18,7 +19,6 @@ protected:
             DestroyRenderBufferManager();
             DestroyRenderSurfaceRegistry();
             GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-            GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         }
     }
     // A real render texture through the texture module.

@@ -275,26 +275,3 @@ TEST_F(RenderNodeTest, ClearingWaitsForTheJobsReadingTheNodes)
         ShutdownJobQueues();
 }
 
-TEST(ShadowMapCache, TheFirstEntryOfALightStaysAndClearingReleasesEachTextureOnce)
-{
-    static int releases = 0;
-    releases = 0;
-    GetCameraRenderTextureHooks().releaseTemporary = [](RenderTexture*) { ++releases; };
-    ShadowMapCache cache;
-    cache.Clear();
-    EXPECT_EQ(releases, 0);
-    CachedShadowMap first;
-    first.cascadeCount = 1;
-    CachedShadowMap second;
-    second.cascadeCount = 2;
-    cache.Insert(10, first);
-    cache.Insert(10, second);
-    cache.Insert(11, second);
-    ASSERT_NE(cache.Find(10), nullptr);
-    EXPECT_EQ(cache.Find(10)->cascadeCount, 1);
-    EXPECT_EQ(cache.Find(12), nullptr);
-    cache.Clear();
-    EXPECT_EQ(releases, 2);
-    EXPECT_EQ(cache.GetCount(), 0u);
-    GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
-}

@@ -107,7 +107,6 @@ protected:
             DestroyRenderBufferManager();
             DestroyRenderSurfaceRegistry();
             GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-            GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
             GetCameraDisplayHooks() = CameraDisplayHooks();
             SetCurrentCamera(nullptr);
             SetGfxDevice(nullptr);

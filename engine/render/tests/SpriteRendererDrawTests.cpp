@@ -155,7 +155,7 @@ TEST_F(SpriteDrawTest, ListsBatchRunsOfOneMaskAndDrawOthersAlone)
     }
     const uint32_t order[4] = {0, 1, 2, 3};
     device.ClearTrace();
-    const SpriteNodeListDrawCallback drawList = GetSpriteNodeListCallback(m_Queue.nodes[0]);
+    const SpriteNodeListDrawCallback drawList = GetSpriteNodeListDraw(m_Queue.nodes[0]);
     ASSERT_EQ(drawList, &DrawSpriteRenderNodeList);
     drawList(m_Queue, order, 4, (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0));
     // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second with its stencil state, the

@@ -1,5 +1,7 @@
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -200,4 +202,34 @@ TEST_F(RendererTest, SpriteTransformUpdateDropsTheMirroredBit)
     EXPECT_EQ(data.transformType & kTransformTypeOddNegativeScale, 0u);
     ExpectVector3(data.worldBounds.GetCenter(), 3, 0, 0);
     ExpectVector3(data.worldBounds.GetExtent(), 1, 0.5f, 0);
+}
+
+TEST_F(RendererTest, ARectTransformAddedBesideASpriteRendererTakesTheSpriteSizeAndPivot)
+{
+    TestSprite sprite(80090, Vector2f(200, 100));
+    sprite.pivot = Vector2f(0.25f, 0.75f);
+    SpriteRenderer& renderer = MakeSpriteRenderer();
+    renderer.SetSprite(80090);
+    SpriteRenderer& empty = MakeSpriteRenderer("No sprite");
+    GameObject& plain = MakeGameObject("Plain", {"Transform"});
+    core::string error;
+    auto addRect = [&error](GameObject& gameObject) {
+        return static_cast<UI::RectTransform*>(AddComponentByName(gameObject, "RectTransform", error));
+    };
+
+    UI::RectTransform* sized = addRect(renderer.GetGameObject());
+    ASSERT_NE(sized, nullptr) << error.c_str();
+    EXPECT_FLOAT_EQ(sized->GetSizeDelta().x, 2.0f);
+    EXPECT_FLOAT_EQ(sized->GetSizeDelta().y, 1.0f);
+    EXPECT_FLOAT_EQ(sized->GetPivot().x, 0.25f);
+    EXPECT_FLOAT_EQ(sized->GetPivot().y, 0.75f);
+    // A renderer without a sprite gives a unit size; no renderer leaves the defaults alone.
+    UI::RectTransform* unit = addRect(empty.GetGameObject());
+    ASSERT_NE(unit, nullptr) << error.c_str();
+    EXPECT_FLOAT_EQ(unit->GetSizeDelta().x, 1.0f);
+    EXPECT_FLOAT_EQ(unit->GetSizeDelta().y, 1.0f);
+    UI::RectTransform* untouched = addRect(plain);
+    ASSERT_NE(untouched, nullptr) << error.c_str();
+    EXPECT_FLOAT_EQ(untouched->GetSizeDelta().x, 100.0f);
+    EXPECT_FLOAT_EQ(untouched->GetPivot().x, 0.5f);
 }

@@ -1,5 +1,8 @@
+#include <cstring>
 #include <vector>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/render/sprites/SortingGroupManager.h"
+#include "engine/render/tests/RendererTestSupport.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -55,4 +58,35 @@ TEST(SpriteSortingGroupTest, DirtyGroupsUpdateOnceLatestFirstAndRootsPublishInfo
     }
     EXPECT_EQ(manager.GetDirtyCount(), 1u);
     EXPECT_EQ(manager.GetGroups().size(), 2u);
+}
+
+TEST_F(RendererTest, AMemberRendererChangingItsOrderIsSortedAgainInThePlayerLoopsStep)
+{
+    SortingGroupManager::Create(); // what the engine's start-up statics do
+    PlayerLoopStepTable::NativeStepFunction step = nullptr;
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::strcmp(GetPlayerLoopStepName(i), "PostLateUpdate/SortingGroupsUpdate") == 0)
+            step = GetPlayerLoopStepTable().nativeSteps[i];
+    ASSERT_NE(step, nullptr);
+
+    std::vector<int> log;
+    TestGroup group(log, 7, Vector3f(1, 2, 0));
+    MeshRenderer& member = MakeMeshRenderer("Member");
+    MeshRenderer& loose = MakeMeshRenderer("Loose");
+    member.SetSortingGroupID(group.index);
+    member.SetSortingOrder(3);
+    loose.SetSortingOrder(3);
+    step();
+    EXPECT_EQ(log, (std::vector<int>{7}));
+    EXPECT_EQ(loose.GetSortingGroupID(), kSortingGroupNone);
+    EXPECT_EQ(SortingGroupManager::Get().GetInfos()[group.index].center, Vector3f(1, 2, 0));
+
+    SortingGroupManager::Destroy();
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+    {
+        if (std::strcmp(GetPlayerLoopStepName(i), "PostLateUpdate/SortingGroupsUpdate") == 0)
+        {
+            EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[i], nullptr);
+        }
+    }
 }

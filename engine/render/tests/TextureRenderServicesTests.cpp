@@ -79,7 +79,6 @@ protected:
         SetScreenManagerFactory(nullptr);
         GetTextureRenderServices() = TextureRenderServices();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetCameraRenderTextureHooks() = CameraRenderTextureHooks();
         GetIntermediateMeshHooks() = IntermediateMeshHooks();
         CameraRenderTest::TearDown();
     }

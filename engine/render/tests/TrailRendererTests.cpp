@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/core/time/Clock.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/TimeManager.h"
@@ -9,27 +10,45 @@
 
 namespace
 {
-double s_Now = 0.0;
-double TestNow()
-{
-    return s_Now;
-}
-
+// Trails stamp their points with the time manager's time, which runs on a manual clock here.
 class TrailRendererTest : public RendererTest
 {
 protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        s_Now = 0.0;
-        TrailRenderer::SetTimeSource(TestNow);
+        SetClock(&m_Clock);
+        m_PreviousTime = GetGameManagerByIndex(kManagerTimeManager);
+        m_Time = NewObject<TimeManager>();
+        m_Time->ResetToDefaults();
+        m_Time->SetMaximumDeltaTime(1000.0f);
+        m_Time->CheckConsistency();
+        m_Time->ResetTime(false);
+        // The frames after a reset (one skipped, one fixed step) pass without time moving: the
+        // clock and the frame time start together at 0.
+        m_Time->SetTimeScale(0.0f);
+        m_Time->Update();
+        m_Time->Update();
+        m_Time->SetTimeScale(1.0f);
+        SetGameManagerByIndex(kManagerTimeManager, m_Time);
     }
     void TearDown() override
     {
-        TrailRenderer::SetTimeSource(nullptr);
+        SetGameManagerByIndex(kManagerTimeManager, m_PreviousTime);
+        DestroyObjectHighLevel(m_Time);
+        SetClock(nullptr);
         RecycleTransientGeometryBuffers(m_Device);
         RendererTest::TearDown();
     }
+    // The frame at that many seconds since the start.
+    void Now(double seconds)
+    {
+        m_Clock.Set(uint64_t(seconds * 1e9 + 0.5));
+        m_Time->Update();
+    }
+    ManualClock m_Clock;
+    TimeManager* m_Time = nullptr;
+    GameManager* m_PreviousTime = nullptr;
     TrailRenderer& MakeTrail()
     {
         return *MakeGameObject("Trail", {"Transform", "TrailRenderer"}).QueryComponent<TrailRenderer>();
@@ -155,12 +174,6 @@ TEST_F(TrailRendererTest, NewPointsWhileNotEmittingHaveNoWidth)
 TEST_F(TrailRendererTest, AutodestructHandsTheObjectOverOnceAfterTheLastPointExpired)
 {
     DelayedCallManager* created = nullptr;
-    TimeManager* createdTime = nullptr;
-    if (GetGameManagerByIndex(kManagerTimeManager) == nullptr)
-    {
-        createdTime = NewObject<TimeManager>();
-        SetGameManagerByIndex(kManagerTimeManager, createdTime);
-    }
     if (GetGameManagerByIndex(kManagerDelayedCallManager) == nullptr)
     {
         created = NewObject<DelayedCallManager>();
@@ -172,10 +185,10 @@ TEST_F(TrailRendererTest, AutodestructHandsTheObjectOverOnceAfterTheLastPointExp
     trail.SetTime(1.0f);
     trail.AddPoint(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
     const size_t before = calls.GetCallCount();
-    s_Now = 0.5;
+    Now(0.5);
     Prepare(trail);
     EXPECT_EQ(calls.GetCallCount(), before);
-    s_Now = 2.0;
+    Now(2.0);
     Prepare(trail);
     EXPECT_EQ(calls.GetCallCount(), before + 1);
     Prepare(trail);
@@ -184,11 +197,6 @@ TEST_F(TrailRendererTest, AutodestructHandsTheObjectOverOnceAfterTheLastPointExp
     {
         SetGameManagerByIndex(kManagerDelayedCallManager, nullptr);
         DestroyObjectHighLevel(created);
-    }
-    if (createdTime != nullptr)
-    {
-        SetGameManagerByIndex(kManagerTimeManager, nullptr);
-        DestroyObjectHighLevel(createdTime);
     }
 }
 
@@ -214,7 +222,7 @@ TEST(TrailRendererColorTests, FiveOldColoursBecomeEvenlySpacedKeys)
 TEST_F(TrailRendererTest, MovingTheTransformRecordsPointsThroughTheUpdateManager)
 {
     TrailRenderer& trail = MakeTrail();
-    s_Now = 1.0;
+    Now(1.0);
     trail.GetWorldAABB();
     EXPECT_EQ(trail.GetPointCount(), 0); // never moved
     TransformOf(trail).SetPosition(Vector3f(0.0f, 3.0f, 0.0f));

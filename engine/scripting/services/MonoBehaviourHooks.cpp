@@ -142,8 +142,20 @@ uint32_t GetSupportedMessages(MonoBehaviour& behaviour)
     return mask;
 }
 
+namespace
+{
+RenderObjectListFunction s_RenderObjectList = nullptr;
+}
+
+void SetRenderObjectListFunction(RenderObjectListFunction function)
+{
+    s_RenderObjectList = function;
+}
+
 void AddMonoBehaviourHooks(MonoBehaviour& behaviour)
 {
+    if (s_RenderObjectList != nullptr && behaviour.GetMethod(kScriptOnRenderObject) != nullptr)
+        s_RenderObjectList(behaviour.GetRenderObjectNode());
     if (behaviour.GetMethod(kScriptOnGUI) == nullptr)
         return;
     IIMGUI* gui = GetIMGUIInterface();

@@ -7,6 +7,7 @@
 
 class MonoBehaviour;
 class Object;
+struct BehaviourListNode;
 struct MessageData;
 namespace System
 {
@@ -33,9 +34,14 @@ void SetCollisionMessageConverter(CollisionMessageConverter converter);
 // The supported-messages bits of the messages (options 1 and 8) the script has methods for.
 uint32_t GetSupportedMessages(MonoBehaviour& behaviour);
 
-// The part of adding to the managers that concerns other subsystems: registration with the GUI
-// module (without it, a console line says OnGUI is not called).
+// The part of adding to the managers that concerns other subsystems: the OnRenderObject list and
+// registration with the GUI module (without it, a console line says OnGUI is not called). Leaving
+// the managers unlinks both nodes.
 void AddMonoBehaviourHooks(MonoBehaviour& behaviour);
+// The render manager's OnRenderObject list lives above this layer: the render manager installs how
+// a behaviour's node joins it while it exists (null: nothing joins).
+using RenderObjectListFunction = void (*)(BehaviourListNode& node);
+void SetRenderObjectListFunction(RenderObjectListFunction function);
 // Frees what the GUI module keeps on the behaviour (its control IDs); at destruction.
 void ReleaseMonoBehaviourHooks(MonoBehaviour& behaviour);
 // A script with OnRenderImage is an image filter of its GameObject's camera while it is enabled;

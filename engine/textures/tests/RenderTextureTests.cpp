@@ -278,4 +278,19 @@ TEST_F(RenderTextureTest, LoadingSanitisesAStoredCubeAndSampleCount)
     EXPECT_EQ(desc.dimension, 4);
     EXPECT_EQ(desc.flags, kept.flags | kRTMipMap);
 }
+
+TEST_F(RenderTextureTest, AColourFormatTheDeviceCannotFilterIsSampledWithPointFiltering)
+{
+    for (bool filterable : {true, false})
+    {
+        GetGraphicsCaps().formatCaps[kARGB32Graphics] = filterable ? ~0u : ~(1u << kUsageLinear);
+        RenderTexture* texture = MakeRT(64, 64);
+        device.samplers.clear();
+        ASSERT_TRUE(texture->Create());
+        ASSERT_FALSE(device.samplers.empty());
+        EXPECT_EQ(device.samplers.back().params.filter, filterable ? 1 : 0) << filterable;
+        EXPECT_EQ(texture->GetSettings().m_FilterMode, 1) << "the texture's own settings keep their mode";
+        DestroyObject(texture);
+    }
+}
 } // namespace

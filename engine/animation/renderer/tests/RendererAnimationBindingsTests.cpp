@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 TEST(RendererAnimationBindingsTests, MaterialSlotPathsBindObjectReferenceCurvesWithNonNegativeIndices)
 {
@@ -98,4 +105,104 @@ TEST(RendererAnimationBindingsTests, GenericPropertyBindingFindsEntriesByPathCrc
     // Refused before the target is looked at.
     alignas(Object) unsigned char storage[sizeof(Object)] = {};
     EXPECT_EQ(binding.BindValue(*reinterpret_cast<Object*>(storage), shadows, bound), nullptr);
+}
+
+// A curve of a renderer as the animation system binds it: through the bindings the renderer module
+// handed to the animation module.
+class RendererCurveTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        CreateAnimationModule();
+        RegisterRendererAnimationBindings();
+    }
+    void TearDown() override
+    {
+        DestroyAnimationModule();
+        RendererTest::TearDown();
+    }
+    GenericBoundCurve Bind(MeshRenderer& renderer, const char* attribute, bool objectReference)
+    {
+        GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+        const GenericBinding binding = cache.CreateGenericBinding(core::string(), TypeOf<MeshRenderer>(), 0, core::string(attribute), objectReference);
+        GenericBoundCurve bound;
+        cache.Bind(binding, TransformOf(renderer), bound);
+        return bound;
+    }
+};
+
+TEST_F(RendererCurveTest, ClipsAnimateSortingOrderReceiveShadowsMaterialSlotsAndProperties)
+{
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(4001, 0);
+
+    GenericBoundCurve order = Bind(renderer, "m_SortingOrder", false);
+    ASSERT_NE(order.customBinding, nullptr);
+    SetFloatValue(order, 2.5f);
+    EXPECT_EQ(renderer.GetSortingOrder(), 3);
+    SetFloatValue(order, -1.5f);
+    EXPECT_EQ(renderer.GetSortingOrder(), -1);
+    EXPECT_EQ(GetFloatValue(order), -1.0f);
+
+    GenericBoundCurve shadows = Bind(renderer, "m_ReceiveShadows", false);
+    ASSERT_NE(shadows.customBinding, nullptr);
+    SetFloatValue(shadows, 1.0f);
+    EXPECT_TRUE(renderer.GetReceiveShadows());
+    SetFloatValue(shadows, 0.0005f);
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+
+    GenericBoundCurve slot = Bind(renderer, "m_Materials.Array.data[1]", true);
+    ASSERT_NE(slot.customBinding, nullptr);
+    SetPPtrValue(slot, 4002);
+    EXPECT_EQ(renderer.GetMaterialID(1), 4002);
+    EXPECT_EQ(GetPPtrValue(slot), 4002);
+    // A slot past the renderer's materials binds, but takes nothing and reads 0.
+    GenericBoundCurve beyond = Bind(renderer, "m_Materials.Array.data[3]", true);
+    ASSERT_NE(beyond.customBinding, nullptr);
+    SetPPtrValue(beyond, 4003);
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+    EXPECT_EQ(GetPPtrValue(beyond), 0);
+
+    // Colour and vector components of one property reach the same value in the renderer's block.
+    GenericBoundCurve blue = Bind(renderer, "material._Color.b", false);
+    GenericBoundCurve z = Bind(renderer, "material._Color.z", false);
+    ASSERT_NE(blue.customBinding, nullptr);
+    ASSERT_NE(z.customBinding, nullptr);
+    SetFloatValue(z, 0.25f);
+    ASSERT_NE(renderer.GetPropertyBlockSheet(), nullptr);
+    const ShaderPropertySheet& block = *renderer.GetPropertyBlockSheet();
+    const int color = block.FindVector(GetShaderPropertyID("_Color"));
+    ASSERT_GE(color, 0);
+    EXPECT_EQ(block.GetVector(color), Vector4f(0, 0, 0.25f, 0));
+    EXPECT_EQ(GetFloatValue(blue), 0.25f);
+    GenericBoundCurve gloss = Bind(renderer, "material._Glossiness", false);
+    SetFloatValue(gloss, 0.75f);
+    EXPECT_EQ(GetFloatValue(gloss), 0.75f);
+    // A property neither the block nor any material has reads 0.
+    EXPECT_EQ(GetFloatValue(Bind(renderer, "material._Missing.x", false)), 0.0f);
+}
+
+TEST_F(RendererCurveTest, ClipsAnimateACamerasFieldOfViewAndFocalLength)
+{
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    auto bind = [&](const char* attribute) {
+        const GenericBinding binding = cache.CreateGenericBinding(core::string(), TypeOf<Camera>(), 0, core::string(attribute), false);
+        GenericBoundCurve bound;
+        cache.Bind(binding, *camera.GetGameObject().GetTransform(), bound);
+        return bound;
+    };
+    GenericBoundCurve fieldOfView = bind("field of view");
+    GenericBoundCurve focalLength = bind("m_FocalLength");
+    ASSERT_NE(fieldOfView.customBinding, nullptr);
+    ASSERT_NE(focalLength.customBinding, nullptr);
+    SetFloatValue(fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 45.0f);
+    EXPECT_FLOAT_EQ(GetFloatValue(fieldOfView), 45.0f);
+    SetFloatValue(focalLength, 35.0f);
+    EXPECT_FLOAT_EQ(camera.GetFocalLength(), 35.0f);
+    EXPECT_FLOAT_EQ(GetFloatValue(focalLength), 35.0f);
 }

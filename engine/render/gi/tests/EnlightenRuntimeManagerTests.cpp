@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/scripting/MonoManager.h"
 #include "engine/render/camera/Camera.h"
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,18 @@ float UnpackRGB9E5(uint32_t packed, int channel)
 class EnlightenRuntimeManagerTest : public testing::Test
 {
 protected:
+    // Real-time GI runs only when the render pipeline's managed features say so: the scripting
+    // manager loads the engine's assemblies once for the whole program.
+    static void SetUpTestSuite()
+    {
+        if (GetGameManagerByIndex(kManagerMonoManager) != nullptr)
+            return;
+        MonoManager* scripting = NewObject<MonoManager>();
+        scripting->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll"}, {2, 2});
+        LogCapture quiet; // the engine API does not have every class the lookup tables name
+        scripting->AwakeAfterLoad(kAwakeAfterLoad);
+        SetGameManagerByIndex(kManagerMonoManager, scripting);
+    }
     void SetUp() override
     {
         ResetGraphicsCaps();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include "api/core/CoreModule.h"
 #include "engine/files/FileSystem.h"
 #include "engine/materials/Material.h"
 #include "engine/render/mesh/Mesh.h"
@@ -10,6 +11,8 @@
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/Texture2D.h"
 
@@ -21,6 +24,9 @@ int main(int argc, char** argv)
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const int result = RunShaderTestProgram(argc, argv, [] {
+        // Real-time GI asks the managed render-pipeline features whether it may run.
+        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+        RuntimeInitialize("Reder Root Domain");
         CreateFileSystem();
         InstallGIKit();
         Texture::RegisterClass("Textures");
@@ -34,6 +40,7 @@ int main(int argc, char** argv)
         LightmapSettings::RegisterClass("Core");
         LightProbes::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
+        MonoManager::RegisterClass("Core");
     });
     RemoveGIKit();
     DestroyFileSystem();
