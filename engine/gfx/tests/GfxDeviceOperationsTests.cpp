@@ -100,43 +100,17 @@ TEST(GfxDeviceOperationsTests, AThreadableDeviceRefusesMainThreadShaders)
     EXPECT_TRUE(log.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
-namespace
-{
-std::vector<std::string>* s_PluginOrder = nullptr;
-
-void PluginLeaves(int eventId)
-{
-    s_PluginOrder->push_back("leaves " + std::to_string(eventId));
-    UnregisterGfxDeviceEventCallback(&PluginLeaves);
-}
-
-void PluginStays(int eventId)
-{
-    s_PluginOrder->push_back("stays " + std::to_string(eventId));
-}
-} // namespace
-
-// A plug-in may unregister itself from its own callback.
-TEST(GfxDeviceOperationsTests, PluginCallbacksRunBracketedAndMayUnregisterThemselves)
+// The program links no plug-in statically: a render event brackets nothing, so the device's
+// cached state survives it.
+TEST(GfxDeviceOperationsTests, RenderEventsWithoutStaticPluginsLeaveTheDeviceAlone)
 {
     RecordingGfxDevice device;
-    std::vector<std::string> order;
-    s_PluginOrder = &order;
-    RegisterGfxDeviceEventCallback(&PluginLeaves);
-    RegisterGfxDeviceEventCallback(&PluginStays);
-
-    device.RunPluginCallbacks(5);   // no main device yet: nothing
-    EXPECT_TRUE(order.empty());
     SetGfxDevice(&device);
     device.ClearTrace();
     device.RunPluginCallbacks(5);
-    device.RunPluginCallbacks(6);
     SetGfxDevice(nullptr);
-    UnregisterGfxDeviceEventCallback(&PluginStays);
-
-    EXPECT_EQ((std::vector<std::string>{"leaves 5", "stays 5", "stays 6"}), order);
-    EXPECT_EQ(3u, device.TraceOf({"BeforePluginEvent"}).size());
-    EXPECT_EQ(3u, device.TraceOf({"AfterPluginEvent"}).size());
+    EXPECT_TRUE(device.TraceOf({"BeforePluginEvent"}).empty());
+    EXPECT_TRUE(device.TraceOf({"InvalidateState"}).empty());
 }
 
 namespace
