@@ -315,6 +315,11 @@ private:
     void ResetFrameScratch();
     // Constant buffers to their stages, then every pending buffer binding of the draw stages.
     void BindConstantsAndFlush();
+    // Hands constant buffers to the bound-buffer cache, sent at the next flush.
+    ConstantBufferStateMetal::StageBinder StageBinderMetal();
+    // The "RederDrawCallInfo" buffer of the draw (its instance offset and count, at least one),
+    // bound with the other built-in buffers of slot 4.
+    void WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount);
     // Before every commit: later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 

@@ -130,9 +130,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, ConstantBufferHandl
         if (used(i))
             m_Constants->Write(m_Constants->FindBinding(key(i)), 0, data + offsets[i], uint32_t(sizes[i]));
     }
-    m_Constants->BindAll([this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
-        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
-    });
+    m_Constants->BindAll(StageBinderMetal());
 }
 
 void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindings)

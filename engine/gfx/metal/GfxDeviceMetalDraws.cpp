@@ -279,12 +279,28 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, cons
     return true;
 }
 
+ConstantBufferStateMetal::StageBinder GfxDeviceMetal::StageBinderMetal()
+{
+    return [this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
+        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
+    };
+}
+
 void GfxDeviceMetal::BindConstantsAndFlush()
 {
-    m_Constants->BindAll([this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
-        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
-    });
+    m_Constants->BindAll(StageBinderMetal());
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
+}
+
+void GfxDeviceMetal::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount)
+{
+    const int binding = m_Constants->GetDrawCallInfoBinding();
+    if (binding >= 0)
+    {
+        const uint32_t info[4] = {instanceOffset, instanceCount > 0 ? instanceCount : 1, 0, 0};
+        m_Constants->Write(binding, 0, info, sizeof(info));
+    }
+    m_Constants->FlushSpecialConstantBuffers(StageBinderMetal());
 }
 
 void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
@@ -301,6 +317,8 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
+        // The range's last two words are its instance count and instance offset.
+        WriteDrawCallInfo(range.reserved1, range.reserved0);
         for (int j = 0; j < streamCount; ++j)
         {
             BufferMetal* stream = static_cast<BufferMetal*>(streams[j]);
@@ -363,6 +381,7 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
         return;
     }
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    WriteDrawCallInfo(0, instanceCount > 0 ? uint32_t(instanceCount) : 1);
     BindConstantsAndFlush();
     const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
     const uint64_t vertices = vertexCount > 0 ? uint64_t(vertexCount) : 0;
@@ -440,6 +459,7 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* cons
         m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex + i, stream->allocation.buffer.Get(),
                                       stream->allocation.offset, false);
     }
+    WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
     EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
     AfterDrawCall();
@@ -452,6 +472,7 @@ void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBu
     metal::PipeKey key;
     if (arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, false, words) || !PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
     EncodeIndirectDraw(topology, nullptr, *arguments, argsOffset, words);
     AfterDrawCall();
@@ -465,6 +486,7 @@ void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* inde
     if (indexBuffer == nullptr || arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, true, words) ||
         !PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
     EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
     AfterDrawCall();
@@ -496,6 +518,7 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
         AfterDrawCall();
         return;
     }
+    WriteDrawCallInfo(0, instanceCount > 0 ? uint32_t(instanceCount) : 1);
     BindConstantsAndFlush();
     const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
     indices->allocation.frame = GetFrameCounter();

@@ -133,6 +133,7 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
+        WriteDrawCallInfo(range.reserved1, range.reserved0);
         const uint64_t instances = range.reserved0 != 0 ? range.reserved0 : 1;
         const uint64_t elements = indexed ? range.indexCount : (range.vertexCount > range.firstVertex ? range.vertexCount - range.firstVertex : 0);
         const uint64_t patches = controlPoints != 0 ? elements / controlPoints : 0;
@@ -170,6 +171,8 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
             std::memcpy(record + 4, &points, 2);
         }
 
+        // The kernel runs the vertex function: it reads the vertex stage's constants.
+        m_Constants->BindConstantBuffersForStage(1, StageBinderMetal());
         uint32_t index = first;
         if (controlPointStride != 0)
             m_BoundBuffers.SetStageBuffer(m_Context, 0, int(index++), pointOutput.buffer.Get(), pointOutput.offset, false);

@@ -7,6 +7,7 @@
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 namespace
 {
@@ -217,4 +218,40 @@ TEST_F(DrawsMetalTest, IndirectArgumentsAreReadOnTheCPUAfterTheGPUWroteThem)
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
     device->DeleteBuffer(arguments);
     device->DeleteBuffer(source);
+}
+
+// Shaders read their instance offset and count from "RederDrawCallInfo", written for each range.
+TEST_F(DrawsMetalTest, EachDrawWritesItsInstancesIntoTheDrawCallInfo)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& info = vertexParameters.constantBuffers.emplace_back();
+    info.name = GetShaderPropertyID("RederDrawCallInfo");
+    info.size = 16;
+    info.bindIndex = 1;
+    info.usage = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const int binding = constants.GetDrawCallInfoBinding();
+    ASSERT_GE(binding, 0);
+    auto written = [&] {
+        uint32_t words[4];
+        std::memcpy(words, constants.BindingContents(binding), 16);
+        return std::vector<uint32_t>(words, words + 4);
+    };
+
+    MetalStandInClearRecords();
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    range.reserved0 = 3;   // instances
+    range.reserved1 = 5;   // instance offset
+    const int strides[1] = {16};
+    device->DrawBuffers(nullptr, 0, &vertices, strides, 1, &range, 1, declaration);
+    EXPECT_EQ((std::vector<uint32_t>{5, 3, 0, 0}), written());
+    EXPECT_EQ(1, CountCallsStartingWith("setVertexBuffer:offset:atIndex:") + CountCallsStartingWith("setVertexBuffers:offsets:withRange:"));
+
+    device->DrawProcedural(0, 3, 0);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 0, 0}), written()) << "no instance count draws one";
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
