@@ -90,6 +90,7 @@
     GFX_OP(void*, BeginBufferWrite, (GfxBuffer* buffer, size_t offset, size_t size), (buffer, offset, size), PURE) \
     GFX_OP(void, EndBufferWrite, (GfxBuffer* buffer, size_t bytesWritten), (buffer, bytesWritten), PURE) \
     GFX_OP(void, DeleteBuffer, (GfxBuffer* buffer), (buffer), PURE) \
+    GFX_OP(void, ExecuteDrawList, (const GfxDrawList& list), (list), BASE) \
     GFX_OP(void, DrawUserPrimitives, (int topology, int vertexCount, int stride, const void* vertices), (topology, vertexCount, stride, vertices), BASE) \
     GFX_OP(VertexDeclaration*, GetVertexDeclaration, (const VertexChannelsInfo& channels), (channels), BASE) \
     GFX_OP(GfxBuffer*, GetDefaultVertexBuffer, (int kind, int vertexCount), (kind, vertexCount), BASE) \

@@ -93,6 +93,7 @@ public:
     // The range's last two words carry its instance count (0: one instance) and offset.
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void ExecuteDrawList(const GfxDrawList& list) override;
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
     // Streams are bound at offset 0 with their buffers' strides; without indirect draws the
     // arguments are read on the CPU, after the GPU work that writes them.
@@ -297,9 +298,9 @@ private:
     void EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
     // The program's pipeline on the compute encoder (opened on the pre-pass command buffer when none is open).
     MTLComputeCommandEncoder* BindComputePipeline(ComputeProgramMetal& program);
-    void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,
-                          int destinationElement, int destinationMip, int destinationX, int destinationY, int elements, int mips, int width,
-                          int height, int blockSize, bool bitCopy);
+    void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceZ, MTLTexture* destination,
+                          int destinationElement, int destinationMip, int destinationX, int destinationY, int destinationZ, int elements, int mips,
+                          int width, int height, int depth, int blockSize, bool bitCopy);
     // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
     void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();

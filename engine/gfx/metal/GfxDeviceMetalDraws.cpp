@@ -364,6 +364,119 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuf
     AfterDrawCall();
 }
 
+namespace
+{
+bool DrawListStageEnabled(uint32_t mask, int stage)
+{
+    return (mask & (1u << (24 + stage))) != 0;
+}
+
+int32_t DrawListStageIndex(uint32_t mask, int stage)
+{
+    return int32_t((mask >> (4 * stage)) & 0xF);
+}
+} // namespace
+
+void GfxDeviceMetal::ExecuteDrawList(const GfxDrawList& list)
+{
+    if (list.drawCount <= 0 || list.items == nullptr || list.ranges == nullptr || list.setups == nullptr)
+        return;
+    SetInvertProjection(GetInvertProjection());
+    BeforeDrawCall();
+    // Each draw's data at a 64-byte stride; the shaders may read the extra bytes past the last.
+    ScratchAllocation region;
+    uint32_t stride = 0;
+    if (list.perDrawDataSize > 0 && list.perDrawData != nullptr)
+    {
+        stride = uint32_t(list.perDrawDataSize + 63) & ~63u;
+        const uint64_t extra = list.extraBytes > 0 ? (uint64_t(list.extraBytes) + 63) & ~uint64_t(63) : 0;
+        const uint64_t bytes = uint64_t(list.drawCount) * stride + extra;
+        uint8_t* destination = bytes <= UINT32_MAX ? m_DrawScratch->Allocate(uint32_t(bytes), &region, 64) : nullptr;
+        if (destination == nullptr)
+        {
+            ErrorString("Metal: no scratch memory for the draw list's per-draw data");
+            return;
+        }
+        for (int32_t i = 0; i < list.drawCount; ++i)
+            std::memcpy(destination + uint64_t(i) * stride, list.perDrawData + uint64_t(i) * uint32_t(list.perDrawDataSize), size_t(list.perDrawDataSize));
+    }
+    const GfxTextureBinding* textures = list.textures;
+    const DrawBuffersRange* ranges = list.ranges;
+    const GfxDrawListSetup* setup = nullptr;
+    const GfxDrawListSetup* nextSetup = list.setups;
+    bool flip = (list.items[0].flags & kDrawListItemFrontFaceFlip) == 0;   // so the first item sets it
+    for (int32_t i = 0; i < list.drawCount; ++i)
+    {
+        const GfxDrawListItem& item = list.items[i];
+        const DrawBuffersRange* itemRanges = ranges;
+        ranges += item.rangeCount;
+        const bool itemFlip = (item.flags & kDrawListItemFrontFaceFlip) != 0;
+        if (itemFlip != flip)
+        {
+            SetOddNegativeScale(itemFlip);
+            flip = itemFlip;
+        }
+        if (item.sharedTextureCount != 0 && textures != nullptr)
+        {
+            SetTextures(2, item.sharedTextureCount, textures);
+            textures += item.sharedTextureCount;
+        }
+        if (item.flags & kDrawListItemNextSetup)
+            setup = nextSetup++;
+        const bool ownConstants = (item.flags & kDrawListItemOwnConstants) != 0;
+        metal::PipeKey key;
+        if (setup == nullptr || setup->streamCount < 0 || setup->streamCount > 4 ||
+            !PrepareDrawState(setup->declaration, setup->strides, setup->streamCount, false, key))
+        {
+            // Skipped: its extra textures are passed over with its ranges, so the next item reads its own.
+            if (ownConstants && textures != nullptr)
+                textures += item.extraTextureCounts[0] + item.extraTextureCounts[1];
+            continue;
+        }
+        bool bound = false;
+        for (int stage = 1; stage <= 2 && stride != 0; ++stage)
+        {
+            if (!DrawListStageEnabled(list.perDrawDataMask, stage))
+                continue;
+            m_Constants->BindDrawListConstants(stage, DrawListStageIndex(list.perDrawDataMask, stage), 2, uint32_t(list.perDrawDataSize), region,
+                                               uint32_t(i) * stride);
+            bound = true;
+        }
+        if (ownConstants)
+        {
+            BufferMetal* second = static_cast<BufferMetal*>(item.secondConstants);
+            if (list.secondBufferMask != 0 && second != nullptr && second->allocation.buffer)
+            {
+                second->allocation.frame = GetFrameCounter();
+                ScratchAllocation source;
+                source.buffer = second->allocation.buffer;
+                source.offset = second->allocation.offset;
+                source.size = uint32_t(second->desc.size);
+                for (int stage = 1; stage <= 2; ++stage)
+                {
+                    if (!DrawListStageEnabled(list.secondBufferMask, stage))
+                        continue;
+                    m_Constants->BindDrawListConstants(stage, DrawListStageIndex(list.secondBufferMask, stage), 3, source.size, source, 0);
+                    bound = true;
+                }
+            }
+            for (int stage = 1; stage <= 2 && textures != nullptr; ++stage)
+            {
+                const int count = item.extraTextureCounts[stage - 1];
+                if (count == 0)
+                    continue;
+                SetTextures(stage, count, textures);
+                textures += count;
+            }
+        }
+        if (bound)
+            m_Constants->BindAll(StageBinderMetal());
+        EncodeDrawRanges(key, setup->indexBuffer, setup->indexStride, setup->streams, setup->strides, setup->streamCount, itemRanges,
+                         item.rangeCount);
+    }
+    AfterDrawCall();
+}
+
 void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceCount)
 {
     metal::PipeKey key;

@@ -255,3 +255,50 @@ TEST_F(DrawsMetalTest, EachDrawWritesItsInstancesIntoTheDrawCallInfo)
     EXPECT_EQ((std::vector<uint32_t>{0, 1, 0, 0}), written()) << "no instance count draws one";
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
+
+// A draw list packs each draw's constants at a 64-byte stride and points the vertex stage's
+// per-draw buffer at each draw's block in turn.
+TEST_F(DrawsMetalTest, ADrawListBindsEachDrawsOwnConstants)
+{
+    BindPrograms(vertex.get(), fragment.get());
+    GfxDrawListSetup setup;
+    setup.streamCount = 1;
+    setup.streams[0] = vertices;
+    setup.strides[0] = 16;
+    setup.declaration = declaration;
+    GfxDrawListItem items[3];
+    for (GfxDrawListItem& item : items)
+        item.rangeCount = 1;
+    items[0].flags = kDrawListItemNextSetup;
+    DrawBuffersRange ranges[3];
+    for (DrawBuffersRange& range : ranges)
+        range.vertexCount = 3;
+    std::vector<uint8_t> data(3 * 80);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i / 80 + 1);
+    GfxDrawList list;
+    list.drawCount = 3;
+    list.items = items;
+    list.ranges = ranges;
+    list.setups = &setup;
+    list.perDrawData = data.data();
+    list.perDrawDataSize = 80;
+    list.perDrawDataMask = (1u << 25) | (5u << 4);   // vertex stage, index 5
+
+    MetalStandInClearRecords();
+    const DeviceFrameStats before = device->GetFrameStats();
+    device->ExecuteDrawList(list);
+    EXPECT_EQ(3, device->GetFrameStats().drawCalls - before.drawCalls);
+    const ScratchAllocation& region = device->GetConstantBuffers().GetSlot(2).chunk;
+    ASSERT_NE(nullptr, region.chunkContents);
+    for (uint32_t draw = 0; draw < 3; ++draw)
+        EXPECT_EQ(draw + 1, region.chunkContents[region.offset + draw * 128 + 79]) << "draw " << draw;
+    // The later draws change only the offset at index 5.
+    for (uint32_t draw = 1; draw < 3; ++draw)
+    {
+        const std::string offset = std::to_string(region.offset + draw * 128) + " 5";
+        EXPECT_EQ(1, CountCallsStartingWith("setVertexBufferOffset:atIndex: " + offset) + CountCallsStartingWith("setVertexBuffer:offset:atIndex: " + offset))
+            << testing::PrintToString(MetalStandInEncoderCalls());
+    }
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
