@@ -305,6 +305,8 @@ private:
     void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
     void RebuildBuiltinMatrixBindings();
+    // The constant buffers of the vertex and fragment parameters, declared afresh.
+    void DeclareStageConstantBuffers();
     // Every draw: the object matrices; the camera ones when the device's matrix bits say so.
     void WriteBuiltinMatrices();
     void WriteBuiltinMatrix(int group, const Matrix4x4f& matrix);

@@ -75,17 +75,13 @@ void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuP
     m_VertexProgram = AsGpuProgramMetal(programs != nullptr ? programs[1] : nullptr);
     m_FragmentProgram = AsGpuProgramMetal(programs != nullptr ? programs[2] : nullptr);
     const GpuProgramMetal* stagePrograms[3] = {nullptr, m_VertexProgram, m_FragmentProgram};
-    m_Constants->ClearBindings();
     for (int stage = 1; stage <= 2; ++stage)
     {
         const GpuProgramMetal* program = stagePrograms[stage];
         const GpuProgramParameters* given = parameters != nullptr ? parameters[stage] : nullptr;
         m_StageParameters[stage] = program == nullptr ? nullptr : given != nullptr ? given : program->parameters;
-        if (m_StageParameters[stage] == nullptr)
-            continue;
-        for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
-            m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
     }
+    DeclareStageConstantBuffers();
     for (int stage = 3; stage <= 5; ++stage)
     {
         const GpuProgramMetal* program = AsGpuProgramMetal(programs != nullptr ? programs[stage] : nullptr);
@@ -101,6 +97,18 @@ void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuP
             ApplyProgramParameters(stage, *m_StageParameters[stage], values, values + size);
     }
     RebuildBuiltinMatrixBindings();
+}
+
+void GfxDeviceMetal::DeclareStageConstantBuffers()
+{
+    m_Constants->ClearBindings();
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        if (m_StageParameters[stage] == nullptr)
+            continue;
+        for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
+            m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
+    }
 }
 
 void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)

@@ -302,3 +302,38 @@ TEST_F(DrawsMetalTest, ADrawListBindsEachDrawsOwnConstants)
     }
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
+
+// A clear in the middle of a pass draws with the device's own constants; the caller's values
+// are there again for its next draw, bound anew.
+TEST_F(DrawsMetalTest, AMidPassClearKeepsTheCallersConstants)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& globals = vertexParameters.constantBuffers.emplace_back();
+    globals.name = 77;
+    globals.size = 64;
+    globals.bindIndex = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const uint64_t key = (uint64_t(64) << 32) | 77u;
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    ASSERT_TRUE(constants.Write(constants.FindBinding(key), 0, tint, sizeof(tint)));
+    device->DrawProcedural(0, 3, 1);
+    ASSERT_TRUE(device->GetCommandContext().IsPassOpen());
+
+    const ColorRGBAf red(1, 0, 0, 1);
+    device->Clear(1, &red, 1.0f, 0);
+    ASSERT_TRUE(device->GetCommandContext().IsPassOpen()) << "drawn as a quad inside the pass";
+    const int binding = constants.FindBinding(key);
+    ASSERT_GE(binding, 0);
+    EXPECT_EQ(0, std::memcmp(tint, constants.BindingContents(binding), sizeof(tint)));
+
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 3, 1);
+    const uint64_t at = constants.GetSlot(0).chunk.offset + constants.GetSlot(0).cursor + constants.GetBindings()[size_t(binding)].offset;
+    const std::string rebound = std::to_string(at) + " 2";
+    EXPECT_EQ(1, CountCallsStartingWith("setVertexBuffer:offset:atIndex: " + rebound) + CountCallsStartingWith("setVertexBufferOffset:atIndex: " + rebound))
+        << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
