@@ -195,6 +195,8 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
             m_BoundBuffers.SetStageBuffer(m_Context, 0, stageIn.firstStageInIndex + j, stream->allocation.buffer.Get(),
                                           stream->dataOffset + uint64_t(int64_t(range.baseVertex) * strides[j]) + stream->allocation.offset, false);
         }
+        // ... and the vertex stage's textures.
+        m_Bindings.ApplyTextures(1, 0, compute, true);
 
         if (controlPointStride != 0)
             m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex, pointOutput.buffer.Get(), pointOutput.offset, false);

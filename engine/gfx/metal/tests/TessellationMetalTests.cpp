@@ -206,5 +206,16 @@ TEST_F(TessellationMetalTest, ThePatchKernelGetsTheVertexConstants)
     // The compute stage sends its bindings as one range, from the kernel's first buffer up to the
     // constants at 9.
     EXPECT_TRUE(HasTessellationCall("setBuffers:offsets:withRange: 0 10")) << testing::PrintToString(calls);
+    EXPECT_EQ(0, std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("setTexture:", 0) == 0; }));
+
+    // Its textures too: a vertex texture reaches the kernel at its own slot.
+    GfxTextureBinding texture{};
+    texture.unit = 3;
+    texture.samplerIndex = -1;
+    texture.textureID = 12345;   // no record: the default texture
+    device->SetTextures(1, 1, &texture);
+    MetalStandInClearRecords();
+    device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_TRUE(HasTessellationCall("setTexture:atIndex: 3")) << testing::PrintToString(MetalStandInEncoderCalls());
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
