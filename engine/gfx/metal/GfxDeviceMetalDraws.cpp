@@ -12,6 +12,7 @@
 #include "engine/gfx/metal/ProgramParametersMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/ShaderValueBinding.h"
 
 namespace
@@ -113,6 +114,9 @@ void GfxDeviceMetal::DeclareStageConstantBuffers()
 
 void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
+    // An empty sheet changes nothing: it must not open a pass.
+    if (properties.GetPropertyCount() == 0)
+        return;
     EnsureRenderPassOpen();
     for (int stage = 1; stage <= 2; ++stage)
     {
