@@ -86,6 +86,8 @@ public:
     SavedContents SaveConstantBufferContents() const;
     void RestoreConstantBufferContents(const SavedContents& saved);
     int GetDrawCallInfoBinding() const { return m_DrawCallInfoIndex; }
+    int GetStereoGlobalsBinding() const { return m_StereoGlobalsIndex; }
+    int GetStereoEyeIndexBinding() const { return m_StereoEyeIndexIndex; }
 
     const Slot& GetSlot(int slot) const { return m_Slots[slot]; }
     const std::vector<Binding>& GetBindings() const { return m_Bindings; }

@@ -119,6 +119,7 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_TessellationScratch->SetHeapSize(64u << 20);
     SetGpuProgramBlobFactory(&CreateGpuProgramMetal);
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, BuiltinConstantBufferKeysMetal());
+    GetSinglePassStereoState().Init(&m_StereoImpl, this);
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);

@@ -6,6 +6,7 @@
 // buffers; screen read-backs and grabs still answer false.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,8 +40,43 @@ struct StateKeyMetal
 template<class Device, class Desc>
 using StateCacheMetal = GfxDoubleCache<StateKeyMetal<Desc>, Device*, GfxGenericHash<StateKeyMetal<Desc>>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
 
+class GfxDeviceMetal;
+
+// What the stereo support issues once or once per eye: encodes the draw with its instance count
+// shifted left by the given amount (1 for both eyes in one instanced draw).
+struct StereoDrawArgs
+{
+    std::function<void(uint32_t instanceShift)> encode;
+};
+
+// The Metal side of single-pass stereo: eye viewports and scissors in device coordinates, the eye
+// index and the eye matrices into the built-in stereo constant buffers, and the stereo draw.
+class SinglePassStereoMetal final : public ISinglePassStereoImpl
+{
+public:
+    explicit SinglePassStereoMetal(GfxDeviceMetal& device) : m_Device(device) {}
+    void SetViewport(const RectInt& rect) override;
+    // Turns scissoring on for the eye rectangles.
+    void InvalidateState() override;
+    void SetScissorRect(const RectInt& rect) override;
+    // The eye (0, 1; 2 both) into "RederStereoEyeIndex" and, unless flags bit 0 asks only for
+    // that, its matrix block into "RederStereoGlobals"; then the buffers are bound again.
+    void UploadConstantBuffers(int eye, int flags) override;
+    // Metal keeps the stereo buffers in its constant-buffer state: nothing to set up apart.
+    void SetupConstantBuffer(int, int, int, const void*) override {}
+    void SetMatrixBlock(int, const void*) override {}
+    void SetMatrix(int, int, const void*) override {}
+    void SetVector(int, int, const void*) override {}
+    void Draw(const StereoDrawArgs* args, bool instanced) override;
+
+private:
+    GfxDeviceMetal& m_Device;
+};
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
+    friend class SinglePassStereoMetal;
+
 public:
     GfxDeviceMetal();
     ~GfxDeviceMetal() override;
@@ -244,7 +280,7 @@ public:
     // pipeline state can be made. Sends the pipeline, depth-stencil and raster state as needed.
     bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
     void EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                          int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+                          int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift = 0);
     // Inside an open pass: a quad of the clear colour at the clear depth writing the clear stencil
     // value, under the device's own programs; the caller's programs and state come back after it.
     void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
@@ -323,6 +359,8 @@ private:
     // The "RederDrawCallInfo" buffer of the draw (its instance offset and count, at least one),
     // bound with the other built-in buffers of slot 4.
     void WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount);
+    // The statistics of a procedural draw of that many vertices or indices.
+    void CountProceduralDraw(int topology, uint64_t elements, uint64_t instances);
     // Before every commit: later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 
@@ -344,6 +382,7 @@ private:
     std::unique_ptr<MetalScratchBuffer> m_DrawScratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
     std::unique_ptr<ConstantBufferStateMetal> m_Constants;
+    SinglePassStereoMetal m_StereoImpl{*this};
     ColorRGBAf m_ClearColors[8] = {};
     float m_ClearDepth = 0.0f;
     uint32_t m_ClearStencil = 0;

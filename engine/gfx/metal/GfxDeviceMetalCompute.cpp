@@ -262,6 +262,7 @@ void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassOpen();
     WriteBuiltinMatrices();
+    GetSinglePassStereoState().BeforeDraw();
     for (int i = 0; i <= m_RandomWriteHighest; ++i)
     {
         if (m_RandomWriteTextures[i] != 0)

@@ -304,6 +304,17 @@ void GfxDeviceMetal::BindConstantsAndFlush()
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
 }
 
+void GfxDeviceMetal::CountProceduralDraw(int topology, uint64_t elements, uint64_t instances)
+{
+    DeviceFrameStats& stats = GetFrameStats();
+    const uint64_t primitives = instances * MetalPrimitiveCount(topology, elements);
+    ++stats.drawCalls;
+    ++stats.drawSubmissions;
+    stats.drawnPrimitives += primitives;
+    stats.submittedPrimitives += primitives;
+    stats.drawnVertices += instances * elements;
+}
+
 void GfxDeviceMetal::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount)
 {
     const int binding = m_Constants->GetDrawCallInfoBinding();
@@ -316,7 +327,7 @@ void GfxDeviceMetal::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanc
 }
 
 void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
-                                      const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+                                      const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
@@ -342,7 +353,7 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
         }
         BindConstantsAndFlush();
         // The range's last two words carry the instance count and offset; no count is one instance.
-        const uint64_t instances = range.reserved0 != 0 ? range.reserved0 : 1;
+        const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
         const uint32_t type = MetalPrimitiveType(range.topology);
         uint64_t elements = range.vertexCount;
         if (indices != nullptr && indices->allocation.buffer)
@@ -369,10 +380,13 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuf
 {
     if (declaration == nullptr)
         return;
-    metal::PipeKey key;
-    if (!PrepareDrawState(declaration, strides, bufferCount, true, key))
-        return;
-    EncodeDrawRanges(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount);
+    // The stereo support issues it once, once per eye, or once for both eyes instanced.
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        metal::PipeKey key;
+        if (PrepareDrawState(declaration, strides, bufferCount, true, key))
+            EncodeDrawRanges(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, instanceShift);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
     AfterDrawCall();
 }
 
@@ -505,12 +519,19 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
         AfterDrawCall();
         return;
     }
-    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    WriteDrawCallInfo(0, instanceCount > 0 ? uint32_t(instanceCount) : 1);
-    BindConstantsAndFlush();
-    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
+    const uint32_t count = instanceCount > 0 ? uint32_t(instanceCount) : 1;
     const uint64_t vertices = vertexCount > 0 ? uint64_t(vertexCount) : 0;
-    encoder->drawPrimitives(MetalPrimitiveType(topology), 0, vertices, instances);
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+        if (encoder == nullptr)
+            return;
+        WriteDrawCallInfo(0, count);
+        BindConstantsAndFlush();
+        const uint64_t instances = uint64_t(count) << instanceShift;
+        encoder->drawPrimitives(MetalPrimitiveType(topology), 0, vertices, instances);
+        CountProceduralDraw(topology, vertices, instances);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
     AfterDrawCall();
 }
 
@@ -643,12 +664,19 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
         AfterDrawCall();
         return;
     }
-    WriteDrawCallInfo(0, instanceCount > 0 ? uint32_t(instanceCount) : 1);
-    BindConstantsAndFlush();
-    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
-    indices->allocation.frame = GetFrameCounter();
-    m_Context.GetRenderEncoder()->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0,
-                                                        indices->allocation.buffer.Get(),
-                                                        indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
+    const uint32_t count = instanceCount > 0 ? uint32_t(instanceCount) : 1;
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+        if (encoder == nullptr)
+            return;
+        WriteDrawCallInfo(0, count);
+        BindConstantsAndFlush();
+        const uint64_t instances = uint64_t(count) << instanceShift;
+        indices->allocation.frame = GetFrameCounter();
+        encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+                                       indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
+        CountProceduralDraw(topology, uint64_t(indexCount), instances);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
     AfterDrawCall();
 }

@@ -337,3 +337,46 @@ TEST_F(DrawsMetalTest, AMidPassClearKeepsTheCallersConstants)
         << testing::PrintToString(MetalStandInEncoderCalls());
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
+
+// Instanced stereo draws both eyes in one call with twice the instances; double-wide stereo
+// draws once per eye, telling the shaders which eye through "RederStereoEyeIndex".
+TEST_F(DrawsMetalTest, StereoModesDrawBothEyes)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& eyeIndex = vertexParameters.constantBuffers.emplace_back();
+    eyeIndex.name = GetShaderPropertyID("RederStereoEyeIndex");
+    eyeIndex.size = 16;
+    eyeIndex.bindIndex = 1;
+    eyeIndex.usage = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    ASSERT_GE(constants.GetStereoEyeIndexBinding(), 0);
+
+    device->SetSinglePassStereo(2);
+    MetalStandInClearRecords();
+    DeviceFrameStats before = device->GetFrameStats();
+    device->DrawProcedural(0, 3, 3);
+    EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 6"))
+        << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(1, device->GetFrameStats().drawCalls - before.drawCalls);
+    EXPECT_EQ(6u, device->GetFrameStats().drawnPrimitives - before.drawnPrimitives);
+
+    device->SetSinglePassStereo(1);
+    MetalStandInClearRecords();
+    before = device->GetFrameStats();
+    device->DrawProcedural(0, 3, 3);
+    EXPECT_EQ(2, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 3"))
+        << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(2, device->GetFrameStats().drawCalls - before.drawCalls);
+    uint32_t eye = 0;
+    std::memcpy(&eye, constants.BindingContents(constants.GetStereoEyeIndexBinding()), 4);
+    EXPECT_EQ(1u, eye) << "the second pass draws the right eye";
+
+    device->SetSinglePassStereo(0);
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 3, 3);
+    EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 3"));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
