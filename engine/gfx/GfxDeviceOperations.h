@@ -90,7 +90,6 @@
     GFX_OP(void*, BeginBufferWrite, (GfxBuffer* buffer, size_t offset, size_t size), (buffer, offset, size), PURE) \
     GFX_OP(void, EndBufferWrite, (GfxBuffer* buffer, size_t bytesWritten), (buffer, bytesWritten), PURE) \
     GFX_OP(void, DeleteBuffer, (GfxBuffer* buffer), (buffer), PURE) \
-    GFX_OP(void, ExecuteDrawList, (const GfxDrawList& list), (list), BASE) \
     GFX_OP(void, DrawUserPrimitives, (int topology, int vertexCount, int stride, const void* vertices), (topology, vertexCount, stride, vertices), BASE) \
     GFX_OP(VertexDeclaration*, GetVertexDeclaration, (const VertexChannelsInfo& channels), (channels), BASE) \
     GFX_OP(GfxBuffer*, GetDefaultVertexBuffer, (int kind, int vertexCount), (kind, vertexCount), BASE) \
@@ -307,4 +306,6 @@
     GFX_OP(void, InsertGPUFence, (GpuFence* fence, int stage), (fence, stage), BASE) \
     GFX_OP(void, WaitOnGPUFence, (GpuFence* fence, int stage), (fence, stage), BASE) \
     GFX_OP(bool, HasGPUFencePassed, (void* deviceFence), (deviceFence), BASE) \
-    GFX_OP(void, ReleaseGPUFence, (void* deviceFence), (deviceFence), BASE)
+    GFX_OP(void, ReleaseGPUFence, (void* deviceFence), (deviceFence), BASE) \
+    /* Prepared draw lists: only Metal runs them */ \
+    GFX_OP(void, ExecuteDrawList, (const GfxDrawList& list), (list), BASE)

@@ -27,7 +27,7 @@ enum GfxOperationSlot : int
 // The command stream and every back end rely on this order.
 TEST(GfxDeviceOperationsTests, TheTableHoldsTheOperationsInTheirFixedSlots)
 {
-    EXPECT_EQ(283, int(kSlotCount));
+    EXPECT_EQ(284, int(kSlotCount));
     const std::pair<int, int> slots[] = {
         {kSlotInvalidateState, 2},         {kSlotCreateBlendState, 13},          {kSlotUpdateStereoViewProjection, 33},
         {kSlotSetStereoEyeMask, 39},       {kSlotRestoreStereoMatrices, 41},     {kSlotCreateGpuProgram, 61},
@@ -38,6 +38,7 @@ TEST(GfxDeviceOperationsTests, TheTableHoldsTheOperationsInTheirFixedSlots)
         {kSlotResetFrameStats, 189},       {kSlotSynchronizeStats, 194},         {kSlotGetDefaultRTFormat, 210},
         {kSlotCreateComputeBufferID, 220}, {kSlotRequestAsyncReadback, 229},     {kSlotSetSinglePassStereo, 253},
         {kSlotSetStereoActiveEye, 254},    {kSlotExecuteAsync, 265},             {kSlotEndRenderPassImpl, 278},      {kSlotReleaseGPUFence, 282},
+        {kSlotExecuteDrawList, 283},
     };
     for (const auto& [slot, expected] : slots)
         EXPECT_EQ(expected, slot);
