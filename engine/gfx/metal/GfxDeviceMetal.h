@@ -288,7 +288,7 @@ public:
     // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
     // on the pre-pass compute encoder, then the patches.
     void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                    int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+                    int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift = 0);
     // The patch kernel's compute pipeline for a stage-input shape; compared as bytes.
     struct StageInKeyMetal
     {
@@ -332,6 +332,7 @@ private:
     // (vertex or index count, instance count, first vertex), after the GPU's pending write.
     bool PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words);
     void EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
+    void EncodeIndirectDrawPerEye(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
     // The program's pipeline on the compute encoder (opened on the pre-pass command buffer when none is open).
     MTLComputeCommandEncoder* BindComputePipeline(ComputeProgramMetal& program);
     void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceZ, MTLTexture* destination,

@@ -333,7 +333,7 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
     if (encoder == nullptr)
         return;
     if (key.tessellation != 0)
-        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
+        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     DeviceFrameStats& stats = GetFrameStats();
     const int32_t frame = GetFrameCounter();
@@ -556,6 +556,20 @@ bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOf
     return true;
 }
 
+void GfxDeviceMetal::EncodeIndirectDrawPerEye(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
+{
+    // The instance count lies in the arguments: both stereo modes draw each eye in a pass of its own.
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        EncodeIndirectDraw(topology, indices, arguments, argsOffset, words);
+        if (instanceShift == 0)
+            return;
+        m_StereoImpl.UploadConstantBuffers(1, 1);
+        BindConstantsAndFlush();
+        EncodeIndirectDraw(topology, indices, arguments, argsOffset, words);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
+}
+
 void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
@@ -607,7 +621,7 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* cons
     }
     WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
-    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    EncodeIndirectDrawPerEye(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
     AfterDrawCall();
 }
 
@@ -620,7 +634,7 @@ void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBu
         return;
     WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
-    EncodeIndirectDraw(topology, nullptr, *arguments, argsOffset, words);
+    EncodeIndirectDrawPerEye(topology, nullptr, *arguments, argsOffset, words);
     AfterDrawCall();
 }
 
@@ -634,7 +648,7 @@ void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* inde
         return;
     WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
-    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    EncodeIndirectDrawPerEye(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
     AfterDrawCall();
 }
 

@@ -96,7 +96,7 @@ MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageIn
 }
 
 void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
-                                const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+                                const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
 {
     GpuProgramMetal* program = key.vertexProgram;
     MTLRenderCommandEncoder* render = m_Context.GetRenderEncoder();
@@ -134,7 +134,7 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
     {
         const DrawBuffersRange& range = ranges[r];
         WriteDrawCallInfo(range.reserved1, range.reserved0);
-        const uint64_t instances = range.reserved0 != 0 ? range.reserved0 : 1;
+        const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
         const uint64_t elements = indexed ? range.indexCount : (range.vertexCount > range.firstVertex ? range.vertexCount - range.firstVertex : 0);
         const uint64_t patches = controlPoints != 0 ? elements / controlPoints : 0;
 

@@ -374,6 +374,23 @@ TEST_F(DrawsMetalTest, StereoModesDrawBothEyes)
     std::memcpy(&eye, constants.BindingContents(constants.GetStereoEyeIndexBinding()), 4);
     EXPECT_EQ(1u, eye) << "the second pass draws the right eye";
 
+    // Arguments on the GPU cannot be doubled: instanced stereo draws them once per eye too.
+    GetGraphicsCaps().metal.hasIndirectDraw = true;
+    const uint32_t words[4] = {3, 1, 0, 0};
+    GfxBufferDesc desc;
+    desc.size = sizeof(words);
+    desc.target = kGfxBufferTargetIndirectArgs;
+    desc.bufferID = 31;
+    GfxBuffer* arguments = device->CreateBuffer(desc);
+    device->InitBuffer(arguments, words, 0);
+    device->SetSinglePassStereo(2);
+    MetalStandInClearRecords();
+    device->DrawProceduralIndirect(0, 31, 0);
+    EXPECT_EQ(2, CountCallsStartingWith("drawPrimitives:indirectBuffer:indirectBufferOffset:"));
+    std::memcpy(&eye, constants.BindingContents(constants.GetStereoEyeIndexBinding()), 4);
+    EXPECT_EQ(1u, eye);
+    device->DeleteBuffer(arguments);
+
     device->SetSinglePassStereo(0);
     MetalStandInClearRecords();
     device->DrawProcedural(0, 3, 3);
