@@ -3,7 +3,7 @@
 // at the first draw or clear, with load and store actions chosen from the setup, the surfaces and
 // the device; surfaces own their Metal textures; textures upload and bind through the resource ID
 // table. Bound programs' values and the per-draw built-in matrices go into versioned constant
-// buffers; screen read-backs and grabs still answer false.
+// buffers; draws go through the single-pass stereo support, which issues them once or per eye.
 #pragma once
 #include <atomic>
 #include <functional>
