@@ -10,6 +10,7 @@
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
+#include "engine/player/GraphicsDeviceEvents.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderValueBinding.h"
 
@@ -19,8 +20,6 @@ std::atomic<ComputeBufferID> s_ComputeBufferIDs{0};
 std::atomic<GpuProgramFactory> s_GpuProgramFactory{nullptr};
 std::atomic<GpuProgramBlobFactory> s_GpuProgramBlobFactory{nullptr};
 std::mutex s_DynamicVBOMutex;
-std::mutex s_DeviceEventCallbacksMutex;
-std::vector<GfxDeviceEventCallback> s_DeviceEventCallbacks;
 
 const char* const kFBInputNames[8] = {"_RederFBInput0", "_RederFBInput1", "_RederFBInput2", "_RederFBInput3",
                                       "_RederFBInput4", "_RederFBInput5", "_RederFBInput6", "_RederFBInput7"};
@@ -83,19 +82,6 @@ void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const GpuProg
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet&)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
-}
-
-void RegisterGfxDeviceEventCallback(GfxDeviceEventCallback callback)
-{
-    std::lock_guard<std::mutex> lock(s_DeviceEventCallbacksMutex);
-    if (callback != nullptr && std::find(s_DeviceEventCallbacks.begin(), s_DeviceEventCallbacks.end(), callback) == s_DeviceEventCallbacks.end())
-        s_DeviceEventCallbacks.push_back(callback);
-}
-
-void UnregisterGfxDeviceEventCallback(GfxDeviceEventCallback callback)
-{
-    std::lock_guard<std::mutex> lock(s_DeviceEventCallbacksMutex);
-    s_DeviceEventCallbacks.erase(std::remove(s_DeviceEventCallbacks.begin(), s_DeviceEventCallbacks.end(), callback), s_DeviceEventCallbacks.end());
 }
 
 void GfxDevice::InvalidateState()
@@ -281,21 +267,13 @@ void GfxDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback, GfxText
 
 void GfxDevice::RunPluginCallbacks(int eventId)
 {
-    if (GetGfxDevice() == nullptr)
+    // The callbacks are the render-event functions of the statically linked plug-ins, which
+    // the player's table holds under its own lock.
+    if (GetGfxDevice() == nullptr || GetStaticPluginCount() == 0)
         return;
-    // Called on a copy, outside the lock: a plug-in that unregisters itself from its own callback
-    // would otherwise deadlock or invalidate the walk.
-    std::vector<GfxDeviceEventCallback> callbacks;
-    {
-        std::lock_guard<std::mutex> lock(s_DeviceEventCallbacksMutex);
-        callbacks = s_DeviceEventCallbacks;
-    }
-    for (GfxDeviceEventCallback callback : callbacks)
-    {
-        BeforePluginEvent();
-        callback(eventId);
-        AfterPluginEvent();
-    }
+    BeforePluginEvent();
+    NotifyStaticPluginsOfRenderEvent(eventId);
+    AfterPluginEvent();
 }
 
 void GfxDevice::FlushPendingState()

@@ -251,11 +251,6 @@ public:
     void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties) override;
 };
 
-// Callbacks of native plug-ins told about device events (RunPluginCallbacks). Any thread.
-typedef void (*GfxDeviceEventCallback)(int eventId);
-void RegisterGfxDeviceEventCallback(GfxDeviceEventCallback callback);
-void UnregisterGfxDeviceEventCallback(GfxDeviceEventCallback callback);
-
 // The asynchronous upload's time slice and blocking wait behind ProcessAsyncUploads and
 // WaitForAsyncUpload; the textures subsystem installs them (null: nothing is ever queued).
 typedef void (*AsyncUploadProcessor)(GfxDevice& device, int timeSliceMs, const AsyncUploadSettings* settings);

@@ -192,6 +192,10 @@ VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&)
     return nullptr;
 }
 
+void GfxDevice::ExecuteDrawList(const GfxDrawList&)
+{
+}
+
 void GfxDevice::DrawBuffers(GfxBuffer*, int, GfxBuffer* const*, const int*, int, const DrawBuffersRange*, int, VertexDeclaration*)
 {
 }

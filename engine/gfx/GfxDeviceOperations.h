@@ -306,4 +306,6 @@
     GFX_OP(void, InsertGPUFence, (GpuFence* fence, int stage), (fence, stage), BASE) \
     GFX_OP(void, WaitOnGPUFence, (GpuFence* fence, int stage), (fence, stage), BASE) \
     GFX_OP(bool, HasGPUFencePassed, (void* deviceFence), (deviceFence), BASE) \
-    GFX_OP(void, ReleaseGPUFence, (void* deviceFence), (deviceFence), BASE)
+    GFX_OP(void, ReleaseGPUFence, (void* deviceFence), (deviceFence), BASE) \
+    /* Prepared draw lists: only Metal runs them */ \
+    GFX_OP(void, ExecuteDrawList, (const GfxDrawList& list), (list), BASE)

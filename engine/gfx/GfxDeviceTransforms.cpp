@@ -162,6 +162,9 @@ void GfxDevice::SetSinglePassStereo(int mode)
         return;
     m_SinglePassStereo = mode;
     m_StateDirty = true;
+    // The stereo support draws by its own copy of the mode (and tells the device when it changes it).
+    if (m_SinglePassStereoState.GetSinglePassStereo() != mode)
+        m_SinglePassStereoState.SetSinglePassStereo(mode);
 }
 
 // No XR display exists on this platform to hand the eye to.
@@ -173,6 +176,8 @@ void GfxDevice::SetStereoEyeMask(int mask)
 {
     m_StereoEyeMask = mask;
     m_StateDirty = true;
+    if (m_SinglePassStereoState.GetStereoTargetEyeMask() != mask)
+        m_SinglePassStereoState.SetStereoTargetEyeMask(mask);
 }
 
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix()

@@ -139,6 +139,50 @@ struct DrawBuffersRange
     uint32_t reserved1 = 0;
 };
 
+struct GfxTextureBinding;
+
+// A prepared list of draws that share the bound programs (GfxDevice::ExecuteDrawList). Each item
+// draws its ranges with the current program setup; per-draw constant data of a fixed size is
+// packed for the device at a 64-byte stride.
+struct GfxDrawListSetup
+{
+    GfxBuffer* indexBuffer = nullptr;
+    int indexStride = 2;
+    int streamCount = 0;   // at most 4
+    GfxBuffer* streams[4] = {};
+    int strides[4] = {};
+    VertexDeclaration* declaration = nullptr;
+};
+enum GfxDrawListItemFlags : uint32_t
+{
+    kDrawListItemOwnConstants = 1u << 0,   // the item's second constant buffer and extra textures
+    kDrawListItemNextSetup = 1u << 1,      // the item starts the next program setup (the first must)
+    kDrawListItemFrontFaceFlip = 1u << 2,
+};
+struct GfxDrawListItem
+{
+    GfxBuffer* secondConstants = nullptr;
+    uint32_t flags = 0;
+    uint8_t rangeCount = 0;
+    uint8_t sharedTextureCount = 0;      // stage-2 textures bound before the item
+    uint8_t extraTextureCounts[2] = {};  // stages 1 and 2, with kDrawListItemOwnConstants
+};
+// A binding mask holds, for stages 1 and 2, an enable bit (bits 25 and 26) and a buffer index
+// (bits 4-7 and 8-11).
+struct GfxDrawList
+{
+    int32_t drawCount = 0;
+    const GfxDrawListItem* items = nullptr;
+    const DrawBuffersRange* ranges = nullptr;
+    const GfxTextureBinding* textures = nullptr;   // consumed in item order
+    const GfxDrawListSetup* setups = nullptr;
+    const uint8_t* perDrawData = nullptr;          // drawCount blocks of perDrawDataSize bytes
+    uint32_t secondBufferMask = 0;
+    uint32_t perDrawDataMask = 0;
+    int32_t perDrawDataSize = 0;
+    int32_t extraBytes = 0;   // the shaders may read this far past the last draw's data
+};
+
 // 14 four-byte channel descriptions (stream, offset, format, dimension); seven 64-bit words.
 struct VertexChannelsInfo
 {

@@ -8,9 +8,11 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/TextureSampling.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/textures/Texture.h"
 
 REDER_IMPLEMENT_CLASS(ComputeShader, "ComputeShader", "", 72, kTypeConcrete)
 
@@ -19,7 +21,6 @@ namespace
 // The capability bit the back ends set when they run compute programs.
 constexpr uint32_t kComputeShaderCapsBit = 1u << 14;
 
-ComputeTextureCannotBeSampledFunction s_ComputeTextureCannotBeSampled = nullptr;
 
 bool IsComputeGLESRenderer(int32_t renderer)
 {
@@ -69,11 +70,6 @@ int64_t ComputeParamBytes(const ComputeShaderParam& param)
     return columns * 4;
 }
 } // namespace
-
-void SetComputeTextureCannotBeSampledFunction(ComputeTextureCannotBeSampledFunction function)
-{
-    s_ComputeTextureCannotBeSampled = function;
-}
 
 ComputeShaderKernelState::ComputeShaderKernelState() : programParams(kMemShader)
 {
@@ -404,8 +400,12 @@ bool ComputeShader::SetTextureParam(uint32_t kernelIndex, int32_t name, int32_t 
     if (!fromGlobal)
         m_KernelResourceParams[kernelIndex].erase(name);
     // A memoryless surface has nothing to bind; the dispatch then finds the input unset.
-    if (textureID != 0 && s_ComputeTextureCannotBeSampled != nullptr && s_ComputeTextureCannotBeSampled(textureID))
-        return true;
+    if (textureID != 0)
+    {
+        const Texture* texture = LookupTextureByID(TextureID(textureID));
+        if (texture != nullptr && TextureCannotBeSampled(*texture))
+            return true;
+    }
     const ComputeShaderKernel& kernel = ChosenVariant().kernels[kernelIndex];
     ComputeShaderKernelState& state = m_KernelStates[kernelIndex];
     for (int32_t j = 0; j < state.textureCount; ++j)

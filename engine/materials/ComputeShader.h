@@ -61,11 +61,6 @@ struct ComputeShaderKernelState
     int32_t outputCount = 0;
 };
 
-// Whether a texture ID names a surface that cannot be sampled (a memoryless render texture).
-// The render-texture code installs the answer; until then every texture can be sampled.
-typedef bool (*ComputeTextureCannotBeSampledFunction)(int32_t textureID);
-void SetComputeTextureCannotBeSampledFunction(ComputeTextureCannotBeSampledFunction function);
-
 class ComputeShader : public NamedObject
 {
     REDER_DECLARE_CLASS(ComputeShader, NamedObject)

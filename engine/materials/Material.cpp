@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/materials/GrabPasses.h"
+#include "engine/materials/TextureSampling.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -68,9 +69,9 @@ public:
     float GetTexelSizeY() const override { return m_Texture.GetTexelSizeY(); }
     int32_t GetUsageMode() const override { return m_Texture.GetLightmapFormat(); }
     int32_t GetColorSpaceValue() const override { return m_Texture.GetActiveTextureColorSpace(); }
-    bool CannotBeSampled() const override { return false; }
-    int32_t GetVRUsage() const override { return 0; }
-    int32_t IsBindMS() const override { return 0; }
+    bool CannotBeSampled() const override { return TextureCannotBeSampled(m_Texture); }
+    int32_t GetVRUsage() const override { return TextureBindingVariant(m_Texture); }
+    int32_t IsBindMS() const override { return TextureIsBoundMultisampled(m_Texture); }
 
 private:
     const Texture& m_Texture;

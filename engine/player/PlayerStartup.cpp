@@ -18,6 +18,7 @@
 #include "engine/core/text/StringCompare.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/CurrentThread.h"
+#include "engine/core/version/EngineVersion.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/archive/PlayerDataArchive.h"
@@ -415,7 +416,7 @@ bool InitializeEngineGraphics()
 {
     if (s_Life.graphicsInitialized)
         return true;
-    PrintConsole("Initialize engine version: %s\n", "2018.4.36f1 (6cd387d23174)");
+    PrintConsole("Initialize engine version: %s\n", GetEngineVersionWithRevision());
     if (void (*start)() = GetPlayerModuleHooks().startGraphicsModules)
         start();
     CallTypePostInitializeCallbacks();

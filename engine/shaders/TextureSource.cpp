@@ -1,10 +1,9 @@
 #include "engine/shaders/TextureSource.h"
-#include <atomic>
+#include "engine/image/PixelAccess.h"
 
 namespace
 {
 DefaultShaderTextures s_DefaultShaderTextures;
-std::atomic<TextureDecodeValuesFunction> s_TextureDecodeValues{nullptr};
 } // namespace
 
 const char* GetTextureDimensionName(int32_t dimension)
@@ -30,13 +29,9 @@ const ShaderTextureEntry& GetDefaultTexturePropertyValue(int32_t dimension, bool
     return s_DefaultShaderTextures.entries[dimension >= 0 && dimension < kTexDimCount ? dimension : kTexDimNone];
 }
 
-void SetTextureDecodeValuesFunction(TextureDecodeValuesFunction function)
-{
-    s_TextureDecodeValues = function;
-}
-
 Vector4f GetTextureDecodeValues(int32_t usageMode, int32_t colorSpace)
 {
-    const TextureDecodeValuesFunction function = s_TextureDecodeValues.load();
-    return function != nullptr ? function(usageMode, colorSpace) : Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    // A colour-space value is passed only in linear rendering, where sRGB-encoded data decodes
+    // through the 2.2 curve.
+    return ComputeDecodeConstants(usageMode, colorSpace != 0);
 }

@@ -64,7 +64,6 @@ DefaultShaderTextures& GetDefaultShaderTextures();
 uint32_t GetDefaultTextureIDForDimension(int32_t dimension);
 const ShaderTextureEntry& GetDefaultTexturePropertyValue(int32_t dimension, bool multisampled);
 
-// (1, 1, 0, 0) until the textures subsystem installs its decoder.
-typedef Vector4f (*TextureDecodeValuesFunction)(int32_t usageMode, int32_t colorSpace);
-void SetTextureDecodeValuesFunction(TextureDecodeValuesFunction function);
+// The "_HDR" decode vector of a texture's encoding (RGBM, double-LDR, normal map); colorSpace is
+// the texture's colour-space value in linear rendering, else 0.
 Vector4f GetTextureDecodeValues(int32_t usageMode, int32_t colorSpace);

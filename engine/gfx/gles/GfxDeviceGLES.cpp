@@ -95,7 +95,6 @@ bool GfxDeviceGLES::Init(int level)
     m_State.api = &m_Api;
     m_Contexts = new GLContextListGLES();
     m_Api.Init(level);
-    m_Level = level;
     m_Renderer = RendererOfLevel(level, m_Renderer);
 
     SetActiveContext(reinterpret_cast<void*>(uintptr_t(kMasterGLContext)));

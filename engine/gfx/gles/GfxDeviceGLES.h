@@ -292,7 +292,6 @@ private:
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;
     DeviceStateGLES m_State;
-    int m_Level = 0;
 
     GlslGpuProgramGLES* m_Program = nullptr;
     const GpuProgramParameters* m_ProgramParameters = nullptr;

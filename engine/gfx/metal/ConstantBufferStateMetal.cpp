@@ -218,3 +218,101 @@ void ConstantBufferStateMetal::Invalidate()
             slot.status = kSlotRebind;
     }
 }
+
+void ConstantBufferStateMetal::FlushSpecialConstantBuffers(const StageBinder& bind)
+{
+    Slot& slot = m_Slots[4];
+    if (slot.status == kSlotFree || slot.status == kSlotBound)
+        return;
+    if (slot.status == kSlotNeedsLayout)
+        LayOut(4);
+    if (slot.status == kSlotNeedsLayout)
+        return;   // no memory for the version
+    for (int index : {m_DrawCallInfoIndex, m_StereoEyeIndexIndex})
+    {
+        if (index < 0)
+            continue;
+        const Binding& binding = m_Bindings[size_t(index)];
+        for (int stage = 0; stage < 3; ++stage)
+        {
+            if (binding.bindIndex[stage] >= 0)
+                bind(stage, binding.bindIndex[stage], slot.chunk.buffer.Get(), uint64_t(slot.chunk.offset) + slot.cursor + binding.offset);
+        }
+    }
+    slot.status = kSlotBound;
+}
+
+void ConstantBufferStateMetal::BindConstantBuffersForStage(int stage, const StageBinder& bind)
+{
+    if (stage < 0 || stage >= 6)
+        return;
+    for (const Binding& binding : m_Bindings)
+    {
+        const Slot& slot = m_Slots[binding.slot];
+        if (slot.status == kSlotNeedsLayout || !slot.chunk.buffer || binding.bindIndex[stage] < 0)
+            continue;
+        bind(0, binding.bindIndex[stage], slot.chunk.buffer.Get(), uint64_t(slot.chunk.offset) + slot.cursor + binding.offset);
+    }
+}
+
+void ConstantBufferStateMetal::BindDrawListConstants(int stage, int32_t bindIndex, uint32_t slotIndex, uint32_t size, const ScratchAllocation& region,
+                                                     uint32_t offset)
+{
+    if (stage < 0 || stage >= 6 || slotIndex > 4)
+        return;
+    Binding* reused = nullptr;
+    for (Binding& binding : m_Bindings)
+    {
+        if (binding.bindIndex[stage] != bindIndex)
+            continue;
+        if (binding.slot == slotIndex)
+            reused = &binding;
+        else
+            binding.bindIndex[stage] = -1;   // the index now shows the list's data
+        break;
+    }
+    if (reused == nullptr)
+    {
+        m_Bindings.push_back(Binding{uint64_t(size) << 32, slotIndex, size, 0, {-1, -1, -1, -1, -1, -1}});
+        reused = &m_Bindings.back();
+    }
+    Slot& slot = m_Slots[slotIndex];
+    slot.chunk = region;
+    slot.cursor = 0;
+    slot.used = 0;
+    slot.status = kSlotAllocated;
+    reused->bindIndex[stage] = bindIndex;
+    reused->offset = offset;
+}
+
+ConstantBufferStateMetal::SavedContents ConstantBufferStateMetal::SaveConstantBufferContents() const
+{
+    SavedContents saved;
+    for (int index = 0; index < 5; ++index)
+    {
+        const Slot& slot = m_Slots[index];
+        if ((slot.status == kSlotAllocated || slot.status == kSlotBound || slot.status == kSlotRebind) && slot.chunk.chunkContents != nullptr)
+        {
+            saved.address[index] = slot.chunk.chunkContents + slot.chunk.offset + slot.cursor;
+            saved.size[index] = slot.size;
+        }
+    }
+    return saved;
+}
+
+void ConstantBufferStateMetal::RestoreConstantBufferContents(const SavedContents& saved)
+{
+    for (uint32_t index = 0; index < 5; ++index)
+    {
+        if (saved.address[index] == nullptr)
+            continue;
+        Slot& slot = m_Slots[index];
+        if (slot.status == kSlotNeedsLayout)
+            LayOut(index);
+        if (slot.status == kSlotNeedsLayout || slot.chunk.chunkContents == nullptr || saved.size[index] != slot.size)
+            continue;
+        uint8_t* current = slot.chunk.chunkContents + slot.chunk.offset + slot.cursor;
+        if (current != saved.address[index])
+            std::memmove(current, saved.address[index], slot.size);
+    }
+}

@@ -67,6 +67,27 @@ public:
     void BindAll(const StageBinder& bind);
     // After a state invalidation every bound slot must be bound again.
     void Invalidate();
+    // Before procedural and list draws: binds the built-in draw-call and eye-index buffers of
+    // slot 4 when they were written since they were last bound.
+    void FlushSpecialConstantBuffers(const StageBinder& bind);
+    // The tessellation kernel runs the vertex function: binds that stage's buffers into the
+    // compute stage, at the indices they have in the given stage.
+    void BindConstantBuffersForStage(int stage, const StageBinder& bind);
+    // A draw list's per-draw data (slots 2 and 3) lives in a region the list filled itself; the
+    // binding at the stage's index takes it at the given offset.
+    void BindDrawListConstants(int stage, int32_t bindIndex, uint32_t slot, uint32_t size, const ScratchAllocation& region, uint32_t offset);
+    // Around a draw that declares bindings of its own: the current versions' bytes are kept and
+    // copied into the versions laid out afterwards when the sizes still match.
+    struct SavedContents
+    {
+        const uint8_t* address[5] = {};
+        uint32_t size[5] = {};
+    };
+    SavedContents SaveConstantBufferContents() const;
+    void RestoreConstantBufferContents(const SavedContents& saved);
+    int GetDrawCallInfoBinding() const { return m_DrawCallInfoIndex; }
+    int GetStereoGlobalsBinding() const { return m_StereoGlobalsIndex; }
+    int GetStereoEyeIndexBinding() const { return m_StereoEyeIndexIndex; }
 
     const Slot& GetSlot(int slot) const { return m_Slots[slot]; }
     const std::vector<Binding>& GetBindings() const { return m_Bindings; }

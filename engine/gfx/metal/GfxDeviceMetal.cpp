@@ -18,6 +18,7 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 namespace
 {
@@ -87,6 +88,20 @@ GfxDevice* CreateGfxDeviceMetal()
     return REDER_NEW(GfxDeviceMetal, kMemGfxDevice)();
 }
 
+namespace
+{
+// Keys of the built-in buffers as programs declare them: name ID, size in the high half.
+ConstantBufferStateMetal::SpecialKeys BuiltinConstantBufferKeysMetal()
+{
+    auto key = [](const char* name, uint32_t size) { return (uint64_t(size) << 32) | uint32_t(GetShaderPropertyID(name)); };
+    ConstantBufferStateMetal::SpecialKeys keys;
+    keys.drawCallInfo = key("RederDrawCallInfo", 16);
+    keys.stereoGlobals = key("RederStereoGlobals", 1088);
+    keys.stereoEyeIndex = key("RederStereoEyeIndex", 16);
+    return keys;
+}
+} // namespace
+
 GfxDeviceMetal* GetCurrentGfxDeviceMetal()
 {
     return s_CurrentGfxDeviceMetal;
@@ -103,7 +118,8 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch->SetHeapSize(64u << 20);
     SetGpuProgramBlobFactory(&CreateGpuProgramMetal);
-    m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, ConstantBufferStateMetal::SpecialKeys());
+    m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, BuiltinConstantBufferKeysMetal());
+    GetSinglePassStereoState().Init(&m_StereoImpl, this);
     m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);

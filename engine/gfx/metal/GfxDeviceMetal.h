@@ -3,9 +3,10 @@
 // at the first draw or clear, with load and store actions chosen from the setup, the surfaces and
 // the device; surfaces own their Metal textures; textures upload and bind through the resource ID
 // table. Bound programs' values and the per-draw built-in matrices go into versioned constant
-// buffers; screen read-backs and grabs still answer false.
+// buffers; draws go through the single-pass stereo support, which issues them once or per eye.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,8 +40,43 @@ struct StateKeyMetal
 template<class Device, class Desc>
 using StateCacheMetal = GfxDoubleCache<StateKeyMetal<Desc>, Device*, GfxGenericHash<StateKeyMetal<Desc>>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
 
+class GfxDeviceMetal;
+
+// What the stereo support issues once or once per eye: encodes the draw with its instance count
+// shifted left by the given amount (1 for both eyes in one instanced draw).
+struct StereoDrawArgs
+{
+    std::function<void(uint32_t instanceShift)> encode;
+};
+
+// The Metal side of single-pass stereo: eye viewports and scissors in device coordinates, the eye
+// index and the eye matrices into the built-in stereo constant buffers, and the stereo draw.
+class SinglePassStereoMetal final : public ISinglePassStereoImpl
+{
+public:
+    explicit SinglePassStereoMetal(GfxDeviceMetal& device) : m_Device(device) {}
+    void SetViewport(const RectInt& rect) override;
+    // Turns scissoring on for the eye rectangles.
+    void InvalidateState() override;
+    void SetScissorRect(const RectInt& rect) override;
+    // The eye (0, 1; 2 both) into "RederStereoEyeIndex" and, unless flags bit 0 asks only for
+    // that, its matrix block into "RederStereoGlobals"; then the buffers are bound again.
+    void UploadConstantBuffers(int eye, int flags) override;
+    // Metal keeps the stereo buffers in its constant-buffer state: nothing to set up apart.
+    void SetupConstantBuffer(int, int, int, const void*) override {}
+    void SetMatrixBlock(int, const void*) override {}
+    void SetMatrix(int, int, const void*) override {}
+    void SetVector(int, int, const void*) override {}
+    void Draw(const StereoDrawArgs* args, bool instanced) override;
+
+private:
+    GfxDeviceMetal& m_Device;
+};
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
+    friend class SinglePassStereoMetal;
+
 public:
     GfxDeviceMetal();
     ~GfxDeviceMetal() override;
@@ -93,6 +129,7 @@ public:
     // The range's last two words carry its instance count (0: one instance) and offset.
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void ExecuteDrawList(const GfxDrawList& list) override;
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
     // Streams are bound at offset 0 with their buffers' strides; without indirect draws the
     // arguments are read on the CPU, after the GPU work that writes them.
@@ -243,7 +280,7 @@ public:
     // pipeline state can be made. Sends the pipeline, depth-stencil and raster state as needed.
     bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
     void EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                          int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+                          int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift = 0);
     // Inside an open pass: a quad of the clear colour at the clear depth writing the clear stencil
     // value, under the device's own programs; the caller's programs and state come back after it.
     void DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil);
@@ -251,7 +288,7 @@ public:
     // A draw whose vertex program is a post-tessellation function: factors from the patch kernel
     // on the pre-pass compute encoder, then the patches.
     void EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams, const int* strides,
-                    int streamCount, const DrawBuffersRange* ranges, int rangeCount);
+                    int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift = 0);
     // The patch kernel's compute pipeline for a stage-input shape; compared as bytes.
     struct StageInKeyMetal
     {
@@ -295,15 +332,18 @@ private:
     // (vertex or index count, instance count, first vertex), after the GPU's pending write.
     bool PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words);
     void EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
+    void EncodeIndirectDrawPerEye(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words);
     // The program's pipeline on the compute encoder (opened on the pre-pass command buffer when none is open).
     MTLComputeCommandEncoder* BindComputePipeline(ComputeProgramMetal& program);
-    void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,
-                          int destinationElement, int destinationMip, int destinationX, int destinationY, int elements, int mips, int width,
-                          int height, int blockSize, bool bitCopy);
+    void CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceZ, MTLTexture* destination,
+                          int destinationElement, int destinationMip, int destinationX, int destinationY, int destinationZ, int elements, int mips,
+                          int width, int height, int depth, int blockSize, bool bitCopy);
     // Before the CPU touches bytes a GPU copy may write: commits the pending work and waits for it.
     void WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending);
     void ResetViewportToTarget();
     void RebuildBuiltinMatrixBindings();
+    // The constant buffers of the vertex and fragment parameters, declared afresh.
+    void DeclareStageConstantBuffers();
     // Every draw: the object matrices; the camera ones when the device's matrix bits say so.
     void WriteBuiltinMatrices();
     void WriteBuiltinMatrix(int group, const Matrix4x4f& matrix);
@@ -315,6 +355,13 @@ private:
     void ResetFrameScratch();
     // Constant buffers to their stages, then every pending buffer binding of the draw stages.
     void BindConstantsAndFlush();
+    // Hands constant buffers to the bound-buffer cache, sent at the next flush.
+    ConstantBufferStateMetal::StageBinder StageBinderMetal();
+    // The "RederDrawCallInfo" buffer of the draw (its instance offset and count, at least one),
+    // bound with the other built-in buffers of slot 4.
+    void WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount);
+    // The statistics of a procedural draw of that many vertices or indices.
+    void CountProceduralDraw(int topology, uint64_t elements, uint64_t instances);
     // Before every commit: later constant versions go to fresh chunks.
     void FinishConstantBufferWrites();
 
@@ -336,6 +383,7 @@ private:
     std::unique_ptr<MetalScratchBuffer> m_DrawScratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
     std::unique_ptr<ConstantBufferStateMetal> m_Constants;
+    SinglePassStereoMetal m_StereoImpl{*this};
     ColorRGBAf m_ClearColors[8] = {};
     float m_ClearDepth = 0.0f;
     uint32_t m_ClearStencil = 0;

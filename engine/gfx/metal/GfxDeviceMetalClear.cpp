@@ -5,6 +5,7 @@
 #include "engine/gfx/metal/BufferMetal.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
+#include "engine/gfx/metal/ProgramParametersMetal.h"
 #include "engine/shaders/GpuProgramParameters.h"
 
 namespace
@@ -142,10 +143,14 @@ void GfxDeviceMetal::DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color,
         SetWireframe(false);
     m_VertexProgram = m_ClearVertexProgram.get();
     m_FragmentProgram = m_ClearFragmentProgram.get();
+    // The clear's own constants take the caller's slots; the caller's versions come back after.
+    const ConstantBufferStateMetal::SavedContents savedConstants = m_Constants->SaveConstantBufferContents();
+    m_Constants->ClearBindings();
+    const GpuProgramConstantBuffer& globalsBuffer = ClearVertexParametersMetal().constantBuffers[0];
+    m_Constants->DeclareBinding(ConstantBufferKeyMetal(globalsBuffer), uint32_t(globalsBuffer.size), false, 1, globalsBuffer.bindIndex);
 
     // Identity matrices: the quad is given in clip space, at the clear depth (depth is reversed).
-    ScratchAllocation globals;
-    float* matrices = reinterpret_cast<float*>(m_DrawScratch->Allocate(128, &globals, 256));
+    float matrices[32] = {};
     ScratchAllocation quad;
     ClearVertexMetal* corners = reinterpret_cast<ClearVertexMetal*>(m_DrawScratch->Allocate(4 * sizeof(ClearVertexMetal), &quad, 64));
     VertexChannelsInfo channels{};
@@ -153,9 +158,8 @@ void GfxDeviceMetal::DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color,
     channels.channels[3] = {0, 16, 0, 4};
     const int stride = int(sizeof(ClearVertexMetal));
     metal::PipeKey key;
-    if (matrices != nullptr && corners != nullptr && PrepareDrawState(GetVertexDeclaration(channels), &stride, 1, false, key))
+    if (corners != nullptr && PrepareDrawState(GetVertexDeclaration(channels), &stride, 1, false, key))
     {
-        std::memset(matrices, 0, 128);
         for (int m = 0; m < 2; ++m)
         {
             for (int i = 0; i < 4; ++i)
@@ -164,9 +168,9 @@ void GfxDeviceMetal::DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color,
         const float corner[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
         for (int i = 0; i < 4; ++i)
             corners[i] = ClearVertexMetal{{corner[i][0], corner[i][1], 1.0f - depth, 1.0f}, {color.r, color.g, color.b, color.a}};
-        m_BoundBuffers.SetStageBuffer(m_Context, 1, 0, globals.buffer.Get(), globals.offset, false);
+        m_Constants->Write(0, 0, matrices, sizeof(matrices));
         m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex, quad.buffer.Get(), quad.offset, false);
-        m_BoundBuffers.Flush(m_Context, false, 1, 2);
+        BindConstantsAndFlush();
         encoder->drawPrimitives(MetalPrimitiveType(1), 0, 4, 1);
     }
 
@@ -178,5 +182,6 @@ void GfxDeviceMetal::DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color,
     SetDepthState(savedDepth);
     SetStencilState(savedStencil, savedStencilRef);
     SetRasterState(savedRaster);
-    m_Constants->Invalidate();
+    DeclareStageConstantBuffers();
+    m_Constants->RestoreConstantBufferContents(savedConstants);
 }

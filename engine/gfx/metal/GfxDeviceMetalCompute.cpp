@@ -130,9 +130,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, ConstantBufferHandl
         if (used(i))
             m_Constants->Write(m_Constants->FindBinding(key(i)), 0, data + offsets[i], uint32_t(sizes[i]));
     }
-    m_Constants->BindAll([this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
-        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
-    });
+    m_Constants->BindAll(StageBinderMetal());
 }
 
 void GfxDeviceMetal::UpdateComputeResources(const ComputeResourceBindings& bindings)
@@ -264,6 +262,7 @@ void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassOpen();
     WriteBuiltinMatrices();
+    GetSinglePassStereoState().BeforeDraw();
     for (int i = 0; i <= m_RandomWriteHighest; ++i)
     {
         if (m_RandomWriteTextures[i] != 0)

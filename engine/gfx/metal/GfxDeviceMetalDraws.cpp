@@ -12,6 +12,7 @@
 #include "engine/gfx/metal/ProgramParametersMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/ShaderValueBinding.h"
 
 namespace
@@ -75,17 +76,13 @@ void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuP
     m_VertexProgram = AsGpuProgramMetal(programs != nullptr ? programs[1] : nullptr);
     m_FragmentProgram = AsGpuProgramMetal(programs != nullptr ? programs[2] : nullptr);
     const GpuProgramMetal* stagePrograms[3] = {nullptr, m_VertexProgram, m_FragmentProgram};
-    m_Constants->ClearBindings();
     for (int stage = 1; stage <= 2; ++stage)
     {
         const GpuProgramMetal* program = stagePrograms[stage];
         const GpuProgramParameters* given = parameters != nullptr ? parameters[stage] : nullptr;
         m_StageParameters[stage] = program == nullptr ? nullptr : given != nullptr ? given : program->parameters;
-        if (m_StageParameters[stage] == nullptr)
-            continue;
-        for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
-            m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
     }
+    DeclareStageConstantBuffers();
     for (int stage = 3; stage <= 5; ++stage)
     {
         const GpuProgramMetal* program = AsGpuProgramMetal(programs != nullptr ? programs[stage] : nullptr);
@@ -103,8 +100,23 @@ void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuP
     RebuildBuiltinMatrixBindings();
 }
 
+void GfxDeviceMetal::DeclareStageConstantBuffers()
+{
+    m_Constants->ClearBindings();
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        if (m_StageParameters[stage] == nullptr)
+            continue;
+        for (const GpuProgramConstantBuffer& buffer : m_StageParameters[stage]->constantBuffers)
+            m_Constants->DeclareBinding(ConstantBufferKeyMetal(buffer), uint32_t(buffer.size), buffer.usage == 1, stage, buffer.bindIndex);
+    }
+}
+
 void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
+    // An empty sheet changes nothing: it must not open a pass.
+    if (properties.GetPropertyCount() == 0)
+        return;
     EnsureRenderPassOpen();
     for (int stage = 1; stage <= 2; ++stage)
     {
@@ -279,28 +291,57 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, cons
     return true;
 }
 
+ConstantBufferStateMetal::StageBinder GfxDeviceMetal::StageBinderMetal()
+{
+    return [this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
+        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
+    };
+}
+
 void GfxDeviceMetal::BindConstantsAndFlush()
 {
-    m_Constants->BindAll([this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
-        m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
-    });
+    m_Constants->BindAll(StageBinderMetal());
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
 }
 
+void GfxDeviceMetal::CountProceduralDraw(int topology, uint64_t elements, uint64_t instances)
+{
+    DeviceFrameStats& stats = GetFrameStats();
+    const uint64_t primitives = instances * MetalPrimitiveCount(topology, elements);
+    ++stats.drawCalls;
+    ++stats.drawSubmissions;
+    stats.drawnPrimitives += primitives;
+    stats.submittedPrimitives += primitives;
+    stats.drawnVertices += instances * elements;
+}
+
+void GfxDeviceMetal::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount)
+{
+    const int binding = m_Constants->GetDrawCallInfoBinding();
+    if (binding >= 0)
+    {
+        const uint32_t info[4] = {instanceOffset, instanceCount > 0 ? instanceCount : 1, 0, 0};
+        m_Constants->Write(binding, 0, info, sizeof(info));
+    }
+    m_Constants->FlushSpecialConstantBuffers(StageBinderMetal());
+}
+
 void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
-                                      const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+                                      const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
         return;
     if (key.tessellation != 0)
-        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount);
+        return EncodeDraw(key, indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, instanceShift);
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     DeviceFrameStats& stats = GetFrameStats();
     const int32_t frame = GetFrameCounter();
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
+        // The range's last two words are its instance count and instance offset.
+        WriteDrawCallInfo(range.reserved1, range.reserved0);
         for (int j = 0; j < streamCount; ++j)
         {
             BufferMetal* stream = static_cast<BufferMetal*>(streams[j]);
@@ -312,7 +353,7 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
         }
         BindConstantsAndFlush();
         // The range's last two words carry the instance count and offset; no count is one instance.
-        const uint64_t instances = range.reserved0 != 0 ? range.reserved0 : 1;
+        const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
         const uint32_t type = MetalPrimitiveType(range.topology);
         uint64_t elements = range.vertexCount;
         if (indices != nullptr && indices->allocation.buffer)
@@ -339,10 +380,126 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuf
 {
     if (declaration == nullptr)
         return;
-    metal::PipeKey key;
-    if (!PrepareDrawState(declaration, strides, bufferCount, true, key))
+    // The stereo support issues it once, once per eye, or once for both eyes instanced.
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        metal::PipeKey key;
+        if (PrepareDrawState(declaration, strides, bufferCount, true, key))
+            EncodeDrawRanges(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, instanceShift);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
+    AfterDrawCall();
+}
+
+namespace
+{
+bool DrawListStageEnabled(uint32_t mask, int stage)
+{
+    return (mask & (1u << (24 + stage))) != 0;
+}
+
+int32_t DrawListStageIndex(uint32_t mask, int stage)
+{
+    return int32_t((mask >> (4 * stage)) & 0xF);
+}
+} // namespace
+
+void GfxDeviceMetal::ExecuteDrawList(const GfxDrawList& list)
+{
+    if (list.drawCount <= 0 || list.items == nullptr || list.ranges == nullptr || list.setups == nullptr)
         return;
-    EncodeDrawRanges(key, indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount);
+    SetInvertProjection(GetInvertProjection());
+    BeforeDrawCall();
+    // Each draw's data at a 64-byte stride; the shaders may read the extra bytes past the last.
+    ScratchAllocation region;
+    uint32_t stride = 0;
+    if (list.perDrawDataSize > 0 && list.perDrawData != nullptr)
+    {
+        stride = uint32_t(list.perDrawDataSize + 63) & ~63u;
+        const uint64_t extra = list.extraBytes > 0 ? (uint64_t(list.extraBytes) + 63) & ~uint64_t(63) : 0;
+        const uint64_t bytes = uint64_t(list.drawCount) * stride + extra;
+        uint8_t* destination = bytes <= UINT32_MAX ? m_DrawScratch->Allocate(uint32_t(bytes), &region, 64) : nullptr;
+        if (destination == nullptr)
+        {
+            ErrorString("Metal: no scratch memory for the draw list's per-draw data");
+            return;
+        }
+        for (int32_t i = 0; i < list.drawCount; ++i)
+            std::memcpy(destination + uint64_t(i) * stride, list.perDrawData + uint64_t(i) * uint32_t(list.perDrawDataSize), size_t(list.perDrawDataSize));
+    }
+    const GfxTextureBinding* textures = list.textures;
+    const DrawBuffersRange* ranges = list.ranges;
+    const GfxDrawListSetup* setup = nullptr;
+    const GfxDrawListSetup* nextSetup = list.setups;
+    bool flip = (list.items[0].flags & kDrawListItemFrontFaceFlip) == 0;   // so the first item sets it
+    for (int32_t i = 0; i < list.drawCount; ++i)
+    {
+        const GfxDrawListItem& item = list.items[i];
+        const DrawBuffersRange* itemRanges = ranges;
+        ranges += item.rangeCount;
+        const bool itemFlip = (item.flags & kDrawListItemFrontFaceFlip) != 0;
+        if (itemFlip != flip)
+        {
+            SetOddNegativeScale(itemFlip);
+            flip = itemFlip;
+        }
+        if (item.sharedTextureCount != 0 && textures != nullptr)
+        {
+            SetTextures(2, item.sharedTextureCount, textures);
+            textures += item.sharedTextureCount;
+        }
+        if (item.flags & kDrawListItemNextSetup)
+            setup = nextSetup++;
+        const bool ownConstants = (item.flags & kDrawListItemOwnConstants) != 0;
+        metal::PipeKey key;
+        if (setup == nullptr || setup->streamCount < 0 || setup->streamCount > 4 ||
+            !PrepareDrawState(setup->declaration, setup->strides, setup->streamCount, false, key))
+        {
+            // Skipped: its extra textures are passed over with its ranges, so the next item reads its own.
+            if (ownConstants && textures != nullptr)
+                textures += item.extraTextureCounts[0] + item.extraTextureCounts[1];
+            continue;
+        }
+        bool bound = false;
+        for (int stage = 1; stage <= 2 && stride != 0; ++stage)
+        {
+            if (!DrawListStageEnabled(list.perDrawDataMask, stage))
+                continue;
+            m_Constants->BindDrawListConstants(stage, DrawListStageIndex(list.perDrawDataMask, stage), 2, uint32_t(list.perDrawDataSize), region,
+                                               uint32_t(i) * stride);
+            bound = true;
+        }
+        if (ownConstants)
+        {
+            BufferMetal* second = static_cast<BufferMetal*>(item.secondConstants);
+            if (list.secondBufferMask != 0 && second != nullptr && second->allocation.buffer)
+            {
+                second->allocation.frame = GetFrameCounter();
+                ScratchAllocation source;
+                source.buffer = second->allocation.buffer;
+                source.offset = second->allocation.offset;
+                source.size = uint32_t(second->desc.size);
+                for (int stage = 1; stage <= 2; ++stage)
+                {
+                    if (!DrawListStageEnabled(list.secondBufferMask, stage))
+                        continue;
+                    m_Constants->BindDrawListConstants(stage, DrawListStageIndex(list.secondBufferMask, stage), 3, source.size, source, 0);
+                    bound = true;
+                }
+            }
+            for (int stage = 1; stage <= 2 && textures != nullptr; ++stage)
+            {
+                const int count = item.extraTextureCounts[stage - 1];
+                if (count == 0)
+                    continue;
+                SetTextures(stage, count, textures);
+                textures += count;
+            }
+        }
+        if (bound)
+            m_Constants->BindAll(StageBinderMetal());
+        EncodeDrawRanges(key, setup->indexBuffer, setup->indexStride, setup->streams, setup->strides, setup->streamCount, itemRanges,
+                         item.rangeCount);
+    }
     AfterDrawCall();
 }
 
@@ -362,11 +519,19 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
         AfterDrawCall();
         return;
     }
-    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    BindConstantsAndFlush();
-    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
+    const uint32_t count = instanceCount > 0 ? uint32_t(instanceCount) : 1;
     const uint64_t vertices = vertexCount > 0 ? uint64_t(vertexCount) : 0;
-    encoder->drawPrimitives(MetalPrimitiveType(topology), 0, vertices, instances);
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+        if (encoder == nullptr)
+            return;
+        WriteDrawCallInfo(0, count);
+        BindConstantsAndFlush();
+        const uint64_t instances = uint64_t(count) << instanceShift;
+        encoder->drawPrimitives(MetalPrimitiveType(topology), 0, vertices, instances);
+        CountProceduralDraw(topology, vertices, instances);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
     AfterDrawCall();
 }
 
@@ -389,6 +554,20 @@ bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOf
         return false;
     std::memcpy(words, contents + arguments.dataOffset + uint64_t(argsOffset), size_t(count) * 4);
     return true;
+}
+
+void GfxDeviceMetal::EncodeIndirectDrawPerEye(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
+{
+    // The instance count lies in the arguments: both stereo modes draw each eye in a pass of its own.
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        EncodeIndirectDraw(topology, indices, arguments, argsOffset, words);
+        if (instanceShift == 0)
+            return;
+        m_StereoImpl.UploadConstantBuffers(1, 1);
+        BindConstantsAndFlush();
+        EncodeIndirectDraw(topology, indices, arguments, argsOffset, words);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
 }
 
 void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
@@ -440,8 +619,9 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* cons
         m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex + i, stream->allocation.buffer.Get(),
                                       stream->allocation.offset, false);
     }
+    WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
-    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    EncodeIndirectDrawPerEye(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
     AfterDrawCall();
 }
 
@@ -452,8 +632,9 @@ void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBu
     metal::PipeKey key;
     if (arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, false, words) || !PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
-    EncodeIndirectDraw(topology, nullptr, *arguments, argsOffset, words);
+    EncodeIndirectDrawPerEye(topology, nullptr, *arguments, argsOffset, words);
     AfterDrawCall();
 }
 
@@ -465,8 +646,9 @@ void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* inde
     if (indexBuffer == nullptr || arguments == nullptr || !PrepareIndirectArguments(*arguments, argsOffset, true, words) ||
         !PrepareDrawState(nullptr, nullptr, 0, true, key))
         return;
+    WriteDrawCallInfo(0, 0);
     BindConstantsAndFlush();
-    EncodeIndirectDraw(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
+    EncodeIndirectDrawPerEye(topology, static_cast<BufferMetal*>(indexBuffer), *arguments, argsOffset, words);
     AfterDrawCall();
 }
 
@@ -496,11 +678,19 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
         AfterDrawCall();
         return;
     }
-    BindConstantsAndFlush();
-    const uint64_t instances = instanceCount > 0 ? uint64_t(instanceCount) : 1;
-    indices->allocation.frame = GetFrameCounter();
-    m_Context.GetRenderEncoder()->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0,
-                                                        indices->allocation.buffer.Get(),
-                                                        indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
+    const uint32_t count = instanceCount > 0 ? uint32_t(instanceCount) : 1;
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+        if (encoder == nullptr)
+            return;
+        WriteDrawCallInfo(0, count);
+        BindConstantsAndFlush();
+        const uint64_t instances = uint64_t(count) << instanceShift;
+        indices->allocation.frame = GetFrameCounter();
+        encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+                                       indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
+        CountProceduralDraw(topology, uint64_t(indexCount), instances);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
     AfterDrawCall();
 }

@@ -270,6 +270,9 @@ RectInt GfxDeviceMetal::FlipRectToTarget(const RectInt& rect)
 
 void GfxDeviceMetal::SetViewport(const RectInt& rect)
 {
+    // In double-wide stereo the stereo support sets each eye's viewport itself.
+    if (GetSinglePassStereo() == 1)
+        return;
     m_Viewport = FlipRectToTarget(rect);
     ApplyViewportAndScissor();
 }

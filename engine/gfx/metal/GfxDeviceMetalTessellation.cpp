@@ -96,7 +96,7 @@ MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageIn
 }
 
 void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
-                                const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount)
+                                const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
 {
     GpuProgramMetal* program = key.vertexProgram;
     MTLRenderCommandEncoder* render = m_Context.GetRenderEncoder();
@@ -133,7 +133,8 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
-        const uint64_t instances = range.reserved0 != 0 ? range.reserved0 : 1;
+        WriteDrawCallInfo(range.reserved1, range.reserved0);
+        const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
         const uint64_t elements = indexed ? range.indexCount : (range.vertexCount > range.firstVertex ? range.vertexCount - range.firstVertex : 0);
         const uint64_t patches = controlPoints != 0 ? elements / controlPoints : 0;
 
@@ -170,6 +171,8 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
             std::memcpy(record + 4, &points, 2);
         }
 
+        // The kernel runs the vertex function: it reads the vertex stage's constants.
+        m_Constants->BindConstantBuffersForStage(1, StageBinderMetal());
         uint32_t index = first;
         if (controlPointStride != 0)
             m_BoundBuffers.SetStageBuffer(m_Context, 0, int(index++), pointOutput.buffer.Get(), pointOutput.offset, false);
@@ -192,6 +195,8 @@ void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffe
             m_BoundBuffers.SetStageBuffer(m_Context, 0, stageIn.firstStageInIndex + j, stream->allocation.buffer.Get(),
                                           stream->dataOffset + uint64_t(int64_t(range.baseVertex) * strides[j]) + stream->allocation.offset, false);
         }
+        // ... and the vertex stage's textures.
+        m_Bindings.ApplyTextures(1, 0, compute, true);
 
         if (controlPointStride != 0)
             m_BoundBuffers.SetStageBuffer(m_Context, 1, key.firstVertexBufferIndex, pointOutput.buffer.Get(), pointOutput.offset, false);

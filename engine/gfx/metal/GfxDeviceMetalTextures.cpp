@@ -74,21 +74,29 @@ bool IsSubregionMetal(const MTLTexture& texture, int mip, int x, int y, int widt
 }
 
 // Every element and level of the copy inside both textures.
-bool IsCopyInsideMetal(const MTLTexture& texture, int element, int mip, int x, int y, int width, int height, int elements, int mips)
+bool IsCopyInsideMetal(const MTLTexture& texture, int element, int mip, const MTLOrigin& origin, const MTLSize& size, int elements, int mips)
 {
-    if (element < 0 || mip < 0 || x < 0 || y < 0 || width < 0 || height < 0 || elements < 0 || mips < 0)
+    if (element < 0 || mip < 0 || mip >= 32 || elements < 0 || mips < 0)
         return false;
     if (uint64_t(element) + uint64_t(elements) > uint64_t(TextureElementCountMetal(texture)) ||
         uint64_t(mip) + uint64_t(mips) > texture.mipmapLevelCount())
         return false;
     const uint64_t levelWidth = std::max<uint64_t>(texture.width() >> mip, 1), levelHeight = std::max<uint64_t>(texture.height() >> mip, 1);
-    return uint64_t(x) + uint64_t(width) <= levelWidth && uint64_t(y) + uint64_t(height) <= levelHeight;
+    const uint64_t levelDepth = std::max<uint64_t>(texture.depth() >> mip, 1);
+    auto fits = [](uint64_t start, uint64_t length, uint64_t limit) { return start <= limit && length <= limit - start; };
+    return fits(origin.x, size.width, levelWidth) && fits(origin.y, size.height, levelHeight) && fits(origin.z, size.depth, levelDepth);
+}
+
+// Negative coordinates and sizes come back as huge values, which the inside check refuses.
+MTLOrigin CopyOriginMetal(int x, int y, int z)
+{
+    return MTLOrigin{uint64_t(int64_t(x)), uint64_t(int64_t(y)), uint64_t(int64_t(z))};
 }
 } // namespace
 
-void GfxDeviceMetal::CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, MTLTexture* destination,
-                                      int destinationElement, int destinationMip, int destinationX, int destinationY, int elements, int mips,
-                                      int width, int height, int blockSize, bool bitCopy)
+void GfxDeviceMetal::CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceZ,
+                                      MTLTexture* destination, int destinationElement, int destinationMip, int destinationX, int destinationY,
+                                      int destinationZ, int elements, int mips, int width, int height, int depth, int blockSize, bool bitCopy)
 {
     EndCurrentRenderPass(true);
     if (source == nullptr || destination == nullptr)
@@ -100,8 +108,10 @@ void GfxDeviceMetal::CopyTextureMetal(MTLTexture* source, int sourceElement, int
         return;
     }
     mips = std::min({mips, int(source->mipmapLevelCount()) - sourceMip, int(destination->mipmapLevelCount()) - destinationMip});
-    if (!IsCopyInsideMetal(*source, sourceElement, sourceMip, sourceX, sourceY, width, height, elements, mips) ||
-        !IsCopyInsideMetal(*destination, destinationElement, destinationMip, destinationX, destinationY, width, height, elements, mips))
+    const MTLSize extent{uint64_t(int64_t(width)), uint64_t(int64_t(height)), uint64_t(int64_t(depth))};
+    if (!IsCopyInsideMetal(*source, sourceElement, sourceMip, CopyOriginMetal(sourceX, sourceY, sourceZ), extent, elements, mips) ||
+        !IsCopyInsideMetal(*destination, destinationElement, destinationMip, CopyOriginMetal(destinationX, destinationY, destinationZ), extent, elements,
+                           mips))
     {
         ErrorString("Metal: CopyTexture region lies outside a texture");
         return;
@@ -127,10 +137,12 @@ void GfxDeviceMetal::CopyTextureMetal(MTLTexture* source, int sourceElement, int
     {
         for (int l = 0; l < mips; ++l)
         {
-            const MTLSize size{uint64_t(std::max(width >> l, blockSize)), uint64_t(std::max(height >> l, blockSize)), 1};
-            blit->copyFromTexture(source, uint64_t(sourceElement + i), uint64_t(sourceMip + l), MTLOrigin{uint64_t(sourceX >> l), uint64_t(sourceY >> l), 0},
-                                  size, destination, uint64_t(destinationElement + i), uint64_t(destinationMip + l),
-                                  MTLOrigin{uint64_t(destinationX >> l), uint64_t(destinationY >> l), 0});
+            const MTLSize size{uint64_t(std::max(width >> l, blockSize)), uint64_t(std::max(height >> l, blockSize)),
+                               uint64_t(std::max(depth >> l, 1))};
+            blit->copyFromTexture(source, uint64_t(sourceElement + i), uint64_t(sourceMip + l),
+                                  MTLOrigin{uint64_t(sourceX >> l), uint64_t(sourceY >> l), uint64_t(sourceZ >> l)}, size, destination,
+                                  uint64_t(destinationElement + i), uint64_t(destinationMip + l),
+                                  MTLOrigin{uint64_t(destinationX >> l), uint64_t(destinationY >> l), uint64_t(destinationZ >> l)});
         }
     }
     blit->endEncoding();
@@ -140,8 +152,9 @@ void GfxDeviceMetal::CopyTexture(TextureID source, TextureID destination)
 {
     const TextureCopyPairMetal pair = MakeTextureCopyPairMetal(source, destination, false);
     const int width = pair.source ? int(pair.source->width()) : 0, height = pair.source ? int(pair.source->height()) : 0;
-    CopyTextureMetal(pair.source.Get(), 0, 0, 0, 0, pair.destination.Get(), 0, 0, 0, 0, pair.elements, pair.mips, width, height, pair.blockSize,
-                     pair.bitCopy);
+    const int depth = pair.source ? int(pair.source->depth()) : 0;
+    CopyTextureMetal(pair.source.Get(), 0, 0, 0, 0, 0, pair.destination.Get(), 0, 0, 0, 0, 0, pair.elements, pair.mips, width, height, depth,
+                     pair.blockSize, pair.bitCopy);
 }
 
 void GfxDeviceMetal::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement,
@@ -151,16 +164,18 @@ void GfxDeviceMetal::CopyTextureElement(TextureID source, int sourceElement, int
     const int shift = std::clamp(sourceMip, 0, 31);
     const int width = pair.source ? std::max(int(pair.source->width() >> shift), pair.blockSize) : 0;
     const int height = pair.source ? std::max(int(pair.source->height() >> shift), pair.blockSize) : 0;
-    CopyTextureMetal(pair.source.Get(), sourceElement, sourceMip, 0, 0, pair.destination.Get(), destinationElement, destinationMip, 0, 0, 1, 1,
-                     width, height, pair.blockSize, pair.bitCopy);
+    const int depth = pair.source ? int(pair.source->depth()) : 0;
+    CopyTextureMetal(pair.source.Get(), sourceElement, sourceMip, 0, 0, 0, pair.destination.Get(), destinationElement, destinationMip, 0, 0, 0, 1,
+                     1, width, height, depth, pair.blockSize, pair.bitCopy);
 }
 
 void GfxDeviceMetal::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
                                        TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY)
 {
     const TextureCopyPairMetal pair = MakeTextureCopyPairMetal(source, destination, true);
-    CopyTextureMetal(pair.source.Get(), sourceElement, sourceMip, sourceX, sourceY, pair.destination.Get(), destinationElement, destinationMip,
-                     destinationX, destinationY, 1, 1, width, height, pair.blockSize, pair.bitCopy);
+    // The device's region copy is two-dimensional: the first slice of a volume.
+    CopyTextureMetal(pair.source.Get(), sourceElement, sourceMip, sourceX, sourceY, 0, pair.destination.Get(), destinationElement, destinationMip,
+                     destinationX, destinationY, 0, 1, 1, width, height, 1, pair.blockSize, pair.bitCopy);
 }
 
 void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* surface)

@@ -3,6 +3,7 @@
 #include "engine/gfx/metal/FrameTimingManagerMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/player/PlayerSettings.h"
 
 MTLStoreAction ChooseStoreAction(int hint, uint32_t surfaceFlags, MTLStorageMode storageMode, bool hasResolve, bool resolvedAtBegin)
 {
@@ -29,13 +30,15 @@ void MetalCommandContext::EnsureCommandBuffer()
     if (!m_CommandBuffer && m_Queue)
     {
         m_CommandBuffer.Reset(m_Queue->commandBuffer());
-        AddGPUTimeHandler(m_CommandBuffer.Get());
+        AttachGPUTimeHandler(m_CommandBuffer.Get());
     }
 }
 
-void MetalCommandContext::AddGPUTimeHandler(MTLCommandBuffer* buffer)
+void MetalCommandContext::AttachGPUTimeHandler(MTLCommandBuffer* buffer)
 {
-    if (buffer == nullptr || m_FrameTiming == nullptr)
+    // Only a player built with frame timing statistics pays for a handler on every buffer.
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (buffer == nullptr || m_FrameTiming == nullptr || settings == nullptr || !settings->enableFrameTimingStats)
         return;
     std::shared_ptr<FrameTimingManagerMetal> timing = m_FrameTiming;
     buffer->addCompletedHandler([timing](MTLCommandBuffer* done) { timing->AddGPUTime(done->GPUEndTime() - done->GPUStartTime()); });
@@ -156,7 +159,7 @@ MTLComputeCommandEncoder* MetalCommandContext::GetPrePassComputeEncoder()
             return nullptr;
         m_PrePassCommandBuffer.Reset(m_Queue->commandBuffer());
         m_PrePassCommandBuffer->enqueue();
-        AddGPUTimeHandler(m_PrePassCommandBuffer.Get());
+        AttachGPUTimeHandler(m_PrePassCommandBuffer.Get());
     }
     m_ComputeEncoder.Reset(m_PrePassCommandBuffer->computeCommandEncoder());
     return m_ComputeEncoder.Get();

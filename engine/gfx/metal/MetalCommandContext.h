@@ -68,7 +68,7 @@ public:
     GfxRenderTargetSetup setup{};
 
 private:
-    void AddGPUTimeHandler(MTLCommandBuffer* buffer);
+    void AttachGPUTimeHandler(MTLCommandBuffer* buffer);
 
     MetalRef<MTLCommandQueue> m_Queue;
     MetalRef<MTLCommandBuffer> m_CommandBuffer;

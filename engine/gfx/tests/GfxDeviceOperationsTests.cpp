@@ -27,7 +27,7 @@ enum GfxOperationSlot : int
 // The command stream and every back end rely on this order.
 TEST(GfxDeviceOperationsTests, TheTableHoldsTheOperationsInTheirFixedSlots)
 {
-    EXPECT_EQ(283, int(kSlotCount));
+    EXPECT_EQ(284, int(kSlotCount));
     const std::pair<int, int> slots[] = {
         {kSlotInvalidateState, 2},         {kSlotCreateBlendState, 13},          {kSlotUpdateStereoViewProjection, 33},
         {kSlotSetStereoEyeMask, 39},       {kSlotRestoreStereoMatrices, 41},     {kSlotCreateGpuProgram, 61},
@@ -38,6 +38,7 @@ TEST(GfxDeviceOperationsTests, TheTableHoldsTheOperationsInTheirFixedSlots)
         {kSlotResetFrameStats, 189},       {kSlotSynchronizeStats, 194},         {kSlotGetDefaultRTFormat, 210},
         {kSlotCreateComputeBufferID, 220}, {kSlotRequestAsyncReadback, 229},     {kSlotSetSinglePassStereo, 253},
         {kSlotSetStereoActiveEye, 254},    {kSlotExecuteAsync, 265},             {kSlotEndRenderPassImpl, 278},      {kSlotReleaseGPUFence, 282},
+        {kSlotExecuteDrawList, 283},
     };
     for (const auto& [slot, expected] : slots)
         EXPECT_EQ(expected, slot);
@@ -100,43 +101,17 @@ TEST(GfxDeviceOperationsTests, AThreadableDeviceRefusesMainThreadShaders)
     EXPECT_TRUE(log.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
-namespace
-{
-std::vector<std::string>* s_PluginOrder = nullptr;
-
-void PluginLeaves(int eventId)
-{
-    s_PluginOrder->push_back("leaves " + std::to_string(eventId));
-    UnregisterGfxDeviceEventCallback(&PluginLeaves);
-}
-
-void PluginStays(int eventId)
-{
-    s_PluginOrder->push_back("stays " + std::to_string(eventId));
-}
-} // namespace
-
-// A plug-in may unregister itself from its own callback.
-TEST(GfxDeviceOperationsTests, PluginCallbacksRunBracketedAndMayUnregisterThemselves)
+// The program links no plug-in statically: a render event brackets nothing, so the device's
+// cached state survives it.
+TEST(GfxDeviceOperationsTests, RenderEventsWithoutStaticPluginsLeaveTheDeviceAlone)
 {
     RecordingGfxDevice device;
-    std::vector<std::string> order;
-    s_PluginOrder = &order;
-    RegisterGfxDeviceEventCallback(&PluginLeaves);
-    RegisterGfxDeviceEventCallback(&PluginStays);
-
-    device.RunPluginCallbacks(5);   // no main device yet: nothing
-    EXPECT_TRUE(order.empty());
     SetGfxDevice(&device);
     device.ClearTrace();
     device.RunPluginCallbacks(5);
-    device.RunPluginCallbacks(6);
     SetGfxDevice(nullptr);
-    UnregisterGfxDeviceEventCallback(&PluginStays);
-
-    EXPECT_EQ((std::vector<std::string>{"leaves 5", "stays 5", "stays 6"}), order);
-    EXPECT_EQ(3u, device.TraceOf({"BeforePluginEvent"}).size());
-    EXPECT_EQ(3u, device.TraceOf({"AfterPluginEvent"}).size());
+    EXPECT_TRUE(device.TraceOf({"BeforePluginEvent"}).empty());
+    EXPECT_TRUE(device.TraceOf({"InvalidateState"}).empty());
 }
 
 namespace

@@ -17,6 +17,7 @@
 #include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/RenderTexture.h"
 
 // Programs exist; constant-buffer uploads and dispatches are kept for the tests to read.
 class ComputeTestDevice : public RecordingGfxDevice
@@ -352,14 +353,28 @@ TEST_F(ComputeShaderTest, AMemorylessTextureBindsNothing)
         kernel.textures.push_back(ComputeResource("_In", 0));
         kernel.outBuffers.push_back(ComputeResource("_In", 1));
     });
-    SetComputeTextureCannotBeSampledFunction([](int32_t textureID) { return textureID == 77; });
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 4096;
+    for (uint32_t& usage : caps.formatCaps)
+        usage = ~0u;
+    RenderTexture* tileOnly = NewObject<RenderTexture>(kMemTexture);
+    m_Objects.push_back(tileOnly);
+    tileOnly->ResetToDefaults();
+    tileOnly->AwakeAfterLoad(AwakeMode(0));
+    RenderTextureDesc desc = tileOnly->GetRenderTextureDesc();
+    desc.width = desc.height = 16;
+    desc.memoryless = kRTMemorylessColor;
+    tileOnly->SetRenderTextureDesc(desc);
+    ASSERT_TRUE(tileOnly->Create());
+    const int32_t memoryless = int32_t(tileOnly->GetTextureID());
+    ASSERT_NE(0, memoryless);
     LogCapture log;
     // Nothing is recorded, not even the random-write refusal.
-    EXPECT_TRUE(shader->SetTextureParam(0, GetShaderPropertyID("_In"), 77, 2, 0, false, true));
+    EXPECT_TRUE(shader->SetTextureParam(0, GetShaderPropertyID("_In"), memoryless, 2, 0, false, true));
     EXPECT_EQ(0, shader->GetKernelState(0)->textureIDs[0]);
     EXPECT_FALSE(shader->Dispatch(0, 1, 1, 1, nullptr));
     EXPECT_TRUE(log.HasMessage("Compute shader (S): Property (_In) at kernel index (0) is not set"));
+    // An ID no texture holds is bound as given.
     EXPECT_TRUE(shader->SetTextureParam(0, GetShaderPropertyID("_In"), 78, 2, 0, false, false));
     EXPECT_EQ(78, shader->GetKernelState(0)->textureIDs[0]);
-    SetComputeTextureCannotBeSampledFunction(nullptr);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -18,6 +19,8 @@
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderProgramWriter.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -132,10 +135,11 @@ protected:
         shader->AwakeAfterLoad(kAwakeAfterLoad);
         return shader;
     }
-    Material* Track(Material* material)
+    template<class T>
+    T* Track(T* object)
     {
-        m_Objects.push_back(material);
-        return material;
+        m_Objects.push_back(object);
+        return object;
     }
 
     RecordingGfxDevice m_Device;
@@ -251,6 +255,82 @@ TEST_F(MaterialTest, GivingATextureKeepsItsScaleAndOffset)
     texture->InitStorage(4, 2, 4, 0, 1, 1);
     material->SetTexture(PropID("_MainTex"), texture);
     EXPECT_EQ(Vector4f(0.25f, -0.5f, 1, 2), material->GetTextureScaleAndOffset(PropID("_MainTex")));
+    DestroyObject(texture);
+}
+
+// A render texture binds with its own settings; one that lives only in tile memory binds nothing.
+TEST_F(MaterialTest, RenderTexturesBindWithTheirSettingsUnlessMemoryless)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.maxRenderTextureSize = 4096;
+    for (uint32_t& usage : caps.formatCaps)
+        usage = ~0u;
+    auto makeTarget = [this](int32_t memoryless, int32_t flags) {
+        RenderTexture* texture = NewObject<RenderTexture>(kMemTexture);
+        Track(texture);
+        texture->ResetToDefaults();
+        texture->AwakeAfterLoad(AwakeMode(0));
+        RenderTextureDesc desc = texture->GetRenderTextureDesc();
+        desc.width = desc.height = 8;
+        desc.memoryless = memoryless;
+        desc.flags |= flags;
+        desc.vrUsage = 2;
+        texture->SetRenderTextureDesc(desc);
+        EXPECT_TRUE(texture->Create());
+        return texture;
+    };
+    Material* material = Track(Material::CreateMaterial(LitShader(), 0));
+    const ShaderPropertySheet& sheet = *material->GetProperties();
+    RenderTexture* plain = makeTarget(0, kRTBindMS);
+    material->SetTexture(PropID("_MainTex"), plain);
+    const ShaderTextureEntry& bound = sheet.GetTextureEntryAtOffset(sheet.FindTextureOffset(PropID("_MainTex")));
+    EXPECT_EQ(int32_t(plain->GetTextureID()), bound.textureID);
+    EXPECT_EQ(2, bound.bindingVariant);
+    EXPECT_EQ(1, bound.multisampled);
+    // Only the depth surface of a colour target is memoryless: the colour is still sampled.
+    RenderTexture* depthOnly = makeTarget(kRTMemorylessDepth, 0);
+    material->SetTexture(PropID("_MainTex"), depthOnly);
+    EXPECT_EQ(int32_t(depthOnly->GetTextureID()), sheet.GetTextureEntryAtOffset(sheet.FindTextureOffset(PropID("_MainTex"))).textureID);
+    material->SetTexture(PropID("_MainTex"), makeTarget(kRTMemorylessColor, 0));
+    const ShaderTextureEntry& cleared = sheet.GetTextureEntryAtOffset(sheet.FindTextureOffset(PropID("_MainTex")));
+    EXPECT_EQ(0, cleared.textureID);
+    EXPECT_EQ(0, cleared.textureDimension);
+    caps = saved;
+}
+
+// A shader decodes an encoded texture with the "_HDR" vector the material writes beside it.
+TEST_F(MaterialTest, GivingAnEncodedTextureWritesItsDecodeValues)
+{
+    struct Case
+    {
+        int usageMode;
+        int32_t activeColorSpace;
+        Vector4f decode;
+    };
+    const Case cases[] = {
+        {0, 0, Vector4f(1, 1, 0, 0)},          {2, 0, Vector4f(5, 1, 0, 1)},
+        {2, 1, Vector4f(34.493244f, 2.2f, 0, 1)}, {1, 0, Vector4f(2, 1, 0, 0)},
+        {7, 1, Vector4f(4.5947938f, 1, 0, 0)},  {4, 0, Vector4f(2, 1, -1, 0)},
+    };
+    Texture2D* texture = NewObject<Texture2D>();
+    texture->ResetToDefaults();
+    texture->InitStorage(4, 2, 4, 0, 1, 1);
+    texture->SetColorSpaceNoApply(1);
+    for (const Case& c : cases)
+    {
+        static int32_t s_ColorSpace;
+        s_ColorSpace = c.activeColorSpace;
+        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+        texture->SetLightmapFormat(c.usageMode);
+        Material* material = Track(Material::CreateMaterial(LitShader(), 0));
+        material->SetTexture(PropID("_MainTex"), texture);
+        const ShaderPropertySheet& sheet = *material->GetProperties();
+        const int hdr = sheet.FindVector(PropID("_MainTex_HDR"));
+        ASSERT_GE(hdr, 0);
+        EXPECT_EQ(c.decode, sheet.GetVector(hdr)) << "usage " << c.usageMode << " colour space " << c.activeColorSpace;
+    }
+    SetActiveColorSpaceQuery(nullptr);
     DestroyObject(texture);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
         ScriptMapper::RegisterClass("Shaders");
         Texture::RegisterClass("Textures");
         Texture2D::RegisterClass("Textures");
+        RenderTexture::RegisterClass("Textures");
         Material::RegisterClass("Shaders");
         ComputeShader::RegisterClass("Shaders");
     });

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 #include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "platform/linux/metal/MetalStandIn.h"
@@ -80,4 +81,91 @@ TEST_F(ConstantBufferStateMetalTest, ClosedChunksMakeTheNextVersionTakeAFreshOne
     ASSERT_TRUE(state.Write(0, 0, b, 4));
     EXPECT_EQ(0u, state.GetSlot(0).cursor) << "a fresh chunk after the commit";
     EXPECT_EQ(2, state.BindingContents(0)[0]);
+}
+
+namespace
+{
+struct StageBindForTest
+{
+    int stage;
+    int32_t index;
+    uint64_t offset;
+    bool operator==(const StageBindForTest&) const = default;
+};
+} // namespace
+
+TEST_F(ConstantBufferStateMetalTest, TheBuiltinDrawBuffersAreBoundOnlyAfterTheyChange)
+{
+    ConstantBufferStateMetal::SpecialKeys keys;
+    keys.drawCallInfo = Key(7, 16);
+    ConstantBufferStateMetal state(scratch, keys);
+    state.DeclareBinding(Key(3, 64), 64, false, 1, 0);
+    state.DeclareBinding(keys.drawCallInfo, 16, false, 1, 4);
+    state.DeclareBinding(keys.drawCallInfo, 16, false, 2, 5);
+    ASSERT_EQ(1, state.GetDrawCallInfoBinding());
+    EXPECT_EQ(4u, state.GetBindings()[1].slot);
+    std::vector<StageBindForTest> binds;
+    auto record = [&](int stage, int32_t index, MTLBuffer*, uint64_t offset) { binds.push_back({stage, index, offset}); };
+
+    const uint32_t info[4] = {5, 3, 0, 0};
+    ASSERT_TRUE(state.Write(state.GetDrawCallInfoBinding(), 0, info, 16));
+    state.FlushSpecialConstantBuffers(record);
+    const uint64_t at = state.GetSlot(4).chunk.offset + state.GetSlot(4).cursor;
+    EXPECT_EQ((std::vector<StageBindForTest>{{1, 4, at}, {2, 5, at}}), binds) << "slot 0 is not a built-in buffer";
+    EXPECT_EQ(0, std::memcmp(info, state.BindingContents(1), 16));
+    binds.clear();
+    state.FlushSpecialConstantBuffers(record);
+    EXPECT_FALSE(state.Write(state.GetDrawCallInfoBinding(), 0, info, 16)) << "the same draw: nothing new";
+    state.FlushSpecialConstantBuffers(record);
+    EXPECT_TRUE(binds.empty());
+    const uint32_t next[4] = {0, 1, 0, 0};
+    ASSERT_TRUE(state.Write(state.GetDrawCallInfoBinding(), 0, next, 16));
+    state.FlushSpecialConstantBuffers(record);
+    ASSERT_EQ(2u, binds.size());
+    EXPECT_EQ(at + 64, binds[0].offset) << "a new version beside the bound one";
+}
+
+TEST_F(ConstantBufferStateMetalTest, AStagesBuffersBindIntoTheComputeStageAtTheirOwnIndices)
+{
+    ConstantBufferStateMetal state(scratch, {});
+    state.DeclareBinding(Key(1, 32), 32, false, 1, 2);
+    state.DeclareBinding(Key(2, 32), 32, false, 2, 6);   // fragment only
+    const uint8_t value[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(state.Write(0, 0, value, 4));
+    std::vector<StageBindForTest> binds;
+    state.BindConstantBuffersForStage(1, [&](int stage, int32_t index, MTLBuffer*, uint64_t offset) { binds.push_back({stage, index, offset}); });
+    EXPECT_EQ((std::vector<StageBindForTest>{{0, 2, state.GetSlot(0).chunk.offset + state.GetSlot(0).cursor}}), binds);
+}
+
+TEST_F(ConstantBufferStateMetalTest, DrawListDataTakesOverTheIndexItIsBoundAt)
+{
+    ConstantBufferStateMetal state(scratch, {});
+    state.DeclareBinding(Key(1, 64), 64, true, 1, 3);   // per-draw constants at vertex index 3
+    ScratchAllocation region;
+    ASSERT_NE(nullptr, scratch.Allocate(3 * 128, &region, 64));
+    state.BindDrawListConstants(1, 3, 2, 80, region, 128);
+    ASSERT_EQ(2u, state.GetBindings().size());
+    EXPECT_EQ(-1, state.GetBindings()[0].bindIndex[1]) << "the declared buffer no longer shows at 3";
+    state.BindDrawListConstants(1, 3, 2, 80, region, 256);   // the next draw reuses the binding
+    ASSERT_EQ(2u, state.GetBindings().size());
+    std::vector<uint64_t> offsets = BindAll(state);
+    EXPECT_EQ((std::vector<uint64_t>{uint64_t(region.offset) + 256}), offsets);
+}
+
+TEST_F(ConstantBufferStateMetalTest, SavedContentsComeBackIntoTheVersionLaidOutAfterwards)
+{
+    ConstantBufferStateMetal state(scratch, {});
+    state.DeclareBinding(Key(1, 32), 32, false, 1, 0);
+    const uint8_t value[4] = {9, 8, 7, 6};
+    ASSERT_TRUE(state.Write(0, 0, value, 4));
+    BindAll(state);
+    const ConstantBufferStateMetal::SavedContents saved = state.SaveConstantBufferContents();
+    // Another draw declares its own buffers, then the first programs come back.
+    state.ClearBindings();
+    state.DeclareBinding(Key(5, 128), 128, false, 1, 0);
+    state.RestoreConstantBufferContents(saved);   // sizes differ: left alone
+    state.ClearBindings();
+    state.DeclareBinding(Key(1, 32), 32, false, 1, 0);
+    state.RestoreConstantBufferContents(saved);
+    EXPECT_EQ(0, std::memcmp(value, state.BindingContents(0), 4));
 }

@@ -7,6 +7,7 @@
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 #include "engine/shaders/GpuProgramParameters.h"
+#include "engine/shaders/ShaderPropertyName.h"
 
 namespace
 {
@@ -217,4 +218,182 @@ TEST_F(DrawsMetalTest, IndirectArgumentsAreReadOnTheCPUAfterTheGPUWroteThem)
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
     device->DeleteBuffer(arguments);
     device->DeleteBuffer(source);
+}
+
+// Shaders read their instance offset and count from "RederDrawCallInfo", written for each range.
+TEST_F(DrawsMetalTest, EachDrawWritesItsInstancesIntoTheDrawCallInfo)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& info = vertexParameters.constantBuffers.emplace_back();
+    info.name = GetShaderPropertyID("RederDrawCallInfo");
+    info.size = 16;
+    info.bindIndex = 1;
+    info.usage = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const int binding = constants.GetDrawCallInfoBinding();
+    ASSERT_GE(binding, 0);
+    auto written = [&] {
+        uint32_t words[4];
+        std::memcpy(words, constants.BindingContents(binding), 16);
+        return std::vector<uint32_t>(words, words + 4);
+    };
+
+    MetalStandInClearRecords();
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    range.reserved0 = 3;   // instances
+    range.reserved1 = 5;   // instance offset
+    const int strides[1] = {16};
+    device->DrawBuffers(nullptr, 0, &vertices, strides, 1, &range, 1, declaration);
+    EXPECT_EQ((std::vector<uint32_t>{5, 3, 0, 0}), written());
+    EXPECT_EQ(1, CountCallsStartingWith("setVertexBuffer:offset:atIndex:") + CountCallsStartingWith("setVertexBuffers:offsets:withRange:"));
+
+    device->DrawProcedural(0, 3, 0);
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 0, 0}), written()) << "no instance count draws one";
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+// A draw list packs each draw's constants at a 64-byte stride and points the vertex stage's
+// per-draw buffer at each draw's block in turn.
+TEST_F(DrawsMetalTest, ADrawListBindsEachDrawsOwnConstants)
+{
+    BindPrograms(vertex.get(), fragment.get());
+    GfxDrawListSetup setup;
+    setup.streamCount = 1;
+    setup.streams[0] = vertices;
+    setup.strides[0] = 16;
+    setup.declaration = declaration;
+    GfxDrawListItem items[3];
+    for (GfxDrawListItem& item : items)
+        item.rangeCount = 1;
+    items[0].flags = kDrawListItemNextSetup;
+    DrawBuffersRange ranges[3];
+    for (DrawBuffersRange& range : ranges)
+        range.vertexCount = 3;
+    std::vector<uint8_t> data(3 * 80);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i / 80 + 1);
+    GfxDrawList list;
+    list.drawCount = 3;
+    list.items = items;
+    list.ranges = ranges;
+    list.setups = &setup;
+    list.perDrawData = data.data();
+    list.perDrawDataSize = 80;
+    list.perDrawDataMask = (1u << 25) | (5u << 4);   // vertex stage, index 5
+
+    MetalStandInClearRecords();
+    const DeviceFrameStats before = device->GetFrameStats();
+    device->ExecuteDrawList(list);
+    EXPECT_EQ(3, device->GetFrameStats().drawCalls - before.drawCalls);
+    const ScratchAllocation& region = device->GetConstantBuffers().GetSlot(2).chunk;
+    ASSERT_NE(nullptr, region.chunkContents);
+    for (uint32_t draw = 0; draw < 3; ++draw)
+        EXPECT_EQ(draw + 1, region.chunkContents[region.offset + draw * 128 + 79]) << "draw " << draw;
+    // The later draws change only the offset at index 5.
+    for (uint32_t draw = 1; draw < 3; ++draw)
+    {
+        const std::string offset = std::to_string(region.offset + draw * 128) + " 5";
+        EXPECT_EQ(1, CountCallsStartingWith("setVertexBufferOffset:atIndex: " + offset) + CountCallsStartingWith("setVertexBuffer:offset:atIndex: " + offset))
+            << testing::PrintToString(MetalStandInEncoderCalls());
+    }
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+// A clear in the middle of a pass draws with the device's own constants; the caller's values
+// are there again for its next draw, bound anew.
+TEST_F(DrawsMetalTest, AMidPassClearKeepsTheCallersConstants)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& globals = vertexParameters.constantBuffers.emplace_back();
+    globals.name = 77;
+    globals.size = 64;
+    globals.bindIndex = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const uint64_t key = (uint64_t(64) << 32) | 77u;
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    ASSERT_TRUE(constants.Write(constants.FindBinding(key), 0, tint, sizeof(tint)));
+    device->DrawProcedural(0, 3, 1);
+    ASSERT_TRUE(device->GetCommandContext().IsPassOpen());
+
+    const ColorRGBAf red(1, 0, 0, 1);
+    device->Clear(1, &red, 1.0f, 0);
+    ASSERT_TRUE(device->GetCommandContext().IsPassOpen()) << "drawn as a quad inside the pass";
+    const int binding = constants.FindBinding(key);
+    ASSERT_GE(binding, 0);
+    EXPECT_EQ(0, std::memcmp(tint, constants.BindingContents(binding), sizeof(tint)));
+
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 3, 1);
+    const uint64_t at = constants.GetSlot(0).chunk.offset + constants.GetSlot(0).cursor + constants.GetBindings()[size_t(binding)].offset;
+    const std::string rebound = std::to_string(at) + " 2";
+    EXPECT_EQ(1, CountCallsStartingWith("setVertexBuffer:offset:atIndex: " + rebound) + CountCallsStartingWith("setVertexBufferOffset:atIndex: " + rebound))
+        << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
+
+// Instanced stereo draws both eyes in one call with twice the instances; double-wide stereo
+// draws once per eye, telling the shaders which eye through "RederStereoEyeIndex".
+TEST_F(DrawsMetalTest, StereoModesDrawBothEyes)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& eyeIndex = vertexParameters.constantBuffers.emplace_back();
+    eyeIndex.name = GetShaderPropertyID("RederStereoEyeIndex");
+    eyeIndex.size = 16;
+    eyeIndex.bindIndex = 1;
+    eyeIndex.usage = 2;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    ASSERT_GE(constants.GetStereoEyeIndexBinding(), 0);
+
+    device->SetSinglePassStereo(2);
+    MetalStandInClearRecords();
+    DeviceFrameStats before = device->GetFrameStats();
+    device->DrawProcedural(0, 3, 3);
+    EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 6"))
+        << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(1, device->GetFrameStats().drawCalls - before.drawCalls);
+    EXPECT_EQ(6u, device->GetFrameStats().drawnPrimitives - before.drawnPrimitives);
+
+    device->SetSinglePassStereo(1);
+    MetalStandInClearRecords();
+    before = device->GetFrameStats();
+    device->DrawProcedural(0, 3, 3);
+    EXPECT_EQ(2, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 3"))
+        << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(2, device->GetFrameStats().drawCalls - before.drawCalls);
+    uint32_t eye = 0;
+    std::memcpy(&eye, constants.BindingContents(constants.GetStereoEyeIndexBinding()), 4);
+    EXPECT_EQ(1u, eye) << "the second pass draws the right eye";
+
+    // Arguments on the GPU cannot be doubled: instanced stereo draws them once per eye too.
+    GetGraphicsCaps().metal.hasIndirectDraw = true;
+    const uint32_t words[4] = {3, 1, 0, 0};
+    GfxBufferDesc desc;
+    desc.size = sizeof(words);
+    desc.target = kGfxBufferTargetIndirectArgs;
+    desc.bufferID = 31;
+    GfxBuffer* arguments = device->CreateBuffer(desc);
+    device->InitBuffer(arguments, words, 0);
+    device->SetSinglePassStereo(2);
+    MetalStandInClearRecords();
+    device->DrawProceduralIndirect(0, 31, 0);
+    EXPECT_EQ(2, CountCallsStartingWith("drawPrimitives:indirectBuffer:indirectBufferOffset:"));
+    std::memcpy(&eye, constants.BindingContents(constants.GetStereoEyeIndexBinding()), 4);
+    EXPECT_EQ(1u, eye);
+    device->DeleteBuffer(arguments);
+
+    device->SetSinglePassStereo(0);
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 3, 3);
+    EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 3"));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }

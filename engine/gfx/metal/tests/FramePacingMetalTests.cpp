@@ -4,6 +4,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/PlayerSettings.h"
 
 class FramePacingMetalTest : public MetalDeviceTest
 {
@@ -77,6 +79,36 @@ TEST_F(FramePacingMetalTest, PresentsAdvanceTheFrameTimingRing)
     }
     EXPECT_EQ((std::vector<int>{1, 2, 0, 1}), indices);
     EXPECT_EQ(5, device->GetFrameCounter());
+}
+
+// The command buffers report their GPU time to the frame timing only when the player is built
+// with frame timing statistics.
+TEST_F(FramePacingMetalTest, GPUTimeIsMeasuredOnlyWithFrameTimingStatistics)
+{
+    PlayerSettings settings(kMemDefault);
+    SetGameManagerByIndex(kManagerPlayerSettings, &settings);
+    auto measuredSeconds = [this](bool statistics) {
+        GetPlayerSettings().enableFrameTimingStats = statistics;
+        MakeDevice(MetalDeviceProfile());
+        MetalStandInSetGPUMode(MetalGPUMode::Paused);
+        for (int i = 0; i < 3; ++i)
+        {
+            device->PresentFrame();
+            while (MetalStandInCompleteNext())
+            {
+            }
+        }
+        double seconds = 0.0;
+        for (int index = 0; index < 3; ++index)
+        {
+            const FrameTimingManagerMetal::Record record = device->GetFrameTiming().GetRecord(index);
+            seconds += record.gpuTime + record.gpuTimeAccumulator;
+        }
+        return seconds;
+    };
+    EXPECT_EQ(0.0, measuredSeconds(false));
+    EXPECT_GT(measuredSeconds(true), 0.0);
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
 }
 
 TEST_F(FramePacingMetalTest, PresentHandsTheHostTheFrameStatsBeforeTheCommit)

@@ -348,4 +348,10 @@ TEST_F(ProgramParametersMetalTest, SheetPropertiesReachTheBoundProgramsConstants
     sheet.SetVector(11, Vector4f(5.0f, 6.0f, 7.0f, 8.0f));   // the float4's name
     device->SetShaderPropertiesCopied(sheet);
     EXPECT_EQ((std::vector<float>{5.0f, 6.0f, 7.0f, 8.0f}), ReadFloats(0, 4));
+
+    // An empty sheet does not open a pass for nothing.
+    device->SubmitMetalCommandsAndWait(0);
+    ASSERT_FALSE(device->GetCommandContext().IsPassOpen());
+    device->SetShaderPropertiesCopied(ShaderPropertySheet(kMemShader));
+    EXPECT_FALSE(device->GetCommandContext().IsPassOpen());
 }

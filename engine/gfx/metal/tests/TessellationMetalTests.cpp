@@ -5,6 +5,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/shaders/GpuProgramParameters.h"
 
 namespace
 {
@@ -177,4 +178,44 @@ TEST_F(TessellationMetalTest, ProceduralDrawsOfATessellatedProgramDrawPatches)
     for (const std::string& call : MetalStandInEncoderCalls())
         EXPECT_NE(0u, call.rfind("drawPrimitives", 0)) << call;
     EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
+}
+
+// The patch kernel runs the vertex function on the compute encoder, so it gets the vertex
+// stage's constants there.
+TEST_F(TessellationMetalTest, ThePatchKernelGetsTheVertexConstants)
+{
+    std::unique_ptr<GpuProgram> vertex(MakeTessellationProgram(23, "tess"));
+    std::unique_ptr<GpuProgram> fragment(MakeTessellationProgram(24, "frag"));
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& globals = vertexParameters.constantBuffers.emplace_back();
+    globals.name = 1234;
+    globals.size = 64;
+    globals.bindIndex = 9;   // beyond the kernel's own buffers
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const float value = 2.0f;
+    ASSERT_TRUE(constants.Write(constants.FindBinding((uint64_t(64) << 32) | 1234u), 0, &value, 4));
+    MetalStandInClearRecords();
+    DrawBuffersRange range;
+    range.indexCount = 3;
+    const int stride = 16;
+    device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+    const std::vector<std::string> calls = MetalStandInEncoderCalls();
+    // The compute stage sends its bindings as one range, from the kernel's first buffer up to the
+    // constants at 9.
+    EXPECT_TRUE(HasTessellationCall("setBuffers:offsets:withRange: 0 10")) << testing::PrintToString(calls);
+    EXPECT_EQ(0, std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("setTexture:", 0) == 0; }));
+
+    // Its textures too: a vertex texture reaches the kernel at its own slot.
+    GfxTextureBinding texture{};
+    texture.unit = 3;
+    texture.samplerIndex = -1;
+    texture.textureID = 12345;   // no record: the default texture
+    device->SetTextures(1, 1, &texture);
+    MetalStandInClearRecords();
+    device->DrawBuffers(indices, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_TRUE(HasTessellationCall("setTexture:atIndex: 3")) << testing::PrintToString(MetalStandInEncoderCalls());
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }

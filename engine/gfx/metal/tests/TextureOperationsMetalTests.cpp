@@ -174,3 +174,31 @@ TEST_F(TextureOperationsMetalTest, MipmapsAreMadeOnlyForSurfacesWithLevels)
     device->DestroyRenderSurface(plain);
     device->DestroyRenderSurface(mipped);
 }
+
+// Whole and element copies of a volume take every slice, not only the first.
+TEST_F(TextureOperationsMetalTest, VolumeCopiesTakeTheirWholeDepth)
+{
+    auto volume = [this]() {
+        MTLTextureDescriptor descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 4, 4, false);
+        descriptor.textureType = MTLTextureType3D;
+        descriptor.depth = 4;
+        descriptor.usage = MTLTextureUsageShaderRead;
+        MetalRef<MTLTexture> texture = MetalRef<MTLTexture>::Adopt(HostMetalDevice()->newTextureWithDescriptor(descriptor));
+        const TextureID id = device->CreateTextureID();
+        device->RegisterNativeTexture(id, texture.Get());
+        m_IDs.push_back(id);
+        m_Textures.push_back(texture);
+        return id;
+    };
+    const TextureID source = volume(), whole = volume(), element = volume();
+    std::vector<uint8_t> bytes(4 * 4 * 4 * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i / 64 + 1);   // slice number + 1
+    Texture(0)->replaceRegion(MTLRegion{{0, 0, 0}, {4, 4, 4}}, 0, 0, bytes.data(), 16, 64);
+    device->CopyTexture(source, whole);
+    device->CopyTextureElement(source, 0, 0, element, 0, 0);
+    device->SubmitMetalCommandsAndWait(2);
+    EXPECT_EQ(bytes, ReadTextureBytesForTest(Texture(1)));
+    EXPECT_EQ(bytes, ReadTextureBytesForTest(Texture(2)));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}
