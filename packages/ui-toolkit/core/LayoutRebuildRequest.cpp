@@ -50,6 +50,7 @@ void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
     for (const LayoutPart& part : parts)
         if (part.roles->provider >= 0 && IsActiveLayoutPart(part.component, *part.roles))
             step(*LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider));
+    ForgetKeptLayoutSizes(rect.Get());
 }
 
 template<class Step>
@@ -128,8 +129,12 @@ void LayoutRebuildRequest::Rebuild(RebuildStage stage)
     if (stage != RebuildStage::Layout)
         return;
     LayoutPartsScope scope;
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    {
+        LayoutAxisScope horizontal;
+        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
+        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    }
+    LayoutAxisScope vertical;
     CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
     DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
 }

@@ -6,6 +6,8 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
@@ -61,77 +63,97 @@ namespace
 {
 using ComponentList = System::Collections::Generic::List<Component>;
 
-// The parts of every element read in the current scope. A flat table, since a rebuild asks it
-// for every element and child many times: slots of earlier scopes count as free, so a new scope
-// starts without clearing it. Part lists sit in chunks that stay put until the scope ends, so a
-// list handed out stays readable when the element is read again.
+// The component list's stamp of the rect's GameObject; 0 for a rect without one.
+uint64_t ComponentListStampOf(RectTransform* rect)
+{
+    const auto* native = static_cast<const ::Transform*>(rect->GetNativePointer());
+    const ::GameObject* gameObject = native->GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetComponentListStamp() : 0;
+}
+
+// The parts of every element read, kept from one rebuild to the next and read again when the
+// element's component list changed (its stamp) or a toolkit part came to it. A flat table, since
+// a rebuild asks it for every element and child many times. A list handed out stays readable
+// until the outermost scope ends, though its element is read again meanwhile.
 struct ReadParts
 {
     struct Slot
     {
         const Transform* rect = nullptr;
-        uint64_t scope = 0;
-        const LayoutPart* parts = nullptr;
-        uint32_t count = 0;
-        bool read = false;
+        uint64_t stamp = 0;
         bool forgotten = false;
+        std::vector<LayoutPart> parts;
+        // The axis scope and axis the sizes were kept in; 0: none kept.
+        uint64_t keptScope = 0;
+        int32_t keptAxis = 0;
+        LayoutSizes kept{};
     };
-    static constexpr size_t kChunkParts = 1024;
 
     int32_t depth = 0;
-    uint64_t scope = 0;
+    uint64_t axisScope = 0;
+    uint64_t axisScopesMade = 0;
     std::vector<Slot> slots = std::vector<Slot>(4096);
     size_t slotsUsed = 0;
-    std::vector<std::vector<LayoutPart>> chunks;
-    size_t chunk = 0;
+    std::vector<std::vector<LayoutPart>> retired;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<ComponentList> kept;
     // Only behaviours: every class with a layout role is one, and the engine's own components
     // (the rect, its renderer) need no managed objects made for the read.
     Rooted<System::Collections::Generic::List<Behaviour>> scratch;
 
-    size_t Home(const Transform* rect) const
+    size_t Home(const Transform* rect, size_t size) const
     {
-        return size_t((reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots.size() - 1);
+        return size_t((reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (size - 1);
     }
 
-    // Within one scope no slot is freed, so a probe can stop at the first free slot.
-    Slot& Find(const Transform* rect)
+    static Slot& Find(std::vector<Slot>& table, size_t home, const Transform* rect)
     {
-        for (size_t i = Home(rect);; i = (i + 1) & (slots.size() - 1))
-            if (slots[i].scope != scope || slots[i].rect == rect)
-                return slots[i];
+        for (size_t i = home;; i = (i + 1) & (table.size() - 1))
+            if (table[i].rect == nullptr || table[i].rect == rect)
+                return table[i];
     }
 
     Slot& Take(const Transform* rect)
     {
+        Slot& found = Find(slots, Home(rect, slots.size()), rect);
+        if (found.rect == rect)
+            return found;
         if (2 * (slotsUsed + 1) > slots.size())
-            Grow();
-        Slot& slot = Find(rect);
-        if (slot.scope != scope)
         {
-            slot = Slot{rect, scope};
-            ++slotsUsed;
+            Rehash();
+            return Take(rect);
         }
-        return slot;
+        found.rect = rect;
+        ++slotsUsed;
+        kept->Add(const_cast<Transform*>(rect));
+        return found;
     }
 
-    void Grow()
+    // Drops the elements destroyed since, and grows the table when most of it is still in use.
+    void Rehash()
     {
-        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(2 * slots.size()));
-        for (const Slot& slot : old)
-            if (slot.scope == scope)
-                Find(slot.rect) = slot;
-    }
-
-    // Room for count parts that stays put until the scope ends.
-    std::vector<LayoutPart>& Room(size_t count)
-    {
-        while (chunk < chunks.size() && chunks[chunk].capacity() - chunks[chunk].size() < count)
-            ++chunk;
-        if (chunk == chunks.size())
-            chunks.emplace_back().reserve(std::max(count, kChunkParts));
-        return chunks[chunk];
+        size_t live = 0;
+        for (const Slot& slot : slots)
+            live += slot.rect != nullptr && slot.rect->GetNativePointer() != nullptr;
+        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(4 * live > slots.size() ? 2 * slots.size() : slots.size()));
+        slotsUsed = 0;
+        kept->Clear();
+        for (Slot& slot : old)
+        {
+            if (slot.rect == nullptr)
+                continue;
+            if (slot.rect->GetNativePointer() == nullptr)
+            {
+                retired.push_back(std::move(slot.parts));
+                continue;
+            }
+            Slot& moved = Find(slots, Home(slot.rect, slots.size()), slot.rect);
+            moved = std::move(slot);
+            ++slotsUsed;
+            kept->Add(const_cast<Transform*>(moved.rect));
+            for (const LayoutPart& part : moved.parts)
+                kept->Add(part.component);
+        }
     }
 };
 
@@ -141,10 +163,10 @@ ReadParts& s_Parts = *new ReadParts;
 
 ReadParts& Parts() { return s_Parts; }
 
-bool AllAlive(std::span<const LayoutPart> parts)
+bool AllAlive(const std::vector<LayoutPart>& parts)
 {
     for (const LayoutPart& part : parts)
-        if (!IsAlive(Ref<Component>(part.component)))
+        if (part.component->GetNativePointer() == nullptr)
             return false;
     return true;
 }
@@ -155,8 +177,6 @@ LayoutPartsScope::LayoutPartsScope()
     ReadParts& parts = Parts();
     if (parts.depth++ > 0)
         return;
-    ++parts.scope;
-    parts.slotsUsed = 0;
     if (parts.kept.Get().Get() == nullptr)
     {
         parts.kept = Rooted<ComponentList>(New<ComponentList>());
@@ -169,53 +189,92 @@ LayoutPartsScope::~LayoutPartsScope()
     ReadParts& parts = Parts();
     if (--parts.depth > 0)
         return;
-    parts.kept->Clear();
-    for (std::vector<LayoutPart>& chunk : parts.chunks)
-        chunk.clear();
-    parts.chunk = 0;
+    parts.retired.clear();
 }
 
 std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
 {
-    ReadParts& parts = Parts();
-    ReadParts::Slot& slot = parts.Take(rect);
-    const std::span<const LayoutPart> known(slot.parts, slot.count);
-    if (slot.read && !slot.forgotten && AllAlive(known))
-        return known;
-    if (!slot.read && rect != nullptr)
-        parts.kept->Add(rect);
-    slot.read = true;
-    slot.forgotten = false;
-    slot.count = 0;
-    if (!IsAlive(Ref<RectTransform>(rect)))
+    if (rect == nullptr || rect->GetNativePointer() == nullptr)
         return {};
+    ReadParts& parts = Parts();
+    // Elements read again and again (components coming and going) must not keep every old part.
+    if (size_t(parts.kept->get_Count()) > 8 * parts.slots.size())
+        parts.Rehash();
+    ReadParts::Slot& slot = parts.Take(rect);
+    const uint64_t stamp = ComponentListStampOf(rect);
+    if (slot.stamp == stamp && !slot.forgotten && AllAlive(slot.parts))
+        return slot.parts;
+    if (!slot.parts.empty())
+        parts.retired.push_back(std::move(slot.parts));
+    slot.parts = {};
+    slot.stamp = stamp;
+    slot.forgotten = false;
+    slot.keptScope = 0;
     Ref<System::Collections::Generic::List<Behaviour>> components = parts.scratch.Get();
     rect->GetComponents(components);
     const int32_t count = components->get_Count();
-    std::vector<LayoutPart>& room = parts.Room(size_t(count));
-    const size_t first = room.size();
     for (int32_t i = 0; i < count; ++i)
     {
         Component* component = (*components)[i].Get();
         const LayoutRoles& roles = LayoutRolesOf(component);
         if (!roles.Any() && !roles.container)
             continue;
-        room.push_back({component, &roles});
+        slot.parts.push_back({component, &roles});
         parts.kept->Add(component);
     }
     components->Clear();
-    slot.parts = room.data() + first;
-    slot.count = uint32_t(room.size() - first);
-    return {slot.parts, slot.count};
+    return slot.parts;
+}
+
+LayoutAxisScope::LayoutAxisScope() : m_Outer(Parts().axisScope)
+{
+    Parts().axisScope = ++Parts().axisScopesMade;
+}
+
+LayoutAxisScope::~LayoutAxisScope()
+{
+    Parts().axisScope = m_Outer;
+}
+
+const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis)
+{
+    ReadParts& parts = Parts();
+    if (parts.axisScope == 0)
+        return nullptr;
+    const ReadParts::Slot& slot = ReadParts::Find(parts.slots, parts.Home(rect, parts.slots.size()), rect);
+    if (slot.rect != rect || slot.keptScope != parts.axisScope || slot.keptAxis != axis || slot.forgotten ||
+        slot.stamp != ComponentListStampOf(rect))
+        return nullptr;
+    return &slot.kept;
+}
+
+void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes)
+{
+    ReadParts& parts = Parts();
+    if (parts.axisScope == 0)
+        return;
+    ReadParts::Slot& slot = parts.Take(rect);
+    slot.keptScope = parts.axisScope;
+    slot.keptAxis = axis;
+    slot.kept = sizes;
+}
+
+void ForgetKeptLayoutSizes(RectTransform* rect)
+{
+    ReadParts& parts = Parts();
+    ReadParts::Slot& slot = ReadParts::Find(parts.slots, parts.Home(rect, parts.slots.size()), rect);
+    if (slot.rect == rect)
+        slot.keptScope = 0;
 }
 
 void ForgetLayoutParts(Component* part)
 {
-    ReadParts& parts = Parts();
-    if (parts.depth == 0)
+    Ref<Transform> rect = part->get_transform();
+    if (rect.Get() == nullptr)
         return;
-    ReadParts::Slot& slot = parts.Find(part->get_transform().Get());
-    if (slot.scope == parts.scope)
+    ReadParts& parts = Parts();
+    ReadParts::Slot& slot = ReadParts::Find(parts.slots, parts.Home(rect.Get(), parts.slots.size()), rect.Get());
+    if (slot.rect == rect.Get())
         slot.forgotten = true;
 }
 } // namespace RederEngine::UI

@@ -2,10 +2,10 @@
 // layout interfaces it implements and where each sits in its objects. Layout passes test and
 // reach the interfaces through this instead of casting every component of every element.
 //
-// A layout rebuild reads each element's parts (its components with a layout role) once, in
-// component order, and every step and query within it answers from them. A toolkit component
-// that comes to an element during the rebuild has the element read again when it awakes, and so
-// does a part destroyed meanwhile; other components added count from the next rebuild.
+// Each element's parts (its components with a layout role, in component order) are read once
+// and kept from one rebuild to the next: every step and query answers from them. The element is
+// read again when its component list changes (any component added or removed, a behaviour
+// included), when a toolkit component awakes on it, and when a part was destroyed meanwhile.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -48,7 +48,7 @@ struct LayoutPart
     const LayoutRoles* roles;
 };
 
-// Keeps the part lists handed out while it lives, though the elements read them again.
+// Keeps the part lists handed out while it lives, though their elements are read again.
 class LayoutPartsScope
 {
 public:
@@ -61,7 +61,34 @@ public:
 // The rect's parts; valid while a scope lives. Empty for a null or destroyed rect.
 std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect);
 
+// One element's sizes along one axis, as the layout query combines them.
+struct LayoutSizes
+{
+    float min, preferred, flexible;
+};
+
+// While it lives, the sizes asked of an element along the axis are kept: the calculation and
+// driving passes of one axis in a rebuild, within which an element's answers change only by its
+// own steps. Scopes may nest (a rebuild run from within another); each keeps its own.
+class LayoutAxisScope
+{
+public:
+    LayoutAxisScope();
+    ~LayoutAxisScope();
+    LayoutAxisScope(const LayoutAxisScope&) = delete;
+    LayoutAxisScope& operator=(const LayoutAxisScope&) = delete;
+
+private:
+    uint64_t m_Outer;
+};
+
+// The sizes kept of the rect along the axis in the current axis scope, or null.
+const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis);
+void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes);
+// The element's own steps ran: its sizes are asked again.
+void ForgetKeptLayoutSizes(RectTransform* rect);
+
 // The component came to its element: the element's parts are read again on next use. Lists
-// handed out before stay as they were.
+// handed out before stay as they were while a scope lives.
 void ForgetLayoutParts(Component* part);
 } // namespace RederEngine::UI
