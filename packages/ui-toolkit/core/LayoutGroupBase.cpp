@@ -46,9 +46,9 @@ void LayoutGroupBase::CalculateInputHorizontal()
     m_RectChildren->Clear();
     LayoutPartsScope scope;
     Ref<RectTransform> rect = GetRectTransform();
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
     {
-        Ref<RectTransform> child = As<RectTransform>(rect->GetChild(i));
+        Ref<RectTransform> child = LayoutChild(rect.Get(), i);
         if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())
             continue;
         bool any = false, included = false;

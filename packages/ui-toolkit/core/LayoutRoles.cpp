@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/objects/GameObject.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/objects/Transform.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
@@ -63,23 +64,29 @@ namespace
 {
 using ComponentList = System::Collections::Generic::List<Component>;
 
+const ::Transform* NativeTransformOf(RectTransform* rect)
+{
+    return static_cast<const ::Transform*>(static_cast<const ::Object*>(rect->GetNativePointer()));
+}
+
 // The component list's stamp of the rect's GameObject; 0 for a rect without one.
 uint64_t ComponentListStampOf(RectTransform* rect)
 {
-    const auto* native = static_cast<const ::Transform*>(rect->GetNativePointer());
+    const ::Transform* native = NativeTransformOf(rect);
     const ::GameObject* gameObject = native->GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->GetComponentListStamp() : 0;
 }
 
 // The parts of every element read, kept from one rebuild to the next and read again when the
-// element's component list changed (its stamp) or a toolkit part came to it. A flat table, since
-// a rebuild asks it for every element and child many times. A list handed out stays readable
+// element's component list changed (its stamp) or a toolkit part came to it. Each element holds
+// the index of its slot, so a rebuild reaches it without a search, and the slots of a column of
+// elements sit side by side in the order they were first read. A list handed out stays readable
 // until the outermost scope ends, though its element is read again meanwhile.
 struct ReadParts
 {
     struct Slot
     {
-        const Transform* rect = nullptr;
+        RectTransform* rect = nullptr;
         uint64_t stamp = 0;
         bool forgotten = false;
         std::vector<LayoutPart> parts;
@@ -92,8 +99,9 @@ struct ReadParts
     int32_t depth = 0;
     uint64_t axisScope = 0;
     uint64_t axisScopesMade = 0;
-    std::vector<Slot> slots = std::vector<Slot>(4096);
-    size_t slotsUsed = 0;
+    // Slot 0 stands for none.
+    std::vector<Slot> slots = std::vector<Slot>(1);
+    size_t liveAfterSweep = 0;
     std::vector<std::vector<LayoutPart>> retired;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<ComponentList> kept;
@@ -101,42 +109,30 @@ struct ReadParts
     // (the rect, its renderer) need no managed objects made for the read.
     Rooted<System::Collections::Generic::List<Behaviour>> scratch;
 
-    size_t Home(const Transform* rect, size_t size) const
+    // The rect's slot, or null when it has none yet.
+    Slot* Find(RectTransform* rect)
     {
-        return size_t((reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (size - 1);
+        const uint32_t index = rect->m_LayoutSlot;
+        return index != 0 && index < slots.size() && slots[index].rect == rect ? &slots[index] : nullptr;
     }
 
-    static Slot& Find(std::vector<Slot>& table, size_t home, const Transform* rect)
+    Slot& Take(RectTransform* rect)
     {
-        for (size_t i = home;; i = (i + 1) & (table.size() - 1))
-            if (table[i].rect == nullptr || table[i].rect == rect)
-                return table[i];
+        if (Slot* found = Find(rect))
+            return *found;
+        if (slots.size() > 2 * liveAfterSweep + 4096)
+            Sweep();
+        rect->m_LayoutSlot = uint32_t(slots.size());
+        Slot& slot = slots.emplace_back();
+        slot.rect = rect;
+        kept->Add(rect);
+        return slot;
     }
 
-    Slot& Take(const Transform* rect)
+    // Drops the slots of elements destroyed since, and the parts no slot holds any more.
+    void Sweep()
     {
-        Slot& found = Find(slots, Home(rect, slots.size()), rect);
-        if (found.rect == rect)
-            return found;
-        if (2 * (slotsUsed + 1) > slots.size())
-        {
-            Rehash();
-            return Take(rect);
-        }
-        found.rect = rect;
-        ++slotsUsed;
-        kept->Add(const_cast<Transform*>(rect));
-        return found;
-    }
-
-    // Drops the elements destroyed since, and grows the table when most of it is still in use.
-    void Rehash()
-    {
-        size_t live = 0;
-        for (const Slot& slot : slots)
-            live += slot.rect != nullptr && slot.rect->GetNativePointer() != nullptr;
-        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(4 * live > slots.size() ? 2 * slots.size() : slots.size()));
-        slotsUsed = 0;
+        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(1));
         kept->Clear();
         for (Slot& slot : old)
         {
@@ -147,13 +143,13 @@ struct ReadParts
                 retired.push_back(std::move(slot.parts));
                 continue;
             }
-            Slot& moved = Find(slots, Home(slot.rect, slots.size()), slot.rect);
-            moved = std::move(slot);
-            ++slotsUsed;
-            kept->Add(const_cast<Transform*>(moved.rect));
-            for (const LayoutPart& part : moved.parts)
+            slot.rect->m_LayoutSlot = uint32_t(slots.size());
+            kept->Add(slot.rect);
+            for (const LayoutPart& part : slot.parts)
                 kept->Add(part.component);
+            slots.push_back(std::move(slot));
         }
+        liveAfterSweep = slots.size() - 1;
     }
 };
 
@@ -198,8 +194,8 @@ std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
         return {};
     ReadParts& parts = Parts();
     // Elements read again and again (components coming and going) must not keep every old part.
-    if (size_t(parts.kept->get_Count()) > 8 * parts.slots.size())
-        parts.Rehash();
+    if (size_t(parts.kept->get_Count()) > 8 * parts.slots.size() + 4096)
+        parts.Sweep();
     ReadParts::Slot& slot = parts.Take(rect);
     const uint64_t stamp = ComponentListStampOf(rect);
     if (slot.stamp == stamp && !slot.forgotten && AllAlive(slot.parts))
@@ -226,6 +222,22 @@ std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
     return slot.parts;
 }
 
+// A rect destroyed meanwhile raises what the managed calls raise.
+int32_t LayoutChildCount(RectTransform* rect)
+{
+    if (const ::Transform* native = NativeTransformOf(rect))
+        return native->GetChildrenCount();
+    return rect->get_childCount();
+}
+
+Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index)
+{
+    const ::Transform* native = NativeTransformOf(rect);
+    if (native == nullptr || index < 0 || index >= native->GetChildrenCount())
+        return As<RectTransform>(rect->GetChild(index));
+    return ManagedDowncast<RectTransform>(GetOrCreateManagedObject(&native->GetChild(index)));
+}
+
 LayoutAxisScope::LayoutAxisScope() : m_Outer(Parts().axisScope)
 {
     Parts().axisScope = ++Parts().axisScopesMade;
@@ -241,11 +253,11 @@ const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis)
     ReadParts& parts = Parts();
     if (parts.axisScope == 0)
         return nullptr;
-    const ReadParts::Slot& slot = ReadParts::Find(parts.slots, parts.Home(rect, parts.slots.size()), rect);
-    if (slot.rect != rect || slot.keptScope != parts.axisScope || slot.keptAxis != axis || slot.forgotten ||
-        slot.stamp != ComponentListStampOf(rect))
+    const ReadParts::Slot* slot = parts.Find(rect);
+    if (slot == nullptr || slot->keptScope != parts.axisScope || slot->keptAxis != axis || slot->forgotten ||
+        slot->stamp != ComponentListStampOf(rect))
         return nullptr;
-    return &slot.kept;
+    return &slot->kept;
 }
 
 void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes)
@@ -261,20 +273,16 @@ void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes
 
 void ForgetKeptLayoutSizes(RectTransform* rect)
 {
-    ReadParts& parts = Parts();
-    ReadParts::Slot& slot = ReadParts::Find(parts.slots, parts.Home(rect, parts.slots.size()), rect);
-    if (slot.rect == rect)
-        slot.keptScope = 0;
+    if (ReadParts::Slot* slot = Parts().Find(rect))
+        slot->keptScope = 0;
 }
 
 void ForgetLayoutParts(Component* part)
 {
-    Ref<Transform> rect = part->get_transform();
+    Ref<RectTransform> rect = As<RectTransform>(part->get_transform());
     if (rect.Get() == nullptr)
         return;
-    ReadParts& parts = Parts();
-    ReadParts::Slot& slot = ReadParts::Find(parts.slots, parts.Home(rect.Get(), parts.slots.size()), rect.Get());
-    if (slot.rect == rect.Get())
-        slot.forgotten = true;
+    if (ReadParts::Slot* slot = Parts().Find(rect.Get()))
+        slot->forgotten = true;
 }
 } // namespace RederEngine::UI

@@ -158,27 +158,9 @@ void SetSizeDelta(System::Object* self, const Vector2ABI* value) { SelfRectTrans
 void GetPivot(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetPivot()); }
 void SetPivot(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetPivot(FromTransformABI<Vector2f>(value)); }
 
-// Edges 0 left, 1 right, 2 top, 3 bottom: both anchors go to the edge, then the size, then the
-// anchored position from the inset and the pivot.
 void SetInsetAndSizeFromParentEdge(System::Object* self, int32_t edge, float inset, float size)
 {
-    UI::RectTransform& rect = SelfRectTransform(self);
-    const int32_t axis = (edge == 2 || edge == 3) ? 1 : 0;
-    const bool far = edge == 1 || edge == 2;
-    const float farValue = far ? 1.0f : 0.0f;
-    Vector2f anchor = rect.GetAnchorMin();
-    anchor[axis] = farValue;
-    rect.SetAnchorMin(anchor);
-    anchor = rect.GetAnchorMax();
-    anchor[axis] = farValue;
-    rect.SetAnchorMax(anchor);
-    Vector2f sizeDelta = rect.GetSizeDelta();
-    sizeDelta[axis] = size;
-    rect.SetSizeDelta(sizeDelta);
-    Vector2f anchored = rect.GetAnchoredPosition();
-    const float pivot = rect.GetPivot()[axis];
-    anchored[axis] = far ? -inset - (1.0f - pivot) * size : inset + size * pivot;
-    rect.SetAnchoredPosition(anchored);
+    SelfRectTransform(self).SetInsetAndSizeFromParentEdge(edge, inset, size);
 }
 } // namespace transform_bindings
 
