@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/LayoutRoles.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 #include "engine/scripting/runtime/ManagedHandles.h"
@@ -77,32 +78,41 @@ uint64_t ComponentListStampOf(RectTransform* rect)
     return gameObject != nullptr ? gameObject->GetComponentListStamp() : 0;
 }
 
-// The parts of every element read, kept from one rebuild to the next and read again when the
-// element's component list changed (its stamp) or a toolkit part came to it. Each element holds
-// the index of its slot, so a rebuild reaches it without a search, and the slots of a column of
-// elements sit side by side in the order they were first read. A list handed out stays readable
-// until the outermost scope ends, though its element is read again meanwhile.
+// The parts of every element read, kept from one rebuild to the next. An element is checked
+// once per outermost scope: read again when its component list changed (its stamp); within the
+// scope, when a toolkit part came to it or a part was destroyed. Each element holds the index of
+// its slot, so a rebuild reaches it without a search, and slots and part lists sit side by side
+// in the order elements were first read. Part lists sit in chunks that do not move while a scope
+// lives; dropped ones are swept between scopes.
 struct ReadParts
 {
     struct Slot
     {
         RectTransform* rect = nullptr;
-        uint64_t stamp = 0;
+        const LayoutPart* parts = nullptr;
+        uint32_t count = 0;
         bool forgotten = false;
-        std::vector<LayoutPart> parts;
-        // The axis scope and axis the sizes were kept in; 0: none kept.
-        uint64_t keptScope = 0;
         int32_t keptAxis = 0;
+        uint64_t stamp = 0;
+        uint64_t checkedScope = 0;
+        // The axis scope the sizes were kept in; 0: none kept.
+        uint64_t keptScope = 0;
         LayoutSizes kept{};
     };
+    static constexpr size_t kChunkParts = 4096;
 
     int32_t depth = 0;
+    uint64_t scope = 0;
     uint64_t axisScope = 0;
     uint64_t axisScopesMade = 0;
     // Slot 0 stands for none.
     std::vector<Slot> slots = std::vector<Slot>(1);
-    size_t liveAfterSweep = 0;
-    std::vector<std::vector<LayoutPart>> retired;
+    size_t liveSlots = 0;
+    std::vector<std::unique_ptr<LayoutPart[]>> chunks;
+    size_t chunkUsed = kChunkParts;
+    size_t partsStored = 0;
+    size_t liveParts = 0;
+    std::vector<LayoutPart> reading;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<ComponentList> kept;
     // Only behaviours: every class with a layout role is one, and the engine's own components
@@ -120,36 +130,55 @@ struct ReadParts
     {
         if (Slot* found = Find(rect))
             return *found;
-        if (slots.size() > 2 * liveAfterSweep + 4096)
-            Sweep();
         rect->m_LayoutSlot = uint32_t(slots.size());
         Slot& slot = slots.emplace_back();
         slot.rect = rect;
         kept->Add(rect);
+        ++liveSlots;
         return slot;
     }
 
-    // Drops the slots of elements destroyed since, and the parts no slot holds any more.
-    void Sweep()
+    const LayoutPart* Store(const std::vector<LayoutPart>& list)
     {
+        if (list.empty())
+            return nullptr;
+        if (chunkUsed + list.size() > kChunkParts)
+        {
+            chunks.push_back(std::make_unique<LayoutPart[]>(std::max(kChunkParts, list.size())));
+            chunkUsed = 0;
+        }
+        LayoutPart* stored = chunks.back().get() + chunkUsed;
+        std::copy(list.begin(), list.end(), stored);
+        chunkUsed += list.size();
+        partsStored += list.size();
+        return stored;
+    }
+
+    // Between scopes, once dropped slots or part lists outweigh the kept ones: the slots of
+    // destroyed elements go, the rest are copied together.
+    void SweepIfWorthIt()
+    {
+        if (slots.size() < 2 * liveSlots + 4096 && partsStored < 2 * liveParts + 2 * kChunkParts)
+            return;
         std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(1));
+        std::vector<std::unique_ptr<LayoutPart[]>> oldChunks = std::exchange(chunks, {});
+        chunkUsed = kChunkParts;
+        partsStored = liveParts = liveSlots = 0;
         kept->Clear();
         for (Slot& slot : old)
         {
-            if (slot.rect == nullptr)
+            if (slot.rect == nullptr || slot.rect->GetNativePointer() == nullptr)
                 continue;
-            if (slot.rect->GetNativePointer() == nullptr)
-            {
-                retired.push_back(std::move(slot.parts));
-                continue;
-            }
             slot.rect->m_LayoutSlot = uint32_t(slots.size());
             kept->Add(slot.rect);
-            for (const LayoutPart& part : slot.parts)
+            reading.assign(slot.parts, slot.parts + slot.count);
+            slot.parts = Store(reading);
+            liveParts += slot.count;
+            for (const LayoutPart& part : reading)
                 kept->Add(part.component);
-            slots.push_back(std::move(slot));
+            slots.push_back(slot);
+            ++liveSlots;
         }
-        liveAfterSweep = slots.size() - 1;
     }
 };
 
@@ -159,10 +188,10 @@ ReadParts& s_Parts = *new ReadParts;
 
 ReadParts& Parts() { return s_Parts; }
 
-bool AllAlive(const std::vector<LayoutPart>& parts)
+bool AllAlive(const LayoutPart* parts, uint32_t count)
 {
-    for (const LayoutPart& part : parts)
-        if (part.component->GetNativePointer() == nullptr)
+    for (uint32_t i = 0; i < count; ++i)
+        if (parts[i].component->GetNativePointer() == nullptr)
             return false;
     return true;
 }
@@ -173,6 +202,7 @@ LayoutPartsScope::LayoutPartsScope()
     ReadParts& parts = Parts();
     if (parts.depth++ > 0)
         return;
+    ++parts.scope;
     if (parts.kept.Get().Get() == nullptr)
     {
         parts.kept = Rooted<ComponentList>(New<ComponentList>());
@@ -185,7 +215,7 @@ LayoutPartsScope::~LayoutPartsScope()
     ReadParts& parts = Parts();
     if (--parts.depth > 0)
         return;
-    parts.retired.clear();
+    parts.SweepIfWorthIt();
 }
 
 std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
@@ -193,33 +223,41 @@ std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
     if (rect == nullptr || rect->GetNativePointer() == nullptr)
         return {};
     ReadParts& parts = Parts();
-    // Elements read again and again (components coming and going) must not keep every old part.
-    if (size_t(parts.kept->get_Count()) > 8 * parts.slots.size() + 4096)
-        parts.Sweep();
     ReadParts::Slot& slot = parts.Take(rect);
-    const uint64_t stamp = ComponentListStampOf(rect);
-    if (slot.stamp == stamp && !slot.forgotten && AllAlive(slot.parts))
-        return slot.parts;
-    if (!slot.parts.empty())
-        parts.retired.push_back(std::move(slot.parts));
-    slot.parts = {};
-    slot.stamp = stamp;
+    if (!slot.forgotten && AllAlive(slot.parts, slot.count))
+    {
+        if (slot.checkedScope == parts.scope)
+            return {slot.parts, slot.count};
+        const uint64_t stamp = ComponentListStampOf(rect);
+        slot.checkedScope = parts.scope;
+        if (slot.stamp == stamp)
+            return {slot.parts, slot.count};
+    }
+    parts.liveParts -= slot.count;
+    slot.stamp = ComponentListStampOf(rect);
+    slot.checkedScope = parts.scope;
     slot.forgotten = false;
     slot.keptScope = 0;
     Ref<System::Collections::Generic::List<Behaviour>> components = parts.scratch.Get();
     rect->GetComponents(components);
     const int32_t count = components->get_Count();
+    parts.reading.clear();
     for (int32_t i = 0; i < count; ++i)
     {
         Component* component = (*components)[i].Get();
         const LayoutRoles& roles = LayoutRolesOf(component);
         if (!roles.Any() && !roles.container)
             continue;
-        slot.parts.push_back({component, &roles});
+        parts.reading.push_back({component, &roles});
         parts.kept->Add(component);
     }
     components->Clear();
-    return slot.parts;
+    // The slot may have moved while the components were read.
+    ReadParts::Slot& read = parts.Take(rect);
+    read.parts = parts.Store(parts.reading);
+    read.count = uint32_t(parts.reading.size());
+    parts.liveParts += read.count;
+    return {read.parts, read.count};
 }
 
 // A rect destroyed meanwhile raises what the managed calls raise.
@@ -254,8 +292,7 @@ const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis)
     if (parts.axisScope == 0)
         return nullptr;
     const ReadParts::Slot* slot = parts.Find(rect);
-    if (slot == nullptr || slot->keptScope != parts.axisScope || slot->keptAxis != axis || slot->forgotten ||
-        slot->stamp != ComponentListStampOf(rect))
+    if (slot == nullptr || slot->keptScope != parts.axisScope || slot->keptAxis != axis || slot->forgotten)
         return nullptr;
     return &slot->kept;
 }
