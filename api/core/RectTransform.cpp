@@ -107,8 +107,25 @@ void RectTransform::GetWorldCorners(Ref<System::Array<Vector3>> fourCornersArray
 
 void RectTransform::SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size)
 {
-    // One native step instead of four reads and four writes: layout groups place every child this way.
-    InternalCall<icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal>()(this, edge, inset, size);
+    const int32_t axis = (edge == 2 || edge == 3) ? 1 : 0;
+    const bool far = edge == 1 || edge == 2;
+    const float farValue = far ? 1.0f : 0.0f;
+
+    Vector2 anchor = get_anchorMin();
+    anchor.SetComponentAt(axis, farValue);
+    set_anchorMin(anchor);
+    anchor = get_anchorMax();
+    anchor.SetComponentAt(axis, farValue);
+    set_anchorMax(anchor);
+
+    Vector2 sizeDelta = get_sizeDelta();
+    sizeDelta.SetComponentAt(axis, size);
+    set_sizeDelta(sizeDelta);
+
+    Vector2 anchored = get_anchoredPosition();
+    const float pivot = get_pivot().GetComponentAt(axis);
+    anchored.SetComponentAt(axis, far ? -inset - (1.0f - pivot) * size : inset + size * pivot);
+    set_anchoredPosition(anchored);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int32_t axis, float size)
@@ -174,7 +191,6 @@ REDER_CLASS_BEGIN(RectTransform, "RederEngine", "RectTransform")
     REDER_METHOD(SetSizeWithCurrentAnchors);
     REDER_METHOD(GetParentSize).Access(kFieldPrivate);
     REDER_INTERNAL_CALL_SITE(icall::RectTransform_get_rect_Injected);
-    REDER_INTERNAL_CALL_SITE(icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal);
     REDER_INTERNAL_CALL_SITE(icall::RectTransform_get_anchorMin_Injected);
     REDER_INTERNAL_CALL_SITE(icall::RectTransform_set_anchorMin_Injected);
     REDER_INTERNAL_CALL_SITE(icall::RectTransform_get_anchorMax_Injected);

@@ -76,7 +76,4 @@ REDER_INTERNAL_CALL_ABI(Transform_GetChild, "RederEngine.Transform::GetChild", "
 
 REDER_INTERNAL_CALL_ABI(RectTransform_get_rect_Injected, "RederEngine.RectTransform::get_rect_Injected", "(RederEngine.Rect&)",
                         void(System::Object* self, RectABI* result));
-// SetInsetAndSizeFromParentEdge's reads and writes in one call, each write as its own setter makes it.
-REDER_INTERNAL_CALL_ABI(RectTransform_SetInsetAndSizeFromParentEdge_Internal, "RederEngine.RectTransform::SetInsetAndSizeFromParentEdge_Internal",
-                        "(System.Int32,System.Single,System.Single)", void(System::Object* self, int32_t edge, float inset, float size));
 } // namespace icall

@@ -3,6 +3,7 @@
 
 #include "api/core/GameObject.h"
 #include "api/core/SerializationAttributes.h"
+#include "engine/objects/RectTransform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -101,7 +102,12 @@ void LayoutGroupBase::SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, 
     if (child.Get() == nullptr)
         return;
     constexpr int32_t kLeftEdge = 0, kTopEdge = 2;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? kLeftEdge : kTopEdge, position, size);
+    const int32_t edge = axis == 0 ? kLeftEdge : kTopEdge;
+    // One native step for the four reads and four writes: a group places every child this way.
+    if (auto* native = static_cast<::Object*>(child->GetNativePointer()))
+        static_cast<::UI::RectTransform*>(native)->SetInsetAndSizeFromParentEdge(edge, position, size);
+    else
+        child->SetInsetAndSizeFromParentEdge(edge, position, size);
 }
 
 bool LayoutGroupBase::IsRootLayoutGroup()

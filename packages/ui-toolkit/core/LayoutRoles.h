@@ -4,8 +4,9 @@
 //
 // Each element's parts (its components with a layout role, in component order) are read once
 // and kept from one rebuild to the next: every step and query answers from them. The element is
-// read again when its component list changes (any component added or removed, a behaviour
-// included), when a toolkit component awakes on it, and when a part was destroyed meanwhile.
+// read again in the first scope after its component list changed (any component added or
+// removed, a behaviour included), and within a scope when a toolkit component awakes on it or a
+// part was destroyed meanwhile.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -54,6 +55,7 @@ inline bool IsActiveLayoutPart(Component* component, const LayoutRoles& roles)
 // that is not a RectTransform is null. The rect must be alive.
 int32_t LayoutChildCount(RectTransform* rect);
 Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index);
+
 struct LayoutPart
 {
     Component* component;
