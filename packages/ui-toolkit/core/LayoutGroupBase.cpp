@@ -3,7 +3,7 @@
 
 #include "api/core/GameObject.h"
 #include "api/core/SerializationAttributes.h"
-#include "engine/objects/RectTransform.h"
+#include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -103,11 +103,9 @@ void LayoutGroupBase::SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, 
         return;
     constexpr int32_t kLeftEdge = 0, kTopEdge = 2;
     const int32_t edge = axis == 0 ? kLeftEdge : kTopEdge;
-    // One native step for the four reads and four writes: a group places every child this way.
-    if (auto* native = static_cast<::Object*>(child->GetNativePointer()))
-        static_cast<::UI::RectTransform*>(native)->SetInsetAndSizeFromParentEdge(edge, position, size);
-    else
-        child->SetInsetAndSizeFromParentEdge(edge, position, size);
+    // One internal call for the rect transform's four reads and four writes: a group places
+    // every child this way.
+    InternalCall<icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal>()(child.Get(), edge, position, size);
 }
 
 bool LayoutGroupBase::IsRootLayoutGroup()
@@ -195,5 +193,6 @@ REDER_CLASS_BEGIN(LayoutGroupBase, "RederEngine.UI", "LayoutGroupBase")
     REDER_METHOD(OnRectTransformDimensionsChange);
     REDER_METHOD(OnTransformChildrenChanged);
     REDER_METHOD(OnDidApplyAnimationProperties);
+    REDER_INTERNAL_CALL_SITE(icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal);
 REDER_CLASS_END()
 } // namespace RederEngine::UI

@@ -8,7 +8,6 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/objects/GameObject.h"
-#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/objects/Transform.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
@@ -270,10 +269,7 @@ int32_t LayoutChildCount(RectTransform* rect)
 
 Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index)
 {
-    const ::Transform* native = NativeTransformOf(rect);
-    if (native == nullptr || index < 0 || index >= native->GetChildrenCount())
-        return As<RectTransform>(rect->GetChild(index));
-    return ManagedDowncast<RectTransform>(GetOrCreateManagedObject(&native->GetChild(index)));
+    return As<RectTransform>(rect->GetChild(index));
 }
 
 LayoutAxisScope::LayoutAxisScope() : m_Outer(Parts().axisScope)
