@@ -55,6 +55,10 @@ class RectTransform : public Transform
     // Runs the subscribers with the rect transform; nothing when there are none.
     static void SendReapplyDrivenProperties(Ref<RectTransform> driven);
 
+    // Where the UI toolkit's layout keeps what it read of this element; 0 before it reads it.
+    // Not a managed field: only the toolkit's native side reads it.
+    uint32_t m_LayoutSlot = 0;
+
 private:
     friend class ManagedClassDescriber<RectTransform>;
     // The parent's rectangle size; zero under a plain transform or none.

@@ -1,6 +1,7 @@
-// A vertical layout group of 500 rows, each a text and an image under a layout element: the
-// time of one immediate layout rebuild and the managed bytes a steady rebuild allocates, and 100
-// layout requests a frame through the rebuild queue.
+// A vertical layout group of 500 rows (and of 100 and 2000, to see how a rebuild grows), each a
+// text and an image under a layout element: the time of one immediate layout rebuild and the
+// managed bytes a steady rebuild allocates, and 100 layout requests a frame through the rebuild
+// queue.
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
 #include "api/core/GameObject.h"
@@ -22,8 +23,6 @@ namespace
 namespace RE = RederEngine;
 using namespace RederEngine::UI;
 
-constexpr int kRows = 500;
-
 Ref<RE::GameObject> Managed(::GameObject* native) { return static_cast<RE::GameObject*>(GetOrCreateManagedObject(native)); }
 
 ::GameObject* UIObject(const char* name, ::GameObject* parent)
@@ -34,14 +33,14 @@ Ref<RE::GameObject> Managed(::GameObject* native) { return static_cast<RE::GameO
     return made;
 }
 
-// The column under a canvas; returns the column's game object.
-::GameObject* BuildColumn()
+// The column of rows under a canvas; returns the column's game object.
+::GameObject* BuildColumn(int rows)
 {
     ::GameObject* canvas = CreateGameObject("Canvas", {"RectTransform", "Canvas"});
     ::GameObject* column = UIObject("Column", canvas);
-    Managed(column)->GetComponent<RE::RectTransform>()->set_sizeDelta(RE::Vector2{400, 20000});
+    Managed(column)->GetComponent<RE::RectTransform>()->set_sizeDelta(RE::Vector2{400, 40.0f * float(rows)});
     Managed(column)->AddComponent<VerticalLayoutGroup>()->SetGap(2);
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < rows; ++i)
     {
         ::GameObject* row = UIObject("Row", column);
         Ref<LayoutElement> element = Managed(row)->AddComponent<LayoutElement>();
@@ -59,7 +58,7 @@ void BM_RebuildLayoutNow(benchmark::State& state)
 {
     ToolkitTesting::ToolkitWorld world;
     world.Open(nullptr);
-    Ref<RE::RectTransform> column = Managed(BuildColumn())->GetComponent<RE::RectTransform>();
+    Ref<RE::RectTransform> column = Managed(BuildColumn(int(state.range(0))))->GetComponent<RE::RectTransform>();
     LayoutRebuildRequest::RebuildLayoutNow(column); // warm the pools
     size_t bytes = 0, rebuilds = 0;
     for (auto _ : state)
@@ -72,13 +71,14 @@ void BM_RebuildLayoutNow(benchmark::State& state)
     state.counters["managed_bytes_per_rebuild"] = double(bytes) / double(rebuilds);
     world.Close();
 }
-BENCHMARK(BM_RebuildLayoutNow)->Unit(benchmark::kMillisecond);
+// 500 rows first: the figure the other two are read against.
+BENCHMARK(BM_RebuildLayoutNow)->Arg(500)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_HundredRequestsAFrame(benchmark::State& state)
 {
     ToolkitTesting::ToolkitWorld world;
     world.Open(nullptr);
-    Ref<RE::RectTransform> column = Managed(BuildColumn())->GetComponent<RE::RectTransform>();
+    Ref<RE::RectTransform> column = Managed(BuildColumn(500))->GetComponent<RE::RectTransform>();
     Ref<RE::RectTransform> rows[100];
     for (int i = 0; i < 100; ++i)
         rows[i] = dynamic_cast<RE::RectTransform*>(column->GetChild(i * 5).Get());

@@ -1,5 +1,6 @@
 #include "engine/serialize/TransferImplement.h"
 #include "engine/objects/GameObject.h"
+#include <atomic>
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/AwakeQueue.h"
@@ -74,6 +75,13 @@ GameObjectListNode* GameObject::GetActiveTaggedList()
 GameObjectListNode* GameObject::GetActiveUntaggedList()
 {
     return s_ActiveLists != nullptr ? &s_ActiveLists->untagged : nullptr;
+}
+
+uint64_t GameObject::NextComponentListStamp()
+{
+    // GameObjects are made on loading threads too.
+    static std::atomic<uint64_t> s_Stamp{0};
+    return s_Stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 GameObject::GameObject(MemLabelId label)

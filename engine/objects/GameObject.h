@@ -98,6 +98,9 @@ public:
     const ComponentPair& GetComponentPairAtIndex(int32_t index) const { return m_Component[size_t(index)]; }
     const dynamic_array<ComponentPair>& GetComponentPairs() const { return m_Component; }
     ComponentClassCache& GetComponentClassCache() { return m_ComponentClasses; }
+    // Changes with every change of the component list and differs between GameObjects, so a
+    // reader that kept it knows whether the list it read is still the one there.
+    uint64_t GetComponentListStamp() const { return m_ComponentListStamp; }
     // -1 when absent.
     int32_t GetComponentIndex(const Reder::Component* component) const;
     void AttachComponent(Reder::Component& component);
@@ -165,7 +168,12 @@ private:
     // Exactly one Transform-derived component, kept first; false when there was not exactly one.
     bool EnsureUniqueTransform();
     // Called by every change of the component list, before it.
-    void ForgetComponentClasses() { m_ComponentClasses.epoch = 0; }
+    void ForgetComponentClasses()
+    {
+        m_ComponentClasses.epoch = 0;
+        m_ComponentListStamp = NextComponentListStamp();
+    }
+    static uint64_t NextComponentListStamp();
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;
@@ -177,6 +185,7 @@ private:
     InternedString m_Name;
     GameObjectListNode m_ActiveNode;
     ComponentClassCache m_ComponentClasses;
+    uint64_t m_ComponentListStamp = NextComponentListStamp();
 };
 
 extern MessageId kOnLayersChanged;

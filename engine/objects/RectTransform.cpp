@@ -229,6 +229,35 @@ bool UI::RectTransform::SetPivot(const Vector2f& value)
     return SetValue(m_Pivot, value);
 }
 
+void UI::RectTransform::SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size)
+{
+    const int32_t axis = (edge == 2 || edge == 3) ? 1 : 0;
+    const bool far = edge == 1 || edge == 2;
+    const float farValue = far ? 1.0f : 0.0f;
+    const float anchored = far ? -inset - (1.0f - m_Pivot[axis]) * size : inset + size * m_Pivot[axis];
+    {
+        // A layout that places an element where it already is folds once and writes nothing: no
+        // write means no message, so nothing can move in between the four.
+        DepthScope depth;
+        FoldPendingChanges();
+        if (NearlyEqual(m_AnchorMin[axis], farValue) && NearlyEqual(m_AnchorMax[axis], farValue) && NearlyEqual(m_SizeDelta[axis], size) &&
+            NearlyEqual(m_AnchoredPosition[axis], anchored))
+            return;
+    }
+    Vector2f anchor = m_AnchorMin;
+    anchor[axis] = farValue;
+    SetAnchorMin(anchor);
+    anchor = m_AnchorMax;
+    anchor[axis] = farValue;
+    SetAnchorMax(anchor);
+    Vector2f sizeDelta = m_SizeDelta;
+    sizeDelta[axis] = size;
+    SetSizeDelta(sizeDelta);
+    Vector2f position = GetAnchoredPosition();
+    position[axis] = far ? -inset - (1.0f - m_Pivot[axis]) * size : inset + size * m_Pivot[axis];
+    SetAnchoredPosition(position);
+}
+
 Vector2f UI::RectTransform::GetAnchoredPosition()
 {
     DepthScope depth;

@@ -65,6 +65,10 @@ public:
     bool SetAnchoredPosition(const Vector2f& value);
     bool SetSizeDelta(const Vector2f& value);
     bool SetPivot(const Vector2f& value);
+    // Against the parent's edge (0 left, 1 right, 2 top, 3 bottom): both anchors of that axis go
+    // to the edge, then the size along it, then the anchored position from the inset and pivot,
+    // each written as its own setter writes it. Nothing is written when all four already hold.
+    void SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size);
     // Stores the anchored position without recomputing anything (a Transform being replaced).
     void SetAnchoredPositionDirect(const Vector2f& value) { m_AnchoredPosition = value; }
 

@@ -182,7 +182,35 @@ void TransferName(TransferFunction& transfer, InternedString& name, const char* 
 {
     if constexpr (TransferFunction::kIsRemapping)
         return;
-    core::string text = TransferFunction::kIsReading ? core::string(kMemTempAlloc) : core::string::CreateReference(name.c_str());
-    if (TransferString(transfer, text, fieldName, metaFlags) && TransferFunction::kIsReading)
-        name.assign(text.c_str(), text.size(), kMemString);
+    else if constexpr (TransferFunction::kIsReading)
+    {
+        // A short name is read onto the stack, so a name the object already has, or a common
+        // one, costs no allocation.
+        constexpr int32_t kShortName = 128;
+        int32_t length = 0;
+        if (!transfer.BeginArray(fieldName, "string", length, metaFlags))
+            return;
+        if (!IsStoredCountPlausible(transfer, length, 1, fieldName))
+            name.reset();
+        else if (length <= kShortName)
+        {
+            char text[kShortName];
+            transfer.TransferBytes(text, size_t(length));
+            name.assign(text, size_t(length), kMemString);
+        }
+        else
+        {
+            core::string text(kMemTempAlloc);
+            text.Resize(size_t(length));
+            transfer.TransferBytes(text.MutableData(), size_t(length));
+            name.assign(text.c_str(), text.size(), kMemString);
+        }
+        transfer.EndArray();
+        transfer.Align();
+    }
+    else
+    {
+        core::string text = core::string::CreateReference(name.c_str());
+        TransferString(transfer, text, fieldName, metaFlags);
+    }
 }

@@ -19,13 +19,16 @@ CopyHeader* HeaderOf(const char* chars)
     return reinterpret_cast<CopyHeader*>(const_cast<char*>(chars) - sizeof(CopyHeader));
 }
 
+// Copies take whole 16-byte steps, which the allocator hands out anyway: a sole owner can then
+// take a new text of up to the step's room in place. The room follows from the length alone.
+size_t BlockBytes(size_t length)
+{
+    return (length + sizeof(CopyHeader) + 1 + 15) & ~size_t(15);
+}
+
 const char* MakeChars(const char* text, size_t length, MemLabelId label)
 {
-    if (length == 0)
-        return GetCommonEmptyString();
-    if (const char* common = FindCommonString(GetCommonStringTable(), text, length))
-        return common;
-    void* block = MallocWithLabel(length + sizeof(CopyHeader) + 1, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+    void* block = MallocWithLabel(BlockBytes(length), 16, label, kAllocateOptionNone, __FILE__, __LINE__);
     auto* header = new (block) CopyHeader{{1}, label.identifier};
     char* chars = reinterpret_cast<char*>(header + 1);
     std::memcpy(chars, text, length);
@@ -87,8 +90,35 @@ void InternedString::assign(const char* text, MemLabelId label)
 
 void InternedString::assign(const char* text, size_t length, MemLabelId label)
 {
+    if (text == nullptr || length == 0)
+    {
+        reset();
+        return;
+    }
+    // The text this string already has, its own characters included, keeps its storage.
+    const size_t current = std::strlen(m_chars);
+    if (current == length && std::memcmp(m_chars, text, length) == 0)
+        return;
+    if (const char* common = FindCommonString(GetCommonStringTable(), text, length))
+    {
+        Release();
+        m_chars = common;
+        return;
+    }
+    if (owns_memory())
+    {
+        CopyHeader* header = HeaderOf(m_chars);
+        if (header->label == label.identifier && header->referenceCount.load(std::memory_order_acquire) == 1 &&
+            BlockBytes(length) <= BlockBytes(current))
+        {
+            char* chars = const_cast<char*>(m_chars);
+            std::memmove(chars, text, length);
+            chars[length] = '\0';
+            return;
+        }
+    }
     // Copy before releasing: the text may be our own characters.
-    const char* chars = text != nullptr ? MakeChars(text, length, label) : GetCommonEmptyString();
+    const char* chars = MakeChars(text, length, label);
     Release();
     m_chars = chars;
 }

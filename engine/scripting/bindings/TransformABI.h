@@ -76,4 +76,8 @@ REDER_INTERNAL_CALL_ABI(Transform_GetChild, "RederEngine.Transform::GetChild", "
 
 REDER_INTERNAL_CALL_ABI(RectTransform_get_rect_Injected, "RederEngine.RectTransform::get_rect_Injected", "(RederEngine.Rect&)",
                         void(System::Object* self, RectABI* result));
+// SetInsetAndSizeFromParentEdge in one step, each write as its own setter makes it; layout groups
+// place every child through it.
+REDER_INTERNAL_CALL_ABI(RectTransform_SetInsetAndSizeFromParentEdge_Internal, "RederEngine.RectTransform::SetInsetAndSizeFromParentEdge_Internal",
+                        "(System.Int32,System.Single,System.Single)", void(System::Object* self, int32_t edge, float inset, float size));
 } // namespace icall

@@ -241,6 +241,27 @@ TEST_F(ObjectBytesTest, AnObjectReadsBackWhatItWrote)
     EXPECT_TRUE(copy->m_Enabled);
 }
 
+// Names read onto an object that has one: the same text keeps its characters, and names past
+// the short buffer or common ones read whole.
+TEST_F(ObjectBytesTest, ReadNamesKeepTheCharactersTheObjectHas)
+{
+    TestAsset* source = MakeAsset();
+    TestAsset* copy = NewObject<TestAsset>();
+    const core::string longName(300, 'n');
+    for (const char* name : {"crate", longName.c_str(), "Base", ""})
+    {
+        source->SetName(name);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(WriteObjectToBytes(*source, bytes, 0));
+        ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+        const char* chars = copy->GetName();
+        EXPECT_STREQ(chars, name);
+        ASSERT_TRUE(ReadObjectFromBytes(*copy, bytes, 0));
+        EXPECT_EQ(copy->GetName(), chars);
+        EXPECT_EQ(copy->m_Value, 42);
+    }
+}
+
 TEST_F(ObjectBytesTest, ShortDataReadsAsZerosAndReportsOnlyWhatWentWrong)
 {
     TestAsset* source = MakeAsset();

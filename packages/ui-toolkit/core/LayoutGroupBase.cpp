@@ -3,6 +3,7 @@
 
 #include "api/core/GameObject.h"
 #include "api/core/SerializationAttributes.h"
+#include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -46,9 +47,9 @@ void LayoutGroupBase::CalculateInputHorizontal()
     m_RectChildren->Clear();
     LayoutPartsScope scope;
     Ref<RectTransform> rect = GetRectTransform();
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
     {
-        Ref<RectTransform> child = As<RectTransform>(rect->GetChild(i));
+        Ref<RectTransform> child = LayoutChild(rect.Get(), i);
         if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())
             continue;
         bool any = false, included = false;
@@ -101,7 +102,10 @@ void LayoutGroupBase::SetChildAlongAxis(Ref<RectTransform> child, int32_t axis, 
     if (child.Get() == nullptr)
         return;
     constexpr int32_t kLeftEdge = 0, kTopEdge = 2;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? kLeftEdge : kTopEdge, position, size);
+    const int32_t edge = axis == 0 ? kLeftEdge : kTopEdge;
+    // One internal call for the rect transform's four reads and four writes: a group places
+    // every child this way.
+    InternalCall<icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal>()(child.Get(), edge, position, size);
 }
 
 bool LayoutGroupBase::IsRootLayoutGroup()
@@ -189,5 +193,6 @@ REDER_CLASS_BEGIN(LayoutGroupBase, "RederEngine.UI", "LayoutGroupBase")
     REDER_METHOD(OnRectTransformDimensionsChange);
     REDER_METHOD(OnTransformChildrenChanged);
     REDER_METHOD(OnDidApplyAnimationProperties);
+    REDER_INTERNAL_CALL_SITE(icall::RectTransform_SetInsetAndSizeFromParentEdge_Internal);
 REDER_CLASS_END()
 } // namespace RederEngine::UI

@@ -106,6 +106,9 @@ LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
 {
     if (!IsAlive(rect))
         return {0, 0, 0};
+    // A group asks each child when it measures and again when it places it.
+    if (const LayoutSizes* kept = KeptLayoutSizes(rect.Get(), axis))
+        return {kept->min, kept->preferred, kept->flexible};
     LayoutPartsScope scope;
     Pick min, preferred, flexible;
     for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
@@ -119,7 +122,9 @@ LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
         preferred.Offer(priority, [&] { return horizontal ? provider->PreferredWidth() : provider->PreferredHeight(); });
         flexible.Offer(priority, [&] { return horizontal ? provider->FlexibleWidth() : provider->FlexibleHeight(); });
     }
-    return {min.value, std::max(min.value, preferred.value), flexible.value};
+    const Sizes sizes{min.value, std::max(min.value, preferred.value), flexible.value};
+    KeepLayoutSizes(rect.Get(), axis, {sizes.min, sizes.preferred, sizes.flexible});
+    return sizes;
 }
 
 REDER_CLASS_BEGIN(LayoutQuery, "RederEngine.UI", "LayoutQuery")

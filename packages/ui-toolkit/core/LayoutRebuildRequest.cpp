@@ -17,11 +17,6 @@ Ref<RectTransform> RectParentOf(const Ref<Transform>& transform)
     return As<RectTransform>(transform->get_parent());
 }
 
-Ref<RectTransform> RectChild(const Ref<RectTransform>& rect, int32_t index)
-{
-    return As<RectTransform>(rect->GetChild(index));
-}
-
 // Whether an active part of the element has the role.
 template<class Role>
 bool HasActive(std::span<const LayoutPart> parts, Role role)
@@ -45,11 +40,12 @@ void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
         container = container || part.roles->container;
     if (!container && !HasActive(parts, [](const LayoutRoles& r) { return r.provider >= 0; }))
         return;
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
-        CalculateSubtree(RectChild(rect, i), step);
+    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
+        CalculateSubtree(LayoutChild(rect.Get(), i), step);
     for (const LayoutPart& part : parts)
         if (part.roles->provider >= 0 && IsActiveLayoutPart(part.component, *part.roles))
             step(*LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider));
+    ForgetKeptLayoutSizes(rect.Get());
 }
 
 template<class Step>
@@ -65,8 +61,8 @@ void DriveSubtree(const Ref<RectTransform>& rect, Step step)
         for (const LayoutPart& part : parts)
             if (part.roles->driver >= 0 && part.roles->selfDriver == self && IsActiveLayoutPart(part.component, *part.roles))
                 step(*LayoutInterfaceAt<ILayoutDriver>(part.component, part.roles->driver));
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
-        DriveSubtree(RectChild(rect, i), step);
+    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
+        DriveSubtree(LayoutChild(rect.Get(), i), step);
 }
 } // namespace
 
@@ -128,8 +124,12 @@ void LayoutRebuildRequest::Rebuild(RebuildStage stage)
     if (stage != RebuildStage::Layout)
         return;
     LayoutPartsScope scope;
-    CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
-    DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    {
+        LayoutAxisScope horizontal;
+        CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputHorizontal(); });
+        DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveHorizontal(); });
+    }
+    LayoutAxisScope vertical;
     CalculateSubtree(m_Target, [](ILayoutSizeProvider& p) { p.CalculateInputVertical(); });
     DriveSubtree(m_Target, [](ILayoutDriver& d) { d.DriveVertical(); });
 }

@@ -1,11 +1,14 @@
 #include "packages/ui-toolkit/core/LayoutRoles.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
@@ -61,77 +64,120 @@ namespace
 {
 using ComponentList = System::Collections::Generic::List<Component>;
 
-// The parts of every element read in the current scope. A flat table, since a rebuild asks it
-// for every element and child many times: slots of earlier scopes count as free, so a new scope
-// starts without clearing it. Part lists sit in chunks that stay put until the scope ends, so a
-// list handed out stays readable when the element is read again.
+const ::Transform* NativeTransformOf(RectTransform* rect)
+{
+    return static_cast<const ::Transform*>(static_cast<const ::Object*>(rect->GetNativePointer()));
+}
+
+// The component list's stamp of the rect's GameObject; 0 for a rect without one.
+uint64_t ComponentListStampOf(RectTransform* rect)
+{
+    const ::Transform* native = NativeTransformOf(rect);
+    const ::GameObject* gameObject = native->GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetComponentListStamp() : 0;
+}
+
+// The parts of every element read, kept from one rebuild to the next. An element is checked
+// once per outermost scope: read again when its component list changed (its stamp); within the
+// scope, when a toolkit part came to it or a part was destroyed. Each element holds the index of
+// its slot, so a rebuild reaches it without a search, and slots and part lists sit side by side
+// in the order elements were first read. Part lists sit in chunks that do not move while a scope
+// lives; dropped ones are swept between scopes.
 struct ReadParts
 {
     struct Slot
     {
-        const Transform* rect = nullptr;
-        uint64_t scope = 0;
+        RectTransform* rect = nullptr;
         const LayoutPart* parts = nullptr;
         uint32_t count = 0;
-        bool read = false;
         bool forgotten = false;
+        int32_t keptAxis = 0;
+        uint64_t stamp = 0;
+        uint64_t checkedScope = 0;
+        // The axis scope the sizes were kept in; 0: none kept.
+        uint64_t keptScope = 0;
+        LayoutSizes kept{};
     };
-    static constexpr size_t kChunkParts = 1024;
+    static constexpr size_t kChunkParts = 4096;
 
     int32_t depth = 0;
     uint64_t scope = 0;
-    std::vector<Slot> slots = std::vector<Slot>(4096);
-    size_t slotsUsed = 0;
-    std::vector<std::vector<LayoutPart>> chunks;
-    size_t chunk = 0;
+    uint64_t axisScope = 0;
+    uint64_t axisScopesMade = 0;
+    // Slot 0 stands for none.
+    std::vector<Slot> slots = std::vector<Slot>(1);
+    size_t liveSlots = 0;
+    std::vector<std::unique_ptr<LayoutPart[]>> chunks;
+    size_t chunkUsed = kChunkParts;
+    size_t partsStored = 0;
+    size_t liveParts = 0;
+    std::vector<LayoutPart> reading;
     // Keeps every rect and part read alive while their pointers are held here.
     Rooted<ComponentList> kept;
     // Only behaviours: every class with a layout role is one, and the engine's own components
     // (the rect, its renderer) need no managed objects made for the read.
     Rooted<System::Collections::Generic::List<Behaviour>> scratch;
 
-    size_t Home(const Transform* rect) const
+    // The rect's slot, or null when it has none yet.
+    Slot* Find(RectTransform* rect)
     {
-        return size_t((reinterpret_cast<uintptr_t>(rect) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots.size() - 1);
+        const uint32_t index = rect->m_LayoutSlot;
+        return index != 0 && index < slots.size() && slots[index].rect == rect ? &slots[index] : nullptr;
     }
 
-    // Within one scope no slot is freed, so a probe can stop at the first free slot.
-    Slot& Find(const Transform* rect)
+    Slot& Take(RectTransform* rect)
     {
-        for (size_t i = Home(rect);; i = (i + 1) & (slots.size() - 1))
-            if (slots[i].scope != scope || slots[i].rect == rect)
-                return slots[i];
-    }
-
-    Slot& Take(const Transform* rect)
-    {
-        if (2 * (slotsUsed + 1) > slots.size())
-            Grow();
-        Slot& slot = Find(rect);
-        if (slot.scope != scope)
-        {
-            slot = Slot{rect, scope};
-            ++slotsUsed;
-        }
+        if (Slot* found = Find(rect))
+            return *found;
+        rect->m_LayoutSlot = uint32_t(slots.size());
+        Slot& slot = slots.emplace_back();
+        slot.rect = rect;
+        kept->Add(rect);
+        ++liveSlots;
         return slot;
     }
 
-    void Grow()
+    const LayoutPart* Store(const std::vector<LayoutPart>& list)
     {
-        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(2 * slots.size()));
-        for (const Slot& slot : old)
-            if (slot.scope == scope)
-                Find(slot.rect) = slot;
+        if (list.empty())
+            return nullptr;
+        if (chunkUsed + list.size() > kChunkParts)
+        {
+            chunks.push_back(std::make_unique<LayoutPart[]>(std::max(kChunkParts, list.size())));
+            chunkUsed = 0;
+        }
+        LayoutPart* stored = chunks.back().get() + chunkUsed;
+        std::copy(list.begin(), list.end(), stored);
+        chunkUsed += list.size();
+        partsStored += list.size();
+        return stored;
     }
 
-    // Room for count parts that stays put until the scope ends.
-    std::vector<LayoutPart>& Room(size_t count)
+    // Between scopes, once dropped slots or part lists outweigh the kept ones: the slots of
+    // destroyed elements go, the rest are copied together.
+    void SweepIfWorthIt()
     {
-        while (chunk < chunks.size() && chunks[chunk].capacity() - chunks[chunk].size() < count)
-            ++chunk;
-        if (chunk == chunks.size())
-            chunks.emplace_back().reserve(std::max(count, kChunkParts));
-        return chunks[chunk];
+        if (slots.size() < 2 * liveSlots + 4096 && partsStored < 2 * liveParts + 2 * kChunkParts)
+            return;
+        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(1));
+        std::vector<std::unique_ptr<LayoutPart[]>> oldChunks = std::exchange(chunks, {});
+        chunkUsed = kChunkParts;
+        partsStored = liveParts = liveSlots = 0;
+        kept->Clear();
+        for (Slot& slot : old)
+        {
+            if (slot.rect == nullptr || slot.rect->GetNativePointer() == nullptr)
+                continue;
+            slot.rect->m_LayoutSlot = uint32_t(slots.size());
+            kept->Add(slot.rect);
+            reading.assign(slot.parts, slot.parts + slot.count);
+            slot.parts = Store(reading);
+            liveParts += slot.count;
+            for (const LayoutPart& part : reading)
+                kept->Add(part.component);
+            slots.push_back(slot);
+            ++liveSlots;
+        }
     }
 };
 
@@ -141,10 +187,10 @@ ReadParts& s_Parts = *new ReadParts;
 
 ReadParts& Parts() { return s_Parts; }
 
-bool AllAlive(std::span<const LayoutPart> parts)
+bool AllAlive(const LayoutPart* parts, uint32_t count)
 {
-    for (const LayoutPart& part : parts)
-        if (!IsAlive(Ref<Component>(part.component)))
+    for (uint32_t i = 0; i < count; ++i)
+        if (parts[i].component->GetNativePointer() == nullptr)
             return false;
     return true;
 }
@@ -156,7 +202,6 @@ LayoutPartsScope::LayoutPartsScope()
     if (parts.depth++ > 0)
         return;
     ++parts.scope;
-    parts.slotsUsed = 0;
     if (parts.kept.Get().Get() == nullptr)
     {
         parts.kept = Rooted<ComponentList>(New<ComponentList>());
@@ -169,53 +214,108 @@ LayoutPartsScope::~LayoutPartsScope()
     ReadParts& parts = Parts();
     if (--parts.depth > 0)
         return;
-    parts.kept->Clear();
-    for (std::vector<LayoutPart>& chunk : parts.chunks)
-        chunk.clear();
-    parts.chunk = 0;
+    parts.SweepIfWorthIt();
 }
 
 std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
 {
+    if (rect == nullptr || rect->GetNativePointer() == nullptr)
+        return {};
     ReadParts& parts = Parts();
     ReadParts::Slot& slot = parts.Take(rect);
-    const std::span<const LayoutPart> known(slot.parts, slot.count);
-    if (slot.read && !slot.forgotten && AllAlive(known))
-        return known;
-    if (!slot.read && rect != nullptr)
-        parts.kept->Add(rect);
-    slot.read = true;
+    if (!slot.forgotten && AllAlive(slot.parts, slot.count))
+    {
+        if (slot.checkedScope == parts.scope)
+            return {slot.parts, slot.count};
+        const uint64_t stamp = ComponentListStampOf(rect);
+        slot.checkedScope = parts.scope;
+        if (slot.stamp == stamp)
+            return {slot.parts, slot.count};
+    }
+    parts.liveParts -= slot.count;
+    slot.stamp = ComponentListStampOf(rect);
+    slot.checkedScope = parts.scope;
     slot.forgotten = false;
-    slot.count = 0;
-    if (!IsAlive(Ref<RectTransform>(rect)))
-        return {};
+    slot.keptScope = 0;
     Ref<System::Collections::Generic::List<Behaviour>> components = parts.scratch.Get();
     rect->GetComponents(components);
     const int32_t count = components->get_Count();
-    std::vector<LayoutPart>& room = parts.Room(size_t(count));
-    const size_t first = room.size();
+    parts.reading.clear();
     for (int32_t i = 0; i < count; ++i)
     {
         Component* component = (*components)[i].Get();
         const LayoutRoles& roles = LayoutRolesOf(component);
         if (!roles.Any() && !roles.container)
             continue;
-        room.push_back({component, &roles});
+        parts.reading.push_back({component, &roles});
         parts.kept->Add(component);
     }
     components->Clear();
-    slot.parts = room.data() + first;
-    slot.count = uint32_t(room.size() - first);
-    return {slot.parts, slot.count};
+    // The slot may have moved while the components were read.
+    ReadParts::Slot& read = parts.Take(rect);
+    read.parts = parts.Store(parts.reading);
+    read.count = uint32_t(parts.reading.size());
+    parts.liveParts += read.count;
+    return {read.parts, read.count};
+}
+
+// A rect destroyed meanwhile raises what the managed calls raise.
+int32_t LayoutChildCount(RectTransform* rect)
+{
+    if (const ::Transform* native = NativeTransformOf(rect))
+        return native->GetChildrenCount();
+    return rect->get_childCount();
+}
+
+Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index)
+{
+    return As<RectTransform>(rect->GetChild(index));
+}
+
+LayoutAxisScope::LayoutAxisScope() : m_Outer(Parts().axisScope)
+{
+    Parts().axisScope = ++Parts().axisScopesMade;
+}
+
+LayoutAxisScope::~LayoutAxisScope()
+{
+    Parts().axisScope = m_Outer;
+}
+
+const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis)
+{
+    ReadParts& parts = Parts();
+    if (parts.axisScope == 0)
+        return nullptr;
+    const ReadParts::Slot* slot = parts.Find(rect);
+    if (slot == nullptr || slot->keptScope != parts.axisScope || slot->keptAxis != axis || slot->forgotten)
+        return nullptr;
+    return &slot->kept;
+}
+
+void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes)
+{
+    ReadParts& parts = Parts();
+    if (parts.axisScope == 0)
+        return;
+    ReadParts::Slot& slot = parts.Take(rect);
+    slot.keptScope = parts.axisScope;
+    slot.keptAxis = axis;
+    slot.kept = sizes;
+}
+
+void ForgetKeptLayoutSizes(RectTransform* rect)
+{
+    if (ReadParts::Slot* slot = Parts().Find(rect))
+        slot->keptScope = 0;
 }
 
 void ForgetLayoutParts(Component* part)
 {
-    ReadParts& parts = Parts();
-    if (parts.depth == 0)
+    Ref<RectTransform> rect = As<RectTransform>(part->get_transform());
+    if (rect.Get() == nullptr)
         return;
-    ReadParts::Slot& slot = parts.Find(part->get_transform().Get());
-    if (slot.scope == parts.scope)
-        slot.forgotten = true;
+    if (ReadParts::Slot* slot = Parts().Find(rect.Get()))
+        slot->forgotten = true;
 }
 } // namespace RederEngine::UI

@@ -2,15 +2,17 @@
 // layout interfaces it implements and where each sits in its objects. Layout passes test and
 // reach the interfaces through this instead of casting every component of every element.
 //
-// A layout rebuild reads each element's parts (its components with a layout role) once, in
-// component order, and every step and query within it answers from them. A toolkit component
-// that comes to an element during the rebuild has the element read again when it awakes, and so
-// does a part destroyed meanwhile; other components added count from the next rebuild.
+// Each element's parts (its components with a layout role, in component order) are read once
+// and kept from one rebuild to the next: every step and query answers from them. The element is
+// read again in the first scope after its component list changed (any component added or
+// removed, a behaviour included), and within a scope when a toolkit component awakes on it or a
+// part was destroyed meanwhile.
 #pragma once
 #include <cstdint>
 #include <span>
 #include "api/core/RectTransform.h"
 #include "api/core/MonoBehaviour.h"
+#include "engine/objects/Behaviour.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 
 namespace RederEngine::UI
@@ -37,18 +39,30 @@ Interface* LayoutInterfaceAt(Component* component, int32_t offset)
     return reinterpret_cast<Interface*>(reinterpret_cast<char*>(component) + offset);
 }
 
-// Plain components count as active, behaviours only when active and enabled.
+// Plain components count as active, behaviours only when active and enabled. Read from the
+// native behaviour: layout asks it of every part in every step and query.
 inline bool IsActiveLayoutPart(Component* component, const LayoutRoles& roles)
 {
-    return !roles.behaviour || static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
+    if (!roles.behaviour)
+        return true;
+    if (const auto* native = static_cast<const ::Object*>(component->GetNativePointer()))
+        return static_cast<const ::Behaviour*>(native)->IsAddedToManager();
+    return static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
 }
+
+// The rect's children as the managed Transform answers them (childCount and GetChild), the count
+// read from the native transform: layout asks it of every element in every pass. A child that is
+// not a RectTransform is null.
+int32_t LayoutChildCount(RectTransform* rect);
+Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index);
+
 struct LayoutPart
 {
     Component* component;
     const LayoutRoles* roles;
 };
 
-// Keeps the part lists handed out while it lives, though the elements read them again.
+// Keeps the part lists handed out while it lives, though their elements are read again.
 class LayoutPartsScope
 {
 public:
@@ -61,7 +75,34 @@ public:
 // The rect's parts; valid while a scope lives. Empty for a null or destroyed rect.
 std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect);
 
+// One element's sizes along one axis, as the layout query combines them.
+struct LayoutSizes
+{
+    float min, preferred, flexible;
+};
+
+// While it lives, the sizes asked of an element along the axis are kept: the calculation and
+// driving passes of one axis in a rebuild, within which an element's answers change only by its
+// own steps. Scopes may nest (a rebuild run from within another); each keeps its own.
+class LayoutAxisScope
+{
+public:
+    LayoutAxisScope();
+    ~LayoutAxisScope();
+    LayoutAxisScope(const LayoutAxisScope&) = delete;
+    LayoutAxisScope& operator=(const LayoutAxisScope&) = delete;
+
+private:
+    uint64_t m_Outer;
+};
+
+// The sizes kept of the rect along the axis in the current axis scope, or null.
+const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis);
+void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes);
+// The element's own steps ran: its sizes are asked again.
+void ForgetKeptLayoutSizes(RectTransform* rect);
+
 // The component came to its element: the element's parts are read again on next use. Lists
-// handed out before stay as they were.
+// handed out before stay as they were while a scope lives.
 void ForgetLayoutParts(Component* part);
 } // namespace RederEngine::UI

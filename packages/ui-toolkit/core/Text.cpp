@@ -218,17 +218,35 @@ void Text::OnFontTextureRebuilt()
 
 void Text::UseDefaultFont() { SetFont(Cast<Font>(Resources::GetBuiltinResource(TypeOfClass<Font>(), Str("Arial.ttf")))); }
 
-float Text::PreferredWidth()
+namespace
 {
-    const TextGenerationSettings settings = BuildGenerationSettings(Vector2{0, 0});
-    return LayoutGenerator()->MeasureWidth(m_Text, settings) / pixelsPerUnit();
+// Every setting that decides a measured size: all but the colour, compared exactly, so a size
+// is reused only where the generator would measure the same.
+bool SameSizeSettings(const TextGenerationSettings& a, const TextGenerationSettings& b)
+{
+    return a.font.Get() == b.font.Get() && a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing && a.richText == b.richText &&
+           a.scaleFactor == b.scaleFactor && a.fontStyle == b.fontStyle && a.anchor == b.anchor && a.alignByGlyphs == b.alignByGlyphs &&
+           a.bestFit == b.bestFit && a.bestFitMinSize == b.bestFitMinSize && a.bestFitMaxSize == b.bestFitMaxSize &&
+           a.updateBounds == b.updateBounds && a.verticalOverflow == b.verticalOverflow && a.horizontalOverflow == b.horizontalOverflow &&
+           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y &&
+           a.keepOutOfBounds == b.keepOutOfBounds;
+}
+} // namespace
+
+float Text::PreferredSize(MeasuredSize& measured, const TextGenerationSettings& settings, bool height)
+{
+    if (measured.valid && SameSizeSettings(measured.settings, settings) &&
+        (measured.text.Get() == m_Text.Get() || System::String::Equals(measured.text, m_Text)))
+        return measured.size;
+    Ref<TextGenerator> generator = LayoutGenerator();
+    const float pixels = height ? generator->MeasureHeight(m_Text, settings) : generator->MeasureWidth(m_Text, settings);
+    measured = {true, m_Text, settings, pixels / settings.scaleFactor};
+    return measured.size;
 }
 
-float Text::PreferredHeight()
-{
-    const TextGenerationSettings settings = BuildGenerationSettings(Vector2{PixelSnappedRect().m_Width, 0});
-    return LayoutGenerator()->MeasureHeight(m_Text, settings) / pixelsPerUnit();
-}
+float Text::PreferredWidth() { return PreferredSize(m_MeasuredWidth, BuildGenerationSettings(Vector2{0, 0}), false); }
+
+float Text::PreferredHeight() { return PreferredSize(m_MeasuredHeight, BuildGenerationSettings(Vector2{PixelSnappedRect().m_Width, 0}), true); }
 
 void Text::OnPopulateMesh(Ref<VertexHelper> vh)
 {

@@ -83,6 +83,20 @@ class Text : public MaskedGraphic, public ILayoutSizeProvider
     Ref<System::Array<UIVertex>> m_QuadScratch;
 
 private:
+    // A preferred size with the string and settings it was measured with; a layout asks it in
+    // every rebuild, mostly of texts that did not change.
+    struct MeasuredSize
+    {
+        bool valid = false;
+        Ref<System::String> text;
+        TextGenerationSettings settings{};
+        float size = 0;
+    };
+
     void MarkVerticesThenLayout();
+    float PreferredSize(MeasuredSize& measured, const TextGenerationSettings& settings, bool height);
+
+    MeasuredSize m_MeasuredWidth;
+    MeasuredSize m_MeasuredHeight;
 };
 } // namespace RederEngine::UI

@@ -27,6 +27,10 @@ REDER_CLASS_BEGIN(UIToolkitTests::PartChanger, "UIToolkitTests", "PartChanger")
     REDER_METHOD(DriveVertical);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(UIToolkitTests::SizeCounter, "UIToolkitTests", "SizeCounter")
+    REDER_IMPLEMENTS(RederEngine::UI::ILayoutSizeProvider);
+REDER_CLASS_END()
+
 namespace UIToolkitTests
 {
 namespace
@@ -255,6 +259,28 @@ TEST_F(LinearGroupTest, APartThatComesOrGoesDuringARebuildCountsForItsLaterSteps
     changer->destroy = true;
     LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
     EXPECT_EQ(30.0f, group->MinHeight()) << "the element destroyed in the horizontal drive is not asked";
+}
+
+// A group asks a child's sizes when it measures and again when it places it; within one axis of
+// a rebuild the child's answers are asked once, and its own step, or a new rebuild, asks again.
+TEST_F(LinearGroupTest, AChildsSizesAreAskedOncePerAxisOfARebuild)
+{
+    Row(400);
+    Ref<RE::GameObject> cell = static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Children[0]));
+    Ref<SizeCounter> counter = cell->AddComponent<SizeCounter>();
+    counter->widthQueries = counter->heightQueries = 0;
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    EXPECT_EQ(1, counter->widthQueries);
+    EXPECT_EQ(1, counter->heightQueries);
+    // Totals: minimum 140, preferred 290; the surplus of 110 goes a third to each child.
+    EXPECT_NEAR(60 + 110.0f / 3, Placements()[0][1], 1e-3f);
+
+    counter->width = 120;
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    EXPECT_EQ(2, counter->widthQueries);
+    EXPECT_NEAR(120 + 50.0f / 3, Placements()[0][1], 1e-3f) << "the new rebuild asks again";
+    EXPECT_EQ(120.0f, LayoutQuery::GetSizes(Rect(cell), 0).preferred);
+    EXPECT_EQ(3, counter->widthQueries) << "outside a rebuild every query asks";
 }
 
 TEST_F(LinearGroupTest, AFitterIsDrivenBeforeTheGroupOnItsTransform)

@@ -1,5 +1,6 @@
 // UI texts over engine objects and a font of fixed glyph cells: their scale from generator pixels,
 // what their setters mark dirty, the quads they hand the renderer, and glyph-texture rebuilds.
+#include <functional>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
@@ -68,6 +69,41 @@ TEST_F(TextTest, PixelsPerUnitFollowTheCanvasForDynamicFontsAndTheFontSizeForBit
     m_Element->GetTransform()->SetParent(nullptr, false);
     label->OnTransformParentChanged();
     EXPECT_EQ(1.0f, label->pixelsPerUnit());
+}
+
+// Preferred sizes are kept between queries: after each change they still match what a fresh
+// generator measures with the text's settings.
+TEST_F(TextTest, PreferredSizesFollowEveryChangeThatDecidesThem)
+{
+    Ref<Text> label = AddText("abc", CellFont(10, true));
+    RE::Vector2 fresh{};
+    auto measure = [&] {
+        const float scale = label->pixelsPerUnit();
+        fresh.x = New<RE::TextGenerator>()->MeasureWidth(label->m_Text, label->BuildGenerationSettings(RE::Vector2{0, 0})) / scale;
+        fresh.y = New<RE::TextGenerator>()->MeasureHeight(label->m_Text,
+                                                           label->BuildGenerationSettings(RE::Vector2{label->PixelSnappedRect().m_Width, 0})) /
+                  scale;
+    };
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { label->m_Text = Str("abcdef"); }, // a new string set without the setter
+        [&] { label->SetText(Str("abcdeg")); },
+        [&] { label->SetFontSize(20); },
+        [&] { label->SetLineSpacing(2); },
+        [&] { ManagedCanvas()->set_scaleFactor(2); },
+        [&] { Label()->GetComponent<RE::RectTransform>()->set_sizeDelta(RE::Vector2{15, 50}); }, // wraps the height
+        [&] { label->SetHorizontalOverflow(HorizontalWrapMode::Overflow); },
+        [&] { label->SetFont(CellFont(12, true)); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i)
+    {
+        label->PreferredWidth();
+        label->PreferredHeight();
+        changes[i]();
+        measure();
+        EXPECT_EQ(fresh.x, label->PreferredWidth()) << i;
+        EXPECT_EQ(fresh.y, label->PreferredHeight()) << i;
+    }
 }
 
 TEST_F(TextTest, EmptyingTheStringMarksOnlyTheVerticesChangingItAlsoTheLayout)

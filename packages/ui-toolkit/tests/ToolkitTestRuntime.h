@@ -136,6 +136,24 @@ class PartChanger final : public RederEngine::MonoBehaviour, public RederEngine:
     bool destroy = false;
 };
 
+// Answers fixed sizes and counts how often layout asks for them.
+class SizeCounter final : public RederEngine::MonoBehaviour, public RederEngine::UI::ILayoutSizeProvider
+{
+    REDER_CLASS(SizeCounter, RederEngine::MonoBehaviour);
+    void CalculateInputHorizontal() override {}
+    void CalculateInputVertical() override {}
+    float MinWidth() override { return 10; }
+    float PreferredWidth() override { return ++widthQueries, width; }
+    float FlexibleWidth() override { return -1; }
+    float MinHeight() override { return 10; }
+    float PreferredHeight() override { return ++heightQueries, 20; }
+    float FlexibleHeight() override { return -1; }
+    int32_t LayoutPriority() override { return 2; }
+    float width = 60;
+    int32_t widthQueries = 0;
+    int32_t heightQueries = 0;
+};
+
 // Notes each click and move it gets under its object's name; can throw, or send a click upward
 // from another object while handling one.
 class EventNoter final : public RederEngine::MonoBehaviour, public RederEngine::UI::IPointerClickListener, public RederEngine::UI::IMoveListener

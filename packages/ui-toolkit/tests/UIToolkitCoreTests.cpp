@@ -73,6 +73,7 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::SilentRaycaster);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::GapChanger);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::PartChanger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::SizeCounter);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::EventNoter);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::SelectNoter);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModule);

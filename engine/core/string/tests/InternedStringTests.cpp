@@ -117,4 +117,41 @@ TEST_F(InternedStringTest, AssigningItsOwnTextOrItselfKeepsTheCharacters)
     name.assign(name.c_str() + 5, kMemTest); // a tail of its own characters
     EXPECT_EQ(name, "reference");
 }
+
+// Renames that could reuse storage: only a sole owner under the same label, and only when the
+// new text fits the copy's 16-byte steps, takes the text in place.
+TEST_F(InternedStringTest, RenamesTakeTheCopyInPlaceOnlyWhenSoleOwnerUnderTheSameLabel)
+{
+    InternedString name("barrel", kMemString);
+    const char* chars = name.c_str();
+    name.assign("barrel", 6, kMemTest); // its own text, whatever the label
+    EXPECT_EQ(name.c_str(), chars);
+    name.assign("crate", 5, kMemString);
+    EXPECT_EQ(name.c_str(), chars);
+    name.assign("barrel", 6, kMemString);
+    EXPECT_EQ(name.c_str(), chars);
+    EXPECT_EQ(name, "barrel");
+    EXPECT_EQ(ReferenceCount(name), 1);
+
+    name.assign("a name of twenty-two", kMemString); // past the 16-byte step: a new copy
+    EXPECT_NE(name.c_str(), chars);
+    EXPECT_EQ(name, "a name of twenty-two");
+
+    InternedString shared(name);
+    const char* sharedChars = name.c_str();
+    name.assign("crate", 5, kMemString);
+    EXPECT_EQ(shared, "a name of twenty-two");
+    EXPECT_EQ(ReferenceCount(shared), 1);
+    EXPECT_NE(name.c_str(), sharedChars);
+
+    chars = name.c_str();
+    name.assign("hero", 4, kMemTest);
+    EXPECT_NE(name.c_str(), chars);
+    EXPECT_EQ(StoredLabel(name), kMemTest.identifier);
+
+    name.assign("string", 6, kMemTest); // a common text frees the copy
+    EXPECT_TRUE(IsCommonString(name.c_str()));
+    name.assign(nullptr, 0, kMemTest);
+    EXPECT_EQ(name.c_str(), GetCommonEmptyString());
+}
 } // namespace

@@ -157,6 +157,10 @@ void GetSizeDelta(System::Object* self, Vector2ABI* result) { ToTransformABI(res
 void SetSizeDelta(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetSizeDelta(FromTransformABI<Vector2f>(value)); }
 void GetPivot(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetPivot()); }
 void SetPivot(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetPivot(FromTransformABI<Vector2f>(value)); }
+void SetInsetAndSizeFromParentEdge(System::Object* self, int32_t edge, float inset, float size)
+{
+    SelfRectTransform(self).SetInsetAndSizeFromParentEdge(edge, inset, size);
+}
 } // namespace transform_bindings
 
 void RegisterTransformInternalCalls()
@@ -206,4 +210,5 @@ void RegisterRectTransformInternalCalls()
     RegisterInternalCall<RectTransform_set_sizeDelta_Injected>(&SetSizeDelta);
     RegisterInternalCall<RectTransform_get_pivot_Injected>(&GetPivot);
     RegisterInternalCall<RectTransform_set_pivot_Injected>(&SetPivot);
+    RegisterInternalCall<RectTransform_SetInsetAndSizeFromParentEdge_Internal>(&SetInsetAndSizeFromParentEdge);
 }
