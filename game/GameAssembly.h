@@ -2,7 +2,8 @@
 // definitions of its containers.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/framework/kinds/GameAssemblyName.h"
 
 void RegisterGameAssembly(ManagedAssemblyBuilder& assembly);
 
-inline constexpr ManagedAssemblyEntry kGameAssembly = {"Assembly-CSharp.dll", &RegisterGameAssembly};
+inline constexpr ManagedAssemblyEntry kGameAssembly = {kGameAssemblyFileName, &RegisterGameAssembly};

@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "game/GameAssembly.h"
+#include "game/framework/kinds/GameAssemblyName.h"
 #include "game/levels/mechanics/DiagnosticsProbe.h"
 
 namespace
@@ -16,7 +16,7 @@ ManagedClass* FindByFullName(const std::string& fullName)
     const size_t dot = fullName.rfind('.');
     const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
     const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
-    for (const char* assembly : {kGameAssembly.fileName, "RederEngine.CoreModule.dll"})
+    for (const char* assembly : {kGameAssemblyFileName, "RederEngine.CoreModule.dll"})
         if (ManagedClass* found = FindManagedClass(assembly, nameSpace.c_str(), name.c_str()))
             return found;
     return FindManagedClassInImage(GetCorlibImage(), nameSpace.c_str(), name.c_str());
