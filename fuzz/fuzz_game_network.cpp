@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include "fuzz/FuzzSupport.h"
-#include "game/network/InputStreamPackets.h"
-#include "game/network/TelemetryWire.h"
+#include "game/services/network/InputStreamPackets.h"
+#include "game/services/network/TelemetryWire.h"
 
 namespace
 {

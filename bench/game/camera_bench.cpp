@@ -11,10 +11,10 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
-#include "game/camera/CameraAreaElement.h"
-#include "game/camera/CameraDirector.h"
-#include "game/camera/tests/CameraWorld.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/world/camera/CameraAreaElement.h"
+#include "game/world/camera/CameraDirector.h"
+#include "game/world/camera/tests/CameraWorld.h"
+#include "game/world/level/LevelRuntime.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/rig/PoseRig.h"

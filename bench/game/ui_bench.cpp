@@ -9,8 +9,8 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
-#include "game/components/PoseAnimators.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/presentation/components/PoseAnimators.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/tests/SceneDouble.h"
 

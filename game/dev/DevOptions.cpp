@@ -5,7 +5,7 @@
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
-#include "game/contraptions/ContentPackageSet.h"
+#include "game/world/contraptions/ContentPackageSet.h"
 #include "game/dev/DevOverlay.h"
 
 namespace

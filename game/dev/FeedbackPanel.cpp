@@ -6,11 +6,11 @@
 #include "api/core/PlayerPrefs.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/Hero.h"
-#include "game/components/SlotRow.h"
-#include "game/dev/GameService.h"
-#include "game/framework/director/GameDirector.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/characters/core/Hero.h"
+#include "game/presentation/components/SlotRow.h"
+#include "game/director/director/GameService.h"
+#include "game/director/director/GameDirector.h"
+#include "game/world/level/LevelRuntime.h"
 #include "packages/ui-toolkit/core/InputField.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/platform/SocialService.h"
+#include "game/director/social/SocialService.h"
 
 void CutsceneProbe::ctor()
 {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/PrefabPool.h"
-#include "game/contraptions/Rope.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/level/LevelRuntime.h"
 
 void EffectTrace::LateUpdate()
 {

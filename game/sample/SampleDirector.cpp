@@ -4,12 +4,12 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/framework/context/GameConfig.h"
-#include "game/framework/director/GameDirector.h"
+#include "game/director/context/GameConfig.h"
+#include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/ScreenTransition.h"
-#include "game/ui/ProgressStore.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ScreenTransition.h"
+#include "game/presentation/ui/ProgressStore.h"
 
 Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records)
 {

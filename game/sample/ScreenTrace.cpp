@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include "api/core/Time.h"
-#include "game/framework/director/GameDirector.h"
-#include "game/levels/LevelDatabase.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/ui/UIManager.h"
+#include "game/director/director/GameDirector.h"
+#include "game/world/level/LevelDatabase.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/presentation/ui/UIManager.h"
 
 namespace ScreenTrace
 {

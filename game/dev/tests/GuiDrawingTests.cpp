@@ -6,8 +6,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/dev/DevOverlay.h"
 #include "game/dev/tests/GuiWorld.h"
-#include "game/gameplay/FrameRateLabel.h"
-#include "game/gameplay/SceneHelpers.h"
+#include "game/world/gameplay/FrameRateLabel.h"
+#include "game/world/gameplay/SceneHelpers.h"
 
 namespace GuiTests
 {

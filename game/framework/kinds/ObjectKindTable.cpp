@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/levels/mechanics/KindRelays.h"
+#include "game/framework/kinds/KindRelays.h"
 
 bool KindEntry::ActsOn(int32_t kind) const
 {

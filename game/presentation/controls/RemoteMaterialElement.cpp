@@ -11,7 +11,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/world/level/LevelRuntime.h"
 #include "game/presentation/controls/RemoteTextFetch.h"
 
 using RederEngine::Object;

@@ -6,7 +6,7 @@
 #pragma once
 #include "api/core/Material.h"
 #include "api/core/Renderer.h"
-#include "game/levels/LevelElement.h"
+#include "game/world/level/LevelElement.h"
 
 class LevelRuntime;
 

@@ -6,12 +6,12 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/Character.h"
-#include "game/characters/Hero.h"
-#include "game/framework/director/FlowScreens.h"
-#include "game/framework/director/GameDirector.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/mechanics/WalkArgs.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/Hero.h"
+#include "game/director/director/FlowScreens.h"
+#include "game/director/director/GameDirector.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/characters/states/WalkArgs.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

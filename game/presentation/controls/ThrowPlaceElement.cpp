@@ -6,13 +6,13 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/characters/Character.h"
-#include "game/characters/PrefabPool.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/PrefabPool.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/mechanics/CharacterBody.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/characters/body/CharacterBody.h"
 #include "game/presentation/controls/OwnerLinkElement.h"
-#include "game/ui/WaitAction.h"
+#include "game/framework/timing/WaitAction.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

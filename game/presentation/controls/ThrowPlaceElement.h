@@ -6,9 +6,9 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/Hero.h"
+#include "game/characters/core/Hero.h"
 #include "game/framework/timing/GameAction.h"
-#include "game/levels/LevelElement.h"
+#include "game/world/level/LevelElement.h"
 
 class PrefabPool;
 class PooledEffect;

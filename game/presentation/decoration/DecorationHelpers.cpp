@@ -2,7 +2,7 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
-#include "game/audio/SoundKit.h"
+#include "game/services/audio/SoundKit.h"
 
 using RederEngine::Vector3;
 

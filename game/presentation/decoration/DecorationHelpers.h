@@ -5,7 +5,7 @@
 #include "api/animation/Animation.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedQueue.h"
-#include "game/contraptions/AnimationStepPlayer.h"
+#include "game/world/contraptions/AnimationStepPlayer.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "packages/ui-toolkit/core/Text.h"
 

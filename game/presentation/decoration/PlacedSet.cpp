@@ -1,5 +1,5 @@
 #include "game/presentation/decoration/PlacedSet.h"
-#include "game/ui/controls/MenuHelpers.h"
+#include "game/presentation/uicontrols/MenuHelpers.h"
 
 using RederEngine::Color;
 

@@ -1,7 +1,7 @@
 #include "game/presentation/decoration/PlacementLayout.h"
 #include <algorithm>
 #include "game/presentation/decoration/Placeable.h"
-#include "game/ui/controls/MenuHelpers.h"
+#include "game/presentation/uicontrols/MenuHelpers.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
 
 using RederEngine::Color;

@@ -2,7 +2,7 @@
 // level runs, and takes it off again when the element goes.
 #pragma once
 #include "api/core/Material.h"
-#include "game/levels/LevelElement.h"
+#include "game/world/level/LevelElement.h"
 
 class ImageEffect;
 

@@ -5,7 +5,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
-#include "game/characters/PrefabPool.h"
+#include "game/characters/core/PrefabPool.h"
 
 class EffectContainer final : public RederEngine::MonoBehaviour
 {

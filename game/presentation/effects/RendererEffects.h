@@ -2,7 +2,7 @@
 // when stopped, a random turn about the view axis, and a renderer's visibility as the playing state.
 #pragma once
 #include "api/core/Renderer.h"
-#include "game/characters/PrefabPool.h"
+#include "game/characters/core/PrefabPool.h"
 #include "game/framework/timing/GameAction.h"
 
 class TrailEffect final : public EffectPart

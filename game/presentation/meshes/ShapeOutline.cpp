@@ -4,7 +4,7 @@
 #include <numbers>
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/GameMath.h"
+#include "game/characters/core/GameMath.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 using RederEngine::Vector2;

@@ -3,7 +3,7 @@
 #include "api/core/Debug.h"
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/assets/ResourceSelector.h"
+#include "game/world/content/ResourceSelector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/screens/ScreenFiles.h"
 

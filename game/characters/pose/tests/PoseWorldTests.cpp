@@ -6,7 +6,7 @@
 #include "game/characters/pose/PoseCompanions.h"
 #include "game/characters/pose/PoseVisual.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
-#include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/core/tests/CharacterWorld.h"
 
 namespace CharacterTests
 {

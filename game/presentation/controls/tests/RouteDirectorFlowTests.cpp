@@ -6,14 +6,14 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/framework/director/GameDirector.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/elements/map/MapMenu.h"
-#include "game/levels/elements/map/SessionScreen.h"
+#include "game/director/director/GameDirector.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/mapelements/MapMenu.h"
+#include "game/world/mapelements/SessionScreen.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
-#include "game/ui/results/ResultsHost.h"
+#include "game/presentation/results/ResultsHost.h"
 
 namespace
 {

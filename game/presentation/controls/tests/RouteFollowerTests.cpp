@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/tests/HeroRig.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/characters/core/tests/HeroRig.h"
+#include "game/world/level/LevelRuntime.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 
 namespace CharacterTests

@@ -8,7 +8,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/presentation/decoration/PlacedItem.h"
 #include "game/presentation/decoration/Placeable.h"
-#include "game/ui/controls/MenuHelpers.h"
+#include "game/presentation/uicontrols/MenuHelpers.h"
 
 namespace DecorationTests
 {

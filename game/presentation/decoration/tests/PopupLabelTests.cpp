@@ -4,7 +4,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/presentation/decoration/DecorationHelpers.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 

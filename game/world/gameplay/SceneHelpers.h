@@ -1,0 +1,62 @@
+// Small helpers placed on scene objects: a self-removing destroyer, a transform that keeps its
+// start pose, a behaviour switched on by the first input, a renderer shown while grounded, and
+// an editor-only block over GUI input.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/Renderer.h"
+#include "api/core/math/Rect.h"
+#include "game/characters/body/CharacterBody.h"
+
+// At start destroys its target (when set), then itself, at once.
+class SelfDestroyer final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SelfDestroyer, RederEngine::MonoBehaviour);
+    void Start();
+
+    Ref<RederEngine::Object> target;
+};
+
+// Puts back the local position and Euler angles it started with, every frame, as asked.
+class TransformKeeper final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(TransformKeeper, RederEngine::MonoBehaviour);
+    void Start();
+    void Update();
+
+    bool keepPosition;
+    bool keepRotation;
+    RederEngine::Vector3 startPosition;
+    RederEngine::Vector3 startAngles;
+};
+
+// Enables its target and disables itself in the first frame with a touch or a primary click.
+class EnableOnFirstInput final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(EnableOnFirstInput, RederEngine::MonoBehaviour);
+    void Update();
+
+    Ref<RederEngine::Behaviour> target;
+};
+
+// Shows its renderer exactly while the ground sensor answers grounded.
+class GroundedRendererToggle final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(GroundedRendererToggle, RederEngine::MonoBehaviour);
+    void Update();
+
+    Ref<CharacterBody> sensor;
+    Ref<RederEngine::Renderer> renderer;
+};
+
+// Editor only: swallows GUI input over an area of the screen (fractions, origin bottom left);
+// in the player it removes itself at start.
+class GuiBlocker final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(GuiBlocker, RederEngine::MonoBehaviour);
+    void Start();
+    void OnGUI();
+    // The area in GUI pixels (origin top left).
+    static RederEngine::Rect ScreenArea(RederEngine::Rect fractions, float width, float height);
+
+    RederEngine::Rect area;
+};

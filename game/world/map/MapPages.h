@@ -1,0 +1,86 @@
+// The world map's pages and slots: one page per level of the shown world, one slot per map of
+// that level, each slot carrying a level marker; and the highlighter that enables the slot links
+// of exactly one page.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/services/input/TouchTarget.h"
+#include "game/world/level/LevelAddress.h"
+
+class MapLevelMarker;
+class MapMarkerSlot;
+class MapPage;
+class MapSession;
+
+class MapSlotHandler final : public DelegateOf<MapSlotHandler, void(Ref<MapMarkerSlot>)>
+{
+    REDER_CLASS(MapSlotHandler, System::MulticastDelegate);
+};
+
+// Added to a marker's object: pad navigation and pointer selection find the slot through it.
+class MapSlotLink final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MapSlotLink, RederEngine::MonoBehaviour);
+    Ref<MapMarkerSlot> slot;
+};
+
+class MapMarkerSlot final : public System::Object
+{
+    REDER_CLASS(MapMarkerSlot, System::Object);
+    void ctor() { avatarOffset = {0.4f, 0.0f, 0.0f}; }
+
+    void Setup(const Ref<MapPage>& owner, const Ref<MapLevelMarker>& levelMarker, const Ref<RederEngine::Transform>& parent);
+    void AttachLink();
+    void SetHighlighted(bool on);
+    // The slot as a pad-navigation item: taps its marker, then tells the listeners.
+    void Activate();
+    Ref<MapLevelMarker> get_Marker() { return marker; }
+    void PlayReveal(const Ref<System::Action>& callback, const Ref<MapSession>& map);
+    void add_Activated(Ref<MapSlotHandler> handler) { onActivated = System::CombineDelegates(onActivated, handler); }
+
+    Ref<MapSlotLink> link;
+    Ref<MapLevelMarker> marker;
+    Ref<LevelAddress> address;
+    RederEngine::Vector3 localPosition;
+    RederEngine::Vector3 avatarOffset;
+    Ref<MapPage> page;
+    int32_t globalIndex;
+    bool special;
+    Ref<MapSlotHandler> onActivated;
+};
+
+class MapPage final : public System::Object
+{
+    REDER_CLASS(MapPage, System::Object);
+    void ctor() { slots = System::Array<MapMarkerSlot>::New(0); }
+
+    RederEngine::Vector3 GetWorldPosition(const Ref<RederEngine::Transform>& fallback);
+    void SetAnchorEnabled(bool on);
+    void SetSlotsHighlighted(bool on);
+
+    RederEngine::Vector3 localPosition;
+    Ref<TouchTarget> anchor;
+    Ref<System::Array<MapMarkerSlot>> slots;
+    int32_t slotCount;
+    int32_t index;
+};
+
+class MapPageList final : public System::Object
+{
+    REDER_CLASS(MapPageList, System::Object);
+    void ctor() { pages = System::Array<MapPage>::New(0); }
+    Ref<System::Array<MapPage>> pages;
+};
+
+class MapPageHighlighter final : public System::Object
+{
+    REDER_CLASS(MapPageHighlighter, System::Object);
+    void ctor(Ref<MapSession> owner);
+    void Select(int32_t page, bool force);
+    void Apply(bool on);
+
+    int32_t index;
+    Ref<MapSession> map;
+};
