@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/assembly/GameAssembly.h"
+#include "game/presentation/meshes/ShapeSide.h"
 #include "game/presentation/meshes/ShapeStyle.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "game/world/contraptions/LiquidKind.h"
 #include "game/world/contraptions/LiquidBody.h"
 #include "game/world/contraptions/WobblePolygon.h"
 #include "game/world/contraptions/tests/RopeWorld.h"

@@ -12,9 +12,14 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "game/world/camera/CameraAreaElement.h"
+#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/tests/CameraWorld.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace
 {

@@ -16,8 +16,10 @@
 #include "game/assembly/GameAssembly.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/JsonLazyCreator.h"
 #include "game/presentation/components/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/data/ZipArchiveSet.h"
 
 namespace
 {

@@ -13,7 +13,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/world/gameplay/KillListElement.h"
-#include "game/world/gameplay/NamedMethod.h"
+#include "game/world/gameplay/PairMethodTooltip.h"
+#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 namespace
 {

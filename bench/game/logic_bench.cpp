@@ -15,7 +15,8 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/world/mechanics/OffscreenTracker.h"
-#include "game/world/logic/ValueElements.h"
+#include "game/world/logic/PersistentFloatElement.h"
+#include "game/world/logic/EditorLogSlot.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -5,7 +5,9 @@
 #include "game/director/director/GameService.h"
 #if REDER_DEVELOPER_TOOLS
 #include "game/dev/DelegateProbe.h"
-#include "game/dev/DevOptions.h"
+#include "game/dev/DevOption.h"
+#include "game/dev/IntOption.h"
+#include "game/dev/ChoiceOption.h"
 #include "game/dev/DevOverlay.h"
 #endif
 #include "game/presentation/decoration/PrefabSetPreview.h"

@@ -10,6 +10,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 
 class CharacterState;

@@ -5,6 +5,7 @@
 // camera director's zone.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 
 class Character;

@@ -1,5 +1,7 @@
 #include "game/characters/body/CharacterBody.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 

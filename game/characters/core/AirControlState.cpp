@@ -1,4 +1,5 @@
 #include "game/characters/core/AirControlState.h"
+#include "game/characters/core/FlapState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 

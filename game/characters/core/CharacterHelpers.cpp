@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/CharacterBody.h"

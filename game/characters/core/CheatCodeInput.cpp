@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/LevelAddress.h"
+#include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/presentation/ui/ProgressStore.h"
 

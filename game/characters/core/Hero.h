@@ -13,7 +13,9 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/HurtState.h"
+#include "game/characters/core/HitPointState.h"
 #include "game/characters/states/WalkArgs.h"
+#include "game/characters/core/HeroHitReport.h"
 
 class AnimationPlayState;
 class Character;
@@ -38,40 +40,6 @@ class TimedEnableGroups;
 class WaitAction;
 class WallState;
 
-struct DamageCause
-{
-    static constexpr const char* kText = "hero";
-    int32_t kind;
-    Ref<System::String> text;
-    static DamageCause Make(int32_t kind);
-};
-REDER_VALUE_TYPE(DamageCause);
-
-struct TakeDamageParams
-{
-    Ref<Hero> chr;
-    DamageCause source;
-    int32_t amount;
-};
-REDER_VALUE_TYPE(TakeDamageParams);
-
-struct HeroHitReport
-{
-    static constexpr int32_t kHurt = 4;
-    static constexpr int32_t kDied = 5;
-    Ref<Hero> hero;
-    int32_t kind;
-    Ref<System::String> text;
-    bool fatal;
-    bool flag2;
-    int32_t value;
-};
-REDER_VALUE_TYPE(HeroHitReport);
-
-class HeroHitHandler final : public DelegateOf<HeroHitHandler, void(HeroHitReport)>
-{
-    REDER_CLASS(HeroHitHandler, System::MulticastDelegate);
-};
 class HeroUseHandler final : public DelegateOf<HeroUseHandler, void(Ref<Hero>)>
 {
     REDER_CLASS(HeroUseHandler, System::MulticastDelegate);

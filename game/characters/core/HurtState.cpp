@@ -1,4 +1,5 @@
 #include "game/characters/core/HurtState.h"
+#include "game/characters/core/HitPointState.h"
 
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/content/RegionTint.h"

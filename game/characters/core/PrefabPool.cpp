@@ -1,4 +1,6 @@
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PoolSlot.h"
 
 #include "api/core/Application.h"
 #include "api/core/GameObject.h"
@@ -154,32 +156,6 @@ void PrefabPool::Despawn(Ref<PooledEffect> effect, bool keep)
     entries->get_Item(effect->poolIndex)->Return(effect, container);
 }
 
-void PoolSlot::Prepare()
-{
-    if (pool)
-        pool->EnsureContainer();
-}
-
-Ref<PooledEffect> PoolSlot::Spawn(Ref<Transform> parent, float x, float y, float z)
-{
-    if (!pool)
-        return nullptr;
-    return pool->Spawn(index, parent, x, y, z);
-}
-
-REDER_CLASS_BEGIN(EffectPart, "", "EffectPart")
-    REDER_METHOD(IsLooping);
-    REDER_METHOD(Play);
-    REDER_METHOD(Stop);
-    REDER_METHOD(Pause);
-    REDER_METHOD(IsPlaying);
-    REDER_METHOD(GetColor);
-    REDER_METHOD(SetColor);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(EffectReleaseHandler, "", "EffectReleaseHandler")
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(PooledEffect, "", "PooledEffect")
     REDER_FIELD(parts);
     REDER_FIELD(cachedTransform);
@@ -230,13 +206,4 @@ REDER_CLASS_BEGIN(PrefabPool, "", "PrefabPool")
     REDER_METHOD(EnsureContainer);
     REDER_METHOD(Spawn);
     REDER_METHOD(Despawn);
-REDER_CLASS_END()
-
-// Components store their slots.
-REDER_CLASS_BEGIN(PoolSlot, "", "PoolSlot")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(pool);
-    REDER_FIELD(index);
-    REDER_METHOD(Prepare);
-    REDER_METHOD(Spawn);
 REDER_CLASS_END()

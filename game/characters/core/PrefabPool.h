@@ -9,27 +9,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStack.h"
 #include "game/framework/containers/SlotList.h"
+#include "game/characters/core/EffectPart.h"
 
 class PooledEffect;
 class PrefabPool;
-
-// One thing an effect plays: a particle system, an animation, a freeze zone.
-class EffectPart : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(EffectPart, RederEngine::MonoBehaviour);
-    virtual bool IsLooping() { return false; }
-    virtual void Play() {}
-    virtual void Stop() {}
-    virtual void Pause() {}
-    virtual bool IsPlaying() { return false; }
-    virtual RederEngine::Color GetColor() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
-    virtual void SetColor(RederEngine::Color color) { (void)color; }
-};
-
-class EffectReleaseHandler final : public DelegateOf<EffectReleaseHandler, void(Ref<PooledEffect>, bool)>
-{
-    REDER_CLASS(EffectReleaseHandler, System::MulticastDelegate);
-};
 
 class PooledEffect final : public RederEngine::MonoBehaviour
 {
@@ -95,14 +78,4 @@ class PrefabPool final : public RederEngine::MonoBehaviour
 
     Ref<PoolEntryList> entries;
     Ref<RederEngine::Transform> container;
-};
-
-class PoolSlot final : public System::Object
-{
-    REDER_CLASS(PoolSlot, System::Object);
-    void Prepare();
-    Ref<PooledEffect> Spawn(Ref<RederEngine::Transform> parent, float x, float y, float z);
-
-    Ref<PrefabPool> pool;
-    int32_t index;
 };

@@ -8,7 +8,9 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/director/context/GameContext.h"
 
 using RederEngine::Object;

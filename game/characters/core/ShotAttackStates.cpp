@@ -11,6 +11,7 @@
 #include "game/characters/core/GameMath.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

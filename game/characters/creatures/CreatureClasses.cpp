@@ -14,6 +14,7 @@
 #include "game/characters/creatures/PressButton.h"
 #include "game/characters/creatures/PropElements.h"
 #include "game/characters/creatures/ShooterElement.h"
+#include "game/characters/creatures/ShooterElementVariant.h"
 #include "game/characters/creatures/SwayOnContact.h"
 #include "game/characters/creatures/TimedTrapElement.h"
 #include "game/characters/creatures/TintedGroupElement.h"

@@ -4,7 +4,9 @@
 #pragma once
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 // A placed prop; what it does with its setting is its own.
 class PlacedProp final : public RederEngine::MonoBehaviour

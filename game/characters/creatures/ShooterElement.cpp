@@ -1,4 +1,5 @@
 #include "game/characters/creatures/ShooterElement.h"
+#include "game/characters/creatures/ShooterElementVariant.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
@@ -7,10 +8,16 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/director/context/GameContext.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/framework/timing/WaitAction.h"
 
@@ -298,10 +305,4 @@ REDER_CLASS_BEGIN(ShooterElement, "", "ShooterElement")
     REDER_METHOD(EndRapid);
     REDER_METHOD(Fire);
     REDER_METHOD(ReturnProjectile);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ShooterElementVariant, "", "ShooterElementVariant")
-    REDER_ATTRIBUTE(ElementMenuAttribute);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(StartInLevel);
 REDER_CLASS_END()

@@ -3,12 +3,16 @@
 #pragma once
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class AnimStatePlayer;
 class GameContext;
 class ProjectileBase;
 class WaitAction;
+
+class ShooterElement;
 
 class ShooterSettings final : public System::Object
 {
@@ -25,8 +29,6 @@ class ShooterSettingsHolder final : public RederEngine::MonoBehaviour
     REDER_CLASS(ShooterSettingsHolder, RederEngine::MonoBehaviour);
     Ref<ShooterSettings> settings;
 };
-
-class ShooterElement;
 
 // One shot between its start and its launch: whether the rapid pose ends after it.
 class PendingShot final : public System::Object
@@ -89,12 +91,4 @@ class ShooterElement : public TargetedElement
 private:
     Ref<RederEngine::Transform> VisualTransform();
     void PlayPoseOfRapidState(int32_t variant);
-};
-
-// A second placed class of the same shooter.
-class ShooterElementVariant final : public ShooterElement
-{
-    REDER_CLASS(ShooterElementVariant, ShooterElement);
-    void ctor() { ShooterElement::ctor(); }
-    void StartInLevel(Ref<LevelRuntime> runtime) override { ShooterElement::StartInLevel(runtime); }
 };

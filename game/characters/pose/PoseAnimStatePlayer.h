@@ -2,7 +2,9 @@
 // change cross-fades for 0.15 s unless a state asks to switch at once.
 #pragma once
 #include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 
 class PoseAnimStatePlayer final : public AnimStatePlayer
 {

@@ -1,3 +1,4 @@
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/characters/creatures/HerdAnimal.h"
 #include "game/services/platform/PlatformSelection.h"
+#include "game/services/platform/PlatformVariant.h"
 
 using RederEngine::Vector2;
 

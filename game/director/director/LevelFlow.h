@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/director/flow/MapFrame.h"
 #include "game/world/level/ScreenTransition.h"
+#include "game/world/level/ResumeStore.h"
 
 class LevelFlow final : public System::Object
 {

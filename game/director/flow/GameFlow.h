@@ -5,7 +5,11 @@
 #include "api/core/MonoBehaviour.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/gameplay/ObjectRecycler.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/services/network/EventReplayer.h"
 
 class GameFlow final : public RederEngine::MonoBehaviour

@@ -1,4 +1,5 @@
 #include "game/director/social/RegionTracker.h"
+#include "game/director/social/RegionRecord.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -15,20 +16,6 @@ bool Overlaps(const RegionGridEntry& entry, const RegionRecord& region)
     return left < region.x + region.width && region.x < left + entry.width && bottom < region.y + region.height && region.y < bottom + entry.height;
 }
 } // namespace
-
-void RegionRecord::ctor(float x_, float y_, float width_, float height_, int32_t id_)
-{
-    x = x_;
-    y = y_;
-    width = width_;
-    height = height_;
-    id = id_;
-}
-
-Ref<System::String> RegionRecord::ToString()
-{
-    return Str(("Region " + std::to_string(id) + " from " + get_Min().ToString()->ToUtf8() + " to " + get_Max().ToString()->ToUtf8()).c_str());
-}
 
 Ref<RegionGridEntry> RegionGrid::Insert(const Ref<RegionTracker>& owner, float width, float height, float x, float y)
 {
@@ -157,32 +144,6 @@ int32_t RegionTracker::get_MembershipCount()
 {
     return StaticsOf<RegionTracker>().membershipCount;
 }
-
-REDER_CLASS_BEGIN(RegionRecord, "", "RegionRecord")
-    REDER_FIELD(x);
-    REDER_FIELD(y);
-    REDER_FIELD(width);
-    REDER_FIELD(height);
-    REDER_FIELD(id);
-    REDER_CONSTRUCTOR(void(float, float, float, float, int32_t));
-    REDER_METHOD(get_Min);
-    REDER_METHOD(get_Max);
-    REDER_METHOD(ToString);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RegionGridEntry, "", "RegionGridEntry")
-    REDER_FIELD(owner);
-    REDER_FIELD(x);
-    REDER_FIELD(y);
-    REDER_FIELD(width);
-    REDER_FIELD(height);
-    REDER_FIELD(inside);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RegionOccupancy, "", "RegionOccupancy")
-    REDER_FIELD(region);
-    REDER_FIELD(occupant);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RegionGrid, "", "RegionGrid")
     REDER_FIELD(regions);

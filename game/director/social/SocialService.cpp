@@ -1,4 +1,5 @@
 #include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
 
 #include <cstdlib>
 #include "api/core/Debug.h"
@@ -6,7 +7,9 @@
 #include "api/core/SystemInfo.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/level/LevelAddress.h"

@@ -3,9 +3,12 @@
 // timer entry; output 0 fires every frame while any body moves or waits.
 #pragma once
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "game/presentation/components/PoseAnimators.h"
+#include "game/presentation/components/PoseAnimatorBase.h"
+#include "game/presentation/components/KinematicBodyPoseAnimator.h"
 #include "game/framework/timing/TimerService.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 // One started move: what its timer callbacks need, in the reference frame.
 class PoseMoveRecord final : public System::Object

@@ -5,7 +5,9 @@
 #include "game/services/input/TouchGesture.h"
 #include "game/presentation/uicontrols/ChoiceOverlay.h"
 #include "game/presentation/uicontrols/TimeScaleWatcher.h"
+#include "game/presentation/uicontrols/TutorialStep.h"
 #include "game/presentation/uicontrols/TutorialPanel.h"
+#include "game/presentation/uicontrols/TutorialTrigger.h"
 
 void ControlTouchPanel::SetInput(int32_t id, float x, float y)
 {

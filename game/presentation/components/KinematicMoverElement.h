@@ -2,8 +2,11 @@
 // at run time and drives it through its poses from numbered inputs; with outputsOnArrival it fires
 // output s + 4 when the body arrives at pose s.
 #pragma once
-#include "game/presentation/components/PoseAnimators.h"
+#include "game/presentation/components/PoseAnimatorBase.h"
+#include "game/presentation/components/KinematicBodyPoseAnimator.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class KinematicMoverElement final : public PointElement
 {

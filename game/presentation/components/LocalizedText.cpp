@@ -2,6 +2,7 @@
 
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 
 namespace

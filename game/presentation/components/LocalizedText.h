@@ -4,7 +4,8 @@
 // one.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/mechanics/RelayComponents.h"
+#include "game/world/mechanics/TriggerMethodRelay.h"
+#include "game/world/mechanics/ConditionRelay.h"
 #include "packages/ui-toolkit/core/Text.h"
 
 namespace RederEngine

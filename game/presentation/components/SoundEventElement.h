@@ -4,7 +4,9 @@
 // it, except during the frames gated by postFromFrame; input 0x8000 stops the last post and 0x7FFF
 // moves the emitter.
 #pragma once
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 struct SoundEventEntry
 {

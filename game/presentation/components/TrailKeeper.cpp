@@ -7,6 +7,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/services/input/MotionTracker.h"

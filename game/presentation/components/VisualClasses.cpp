@@ -7,7 +7,9 @@
 #include "game/presentation/components/SubtitleDisplay.h"
 #include "game/presentation/components/TextMeshLayout.h"
 #include "game/presentation/ui/AutoRunElement.h"
+#include "game/presentation/ui/SpawnedPickup.h"
 #include "game/presentation/ui/PickupSpawner.h"
+#include "game/presentation/ui/ColorFadeGroup.h"
 #include "game/presentation/ui/SectionStreamer.h"
 #include "game/presentation/ui/StripSpritePieces.h"
 

@@ -7,6 +7,7 @@
 #include "game/presentation/decoration/PrefabSetPreview.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
 

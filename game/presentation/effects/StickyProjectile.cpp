@@ -6,6 +6,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/ui/ColorFadeGroup.h"
 #include "game/presentation/ui/SectionStreamer.h"
 
 using RederEngine::Object;

@@ -5,7 +5,9 @@
 #include <limits>
 #include "api/animation/Animation.h"
 #include "api/core/Time.h"
-#include "game/presentation/panels/SmallServices.h"
+#include "game/presentation/panels/CallbackLogger.h"
+#include "game/presentation/panels/ReviewPrompt.h"
+#include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
 
 void AnimatedPanel::Update()

@@ -8,6 +8,8 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/timing/TimerService.h"
 
+class LevelAddress;
+
 namespace RederEngine
 {
 class Animation;

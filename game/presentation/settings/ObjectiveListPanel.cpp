@@ -1,4 +1,5 @@
 #include "game/presentation/settings/ObjectiveListPanel.h"
+#include "game/presentation/settings/ListedObjective.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -60,14 +61,6 @@ void ObjectiveListPanel::FillRow(int32_t i)
         row->text->SetText(System::String::Format(format, Box<float>(objective->value), Box<float>(objective->target), Box<float>(objective->extra)));
     }
 }
-
-REDER_CLASS_BEGIN(ListedObjective, "", "ListedObjective")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(key);
-    REDER_FIELD(value);
-    REDER_FIELD(target);
-    REDER_FIELD(extra);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ObjectiveDefinition, "", "ObjectiveDefinition")
     d.Flags(kTypeAttributeSerializable);

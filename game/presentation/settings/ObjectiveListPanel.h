@@ -5,6 +5,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/presentation/settings/ListedObjective.h"
 
 namespace RederEngine
 {
@@ -15,17 +16,6 @@ class Image;
 class Text;
 } // namespace UI
 } // namespace RederEngine
-
-// One objective of a list: its definition's key, its value, its target and a third number that
-// its text may show.
-class ListedObjective final : public System::Object
-{
-    REDER_CLASS(ListedObjective, System::Object);
-    int32_t key;
-    float value;
-    float target;
-    float extra;
-};
 
 // How an objective shows. The format's {0}, {1} and {2} are the value, the target and the third
 // number.

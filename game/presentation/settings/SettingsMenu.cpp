@@ -1,4 +1,5 @@
 #include "game/presentation/settings/SettingsMenu.h"
+#include "game/presentation/settings/SettingsTab.h"
 
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
@@ -10,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/content/AssetRegistry.h"
 #include "game/services/audio/SoundKit.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/presentation/input/GameInput.h"
@@ -320,12 +322,6 @@ void SettingsMenu::PostSound(uint32_t eventId)
 {
     AkSoundEngine::PostEvent(eventId, get_gameObject());
 }
-
-REDER_CLASS_BEGIN(SettingsTab, "", "SettingsTab")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(toggle);
-    REDER_FIELD(titleKey);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RowPrefab, "", "RowPrefab")
     d.Flags(kTypeAttributeSerializable);

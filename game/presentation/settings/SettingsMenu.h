@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/presentation/settings/SettingsPage.h"
+#include "game/presentation/settings/SettingsTab.h"
 
 class GameInput;
 class MenuNavigator;
@@ -28,14 +29,6 @@ class Selectable;
 class Text;
 class Toggle;
 } // namespace RederEngine::UI
-
-class SettingsTab final : public System::Object
-{
-    REDER_CLASS(SettingsTab, System::Object);
-    Ref<RederEngine::UI::Toggle> toggle;
-    // The localisation key of the page's title.
-    Ref<System::String> titleKey;
-};
 
 // A row prefab and the key pages ask for it by.
 class RowPrefab final : public System::Object

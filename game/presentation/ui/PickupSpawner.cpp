@@ -1,4 +1,5 @@
 #include "game/presentation/ui/PickupSpawner.h"
+#include "game/presentation/ui/SpawnedPickup.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -11,9 +12,14 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/world/gameplay/TriggerRelay.h"
 #include "game/presentation/ui/UIManager.h"
@@ -21,31 +27,6 @@
 using RederEngine::GameObject;
 using RederEngine::Transform;
 using RederEngine::Vector3;
-
-Ref<System::ActionOf<GameObject>> SpawnedPickup::get_SharedDestroy()
-{
-    Ref<System::ActionOf<GameObject>>& shared = StaticsOf<SpawnedPickup>().shared;
-    if (shared.Get() == nullptr)
-        shared = System::ActionOf<GameObject>::Bind(&SpawnedPickup::DestroyPickup);
-    return shared;
-}
-
-void SpawnedPickup::DestroyPickup(Ref<GameObject> pickup)
-{
-    if (RederEngine::Object::OperatorBool(pickup))
-        GameUtils::DestroyObject(pickup);
-}
-
-void SpawnedPickup::Despawn()
-{
-    if (destroy)
-        destroy->Invoke(get_gameObject());
-}
-
-void PickupRewardRemover::Remove()
-{
-    SpawnedPickup::DestroyPickup(reward);
-}
 
 void PickupSpawnCache::ctor()
 {
@@ -276,25 +257,6 @@ void PickupSpawner::OnTaken(Ref<GameObject> pickup)
         Break(pickup->GetComponent<AnimStatePlayer>(), runtime);
     FireOutputAt(0, Box(true));
 }
-
-REDER_CLASS_BEGIN(SpawnedPickup, "", "SpawnedPickup")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(shared);
-    REDER_FIELD(destroy);
-    REDER_METHOD(get_SharedDestroy);
-    REDER_METHOD(DestroyPickup);
-    REDER_METHOD(Despawn);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PickupRewardRemover, "", "PickupRewardRemover")
-    REDER_FIELD(reward);
-    REDER_METHOD(Remove);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PickupSpawnEntry, "", "PickupSpawnEntry")
-    REDER_FIELD(last);
-    REDER_FIELD(time);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PickupSpawnCache, "", "PickupSpawnCache")
     REDER_CONSTRUCTOR(void());

@@ -1,4 +1,6 @@
 #include "game/presentation/uicontrols/TutorialPanel.h"
+#include "game/presentation/uicontrols/TutorialTrigger.h"
+#include "game/presentation/uicontrols/TutorialStep.h"
 
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
@@ -13,14 +15,22 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/presentation/components/LocalizedText.h"
-#include "game/presentation/components/SmallSceneComponents.h"
+#include "game/presentation/components/HoldButton.h"
+#include "game/presentation/components/RandomIntervalSpawner.h"
+#include "game/presentation/components/IdleSceneMarker.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/input/GameInput.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/framework/timing/WaitAction.h"
@@ -44,17 +54,6 @@ Ref<ModeComponent> PanelModeComponent()
     return GameDirector::get_Instance()->get_ModeComponent();
 }
 } // namespace
-
-void TutorialStep::ctor()
-{
-    anchoredPosition = {0.0f, -242.3f};
-    anchor = {0.5f, 0.5f};
-    sortingOrder = -2;
-    spareA = kNone;
-    spareB = kNone;
-    controllerVariant = kNone;
-    notchVariant = kNone;
-}
 
 void HighlightItem::ctor(Ref<RederEngine::Component> item, float itemWeight)
 {
@@ -554,26 +553,6 @@ void TutorialTrigger::OnDestroy()
 {
     TutorialPanel::Dismiss(this);
 }
-
-REDER_CLASS_BEGIN(TutorialStep, "", "TutorialStep")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_CONSTRUCTOR(void());
-    REDER_FIELD_ACCESS(shownForController, kFieldPrivate);
-    REDER_FIELD(useNotchOffset);
-    REDER_FIELD(textKey);
-    REDER_FIELD(anchoredPosition);
-    REDER_FIELD(anchor);
-    REDER_FIELD(clipName);
-    REDER_FIELD(highlights);
-    REDER_FIELD(name);
-    REDER_FIELD(sortingOrder);
-    REDER_FIELD(spareA);
-    REDER_FIELD(spareB);
-    REDER_FIELD(controllerVariant);
-    REDER_FIELD(notchVariant);
-    REDER_FIELD(pausesGame);
-    REDER_FIELD(blocking);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(FloatEvent, "", "FloatEvent")
     d.Flags(kTypeAttributeSerializable);

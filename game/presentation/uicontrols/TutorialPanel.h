@@ -9,7 +9,10 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/timing/TimerService.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/presentation/uicontrols/TutorialStep.h"
 
 class GameInput;
 class HoldButton;
@@ -19,41 +22,6 @@ namespace RederEngine
 class Animation;
 class RectTransform;
 } // namespace RederEngine
-
-// The steps, by their index into the panel's step table.
-enum class TutorialStepId : int32_t
-{
-    Move = 0,
-    Jump = 1,
-    Attack = 2,
-    Aim = 3,
-    Rope = 4,
-    HoldBoth = 5,
-    Pause = 6,
-};
-
-class TutorialStep final : public System::Object
-{
-    REDER_CLASS(TutorialStep, System::Object);
-    static constexpr int32_t kNone = -1;
-    void ctor();
-
-    bool shownForController;
-    bool useNotchOffset;
-    Ref<System::String> textKey;
-    RederEngine::Vector2 anchoredPosition;
-    RederEngine::Vector2 anchor;
-    Ref<System::String> clipName;
-    Ref<System::Array<int32_t>> highlights;
-    Ref<System::String> name;
-    int32_t sortingOrder;
-    int32_t spareA;
-    int32_t spareB;
-    int32_t controllerVariant;
-    int32_t notchVariant;
-    bool pausesGame;
-    bool blocking;
-};
 
 class FloatEvent final : public RederEngine::Events::RederEvent1<float>
 {
@@ -165,37 +133,4 @@ private:
     void SetSortingOrder(int32_t order);
     void RequestClock(float scale);
     bool AnyHoldButtonReleased();
-};
-
-class TutorialTrigger final : public PointElement
-{
-    REDER_CLASS(TutorialTrigger, PointElement);
-    static constexpr int32_t kStart = 0;
-    static constexpr int32_t kDone = 1;
-    static constexpr int32_t kCancel = 2;
-    static constexpr int32_t kIdle = 0;
-    static constexpr int32_t kRunning = 1;
-    static constexpr int32_t kFinished = 2;
-    static constexpr float kSkipSeconds = 0.1f;
-
-    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
-    void StartInLevel(Ref<LevelRuntime> runtime) override;
-    void OnDestroy();
-    Ref<RederEngine::Object> get_Extra() { return extra; }
-    void set_Extra(Ref<RederEngine::Object> value) { extra = value; }
-    bool get_IsIdle() { return state == kIdle; }
-    bool get_IsRunning() { return state == kRunning; }
-    bool get_IsDone() { return state == kFinished; }
-    void set_State(int32_t value) { state = value; }
-
-    int32_t step;
-    Ref<RederEngine::Object> extra;
-    int32_t state;
-    bool shown;
-    Ref<LevelRuntime> level;
-
-private:
-    void OnAnswer(bool show);
-    void Skip();
-    void AskAgain();
 };

@@ -1,3 +1,4 @@
+#include "game/services/assets/RegionPair.h"
 #include "game/services/assets/RegionIndex.h"
 
 #include <limits>

@@ -8,22 +8,10 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/services/assets/RegionPair.h"
 
 class RegionIndex;
 class RegionItem;
-
-struct RegionPair
-{
-    Ref<RegionItem> item; // the other item
-    bool entered;         // the overlap begins (true) or ends
-};
-REDER_VALUE_TYPE(RegionPair);
-
-class IRegionListener
-{
-    REDER_INTERFACE(IRegionListener);
-    virtual void OnRegionOverlap(RegionPair pair) = 0;
-};
 
 class RegionEndpoint final : public System::Object
 {

@@ -4,6 +4,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/services/assets/RegionPair.h"
 #include "game/services/assets/RegionIndex.h"
 
 // One rectangle; cornerA is its upper-right corner. Its own overlap reports are not used.

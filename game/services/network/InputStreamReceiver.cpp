@@ -8,7 +8,8 @@
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/services/network/InputStreamPackets.h"
+#include "game/services/network/StreamTouch.h"
+#include "game/services/network/StreamPacketWriter.h"
 #include "game/services/network/UdpPeer.h"
 
 struct InputStreamReceiverCore final : UdpPeer

@@ -5,7 +5,8 @@
 #pragma once
 #include <vector>
 #include "engine/scripting/runtime/ManagedString.h"
-#include "game/services/network/InputStreamPackets.h"
+#include "game/services/network/StreamTouch.h"
+#include "game/services/network/StreamPacketWriter.h"
 
 struct InputStreamSenderCore;
 

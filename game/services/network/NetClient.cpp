@@ -15,7 +15,8 @@
 #include "game/framework/recording/EventRecording.h"
 #include "game/services/network/NetConnection.h"
 #include "game/services/network/NetDispatcher.h"
-#include "game/services/network/TelemetryWire.h"
+#include "game/services/network/TelemetryReader.h"
+#include "game/services/network/TelemetryDevice.h"
 
 struct NetClientWorker
 {

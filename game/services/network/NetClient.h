@@ -10,7 +10,8 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedString.h"
-#include "game/services/network/NetRecords.h"
+#include "game/services/network/DeviceInfo.h"
+#include "game/services/network/Deferred.h"
 
 class EventRecording;
 class TelemetryReader;

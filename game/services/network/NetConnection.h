@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "game/services/network/TelemetryWire.h"
+#include "game/services/network/TelemetryReader.h"
+#include "game/services/network/TelemetryDevice.h"
 
 struct TlsContext;
 

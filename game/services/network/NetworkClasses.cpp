@@ -4,8 +4,11 @@
 #include "game/services/network/InputStreamReceiver.h"
 #include "game/services/network/InputStreamSender.h"
 #include "game/services/network/NetDispatcher.h"
-#include "game/services/network/NetRecords.h"
+#include "game/services/network/DeviceInfo.h"
+#include "game/services/network/Deferred.h"
+#include "game/services/network/RecordSummary.h"
 #include "game/services/network/RecordService.h"
+#include "game/services/network/NetRecordService.h"
 #include "game/services/network/RemoteInputReceiver.h"
 
 void RegisterNetworkClasses(ManagedAssemblyBuilder& assembly)

@@ -7,11 +7,16 @@
 #include "api/core/GameObject.h"
 #include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/gameplay/TriggerPairRelay.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

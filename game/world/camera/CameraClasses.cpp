@@ -1,6 +1,7 @@
 #include "game/world/camera/CameraClasses.h"
 
 #include "game/world/camera/CameraAreaElement.h"
+#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraFraming.h"
 #include "game/world/camera/CameraService.h"

@@ -1,3 +1,4 @@
+#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "api/core/math/Matrix4x4.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
 #include "platform/linux/incontrol/InControl.h"

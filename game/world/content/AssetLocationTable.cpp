@@ -1,6 +1,7 @@
 #include "game/world/content/AssetLocationTable.h"
 
 #include "game/services/platform/PlatformSelection.h"
+#include "game/services/platform/PlatformVariant.h"
 
 void AssetLocationTable::ctor()
 {

@@ -13,7 +13,9 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/content/ContentOperations.h"
+#include "game/world/content/RetryNoticeHandler.h"
+#include "game/world/content/BundleRequest.h"
+#include "game/world/content/DownloadOperation.h"
 
 class MapSession;
 

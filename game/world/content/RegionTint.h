@@ -5,6 +5,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
 #include "api/core/math/Vector2.h"
+#include "game/services/assets/RegionPair.h"
 #include "game/services/assets/RegionIndex.h"
 
 class Character;

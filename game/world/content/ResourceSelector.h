@@ -8,13 +8,7 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-
-class KindOverride final : public System::Object
-{
-    REDER_CLASS(KindOverride, System::Object);
-    int32_t kind;
-    int32_t platform;
-};
+#include "game/world/content/KindOverride.h"
 
 class KindOverrideList final : public System::Object
 {
@@ -84,24 +78,4 @@ class ResourceSelector final : public RederEngine::ScriptableObject
 
 private:
     Ref<ResourceEntry> Find(const Ref<System::String>& name);
-};
-
-class PlatformChoice final : public System::Object
-{
-    REDER_CLASS(PlatformChoice, System::Object);
-    Ref<ResourceSelector> configuration;
-    int32_t platform;
-};
-
-class ResourceSelectorPlatform final : public RederEngine::ScriptableObject
-{
-    REDER_CLASS(ResourceSelectorPlatform, RederEngine::ScriptableObject);
-    void ctor();
-    void OnEnable() { Select(); }
-    // The first choice for the current platform; none when no choice matches.
-    Ref<ResourceSelectorPlatform> Select();
-    Ref<ResourceSelector> get_Selected() { return selected; }
-
-    Ref<ResourceSelector> selected;
-    Ref<System::Collections::Generic::List<PlatformChoice>> choices;
 };

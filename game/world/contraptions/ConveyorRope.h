@@ -4,6 +4,7 @@
 #pragma once
 #include "api/physics2d/Collision2D.h"
 #include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 class PoolSlot;
 class PooledEffect;

@@ -1,4 +1,5 @@
 #include "game/world/contraptions/LiquidBody.h"
+#include "game/world/contraptions/LiquidKind.h"
 
 #include <algorithm>
 #include "api/core/GameObject.h"
@@ -53,15 +54,6 @@ void CopyInto(const Ref<System::Array<T>>& from, const Ref<System::Array<T>>& to
         (*to)[at + i] = (*from)[i];
 }
 } // namespace
-
-void LiquidKind::ctor()
-{
-    textureLength = 1.0f;
-    segment = 0.5f;
-    exciteScale = 1.0f;
-    velocityScale = 15.0f;
-    renderQueue = 2980;
-}
 
 Ref<LiquidKindTable> LiquidKindTable::get_Instance()
 {
@@ -483,31 +475,6 @@ Ref<Mesh> LiquidBody::get_Mesh()
 {
     return LiquidAlive(renderer) ? renderer->get_sharedMesh() : nullptr;
 }
-
-REDER_CLASS_BEGIN(SurfacePoint, "", "SurfacePoint")
-    REDER_FIELD(bone);
-    REDER_FIELD(h);
-    REDER_FIELD(v);
-    REDER_FIELD(a);
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LiquidKind, "", "LiquidKind")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(textureLength);
-    REDER_FIELD(segment);
-    REDER_FIELD(exciteScale);
-    REDER_FIELD(velocityScale);
-    REDER_FIELD(renderQueue);
-    REDER_FIELD(splashAPrefab);
-    REDER_FIELD(splashBPrefab);
-    REDER_FIELD(material);
-    REDER_FIELD(damping);
-    REDER_FIELD(spread);
-    REDER_FIELD(vTiling);
-    REDER_FIELD(noise);
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()
 
 // Stored in the table's asset.
 REDER_CLASS_BEGIN(LiquidKindList, "", "LiquidKindList")

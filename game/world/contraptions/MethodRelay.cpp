@@ -5,7 +5,8 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedType.h"
-#include "game/world/gameplay/NamedMethod.h"
+#include "game/world/gameplay/PairMethodTooltip.h"
+#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 bool MethodRelay::Call(Ref<System::Object> argument)
 {

@@ -1,4 +1,5 @@
 #include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
@@ -419,22 +420,6 @@ void Rope::set_ColliderExtraLength(float value)
         ApplyBoxColliderShape();
 }
 
-void RopeVisibilitySwitch::OnBecameVisible()
-{
-    rope->SetSimulated(true);
-}
-
-void RopeVisibilitySwitch::OnBecameInvisible()
-{
-    rope->SetSimulated(false);
-}
-
-void RopeVisibilitySwitch::Update()
-{
-    if (!Object::OperatorBool(rope))
-        Object::Destroy(this);
-}
-
 REDER_CLASS_BEGIN(RopeLink, "", "RopeLink")
     REDER_FIELD(collider);
     REDER_FIELD(body);
@@ -501,11 +486,4 @@ REDER_CLASS_BEGIN(Rope, "", "Rope")
     REDER_METHOD(get_ClimbMargins);
     REDER_METHOD(TryGetRopeOfLink).Out(1);
     REDER_METHOD(GetLinkIndex);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RopeVisibilitySwitch, "", "RopeVisibilitySwitch")
-    REDER_FIELD(rope);
-    REDER_METHOD(OnBecameVisible);
-    REDER_METHOD(OnBecameInvisible);
-    REDER_METHOD(Update);
 REDER_CLASS_END()

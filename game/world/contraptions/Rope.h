@@ -150,13 +150,3 @@ private:
     void SetLinkQuadCollider(Ref<RopeLink> link, RederEngine::Vector2 p0, RederEngine::Vector2 o0, RederEngine::Vector2 p1, RederEngine::Vector2 o1);
     void RenameLinks();
 };
-
-// Lets a sleeping rope's bodies simulate while its renderer is seen.
-class RopeVisibilitySwitch final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(RopeVisibilitySwitch, RederEngine::MonoBehaviour);
-    void OnBecameVisible();
-    void OnBecameInvisible();
-    void Update();
-    Ref<Rope> rope;
-};

@@ -3,7 +3,9 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/framework/utils/GameUtils.h"
 
 void RopeKind::ctor()

@@ -9,7 +9,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/components/PolygonTriangulator.h"
-#include "game/world/mechanics/RelayComponents.h"
+#include "game/world/mechanics/TriggerMethodRelay.h"
+#include "game/world/mechanics/ConditionRelay.h"
 #include "game/world/objects/ObjectWiring.h"
 
 using RederEngine::Time;

@@ -4,7 +4,9 @@
 // the point; then it plays the success, fires output position 1 and, once the hand is done, 0.
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/touch/GestureListener.h"
 
 class AnimStatePlayer;

@@ -1,7 +1,9 @@
 // Point elements that also carry a rotation relative to their reference, and the ones attached to
 // a body element: their reference is the body's transform while the body element is alive.
 #pragma once
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class RotatedPointElement : public PointElement
 {

@@ -4,7 +4,9 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedStack.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/mechanics/OffscreenTracker.h"
 
 class PooledSpawnerElement final : public LevelElement

@@ -4,7 +4,9 @@
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Collider2D.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class AtlasFrame;
 class FrameAtlas;

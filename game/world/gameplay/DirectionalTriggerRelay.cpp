@@ -3,7 +3,8 @@
 #include <limits>
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/world/gameplay/NamedMethod.h"
+#include "game/world/gameplay/PairMethodTooltip.h"
+#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 void DirectionalTriggerRelay::ctor()
 {

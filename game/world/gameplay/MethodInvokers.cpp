@@ -3,7 +3,8 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/gameplay/NamedMethod.h"
+#include "game/world/gameplay/PairMethodTooltip.h"
+#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 namespace
 {

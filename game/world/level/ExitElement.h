@@ -1,7 +1,9 @@
 // ExitElement: a level's exit, standing in until the level mechanics arrive: its number and flag,
 // where the hero waits beside it and where a resumed run starts.
 #pragma once
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class ExitElement final : public LevelElement
 {

@@ -1,4 +1,6 @@
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/world/level/LevelSpace.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -6,7 +8,11 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/GameObject.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include <string>
 
 namespace
@@ -360,10 +366,6 @@ REDER_CLASS_BEGIN(LevelElement, "", "LevelElement")
     REDER_METHOD(set_Outputs);
     REDER_METHOD(set_Connections);
     REDER_METHOD(Connect);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelSpace, "", "LevelSpace")
-    REDER_METHOD(get_SpaceRoot);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(BodyDependent, "", "BodyDependent")

@@ -1,4 +1,8 @@
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/ModeComponent.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -7,11 +11,14 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/CommandIndicator.h"
+#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/ClingHoldStates.h"
-#include "game/characters/core/HeroAbilities.h"
+#include "game/characters/core/ClingState.h"
+#include "game/characters/core/HoldState.h"
+#include "game/characters/core/GroundPoundState.h"
+#include "game/characters/core/DeviceState.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/director/director/GameDirector.h"
@@ -22,6 +29,7 @@
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroBrake.h"
+#include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/mechanics/OffscreenTracker.h"
@@ -836,79 +844,6 @@ Ref<LevelSnapshot> LevelRuntime::CheckpointSnapshot(int32_t index)
     return (*checkpointSnapshots)[index];
 }
 
-void ModeComponent::SetActive(bool active)
-{
-    set_enabled(active);
-}
-
-void ModeComponent::SetSection(int32_t index, Ref<System::Object> value)
-{
-    section = index;
-    sectionValue = value;
-}
-
-void ModeComponent::SetLevelActive(bool active)
-{
-    levelEnded = !active;
-    SetInputEnabled(active);
-}
-
-void ModeComponent::SetBlocked(bool blocking)
-{
-    blocked = blocking;
-    SetInputEnabled(!blocking);
-}
-
-REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
-    REDER_FIELD(carriedValue);
-    REDER_FIELD(objectStates);
-    REDER_FIELD(modeValue);
-    REDER_FIELD(collectedMarks);
-    REDER_FIELD(startPosition);
-    REDER_FIELD(returnPosition);
-    REDER_FIELD(thirdPosition);
-    REDER_FIELD(elapsed);
-    REDER_FIELD(runFlag);
-    REDER_FIELD(runState);
-    REDER_FIELD(returned);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelResult, "", "LevelResult")
-    REDER_FIELD(runtime);
-    REDER_FIELD(runState);
-    REDER_FIELD(results);
-    REDER_FIELD(nextStep);
-    REDER_FIELD(noCamera);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(SubMapHandler, "", "SubMapHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-REDER_CLASS_BEGIN(CheckpointHandler, "", "CheckpointHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-REDER_CLASS_BEGIN(PermissionHandler, "", "PermissionHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-REDER_CLASS_BEGIN(ItemNoticeHandler, "", "ItemNoticeHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelEndInfo, "", "LevelEndInfo")
-    REDER_FIELD(runtime);
-    REDER_FIELD(results);
-    REDER_FIELD(immediate);
-    REDER_FIELD(endType);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelEndHandler, "", "LevelEndHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelOutcomeHandler, "", "LevelOutcomeHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
 void LevelRuntime::add_CharacterEvent(Ref<System::ActionOf<Character>> handler)
 {
     characterEvent = Cast<System::ActionOf<Character>>(System::Delegate::Combine(characterEvent, handler));
@@ -1125,17 +1060,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(RegisterLibrary);
     REDER_METHOD(CountDelivery);
 REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(SecretItem, "", "SecretItem")
-    REDER_METHOD(get_SecretId);
-REDER_CLASS_END()
-REDER_CLASS_BEGIN(GearOfferValidator, "", "GearOfferValidator")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(SnapshotUpdater, "", "SnapshotUpdater")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
 REDER_CLASS_BEGIN(SnapshotUpdateHandler, "", "SnapshotUpdateHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
@@ -1144,26 +1068,4 @@ REDER_CLASS_BEGIN(LevelExitHandler, "", "LevelExitHandler")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(InputStepHandler, "", "InputStepHandler")
     REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
-    REDER_FIELD(levelChanged);
-    REDER_FIELD(secondHandler);
-    REDER_FIELD_ACCESS(carried, kFieldPrivate);
-    REDER_METHOD(SetActive);
-    REDER_METHOD(SetInputEnabled);
-    REDER_METHOD(SetSection);
-    REDER_METHOD(GetCarriedValue);
-    REDER_METHOD(TakeCarriedValue);
-    REDER_METHOD(ReplayGesture);
-    REDER_FIELD(heroColor);
-    REDER_FIELD(levelValue);
-    REDER_METHOD(SetLevelActive);
-    REDER_METHOD(SetBlocked);
-    REDER_METHOD(get_LevelValue);
-    REDER_METHOD(set_LevelValue);
-    REDER_FIELD(section);
-    REDER_FIELD(sectionValue);
-    REDER_FIELD(blocked);
-    REDER_FIELD(levelEnded);
 REDER_CLASS_END()

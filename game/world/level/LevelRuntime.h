@@ -19,10 +19,16 @@
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/LevelAddress.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/level/LevelInterface.h"
 #include "game/characters/states/WalkArgs.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 
 class BackgroundSource;
 class CommandIndicator;
@@ -39,91 +45,6 @@ class PickupSpotElement;
 class SpecialPickup;
 class PrefabSetAsset;
 
-// A level object that counts as one of the level's secrets.
-class SecretItem
-{
-    REDER_INTERFACE(SecretItem);
-    virtual int32_t get_SecretId() = 0;
-};
-
-// Whether the director lets the hero take an offered gear: slot, item index, the offer.
-class GearOfferValidator final : public DelegateOf<GearOfferValidator, bool(int32_t, int32_t, Ref<System::Object>)>
-{
-    REDER_CLASS(GearOfferValidator, System::MulticastDelegate);
-};
-
-// What a run carries into the next run of its map (the resume record of a run).
-class RunSnapshot final : public System::Object
-{
-    REDER_CLASS(RunSnapshot, System::Object);
-    Ref<System::Object> carriedValue;
-    // The states of the level's stateful objects, in registry order.
-    Ref<System::Array<System::Object>> objectStates;
-    int32_t modeValue;
-    Ref<LevelSnapshot> collectedMarks;
-    RederEngine::Vector2 startPosition;
-    RederEngine::Vector2 returnPosition;
-    RederEngine::Vector2 thirdPosition;
-    float elapsed;
-    bool runFlag;
-    Ref<LevelRunState> runState;
-    bool returned;
-};
-
-class LevelResult final : public System::Object
-{
-    REDER_CLASS(LevelResult, System::Object);
-    Ref<LevelRuntime> runtime;
-    Ref<LevelRunState> runState;
-    Ref<System::Collections::Generic::List<GoalResult>> results;
-    bool nextStep;
-    bool noCamera;
-};
-
-class SubMapHandler final : public DelegateOf<SubMapHandler, bool(int32_t, bool)>
-{
-    REDER_CLASS(SubMapHandler, System::MulticastDelegate);
-};
-class CheckpointHandler final : public DelegateOf<CheckpointHandler, void(Ref<CheckpointElement>)>
-{
-    REDER_CLASS(CheckpointHandler, System::MulticastDelegate);
-};
-class PermissionHandler final : public DelegateOf<PermissionHandler, bool(Ref<System::PredicateOf<RunSnapshot>>)>
-{
-    REDER_CLASS(PermissionHandler, System::MulticastDelegate);
-};
-class ItemNoticeHandler final : public DelegateOf<ItemNoticeHandler, void(int32_t, int32_t)>
-{
-    REDER_CLASS(ItemNoticeHandler, System::MulticastDelegate);
-};
-
-// How a level ended: the runtime, the saved statistics (none yet), whether the end is immediate
-// (type 3 only) and the type.
-class LevelEndInfo final : public System::Object
-{
-    REDER_CLASS(LevelEndInfo, System::Object);
-    Ref<LevelRuntime> runtime;
-    Ref<System::Object> results;
-    bool immediate;
-    uint8_t endType;
-};
-
-class LevelEndHandler final : public DelegateOf<LevelEndHandler, void(Ref<LevelEndInfo>)>
-{
-    REDER_CLASS(LevelEndHandler, System::MulticastDelegate);
-};
-
-// The failure kind.
-class LevelOutcomeHandler final : public DelegateOf<LevelOutcomeHandler, void(int32_t)>
-{
-    REDER_CLASS(LevelOutcomeHandler, System::MulticastDelegate);
-};
-
-// Changes a carried snapshot; true when it changed it.
-class SnapshotUpdater final : public DelegateOf<SnapshotUpdater, bool(Ref<RunSnapshot>)>
-{
-    REDER_CLASS(SnapshotUpdater, System::MulticastDelegate);
-};
 class SnapshotUpdateHandler final : public DelegateOf<SnapshotUpdateHandler, void(Ref<SnapshotUpdater>)>
 {
     REDER_CLASS(SnapshotUpdateHandler, System::MulticastDelegate);
@@ -445,42 +366,3 @@ private:
     void ApplyEarlierMarks();
     void RaiseFinished(const Ref<LevelEndInfo>& info);
 };
-
-// The director's mode component, a touch target: control scheme 0 adds the hero's touch control,
-// 1 the oriented touch control (both mushroom grow targets). It reacts to touches while active,
-// that is while a level runs and no blocking screen shows.
-class ModeComponent : public TouchTarget
-{
-    REDER_CLASS(ModeComponent, TouchTarget);
-    virtual void SetActive(bool active);
-    // The switch between the player's touches and the hero; the base has none.
-    virtual void SetInputEnabled(bool) {}
-    // The part of the game the touches serve (5 the map and its menus) and that part's table.
-    virtual void SetSection(int32_t index, Ref<System::Object> value);
-    virtual Ref<System::Object> GetCarriedValue() { return carried; }
-    virtual void TakeCarriedValue(Ref<System::Object> value) { carried = value; }
-    // Re-issues a recorded gesture from the start point by the offset; the base draws nothing.
-    virtual void ReplayGesture(Ref<System::Object>, int32_t, RederEngine::Vector2, RederEngine::Vector2) {}
-    // An ended level takes no more commands from the player's touches.
-    virtual void SetLevelActive(bool active);
-    // A screen that takes every touch (a session screen of the map) holds the component back.
-    virtual void SetBlocked(bool blocking);
-    virtual int32_t get_LevelValue() { return levelValue; }
-    virtual void set_LevelValue(int32_t value) { levelValue = value; }
-    int32_t get_Section() { return section; }
-    Ref<System::Object> get_SectionValue() { return sectionValue; }
-    bool get_LevelActive() { return !levelEnded; }
-    bool get_Blocked() { return blocked; }
-
-    RederEngine::Color heroColor;
-    int32_t levelValue;
-    int32_t section;
-    Ref<System::Object> sectionValue;
-    bool blocked;
-    bool levelEnded;
-
-    Ref<System::ActionOf<LevelAddress>> levelChanged;
-    Ref<System::Object> secondHandler;
-    Ref<System::Object> carried;
-};
-

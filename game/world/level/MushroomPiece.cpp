@@ -14,6 +14,7 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/characters/body/HealthMeter.h"
 

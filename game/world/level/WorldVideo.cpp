@@ -12,10 +12,12 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/input/GameInput.h"
+#include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/MessageDialog.h"
 #include "game/world/mapelements/IntroVideo.h"
 #include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
 
 namespace
 {

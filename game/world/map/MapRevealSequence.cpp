@@ -2,6 +2,9 @@
 
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/GameAction.h"
+#include "game/framework/timing/TimedAction.h"
+#include "game/framework/timing/TargetAction.h"
+#include "game/framework/timing/ActionSequence.h"
 #include "game/world/map/MapSession.h"
 
 using RederEngine::Vector3;

@@ -8,8 +8,10 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/world/map/MarkerStatistic.h"
 #include "game/world/map/MapLevelMarker.h"
-#include "game/world/map/MapPages.h"
+#include "game/world/map/MapMarkerSlot.h"
+#include "game/world/map/MapPage.h"
 #include "game/world/map/MapSession.h"
 
 using RederEngine::Vector2;

@@ -5,7 +5,9 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "game/world/mapelements/ScreenBehaviour.h"
+#include "game/services/network/RecordSummary.h"
 #include "game/services/network/RecordService.h"
+#include "game/services/network/NetRecordService.h"
 
 struct ScaledGui
 {

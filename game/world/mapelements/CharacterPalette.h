@@ -1,7 +1,9 @@
 // A placed element that recolours a character with one of its palettes: at once when the
 // character is handed over (paletteIndex 0 or more), or as a timed blend later.
 #pragma once
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class LayoutPalette;
 class PlacedSet;

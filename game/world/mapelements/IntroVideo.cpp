@@ -13,6 +13,7 @@
 #include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 
 Ref<System::String> IntroVideo::SubtitleLanguage(const Ref<System::String>& configured)

@@ -1,4 +1,5 @@
 #include "game/world/market/LevelGoalWidget.h"
+#include "game/world/market/CounterGoalWidget.h"
 
 #include <cmath>
 #include "api/core/RectTransform.h"
@@ -8,8 +9,13 @@
 #include "game/director/director/GameDirector.h"
 #include "game/director/flow/LevelRunState.h"
 #include "game/director/values/ValueStore.h"
+#include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/presentation/ui/Hud.h"
 #include "game/presentation/ui/ProgressStore.h"
 #include "game/presentation/ui/UIManager.h"

@@ -5,6 +5,7 @@
 #include "game/world/market/DownloadProgressIndicator.h"
 #include "game/world/market/ItemPriceTable.h"
 #include "game/world/market/LevelGoalWidget.h"
+#include "game/world/market/CounterGoalWidget.h"
 #include "game/world/market/LevelGoalsPanel.h"
 #include "game/world/market/MarketCatalogue.h"
 #include "game/world/market/MarketKeeper.h"

@@ -1,4 +1,5 @@
 #include "game/world/mechanics/CharacterSpawnElement.h"
+#include "game/world/mechanics/StateParameter.h"
 
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
@@ -7,12 +8,18 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CharacterState.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/mechanics/AttachmentRegistry.h"
 #include "game/characters/body/HealthMeter.h"
+#include "game/presentation/ui/SpawnedPickup.h"
 #include "game/presentation/ui/PickupSpawner.h"
 
 using RederEngine::Object;
@@ -239,14 +246,6 @@ void CharacterSpawnElement::ReadBits(Ref<System::Array<bool>> bits, int32_t& off
     finished = !(*bits)[offset];
     offset += count;
 }
-
-REDER_CLASS_BEGIN(StateParameter, "", "StateParameter")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(name);
-    REDER_FIELD(value);
-    REDER_FIELD(reference);
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IParameterisedState, "", "IParameterisedState")
     REDER_METHOD(SetParameters);

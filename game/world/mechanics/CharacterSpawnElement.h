@@ -6,20 +6,12 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/world/level/IPersistentState.h"
 #include "game/world/elements/PlacedPointElements.h"
+#include "game/world/mechanics/StateParameter.h"
 
 class Character;
 class CharacterSpawnElement;
 class CharacterState;
 class LevelRuntime;
-
-// One setting handed to the created state before the character enters it.
-class StateParameter final : public System::Object
-{
-    REDER_CLASS(StateParameter, System::Object);
-    Ref<System::String> name;
-    float value;
-    Ref<RederEngine::Object> reference;
-};
 
 // A character state that takes the spawn's parameters.
 class IParameterisedState

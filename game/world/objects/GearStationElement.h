@@ -5,7 +5,9 @@
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class CheckpointElement;
 class ItemCatalogue;

@@ -1,4 +1,5 @@
 #include "game/world/objects/WalkingCreature.h"
+#include "game/world/objects/FramePhysicsWalker.h"
 
 #include <cmath>
 #include "api/core/Gizmos.h"
@@ -289,9 +290,4 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(DrivenPhysicsWalker, "", "DrivenPhysicsWalker")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(FixedUpdate);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(FramePhysicsWalker, "", "FramePhysicsWalker")
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(Update);
 REDER_CLASS_END()

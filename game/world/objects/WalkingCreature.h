@@ -103,10 +103,3 @@ class DrivenPhysicsWalker final : public WalkingCreature
     REDER_CLASS(DrivenPhysicsWalker, WalkingCreature);
     void FixedUpdate() { Step(); }
 };
-
-// Steps on every frame.
-class FramePhysicsWalker final : public WalkingCreature
-{
-    REDER_CLASS(FramePhysicsWalker, WalkingCreature);
-    void Update() { Step(); }
-};

@@ -1,6 +1,8 @@
 // Small point elements that route, relay, split or apply numbered inputs.
 #pragma once
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 // Sends each input to the selected target. Two inputs past the base id steer it: +12573 selects
 // the rounded value, +12574 toggles the selection off (a negative selection), and the next

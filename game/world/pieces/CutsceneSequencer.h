@@ -3,9 +3,13 @@
 // play a frame range. When the clip's length has passed, every actor's model hides and output 0
 // fires with the sequencer.
 #pragma once
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/framework/containers/SlotList.h"
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/pieces/LegacyClipPlayer.h"
 
 class CutsceneActor;

@@ -1,7 +1,9 @@
 // Stands in for the legacy clip player until the animation components land: plays one clip of a
 // known length, looping or not. And the effect part that plays such a clip.
 #pragma once
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 
 class LegacyClipPlayer final : public RederEngine::MonoBehaviour
 {

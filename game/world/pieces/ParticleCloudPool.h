@@ -10,6 +10,9 @@
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedStack.h"
 #include "game/framework/timing/GameAction.h"
+#include "game/framework/timing/TimedAction.h"
+#include "game/framework/timing/TargetAction.h"
+#include "game/framework/timing/ActionSequence.h"
 
 // A plain wait: nothing happens until it completes.
 class ScatterWait final : public TimedAction

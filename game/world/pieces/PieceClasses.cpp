@@ -1,11 +1,17 @@
 #include "game/world/pieces/PieceClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/world/level/BackgroundSource.h"
 #include "game/world/level/HeroBrake.h"
 #include "game/world/level/LevelInterface.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/level/TouchRelay.h"
 #include "game/world/pieces/CollectibleLineElement.h"
@@ -18,6 +24,7 @@
 #include "game/world/pieces/ParticleCloudPool.h"
 #include "game/world/pieces/PooledPiece.h"
 #include "game/world/pieces/RewardBurst.h"
+#include "game/world/pieces/VariantSwitch.h"
 #include "game/world/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)

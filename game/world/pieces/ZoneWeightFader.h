@@ -3,25 +3,9 @@
 // its owner's variant switch: each switch fades the variant's zone to 1 and every other active zone
 // to 0 over the switch's duration, starting from the weights reached.
 #pragma once
+#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-
-// The owner's variant switch: its current variant and the listeners told of each change with the
-// change's fade duration.
-class VariantHandler final : public DelegateOf<VariantHandler, void(int32_t, float)>
-{
-    REDER_CLASS(VariantHandler, System::MulticastDelegate);
-};
-
-class VariantSwitch final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(VariantSwitch, RederEngine::MonoBehaviour);
-    int32_t get_Current() const { return current; }
-    void AddListener(Ref<VariantHandler> listener);
-    void Switch(int32_t index, float duration);
-
-    int32_t current;
-    Ref<VariantHandler> listeners;
-};
+#include "game/world/level/ObjectOperationsElement.h"
 
 class WeightedZone final : public System::Object
 {

@@ -1,4 +1,5 @@
 #include "game/world/tiles/TileColliderBuilder.h"
+#include "game/world/tiles/TypeHolder.h"
 
 #include <string>
 #include "api/core/Debug.h"

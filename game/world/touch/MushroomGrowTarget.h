@@ -9,7 +9,11 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/services/input/TouchTarget.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/characters/states/WalkArgs.h"
 

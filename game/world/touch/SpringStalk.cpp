@@ -1,4 +1,5 @@
 #include "game/world/touch/SpringStalk.h"
+#include "game/world/touch/IStalkOwner.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -9,9 +10,13 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/framework/timing/WaitAction.h"
 
@@ -457,15 +462,6 @@ Vector3 SpringStalk::get_Tip()
 {
     return get_Position() + self->get_upDirection() * (kHeadLength * 0.8f);
 }
-
-REDER_CLASS_BEGIN(IStalkOwner, "", "IStalkOwner")
-    REDER_METHOD(StalkFinished);
-    REDER_METHOD(StalkRemoved);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(StalkHandle, "", "StalkHandle")
-    REDER_FIELD(stalk);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpringStalkPart, "", "SpringStalkPart")
     d.Flags(kTypeAttributeSerializable);

@@ -5,10 +5,12 @@
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/core/CharacterHelpers.h"
-#include "game/characters/core/DamageSourceVariants.h"
+#include "game/characters/core/PriorityKindSource.h"
+#include "game/characters/core/HitReactionSource.h"
 #include "game/characters/core/EdgeBrakeState.h"
 #include "game/characters/core/PounceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 
 namespace CharacterTests

@@ -4,9 +4,11 @@
 #include "engine/input/InputManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/world/level/ScreenTransition.h"
+#include "game/world/level/ResumeStore.h"
 #include "game/characters/body/HealthMeter.h"
 #include "engine/scripting/runtime/ManagedText.h"
 

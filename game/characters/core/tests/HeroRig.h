@@ -3,8 +3,11 @@
 // event log for its reports and a pose target that plays frame ranges without drawing.
 #pragma once
 #include <vector>
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 
 class AnimatedHurtState;

@@ -2,9 +2,11 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/MeleeAttackStates.h"
+#include "game/characters/core/ChargeAttackState.h"
+#include "game/characters/core/LeapAttackState.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 
 namespace CharacterTests
 {

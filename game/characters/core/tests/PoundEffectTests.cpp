@@ -4,10 +4,14 @@
 #include <initializer_list>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
-#include "game/characters/core/HeroAbilities.h"
+#include "game/characters/core/GroundPoundState.h"
+#include "game/characters/core/DeviceState.h"
 #include "game/characters/core/PoundTrailEmitter.h"
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 
 namespace CharacterTests

@@ -7,6 +7,7 @@
 #include "game/characters/core/ShotAttackStates.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 
 namespace CharacterTests
 {

@@ -7,8 +7,10 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/services/platform/PlatformSelection.h"
+#include "game/services/platform/PlatformVariant.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

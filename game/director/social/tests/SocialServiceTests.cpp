@@ -11,6 +11,7 @@
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/services/platform/SocialPlatformBinding.h"
 #include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/services/platform/tests/SocialDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/presentation/components/LocalizedText.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/components/PoseAnimators.h"
+#include "game/presentation/components/PoseAnimatorBase.h"
+#include "game/presentation/components/KinematicBodyPoseAnimator.h"
 #include "game/presentation/components/SlotRow.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/tests/SceneDouble.h"

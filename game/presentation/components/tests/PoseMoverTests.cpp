@@ -6,7 +6,8 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/presentation/components/BodyPoseMoverElement.h"
 #include "game/presentation/components/KinematicMoverElement.h"
-#include "game/presentation/components/PoseAnimators.h"
+#include "game/presentation/components/PoseAnimatorBase.h"
+#include "game/presentation/components/KinematicBodyPoseAnimator.h"
 #include "game/world/level/tests/WireProbe.h"
 
 namespace CharacterTests

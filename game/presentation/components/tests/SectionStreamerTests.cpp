@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/components/tests/ColourDouble.h"
 #include "game/tests/SceneDouble.h"
+#include "game/presentation/ui/ColorFadeGroup.h"
 #include "game/presentation/ui/SectionStreamer.h"
 
 namespace

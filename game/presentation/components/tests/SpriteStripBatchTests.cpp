@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/components/SpriteStripBuilder.h"
+#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedItem.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"

@@ -8,6 +8,7 @@
 #include "game/presentation/components/LocalizedText.h"
 #include "game/presentation/components/TextMeshLayout.h"
 #include "game/presentation/components/tests/TextDouble.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/world/mechanics/BodyContactSensor.h"
 #include "game/tests/SceneDouble.h"

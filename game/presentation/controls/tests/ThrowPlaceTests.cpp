@@ -9,12 +9,15 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/world/level/tests/WireProbe.h"
 #include "game/presentation/controls/OwnerLinkElement.h"
+#include "game/presentation/controls/ThrowConfig.h"
 #include "game/presentation/controls/ThrowPlaceElement.h"
 
 namespace CharacterTests

@@ -2,6 +2,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/ui/Canvas.h"
 #include "game/world/camera/CameraService.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/presentation/input/InputBlockingPanel.h"

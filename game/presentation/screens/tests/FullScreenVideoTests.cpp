@@ -16,6 +16,7 @@
 #include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

@@ -5,6 +5,7 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
+#include "game/presentation/settings/ListedObjective.h"
 #include "game/presentation/settings/ObjectiveListPanel.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"

@@ -19,6 +19,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/settings/ScrollPage.h"
+#include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/settings/SettingsRow.h"
 #include "game/presentation/settings/ValueBar.h"

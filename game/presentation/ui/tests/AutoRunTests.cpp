@@ -6,7 +6,11 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/director/director/GameDirector.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/presentation/ui/AutoRunElement.h"
 

@@ -9,9 +9,14 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/world/gameplay/TriggerRelay.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/world/level/tests/WireProbe.h"
+#include "game/presentation/ui/SpawnedPickup.h"
 #include "game/presentation/ui/PickupSpawner.h"
 
 namespace CharacterTests

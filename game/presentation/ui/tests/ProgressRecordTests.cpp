@@ -12,6 +12,7 @@
 #include "game/framework/data/BsonValue.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/ReadinessGate.h"
+#include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/framework/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"

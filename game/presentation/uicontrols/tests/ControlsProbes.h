@@ -2,7 +2,9 @@
 // a second window class beside ScreenSingleton itself, and a colour target.
 #pragma once
 #include <vector>
-#include "game/presentation/uicontrols/MenuHelpers.h"
+#include "game/presentation/uicontrols/PulsingHighlight.h"
+#include "game/presentation/uicontrols/ResolvedAssetSet.h"
+#include "game/presentation/uicontrols/DormantElement.h"
 #include "game/presentation/uicontrols/ScreenSingleton.h"
 #include "game/presentation/uicontrols/TimeScaleWatcher.h"
 

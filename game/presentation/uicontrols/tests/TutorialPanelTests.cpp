@@ -5,7 +5,10 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/presentation/components/SmallSceneComponents.h"
+#include "game/presentation/components/HoldButton.h"
+#include "game/presentation/components/RandomIntervalSpawner.h"
+#include "game/presentation/components/IdleSceneMarker.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/ActionManager.h"
@@ -16,7 +19,9 @@
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/world/level/tests/WireProbe.h"
 #include "game/tests/SceneDouble.h"
+#include "game/presentation/uicontrols/TutorialStep.h"
 #include "game/presentation/uicontrols/TutorialPanel.h"
+#include "game/presentation/uicontrols/TutorialTrigger.h"
 
 namespace
 {

@@ -8,7 +8,8 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "game/services/network/TelemetryWire.h"
+#include "game/services/network/TelemetryReader.h"
+#include "game/services/network/TelemetryDevice.h"
 
 class TelemetryServer
 {

@@ -8,7 +8,9 @@
 #include "api/core/GameObject.h"
 #include "game/director/social/PartCollection.h"
 #include "game/services/platform/PlatformSelection.h"
-#include "game/director/social/SupportClasses.h"
+#include "game/services/platform/PlatformVariant.h"
+#include "game/director/social/FloatingMessage.h"
+#include "game/director/social/PlatformConfigAsset.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

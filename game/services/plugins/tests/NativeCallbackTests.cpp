@@ -4,6 +4,7 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/framework/plugins/NativeCallbackDispatcher.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/tests/GameTestSupport.h"

@@ -3,10 +3,12 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/Character.h"
-#include "game/world/contraptions/AreaForces.h"
+#include "game/world/contraptions/ShockwaveArea.h"
+#include "game/world/contraptions/ExplodingProjectile.h"
 #include "game/world/contraptions/RigidbodyLogic.h"
 #include "game/world/contraptions/tests/BodyWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 
 namespace RopeTests

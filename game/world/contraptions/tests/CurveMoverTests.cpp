@@ -5,7 +5,9 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/contraptions/CurveMovers.h"
 #include "game/world/contraptions/MethodRelay.h"
-#include "game/world/contraptions/PooledRunners.h"
+#include "game/world/contraptions/BodyPool.h"
+#include "game/world/contraptions/PooledRunnerElement.h"
+#include "game/world/contraptions/BodySequenceElement.h"
 #include "game/world/contraptions/tests/BodyWorld.h"
 
 namespace RopeTests

@@ -5,7 +5,8 @@
 #include "api/core/Texture.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/contraptions/LiquidFloaters.h"
+#include "game/world/contraptions/LiquidFloaterSpawner.h"
+#include "game/world/contraptions/MaterialTextureFinder.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"
 
 namespace ShapeTests

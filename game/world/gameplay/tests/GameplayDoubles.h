@@ -8,8 +8,11 @@
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/BounceReceiver.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/world/gameplay/LevelParts.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
+#include "game/world/gameplay/AnimatedPartBase.h"
+#include "game/world/gameplay/SlotAttachmentCheck.h"
 
 namespace GameplayTests
 {

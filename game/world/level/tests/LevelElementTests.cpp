@@ -10,6 +10,7 @@
 #include "game/framework/containers/SiblingOrderComparer.h"
 #include "game/world/level/JointElement.h"
 #include "game/world/logic/ListElement.h"
+#include "game/world/logic/StringListElement.h"
 #include "game/world/level/PieceBuilder.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

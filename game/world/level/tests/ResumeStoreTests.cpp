@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/flow/LevelRunState.h"
 #include "game/world/level/ScreenTransition.h"
+#include "game/world/level/ResumeStore.h"
 #include "game/tests/GameTestSupport.h"
 #include <unistd.h>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "game/world/camera/CameraService.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/world/level/ScreenTransition.h"
+#include "game/world/level/ResumeStore.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/world/level/ScreenTransition.h"
+#include "game/world/level/ResumeStore.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/characters/core/SharedProgressStore.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/presentation/input/GameInput.h"

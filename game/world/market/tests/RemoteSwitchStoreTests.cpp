@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/data/BsonValue.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/world/market/RemoteSwitchStore.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/tests/SceneDouble.h"
 

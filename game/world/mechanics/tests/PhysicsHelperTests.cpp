@@ -6,12 +6,15 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 #include "api/physics3d/Collider.h"
 #include "api/physics3d/Collision.h"
 #include "api/physics3d/Rigidbody.h"
 #include "game/world/mechanics/ContactAccumulator.h"
-#include "game/framework/kinds/KindRelays.h"
-#include "game/world/mechanics/PhysicsHelpers.h"
+#include "game/framework/kinds/KindTag.h"
+#include "game/framework/kinds/KindContactRelay.h"
+#include "game/world/mechanics/CollisionMatrixSnapshot.h"
+#include "game/world/mechanics/GroundRayProbe.h"
 #include "game/world/mechanics/tests/CreatureProbes.h"
 
 namespace CharacterTests

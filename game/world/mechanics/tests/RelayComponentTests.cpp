@@ -7,7 +7,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/world/logic/ValueElements.h"
+#include "game/world/logic/PersistentFloatElement.h"
+#include "game/world/logic/EditorLogSlot.h"
 #include "game/world/mechanics/tests/RelayProbes.h"
 
 namespace CharacterTests

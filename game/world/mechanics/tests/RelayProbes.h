@@ -2,7 +2,8 @@
 // sets.
 #pragma once
 #include <string>
-#include "game/world/mechanics/RelayComponents.h"
+#include "game/world/mechanics/TriggerMethodRelay.h"
+#include "game/world/mechanics/ConditionRelay.h"
 
 namespace CharacterTests
 {

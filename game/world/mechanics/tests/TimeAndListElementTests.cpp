@@ -5,8 +5,10 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/logic/DelayElements.h"
+#include "game/world/logic/DelayElement.h"
+#include "game/world/logic/MultiDelayElement.h"
 #include "game/world/logic/ListElement.h"
+#include "game/world/logic/StringListElement.h"
 #include "game/world/logic/RandomGeneratorElement.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

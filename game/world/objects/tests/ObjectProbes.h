@@ -2,8 +2,11 @@
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/world/objects/LaunchPad.h"
-#include "game/world/objects/RuntimeSetElements.h"
+#include "game/world/objects/LaunchPadSpawnElement.h"
+#include "game/world/objects/ImpactSensor.h"
+#include "game/world/objects/PrefabSpawnerElement.h"
 #include "game/world/objects/WalkingCreature.h"
+#include "game/world/objects/FramePhysicsWalker.h"
 
 namespace CharacterTests
 {

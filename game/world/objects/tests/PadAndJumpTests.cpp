@@ -6,8 +6,11 @@
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/core/CreatureJumpStates.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/KindRelays.h"
+#include "game/framework/kinds/HitInfo.h"
+#include "game/framework/kinds/KindTag.h"
+#include "game/framework/kinds/KindContactRelay.h"
 #include "game/world/objects/LaunchPad.h"
+#include "game/world/objects/LaunchPadSpawnElement.h"
 #include "game/world/objects/tests/ObjectProbes.h"
 #include "game/world/objects/tests/ObjectTestWorld.h"
 

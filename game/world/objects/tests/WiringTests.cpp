@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/world/objects/InputWires.h"

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/pieces/ColorRelay.h"
 #include "game/world/pieces/CyclingValueElement.h"
+#include "game/world/pieces/VariantSwitch.h"
 #include "game/world/pieces/ZoneWeightFader.h"
 #include "game/world/level/tests/WireProbe.h"
 #include "game/tests/GameTestSupport.h"

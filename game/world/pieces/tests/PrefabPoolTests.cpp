@@ -2,7 +2,9 @@
 // without a container parent, and effects returning once their parts stop.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
+#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/world/pieces/LegacyClipPlayer.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
 #include "game/tests/GameTestSupport.h"

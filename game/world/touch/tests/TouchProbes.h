@@ -6,6 +6,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "game/world/touch/GestureListener.h"
+#include "game/world/touch/IStalkOwner.h"
 #include "game/world/touch/SpringStalk.h"
 
 namespace CharacterTests
