@@ -1,6 +1,7 @@
 #include "game/world/mechanics/ContactAccumulator.h"
 
 #include <algorithm>
+#include "api/physics2d/Collision2D.h"
 #include "api/core/Object.h"
 #include "api/core/Time.h"
 #include "api/physics3d/Rigidbody.h"

@@ -3,6 +3,7 @@
 // play a frame range. When the clip's length has passed, every actor's model hides and output 0
 // fires with the sequencer.
 #pragma once
+#include "api/core/GameObject.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseFrameScheduler.h"

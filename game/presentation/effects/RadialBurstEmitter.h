@@ -1,5 +1,3 @@
-// Two small particle helpers: a fan of particles prepared once and emitted again every 0.9 s, and
-// the component that removes its object once its system has stopped playing.
 #pragma once
 #include "api/particles/ParticleSystem.h"
 
@@ -24,12 +22,4 @@ class RadialBurstEmitter final : public RederEngine::MonoBehaviour
     float angleJitter;
     float radius;
     float timer;
-};
-
-class ParticleAutoDestroy final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(ParticleAutoDestroy, RederEngine::MonoBehaviour);
-    void Update();
-
-    Ref<RederEngine::ParticleSystem> system;
 };

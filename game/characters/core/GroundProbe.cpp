@@ -1,4 +1,7 @@
-#include "game/characters/core/CharacterHelpers.h"
+#include "game/characters/core/GroundProbe.h"
+#include "game/characters/core/RotationFollower.h"
+#include "game/characters/core/EnableSwitch.h"
+#include "game/characters/core/ReferenceSlotComponent.h"
 
 #include <cmath>
 #include "api/core/Transform.h"
@@ -12,13 +15,6 @@
 #include "game/characters/core/Hero.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/CharacterBody.h"
-
-namespace
-{
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
-constexpr float kFollowRate = 0.02f;
-} // namespace
 
 bool GroundProbe::HasGroundBeside(Ref<Hero> hero, float x)
 {
@@ -51,46 +47,10 @@ bool GroundProbe::AnySolidBelow(int32_t mask, float x, float y)
     return false;
 }
 
-void RotationFollower::Step()
-{
-    float difference = std::fmod(body->get_rotation() * RederEngine::Quaternion::kDegreesToRadians - angle, kTwoPi);
-    // Both ways into (-pi, pi]: a difference below -pi otherwise turns the long way round.
-    if (difference > kPi)
-        difference -= kTwoPi;
-    else if (difference <= -kPi)
-        difference += kTwoPi;
-    angle += difference * kFollowRate;
-    target->set_rotation(RederEngine::Quaternion::Euler(0.0f, 0.0f, angle * RederEngine::Quaternion::kRadiansToDegrees));
-}
-
-Ref<System::Object> EnableSwitch::OnValue(int32_t, Ref<System::Object> value)
-{
-    set_enabled(RederEngine::Mathf::RoundHalfEvenToInteger(Unbox<float>(value)) != 0);
-    return nullptr;
-}
-
 REDER_CLASS_BEGIN(GroundProbe, "", "GroundProbe")
     REDER_STATICS();
     REDER_STATIC_FIELD(hits);
     REDER_METHOD(HasGroundBeside);
     REDER_METHOD(ProbeAlongGround);
     REDER_METHOD(AnySolidBelow);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RotationFollower, "", "RotationFollower")
-    REDER_FIELD(target);
-    REDER_FIELD(body);
-    REDER_FIELD(angle);
-    REDER_CONSTRUCTOR(void(Ref<RederEngine::Transform>, Ref<RederEngine::Rigidbody2D>));
-    REDER_METHOD(Step);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(EnableSwitch, "", "EnableSwitch")
-    REDER_METHOD(OnValue);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ReferenceSlotComponent, "", "ReferenceSlotComponent")
-    REDER_FIELD(reference);
-    REDER_METHOD(get_Reference);
-    REDER_METHOD(set_Reference);
 REDER_CLASS_END()

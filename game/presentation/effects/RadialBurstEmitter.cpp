@@ -1,4 +1,5 @@
-#include "game/presentation/effects/ParticleBurstHelpers.h"
+#include "game/presentation/effects/RadialBurstEmitter.h"
+#include "game/presentation/effects/ParticleAutoDestroy.h"
 
 #include <cmath>
 #include "api/core/Random.h"
@@ -61,12 +62,6 @@ void RadialBurstEmitter::EmitBursts(Ref<System::Array<ParticleSystem::EmitParams
         system->Emit((*list)[i], 1);
 }
 
-void ParticleAutoDestroy::Update()
-{
-    if (!system->get_isPlaying())
-        GameUtils::DestroyFrom(this, get_gameObject());
-}
-
 REDER_CLASS_BEGIN(RadialBurstEmitter, "", "RadialBurstEmitter")
     REDER_FIELD(system);
     REDER_FIELD(bursts);
@@ -82,9 +77,4 @@ REDER_CLASS_BEGIN(RadialBurstEmitter, "", "RadialBurstEmitter")
     REDER_METHOD(BuildBursts);
     REDER_METHOD(Update);
     REDER_METHOD(EmitBursts);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ParticleAutoDestroy, "", "ParticleAutoDestroy")
-    REDER_FIELD(system);
-    REDER_METHOD(Update);
 REDER_CLASS_END()
