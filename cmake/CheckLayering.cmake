@@ -10,9 +10,9 @@ foreach(arg ROOT LAYERS)
   endif()
 endforeach()
 
-# A folder's key is its top folder, or engine/<subsystem>; the key names the layer.
+# A folder's key is its top folder, or engine/<subsystem>, or game/<area>; the key names the layer.
 function(layer_key path out)
-  string(REGEX MATCH "^(engine/[^/]+|[^/]+)/" key "${path}")
+  string(REGEX MATCH "^(engine/[^/]+|game/[^/]+|[^/]+)/" key "${path}")
   set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
@@ -58,7 +58,7 @@ foreach(source IN LISTS sources)
     if(NOT DEFINED layer_of_${to} OR NOT layer_of_${to} GREATER layer_of_${from})
       continue()
     endif()
-    list(APPEND upward "${source} -> ${included}  (layer ${layer_of_${from}} includes layer ${layer_of_${to}})")
+    list(APPEND upward "${source} -> ${included}  (${from}, layer ${layer_of_${from}}, includes ${to}, layer ${layer_of_${to}})")
   endforeach()
 endforeach()
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "fuzz/FuzzSupport.h"
-#include "game/network/InputStreamPackets.h"
-#include "game/network/TelemetryWire.h"
+#include "game/services/network/StreamTouch.h"
+#include "game/services/network/StreamPacketWriter.h"
+#include "game/services/network/TelemetryReader.h"
+#include "game/services/network/TelemetryDevice.h"
 
 namespace
 {

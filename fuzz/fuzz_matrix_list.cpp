@@ -7,7 +7,7 @@
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/characters/rig/MatrixListImporter.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -8,7 +8,7 @@
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/characters/pose/PoseAnimation.h"
 
 namespace

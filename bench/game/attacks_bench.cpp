@@ -7,8 +7,8 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
-#include "game/characters/ShotAttackStates.h"
-#include "game/characters/tests/CreatureAttackWorld.h"
+#include "game/characters/core/ShotAttackStates.h"
+#include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 namespace

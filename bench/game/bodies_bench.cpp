@@ -6,9 +6,10 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
-#include "game/contraptions/LiquidBody.h"
-#include "game/contraptions/WobblePolygon.h"
-#include "game/contraptions/tests/RopeWorld.h"
+#include "game/world/contraptions/LiquidKind.h"
+#include "game/world/contraptions/LiquidBody.h"
+#include "game/world/contraptions/WobblePolygon.h"
+#include "game/world/contraptions/tests/RopeWorld.h"
 
 namespace
 {

@@ -11,10 +11,15 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
-#include "game/camera/CameraAreaElement.h"
-#include "game/camera/CameraDirector.h"
-#include "game/camera/tests/CameraWorld.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/world/camera/CameraAreaElement.h"
+#include "game/world/camera/ShakeEnvelope.h"
+#include "game/world/camera/CameraDirector.h"
+#include "game/world/camera/tests/CameraWorld.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
-#include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/core/tests/CharacterWorld.h"
 
 namespace
 {

@@ -13,11 +13,13 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
-#include "game/framework/data/XmlRecordReader.h"
+#include "game/framework/data/JsonLazyCreator.h"
+#include "game/presentation/components/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/data/ZipArchiveSet.h"
 
 namespace
 {

@@ -11,9 +11,10 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
-#include "game/gameplay/KillListElement.h"
-#include "game/gameplay/NamedMethod.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/world/gameplay/KillListElement.h"
+#include "game/world/gameplay/PairMethodTooltip.h"
+#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 namespace
 {

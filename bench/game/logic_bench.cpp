@@ -13,9 +13,10 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/GameAssembly.h"
-#include "game/levels/mechanics/OffscreenTracker.h"
-#include "game/levels/mechanics/logic/ValueElements.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/world/mechanics/OffscreenTracker.h"
+#include "game/world/logic/PersistentFloatElement.h"
+#include "game/world/logic/EditorLogSlot.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -21,12 +21,12 @@
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
-#include "game/audio/tests/SoundLog.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/services/audio/tests/SoundLog.h"
 #include "game/framework/stores/BackgroundWorker.h"
-#include "game/input/tests/InputDouble.h"
-#include "game/levels/map/tests/MapTestWorld.h"
-#include "game/platform/tests/SocialDouble.h"
+#include "game/services/input/tests/InputDouble.h"
+#include "game/world/map/tests/MapTestWorld.h"
+#include "game/services/platform/tests/SocialDouble.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

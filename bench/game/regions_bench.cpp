@@ -12,8 +12,8 @@
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/GameAssembly.h"
-#include "game/assets/RegionSet.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/services/assets/RegionSet.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimerService.h"
 

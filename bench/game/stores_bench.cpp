@@ -14,7 +14,7 @@
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/framework/stores/DataStore.h"
 #include "game/tests/SceneDouble.h"
 

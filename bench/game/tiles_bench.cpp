@@ -13,7 +13,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/levels/mechanics/tiles/tests/TileWorld.h"
+#include "game/world/tiles/tests/TileWorld.h"
 
 namespace
 {

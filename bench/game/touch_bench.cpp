@@ -10,10 +10,10 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
-#include "game/input/TouchInputManager.h"
-#include "game/input/TouchTarget.h"
-#include "game/input/tests/InputDouble.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/services/input/TouchInputManager.h"
+#include "game/services/input/TouchTarget.h"
+#include "game/services/input/tests/InputDouble.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -9,8 +9,9 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
-#include "game/components/PoseAnimators.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/presentation/components/PoseAnimatorBase.h"
+#include "game/presentation/components/KinematicBodyPoseAnimator.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/tests/SceneDouble.h"
 

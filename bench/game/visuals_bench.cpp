@@ -10,8 +10,8 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/tessellator/Tessellator.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/GameAssembly.h"
-#include "game/components/PolygonTriangulator.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/presentation/components/PolygonTriangulator.h"
 
 namespace
 {

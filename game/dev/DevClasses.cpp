@@ -2,16 +2,18 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/dev/FeedbackPanel.h"
-#include "game/dev/GameService.h"
+#include "game/director/director/GameService.h"
 #if REDER_DEVELOPER_TOOLS
 #include "game/dev/DelegateProbe.h"
-#include "game/dev/DevOptions.h"
+#include "game/dev/DevOption.h"
+#include "game/dev/IntOption.h"
+#include "game/dev/ChoiceOption.h"
 #include "game/dev/DevOverlay.h"
 #endif
-#include "game/dev/PrefabSetPreview.h"
+#include "game/presentation/decoration/PrefabSetPreview.h"
 #include "game/dev/RotateToAction.h"
 #include "game/dev/VectorBenchmark.h"
-#include "game/levels/mechanics/ObjectActivation.h"
+#include "game/world/mechanics/ObjectActivation.h"
 
 void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
 {

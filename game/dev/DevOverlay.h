@@ -9,7 +9,9 @@
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
-#include "game/dev/DevOptions.h"
+#include "game/dev/DevOption.h"
+#include "game/dev/IntOption.h"
+#include "game/dev/ChoiceOption.h"
 
 class ContentPackageSet;
 class FrameCallback;

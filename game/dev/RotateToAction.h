@@ -3,6 +3,9 @@
 #pragma once
 #include "api/core/Transform.h"
 #include "game/framework/timing/GameAction.h"
+#include "game/framework/timing/TimedAction.h"
+#include "game/framework/timing/TargetAction.h"
+#include "game/framework/timing/ActionSequence.h"
 
 class RotateToAction final : public TimedAction
 {

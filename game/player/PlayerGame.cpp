@@ -1,8 +1,8 @@
 #include "platform/linux/player/PlayerGame.h"
 #include <algorithm>
 #include <cstdio>
-#include "game/audio/SoundKit.h"
-#include "game/input/TouchInputManager.h"
+#include "game/services/audio/SoundKit.h"
+#include "game/services/input/TouchInputManager.h"
 #include "game/sample/GameAssembly.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
 #include "plugins/native/PluginAnswers.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/audio/SoundKit.h"
+#include "game/services/audio/SoundKit.h"
 
 void BankProbe::ctor()
 {

@@ -10,7 +10,8 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/characters/Hero.h"
+#include "game/characters/core/HeroHitReport.h"
+#include "game/characters/core/Hero.h"
 
 class CharacterState;
 class LevelRuntime;

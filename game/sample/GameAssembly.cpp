@@ -14,7 +14,7 @@
 #include "game/sample/TileSetProbe.h"
 #include "game/sample/SceneSwitcher.h"
 #include "game/sample/WebFetch.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/sample/LevelReporter.h"
 #include "game/sample/MenuWatcher.h"
 #include "game/sample/WorldWatcher.h"

@@ -7,12 +7,17 @@
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/camera/CameraDirector.h"
-#include "game/camera/CameraService.h"
-#include "game/characters/Character.h"
-#include "game/characters/CreatureBehaviour.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/mechanics/HealthMeter.h"
+#include "game/world/camera/ShakeEnvelope.h"
+#include "game/world/camera/CameraDirector.h"
+#include "game/world/camera/CameraService.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/characters/body/HealthMeter.h"
 
 using RederEngine::Object;
 

@@ -5,7 +5,8 @@
 // camera director's zone.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/characters/Hero.h"
+#include "game/characters/core/HeroHitReport.h"
+#include "game/characters/core/Hero.h"
 
 class Character;
 class LevelEndInfo;

@@ -5,15 +5,20 @@
 #include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/Character.h"
-#include "game/characters/Hero.h"
-#include "game/characters/LaunchState.h"
-#include "game/characters/PoundTrailEmitter.h"
-#include "game/levels/CheckpointElement.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/HeroHitReport.h"
+#include "game/characters/core/Hero.h"
+#include "game/characters/core/LaunchState.h"
+#include "game/characters/core/PoundTrailEmitter.h"
+#include "game/world/level/CheckpointElement.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/world/touch/MushroomGrowTarget.h"
 #include "game/sample/SampleHash.h"
-#include "game/ui/UIManager.h"
+#include "game/presentation/ui/UIManager.h"
 
 using RederEngine::Object;
 

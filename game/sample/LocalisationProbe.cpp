@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 
 void LocalisationProbe::Update()

@@ -5,7 +5,8 @@
 #include "api/core/Camera.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/contraptions/Rope.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -2,10 +2,15 @@
 
 #include <cstdio>
 #include "api/core/Time.h"
-#include "game/framework/director/GameDirector.h"
-#include "game/levels/LevelDatabase.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/ui/UIManager.h"
+#include "game/director/director/GameDirector.h"
+#include "game/world/level/MapEntry.h"
+#include "game/world/level/LevelDatabase.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/presentation/ui/UIManager.h"
 
 namespace ScreenTrace
 {

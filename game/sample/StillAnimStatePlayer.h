@@ -1,7 +1,7 @@
 // StillAnimStatePlayer: an animation-state player for characters drawn without animation (a
 // plain quad): it keeps which state is current and plays nothing.
 #pragma once
-#include "game/characters/AnimStatePlayer.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 class StillAnimStatePlayer final : public AnimStatePlayer
 {

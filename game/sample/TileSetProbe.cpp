@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/levels/mechanics/tiles/TerrainType.h"
-#include "game/levels/mechanics/tiles/TileSet.h"
+#include "game/world/tiles/TerrainType.h"
+#include "game/world/tiles/TileSet.h"
 
 void TileSetProbe::Update()
 {

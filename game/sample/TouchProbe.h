@@ -3,7 +3,7 @@
 // with "input" and the frame number.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/input/TouchTarget.h"
+#include "game/services/input/TouchTarget.h"
 
 class TouchProbe final : public TouchTarget
 {

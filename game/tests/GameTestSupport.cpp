@@ -1,12 +1,12 @@
 #include "game/tests/GameTestSupport.h"
-#include "game/input/tests/InputDouble.h"
-#include "game/levels/tests/WireProbe.h"
-#include "game/ui/controls/tests/ControlsProbes.h"
-#include "game/levels/pieces/tests/PieceDoubles.h"
-#include "game/levels/map/tests/MapDoubles.h"
-#include "game/ui/tests/ProgressDoubles.h"
-#include "game/assets/tests/ContentDoubles.h"
-#include "game/platform/tests/SocialDouble.h"
+#include "game/services/input/tests/InputDouble.h"
+#include "game/world/level/tests/WireProbe.h"
+#include "game/presentation/uicontrols/tests/ControlsProbes.h"
+#include "game/world/pieces/tests/PieceDoubles.h"
+#include "game/world/map/tests/MapDoubles.h"
+#include "game/presentation/ui/tests/ProgressDoubles.h"
+#include "game/services/assets/tests/ContentDoubles.h"
+#include "game/services/platform/tests/SocialDouble.h"
 #include "game/dev/tests/FeedbackProbe.h"
 
 #include <mutex>
@@ -18,7 +18,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "game/framework/recording/EventRecording.h"
-#include "game/audio/tests/SoundLog.h"
+#include "game/services/audio/tests/SoundLog.h"
 #include "game/tests/SceneDouble.h"
 
 namespace GameTests

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
-#include "game/assets/ContentLoader.h"
+#include "game/world/content/ContentLoader.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
-#include "game/levels/LevelElement.h"
-#include "game/network/NetClient.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/services/network/NetClient.h"
 
 namespace GameTests
 {

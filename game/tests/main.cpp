@@ -15,7 +15,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "api/social/GameCenterModule.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/tests/GameTestSupport.h"
 

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/Texture2D.h"
+#include "game/presentation/meshes/ShapeSide.h"
 #include "game/presentation/meshes/ShapeStyle.h"
 #include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"

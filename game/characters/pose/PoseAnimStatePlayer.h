@@ -1,8 +1,10 @@
 // PoseAnimStatePlayer: numbered animation states played as frame ranges on a pose player. A state
 // change cross-fades for 0.15 s unless a state asks to switch at once.
 #pragma once
-#include "game/characters/AnimStatePlayer.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 
 class PoseAnimStatePlayer final : public AnimStatePlayer
 {

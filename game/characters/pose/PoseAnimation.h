@@ -3,11 +3,13 @@
 // frame. Built once from the interchange document, so that playing needs no trigonometry; element
 // indexes stay stable across re-imports.
 #pragma once
+#include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/presentation/meshes/FrameAtlas.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 
 // From this relative frame on, the element shows this sprite slot (0: no image).
 struct SpriteKey

@@ -1,4 +1,5 @@
 #include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedFiles.h"

@@ -85,18 +85,3 @@ class PoseDocument final : public System::Object
     int32_t referenceWidth;
     int32_t referenceHeight;
 };
-
-class PoseDocumentLoader final : public System::Object
-{
-    REDER_CLASS(PoseDocumentLoader, System::Object);
-    // Longer documents are refused before parsing.
-    static constexpr int32_t kMaxDocumentLength = 16 * 1024 * 1024;
-
-    // System.Xml.XmlException for text that is not XML, a wrong root or an over-long document;
-    // FormatException and OverflowException for numbers.
-    static Ref<PoseDocument> LoadFromText(Ref<System::String> text);
-    // The file's text (UTF-8, with or without a byte-order mark); Init with its path.
-    static Ref<PoseDocument> LoadFromFile(Ref<System::String> path);
-    // The document in the form LoadFromText reads.
-    static Ref<System::String> ToText(Ref<PoseDocument> document);
-};

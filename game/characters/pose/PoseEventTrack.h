@@ -3,7 +3,9 @@
 // old entry ends by its exit mode. What a cue does is the subclass's.
 #pragma once
 #include "api/core/RederEvent.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 
 struct PoseCue
 {
@@ -76,18 +78,4 @@ class RederEventTrack final : public PoseEventTrack
     void Stop() override {}
 
     Ref<System::Array<RederEngine::Events::RederEvent>> events;
-};
-
-// Each cue spawns an effect prefab at the track. Until the prefab pool arrives the prefabs are
-// listed here and instantiated directly.
-class PrefabSpawnTrack final : public PoseEventTrack
-{
-    REDER_CLASS(PrefabSpawnTrack, PoseEventTrack);
-    void Play(PoseCue cue, float progress) override;
-    void Stop() override {}
-
-    Ref<System::Object> pool;
-    Ref<System::Array<RederEngine::GameObject>> prefabs;
-    Ref<RederEngine::Transform> reference;
-    bool attach;
 };

@@ -1,4 +1,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PosePlayEntry.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
+
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
@@ -674,83 +677,10 @@ void PoseMeshRenderer::WriteQuad(Ref<PoseElementState> state, int32_t v)
     (*vertices)[v + 3] = place(p.x, p.y);
 }
 
-Ref<PoseFrameScheduler> PoseFrameScheduler::get_Instance()
-{
-    Statics& statics = StaticsOf<PoseFrameScheduler>();
-    if (!statics.instance)
-        statics.instance = New<PoseFrameScheduler>();
-    return statics.instance;
-}
-
-void PoseFrameScheduler::Reset()
-{
-    StaticsOf<PoseFrameScheduler>().instance = nullptr;
-}
-
-void PoseFrameScheduler::Register(PoseFrameRequest request, int32_t& handle)
-{
-    if (handle > 0)
-        return;
-    handle = requests->Add(request) + 1;
-}
-
-void PoseFrameScheduler::Unregister(int32_t& handle)
-{
-    if (handle == 0)
-        return;
-    requests->RemoveAt(handle - 1);
-    handle = 0;
-}
-
-void PoseFrameScheduler::Post(int32_t handle, PoseFrameRequest request)
-{
-    if (handle != 0)
-        requests->set_Item(handle - 1, request);
-}
-
-void PoseFrameScheduler::ApplyForFrame(int32_t frame)
-{
-    if (frame == lastFrame)
-        return;
-    lastFrame = frame;
-    ApplyAll();
-}
-
-void PoseFrameScheduler::ApplyAll()
-{
-    for (int32_t i = 0; i < requests->get_Count(); ++i)
-    {
-        PoseFrameRequest request;
-        if (requests->TryGetValue(i, request))
-            request.renderer->ApplyFrame(request.stepped, request.frame, request.deltaTime);
-    }
-}
-
-REDER_VALUE_TYPE_BEGIN(PoseFrame, "", "PoseFrame")
-    REDER_FIELD(stepped);
-    REDER_FIELD(frame);
-REDER_VALUE_TYPE_END()
-
-REDER_VALUE_TYPE_BEGIN(PoseFrameRequest, "", "PoseFrameRequest")
-    REDER_FIELD(renderer);
-    REDER_FIELD(stepped);
-    REDER_FIELD(frame);
-    REDER_FIELD(deltaTime);
-REDER_VALUE_TYPE_END()
-
 REDER_CLASS_BEGIN(IPoseAnimator, "", "IPoseAnimator")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IPoseTimeline, "", "IPoseTimeline")
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PoseRangeHandler, "", "PoseRangeHandler")
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PosePlayEntry, "", "PosePlayEntry")
-    REDER_FIELD(range);
-    REDER_FIELD(rangeIndex);
-    REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementState, "", "PoseElementState")
@@ -817,14 +747,4 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_STATIC_FIELD(pool);
     REDER_IMPLEMENTS(IPoseAnimator);
     REDER_IMPLEMENTS(IPoseTimeline);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PoseFrameScheduler, "", "PoseFrameScheduler")
-    REDER_FIELD(requests);
-    REDER_FIELD(lastFrame);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(ApplyAll);
-    REDER_METHOD(ApplyForFrame);
-    REDER_STATICS();
-    REDER_STATIC_FIELD(instance);
 REDER_CLASS_END()

@@ -12,32 +12,9 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/pose/PoseAnimation.h"
 #include "game/framework/containers/SlotList.h"
+#include "game/characters/pose/PosePlayEntry.h"
 
 class PoseMeshRenderer;
-
-// Objects whose name holds this text get the pose players' trace lines.
-inline constexpr char kPoseTraceMarker[] = "[pose-trace]";
-
-// The index of the range that starts playing, -1 when the queue runs empty or is cleared.
-class PoseRangeHandler final : public DelegateOf<PoseRangeHandler, void(int32_t)>
-{
-    REDER_CLASS(PoseRangeHandler, System::MulticastDelegate);
-};
-
-struct PoseFrame
-{
-    bool stepped;
-    float frame;
-};
-REDER_VALUE_TYPE(PoseFrame);
-
-class PosePlayEntry final : public System::Object
-{
-    REDER_CLASS(PosePlayEntry, System::Object);
-    void ctor() { range = New<FrameRange>(); }
-    Ref<FrameRange> range; // first, last, speed, name and mode
-    int32_t rangeIndex;
-};
 
 class PoseElementState final : public System::Object
 {
@@ -210,42 +187,4 @@ private:
     void SetRunning(bool value);
     void RaiseRangeChanged(int32_t index);
     void EnsureIndexCapacity(int32_t count);
-};
-
-struct PoseFrameRequest
-{
-    Ref<PoseMeshRenderer> renderer;
-    bool stepped;
-    float frame;
-    float deltaTime;
-};
-REDER_VALUE_TYPE(PoseFrameRequest);
-
-// Applies every stored request once per frame; a request stays until replaced or unregistered, so
-// a renderer that posts nothing new shows its last frame again.
-class PoseFrameScheduler final : public System::Object
-{
-    REDER_CLASS(PoseFrameScheduler, System::Object);
-    struct Statics
-    {
-        Ref<PoseFrameScheduler> instance;
-    };
-    void ctor()
-    {
-        requests = New<SlotList<PoseFrameRequest>>();
-        lastFrame = -1;
-    }
-    static Ref<PoseFrameScheduler> get_Instance();
-    // Drops the shared scheduler (tests and scene resets).
-    static void Reset();
-    void Register(PoseFrameRequest request, int32_t& handle);
-    void Unregister(int32_t& handle);
-    void Post(int32_t handle, PoseFrameRequest request);
-    void ApplyAll();
-    // The first call of a frame applies; the renderers call it from their late update, after every
-    // renderer's step of that frame.
-    void ApplyForFrame(int32_t frame);
-
-    Ref<SlotList<PoseFrameRequest>> requests;
-    int32_t lastFrame;
 };

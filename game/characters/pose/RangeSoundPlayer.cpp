@@ -2,7 +2,7 @@
 
 #include "api/audio/AudioSource.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/SoundTable.h"
+#include "game/characters/core/SoundTable.h"
 
 void RangeSoundPlayer::Play(PoseCue cue, float)
 {

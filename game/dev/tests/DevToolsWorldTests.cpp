@@ -5,10 +5,10 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/tests/CharacterWorld.h"
-#include "game/dev/PrefabSetPreview.h"
+#include "game/characters/core/tests/CharacterWorld.h"
+#include "game/presentation/decoration/PrefabSetPreview.h"
 #include "game/dev/RotateToAction.h"
-#include "game/levels/mechanics/ObjectActivation.h"
+#include "game/world/mechanics/ObjectActivation.h"
 
 namespace
 {

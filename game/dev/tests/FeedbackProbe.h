@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "game/dev/GameService.h"
+#include "game/director/director/GameService.h"
 
 namespace GameTests
 {

@@ -6,8 +6,9 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/dev/DevOverlay.h"
 #include "game/dev/tests/GuiWorld.h"
-#include "game/gameplay/FrameRateLabel.h"
-#include "game/gameplay/SceneHelpers.h"
+#include "game/world/gameplay/FrameRateLabel.h"
+#include "game/world/gameplay/TransformKeeper.h"
+#include "game/world/gameplay/GuiBlocker.h"
 
 namespace GuiTests
 {

@@ -24,7 +24,7 @@
 #include "engine/ui/imgui/GUIDrawing.h"
 #include "engine/ui/imgui/IMGUIModule.h"
 #include "engine/ui/imgui/bindings/IMGUIBindings.h"
-#include "game/GameAssembly.h"
+#include "game/assembly/GameAssembly.h"
 
 namespace GuiTests
 {

@@ -1,4 +1,5 @@
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/JsonLazyCreator.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedBinaryIO.h"

@@ -2,6 +2,7 @@
 // containers, a token and a pending key. Brackets of the two kinds are not matched against each
 // other, and an unquoted null is dropped.
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/JsonLazyCreator.h"
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"

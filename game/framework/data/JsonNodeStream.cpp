@@ -2,6 +2,7 @@
 // inferred from its text: the first of int, float, double and bool whose round trip gives the same
 // text back.
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/JsonLazyCreator.h"
 
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedConvert.h"

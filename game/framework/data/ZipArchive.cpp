@@ -1,4 +1,5 @@
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/data/ZipArchiveSet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -296,31 +297,6 @@ int32_t ZipInflateStream::Read(const Ref<System::Array<uint8_t>>& target, int32_
     return read;
 }
 
-// ---------------------------------------------------------------------------------------------
-// ZipArchiveSet
-
-void ZipArchiveSet::ctor()
-{
-    mounted = New<System::Collections::Generic::Dictionary<String, String>>();
-    entries = New<System::Collections::Generic::Dictionary<String, ZipEntry>>();
-}
-
-bool ZipArchiveSet::Mount(const Ref<String>& archivePath)
-{
-    if (mounted->ContainsKey(archivePath))
-        return false;
-    mounted->Add(archivePath, archivePath);
-    Ref<ZipArchive> archive = New<ZipArchive>(archivePath);
-    for (const auto& entry : *archive->entries)
-        entries->Add(entry.key, entry.value);
-    return true;
-}
-
-bool ZipArchiveSet::TryGetEntry(const Ref<String>& entryName, Ref<ZipEntry>& entry)
-{
-    return entries->TryGetValue(entryName, entry);
-}
-
 REDER_CLASS_BEGIN(ZipEntry, "", "ZipEntry")
     REDER_FIELD_ACCESS(name, kFieldPublic);
     REDER_FIELD_ACCESS(dataOffset, kFieldPublic);
@@ -358,12 +334,4 @@ REDER_CLASS_BEGIN(ZipInflateStream, "", "ZipInflateStream")
     REDER_FIELD_ACCESS(produced, kFieldPrivate);
     REDER_FIELD_ACCESS(crc, kFieldPrivate);
     REDER_FIELD_ACCESS(checkedEnd, kFieldPrivate);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ZipArchiveSet, "", "ZipArchiveSet")
-    REDER_FIELD_ACCESS(mounted, kFieldPrivate);
-    REDER_FIELD_ACCESS(entries, kFieldPrivate);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(Mount);
-    REDER_METHOD(TryGetEntry).Out(1);
 REDER_CLASS_END()

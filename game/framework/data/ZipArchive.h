@@ -112,18 +112,3 @@ class ZipInflateStream final : public System::IO::Stream
     uint32_t crc;
     bool checkedEnd;
 };
-
-// The archives mounted so far and one name lookup across all of them.
-class ZipArchiveSet final : public System::Object
-{
-    REDER_CLASS(ZipArchiveSet, System::Object);
-    void ctor();
-
-    // False when the path is mounted already. A member name that another archive holds fails the
-    // mount with the dictionary's duplicate-key error.
-    bool Mount(const Ref<System::String>& path);
-    bool TryGetEntry(const Ref<System::String>& name, Ref<ZipEntry>& entry);
-
-    Ref<System::Collections::Generic::Dictionary<System::String, System::String>> mounted;
-    Ref<System::Collections::Generic::Dictionary<System::String, ZipEntry>> entries;
-};

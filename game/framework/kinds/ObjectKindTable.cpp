@@ -1,4 +1,5 @@
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/framework/kinds/HitInfo.h"
 
 #include <functional>
 #include <thread>
@@ -7,7 +8,8 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/levels/mechanics/KindRelays.h"
+#include "game/framework/kinds/KindTag.h"
+#include "game/framework/kinds/KindContactRelay.h"
 
 bool KindEntry::ActsOn(int32_t kind) const
 {
@@ -214,10 +216,4 @@ REDER_CLASS_BEGIN(RootKindSequence, "", "RootKindSequence")
     REDER_METHOD(MoveNext);
     REDER_METHOD(get_Current);
     REDER_METHOD(Reset);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(HitInfo, "", "HitInfo")
-    REDER_FIELD(kind);
-    REDER_FIELD(body);
-    REDER_CONSTRUCTOR(void(int32_t, Ref<System::Object>));
 REDER_CLASS_END()

@@ -7,6 +7,9 @@
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
+class KindTag;
+class ObjectKindTable;
+
 class KindEntry final : public System::Object
 {
     REDER_CLASS(KindEntry, System::Object);
@@ -20,9 +23,6 @@ class KindEntry final : public System::Object
     Ref<System::Array<int32_t>> relatedKinds; // the kinds this kind acts on
     int32_t alias;                            // another kind whose identity and set this one uses; -1 none
 };
-
-class KindTag;
-class ObjectKindTable;
 
 // One step of the root kinds: a slot index and its entry.
 class KindRoot final : public System::Object
@@ -93,17 +93,4 @@ class ObjectKindTable final : public RederEngine::ScriptableObject
 
     Ref<System::Collections::Generic::List<KindEntry>> kinds;
     int32_t layer;
-};
-
-// Handed to a hit object: the kind of what was hit and its body (null when none).
-class HitInfo final : public System::Object
-{
-    REDER_CLASS(HitInfo, System::Object);
-    void ctor(int32_t hitKind, Ref<System::Object> hitBody)
-    {
-        kind = hitKind;
-        body = hitBody;
-    }
-    int32_t kind;
-    Ref<System::Object> body;
 };

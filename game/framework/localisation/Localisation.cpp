@@ -1,4 +1,5 @@
 #include "game/framework/localisation/Localisation.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 
 #include "api/core/Application.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -175,12 +176,6 @@ void Localisation::RemoveLanguageAt(int32_t index)
     languages->RemoveAt(index);
     ClearTable();
 }
-
-REDER_CLASS_BEGIN(LocalisationEntry, "", "LocalisationEntry")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(key);
-    REDER_FIELD(text);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LocalisationLanguage, "", "LocalisationLanguage")
     d.Flags(kTypeAttributeSerializable);

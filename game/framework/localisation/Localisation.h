@@ -6,13 +6,9 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 
-class LocalisationEntry final : public System::Object
-{
-    REDER_CLASS(LocalisationEntry, System::Object);
-    Ref<System::String> key;
-    Ref<System::String> text;
-};
+class Localisation;
 
 class LocalisationLanguage final : public System::Object
 {
@@ -35,8 +31,6 @@ class LocalisationLanguage final : public System::Object
 private:
     Ref<System::Collections::Generic::Dictionary<System::String, System::String>> Table();
 };
-
-class Localisation;
 
 // Walks the languages' numbers in list order; Reset is not supported.
 class LanguageEnumerator final : public System::Object, public System::Collections::IEnumerator

@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/ui/WaitAction.h"
+#include "game/framework/timing/WaitAction.h"
 
 using ActionList = System::Collections::Generic::List<System::Action>;
 

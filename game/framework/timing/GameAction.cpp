@@ -1,4 +1,7 @@
 #include "game/framework/timing/GameAction.h"
+#include "game/framework/timing/TimedAction.h"
+#include "game/framework/timing/TargetAction.h"
+#include "game/framework/timing/ActionSequence.h"
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"

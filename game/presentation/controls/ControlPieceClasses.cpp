@@ -5,8 +5,10 @@
 #include "game/presentation/controls/CurveConveyor.h"
 #include "game/presentation/controls/HangingPieces.h"
 #include "game/presentation/controls/RemoteMaterialElement.h"
+#include "game/presentation/controls/RoutePoint.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 #include "game/presentation/controls/SurfaceContactProbe.h"
+#include "game/presentation/controls/ThrowConfig.h"
 #include "game/presentation/controls/ThrowPlaceElement.h"
 #include "game/presentation/controls/TimedOverlay.h"
 

@@ -1,7 +1,9 @@
 // A level counter: inputs count up, down or set the value, and a comparison with a threshold
 // fires output 0 when it holds and output 1 when it does not, with the value.
 #pragma once
-#include "game/levels/LevelElement.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class CounterElement final : public PointElement
 {

@@ -2,7 +2,7 @@
 // backward on its inputs; bodies are driven by velocity so they push what they carry, and moved
 // straight to the path when they fall too far behind.
 #pragma once
-#include "game/levels/objects/CurvePathElement.h"
+#include "game/world/objects/CurvePathElement.h"
 
 struct ConveyorRider
 {

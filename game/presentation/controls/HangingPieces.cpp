@@ -8,12 +8,14 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/AnimStatePlayer.h"
-#include "game/characters/Hero.h"
-#include "game/contraptions/Rope.h"
-#include "game/contraptions/RopeLinkBuilder.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/HeroHitReport.h"
+#include "game/characters/core/Hero.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/world/contraptions/RopeLinkBuilder.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/ui/WaitAction.h"
+#include "game/framework/timing/WaitAction.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

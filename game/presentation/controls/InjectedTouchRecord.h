@@ -2,7 +2,7 @@
 // as it is (finger id, phase, position, type), including phases the dispatcher skips.
 #pragma once
 #include "api/core/Input.h"
-#include "game/input/TouchEventArgs.h"
+#include "game/services/input/TouchEventArgs.h"
 
 class InjectedTouchRecord final : public System::Object
 {

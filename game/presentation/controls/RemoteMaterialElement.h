@@ -6,7 +6,9 @@
 #pragma once
 #include "api/core/Material.h"
 #include "api/core/Renderer.h"
-#include "game/levels/LevelElement.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class LevelRuntime;
 

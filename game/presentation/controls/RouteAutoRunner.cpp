@@ -1,4 +1,5 @@
 #include "game/presentation/controls/RouteAutoRunner.h"
+#include "game/presentation/controls/RoutePoint.h"
 
 #include <cmath>
 #include <limits>
@@ -6,12 +7,17 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/Character.h"
-#include "game/characters/Hero.h"
-#include "game/framework/director/FlowScreens.h"
-#include "game/framework/director/GameDirector.h"
-#include "game/levels/LevelRuntime.h"
-#include "game/levels/mechanics/WalkArgs.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/HeroHitReport.h"
+#include "game/characters/core/Hero.h"
+#include "game/director/director/FlowScreens.h"
+#include "game/director/director/GameDirector.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/characters/states/WalkArgs.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;
@@ -247,17 +253,6 @@ void RouteAutoRunner::UpdateResult()
     else if (!waiting && get_Flow()->IsShowingResult())
         BeginWait();
 }
-
-REDER_VALUE_TYPE_BEGIN(RoutePoint, "", "RoutePoint")
-    REDER_FIELD(kind);
-    REDER_FIELD(target);
-    REDER_FIELD(value);
-REDER_VALUE_TYPE_END()
-
-REDER_CLASS_BEGIN(RecordedRoute, "", "RecordedRoute")
-    REDER_FIELD(points);
-    REDER_FIELD(level);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RecordedRouteList, "", "RecordedRouteList")
     REDER_FIELD(items);

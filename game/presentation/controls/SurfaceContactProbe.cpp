@@ -10,7 +10,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/GameMath.h"
+#include "game/characters/core/GameMath.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -5,7 +5,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/ui/Canvas.h"
-#include "game/camera/CameraService.h"
+#include "game/world/camera/CameraService.h"
 #include "game/framework/timing/ActionManager.h"
 
 float TimedOverlay::Envelope(float x)

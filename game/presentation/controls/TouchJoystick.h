@@ -4,7 +4,7 @@
 #include "api/core/RederEvent.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/input/TouchTarget.h"
+#include "game/services/input/TouchTarget.h"
 
 class TimerEntry;
 class TimerService;

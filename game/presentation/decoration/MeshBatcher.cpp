@@ -1,4 +1,6 @@
+#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>

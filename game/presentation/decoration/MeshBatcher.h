@@ -12,22 +12,9 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/presentation/decoration/BatchColorRange.h"
+#include "game/presentation/decoration/BatchEntry.h"
 
 class BatchMeshBuilder;
-
-class BatchEntry : public System::Object
-{
-    REDER_CLASS(BatchEntry, System::Object);
-    virtual void AppendTo(Ref<BatchMeshBuilder> builder) = 0;
-    // The z of the bounds' centre placed by the matrix.
-    float DepthKey() const;
-    void BeginAppend(Ref<BatchMeshBuilder> builder);
-
-    Ref<BatchColorRange> handle;
-    RederEngine::Bounds bounds;
-    Ref<RederEngine::Material> material;
-    RederEngine::Matrix4x4 matrix;
-};
 
 class SpriteBatchEntry final : public BatchEntry
 {

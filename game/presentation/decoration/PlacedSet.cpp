@@ -1,5 +1,7 @@
 #include "game/presentation/decoration/PlacedSet.h"
-#include "game/ui/controls/MenuHelpers.h"
+#include "game/presentation/uicontrols/PulsingHighlight.h"
+#include "game/presentation/uicontrols/ResolvedAssetSet.h"
+#include "game/presentation/uicontrols/DormantElement.h"
 
 using RederEngine::Color;
 

@@ -1,7 +1,11 @@
+#include "game/presentation/decoration/PlacementGroup.h"
 #include "game/presentation/decoration/PlacementLayout.h"
+
 #include <algorithm>
 #include "game/presentation/decoration/Placeable.h"
-#include "game/ui/controls/MenuHelpers.h"
+#include "game/presentation/uicontrols/PulsingHighlight.h"
+#include "game/presentation/uicontrols/ResolvedAssetSet.h"
+#include "game/presentation/uicontrols/DormantElement.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
 
 using RederEngine::Color;

@@ -4,9 +4,10 @@
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/dev/PrefabSetPreview.h"
+#include "game/presentation/decoration/PrefabSetPreview.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
 

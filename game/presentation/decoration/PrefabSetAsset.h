@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "game/framework/containers/CountingSlotList.h"
 #include "game/presentation/decoration/Placeable.h"
+#include "game/presentation/decoration/PlacementGroup.h"
 #include "game/presentation/decoration/PlacementLayout.h"
 
 class PlacedSet;

@@ -2,8 +2,8 @@
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/camera/CameraService.h"
-#include "game/levels/mechanics/touch/ImageEffect.h"
+#include "game/world/camera/CameraService.h"
+#include "game/world/touch/ImageEffect.h"
 
 using RederEngine::Object;
 

@@ -5,7 +5,7 @@
 #include "api/core/Time.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/input/GameInput.h"
+#include "game/presentation/input/GameInput.h"
 
 bool InputModeFader::IsHidden()
 {

@@ -2,7 +2,9 @@
 // coloured and asked together, and the group that also recolours the particles already alive.
 #pragma once
 #include "api/particles/ParticleSystem.h"
-#include "game/characters/PrefabPool.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 class ParticleEffect : public EffectPart

@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/pose/FrameRange.h"
-#include "game/ui/WaitAction.h"
+#include "game/framework/timing/WaitAction.h"
 
 using RederEngine::Object;
 

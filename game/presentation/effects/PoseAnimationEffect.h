@@ -1,8 +1,12 @@
 // A pose-animated object as an effect: starts one of its animations, or queues a listed run of
 // them, optionally after a delay, and hands stop, pause, colour and the queries to the target.
 #pragma once
-#include "game/characters/PrefabPool.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
 
 class WaitAction;
 

@@ -4,7 +4,7 @@
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/framework/context/GameContext.h"
+#include "game/director/context/GameContext.h"
 
 using RederEngine::Random;
 using RederEngine::Vector3;

@@ -1,8 +1,10 @@
 // Effects that throw pooled projectiles: a burst of a random number at random angles and speeds,
 // and an arc of a fixed number spread evenly between two angles.
 #pragma once
-#include "game/characters/PrefabPool.h"
-#include "game/characters/ProjectileBase.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
+#include "game/characters/core/ProjectileBase.h"
 
 // What both spawners share: the pooled template, and the copy that is thrown and comes back.
 class ProjectileSpawnerBase : public EffectPart

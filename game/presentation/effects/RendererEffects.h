@@ -2,8 +2,13 @@
 // when stopped, a random turn about the view axis, and a renderer's visibility as the playing state.
 #pragma once
 #include "api/core/Renderer.h"
-#include "game/characters/PrefabPool.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
 #include "game/framework/timing/GameAction.h"
+#include "game/framework/timing/TimedAction.h"
+#include "game/framework/timing/TargetAction.h"
+#include "game/framework/timing/ActionSequence.h"
 
 class TrailEffect final : public EffectPart
 {

@@ -6,7 +6,8 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/ui/SectionStreamer.h"
+#include "game/presentation/ui/ColorFadeGroup.h"
+#include "game/presentation/ui/SectionStreamer.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -2,7 +2,7 @@
 // something, leaves its impact effect, follows what it stuck to (moving and turning with it),
 // fades out over its last 0.3 s and hands itself back.
 #pragma once
-#include "game/characters/ProjectileBase.h"
+#include "game/characters/core/ProjectileBase.h"
 
 class ColorFadeGroup;
 namespace RederEngine

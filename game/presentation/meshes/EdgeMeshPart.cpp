@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/meshes/ShapeOutline.h"
+#include "game/presentation/meshes/OutlinePoint.h"
+#include "game/presentation/meshes/OutlineHandle.h"
 
 using RederEngine::Vector3;
 using System::Collections::Generic::List;

@@ -1,7 +1,7 @@
 // The corner pass of ShapeMeshBuilder: convex corners get a cap piece fitted between their two
 // edges, concave corners between a horizontal and a vertical side two body pieces that meet.
 #include <cmath>
-#include "game/characters/GameMath.h"
+#include "game/characters/core/GameMath.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 using RederEngine::Vector2;

@@ -1,7 +1,7 @@
 // The edge steps of ShapeMeshBuilder: runs of pieces along the outline, the quads they emit, and
 // the triangulated fill.
 #include <cmath>
-#include "game/components/PolygonTriangulator.h"
+#include "game/presentation/components/PolygonTriangulator.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 using RederEngine::Vector2;

@@ -5,7 +5,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/components/SpriteStripBuilder.h"
+#include "game/presentation/components/SpriteStripBuilder.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 #include "game/presentation/meshes/ShapeMeshHook.h"

@@ -6,7 +6,8 @@
 #include "api/core/Texture.h"
 #include "game/presentation/meshes/EdgeMeshPart.h"
 #include "game/presentation/meshes/ShapeMesh.h"
-#include "game/presentation/meshes/ShapeOutline.h"
+#include "game/presentation/meshes/OutlinePoint.h"
+#include "game/presentation/meshes/OutlineHandle.h"
 
 class ShapeMeshBuilder final : public System::Object
 {

@@ -1,3 +1,4 @@
+#include "game/presentation/meshes/ShapeSide.h"
 #include "game/presentation/meshes/ShapeStyle.h"
 
 #include "api/core/Debug.h"

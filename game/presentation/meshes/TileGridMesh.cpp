@@ -8,10 +8,11 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/gameplay/SceneAssets.h"
-#include "game/levels/mechanics/tiles/TerrainType.h"
-#include "game/levels/mechanics/tiles/TileColliderBuilder.h"
-#include "game/levels/mechanics/tiles/TileSet.h"
+#include "game/world/gameplay/SceneAssets.h"
+#include "game/world/tiles/TerrainType.h"
+#include "game/world/tiles/TypeHolder.h"
+#include "game/world/tiles/TileColliderBuilder.h"
+#include "game/world/tiles/TileSet.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -12,7 +12,7 @@
 #include "api/physics3d/Collider.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/levels/mechanics/tiles/GridPoint.h"
+#include "game/world/tiles/GridPoint.h"
 
 class TileSet;
 

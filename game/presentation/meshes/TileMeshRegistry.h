@@ -1,7 +1,7 @@
 // TileMeshRegistry: the mesh cache's list of grid meshes as tile grids use it. A grid's mesh stays
 // registered after its grid is gone, until the orphans are collected.
 #pragma once
-#include "game/gameplay/SceneAssets.h"
+#include "game/world/gameplay/SceneAssets.h"
 
 class TileMeshRegistry final : public System::Object
 {

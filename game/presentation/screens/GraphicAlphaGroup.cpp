@@ -1,7 +1,7 @@
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/input/GameInput.h"
+#include "game/presentation/input/GameInput.h"
 
 float GraphicAlphaGroup::get_Alpha()
 {

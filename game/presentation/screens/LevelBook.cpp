@@ -1,4 +1,7 @@
 #include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/LevelBookEntry.h"
+#include "game/presentation/screens/LevelBookPageView.h"
+#include "game/presentation/screens/LevelBookDrag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +16,18 @@
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/audio/SoundKit.h"
-#include "game/components/TextMeshLayout.h"
+#include "game/services/audio/SoundKit.h"
+#include "game/presentation/components/TextMeshLayout.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/input/GameInput.h"
-#include "game/levels/LevelAddress.h"
-#include "game/levels/LevelDatabase.h"
-#include "game/levels/elements/map/MenuNavigator.h"
-#include "game/presentation/screens/LevelResourceTables.h"
+#include "game/presentation/input/GameInput.h"
+#include "game/world/level/LevelAddress.h"
+#include "game/world/level/MapEntry.h"
+#include "game/world/level/LevelDatabase.h"
+#include "game/world/mapelements/MenuNavigator.h"
+#include "game/presentation/screens/PictureTable.h"
+#include "game/presentation/screens/WorldResourceSet.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
@@ -48,12 +54,6 @@ Ref<System::String> NumberedKey(const char* prefix, int32_t level, int32_t map, 
     return Str((std::string(prefix) + std::to_string(level + 1) + LevelBook::kNameSeparator + std::to_string(map + 1) + suffix).c_str());
 }
 } // namespace
-
-void LevelBookPageView::SetTitle(const Ref<System::String>& text)
-{
-    if (RE::Object::OperatorBool(title))
-        title->set_text(text);
-}
 
 void UiPageView::Capture()
 {
@@ -566,73 +566,6 @@ void LevelBook::EndDrag(int32_t pointerId)
     dragPointer = kNoPointer;
 }
 
-void LevelBookDrag::HandleBeginDrag(Ref<PointerEventRecord> record)
-{
-    if (RE::Object::OperatorBool(book))
-        book->BeginDrag(record->pointerId, record->delta.x);
-}
-
-void LevelBookDrag::HandleDrag(Ref<PointerEventRecord> record)
-{
-    if (RE::Object::OperatorBool(book))
-        book->Drag(record->pointerId, record->position.x, record->pressPosition.x, record->delta.x, static_cast<float>(RE::Screen::get_width()));
-}
-
-void LevelBookDrag::HandleEndDrag(Ref<PointerEventRecord> record)
-{
-    if (RE::Object::OperatorBool(book))
-        book->EndDrag(record->pointerId);
-}
-
-REDER_CLASS_BEGIN(LevelBookEntry, "", "LevelBookEntry")
-    REDER_FIELD(address);
-    REDER_FIELD(kind);
-    REDER_FIELD(resourceSet);
-    REDER_FIELD(name);
-    REDER_FIELD(picture);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookPage, "", "LevelBookPage")
-    REDER_FIELD(level);
-    REDER_FIELD(entries);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookMap, "", "LevelBookMap")
-    REDER_FIELD(mainName);
-    REDER_FIELD(extraName);
-    REDER_FIELD(hasEvent);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookLevel, "", "LevelBookLevel")
-    REDER_FIELD(maps);
-    REDER_FIELD(nameKey);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookWorld, "", "LevelBookWorld")
-    REDER_FIELD(world);
-    REDER_FIELD(coverName);
-    REDER_FIELD(levels);
-    REDER_FIELD(resourceSet);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookProgress, "", "LevelBookProgress")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookOpener, "", "LevelBookOpener")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookPageView, "", "LevelBookPageView")
-    REDER_FIELD_ACCESS(page, kFieldPrivate);
-    REDER_FIELD(title);
-    REDER_METHOD(get_SlotCount);
-    REDER_METHOD(SetSlotVisible);
-    REDER_METHOD(SetSlotPicture);
-    REDER_METHOD(SetSlotLabel);
-    REDER_METHOD(Capture);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(UiPageView, "", "UiPageView")
     REDER_FIELD(images);
     REDER_FIELD(labels);
@@ -651,16 +584,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(MeshPageView, "", "MeshPageView")
     REDER_FIELD(book);
     REDER_FIELD(slots);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelBookDrag, "", "LevelBookDrag")
-    REDER_IMPLEMENTS(RederEngine::UI::IBeginDragListener);
-    REDER_IMPLEMENTS(RederEngine::UI::IDragListener);
-    REDER_IMPLEMENTS(RederEngine::UI::IEndDragListener);
-    REDER_FIELD(book);
-    REDER_METHOD(HandleBeginDrag);
-    REDER_METHOD(HandleDrag);
-    REDER_METHOD(HandleEndDrag);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelBook, "", "LevelBook")

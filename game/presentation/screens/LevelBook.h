@@ -15,6 +15,8 @@
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
+#include "game/presentation/screens/LevelBookEntry.h"
+#include "game/presentation/screens/LevelBookPageView.h"
 
 class GameInput;
 class LevelAddress;
@@ -23,84 +25,6 @@ class MenuNavigator;
 class TimerService;
 class PictureTable;
 class WorldResourceSet;
-
-class LevelBookEntry final : public System::Object
-{
-    REDER_CLASS(LevelBookEntry, System::Object);
-    static constexpr int32_t kExtra = 0;
-    static constexpr int32_t kMap = 1;
-    static constexpr int32_t kEvent = 2;
-    static constexpr int32_t kCover = 3;
-
-    Ref<LevelAddress> address;
-    int32_t kind;
-    Ref<WorldResourceSet> resourceSet;
-    Ref<System::String> name;
-    Ref<RederEngine::Sprite> picture;
-};
-
-class LevelBookPage final : public System::Object
-{
-    REDER_CLASS(LevelBookPage, System::Object);
-    void ctor() { entries = New<System::Collections::Generic::List<LevelBookEntry>>(); }
-    int32_t level;
-    Ref<System::Collections::Generic::List<LevelBookEntry>> entries;
-};
-
-// What the book lists of one map, level and world.
-class LevelBookMap final : public System::Object
-{
-    REDER_CLASS(LevelBookMap, System::Object);
-    Ref<System::String> mainName;
-    Ref<System::String> extraName;
-    bool hasEvent;
-};
-class LevelBookLevel final : public System::Object
-{
-    REDER_CLASS(LevelBookLevel, System::Object);
-    void ctor() { maps = New<System::Collections::Generic::List<LevelBookMap>>(); }
-    Ref<System::Collections::Generic::List<LevelBookMap>> maps;
-    // The localisation key of the level's title; none gives "level_" and its number.
-    Ref<System::String> nameKey;
-};
-class LevelBookWorld final : public System::Object
-{
-    REDER_CLASS(LevelBookWorld, System::Object);
-    void ctor() { levels = New<System::Collections::Generic::List<LevelBookLevel>>(); }
-    int32_t world;
-    Ref<System::String> coverName;
-    Ref<System::Collections::Generic::List<LevelBookLevel>> levels;
-    Ref<WorldResourceSet> resourceSet;
-};
-
-// The player's progress as the book needs it: 0 locked, 1 available, 2 completed.
-class LevelBookProgress final : public DelegateOf<LevelBookProgress, int32_t(Ref<LevelAddress>)>
-{
-    REDER_CLASS(LevelBookProgress, System::MulticastDelegate);
-};
-// Opens an entry's level and answers whether it opened; without one the book asks the level
-// database.
-class LevelBookOpener final : public DelegateOf<LevelBookOpener, void(Ref<LevelBookEntry>, Ref<System::ActionOf<bool>>)>
-{
-    REDER_CLASS(LevelBookOpener, System::MulticastDelegate);
-};
-
-// What a page of the book shows: a title and a grid of slots, each with a picture and a label.
-class LevelBookPageView : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(LevelBookPageView, RederEngine::MonoBehaviour);
-    virtual int32_t get_SlotCount() { return 0; }
-    virtual void SetSlotVisible(int32_t slot, bool visible) { (void)slot, (void)visible; }
-    virtual void SetSlotPicture(int32_t slot, Ref<RederEngine::Sprite> picture) { (void)slot, (void)picture; }
-    // A label wider than width (in label units) is scaled down to fit.
-    virtual void SetSlotLabel(int32_t slot, Ref<System::String> text, float width) { (void)slot, (void)text, (void)width; }
-    // Takes what the view must remember before its first use (label scales, sheet entries).
-    virtual void Capture() {}
-    void SetTitle(const Ref<System::String>& text);
-
-    Ref<LevelBookPage> page;
-    Ref<RederEngine::TextMesh> title;
-};
 
 // A page of UI slots: an image (its substitute sprite shows the picture over the slot's default)
 // and a label each.
@@ -252,19 +176,4 @@ private:
     void FillSpread();
     Ref<System::String> TitleKey(int32_t level);
     void SetProgress(float value);
-};
-
-// Pointer drags over the book turn its sheet: forward when the drag starts leftwards.
-class LevelBookDrag final : public RederEngine::MonoBehaviour,
-                            public RederEngine::UI::IBeginDragListener,
-                            public RederEngine::UI::IDragListener,
-                            public RederEngine::UI::IEndDragListener
-{
-    REDER_CLASS(LevelBookDrag, RederEngine::MonoBehaviour);
-    using PointerEventRecord = RederEngine::UI::PointerEventRecord;
-    void HandleBeginDrag(Ref<PointerEventRecord> record) override;
-    void HandleDrag(Ref<PointerEventRecord> record) override;
-    void HandleEndDrag(Ref<PointerEventRecord> record) override;
-
-    Ref<LevelBook> book;
 };

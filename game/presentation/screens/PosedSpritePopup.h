@@ -11,7 +11,7 @@
 #include "api/core/Sprite.h"
 #include "api/core/math/Matrix4x4.h"
 #include "api/core/math/Vector3.h"
-#include "game/input/TouchTarget.h"
+#include "game/services/input/TouchTarget.h"
 
 class AnimStatePlayer;
 class EffectPart;

@@ -1,7 +1,7 @@
 #include "game/presentation/screens/SafeAreaInsets.h"
 
 #include "api/core/Screen.h"
-#include "game/plugins/NativeFileHelper.h"
+#include "game/services/plugins/NativeFileHelper.h"
 
 SafeAreaInsets SafeAreaInsets::Current()
 {

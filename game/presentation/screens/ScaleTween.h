@@ -2,6 +2,9 @@
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "game/framework/timing/GameAction.h"
+#include "game/framework/timing/TimedAction.h"
+#include "game/framework/timing/TargetAction.h"
+#include "game/framework/timing/ActionSequence.h"
 
 namespace RederEngine
 {

@@ -3,10 +3,12 @@
 #include <cmath>
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PoseCompanions.h"
+#include "game/characters/pose/PoseRendererLink.h"
+#include "game/characters/pose/PoseRendererGroup.h"
+#include "game/characters/pose/PoseElementAttachment.h"
 #include "game/characters/pose/PoseVisual.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
-#include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/core/tests/CharacterWorld.h"
 
 namespace CharacterTests
 {

@@ -14,13 +14,14 @@
 #include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/KeyedAssetTable.h"
+#include "game/characters/core/KeyedAssetTable.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
-#include "game/characters/rig/PlayAndMove.h"
+#include "game/characters/rig/LocalAxisMoveAction.h"
+#include "game/characters/rig/DelayedMoveStart.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/rig/SpritePosePlayer.h"
-#include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/core/tests/CharacterWorld.h"
 
 namespace CharacterTests
 {

@@ -4,7 +4,7 @@
 #include "game/framework/content/ContentResult.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
 #include "engine/scripting/bindings/AsyncOperationABI.h"
-#include "game/assets/tests/ContentDoubles.h"
+#include "game/services/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/framework/data/JsonNode.h"
+#include "game/framework/data/JsonLazyCreator.h"
 
 namespace
 {

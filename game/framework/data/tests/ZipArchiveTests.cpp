@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/framework/data/ZipArchiveSet.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "game/framework/utils/PersistentSpawner.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/tests/SceneDouble.h"
-#include "game/ui/tests/UiDouble.h"
+#include "game/presentation/ui/tests/UiDouble.h"
 #include "packages/ui-toolkit/core/Image.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/presentation/controls/AuthenticationCallbackAdapter.h"
+#include "game/services/platform/AuthenticationCallbackAdapter.h"
 #include "game/presentation/controls/InjectedTouchRecord.h"
 
 namespace

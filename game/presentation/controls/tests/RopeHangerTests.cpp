@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
-#include "game/contraptions/tests/RopeWorld.h"
+#include "game/world/contraptions/tests/RopeWorld.h"
 #include "game/presentation/controls/HangingPieces.h"
 
 namespace RopeTests

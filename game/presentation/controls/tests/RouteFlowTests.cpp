@@ -5,6 +5,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/controls/RoutePoint.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 #include "game/presentation/effects/tests/EffectProbes.h"
 #include "game/tests/SceneDouble.h"

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/tests/HeroRig.h"
-#include "game/levels/LevelRuntime.h"
+#include "game/characters/core/tests/HeroRig.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/presentation/controls/RoutePoint.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 
 namespace CharacterTests

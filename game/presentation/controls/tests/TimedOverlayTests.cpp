@@ -6,11 +6,11 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/camera/CameraService.h"
+#include "game/world/camera/CameraService.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/presentation/controls/TimedOverlay.h"
 #include "game/tests/SceneDouble.h"
-#include "game/ui/tests/UiDouble.h"
+#include "game/presentation/ui/tests/UiDouble.h"
 
 namespace
 {

@@ -4,8 +4,9 @@
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/GameAssembly.h"
-#include "game/presentation/decoration/DecorationHelpers.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/presentation/decoration/PopupLabel.h"
+#include "game/presentation/decoration/PlaceableForwarderB.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace

@@ -3,7 +3,9 @@
 // changes at once or cross-faded on the batch's timers.
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/decoration/DecorationHelpers.h"
+#include "game/presentation/decoration/PopupLabel.h"
+#include "game/presentation/decoration/PlaceableForwarderB.h"
+#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"

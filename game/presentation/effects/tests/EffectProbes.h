@@ -4,7 +4,10 @@
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include <string>
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
+#include "game/presentation/controls/RoutePoint.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 
 namespace GameTests

@@ -5,8 +5,10 @@
 #include "api/core/Renderer.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/PrefabPool.h"
-#include "game/components/tests/RendererDouble.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
+#include "game/presentation/components/tests/RendererDouble.h"
 #include "game/presentation/effects/StickyProjectile.h"
 #include "game/tests/SceneDouble.h"
 

@@ -5,11 +5,11 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/input/GameInput.h"
-#include "game/input/tests/InputDouble.h"
+#include "game/presentation/input/GameInput.h"
+#include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/effects/InputModeFader.h"
 #include "game/tests/SceneDouble.h"
-#include "game/ui/tests/UiDouble.h"
+#include "game/presentation/ui/tests/UiDouble.h"
 
 namespace
 {

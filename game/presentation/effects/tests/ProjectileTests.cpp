@@ -9,15 +9,18 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/assets/AssetRegistry.h"
-#include "game/characters/PrefabPool.h"
-#include "game/characters/tests/CharacterWorld.h"
-#include "game/framework/context/GameContext.h"
+#include "game/world/content/AssetRegistry.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
+#include "game/characters/core/tests/CharacterWorld.h"
+#include "game/director/context/GameContext.h"
 #include "game/presentation/effects/ColorPulse.h"
 #include "game/presentation/effects/ProjectileSpawners.h"
 #include "game/presentation/effects/StickyProjectile.h"
 #include "game/presentation/effects/tests/WorldProbes.h"
-#include "game/ui/SectionStreamer.h"
+#include "game/presentation/ui/ColorFadeGroup.h"
+#include "game/presentation/ui/SectionStreamer.h"
 
 namespace CharacterTests
 {

@@ -4,7 +4,8 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "game/ui/SectionStreamer.h"
+#include "game/presentation/ui/ColorFadeGroup.h"
+#include "game/presentation/ui/SectionStreamer.h"
 
 namespace PresentationTests
 {

@@ -55,9 +55,9 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/render/bindings/TextureBindings.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/GameAssembly.h"
-#include "game/gameplay/SceneAssets.h"
-#include "game/levels/mechanics/tiles/TileSet.h"
+#include "game/assembly/GameAssembly.h"
+#include "game/world/gameplay/SceneAssets.h"
+#include "game/world/tiles/TileSet.h"
 
 namespace ShapeTests
 {

@@ -14,8 +14,8 @@
 #include "engine/shaders/Shader.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/levels/mechanics/tiles/TerrainType.h"
-#include "game/levels/mechanics/tiles/TileSet.h"
+#include "game/world/tiles/TerrainType.h"
+#include "game/world/tiles/TileSet.h"
 #include "game/presentation/meshes/TileMeshRegistry.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"
 

@@ -3,8 +3,10 @@
 #include <vector>
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/presentation/screens/LevelResourceTables.h"
+#include "game/presentation/screens/PictureTable.h"
+#include "game/presentation/screens/WorldResourceSet.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

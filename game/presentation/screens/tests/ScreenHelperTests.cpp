@@ -102,10 +102,10 @@ TEST(SafeAreaInsetsTest, WithoutCutOutsEveryInsetIsZeroAndScalingIsPerAxis)
 
 #include "api/core/RectTransform.h"
 #include "api/ui/Canvas.h"
-#include "game/presentation/screens/DpiCanvasScaler.h"
+#include "game/services/platform/DpiCanvasScaler.h"
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
-#include "game/ui/tests/UiDouble.h"
+#include "game/presentation/ui/tests/UiDouble.h"
 #include "packages/ui-toolkit/core/Image.h"
 
 namespace

@@ -1,8 +1,0 @@
-// The game's script assembly, "Assembly-CSharp.dll": the framework's classes and the generic
-// definitions of its containers.
-#pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
-
-void RegisterGameAssembly(ManagedAssemblyBuilder& assembly);
-
-inline constexpr ManagedAssemblyEntry kGameAssembly = {"Assembly-CSharp.dll", &RegisterGameAssembly};

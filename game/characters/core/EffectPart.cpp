@@ -1,0 +1,22 @@
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
+
+#include "api/core/Application.h"
+#include "api/core/GameObject.h"
+#include "api/core/Time.h"
+
+using RederEngine::Transform;
+
+REDER_CLASS_BEGIN(EffectPart, "", "EffectPart")
+    REDER_METHOD(IsLooping);
+    REDER_METHOD(Play);
+    REDER_METHOD(Stop);
+    REDER_METHOD(Pause);
+    REDER_METHOD(IsPlaying);
+    REDER_METHOD(GetColor);
+    REDER_METHOD(SetColor);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(EffectReleaseHandler, "", "EffectReleaseHandler")
+REDER_CLASS_END()

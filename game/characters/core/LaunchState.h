@@ -1,0 +1,35 @@
+// LaunchState: the gate through which a launching piece (or the air jump) throws the hero. It
+// takes the character by priority, sets the launch velocity at once (the standard jump height
+// above the launch point, the launcher's own motion carried along, capped sideways and upward)
+// and drops out at its first update so that the air state carries the flight.
+#pragma once
+#include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/characters/states/PrioritizedState.h"
+
+class MushroomPiece;
+
+class LaunchHandler final : public DelegateOf<LaunchHandler, void(Ref<MushroomPiece>)>
+{
+    REDER_CLASS(LaunchHandler, System::MulticastDelegate);
+};
+
+class LaunchState final : public PrioritizedState
+{
+    REDER_CLASS(LaunchState, PrioritizedState);
+
+    static constexpr float kMinInterval = 0.15f;
+    static constexpr float kFiredWindow = 0.25f;
+
+    void ctor();
+    bool TryStart() override { return false; }
+    bool UpdateState() override { return false; }
+    void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
+    void Launch(Ref<MushroomPiece> launcher);
+    Ref<RederEngine::Rigidbody2D> get_Body();
+
+    float lastLaunchTime;
+    Ref<LaunchHandler> launched;
+    float horizontalFactor;
+    float verticalFactor;
+};

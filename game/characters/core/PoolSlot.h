@@ -1,0 +1,21 @@
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/Transform.h"
+#include "api/core/math/Color.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStack.h"
+#include "game/framework/containers/SlotList.h"
+#include "game/characters/core/PrefabPool.h"
+
+class PooledEffect;
+class PrefabPool;
+
+class PoolSlot final : public System::Object
+{
+    REDER_CLASS(PoolSlot, System::Object);
+    void Prepare();
+    Ref<PooledEffect> Spawn(Ref<RederEngine::Transform> parent, float x, float y, float z);
+
+    Ref<PrefabPool> pool;
+    int32_t index;
+};

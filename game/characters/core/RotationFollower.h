@@ -1,0 +1,23 @@
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/physics2d/PhysicsScene2D.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+
+class Hero;
+
+// Closes 2 percent of the remaining turn toward the body's rotation each step, the shorter way.
+class RotationFollower final : public System::Object
+{
+    REDER_CLASS(RotationFollower, System::Object);
+    void ctor(Ref<RederEngine::Transform> followed, Ref<RederEngine::Rigidbody2D> source)
+    {
+        target = followed;
+        body = source;
+    }
+    void Step();
+
+    Ref<RederEngine::Transform> target;
+    Ref<RederEngine::Rigidbody2D> body;
+    float angle; // radians
+};

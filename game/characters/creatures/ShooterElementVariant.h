@@ -1,0 +1,22 @@
+#pragma once
+#include "api/core/math/Quaternion.h"
+#include "api/core/math/Vector3.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/characters/creatures/ShooterElement.h"
+
+class AnimStatePlayer;
+class GameContext;
+class ProjectileBase;
+class WaitAction;
+
+class ShooterElement;
+
+// A second placed class of the same shooter.
+class ShooterElementVariant final : public ShooterElement
+{
+    REDER_CLASS(ShooterElementVariant, ShooterElement);
+    void ctor() { ShooterElement::ctor(); }
+    void StartInLevel(Ref<LevelRuntime> runtime) override { ShooterElement::StartInLevel(runtime); }
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "game/characters/pose/PoseKey.h"
+#include "game/characters/pose/PoseDocument.h"
+
+class PoseDocument;
+
+class PoseDocumentLoader final : public System::Object
+{
+    REDER_CLASS(PoseDocumentLoader, System::Object);
+    // Longer documents are refused before parsing.
+    static constexpr int32_t kMaxDocumentLength = 16 * 1024 * 1024;
+
+    // System.Xml.XmlException for text that is not XML, a wrong root or an over-long document;
+    // FormatException and OverflowException for numbers.
+    static Ref<PoseDocument> LoadFromText(Ref<System::String> text);
+    // The file's text (UTF-8, with or without a byte-order mark); Init with its path.
+    static Ref<PoseDocument> LoadFromFile(Ref<System::String> path);
+    // The document in the form LoadFromText reads.
+    static Ref<System::String> ToText(Ref<PoseDocument> document);
+};

@@ -1,0 +1,114 @@
+#include "game/director/context/GameContext.h"
+
+#include <cmath>
+#include "api/core/Screen.h"
+#include "api/core/Transform.h"
+#include "api/physics2d/Physics2D.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/content/AssetRegistry.h"
+
+GameContext::Statics& GameContext::StaticsOfContext()
+{
+    return StaticsOf<GameContext>();
+}
+
+Ref<GameContext> GameContext::get_Instance()
+{
+    Statics& statics = StaticsOfContext();
+    if (statics.instance.Get() != nullptr)
+        return statics.instance;
+    Ref<GameContext> context = New<GameContext>();
+    // With an upward gravity the ratios are negative and their roots NaN, as the tuning expects.
+    const float gravityY = RederEngine::Physics2D::get_gravity().y;
+    context->gravityRatioA = gravityY / -9.81f;
+    context->gravityRatioB = gravityY / -25.0f;
+    context->gravityRootA = std::sqrt(context->gravityRatioA);
+    context->gravityRootB = std::sqrt(context->gravityRatioB);
+    context->keyedPools = New<KeyedRecycler>(Ref<RecyclerFactory>());
+    context->prefabPools = New<ObjectRecycler>();
+    Ref<EntryTable> table = get_Registry();
+    if (table.Get() == nullptr)
+        ThrowNew<System::NullReferenceException>(Str("GameContext: the asset registry has no entry table"));
+    context->entryA = table->FindEntry(Str(kEntryAName));
+    if (table)
+    {
+        context->entryB = table->FindEntry(Str(kEntryBName));
+        context->entryC = table->FindEntry(Str(kEntryCName));
+    }
+    statics.instance = context;
+    return context;
+}
+
+Ref<EntryTable> GameContext::get_Registry()
+{
+    return AssetRegistry::get_EntryTable();
+}
+
+Ref<TeleportHelper> GameContext::get_SecondRegistry()
+{
+    return AssetRegistry::get_HelperPrefab();
+}
+
+Ref<TeleportHelper> GameContext::SpawnHelper()
+{
+    Ref<TeleportHelper> helper = Spawn<TeleportHelper>(get_SecondRegistry());
+    helper->Reset(0.0f, 0.0f);
+    return helper;
+}
+
+void GameContext::ClearPools()
+{
+    keyedPools->Clear();
+    prefabPools->Clear();
+}
+
+int32_t GameContext::GetCode(int32_t index)
+{
+    static constexpr int32_t kGameContextCodes[] = {8, 20, 21, 42};
+    return index >= 0 && index < 4 ? kGameContextCodes[index] : 0;
+}
+
+float GameContext::GetScreenDiagonal()
+{
+    const float width = static_cast<float>(RederEngine::Screen::get_width());
+    const float height = static_cast<float>(RederEngine::Screen::get_height());
+    return std::sqrt(width * width + height * height) / RederEngine::Screen::get_dpi();
+}
+
+REDER_CLASS_BEGIN(GameContext, "", "GameContext")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+    REDER_FIELD_ACCESS(keyedPools, kFieldPrivate);
+    REDER_FIELD_ACCESS(prefabPools, kFieldPrivate);
+    REDER_FIELD(entryA);
+    REDER_FIELD(entryB);
+    REDER_FIELD(entryC);
+    REDER_FIELD(gravityRootA);
+    REDER_FIELD(gravityRootB);
+    REDER_FIELD(gravityRatioA);
+    REDER_FIELD(gravityRatioB);
+    REDER_METHOD(get_Instance);
+    REDER_METHOD(TryGetInstance);
+    REDER_METHOD(get_Registry);
+    REDER_METHOD(get_SecondRegistry);
+    REDER_METHOD(RecycleKeyed);
+    REDER_METHOD(SpawnHelper);
+    REDER_METHOD(RecycleHelper);
+    REDER_METHOD(Recycle);
+    REDER_METHOD(Preload);
+    REDER_METHOD(PreloadHelper);
+    REDER_METHOD(ClearPools);
+    REDER_METHOD(get_HudOrder);
+    REDER_METHOD(get_HudSecondOrder);
+    REDER_METHOD(get_UnusedOrderA);
+    REDER_METHOD(get_GameBaseOrder);
+    REDER_METHOD(get_MapSessionOrder);
+    REDER_METHOD(get_GameplayOrder);
+    REDER_METHOD(get_UnusedOrderB);
+    REDER_METHOD(get_AreaLogicOrder);
+    REDER_METHOD(GetCode);
+    REDER_METHOD(GetScreenDiagonal);
+REDER_CLASS_END()

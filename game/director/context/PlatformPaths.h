@@ -1,0 +1,61 @@
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedHashSet.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/characters/core/EffectPart.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/core/PoolSlot.h"
+#include "game/world/level/LevelAddress.h"
+
+class LoadPlan;
+class ContentPackageSet;
+class HerdAnimal;
+
+class DirectionSet final : public System::Object
+{
+    REDER_CLASS(DirectionSet, System::Object);
+
+    void ctor() { defaultAngle = 45.0f; }
+    // IndexOutOfRangeException when there are more angles than boundaries plus one.
+    void Prepare();
+    RederEngine::Vector2 Snap(float x, float y, float c);
+
+    Ref<System::Array<float>> angles;     // degrees
+    Ref<System::Array<float>> boundaries; // degrees
+    Ref<System::Array<RederEngine::Vector2>> directions;
+    Ref<System::Array<float>> cotangents;
+    float defaultAngle;
+    RederEngine::Vector2 defaultDirection;
+};
+
+class PlatformPathEntry final : public System::Object
+{
+    REDER_CLASS(PlatformPathEntry, System::Object);
+    Ref<System::String> dataSubPath;
+    Ref<System::String> streamingSubPath;
+    Ref<System::String> fileKeyPath;
+    int32_t platform;
+};
+
+class PlatformPaths final : public System::Object
+{
+    REDER_CLASS(PlatformPaths, System::Object);
+
+    // The platform data file holds "key = folder" lines; the folder of this key is used.
+    static constexpr char16_t kSeparator = u'=';
+    static constexpr const char* kFolderKey = "dataFolder";
+
+    void ctor() { entries = System::Array<PlatformPathEntry>::New(0); }
+    // A missing entry, a data file without the key, or one that cannot be read leaves the paths
+    // disabled; the last is logged naming the file.
+    void Resolve(int32_t platformCode);
+    // The trimmed folder of the first "dataFolder = ..." line of the text; null when none.
+    static Ref<System::String> FolderOf(const Ref<System::String>& text);
+
+    bool enabled;
+    Ref<System::Array<PlatformPathEntry>> entries;
+    Ref<System::String> resolvedPath;
+    Ref<System::String> streamingPath;
+};

@@ -1,0 +1,485 @@
+#include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
+
+#include <cstdlib>
+#include "api/core/Debug.h"
+#include "api/core/GameObject.h"
+#include "api/core/SystemInfo.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/director/context/PlatformPaths.h"
+#include "game/director/context/GameConfig.h"
+#include "game/framework/localisation/LocalisationEntry.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/presentation/input/GameInput.h"
+#include "game/world/level/LevelAddress.h"
+#include "game/world/mapelements/ChoiceDialog.h"
+#include "game/director/social/OfflineSocialPlatform.h"
+#include "game/services/platform/SocialPlatformAccess.h"
+#include "game/presentation/screens/FrameTaskQueue.h"
+#include "game/presentation/screens/FullScreenVideoCanvas.h"
+#include "game/framework/timing/WaitAction.h"
+#include "game/framework/plugins/NativeCallbackDispatcher.h"
+#include "plugins/native/PluginEntries.h"
+
+namespace S = RederEngine::SocialPlatforms;
+
+void OperationGate::ctor(Ref<System::Action> startAction, Ref<GateCheck> checkAction)
+{
+    state = kIdle;
+    waiting = New<System::Collections::Generic::List<S::BoolCallback>>();
+    start = startAction;
+    check = checkAction;
+}
+
+void OperationGate::Begin()
+{
+    if (state != kIdle)
+        return;
+    state = kPending;
+    start->Invoke();
+}
+
+void OperationGate::Request(Ref<S::BoolCallback> callback)
+{
+    switch (state)
+    {
+    case kPending:
+        waiting->Add(callback);
+        break;
+    case kIdle:
+        waiting->Add(callback);
+        state = kPending;
+        start->Invoke();
+        break;
+    case kDone:
+        if (!check || check->Invoke())
+        {
+            if (callback)
+                callback->Invoke(true);
+            break;
+        }
+        waiting->Add(callback);
+        state = kPending;
+        start->Invoke();
+        break;
+    default:
+        break;
+    }
+}
+
+void OperationGate::Complete(bool success)
+{
+    if (state != kPending)
+        ThrowNew<System::InvalidOperationException>(Str("OperationGate: Complete outside a running operation"));
+    // The state is set before the callbacks run, so a request made from inside one is answered
+    // as any request after the run is, never dropped with the emptied list.
+    Ref<System::Collections::Generic::List<S::BoolCallback>> callbacks = waiting;
+    waiting = New<System::Collections::Generic::List<S::BoolCallback>>();
+    state = success ? kDone : kIdle;
+    for (int32_t i = 0; i < callbacks->get_Count(); ++i)
+        if (Ref<S::BoolCallback> callback = callbacks->get_Item(i))
+            callback->Invoke(success);
+}
+
+void SignInAttempt::ctor(Ref<SocialService> service)
+{
+    owner = service;
+    done = false;
+    Ref<SignInAttempt> self(this);
+    result = S::BoolCallback::FromLambda([self](bool success) { self->OnSignInResult(success); });
+}
+
+void SignInAttempt::OnSignInResult(bool success)
+{
+    if (done)
+        return;
+    done = true;
+    if (wait && wait->get_IsDone())
+        SocialService::Log(Str("Social sign-in timed out"));
+    else
+    {
+        SocialService::Log(Str(success ? "Social sign-in answered: signed in" : "Social sign-in answered: not signed in"));
+        if (wait)
+            wait->Stop();
+    }
+    owner->get_Gate()->Complete(success);
+}
+
+void SignInAttempt::OnSignInTimeout()
+{
+    result->Invoke(false);
+}
+
+Ref<SocialService> SocialService::get_Instance()
+{
+    Statics& statics = StaticsOf<SocialService>();
+    if (!RederEngine::Object::OperatorBool(statics.instance))
+    {
+        Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str(kObjectName));
+        RederEngine::Object::DontDestroyOnLoad(object);
+        statics.instance = object->AddComponent<SocialService>();
+        statics.instance->Init();
+    }
+    return statics.instance;
+}
+
+Ref<System::Object> SocialService::ChooseBackend(int32_t platformSetting)
+{
+    if (platformSetting == kOfflinePlatformSetting)
+        return New<OfflineSocialPlatform>(Ref<S::LocalUserInterface>(New<OfflineUser>(RederEngine::SystemInfo::get_deviceUniqueIdentifier()).Get()));
+    return SocialPlatformAccess::get_Platform();
+}
+
+namespace
+{
+// The configuration's platform setting; 0 until the director has loaded the configuration.
+int32_t PlatformSetting()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    Ref<PlatformProfile> profile = config ? config->get_ActiveProfile() : Ref<PlatformProfile>();
+    return profile ? profile->kind : 0;
+}
+
+SocialBackend* BackendOf(const Ref<System::Object>& backend)
+{
+    auto* typed = dynamic_cast<SocialBackend*>(backend.Get());
+    if (typed == nullptr)
+        ThrowNew<System::NullReferenceException>(Str("SocialService: no back end"));
+    return typed;
+}
+} // namespace
+
+void SocialService::Init()
+{
+    InitWith(ChooseBackend(PlatformSetting()));
+}
+
+void SocialService::InitWith(Ref<System::Object> chosen)
+{
+    backend = chosen;
+    inputLayer = New<GameInput>();
+    viewVisible = false;
+    Ref<SocialService> self(this);
+    BackendOf(backend)->add_ViewVisibilityChanged(SocialVisibilityHandler::FromLambda([self](bool visible) { self->OnViewVisibilityChanged(visible); }));
+    gate = New<OperationGate>(System::Action::FromLambda([self] { self->SignInWithTimeout(); }), GateCheck::FromLambda([self] { return self->IsAuthenticated(); }));
+    SignIn();
+}
+
+void SocialService::Initialise(bool)
+{
+    // Sign-in began with the service; this asks again only when that attempt failed.
+    gate->Begin();
+}
+
+void SocialService::Poll()
+{
+    BackendOf(backend)->Poll(false, nullptr);
+}
+
+void SocialService::set_Backend(Ref<System::Object> value)
+{
+    backend = value;
+}
+
+Ref<System::String> SocialService::AchievementId(Ref<System::String> name)
+{
+    return System::String::Concat(Str(kIdentifierPrefix), name);
+}
+
+Ref<System::String> SocialService::LeaderboardId(Ref<System::String> name)
+{
+    return System::String::Concat(Str(kIdentifierPrefix), name);
+}
+
+Ref<System::String> SocialService::LeaderboardName(Ref<LevelAddress> address)
+{
+    const std::string name = "level_" + std::to_string(address->level + 1) + "_map_" + std::to_string(address->map + 1);
+    return Str(name.c_str());
+}
+
+S::SocialPlatformInterface* SocialService::Platform()
+{
+    auto* platform = dynamic_cast<S::SocialPlatformInterface*>(backend.Get());
+    if (platform == nullptr)
+        ThrowNew<System::NullReferenceException>(Str("SocialService: no back end"));
+    return platform;
+}
+
+void SocialService::SignIn()
+{
+    gate->Begin();
+}
+
+void SocialService::SignIn(Ref<System::ActionOf<System::Object>> callback)
+{
+    Ref<SocialService> self(this);
+    gate->Request(S::BoolCallback::FromLambda([self, callback](bool success) {
+        if (callback)
+            callback->Invoke(success ? BackendOf(self->backend)->get_Platform() : Ref<System::Object>());
+    }));
+}
+
+bool SocialService::IsAuthenticated()
+{
+    Ref<S::LocalUserInterface> user = Platform()->get_localUser();
+    return user && user->get_authenticated();
+}
+
+void SocialService::ReportAchievement(Ref<System::String> name, float fraction, Ref<S::BoolCallback> callback)
+{
+    Ref<SocialService> self(this);
+    gate->Request(S::BoolCallback::FromLambda([self, name, fraction, callback](bool success) {
+        if (success)
+            self->Platform()->ReportProgress(AchievementId(name), double(fraction * 100.0f), callback);
+        else if (callback)
+            callback->Invoke(false);
+    }));
+}
+
+void SocialService::ReportLevelScore(Ref<LevelAddress> address, int64_t score)
+{
+    Ref<SocialService> self(this);
+    gate->Request(S::BoolCallback::FromLambda([self, address, score](bool success) {
+        if (success)
+            self->Platform()->ReportScore(score, LeaderboardId(LeaderboardName(address)), S::BoolCallback::FromLambda([](bool) {}));
+    }));
+}
+
+void SocialService::ShowAchievements()
+{
+    Platform()->ShowAchievementsUI();
+}
+
+void SocialService::ShowLeaderboard(Ref<LevelAddress> address)
+{
+    if (LevelAddress::OperatorEquals(address, nullptr))
+        Platform()->ShowLeaderboardUI();
+    else
+        BackendOf(backend)->ShowLeaderboard(LeaderboardId(LeaderboardName(address)), 2);
+}
+
+void SocialService::ResetAchievements()
+{
+    Ref<SocialService> self(this);
+    gate->Request(S::BoolCallback::FromLambda([self](bool success) {
+        if (success)
+            BackendOf(self->backend)->ResetAllAchievements(S::BoolCallback::FromLambda([](bool) {}));
+    }));
+}
+
+void SocialService::ShowUnavailableNotice()
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    Ref<System::String> platformName = texts ? texts->LookupOr(Str(kPlatformNameKey), Str(kPlatformNameKey)) : Str(kPlatformNameKey);
+    Ref<System::String> format = texts ? texts->LookupOr(Str(kUnavailableKey), Str(kUnavailableKey)) : Str(kUnavailableKey);
+    Ref<System::String> title = System::String::Format(format, platformName);
+    if (!ChoiceDialog::get_Instance())
+    {
+        // Before the game's dialog exists the notice only reaches the log.
+        RederEngine::Debug::Log(title);
+        return;
+    }
+    auto options = System::Array<System::String>::New(1);
+    (*options)[0] = Str("OK");
+    ChoiceDialog::Show(title, options, System::ActionOf<int32_t>::FromLambda([](int32_t) {}), true);
+}
+
+void SocialService::Log(Ref<System::Object> value)
+{
+    Ref<System::String> text = value ? value->ToString() : Str("null");
+    const std::string utf8 = text->ToUtf8();
+    free(PluginLogAndCopyString(utf8.c_str()));
+}
+
+void SocialService::SignInWithTimeout()
+{
+    attempt = New<SignInAttempt>(Ref<SocialService>(this));
+    // Through the platform's own sign-in of its local user: the Game Center binding signs in
+    // through the plug-in, the offline back end answers at once.
+    Platform()->Authenticate(Platform()->get_localUser(), attempt->result);
+    Ref<SignInAttempt> current = attempt;
+    attempt->wait = WaitAction::CallAfter(System::Action::FromLambda([current] { current->OnSignInTimeout(); }), SignInAttempt::kTimeout);
+}
+
+void SocialService::OnViewVisibilityChanged(bool visible)
+{
+    viewVisible = visible;
+    inputLayer->set_Level(visible ? kViewInputLevel : 0);
+}
+
+void SocialService::Update()
+{
+    if (viewVisible && inputLayer->BackPressed())
+        BackendOf(backend)->CloseView();
+}
+
+namespace
+{
+// Texts go to the plug-in as UTF-8 copies that live for the call; null stays null.
+struct VideoText
+{
+    explicit VideoText(const Ref<System::String>& text) : present(text.Get() != nullptr), utf8(present ? text->ToUtf8() : std::string()) {}
+    const char* Get() const { return present ? utf8.c_str() : nullptr; }
+    bool present;
+    std::string utf8;
+};
+} // namespace
+
+Ref<VideoSkipFunction> FullScreenVideoBinding::Play(Ref<System::String> path, int32_t controlMode, int32_t scalingMode, Ref<System::String> subtitlePath,
+                                                    Ref<System::String> skipImagePath, Ref<System::Action> onFinished, Ref<System::Action> onStarted,
+                                                    Ref<VideoPlayOptions>, RederEngine::Color colour, bool useEngine)
+{
+    Ref<System::Action> finishing = System::Action::FromLambda([onFinished] {
+        set_IsPlaying(false);
+        if (onFinished)
+            onFinished->Invoke();
+    });
+    set_IsPlaying(true);
+    if (!useEngine)
+        return PlayNative(path, controlMode, scalingMode, subtitlePath, skipImagePath, finishing, onStarted, colour);
+    // The engine's own presentation: a canvas over the game with its skip handle (none without controls).
+    Ref<SkipHandle> skip = FullScreenVideoCanvas::Play(path, controlMode, scalingMode, subtitlePath, skipImagePath, finishing, onStarted, colour.r, colour.g,
+                                                       colour.b, colour.a);
+    if (!skip)
+        return nullptr;
+    return VideoSkipFunction::FromLambda([skip] { return skip->Invoke(); });
+}
+
+Ref<VideoSkipFunction> FullScreenVideoBinding::PlayNative(Ref<System::String> path, int32_t controlMode, int32_t scalingMode, Ref<System::String> subtitlePath,
+                                                          Ref<System::String> skipImagePath, Ref<System::Action> onFinished, Ref<System::Action> onStarted,
+                                                          RederEngine::Color colour)
+{
+    Statics& statics = StaticsOf<FullScreenVideoBinding>();
+    statics.lastDone = onFinished;
+    // A movie paused by an interruption goes on at the next frame, until it has ended.
+    Ref<VideoAttempt> attempt = New<VideoAttempt>();
+    FrameTaskQueue::Main()->Add(FrameTask::FromLambda([attempt] {
+        FullScreenVideoResume();
+        return attempt->finished;
+    }));
+    Ref<NativeCallbackDispatcher> dispatcher = NativeCallbackDispatcher::get_Instance();
+    Ref<System::String> startName = dispatcher->RegisterOnce(System::Action::FromLambda([onStarted] {
+        if (onStarted)
+            onStarted->Invoke();
+    }),
+                                                             nullptr, kCallbackTimeout);
+    Ref<System::String> finishName = dispatcher->RegisterOnce(System::Action::FromLambda([attempt, onFinished] {
+        attempt->finished = true;
+        if (onFinished)
+            onFinished->Invoke();
+    }),
+                                                              nullptr, kCallbackTimeout);
+    const VideoText pathText(path), subtitleText(subtitlePath), imageText(skipImagePath), startText(startName), finishText(finishName);
+    FullScreenVideoPlay(pathText.Get(), controlMode, scalingMode, subtitleText.Get(), imageText.Get(), startText.Get(), finishText.Get(), colour.r, colour.g,
+                        colour.b, colour.a);
+    if (!statics.skip)
+        statics.skip = VideoSkipFunction::FromLambda([] { return Skip(); });
+    return statics.skip;
+}
+
+bool FullScreenVideoBinding::Skip()
+{
+    return FullScreenVideoSkip() != 0;
+}
+
+void FullScreenVideoBinding::Resume()
+{
+    FullScreenVideoResume();
+}
+
+void FullScreenVideoBinding::RequestAppStoreReview()
+{
+    ::RequestAppStoreReview();
+}
+
+REDER_CLASS_BEGIN(VideoAttempt, "", "VideoAttempt")
+    REDER_FIELD(finished);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GateCheck, "", "GateCheck")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(OperationGate, "", "OperationGate")
+    REDER_FIELD(state);
+    REDER_FIELD(waiting);
+    REDER_FIELD(start);
+    REDER_FIELD(check);
+    REDER_CONSTRUCTOR(void(Ref<System::Action>, Ref<GateCheck>));
+    REDER_METHOD(Begin);
+    REDER_METHOD(Request);
+    REDER_METHOD(Complete);
+    REDER_METHOD(IsDone);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SignInAttempt, "", "SignInAttempt")
+    REDER_FIELD(owner);
+    REDER_FIELD(done);
+    REDER_FIELD(wait);
+    REDER_FIELD(result);
+    REDER_CONSTRUCTOR(void(Ref<SocialService>));
+    REDER_METHOD(OnSignInResult);
+    REDER_METHOD(OnSignInTimeout);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SocialService, "", "SocialService")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+    REDER_FIELD(gate);
+    REDER_FIELD(backend);
+    REDER_FIELD(inputLayer);
+    REDER_FIELD(viewVisible);
+    REDER_FIELD(attempt);
+    REDER_METHOD(get_Instance);
+    REDER_METHOD(ChooseBackend);
+    REDER_METHOD(Init);
+    REDER_METHOD(InitWith);
+    REDER_METHOD(Initialise);
+    REDER_METHOD(Poll);
+    REDER_METHOD(get_Backend);
+    REDER_METHOD(set_Backend);
+    REDER_METHOD(AchievementId);
+    REDER_METHOD(LeaderboardId);
+    REDER_METHOD(LeaderboardName);
+    REDER_METHOD_SIGNATURE(SignIn, void());
+    REDER_METHOD_SIGNATURE(SignIn, void(Ref<System::ActionOf<System::Object>>));
+    REDER_METHOD(IsAuthenticated);
+    REDER_METHOD(ReportAchievement);
+    REDER_METHOD(ReportLevelScore);
+    REDER_METHOD(ShowAchievements);
+    REDER_METHOD(ShowLeaderboard);
+    REDER_METHOD(ResetAchievements);
+    REDER_METHOD(ShowUnavailableNotice);
+    REDER_METHOD(Log);
+    REDER_METHOD(SignInWithTimeout);
+    REDER_METHOD(OnViewVisibilityChanged);
+    REDER_METHOD(Update);
+    REDER_METHOD(get_Gate);
+    REDER_METHOD(get_Attempt);
+    REDER_METHOD(get_ViewVisible);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(VideoPlayOptions, "", "VideoPlayOptions")
+    REDER_FIELD(enabled);
+    REDER_FIELD(colour);
+    REDER_FIELD(spacing);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(VideoSkipFunction, "", "VideoSkipFunction")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(FullScreenVideoBinding, "", "FullScreenVideoBinding")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(lastDone);
+    REDER_STATIC_FIELD(isPlaying);
+    REDER_STATIC_FIELD(skip);
+    REDER_METHOD(Play);
+    REDER_METHOD(PlayNative);
+    REDER_METHOD(Skip);
+    REDER_METHOD(Resume);
+    REDER_METHOD(get_IsPlaying);
+    REDER_METHOD(set_IsPlaying);
+    REDER_METHOD(RequestAppStoreReview);
+REDER_CLASS_END()

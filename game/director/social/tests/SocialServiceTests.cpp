@@ -1,0 +1,213 @@
+// The social service's sign-in gate and its requests over the offline back end (with a local user
+// whose sign-in the test answers), and the Game Center binding's plug-in messages.
+#include <gtest/gtest.h>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "game/presentation/input/GameInput.h"
+#include "game/world/level/LevelAddress.h"
+#include "game/director/social/OfflineSocialPlatform.h"
+#include "game/services/platform/SocialPlatformAccess.h"
+#include "game/services/platform/SocialPlatformBinding.h"
+#include "game/director/social/SocialService.h"
+#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/services/platform/tests/SocialDouble.h"
+#include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
+
+namespace S = RederEngine::SocialPlatforms;
+
+namespace
+{
+std::vector<std::string>& s_Calls = PendingUser::Calls();
+} // namespace
+
+
+namespace
+{
+class SocialServiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        GameTests::TakeLogEntries();
+        s_Calls.clear();
+        user = New<PendingUser>();
+        service = New<RederEngine::GameObject>(Str("service"))->AddComponent<SocialService>();
+    }
+    void StartWithPendingUser() { service->InitWith(New<PendingBackend>(Ref<S::LocalUserInterface>(user.Get()))); }
+    static Ref<S::BoolCallback> Recorder(const char* label)
+    {
+        return S::BoolCallback::FromLambda([label](bool success) { s_Calls.push_back(std::string(label) + (success ? " true" : " false")); });
+    }
+    static bool LogHas(const std::string& text)
+    {
+        for (const std::string& entry : GameTests::TakeLogEntries())
+            if (entry.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    Ref<PendingUser> user;
+    Ref<SocialService> service;
+};
+
+TEST_F(SocialServiceTest, ReportsBeforeSignInFinishesWaitForOneAttemptAndRunInOrder)
+{
+    StartWithPendingUser();
+    service->ReportAchievement(Str("first"), 0.5f, Recorder("first"));
+    service->ReportAchievement(Str("second"), 1.0f, Recorder("second"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate"}));
+    user->Answer(true);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate", "first true", "second true"}));
+    service->ReportAchievement(Str("third"), 1.0f, Recorder("third"));
+    EXPECT_EQ(s_Calls.back(), "third true") << "still signed in: carried out at once";
+    EXPECT_EQ(s_Calls.size(), 4u);
+}
+
+TEST_F(SocialServiceTest, AReportAfterTheSignInLapsedStartsANewAttempt)
+{
+    StartWithPendingUser();
+    user->Answer(true);
+    user->authenticated = false;
+    service->ReportAchievement(Str("a"), 0.1f, Recorder("a"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate", "authenticate"}));
+    user->Answer(false);
+    EXPECT_EQ(s_Calls.back(), "a false");
+    EXPECT_EQ(service->get_Gate()->state, OperationGate::kIdle);
+}
+
+TEST_F(SocialServiceTest, AnAnswerAfterTheTimeOutIsIgnoredAndTheGateStaysIdle)
+{
+    StartWithPendingUser();
+    service->ReportAchievement(Str("a"), 0.1f, Recorder("a"));
+    service->get_Attempt()->OnSignInTimeout();
+    EXPECT_EQ(s_Calls.back(), "a false");
+    user->Answer(true);
+    EXPECT_EQ(service->get_Gate()->state, OperationGate::kIdle);
+    EXPECT_EQ(s_Calls.size(), 2u);
+}
+
+TEST_F(SocialServiceTest, InitialiseSignsInAgainOnlyAfterAFailedAttempt)
+{
+    StartWithPendingUser();
+    service->Initialise(false);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate"})) << "the first attempt still runs";
+    user->Answer(false);
+    service->Initialise(false);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate", "authenticate"}));
+    user->Answer(true);
+    service->Initialise(false);
+    EXPECT_EQ(s_Calls.size(), 2u) << "signed in: nothing to do";
+}
+
+TEST_F(SocialServiceTest, PollRunsTheBackEndsPeriodicOperation)
+{
+    service->InitWith(New<RecordingBackend>(New<OfflineUser>(Str("tester"))));
+    RecordingBackend::Reports().clear();
+    service->Poll();
+    EXPECT_EQ(RecordingBackend::Reports(), (std::vector<std::string>{"Poll"}));
+    RecordingBackend::Reports().clear();
+}
+
+TEST_F(SocialServiceTest, CompleteOutsideARunningOperationRaises)
+{
+    StartWithPendingUser();
+    user->Answer(true);
+    EXPECT_THROW(service->get_Gate()->Complete(true), ThrownException);
+}
+
+TEST_F(SocialServiceTest, TheOfflineBackEndAnswersReportsAtOnceAndShowsTheNotice)
+{
+    service->InitWith(SocialService::ChooseBackend(SocialService::kOfflinePlatformSetting));
+    EXPECT_TRUE(Is<OfflineSocialPlatform>(service->get_Backend()));
+    service->ReportAchievement(Str("a"), 1.0f, Recorder("a"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"a true"}));
+    service->ShowAchievements();
+    EXPECT_TRUE(LogHas(SocialService::kUnavailableKey));
+    service->ShowLeaderboard(New<LevelAddress>(0, 0, 0));
+    EXPECT_TRUE(LogHas(SocialService::kUnavailableKey));
+}
+
+TEST_F(SocialServiceTest, OfflineUserSignInFailsBeforeTheCallReturns)
+{
+    Ref<OfflineUser> offline = New<OfflineUser>(Str("device"));
+    offline->Authenticate(Recorder("user"));
+    Ref<OfflineSocialPlatform> platform = New<OfflineSocialPlatform>(Ref<S::LocalUserInterface>(offline.Get()));
+    platform->Authenticate(platform->get_localUser(), Recorder("platform"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"user false", "platform true"}));
+    EXPECT_EQ(offline->get_id()->ToUtf8(), "device");
+}
+
+TEST_F(SocialServiceTest, LeaderboardNamesCountLevelAndMapFromOne)
+{
+    EXPECT_EQ(SocialService::LeaderboardName(New<LevelAddress>(4, 1, 2))->ToUtf8(), "level_2_map_3");
+    EXPECT_EQ(SocialService::LeaderboardId(Str("x"))->ToUtf8(), std::string(SocialService::kIdentifierPrefix) + "x");
+    EXPECT_EQ(SocialService::AchievementId(Str("x"))->ToUtf8(), SocialService::LeaderboardId(Str("x"))->ToUtf8());
+}
+
+TEST_F(SocialServiceTest, ThePlatformViewRaisesTheInputLayerWhileShown)
+{
+    StartWithPendingUser();
+    service->OnViewVisibilityChanged(true);
+    EXPECT_TRUE(service->get_ViewVisible());
+    EXPECT_EQ(service->inputLayer->get_Level(), SocialService::kViewInputLevel);
+    service->OnViewVisibilityChanged(false);
+    EXPECT_EQ(service->inputLayer->get_Level(), 0);
+}
+
+class SocialPlatformBindingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        s_Calls.clear();
+        binding = SocialPlatformBinding::get_Instance();
+    }
+    Ref<SocialPlatformBinding> binding;
+};
+
+TEST_F(SocialPlatformBindingTest, StatusMessagesReachOnlyTheLatestSignInCallback)
+{
+    binding->iosCallback(Str("auth_statusChanged"));
+    EXPECT_TRUE(s_Calls.empty());
+    for (const char* label : {"first", "second"})
+        binding->authCallback = S::AuthenticationCallback::FromLambda([label](bool, Ref<System::String>) { s_Calls.push_back(label); });
+    binding->iosCallback(Str("auth_statusChanged"));
+    binding->iosCallback(Str("auth_statusChanged"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"second", "second"}));
+}
+
+TEST_F(SocialPlatformBindingTest, TwoFlagRequestsBeforeTheStatusAnswerOnlyTheSecond)
+{
+    for (const char* label : {"first", "second"})
+        binding->Authenticate(nullptr, S::BoolCallback::FromLambda([label](bool) { s_Calls.push_back(label); }));
+    binding->iosCallback(Str("auth_statusChanged"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"second"}));
+    binding->Authenticate(nullptr, Ref<S::BoolCallback>());
+    binding->iosCallback(Str("auth_statusChanged"));
+    EXPECT_EQ(s_Calls.size(), 1u) << "a request without a callback wants no answer and replaces the earlier one";
+}
+
+TEST_F(SocialPlatformBindingTest, ViewMessagesRaiseTheVisibilityEvent)
+{
+    binding->iosCallback(Str("ui_open")); // no subscribers
+    binding->add_ViewVisibilityChanged(SocialVisibilityHandler::FromLambda([](bool visible) { s_Calls.push_back(visible ? "open" : "closed"); }));
+    binding->iosCallback(Str("ui_open"));
+    binding->iosCallback(Str("ui_close"));
+    binding->iosCallback(Str("something_else"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"open", "closed"}));
+    EXPECT_EQ(binding->get_gameObject()->get_name()->ToUtf8(), "zintra_social");
+}
+
+TEST_F(SocialPlatformBindingTest, PlatformAccessInstallsTheBindingOnce)
+{
+    Ref<System::Object> first = SocialPlatformAccess::get_Platform();
+    Ref<System::Object> second = SocialPlatformAccess::get_Platform();
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(dynamic_cast<System::Object*>(S::SocialFront::get_Active().operator->()), first.Get());
+}
+} // namespace

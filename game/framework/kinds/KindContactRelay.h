@@ -1,0 +1,30 @@
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/framework/kinds/KindTag.h"
+
+class KindListReceiver final : public KindReceiver
+{
+    REDER_CLASS(KindListReceiver, KindReceiver);
+    void Receive(Ref<KindMessage> message) override;
+
+    Ref<System::Collections::Generic::List<int32_t>> ignoredKinds;
+};
+
+// (the other collider, its tag).
+class KindContactEvent final : public DelegateOf<KindContactEvent, void(Ref<RederEngine::Collider2D>, Ref<KindTag>)>
+{
+    REDER_CLASS(KindContactEvent, System::MulticastDelegate);
+};
+
+class KindContactRelay final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(KindContactRelay, RederEngine::MonoBehaviour);
+    // Only colliders on the kind table's layer whose tag's kind this relay's kind relates to.
+    void Contact(Ref<RederEngine::Collider2D> collider);
+
+    Ref<KindContactEvent> onContact;
+    int32_t kind;
+};

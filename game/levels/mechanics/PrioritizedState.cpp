@@ -1,8 +1,0 @@
-#include "game/levels/mechanics/PrioritizedState.h"
-
-#include "engine/scripting/runtime/ClassRegistration.h"
-
-REDER_CLASS_BEGIN(PrioritizedState, "", "PrioritizedState")
-    REDER_FIELD(priority);
-    REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()

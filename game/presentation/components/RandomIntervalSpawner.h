@@ -1,0 +1,51 @@
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+
+class LevelRuntime;
+class OffscreenIndicator;
+class PoseMeshRenderer;
+
+class HoldButton;
+
+class OffscreenIndicatorTest final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(OffscreenIndicatorTest, RederEngine::MonoBehaviour);
+    static constexpr const char* kTargetAsset = "IndicatorTestTarget";
+    void Start();
+    void OnGUI();
+
+    Ref<OffscreenIndicator> indicator;
+};
+
+class RandomIntervalSpawner final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(RandomIntervalSpawner, RederEngine::MonoBehaviour);
+    static constexpr const char* kPlacedAsset = "IntervalSpawn";
+    static constexpr const char* kPlacedClip = "Appear";
+    void ctor() { limit = 30; }
+    void Update();
+
+    int32_t count;
+    int32_t limit;
+    Ref<RederEngine::Transform> placed;
+
+private:
+    void Place();
+};
+
+class LevelCallbackRelay final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(LevelCallbackRelay, RederEngine::MonoBehaviour);
+    void OnLevelStarted(Ref<LevelRuntime> level);
+    Ref<System::ActionOf<LevelRuntime>> onLevel;
+};
+
+class LevelCallbackRelay2 final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(LevelCallbackRelay2, RederEngine::MonoBehaviour);
+    void OnLevelLoaded(Ref<LevelRuntime> level);
+    Ref<System::ActionOf<LevelRuntime>> onLevel;
+};

@@ -1,0 +1,65 @@
+// AnimatedPanel: a panel that shows and hides with its animation, keeps a snapshot of a level's
+// stored values to tell when they changed, and closes through a chain of steps. Its animator's
+// state is held on its first frame when shown and runs when the panel closes.
+#pragma once
+#include "api/core/GameObject.h"
+#include "game/services/input/TrailTimeEffect.h"
+#include "game/director/values/ValueStore.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/world/level/LevelAddress.h"
+
+namespace RederEngine
+{
+class Animator;
+}
+
+// A group of items of which one at a time is shown, standing in until the gameplay components
+// arrive.
+class GroupSwitch final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(GroupSwitch, RederEngine::MonoBehaviour);
+    Ref<System::Collections::Generic::List<RederEngine::GameObject>> items;
+};
+
+class AnimatedPanel : public TouchTargetBase
+{
+    REDER_CLASS(AnimatedPanel, TouchTargetBase);
+    static constexpr const char* kStateName = "Show";
+
+    void ctor() { stateName = Str(kStateName); }
+    virtual Ref<RederEngine::GameObject> GetSkeleton() { return skeleton; }
+    // The step before `next` in the closing chain; the panel's own closing runs `next` once.
+    virtual void OnClosing(Ref<System::Action> next) { next->Invoke(); }
+
+    void Awake() { timers = New<TimerService>(); }
+    void Update();
+    void SetShown(bool shown, bool ignored, uint8_t panelStyle, bool animate, bool sounds);
+    void Close(const Ref<System::Action>& next, const Ref<RederEngine::Component>& owner);
+    void OnAnimationEvent();
+    bool get_IsShown() { return isShown; }
+    uint8_t get_Style() { return style; }
+    bool get_Locked() { return locked; }
+    void set_Locked(bool value);
+    static void ShowOnly(const Ref<GroupSwitch>& group, int32_t index);
+
+    void CaptureValues(const Ref<ValueStore>& store, const Ref<LevelAddress>& address);
+    bool ValuesChanged(const Ref<ValueStore>& store, const Ref<LevelAddress>& address);
+    static bool SameValue(float a, float b);
+    // The state from its start at the speed (0 holds it); nothing without an animator.
+    void PlayState(float speed);
+
+    Ref<System::Collections::Generic::List<System::Object>> valueSource;
+    Ref<RederEngine::Animator> animator;
+    Ref<RederEngine::GameObject> skeleton;
+    Ref<System::String> stateName;
+    bool animateOnShow;
+    bool playSounds;
+    uint8_t style;
+    bool isShown;
+    Ref<System::Array<float>> values;
+    Ref<System::Action> pendingAction;
+    Ref<TimerService> timers;
+    bool locked;
+    uint32_t openingSound; // the owner's sounds, here until the map session arrives
+    uint32_t closingSound;
+};

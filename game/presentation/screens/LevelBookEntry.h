@@ -1,0 +1,60 @@
+#pragma once
+#include "api/animation/Animation.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/text/TextMesh.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/presentation/screens/SpriteSheetRenderer.h"
+#include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/core/Selectable.h"
+#include "packages/ui-toolkit/core/Text.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
+
+class GameInput;
+class LevelAddress;
+class LevelBook;
+class MenuNavigator;
+class TimerService;
+class PictureTable;
+class WorldResourceSet;
+
+class LevelBookEntry final : public System::Object
+{
+    REDER_CLASS(LevelBookEntry, System::Object);
+    static constexpr int32_t kExtra = 0;
+    static constexpr int32_t kMap = 1;
+    static constexpr int32_t kEvent = 2;
+    static constexpr int32_t kCover = 3;
+
+    Ref<LevelAddress> address;
+    int32_t kind;
+    Ref<WorldResourceSet> resourceSet;
+    Ref<System::String> name;
+    Ref<RederEngine::Sprite> picture;
+};
+
+class LevelBookPage final : public System::Object
+{
+    REDER_CLASS(LevelBookPage, System::Object);
+    void ctor() { entries = New<System::Collections::Generic::List<LevelBookEntry>>(); }
+    int32_t level;
+    Ref<System::Collections::Generic::List<LevelBookEntry>> entries;
+};
+
+// What the book lists of one map, level and world.
+class LevelBookMap final : public System::Object
+{
+    REDER_CLASS(LevelBookMap, System::Object);
+    Ref<System::String> mainName;
+    Ref<System::String> extraName;
+    bool hasEvent;
+};
+class LevelBookLevel final : public System::Object
+{
+    REDER_CLASS(LevelBookLevel, System::Object);
+    void ctor() { maps = New<System::Collections::Generic::List<LevelBookMap>>(); }
+    Ref<System::Collections::Generic::List<LevelBookMap>> maps;
+    // The localisation key of the level's title; none gives "level_" and its number.
+    Ref<System::String> nameKey;
+};

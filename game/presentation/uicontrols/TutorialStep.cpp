@@ -1,0 +1,68 @@
+#include "game/presentation/uicontrols/TutorialStep.h"
+#include "game/presentation/uicontrols/TutorialPanel.h"
+#include "game/presentation/uicontrols/TutorialTrigger.h"
+
+#include "api/animation/Animation.h"
+#include "api/core/Camera.h"
+#include "api/core/Debug.h"
+#include "api/core/GameObject.h"
+#include "api/core/RectTransform.h"
+#include "api/core/Time.h"
+#include "api/ui/Canvas.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/world/content/AssetRegistry.h"
+#include "game/services/audio/SoundKit.h"
+#include "game/presentation/components/LocalizedText.h"
+#include "game/presentation/components/HoldButton.h"
+#include "game/presentation/components/RandomIntervalSpawner.h"
+#include "game/presentation/components/IdleSceneMarker.h"
+#include "game/director/context/PlatformPaths.h"
+#include "game/director/context/GameConfig.h"
+#include "game/director/director/GameDirector.h"
+#include "game/framework/localisation/LocalisationEntry.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/framework/timing/TimeScaleControl.h"
+#include "game/framework/utils/GameUtils.h"
+#include "game/presentation/input/GameInput.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
+#include "game/framework/timing/WaitAction.h"
+#include "packages/ui-toolkit/core/Button.h"
+
+void TutorialStep::ctor()
+{
+    anchoredPosition = {0.0f, -242.3f};
+    anchor = {0.5f, 0.5f};
+    sortingOrder = -2;
+    spareA = kNone;
+    spareB = kNone;
+    controllerVariant = kNone;
+    notchVariant = kNone;
+}
+
+REDER_CLASS_BEGIN(TutorialStep, "", "TutorialStep")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+    REDER_FIELD_ACCESS(shownForController, kFieldPrivate);
+    REDER_FIELD(useNotchOffset);
+    REDER_FIELD(textKey);
+    REDER_FIELD(anchoredPosition);
+    REDER_FIELD(anchor);
+    REDER_FIELD(clipName);
+    REDER_FIELD(highlights);
+    REDER_FIELD(name);
+    REDER_FIELD(sortingOrder);
+    REDER_FIELD(spareA);
+    REDER_FIELD(spareB);
+    REDER_FIELD(controllerVariant);
+    REDER_FIELD(notchVariant);
+    REDER_FIELD(pausesGame);
+    REDER_FIELD(blocking);
+REDER_CLASS_END()

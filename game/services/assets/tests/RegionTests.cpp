@@ -1,0 +1,216 @@
+// The region index's overlap reports (adding, moving, jumping, touching, ignored layers), and the
+// region tint's colour over a region space on the real 2D settings.
+#include <cmath>
+#include <string>
+#include "api/core/GameObject.h"
+#include "api/physics2d/Physics2D.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/content/RegionSpace.h"
+#include "game/world/content/RegionTint.h"
+#include "game/services/assets/tests/RegionLog.h"
+#include "game/characters/core/tests/CharacterWorld.h"
+
+namespace CharacterTests
+{
+using RederEngine::Color;
+using RederEngine::GameObject;
+
+class RegionIndexTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        notes = New<System::Collections::Generic::List<System::String>>();
+        index = New<RegionIndex>(0.1f);
+    }
+    Ref<RegionLog> Listener(const char* name)
+    {
+        Ref<RegionLog> log = New<RegionLog>();
+        log->name = Str(name);
+        log->notes = notes;
+        return log;
+    }
+    std::string Take()
+    {
+        std::string text;
+        for (int32_t i = 0; i < notes->get_Count(); ++i)
+            text += (text.empty() ? "" : " ") + (*notes)[i]->ToUtf8();
+        notes->Clear();
+        return text;
+    }
+
+    Ref<System::Collections::Generic::List<System::String>> notes;
+    Ref<RegionIndex> index;
+};
+
+TEST_F(RegionIndexTest, AProbeAddedInsideBeginsOnceOnEachSideAndEndsWhenMovedOut)
+{
+    index->AddItem(Listener("region"), 0, 0.0f, 0.0f, 4.0f, 4.0f);
+    Ref<RegionItem> probe = index->AddItem(Listener("probe"), 0, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "probe+region region+probe");
+    index->MoveProbe(probe, 1.5f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "");
+    index->MoveProbe(probe, 10.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "region-probe probe-region");
+    index->MoveProbe(probe, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "region+probe probe+region");
+    index->MoveProbe(probe, 1.0f, -10.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "region-probe probe-region") << "out along y";
+}
+
+TEST_F(RegionIndexTest, SharedEdgesDoNotOverlapAndAnyMoveIntoTheOtherBegins)
+{
+    struct Case
+    {
+        const char* name;
+        float x, y;
+    };
+    // Region (0, 0) 2 x 2; the probe 2 x 2 starts touching one side, then moves a little inward.
+    for (const Case& c : {Case{"right", 2.0f, 0.0f}, Case{"left", -2.0f, 0.0f}, Case{"above", 0.0f, 2.0f}, Case{"below", 0.0f, -2.0f}})
+    {
+        Ref<RegionIndex> own = New<RegionIndex>(0.1f);
+        own->AddItem(Listener("region"), 0, 0.0f, 0.0f, 2.0f, 2.0f);
+        Ref<RegionItem> probe = own->AddItem(Listener("probe"), 0, c.x, c.y, 2.0f, 2.0f);
+        EXPECT_EQ(Take(), "") << c.name;
+        own->MoveProbe(probe, c.x, c.y, 2.0f, 2.0f);
+        EXPECT_EQ(Take(), "") << c.name << " staying";
+        own->MoveProbe(probe, c.x * 0.999f, c.y * 0.999f, 2.0f, 2.0f);
+        EXPECT_EQ(Take(), "region+probe probe+region") << c.name;
+    }
+}
+
+TEST_F(RegionIndexTest, AJumpAcrossAWholeRegionBeginsThenEndsOnlyWhenTheOtherAxisOverlaps)
+{
+    index->AddItem(Listener("region"), 0, 0.0f, 0.0f, 2.0f, 2.0f);
+    Ref<RegionItem> probe = index->AddItem(Listener("probe"), 0, -5.0f, 0.0f, 1.0f, 1.0f);
+    index->MoveProbe(probe, 5.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "region+probe probe+region region-probe probe-region");
+    index->MoveProbe(probe, -5.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "region+probe probe+region region-probe probe-region") << "back the other way";
+    Ref<RegionItem> high = index->AddItem(Listener("high"), 0, -5.0f, 3.0f, 1.0f, 1.0f);
+    index->MoveProbe(high, 5.0f, 3.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "") << "no overlap on y";
+}
+
+TEST_F(RegionIndexTest, LayersThatIgnoreEachOtherNeverReport)
+{
+    RederEngine::Physics2D::IgnoreLayerCollision(3, 5, true);
+    index->AddItem(Listener("region"), 3, 0.0f, 0.0f, 4.0f, 4.0f);
+    Ref<RegionItem> probe = index->AddItem(Listener("probe"), 5, 0.0f, 0.0f, 1.0f, 1.0f);
+    index->MoveProbe(probe, 10.0f, 0.0f, 1.0f, 1.0f);
+    index->MoveProbe(probe, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Take(), "");
+    index->AddItem(Listener("other"), 4, 0.0f, 0.0f, 1.0f, 1.0f);
+    const std::string met = Take();
+    for (const char* note : {"other+region", "region+other", "other+probe", "probe+other"})
+        EXPECT_NE(met.find(note), std::string::npos) << "layer 4 meets both: " << met;
+    RederEngine::Physics2D::IgnoreLayerCollision(3, 5, false);
+}
+
+class RegionTintTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        walker = MakeWalker("walker", 0.0f, 0.0f);
+        Ref<RegionSet> set = New<RegionSet>();
+        set->regions = System::Array<Region>::New(2);
+        const float corners[2][4] = {{2.0f, 2.0f, -2.0f, -2.0f}, {12.0f, 2.0f, 8.0f, -2.0f}};
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            Ref<Region> region = New<Region>();
+            region->cornerA = {corners[i][0], corners[i][1]};
+            region->cornerB = {corners[i][2], corners[i][3]};
+            region->number = i;
+            (*set->regions)[i] = region;
+        }
+        Ref<GameObject> owner = New<GameObject>(Str("space"));
+        owner->SetActive(false);
+        space = owner->AddComponent<RegionSpace>();
+        space->regionSet = set;
+        space->root = walker.character->get_Model()->get_root();
+        space->colours = System::Array<RegionColour>::New(2);
+        (*space->colours)[0] = {{1.0f, 0.0f, 0.0f, 1.0f}, 0};
+        (*space->colours)[1] = {{0.0f, 0.0f, 1.0f, 1.0f}, 1};
+        space->weights = System::Array<RegionWeight>::New(2);
+        owner->SetActive(true);
+        tint = walker.character->get_gameObject()->AddComponent<RegionTint>();
+        tint->character = walker.character;
+    }
+    Color Shown() { return walker.player->colour; }
+
+    Walker walker;
+    Ref<RegionSpace> space;
+    Ref<RegionTint> tint;
+};
+
+void ExpectColour(Color actual, Color expected, const char* what)
+{
+    EXPECT_NEAR(actual.r, expected.r, 1e-5f) << what;
+    EXPECT_NEAR(actual.g, expected.g, 1e-5f) << what;
+    EXPECT_NEAR(actual.b, expected.b, 1e-5f) << what;
+    EXPECT_NEAR(actual.a, expected.a, 1e-5f) << what;
+}
+
+TEST_F(RegionTintTest, WithoutARegionTheTintIsHalfTheBaseColour)
+{
+    tint->set_BaseColour({1.0f, 0.5f, 0.2f, 1.0f});
+    ExpectColour(Shown(), {0.5f, 0.25f, 0.1f, 0.5f}, "no space yet: set at once");
+    walker.character->get_Model()->set_position({30.0f, 0.0f, 0.0f});
+    tint->Start();
+    ASSERT_TRUE(tint->space);
+    ExpectColour(tint->ComputeColour(), {0.5f, 0.5f, 0.5f, 0.5f}, "outside every region");
+    tint->ApplyColour({1.0f, 1.0f, 1.0f, 0.0f});
+    ExpectColour(Shown(), {0.5f, 0.5f, 0.5f, 0.0f}, "applied over white with alpha 0");
+}
+
+TEST_F(RegionTintTest, OneRegionGivesItsColourAndActiveSlotsBlendWithGrey)
+{
+    tint->Start();
+    ExpectColour(tint->ComputeColour(), {1.0f, 0.0f, 0.0f, 1.0f}, "red region, no weights");
+    // As if the walker stood in both regions.
+    tint->activeRegions->Clear();
+    tint->activeRegions->Add(0);
+    tint->activeRegions->Add(1);
+    space->SetWeight(0, 0.25f);
+    space->SetWeight(1, 0.5f);
+    ExpectColour(tint->ComputeColour(), {0.25f + 0.125f, 0.125f, 0.5f + 0.125f, 0.25f + 0.5f + 0.125f}, "0.25 red + 0.5 blue + 0.25 grey");
+    space->SetWeight(0, 0.00005f);
+    EXPECT_EQ(space->activeSlots->get_Count(), 1);
+    EXPECT_EQ((*space->activeSlots)[0], 1);
+}
+
+TEST_F(RegionTintTest, ColoursReachTheirTargetAfterHalfASecondAtAnyFrameRate)
+{
+    tint->Start();
+    ASSERT_EQ(tint->activeRegions->get_Count(), 1);
+    for (int32_t fps : {30, 60})
+    {
+        walker.player->colour = {0.0f, 0.0f, 0.0f, 1.0f}; // 1.0 from red
+        int32_t frames = 0;
+        while (frames < 100 && std::fabs(Shown().r - 1.0f) > 1e-5f)
+        {
+            Tick(1.0f / float(fps));
+            tint->Update();
+            ++frames;
+        }
+        EXPECT_EQ(frames, fps / 2) << fps << " frames a second";
+    }
+}
+
+TEST_F(RegionTintTest, WalkingBetweenRegionsFollowsThemAndADestroyedSpaceDisablesTheTint)
+{
+    tint->Start();
+    walker.character->get_Model()->set_position({10.0f, 0.0f, 0.0f});
+    tint->Update();
+    ASSERT_EQ(tint->activeRegions->get_Count(), 1);
+    EXPECT_EQ((*tint->activeRegions)[0], 1);
+    RederEngine::Object::DestroyImmediate(space->get_gameObject());
+    tint->Update();
+    EXPECT_FALSE(tint->get_enabled());
+    Ref<RegionSpace> none;
+    EXPECT_FALSE(RegionSpace::TryGet(walker.character->get_Model(), none)) << "the space left its root";
+}
+} // namespace CharacterTests

@@ -1,0 +1,118 @@
+#include "game/services/audio/SoundBankManager.h"
+
+#include "api/core/Input.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/services/audio/SoundKit.h"
+#include "game/services/input/FolderCopy.h"
+
+namespace
+{
+// Stores `desired` when the field still holds `seen`.
+bool SwapListeners(Ref<System::Action>& field, const Ref<System::Action>& desired, const Ref<System::Action>& seen)
+{
+    static_assert(sizeof(Ref<System::Action>) == sizeof(System::Action*));
+    System::Action* expected = seen.Get();
+    return __atomic_compare_exchange_n(reinterpret_cast<System::Action**>(&field), &expected, desired.Get(), false, __ATOMIC_SEQ_CST,
+                                       __ATOMIC_SEQ_CST);
+}
+} // namespace
+
+void SoundBankManager::Start()
+{
+    set_enabled(folderCopy && folderCopy->enabled && StaticsOf<SoundBankManager>().developmentBuild);
+    LoadAll();
+    StaticsOf<SoundBankManager>().Instance = this;
+}
+
+Ref<SoundBankManager> SoundBankManager::get_Instance()
+{
+    return StaticsOf<SoundBankManager>().Instance;
+}
+
+void SoundBankManager::LoadAll()
+{
+    for (const Ref<SoundBankName>& package : *packageNames)
+    {
+        uint32_t packageId = 0;
+        AkSoundEngine::LoadFilePackage(package->name, packageId);
+    }
+    for (const Ref<SoundBankName>& bank : *bankNames)
+        AkBankManager::LoadBank(bank->name);
+}
+
+void SoundBankManager::UnloadAll()
+{
+    AkSoundEngine::UnloadAllFilePackages();
+    for (const Ref<SoundBankName>& bank : *bankNames)
+        AkBankManager::UnloadBank(bank->name);
+}
+
+void SoundBankManager::Update()
+{
+    if (StaticsOf<SoundBankManager>().developmentBuild)
+        Step(RederEngine::Input::GetKeyDown(kReloadKey));
+}
+
+void SoundBankManager::Step(bool keyDown)
+{
+    if (keyDown && reloadCountdown <= 0)
+    {
+        folderCopy->Run();
+        UnloadAll();
+        reloadCountdown = kReloadFrames;
+        return;
+    }
+    if (reloadCountdown <= 0 || --reloadCountdown > 0)
+        return;
+    LoadAll();
+    if (reloadListeners)
+        reloadListeners->Invoke();
+}
+
+// Compare and swap, so that a change made meanwhile on another thread is not lost.
+void SoundBankManager::AddReloadListener(Ref<System::Action> handler)
+{
+    for (;;)
+    {
+        Ref<System::Action> seen = reloadListeners;
+        Ref<System::Action> combined = System::CombineDelegates(seen, handler);
+        if (SwapListeners(reloadListeners, combined, seen))
+            return;
+    }
+}
+
+void SoundBankManager::RemoveReloadListener(Ref<System::Action> handler)
+{
+    for (;;)
+    {
+        Ref<System::Action> seen = reloadListeners;
+        Ref<System::Action> reduced = static_cast<System::Action*>(System::Delegate::Remove(seen, handler).Get());
+        if (SwapListeners(reloadListeners, reduced, seen))
+            return;
+    }
+}
+
+REDER_CLASS_BEGIN(SoundBankName, "", "SoundBankName")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(name);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SoundBankManager, "", "SoundBankManager")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(Instance);
+    REDER_STATIC_FIELD(developmentBuild);
+    REDER_FIELD(packageNames);
+    REDER_FIELD(bankNames);
+    REDER_FIELD(reloadListeners);
+    REDER_FIELD(reloadCountdown);
+    REDER_FIELD(folderCopy);
+    REDER_METHOD(Start);
+    REDER_METHOD(OnDestroy);
+    REDER_METHOD(Update);
+    REDER_METHOD(Step);
+    REDER_METHOD(LoadAll);
+    REDER_METHOD(UnloadAll);
+    REDER_METHOD(AddReloadListener);
+    REDER_METHOD(RemoveReloadListener);
+    REDER_METHOD(get_Instance);
+REDER_CLASS_END()

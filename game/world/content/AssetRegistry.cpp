@@ -1,0 +1,230 @@
+#include "game/world/content/AssetRegistry.h"
+
+#include <string>
+#include "api/core/Debug.h"
+#include "api/core/GameObject.h"
+#include "api/core/Material.h"
+#include "api/core/Resources.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/sound/SoundBankSet.h"
+#include "game/characters/core/TeleportHelper.h"
+#include "game/framework/utils/GameUtils.h"
+#include "game/world/level/MushroomPiece.h"
+
+namespace
+{
+enum class SlotKind
+{
+    Prefab,
+    Material,
+    Data,
+    EntryTable,
+    Helper,
+};
+
+struct SlotInfo
+{
+    const char* name;
+    SlotKind kind;
+};
+
+// Slots 9-11, 29/44 and 42/43 share their types; 2, 5, 14 and 15 are materials.
+constexpr SlotInfo kSlots[AssetRegistry::kSlotCount] = {
+    {"ParticleCloud", SlotKind::Prefab},     {"PickupGlow", SlotKind::Prefab},        {"PickupMaterial", SlotKind::Material},
+    {"CarriedMark", SlotKind::Prefab},       {"ProgressSlots", SlotKind::Prefab},     {"SpareMaterial", SlotKind::Material},
+    {"ReplayTouchMarker", SlotKind::Prefab}, {"SparePrefab", SlotKind::Prefab},       {"RopeSegment", SlotKind::Prefab},
+    {"CreatureEffectA", SlotKind::Prefab},   {"CreatureEffectB", SlotKind::Prefab},   {"CreatureEffectC", SlotKind::Prefab},
+    {"TriggerEffect", SlotKind::Prefab},     {"EnabledEffect", SlotKind::Prefab},     {"RopeMaterial", SlotKind::Material},
+    {"SpareMaterialB", SlotKind::Material},  {"RopeEnd", SlotKind::Prefab},           {"RopeAttachment", SlotKind::Prefab},
+    {"Hero", SlotKind::Prefab},              {"PanelPartA", SlotKind::Prefab},        {"PanelFrame", SlotKind::Prefab},
+    {"MapSessionA", SlotKind::Prefab},       {"UiManagerPartA", SlotKind::Prefab},    {"ItemCatalogue", SlotKind::Data},
+    {AssetRegistry::kHelperPrefabName, SlotKind::Helper},                             {"PickupDoorA", SlotKind::Prefab},
+    {"MapSessionB", SlotKind::Prefab},       {"TriggerArea", SlotKind::Prefab},       {"DirectorPart", SlotKind::Prefab},
+    {"LevelPartA", SlotKind::Prefab},        {"MapSessionC", SlotKind::Prefab},       {"SpriteSheet", SlotKind::Data},
+    {"PooledEffect", SlotKind::Prefab},      {"SmallEffectA", SlotKind::Prefab},      {"PickupDoorB", SlotKind::Prefab},
+    {"ChoiceBubble", SlotKind::Prefab},      {"LevelAttachment", SlotKind::Prefab},   {"PanelLink", SlotKind::Prefab},
+    {"SmallEffectB", SlotKind::Prefab},      {"UiManagerPartB", SlotKind::Prefab},    {"UiManager", SlotKind::Prefab},
+    {"PanelPartB", SlotKind::Prefab},        {"OverlayA", SlotKind::Prefab},          {"OverlayB", SlotKind::Prefab},
+    {"LevelPartB", SlotKind::Prefab},        {"JointCursor", SlotKind::Prefab},       {"ModalOverlay", SlotKind::Prefab},
+    {AssetRegistry::kEntryTableName, SlotKind::EntryTable},                           {"VideoPresentation", SlotKind::Prefab},
+};
+
+const SlotInfo& Slot(int32_t slot)
+{
+    if (slot < 0 || slot >= AssetRegistry::kSlotCount)
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("slot"));
+    return kSlots[slot];
+}
+} // namespace
+
+Ref<System::Object> EntryTable::FindEntry(Ref<System::String> name)
+{
+    Ref<System::Object> entry;
+    if (entries.Get() != nullptr && name.Get() != nullptr)
+        entries->TryGetValue(name, entry);
+    return entry;
+}
+
+void EntryTable::SetEntry(Ref<System::String> name, Ref<System::Object> entry)
+{
+    if (entries.Get() == nullptr)
+        entries = New<System::Collections::Generic::Dictionary<System::String, System::Object>>();
+    entries->set_Item(name, entry);
+}
+
+void AssetRegistry::Statics::cctor(Statics& statics)
+{
+    statics.slots = System::Array<RederEngine::Object>::New(kSlotCount);
+    statics.named = New<System::Collections::Generic::Dictionary<System::String, RederEngine::Object>>();
+}
+
+const char* AssetRegistry::SlotName(int32_t slot)
+{
+    return Slot(slot).name;
+}
+
+const char* AssetRegistry::SlotGroup(int32_t slot)
+{
+    switch (Slot(slot).kind)
+    {
+        case SlotKind::Material: return kMaterialGroup;
+        case SlotKind::Data:
+        case SlotKind::EntryTable: return kDataGroup;
+        default: return kPrefabGroup;
+    }
+}
+
+Ref<System::Type> AssetRegistry::SlotType(int32_t slot)
+{
+    switch (Slot(slot).kind)
+    {
+        case SlotKind::Material: return RederEngine::TypeOfClass<RederEngine::Material>();
+        case SlotKind::Data: return RederEngine::TypeOfClass<RederEngine::ScriptableObject>();
+        case SlotKind::EntryTable: return RederEngine::TypeOfClass<EntryTable>();
+        case SlotKind::Helper: return RederEngine::TypeOfClass<TeleportHelper>();
+        default: return RederEngine::TypeOfClass<RederEngine::GameObject>();
+    }
+}
+
+Ref<RederEngine::Object> AssetRegistry::Get(int32_t slot)
+{
+    const SlotInfo& info = Slot(slot);
+    Ref<System::Array<RederEngine::Object>> slots = StaticsOf<AssetRegistry>().slots;
+    if (RederEngine::Object::OperatorBool((*slots)[slot]))
+        return (*slots)[slot];
+    (*slots)[slot] = RederEngine::Resources::Load(Str(info.name), SlotType(slot));
+    return (*slots)[slot];
+}
+
+Ref<RederEngine::Object> AssetRegistry::Spawn(int32_t slot)
+{
+    return RederEngine::Object::Instantiate(Get(slot));
+}
+
+Ref<RederEngine::Object> AssetRegistry::GetNamed(Ref<System::String> name, Ref<System::Type> type)
+{
+    if (name.Get() == nullptr)
+        ThrowNew<System::ArgumentNullException>(Str("name"));
+    Ref<System::Collections::Generic::Dictionary<System::String, RederEngine::Object>> named = StaticsOf<AssetRegistry>().named;
+    Ref<RederEngine::Object> kept;
+    if (named->TryGetValue(name, kept) && RederEngine::Object::OperatorBool(kept))
+        return kept;
+    kept = RederEngine::Resources::Load(name, type);
+    named->set_Item(name, kept);
+    return kept;
+}
+
+Ref<RederEngine::Object> AssetRegistry::SpawnNamed(Ref<System::String> name, Ref<System::Type> type)
+{
+    Ref<RederEngine::Object> asset = GetNamed(name, type);
+    if (!RederEngine::Object::OperatorBool(asset))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str("AssetRegistry: no asset named "), name));
+        return nullptr;
+    }
+    return RederEngine::Object::Instantiate(asset);
+}
+
+Ref<EntryTable> AssetRegistry::get_EntryTable()
+{
+    return GetAs<EntryTable>(kEntryTableSlot);
+}
+
+Ref<TeleportHelper> AssetRegistry::get_HelperPrefab()
+{
+    return GetAs<TeleportHelper>(kHelperSlot);
+}
+
+Ref<MushroomPiece> AssetRegistry::get_MushroomPiece()
+{
+    return GetNamedAs<MushroomPiece>(kMushroomPieceName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::SpawnHand()
+{
+    return SpawnNamedAs<RederEngine::GameObject>(kHandName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
+{
+    return GetNamedAs<RederEngine::GameObject>(kPickupName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::MarkerAsset()
+{
+    return GetNamedAs<RederEngine::GameObject>(kMarkerName);
+}
+
+Ref<SoundBankSet> AssetRegistry::get_BankLoader()
+{
+    return GetNamedAs<SoundBankSet>(kBankLoaderName);
+}
+
+Ref<SoundBankSet> AssetRegistry::BankLoaderFor(const Ref<System::String>& bankSet, const char* user)
+{
+    if (!bankSet || bankSet->get_Length() == 0)
+        return nullptr;
+    Ref<SoundBankSet> banks = get_BankLoader();
+    if (!RederEngine::Object::OperatorBool(banks))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str((std::string(user) + ": no sound bank loader; the video plays without the bank set ").c_str()), bankSet));
+        return nullptr;
+    }
+    return banks;
+}
+
+void AssetRegistry::ClearCache()
+{
+    Ref<System::Array<RederEngine::Object>> slots = StaticsOf<AssetRegistry>().slots;
+    for (int32_t i = 0; i < kSlotCount; ++i)
+        (*slots)[i] = nullptr;
+    StaticsOf<AssetRegistry>().named->Clear();
+}
+
+REDER_CLASS_BEGIN(EntryTable, "", "EntryTable")
+    REDER_FIELD_ACCESS(entries, kFieldPrivate);
+    REDER_METHOD(FindEntry);
+    REDER_METHOD(SetEntry);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(slots);
+    REDER_STATIC_FIELD(named);
+    REDER_METHOD(SlotType);
+    REDER_METHOD(Get);
+    REDER_METHOD(Spawn);
+    REDER_METHOD(GetNamed);
+    REDER_METHOD(SpawnNamed);
+    REDER_METHOD(get_EntryTable);
+    REDER_METHOD(get_HelperPrefab);
+    REDER_METHOD(get_MushroomPiece);
+    REDER_METHOD(SpawnHand);
+    REDER_METHOD(PickupAsset);
+    REDER_METHOD(MarkerAsset);
+    REDER_METHOD(get_BankLoader);
+    REDER_METHOD(ClearCache);
+REDER_CLASS_END()

@@ -1,0 +1,45 @@
+#include "game/world/content/ResourceSelectorPlatform.h"
+#include "game/world/content/KindOverride.h"
+#include "game/world/content/ResourceSelector.h"
+
+#include "api/core/Application.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/content/ContentLoader.h"
+#include "game/services/platform/PlatformSelection.h"
+#include "game/services/platform/PlatformVariant.h"
+
+using System::String;
+
+void ResourceSelectorPlatform::ctor()
+{
+    RederEngine::ScriptableObject::ctor();
+    choices = New<System::Collections::Generic::List<PlatformChoice>>();
+}
+
+Ref<ResourceSelectorPlatform> ResourceSelectorPlatform::Select()
+{
+    const int32_t id = PlatformSelection::PlatformCode();
+    selected = nullptr;
+    for (int32_t i = 0; i < choices->get_Count(); ++i)
+        if ((*choices)[i]->platform == id)
+        {
+            selected = (*choices)[i]->configuration;
+            break;
+        }
+    return this;
+}
+
+REDER_CLASS_BEGIN(PlatformChoice, "", "PlatformChoice")
+    REDER_FIELD(configuration);
+    REDER_FIELD(platform);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ResourceSelectorPlatform, "", "ResourceSelectorPlatform")
+    REDER_FIELD_ACCESS(selected, kFieldPrivate);
+    REDER_FIELD(choices);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(OnEnable);
+    REDER_METHOD(Select);
+    REDER_METHOD(get_Selected);
+REDER_CLASS_END()

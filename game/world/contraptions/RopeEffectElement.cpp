@@ -1,0 +1,101 @@
+#include "game/world/contraptions/RopeEffectElement.h"
+#include "game/world/contraptions/RopeAttachmentElement.h"
+
+#include <cmath>
+#include "api/core/Renderer.h"
+#include "api/core/Transform.h"
+#include "api/particles/ParticleSystem.h"
+#include "api/physics2d/Physics2D.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/world/contraptions/RopeWinch.h"
+#include "game/director/context/GameContext.h"
+
+using RederEngine::Rigidbody2D;
+using RederEngine::Vector2;
+using RederEngine::Vector3;
+
+void RopeEffectElement::ctor()
+{
+    RopeAttachmentElement::ctor();
+    running = New<System::Collections::Generic::List<RunningRopeEffect>>(3);
+}
+
+Ref<System::Object> RopeEffectElement::OnInput(int32_t inputId, Ref<System::Object> value)
+{
+    if (inputId != 200 && inputId != 201)
+        return RopeAttachmentElement::OnInput(inputId, value);
+    const bool show = inputId == 200;
+    rope->get_gameObject()->SetActive(show);
+    if (effects.Get() != nullptr)
+        PlayEffect(show ? effects->showEffect : effects->hideEffect);
+    return nullptr;
+}
+
+void RopeEffectElement::PlayEffect(Ref<RederEngine::GameObject> prefab)
+{
+    if (!RederEngine::Object::OperatorBool(prefab))
+        return;
+    Ref<RederEngine::GameObject> instance = GameContext::get_Instance()->Spawn(prefab);
+    Ref<System::Collections::Generic::List<RederEngine::ParticleSystem>> systems = New<System::Collections::Generic::List<RederEngine::ParticleSystem>>();
+    instance->GetComponentsInChildren(true, systems);
+    for (int32_t i = 0; i < systems->get_Count(); ++i)
+        systems->get_Item(i)->GetShapeModule().set_skinnedMeshRenderer(rope->renderer);
+    Ref<RunningRopeEffect> entry = New<RunningRopeEffect>();
+    entry->instance = instance;
+    entry->prefab = prefab;
+    running->Add(entry);
+    set_enabled(true);
+}
+
+void RopeEffectElement::PruneEffects()
+{
+    if (running->get_Count() == 0)
+    {
+        set_enabled(false);
+        return;
+    }
+    for (int32_t i = running->get_Count() - 1; i >= 0; --i)
+    {
+        Ref<RunningRopeEffect> entry = running->get_Item(i);
+        if (!RederEngine::Object::OperatorBool(entry->instance))
+        {
+            running->RemoveAt(i);
+            continue;
+        }
+        Ref<System::Collections::Generic::List<RederEngine::ParticleSystem>> systems = New<System::Collections::Generic::List<RederEngine::ParticleSystem>>();
+        entry->instance->GetComponentsInChildren(true, systems);
+        bool alive = false;
+        for (int32_t j = 0; j < systems->get_Count(); ++j)
+            alive = alive || systems->get_Item(j)->IsAlive();
+        if (alive)
+            continue;
+        for (int32_t j = 0; j < systems->get_Count(); ++j)
+            systems->get_Item(j)->GetShapeModule().set_skinnedMeshRenderer(nullptr);
+        running->set_Item(i, running->get_Item(running->get_Count() - 1));
+        running->RemoveAt(running->get_Count() - 1);
+        GameContext::get_Instance()->Recycle(entry->prefab, entry->instance, kPooledEffects);
+    }
+}
+
+REDER_CLASS_BEGIN(RopeEffects, "", "RopeEffects")
+    REDER_FIELD(showEffect);
+    REDER_FIELD(hideEffect);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(RunningRopeEffect, "", "RunningRopeEffect")
+    REDER_FIELD(instance);
+    REDER_FIELD(prefab);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(RopeEffectElement, "", "RopeEffectElement")
+    REDER_FIELD(effects);
+    REDER_FIELD_ACCESS(running, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(OnInput);
+    REDER_METHOD(PlayEffect);
+    REDER_METHOD(PruneEffects);
+    REDER_METHOD(Update);
+REDER_CLASS_END()

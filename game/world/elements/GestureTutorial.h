@@ -1,0 +1,100 @@
+// GestureTutorial: teaches a touch gesture at its point. Started, it shows a hand that
+// demonstrates the gesture (on unscaled time, so it moves while the game is paused), may hold the
+// hero, and as the touch control's gesture listener waits until the player does the gesture near
+// the point; then it plays the success, fires output position 1 and, once the hand is done, 0.
+#pragma once
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/world/touch/GestureListener.h"
+
+class AnimStatePlayer;
+class CallbackAction;
+class Hero;
+
+// One leg of the hand's demonstration: move to a point (or stay) for a time.
+struct HandLeg
+{
+    RederEngine::Vector3 to;
+    float seconds;
+};
+REDER_VALUE_TYPE(HandLeg);
+
+class GestureTutorial final : public PointElement, public GestureListener
+{
+    REDER_CLASS(GestureTutorial, PointElement);
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kWaiting = 1;
+    static constexpr int32_t kSucceeded = 2;
+    static constexpr int32_t kFinished = 3;
+    // Near the point: within 1.3 units.
+    static constexpr float kNearSquared = 1.69f;
+    static constexpr float kSwipeMatch = 0.978f;
+    static constexpr float kDragMatch = 0.99f;
+    static constexpr float kDragHold = 0.5f;
+    static constexpr float kFinishDelay = 0.65f;
+    static constexpr float kHoldSeconds = 0.7f;
+    static constexpr float kMoveSeconds = 0.5f;
+
+    // Who is being taught now.
+    struct Statics
+    {
+        Ref<GestureTutorial> current;
+    };
+
+    void StartInLevel(Ref<LevelRuntime> runtime) override;
+    void Start();
+    void Update();
+    Ref<System::String> get_ClassText() override;
+    // The minimum wait before a touch counts, and the hint's repeat interval.
+    float MinimumWait();
+    float HintInterval();
+    // The hand animation's keyed events: 0 starts the demonstration's movement, 1 arms the
+    // tutorial, 2 ends the success animation.
+    void OnHandEvent(int32_t id);
+    // Holds the hero's body in place for a while (its horizontal motion and x).
+    static Ref<CallbackAction> HoldHero(Ref<Hero> hero, float seconds);
+    bool IsNear(RederEngine::Vector2 world);
+    bool Matches(RederEngine::Vector2 movement, float threshold);
+    // Completes the demonstration's pending moves at once.
+    void CompleteTimers();
+
+    bool AllowWalk(WalkArgs request) override;
+    bool ConfirmGrow(RederEngine::Vector2 point, RederEngine::Vector2 direction) override;
+    bool PreviewGrow(RederEngine::Vector2 point, RederEngine::Vector2 direction) override;
+    bool BeginTouch(int32_t fingerId, RederEngine::Vector3 worldPoint) override;
+    void EndTouch(int32_t fingerId) override;
+    void UpdateSwipe(int32_t fingerId, Ref<FingerState> finger, RederEngine::Vector3 growPoint, RederEngine::Vector3 aim) override;
+
+    int32_t kind;
+    RederEngine::Vector2 swipeOffset;
+    RederEngine::Vector2 holdOffset;
+    bool keepHeroMoving;
+    bool skipRing;
+    Ref<System::Object> progressTarget;
+
+    int32_t state;
+    Ref<RederEngine::GameObject> hand;
+    Ref<AnimStatePlayer> handPlayer;
+    float hintTimer;
+    Ref<LevelRuntime> level;
+    int32_t finger;
+    int32_t progressStep;
+    float dragStartTime;
+    float startTime;
+    float finishAt;
+    Ref<System::Collections::Generic::List<HandLeg>> legs;
+    RederEngine::Vector3 legFrom;
+    float legElapsed;
+    // The engine started the element before its level did: it starts with the level.
+    bool startPending;
+
+private:
+    RederEngine::Vector3 WorldPoint();
+    void ShowHand(bool shown);
+    void PlayHand(int32_t animation, float speed);
+    void Succeed();
+    void Finish();
+    void StepLegs(float seconds);
+};

@@ -1,0 +1,15 @@
+#include "game/world/gameplay/CollisionMethodTooltip.h"
+#include "game/world/gameplay/PairMethodTooltip.h"
+
+#include <iterator>
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+REDER_CLASS_BEGIN(CollisionMethodTooltip, "", "CollisionMethodTooltip")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(OnlyColliderTooltip, "", "OnlyColliderTooltip")
+REDER_CLASS_END()

@@ -1,0 +1,23 @@
+#include "game/world/gameplay/ProfileMismatchEvent.h"
+
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "game/director/context/PlatformPaths.h"
+#include "game/director/context/GameConfig.h"
+
+void ProfileMismatchEvent::ctor()
+{
+    onMismatch = New<RederEngine::Events::RederEvent>();
+}
+
+void ProfileMismatchEvent::Start()
+{
+    if (GameConfig::get_Instance()->controlScheme != profile && onMismatch.Get() != nullptr)
+        onMismatch->Invoke();
+}
+
+REDER_CLASS_BEGIN(ProfileMismatchEvent, "", "ProfileMismatchEvent")
+    REDER_FIELD(onMismatch);
+    REDER_FIELD(profile);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Start);
+REDER_CLASS_END()

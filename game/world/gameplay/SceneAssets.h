@@ -1,0 +1,65 @@
+// Two small data assets: the list of platforms a feature is meant for, and the shared cache of
+// generated meshes that mesh-making level decorations fill by slot number, which also holds the
+// tile sets.
+#pragma once
+#include "api/core/Mesh.h"
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "game/framework/containers/SlotList.h"
+#include "game/world/tiles/TileSet.h"
+
+class PlatformFilter final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(PlatformFilter, RederEngine::ScriptableObject);
+    static constexpr const char* kResourcePath = "Settings/PlatformFilter";
+    struct Statics
+    {
+        Ref<PlatformFilter> instance;
+    };
+
+    // Loaded once, and again once the loaded one is gone; null without the asset.
+    static Ref<PlatformFilter> get_Instance();
+    bool Contains(int32_t platform);
+    // Whether the platform the game runs as (its selection's code) is listed.
+    bool IsCurrentPlatformListed();
+
+    Ref<System::Array<int32_t>> platforms;
+};
+
+// A generated mesh and the object that made it.
+class MeshCacheEntry final : public System::Object
+{
+    REDER_CLASS(MeshCacheEntry, System::Object);
+    void ctor(Ref<RederEngine::Mesh> made, Ref<RederEngine::Object> by)
+    {
+        mesh = made;
+        owner = by;
+    }
+
+    Ref<RederEngine::Mesh> mesh;
+    Ref<RederEngine::Object> owner;
+};
+
+class MeshCacheAsset final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(MeshCacheAsset, RederEngine::ScriptableObject);
+    static constexpr const char* kFolder = "Generated/";
+    static constexpr const char* kName = "MeshCache";
+    struct Statics
+    {
+        Ref<MeshCacheAsset> instance;
+    };
+
+    // Loaded on first use, its lists made when missing; null without the asset.
+    static Ref<MeshCacheAsset> get_Instance();
+    static Ref<MeshCacheAsset> Create();
+    Ref<SlotList<MeshCacheEntry>> get_Meshes() { return meshes; }
+    // The tile sets by id; the asset stores them.
+    Ref<TileSetList> get_Sets() { return sets; }
+
+    Ref<SlotList<MeshCacheEntry>> meshes;
+    Ref<TileSetList> sets;
+
+private:
+    void EnsureLists();
+};

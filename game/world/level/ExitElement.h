@@ -1,0 +1,18 @@
+// ExitElement: a level's exit, standing in until the level mechanics arrive: its number and flag,
+// where the hero waits beside it and where a resumed run starts.
+#pragma once
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+
+class ExitElement final : public LevelElement
+{
+    REDER_CLASS(ExitElement, LevelElement);
+    RederEngine::Vector2 get_SidePoint() { return sidePoint; }
+    RederEngine::Vector2 get_ResumePoint() { return resumePoint; }
+
+    RederEngine::Vector2 sidePoint;
+    RederEngine::Vector2 resumePoint;
+    int32_t number;
+    uint8_t flag;
+};

@@ -1,0 +1,14 @@
+// HeroTriggerElement: a trigger area that fires its output 0 with itself when the hero enters it
+// (a level's end, a door).
+#pragma once
+#include "api/physics2d/Collider2D.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+
+class HeroTriggerElement final : public LevelElement
+{
+    REDER_CLASS(HeroTriggerElement, LevelElement);
+    void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
+    bool fired;
+};

@@ -1,0 +1,387 @@
+#include "game/world/level/MapEntry.h"
+#include "game/world/level/LevelDatabase.h"
+
+#include "api/core/Debug.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/world/camera/CameraService.h"
+#include "game/world/contraptions/FloatingTextService.h"
+#include "game/framework/localisation/LocalisationEntry.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/framework/utils/GameUtils.h"
+#include "game/framework/values/AccessorEntry.h"
+#include "game/framework/values/ObjectIntPair.h"
+#include "game/world/level/RunSnapshot.h"
+#include "game/world/level/SubMapHandler.h"
+#include "game/world/level/LevelEndInfo.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/world/level/WorldVideo.h"
+#include "game/presentation/screens/PictureTable.h"
+#include "game/presentation/screens/WorldResourceSet.h"
+
+Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
+{
+    if (!address)
+        return Str("null");
+    const std::string text = std::to_string(address->world) + "." + std::to_string(address->level) + "." + std::to_string(address->map) + "." + std::to_string(address->subMap);
+    return Str(text.c_str());
+}
+
+namespace
+{
+// The key's text in the current language; the key itself without a localisation.
+Ref<System::String> Localised(const char* key)
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str(key)) : Str(key);
+}
+} // namespace
+
+Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
+{
+    return GameUtils::LoadAsset<LevelRuntime>(prefabName);
+}
+
+Ref<MapEntry> MapEntry::Clone()
+{
+    Ref<MapEntry> copy = New<MapEntry>();
+    copy->prefabName = prefabName;
+    return copy;
+}
+
+namespace
+{
+template <typename T>
+bool TryGetItem(const Ref<System::Collections::Generic::List<T>>& list, int32_t index, Ref<T>& item)
+{
+    item = nullptr;
+    if (!list || index < 0 || index >= list->get_Count())
+        return false;
+    item = list->get_Item(index);
+    return true;
+}
+} // namespace
+
+Ref<LevelEntry> LevelEntry::Clone()
+{
+    Ref<LevelEntry> copy = New<LevelEntry>();
+    copy->name = name;
+    copy->maps = New<System::Collections::Generic::List<MapEntry>>();
+    for (int32_t i = 0; maps && i < maps->get_Count(); ++i)
+        copy->maps->Add(maps->get_Item(i)->Clone());
+    return copy;
+}
+
+bool LevelEntry::TryGetMap(int32_t index, Ref<MapEntry>& map)
+{
+    return TryGetItem(maps, index, map);
+}
+
+Ref<World> World::Clone()
+{
+    Ref<World> copy = New<World>();
+    copy->resources = resources;
+    copy->resourceSet = resourceSet;
+    copy->coverName = coverName;
+    copy->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    for (int32_t i = 0; levels && i < levels->get_Count(); ++i)
+        copy->levels->Add(levels->get_Item(i)->Clone());
+    return copy;
+}
+
+bool World::TryGetLevel(int32_t index, Ref<LevelEntry>& level)
+{
+    return TryGetItem(levels, index, level);
+}
+
+namespace
+{
+// The world's contents that are IWorldContents, in order.
+template <typename F>
+void ForEachContent(const Ref<System::Collections::Generic::List<RederEngine::ScriptableObject>>& contents, F each)
+{
+    for (int32_t i = 0; contents && i < contents->get_Count(); ++i)
+    {
+        Ref<IWorldContent> content = As<IWorldContent>(contents->get_Item(i));
+        if (content.Get() != nullptr && RederEngine::Object::OperatorBool(contents->get_Item(i)) && !each(content))
+            return;
+    }
+}
+} // namespace
+
+void World::NotifyEnter(const Ref<LevelAddress>& address, const Ref<LevelAddress>& previous)
+{
+    ForEachContent(contents, [&](const Ref<IWorldContent>& content) {
+        content->LoadFor(address, previous);
+        return true;
+    });
+}
+
+void World::NotifyLeave(const Ref<LevelAddress>& previous, const Ref<LevelAddress>& next)
+{
+    ForEachContent(contents, [&](const Ref<IWorldContent>& content) {
+        content->UnloadFor(previous, next);
+        return true;
+    });
+}
+
+void World::NotifyOpened(const Ref<System::Object>& context, const Ref<LevelAddress>& address)
+{
+    for (int32_t i = 0; listeners && i < listeners->get_Length(); ++i)
+        (*listeners)[i]->Opened(context, address);
+}
+
+void World::NotifyClosed(const Ref<System::Object>& context, const Ref<LevelAddress>& address)
+{
+    for (int32_t i = 0; listeners && i < listeners->get_Length(); ++i)
+        (*listeners)[i]->Closed(context, address);
+}
+
+bool World::IsUnlocked(const Ref<LevelAddress>& address)
+{
+    for (int32_t i = 0; listeners && i < listeners->get_Length(); ++i)
+        if (!(*listeners)[i]->Allows(address))
+            return false;
+    return true;
+}
+
+bool World::Accepts(const Ref<LevelAddress>& address)
+{
+    bool accepted = true;
+    ForEachContent(contents, [&](const Ref<IWorldContent>& content) { return accepted = content->IsAvailableFor(address); });
+    return accepted;
+}
+
+Ref<System::String> World::FirstLevelName()
+{
+    if (!levels || levels->get_Count() == 0 || !(*levels)[0]->name)
+        return System::String::get_Empty();
+    return (*levels)[0]->name;
+}
+
+Ref<ResourceSelector> World::get_Resources()
+{
+    if (!resources)
+        ThrowNew<System::NullReferenceException>();
+    return resources;
+}
+
+Ref<LevelDatabase> LevelDatabase::get_Instance()
+{
+    Statics& statics = StaticsOf<LevelDatabase>();
+    if (!RederEngine::Object::OperatorBool(statics.instance))
+        statics.instance = GameUtils::LoadAsset<LevelDatabase>(Str(kAssetName));
+    if (!RederEngine::Object::OperatorBool(statics.instance))
+        RederEngine::Debug::LogError(Str("LevelDatabase: the level database asset is missing"));
+    return statics.instance;
+}
+
+bool LevelDatabase::TryGetWorld(int32_t index, Ref<World>& world)
+{
+    return TryGetItem(worlds, index, world);
+}
+
+Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
+{
+    return (*(*get_CurrentWorld()->levels)[level]->maps)[map];
+}
+
+Ref<MapEntry> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
+{
+    Ref<MapEntry> map = (*(*GetWorld(address->world)->levels)[address->level]->maps)[address->map];
+    return address->subMap >= 0 ? (*map->subMaps)[address->subMap] : map;
+}
+
+namespace
+{
+Ref<LevelAddress> Moved(const Ref<LevelAddress>& address, int32_t level, int32_t map)
+{
+    Ref<LevelAddress> moved = New<LevelAddress>(address->world, level, map);
+    moved->subMap = address->subMap;
+    return moved;
+}
+} // namespace
+
+Ref<LevelAddress> LevelDatabase::GetPreviousAddress(const Ref<LevelAddress>& address)
+{
+    Ref<World> world = GetWorld(address->world);
+    Ref<LevelEntry> level = (*world->levels)[address->level];
+    if (address->map - 1 >= 0 && address->map - 1 < level->maps->get_Count())
+        return Moved(address, address->level, address->map - 1);
+    if (address->level - 1 >= 0 && address->level - 1 < world->levels->get_Count())
+        return Moved(address, address->level - 1, (*world->levels)[address->level - 1]->maps->get_Count() - 1);
+    return nullptr;
+}
+
+Ref<LevelAddress> LevelDatabase::GetNextAddress(const Ref<LevelAddress>& address)
+{
+    Ref<World> world = GetWorld(address->world);
+    Ref<LevelEntry> level = (*world->levels)[address->level];
+    if (address->map + 1 >= 0 && address->map + 1 < level->maps->get_Count())
+        return Moved(address, address->level, address->map + 1);
+    if (address->level + 1 >= 0 && address->level + 1 < world->levels->get_Count())
+        return Moved(address, address->level + 1, 0);
+    return nullptr;
+}
+
+Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone)
+{
+    Ref<WorldVideo> video = New<WorldVideo>();
+    video->Begin(videoSource, videoName, onDone);
+    return video;
+}
+
+void LevelOpening::LevelArrived(Ref<System::String> path)
+{
+    levelFile = path;
+    ++arrivals;
+    CheckComplete();
+}
+
+void LevelOpening::CompanionArrived(Ref<System::String> path)
+{
+    companionFile = path;
+    ++arrivals;
+    CheckComplete();
+}
+
+void LevelOpening::CheckComplete()
+{
+    if (arrivals != 2)
+        return;
+    const bool opened = levelFile && levelFile->get_Length() > 0;
+    if (!opened)
+        LevelDatabase::ShowMessage(Localised(LevelDatabase::kUnavailableKey));
+    if (handler)
+        handler->Invoke(opened);
+}
+
+void LevelDatabase::OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
+{
+    Ref<WorldResourceSet> set = world ? world->resourceSet : nullptr;
+    if (!RederEngine::Object::OperatorBool(set))
+        set = nullptr;
+    Ref<ResourceSelector> source = set ? set->get_LevelSource() : (world ? world->resources : nullptr);
+    if (!RederEngine::Object::OperatorBool(source) || !levelName || levelName->get_Length() == 0 || !source->IsAvailable(levelName))
+    {
+        ShowMessage(Localised(kUnavailableKey));
+        if (handler)
+            handler->Invoke(false);
+        return;
+    }
+    Ref<LevelOpening> opening = New<LevelOpening>();
+    opening->handler = handler;
+    Ref<System::ActionOf<System::String>> companion = System::ActionOf<System::String>::FromLambda([opening](Ref<System::String> path) { opening->CompanionArrived(path); });
+    // The companion is per language: without a localisation there is none to load.
+    if (set && RederEngine::Object::OperatorBool(Localisation::get_Instance()))
+        set->LoadCompanion(levelName, companion, opening->companionText);
+    else
+        companion->Invoke(nullptr);
+    source->Load(levelName, System::ActionOf<System::String>::FromLambda([opening](Ref<System::String> path) { opening->LevelArrived(path); }));
+}
+
+void LevelDatabase::ShowMessage(const Ref<System::String>& text)
+{
+    Ref<CameraService> camera = CameraService::get_Instance();
+    Ref<FloatingTextService> texts = RederEngine::Object::OperatorBool(camera) ? camera->GetComponent<FloatingTextService>() : nullptr;
+    if (!RederEngine::Object::OperatorBool(texts))
+    {
+        RederEngine::Debug::LogWarning(System::String::Concat(Str("LevelDatabase: no floating texts on the camera for the message "), text));
+        return;
+    }
+    texts->ShowText(text);
+}
+
+REDER_CLASS_BEGIN(IWorldListener, "", "IWorldListener")
+    REDER_METHOD(Opened);
+    REDER_METHOD(Closed);
+    REDER_METHOD(Allows);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IWorldContent, "", "IWorldContent")
+    REDER_METHOD(LoadFor);
+    REDER_METHOD(UnloadFor);
+    REDER_METHOD(IsAvailableFor);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelOpening, "", "LevelOpening")
+    REDER_FIELD(handler);
+    REDER_FIELD(levelFile);
+    REDER_FIELD(companionFile);
+    REDER_FIELD(companionText);
+    REDER_FIELD(arrivals);
+    REDER_METHOD(LevelArrived);
+    REDER_METHOD(CompanionArrived);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(bundleAssetName);
+    REDER_FIELD(prefabName);
+    REDER_FIELD(bundleName);
+    REDER_FIELD(strictResourceName);
+    REDER_FIELD(resourceName);
+    REDER_FIELD(nextAddress);
+    REDER_FIELD(subMaps);
+    REDER_FIELD(itemCount);
+    REDER_FIELD(flags);
+    REDER_FIELD(objectives);
+    REDER_METHOD(GetRuntimePrefab);
+    REDER_METHOD(GetStartSection);
+    REDER_METHOD(Clone);
+    REDER_METHOD(HasAddress);
+    REDER_METHOD(IsPlain);
+    REDER_METHOD(HasFlags);
+    REDER_METHOD(SetFlags);
+    REDER_METHOD(get_FirstFlag);
+    REDER_METHOD(set_FirstFlag);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelEntry, "", "LevelEntry")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(name);
+    REDER_FIELD(maps);
+    REDER_METHOD(Clone);
+    REDER_METHOD(TryGetMap).Out(1);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(World, "", "World")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(levels);
+    REDER_FIELD(resources);
+    REDER_FIELD(resourceSet);
+    REDER_FIELD(coverName);
+    REDER_FIELD(contents);
+    REDER_FIELD_ACCESS(listeners, kFieldPrivate);
+    REDER_METHOD(NotifyOpened);
+    REDER_METHOD(NotifyClosed);
+    REDER_METHOD(IsUnlocked);
+    REDER_METHOD(NotifyEnter);
+    REDER_METHOD(NotifyLeave);
+    REDER_METHOD(Accepts);
+    REDER_METHOD(FirstLevelName);
+    REDER_METHOD(IsLast);
+    REDER_METHOD(get_Resources);
+    REDER_METHOD(Clone);
+    REDER_METHOD(GetLevel);
+    REDER_METHOD(TryGetLevel).Out(1);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+    REDER_FIELD(worlds);
+    REDER_FIELD(currentWorld);
+    REDER_METHOD(get_Instance);
+    REDER_METHOD(GetWorld);
+    REDER_METHOD(get_CurrentWorld);
+    REDER_METHOD(GetMap);
+    REDER_METHOD(GetMapAt);
+    REDER_METHOD(GetPreviousAddress);
+    REDER_METHOD(GetNextAddress);
+    REDER_METHOD(PlayVideo);
+    REDER_METHOD(OpenLevel);
+    REDER_METHOD(ShowMessage);
+REDER_CLASS_END()

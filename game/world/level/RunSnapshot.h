@@ -1,0 +1,82 @@
+#pragma once
+#include "game/world/mechanics/OffscreenTracker.h"
+#include <cmath>
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector2.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedHashSet.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "api/core/math/Color.h"
+#include "api/core/math/Rect.h"
+#include "game/director/flow/LevelRunState.h"
+#include "game/director/values/ValueStore.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/director/values/GoalTracker.h"
+#include "game/services/input/TouchTarget.h"
+#include "game/world/level/CheckpointElement.h"
+#include "game/world/level/ExitElement.h"
+#include "game/world/level/LevelAddress.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/world/level/LevelInterface.h"
+#include "game/characters/states/WalkArgs.h"
+#include "game/characters/core/HeroHitReport.h"
+#include "game/characters/core/Hero.h"
+
+class BackgroundSource;
+class CommandIndicator;
+class DamageSource;
+class GoalResult;
+class LevelRuntime;
+class LevelSnapshot;
+class LevelStateRegistry;
+class PooledPiece;
+class RewardBurstPool;
+class PieceEffectSettings;
+class ModeComponent;
+class PickupSpotElement;
+class SpecialPickup;
+class PrefabSetAsset;
+
+// A level object that counts as one of the level's secrets.
+class SecretItem
+{
+    REDER_INTERFACE(SecretItem);
+    virtual int32_t get_SecretId() = 0;
+};
+
+// Whether the director lets the hero take an offered gear: slot, item index, the offer.
+class GearOfferValidator final : public DelegateOf<GearOfferValidator, bool(int32_t, int32_t, Ref<System::Object>)>
+{
+    REDER_CLASS(GearOfferValidator, System::MulticastDelegate);
+};
+
+// What a run carries into the next run of its map (the resume record of a run).
+class RunSnapshot final : public System::Object
+{
+    REDER_CLASS(RunSnapshot, System::Object);
+    Ref<System::Object> carriedValue;
+    // The states of the level's stateful objects, in registry order.
+    Ref<System::Array<System::Object>> objectStates;
+    int32_t modeValue;
+    Ref<LevelSnapshot> collectedMarks;
+    RederEngine::Vector2 startPosition;
+    RederEngine::Vector2 returnPosition;
+    RederEngine::Vector2 thirdPosition;
+    float elapsed;
+    bool runFlag;
+    Ref<LevelRunState> runState;
+    bool returned;
+};
+
+class LevelResult final : public System::Object
+{
+    REDER_CLASS(LevelResult, System::Object);
+    Ref<LevelRuntime> runtime;
+    Ref<LevelRunState> runState;
+    Ref<System::Collections::Generic::List<GoalResult>> results;
+    bool nextStep;
+    bool noCamera;
+};

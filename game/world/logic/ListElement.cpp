@@ -1,0 +1,9 @@
+#include "game/world/logic/ListElement.h"
+#include "game/world/logic/StringListElement.h"
+
+#include "game/world/elements/ElementMenuAttribute.h"
+
+REDER_CLASS_BEGIN(ListElementBase, "", "ListElementBase")
+    REDER_METHOD(GetItemType);
+    REDER_METHOD(GetValueKind);
+REDER_CLASS_END()

@@ -1,0 +1,40 @@
+#include "game/world/map/MarkerStatistic.h"
+#include "game/world/map/MapLevelMarker.h"
+
+#include <cmath>
+#include "api/core/GameObject.h"
+#include "api/core/Graphics.h"
+#include "api/core/Random.h"
+#include "api/core/Time.h"
+#include "api/particles/ParticleSystem.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PosePlayEntry.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
+#include "game/presentation/panels/CallbackLogger.h"
+#include "game/presentation/panels/ReviewPrompt.h"
+#include "game/world/map/MapSession.h"
+
+using RederEngine::Vector2;
+using RederEngine::Vector3;
+
+int32_t MarkerMath::RequiredCount(int32_t total)
+{
+    return static_cast<int32_t>(std::ceil((10.0f * static_cast<float>(total) + 1.0f) / 11.0f));
+}
+
+float MarkerMath::Fraction(int32_t total, int32_t count)
+{
+    if (total == 0)
+        return 0.0f;
+    // In 64 bits: 11 c cannot wrap for any stored count.
+    const int64_t tenths = (11 * static_cast<int64_t>(count) - 1) / total;
+    return static_cast<float>(tenths) * 0.1f;
+}
+
+REDER_CLASS_BEGIN(MarkerStatistic, "", "MarkerStatistic")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(kind);
+    REDER_FIELD(target);
+REDER_CLASS_END()

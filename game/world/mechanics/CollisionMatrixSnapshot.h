@@ -1,0 +1,39 @@
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+
+class GroundRayProbe;
+
+// Saves the 2D layer collision matrix and puts it back, so a level leaves it as it found it.
+class CollisionMatrixSnapshot final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CollisionMatrixSnapshot, RederEngine::MonoBehaviour);
+    // One entry per unordered layer pair: 32 x 33 / 2.
+    static constexpr int32_t kPairs = 528;
+    void Awake() { ignored = System::Array<bool>::New(kPairs); }
+    void Save();
+    void Restore();
+
+    Ref<System::Array<bool>> ignored;
+};
+
+class ReferencePair final : public System::Object
+{
+    REDER_CLASS(ReferencePair, System::Object);
+    void ctor(Ref<System::Object> a, Ref<System::Object> b)
+    {
+        first = a;
+        second = b;
+    }
+    Ref<System::Object> first;
+    Ref<System::Object> second;
+};
+
+class OffsetItem final : public System::Object
+{
+    REDER_CLASS(OffsetItem, System::Object);
+    float z;
+    Ref<RederEngine::Transform> transform;
+    float factor;
+};

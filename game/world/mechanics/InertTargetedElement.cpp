@@ -1,0 +1,11 @@
+#include "game/world/mechanics/InertTargetedElement.h"
+#include "game/world/mechanics/PressureButtonRecord.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+REDER_CLASS_BEGIN(MarkerSlotList, "", "MarkerSlotList")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(InertTargetedElement, "", "InertTargetedElement")
+    REDER_METHOD(StartInSpace);
+REDER_CLASS_END()

@@ -1,0 +1,17 @@
+#pragma once
+#include "game/framework/containers/SlotList.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/world/mechanics/DiagnosticsProbe.h"
+
+class MarkerSlotList final : public SlotList<MarkerComponent>
+{
+    REDER_CLASS(MarkerSlotList, SlotList<MarkerComponent>);
+};
+
+class InertTargetedElement final : public TargetedElement
+{
+    REDER_CLASS(InertTargetedElement, TargetedElement);
+    void StartInSpace(Ref<LevelSpace>) override {}
+};

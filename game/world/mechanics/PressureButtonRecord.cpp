@@ -1,0 +1,19 @@
+#include "game/world/mechanics/PressureButtonRecord.h"
+#include "game/world/mechanics/InertTargetedElement.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+REDER_CLASS_BEGIN(HolderRecord, "", "HolderRecord")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PressureButtonRecord, "", "PressureButtonRecord")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(DetachRecord, "", "DetachRecord")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()

@@ -1,0 +1,87 @@
+// Short scripted scenes inside a level. The sequencer plays its clip and follows a step number that
+// the clip animates: each time the rounded number changes, the step of that number lets its actor
+// play a frame range. When the clip's length has passed, every actor's model hides and output 0
+// fires with the sequencer.
+#pragma once
+#include "api/core/GameObject.h"
+#include "game/characters/pose/PosePlayEntry.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseFrameScheduler.h"
+#include "game/framework/containers/SlotList.h"
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+#include "game/world/pieces/LegacyClipPlayer.h"
+
+class CutsceneActor;
+
+class CutsceneStep final : public System::Object
+{
+    REDER_CLASS(CutsceneStep, System::Object);
+    void ctor()
+    {
+        speed = 1.0f;
+        name = Str("step");
+    }
+
+    int32_t number;
+    float speed;
+    int32_t range;
+    Ref<CutsceneActor> actor;
+    Ref<System::String> name;
+    bool enqueue;
+};
+
+// Steps by number: the slot index is the step number.
+class CutsceneStepTable final : public SlotList<CutsceneStep>
+{
+    REDER_CLASS(CutsceneStepTable, SlotList<CutsceneStep>);
+};
+
+class CutsceneActor final : public LevelElement
+{
+    REDER_CLASS(CutsceneActor, LevelElement);
+    void ctor() { initialStep = -1; }
+    void Reset();
+    void Begin() { model->get_gameObject()->SetActive(true); }
+    void Hide() { model->get_gameObject()->SetActive(false); }
+    void Enter(Ref<CutsceneStep> step);
+    // The model's pose player; none when the source is gone.
+    Ref<IPoseAnimator> get_Model();
+
+    Ref<RederEngine::Component> modelSource;
+    Ref<RederEngine::Transform> mount;
+    Ref<RederEngine::Component> model;
+    int32_t initialStep;
+};
+
+class CutsceneSequencer final : public LevelElement
+{
+    REDER_CLASS(CutsceneSequencer, LevelElement);
+    void ctor()
+    {
+        steps = New<CutsceneStepTable>();
+        requestedStep = -1.5f;
+    }
+    // The integer part of value + 0.5, truncated toward zero: -1.5 gives -1, 2.5 gives 3.
+    static int32_t RoundStep(float value) { return static_cast<int32_t>(value + 0.5f); }
+
+    void Reset();
+    void Begin();
+    void Update();
+    void EnterStep(int32_t number);
+    void End();
+    int32_t get_RequestedStep() const { return RoundStep(requestedStep); }
+    void set_RequestedStep(int32_t value) { requestedStep = static_cast<float>(value); }
+    int32_t get_CurrentStep() const { return RoundStep(currentStep); }
+    void set_CurrentStep(int32_t value) { currentStep = static_cast<float>(value); }
+
+    Ref<LegacyClipPlayer> clipPlayer;
+    Ref<System::Array<CutsceneActor>> actors;
+    Ref<CutsceneStepTable> steps;
+    bool debugSteps;
+    float requestedStep;
+    float currentStep;
+    // When the playing clip ends (game time); NaN while none plays.
+    float endTime;
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include "game/world/level/LevelSpace.h"
+#include "game/world/level/LevelElement.h"
+#include "game/world/level/ObjectOperationsElement.h"
+
+// The owner's variant switch: its current variant and the listeners told of each change with the
+// change's fade duration.
+class VariantHandler final : public DelegateOf<VariantHandler, void(int32_t, float)>
+{
+    REDER_CLASS(VariantHandler, System::MulticastDelegate);
+};
+
+class VariantSwitch final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(VariantSwitch, RederEngine::MonoBehaviour);
+    int32_t get_Current() const { return current; }
+    void AddListener(Ref<VariantHandler> listener);
+    void Switch(int32_t index, float duration);
+
+    int32_t current;
+    Ref<VariantHandler> listeners;
+};
