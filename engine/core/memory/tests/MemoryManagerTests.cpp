@@ -16,6 +16,7 @@
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/StlAllocator.h"
 #include "engine/core/memory/TLSAllocator.h"
+#include "engine/core/memory/ThreadBlockCache.h"
 #include "platform/linux/device/DeviceInfo.h"
 
 namespace
@@ -245,8 +246,8 @@ TEST_F(MemoryManagerTest, PointersThatNoAllocatorOwnsAreReportedAndNeverFreed)
     REDER_FREE(kMemDefault, block);
 }
 
-// A small block freed twice waits in the thread's cache once: the second free is reported, and
-// the block is handed out to one caller only.
+// A small block freed twice waits in the thread's cache once (where freed blocks are cached): the
+// second free is reported, and the block is handed out to one caller only.
 TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwice)
 {
     void* block = REDER_MALLOC(kMemDefault, 48);
@@ -260,7 +261,10 @@ TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwi
     void* first = REDER_MALLOC(kMemDefault, 48);
     void* second = REDER_MALLOC(kMemDefault, 48);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(first == block || second == block);
+    if (threadcache::kCacheFreedBlocks)
+    {
+        EXPECT_TRUE(first == block || second == block);
+    }
     REDER_FREE(kMemDefault, first);
     REDER_FREE(kMemDefault, second);
 }
