@@ -19,6 +19,21 @@
 #include "engine/core/memory/ThreadBlockCache.h"
 #include "platform/linux/device/DeviceInfo.h"
 
+// ThreadSanitizer brings its own operator new and delete, so C++ allocations then bypass the labels.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define REDER_TEST_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define REDER_TEST_UNDER_TSAN 1
+#endif
+#if defined(REDER_TEST_UNDER_TSAN)
+constexpr bool kNewDeleteHasLabels = false;
+#else
+constexpr bool kNewDeleteHasLabels = true;
+#endif
+
 namespace
 {
 const char* OwnerName(const void* p)
@@ -360,6 +375,8 @@ TEST_F(MemoryManagerTest, LabelCountsStayExactWhileEightThreadsAllocateAndFree)
 
 TEST_F(MemoryManagerTest, OperatorNewGoesThroughTheNewDeleteLabel)
 {
+    if (!kNewDeleteHasLabels)
+        GTEST_SKIP() << "operator new belongs to ThreadSanitizer";
     int* single = new int(5);
     char* array = new char[0];
     EXPECT_STREQ("IOS new_delete", OwnerName(single));
@@ -436,6 +453,8 @@ void StartWithDebugAllocatorAndOverrun()
 
 TEST_F(MemoryManagerTest, DebugAllocatorServesEveryLabelAndFaultsOnOverrun)
 {
+    if (!kNewDeleteHasLabels)
+        GTEST_SKIP() << "operator new belongs to ThreadSanitizer";
     EXPECT_EXIT(StartWithDebugAllocatorAndOverrun(), testing::KilledBySignal(SIGSEGV),
                 "\\[151 labels; ALLOC_DEBUG ALLOC_TEMP_THREAD; temp ALLOC_DEBUG; new ALLOC_DEBUG\\]");
 }
