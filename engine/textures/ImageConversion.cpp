@@ -65,6 +65,29 @@ void PngRaiseError(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
 }
+
+// libpng reports a gamma for an sRGB chunk (and an iCCP chunk that holds sRGB) too, so the gAMA
+// chunk is kept as an unknown one and read here: only a stored gAMA asks for correction.
+const png_byte kGammaChunkName[] = {'g', 'A', 'M', 'A', '\0'};
+
+// The file gamma of the first gAMA chunk, or 0 when there is none before the palette or its value
+// is out of the range libpng accepts.
+double StoredFileGamma(png_structp png, png_infop info)
+{
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count; ++i)
+    {
+        const png_unknown_chunk& chunk = chunks[i];
+        if (std::memcmp(chunk.name, kGammaChunkName, 4) != 0)
+            continue;
+        if (chunk.size != 4 || (chunk.location & PNG_HAVE_PLTE) != 0)
+            return 0.0;
+        const uint32_t value = png_get_uint_32(chunk.data);
+        return value >= 16 && value <= 625000000 ? double(value) / PNG_FP_1 : 0.0;
+    }
+    return 0.0;
+}
 } // namespace
 
 PngDecoder::~PngDecoder()
@@ -102,6 +125,7 @@ void PngDecoder::ReadHeader()
         return;
     }
     png_set_read_fn(png, static_cast<ImageDecoder*>(this), PngReadData);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kGammaChunkName, 1);
     png_read_info(png, info);
     m_Width = int(png_get_image_width(png, info));
     m_Height = int(png_get_image_height(png, info));
@@ -154,8 +178,8 @@ void PngDecoder::DecodeInto(uint8_t* pixels, int rowBytes, bool flip, int32_t fo
         png_set_tRNS_to_alpha(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    double fileGamma = 0;
-    if (png_get_gAMA(png, info, &fileGamma) != 0)
+    const double fileGamma = StoredFileGamma(png, info);
+    if (fileGamma > 0.0)
         png_set_gamma(png, 2.0, fileGamma);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

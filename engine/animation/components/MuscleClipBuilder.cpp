@@ -131,12 +131,15 @@ struct MuscleClipBuilder
     std::deque<AnimationCurve> resampledFloat;
 };
 
-// The stored keys carry no weights, so a weighted curve goes in as its resampled unweighted copy.
+// The stored keys carry no weights, so a weighted curve goes in as its resampled unweighted copy;
+// null when it cannot be resampled (a non-finite rate, or keys too far apart for the rate).
 template<class T>
 const AnimationCurveTpl<T>* Unweighted(const AnimationCurveTpl<T>& curve, std::deque<AnimationCurveTpl<T>>& copies, float sampleRate)
 {
     if (!curve.HasWeightedKeys())
         return &curve;
+    if (!curve.CanResampleWeightedSegments(sampleRate))
+        return nullptr;
     AnimationCurveTpl<T>& copy = copies.emplace_back(curve); // keeps the wrap modes and rotation order
     if (!curve.ResampleWeightedSegments(copy, sampleRate))
     {
@@ -336,17 +339,28 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
 {
     genericRoot = false;
     const float rate = builder.sampleRate;
+    // True, after reporting it, when a weighted curve could not be resampled and is left out.
+    const auto unsampled = [&](const void* filed, const char* attribute, const core::string& path) {
+        if (filed == nullptr && report)
+            ErrorStringObject(FormatString("Can't use curve '%s'%s in clip '%s', because its weighted keys cannot be resampled at %g samples per second.",
+                                           attribute, path.empty() ? "" : (core::string(" (") + path + ")").c_str(), clip.GetName(), double(rate))
+                                  .c_str(),
+                              clip.GetInstanceID());
+        return filed == nullptr;
+    };
     for (const Vector3Curve& curve : clip.GetPositionCurves())
     {
         genericRoot |= curve.path.empty();
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
-        File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::positions, filed, TransformBinding(curve.path, 1));
+        if (!unsampled(filed, "m_LocalPosition", curve.path))
+            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::positions, filed, TransformBinding(curve.path, 1));
     }
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
     {
         genericRoot |= curve.path.empty();
         const AnimationCurveQuat* filed = Unweighted(curve.curve, builder.resampledQuat, rate);
-        File(ClassifyRotationCurve(*filed, highQuality, rate), builder, &BuilderPart::rotations, filed, TransformBinding(curve.path, 2));
+        if (!unsampled(filed, "m_LocalRotation", curve.path))
+            File(ClassifyRotationCurve(*filed, highQuality, rate), builder, &BuilderPart::rotations, filed, TransformBinding(curve.path, 2));
     }
     for (const Vector3Curve& curve : clip.GetEulerCurves())
     {
@@ -354,12 +368,14 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
         GenericBinding binding = TransformBinding(curve.path, 4);
         binding.customType = uint8_t(curve.curve.GetRotationOrder());
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
-        File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::eulers, filed, binding);
+        if (!unsampled(filed, "m_LocalEuler", curve.path))
+            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::eulers, filed, binding);
     }
     for (const Vector3Curve& curve : clip.GetScaleCurves())
     {
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
-        File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::scales, filed, TransformBinding(curve.path, 3));
+        if (!unsampled(filed, "m_LocalScale", curve.path))
+            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::scales, filed, TransformBinding(curve.path, 3));
     }
 
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
@@ -382,7 +398,8 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
             continue;
         }
         const AnimationCurve* filed = Unweighted(curve.curve, builder.resampledFloat, rate);
-        File(ClassifyFloatCurve(*filed, highQuality, rate), builder, &BuilderPart::floats, filed, binding);
+        if (!unsampled(filed, curve.attribute.c_str(), curve.path))
+            File(ClassifyFloatCurve(*filed, highQuality, rate), builder, &BuilderPart::floats, filed, binding);
     }
     for (const PPtrCurve& curve : clip.GetPPtrCurves())
     {

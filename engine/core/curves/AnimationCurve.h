@@ -31,6 +31,8 @@ enum KeyWeightedMode : int32_t
 };
 
 inline constexpr float kDefaultKeyWeight = 1.0f / 3.0f;
+// The most keys a resampled curve may have: an hour of 60 samples per second several times over.
+inline constexpr int64_t kMaxResampledKeys = int64_t(1) << 20;
 
 template<class T>
 struct KeyframeTpl
@@ -147,8 +149,12 @@ public:
     // Every segment's end slopes become its chord.
     void SetLinearTangents();
     bool HasWeightedKeys() const;
+    // Whether ResampleWeightedSegments at sampleRate stays within kMaxResampledKeys: false for a
+    // rate that is not finite, or for keys so far apart that sampling them would exhaust memory.
+    bool CanResampleWeightedSegments(float sampleRate) const;
     // Replaces each weighted segment by keys sampled at multiples of 1/sampleRate joined by chords,
-    // into out. False, with out left empty, when there is no weighted segment.
+    // into out. False, with out left empty, when there is no weighted segment or the resample is
+    // refused by CanResampleWeightedSegments.
     bool ResampleWeightedSegments(AnimationCurveTpl& out, float sampleRate) const;
 
     static const char* GetTypeString() { return "AnimationCurve"; }

@@ -1,4 +1,5 @@
 // Tangent smoothing, linear tangents and the resampling of weighted segments.
+#include <algorithm>
 #include <cmath>
 #include "engine/core/curves/AnimationCurve.h"
 #include "engine/core/math/FloatMath.h"
@@ -101,9 +102,38 @@ bool AnimationCurveTpl<T>::HasWeightedKeys() const
 }
 
 template<class T>
+bool AnimationCurveTpl<T>::CanResampleWeightedSegments(float sampleRate) const
+{
+    if (!std::isfinite(sampleRate))
+        return false;
+    // Counts the keys the resample appends, walking the segments as it does.
+    int64_t keys = 0;
+    bool foundWeighted = false;
+    for (int k = 0; k + 1 < GetKeyCount(); ++k)
+    {
+        if (!IsWeightedSegment(k, k + 1))
+        {
+            keys += foundWeighted ? 1 : 0;
+            continue;
+        }
+        if (!foundWeighted)
+            keys += k + 1;
+        foundWeighted = true;
+        int64_t first = FloorToIntSaturated(m_Curve[k].time * sampleRate + 0.5f);
+        int64_t last = FloorToIntSaturated(m_Curve[k + 1].time * sampleRate + 0.5f);
+        keys += std::max<int64_t>(last - first - 1, 0) + 1;
+        if (keys > kMaxResampledKeys)
+            return false;
+    }
+    return keys <= kMaxResampledKeys;
+}
+
+template<class T>
 bool AnimationCurveTpl<T>::ResampleWeightedSegments(AnimationCurveTpl& out, float sampleRate) const
 {
     out.m_Curve.clear();
+    if (!CanResampleWeightedSegments(sampleRate))
+        return false;
     bool foundWeighted = false;
     for (int k = 0; k + 1 < GetKeyCount(); ++k)
     {
@@ -146,6 +176,7 @@ bool AnimationCurveTpl<T>::ResampleWeightedSegments(AnimationCurveTpl& out, floa
     template int AnimationCurveTpl<T>::AddKeySmooth(float, const T&);                                    \
     template void AnimationCurveTpl<T>::SetLinearTangents();                                              \
     template bool AnimationCurveTpl<T>::HasWeightedKeys() const;                                          \
+    template bool AnimationCurveTpl<T>::CanResampleWeightedSegments(float) const;                         \
     template bool AnimationCurveTpl<T>::ResampleWeightedSegments(AnimationCurveTpl<T>&, float) const;
 
 REDER_INSTANTIATE_CURVE_TANGENTS(float)

@@ -416,7 +416,8 @@ inline bool RederDefaultAllocator<LowLevel>::FreeCached(void* p)
     size_t size = threadcache::SizeInHeader(header);
     threadcache::SlotCache& slotCache = SlotCacheFor(m_CacheSlot, m_Identifier);
     slotCache.counts.Add(-(int64_t)size, -1);
-    if (size > threadcache::kLargestCachedSize || slotCache.lists[threadcache::SizeClass(size)].count == threadcache::kBlocksPerList)
+    if (!threadcache::kCacheFreedBlocks || size > threadcache::kLargestCachedSize ||
+        slotCache.lists[threadcache::SizeClass(size)].count == threadcache::kBlocksPerList)
     {
         ReleaseBlock(p);
         return true;

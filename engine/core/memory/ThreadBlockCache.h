@@ -26,6 +26,13 @@ constexpr int kSizeClassCount = 16;
 constexpr size_t kLargestCachedSize = 16 * kSizeClassCount;
 constexpr uint32_t kBlocksPerList = 64;
 constexpr int kSlots = 6;
+#if defined(REDER_CACHE_UNDER_ASAN)
+// Under AddressSanitizer a freed block goes back to the system at once, so that a use after free
+// is seen and the leak checker names the allocation that made each block, not its first user's.
+constexpr bool kCacheFreedBlocks = false;
+#else
+constexpr bool kCacheFreedBlocks = true;
+#endif
 // Set in the header of a block that waits in a thread cache. Sizes never reach bit 61.
 constexpr uint64_t kCachedMark = (uint64_t)1 << 63;
 // Set in the header of a block carved out of a run: it never goes back to the system alone.
@@ -121,7 +128,7 @@ inline void* TakeBlock(int32_t slot, int32_t owner, size_t size)
 inline bool GiveBlock(int32_t slot, int32_t owner, void* p)
 {
     ThreadBlockCache* cache = t_BlockCache;
-    if (!cache)
+    if (!cache || !kCacheFreedBlocks)
         return false;
     SlotCache& slotCache = cache->slots[slot];
     if (slotCache.owner.load(std::memory_order_relaxed) != owner || slotCache.hintWindow != AddressMap::WindowOf(p) ||

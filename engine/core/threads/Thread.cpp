@@ -121,9 +121,10 @@ int Thread::WaitForExit(bool signalQuit)
         SignalQuit();
     if (IsCurrentThread())
     {
-        // The join below fails; the thread stays joinable for its owner.
+        // A thread cannot join itself (POSIX leaves the call undefined, and thread checkers stop on
+        // it): it fails as glibc's join does, and the thread stays joinable for its owner.
         DebugStringToFile(FormatString("***Thread '%s' tried to join itself!***", GetName()).c_str(), "", 128, kError);
-        int result = pthread_join(pthread_self(), nullptr);
+        int result = EDEADLK;
         DebugStringToFile(FormatString("Error joining threads: %d", result).c_str(), "", 135, kError);
         return result;
     }

@@ -1,8 +1,10 @@
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include "engine/core/color/Gradient.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/tests/FakeScriptingBridge.h"
 #include "engine/objects/tests/TransformTestSupport.h"
@@ -123,8 +125,19 @@ TEST(ScriptingObjectHelpersDeathTest, CrashKindsCrashAsNamedAndOthersAreArgument
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScriptError error;
-    EXPECT_EXIT(ForceCrash(0, error), testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_EXIT(ForceCrash(2, error), testing::KilledBySignal(SIGABRT), "");
+    // Each death shows what it printed, so that a sanitizer's own abort cannot pass for it.
+    EXPECT_EXIT(
+        {
+            SetStandardOutputStream(stderr);
+            ForceCrash(0, error);
+        },
+        testing::KilledBySignal(SIGSEGV), "Forcing a crash -- Intentionally Dereferencing NULL pointer");
+    EXPECT_EXIT(
+        {
+            std::fputs("aborting on request\n", stderr);
+            ForceCrash(2, error);
+        },
+        testing::KilledBySignal(SIGABRT), "aborting on request");
     ForceCrash(7, error);
     EXPECT_EQ(error.kind, ScriptErrorKind::Argument);
     EXPECT_STREQ(error.message.c_str(), "Invalid crash type: 7");

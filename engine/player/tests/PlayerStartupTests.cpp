@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -446,9 +447,11 @@ TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
             const bool started = IsEngineRuntimeInitialized() && GetFileSystem() != nullptr;
             CleanupEngineRuntime();
             CleanupEngineRuntime();
-            std::exit(started && !IsEngineRuntimeInitialized() && GetFileSystem() == nullptr ? 0 : 1);
+            const bool ended = !IsEngineRuntimeInitialized() && GetFileSystem() == nullptr;
+            std::fprintf(stderr, "started %d, ended %d", int(started), int(ended));
+            std::exit(0);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "started 1, ended 1");
 }
 } // namespace
 

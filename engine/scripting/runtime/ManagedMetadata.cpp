@@ -10,6 +10,18 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REDER_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define REDER_LEAK_CHECKED 1
+#endif
+#if defined(REDER_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 // Address space for class records; pages are only committed when used.
@@ -23,6 +35,11 @@ ManagedClass* CreateClassArena()
         FatalErrorString("Could not reserve memory for managed class records");
         abort();
     }
+#if defined(REDER_LEAK_CHECKED)
+    // The records live as long as the process and hold the only pointers to their names, methods
+    // and fields: the leak checker must look inside them, as it does inside heap blocks.
+    __lsan_register_root_region(memory, kMaxManagedClasses * sizeof(ManagedClass));
+#endif
     return static_cast<ManagedClass*>(memory);
 }
 

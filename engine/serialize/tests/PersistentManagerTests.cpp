@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include <unistd.h>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/AsyncReadManager.h"
@@ -167,8 +169,13 @@ TEST(InstanceIDRemapperDeathTest, OverflowEndsTheProcess)
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     InstanceIDRemapper remapper;
     remapper.Reserve(0x7FFFFFFE);
-    // The message goes to the log, which the death test does not capture.
-    EXPECT_DEATH(remapper.Reserve(2), "");
+    // The log goes to stderr, where the death test looks for its message.
+    EXPECT_EXIT(
+        {
+            SetStandardOutputStream(stderr);
+            remapper.Reserve(2);
+        },
+        testing::KilledBySignal(SIGABRT), "The highest instance ID in the Remapper has overflown\\. The application will now exit\\.");
 }
 
 TEST(PersistentManagerTest, PathsDifferingInCaseShareOneIndex)

@@ -1,5 +1,7 @@
 // Loading PNG and JPEG bytes into textures and encoding images to PNG; the files are made here
 // through libpng and libjpeg.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -33,8 +35,9 @@ void ImgAppendBytes(png_structp png, png_bytep bytes, size_t count)
     out->insert(out->end(), bytes, bytes + count);
 }
 
-// Rows top first, as files hold them.
-std::vector<uint8_t> ImgMakePng(int width, int height, const std::vector<uint8_t>& rgba, bool interlaced)
+// Rows top first, as files hold them; describe adds colour chunks before they are written.
+std::vector<uint8_t> ImgMakePng(int width, int height, const std::vector<uint8_t>& rgba, bool interlaced,
+                                void (*describe)(png_structp, png_infop) = nullptr)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -42,6 +45,8 @@ std::vector<uint8_t> ImgMakePng(int width, int height, const std::vector<uint8_t
     png_set_write_fn(png, &out, ImgAppendBytes, nullptr);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (describe != nullptr)
+        describe(png, info);
     png_write_info(png, info);
     std::vector<png_bytep> rows;
     for (int y = 0; y < height; ++y)
@@ -98,6 +103,24 @@ std::vector<uint8_t> ImgReadPng(const std::vector<uint8_t>& bytes, int& width, i
     return pixels;
 }
 
+bool ImgHasChunk(const std::vector<uint8_t>& bytes, const char* name)
+{
+    return std::search(bytes.begin(), bytes.end(), name, name + 4) != bytes.end();
+}
+
+// An RGB display profile with a header and no tags: an iCCP chunk that describes no gamma.
+void ImgDescribeIccProfile(png_structp png, png_infop info)
+{
+    uint8_t profile[132] = {};
+    profile[3] = sizeof(profile);
+    profile[8] = 2;
+    std::memcpy(profile + 12, "mntrRGB XYZ ", 12);
+    std::memcpy(profile + 36, "acsp", 4);
+    const uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+    std::memcpy(profile + 68, d50, sizeof(d50));
+    png_set_iCCP(png, info, "own", 0, profile, sizeof(profile));
+}
+
 int ImgPngColorType(const std::vector<uint8_t>& bytes)
 {
     return bytes.size() > 25 ? bytes[25] : -1;
@@ -142,6 +165,61 @@ TEST_F(ImageConversionTest, PngBecomesArgb32BottomUpWhetherInterlacedOrNot)
     EXPECT_EQ(texture01[1], fileLastRowPixel1[0]);
     EXPECT_EQ(texture01[2], fileLastRowPixel1[1]);
     EXPECT_EQ(texture01[3], fileLastRowPixel1[2]);
+}
+
+// Only a stored gAMA chunk makes the colours gamma-corrected (for a screen gamma of 2.0): an sRGB
+// chunk, for which libpng reports a gamma as well, or an iCCP chunk leaves the file's own pixels.
+TEST_F(ImageConversionTest, OnlyAGammaChunkCorrectsPngColours)
+{
+    const struct
+    {
+        const char* chunk;
+        void (*describe)(png_structp, png_infop);
+        bool corrected;
+    } cases[] = {
+        {"IHDR", nullptr, false},
+        {"sRGB", [](png_structp png, png_infop info) { png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL); }, false},
+        {"iCCP", ImgDescribeIccProfile, false},
+        {"gAMA", [](png_structp png, png_infop info) { png_set_gAMA(png, info, 1.0 / 2.2); }, true},
+        {"sRGB",
+         [](png_structp png, png_infop info) {
+             png_set_gAMA(png, info, 1.0 / 2.2);
+             png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+         },
+         true},
+    };
+    const std::vector<uint8_t> picture = ImgTestPicture(5, 3);
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> png = ImgMakePng(5, 3, picture, false, c.describe);
+        ASSERT_TRUE(ImgHasChunk(png, c.chunk)) << c.chunk;
+        ASSERT_EQ(ImgHasChunk(png, "gAMA"), c.corrected) << c.chunk;
+        Texture2D* texture = ImgMakeTexture(4, 4, kTexFormatRGB24);
+        ASSERT_TRUE(LoadImageIntoTexture(*texture, png.data(), png.size(), false));
+        const std::vector<uint8_t> loaded = ImgLevel0(*texture);
+        ASSERT_EQ(loaded.size(), picture.size());
+        // File gamma 1/2.2 on a screen of 2.0: colours go to the power 1.1, alpha is left alone.
+        // Texture rows are bottom first, in ARGB order.
+        int changed = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+            {
+                const uint8_t* file = picture.data() + (y * 5 + x) * 4;
+                const uint8_t* texel = loaded.data() + ((2 - y) * 5 + x) * 4;
+                EXPECT_EQ(texel[0], file[3]) << c.chunk;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const double v = file[k] / 255.0;
+                    const double expected = c.corrected ? std::floor(255.0 * std::pow(v, 1.1) + 0.5) : file[k];
+                    EXPECT_NEAR(texel[1 + k], expected, 1.0) << c.chunk << " pixel " << x << "," << y;
+                    changed += texel[1 + k] != file[k];
+                }
+            }
+        if (c.corrected)
+            EXPECT_GT(changed, 5) << c.chunk;
+        else
+            EXPECT_EQ(changed, 0) << c.chunk;
+    }
 }
 
 // A JPEG of the texture's size and format is written into the existing pixels.

@@ -200,6 +200,15 @@ void FontImpl::RebuildCharacterLookup()
 
 void FontImpl::LoadFontDataFaces()
 {
+    // Glyph blocks are 8 x the font size: below 1 they would be a pixel wide, too small for any
+    // glyph, and every glyph would walk millions of them before the texture gave up.
+    if (m_FontSize < 1)
+    {
+        WarningString(FormatString("Dynamic font '%s' has font size %d; it uses size %d instead.", m_Name.c_str(), int(m_FontSize),
+                                   int(kDefaultDynamicFontSize))
+                          .c_str());
+        m_FontSize = kDefaultDynamicFontSize;
+    }
     FT_Library library = GetFreeTypeLibrary();
     if (!m_FontData.empty() && m_Faces.empty() && library != nullptr)
     {
@@ -454,6 +463,10 @@ bool FontImpl::AddGlyph(uint32_t code, int32_t size, int32_t style, float scale)
     const int32_t padding = m_CharacterPadding;
     const int32_t w = m_CharacterSpacing + storedWidth + 2 * padding;
     const int32_t h = m_CharacterSpacing + storedHeight + 2 * padding;
+    // No block can hold it: walking every block (millions of them when they are tiny) would only
+    // find that out.
+    if (int64_t(w) > int64_t(m_BlockSize) || int64_t(h) > int64_t(m_BlockSize))
+        return false;
     for (;;)
     {
         auto start = m_Candidates.lower_bound(m_Resume);

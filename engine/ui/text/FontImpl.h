@@ -22,6 +22,8 @@ enum FontStyleBits : int32_t
 
 constexpr int32_t kDynamicFont = -2;
 constexpr int32_t kMaxFontSize = 500;
+// What a dynamic font stored without a usable size uses: the size UI text is given by default.
+constexpr int32_t kDefaultDynamicFontSize = 14;
 
 struct CharacterInfo
 {
@@ -123,6 +125,7 @@ public:
     uint32_t GetTextureWidth() const { return m_TextureWidth; }
     uint32_t GetTextureHeight() const { return m_TextureHeight; }
     uint32_t GetBlockSize() const { return m_BlockSize; }
+    int32_t GetBlockIndex() const { return m_BlockIndex; }
 
     // Called after a reset, from the outermost request only (the managed texture-rebuilt event).
     void (*textureRebuilt)(FontImpl&) = nullptr;

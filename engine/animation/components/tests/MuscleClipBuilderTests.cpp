@@ -1,7 +1,8 @@
 // Clips made at run time get their run-time form: which part each curve goes to, the bindings and
 // the animator curve table in curve order, object-reference curves and their mapping, and the
-// curves that are refused.
+// curves that are refused, among them weighted ones that cannot be resampled.
 #include <gtest/gtest.h>
+#include <limits>
 #include <string_view>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
@@ -12,6 +13,8 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/Transform.h"
+#include "engine/serialize/ObjectBytes.h"
+#include "fuzz/FuzzRegression.h"
 
 namespace
 {
@@ -161,5 +164,61 @@ TEST_F(MuscleClipBuilding, RefusedCurvesAreReportedAndLeftOut)
     eventsOnly.SetEvents(events);
     eventsOnly.GenerateMuscleClip();
     EXPECT_NE(eventsOnly.GetMuscleClip(), nullptr) << "events alone still build";
+}
+
+// A weighted curve whose resample would not end (a rate that is not finite) or would fill memory
+// (keys far apart) is reported and left out; the rest of the clip builds.
+TEST_F(MuscleClipBuilding, WeightedCurvesThatCannotBeResampledAreReportedAndLeftOut)
+{
+    AnimationCurveQuat turn;
+    turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+    turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 0.6f, 0.0f, 0.8f)));
+    turn.GetKey(0).weightedMode = kWeightedOut;
+    AnimationCurveQuat endless = turn;
+    endless.GetKey(1).time = 1.04e21f;
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float rate;
+        const AnimationCurveQuat& rotation;
+        const char* refusal;
+    } cases[] = {
+        {30.0f, turn, nullptr},
+        {infinity, turn, "at inf samples"},
+        {std::numeric_limits<float>::quiet_NaN(), turn, "at nan samples"},
+        {30.0f, endless, "at 30 samples"},
+    };
+    for (const auto& c : cases)
+    {
+        AnimationClip& clip = NewClip();
+        clip.SetName("Turn");
+        clip.SetSampleRate(c.rate);
+        clip.AddRotationCurve(c.rotation, "Arm");
+        clip.AddPositionCurve(LinearX(2.0f), "Arm");
+        LogCapture capture;
+        clip.GenerateMuscleClip();
+        const std::string error = std::string("Can't use curve 'm_LocalRotation' (Arm) in clip 'Turn', because its weighted keys cannot be resampled ") +
+                                  (c.refusal != nullptr ? c.refusal : "") + " per second.";
+        EXPECT_EQ(capture.HasMessage(error), c.refusal != nullptr) << error;
+        EXPECT_EQ(capture.Count(), c.refusal != nullptr ? 1u : 0u) << error;
+        ASSERT_NE(clip.GetMuscleClip(), nullptr) << error;
+        EXPECT_EQ(clip.GetBindingConstant().genericBindings.size(), c.refusal != nullptr ? 1u : 2u) << error;
+    }
+
+    // The stored clip that once resampled until memory ran out, read and rebuilt as its harness does.
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_animation_clip-1");
+    ASSERT_GT(input.size(), 2u);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(input.data() + 2, input.data() + input.size());
+    AnimationClip& stored = NewClip();
+    ReadObjectFromBytes(stored, bytes, 0);
+    stored.AwakeAfterLoad(kAwakeAfterLoad);
+    stored.SetLegacy(false);
+    LogCapture capture;
+    stored.GenerateMuscleClip();
+    EXPECT_TRUE(capture.HasMessage(
+        "Can't use curve 'm_LocalRotation' in clip 'Sebd', because its weighted keys cannot be resampled at 1.04401e+21 samples per second."));
+    for (const GenericBinding& binding : stored.GetBindingConstant().genericBindings)
+        EXPECT_FALSE(binding.typeID == TypeOf<Transform>()->persistentTypeID && binding.attribute == 2) << "no rotation curve is left";
 }
 } // namespace

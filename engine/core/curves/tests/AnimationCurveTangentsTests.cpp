@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "engine/core/curves/AnimationCurve.h"
 
 namespace
@@ -113,6 +114,43 @@ TEST(AnimationCurveTangents, ResampleWeightedSegment)
     AnimationCurve plain = CurveOf({Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)});
     EXPECT_FALSE(plain.ResampleWeightedSegments(out, 10.0f));
     EXPECT_EQ(out.GetKeyCount(), 0);
+}
+
+// A resample that would not end or would fill memory is refused before any key is made.
+TEST(AnimationCurveTangents, ResampleRefusesRatesThatAreNotFiniteAndTooManyKeys)
+{
+    const auto weightedFrom0To = [](float end) {
+        Keyframe first(0.0f, 0.0f);
+        first.weightedMode = kWeightedOut;
+        return CurveOf({first, Keyframe(end, 1.0f)});
+    };
+    // Keys 0 and T at one sample per second make the start, T - 1 samples and the end.
+    const float lastAllowed = float(kMaxResampledKeys - 1);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float end, rate;
+        bool allowed;
+    } cases[] = {
+        {1.0f, 10.0f, true},
+        {lastAllowed, 1.0f, true},
+        {lastAllowed + 1.0f, 1.0f, false},
+        {1.04e21f, 30.0f, false},
+        {1.0f, infinity, false},
+        {1.0f, -infinity, false},
+        {1.0f, std::numeric_limits<float>::quiet_NaN(), false},
+        {1.0f, 1e30f, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(weightedFrom0To(c.end).CanResampleWeightedSegments(c.rate), c.allowed) << c.end << " at " << c.rate;
+
+    AnimationCurve out = CurveOf({Keyframe(0.0f, 0.0f)});
+    EXPECT_FALSE(weightedFrom0To(1.0f).ResampleWeightedSegments(out, infinity));
+    EXPECT_EQ(out.GetKeyCount(), 0);
+    // Plain segments before the weighted one count too.
+    AnimationCurve late = weightedFrom0To(lastAllowed);
+    late.AddKey(Keyframe(-1.0f, 0.0f));
+    EXPECT_FALSE(late.CanResampleWeightedSegments(1.0f));
 }
 
 TEST(AnimationCurveTangents, ResampleVectorCurvePerComponent)

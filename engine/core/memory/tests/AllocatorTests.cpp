@@ -242,8 +242,21 @@ char* GuardedBlock(int mode)
 TEST(DebugAllocator, GuardPageFaultsOnOverrun)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(GuardedBlock(1)[48] = 1, "");
-    EXPECT_DEATH(fprintf(stderr, "%d", GuardedBlock(2)[48]), "");
+    // The line before the access shows the fault came from it, not from a sanitizer's abort.
+    EXPECT_EXIT(
+        {
+            char* block = GuardedBlock(1);
+            std::fputs("writing past the block\n", stderr);
+            block[48] = 1;
+        },
+        testing::KilledBySignal(SIGSEGV), "writing past the block");
+    EXPECT_EXIT(
+        {
+            char* block = GuardedBlock(2);
+            std::fputs("reading past the block\n", stderr);
+            std::fprintf(stderr, "%d", block[48]);
+        },
+        testing::KilledBySignal(SIGSEGV), "reading past the block");
 }
 
 TEST(DebugAllocator, RefusesPointersWithoutItsHeader)

@@ -17,7 +17,23 @@
 #include "engine/core/memory/StackAllocator.h"
 #include "engine/core/memory/StlAllocator.h"
 #include "engine/core/memory/TLSAllocator.h"
+#include "engine/core/memory/ThreadBlockCache.h"
 #include "platform/linux/device/DeviceInfo.h"
+
+// ThreadSanitizer brings its own operator new and delete, so C++ allocations then bypass the labels.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define REDER_TEST_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define REDER_TEST_UNDER_TSAN 1
+#endif
+#if defined(REDER_TEST_UNDER_TSAN)
+constexpr bool kNewDeleteHasLabels = false;
+#else
+constexpr bool kNewDeleteHasLabels = true;
+#endif
 
 namespace
 {
@@ -246,8 +262,8 @@ TEST_F(MemoryManagerTest, PointersThatNoAllocatorOwnsAreReportedAndNeverFreed)
     REDER_FREE(kMemDefault, block);
 }
 
-// A small block freed twice waits in the thread's cache once: the second free is reported, and
-// the block is handed out to one caller only.
+// A small block freed twice waits in the thread's cache once (where freed blocks are cached): the
+// second free is reported, and the block is handed out to one caller only.
 TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwice)
 {
     void* block = REDER_MALLOC(kMemDefault, 48);
@@ -261,7 +277,10 @@ TEST_F(MemoryManagerTest, DoubleFreeOfACachedBlockIsReportedAndNeverHandedOutTwi
     void* first = REDER_MALLOC(kMemDefault, 48);
     void* second = REDER_MALLOC(kMemDefault, 48);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(first == block || second == block);
+    if (threadcache::kCacheFreedBlocks)
+    {
+        EXPECT_TRUE(first == block || second == block);
+    }
     REDER_FREE(kMemDefault, first);
     REDER_FREE(kMemDefault, second);
 }
@@ -357,6 +376,8 @@ TEST_F(MemoryManagerTest, LabelCountsStayExactWhileEightThreadsAllocateAndFree)
 
 TEST_F(MemoryManagerTest, OperatorNewGoesThroughTheNewDeleteLabel)
 {
+    if (!kNewDeleteHasLabels)
+        GTEST_SKIP() << "operator new belongs to ThreadSanitizer";
     int* single = new int(5);
     char* array = new char[0];
     EXPECT_STREQ("IOS new_delete", OwnerName(single));
@@ -433,6 +454,8 @@ void StartWithDebugAllocatorAndOverrun()
 
 TEST_F(MemoryManagerTest, DebugAllocatorServesEveryLabelAndFaultsOnOverrun)
 {
+    if (!kNewDeleteHasLabels)
+        GTEST_SKIP() << "operator new belongs to ThreadSanitizer";
     EXPECT_EXIT(StartWithDebugAllocatorAndOverrun(), testing::KilledBySignal(SIGSEGV),
                 "\\[151 labels; ALLOC_DEBUG ALLOC_TEMP_THREAD; temp ALLOC_DEBUG; new ALLOC_DEBUG\\]");
 }

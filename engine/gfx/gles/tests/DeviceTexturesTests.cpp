@@ -4,6 +4,7 @@
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -174,8 +175,8 @@ TEST_F(TexturesOnDevice, TheOperationTableKeepsItsDefaultsThroughTheInterface)
     GetGLCallLog().Clear();
     {
         LogCapture capture;
-        alignas(16) const unsigned char sheet[64] = {};   // never read
-        generic.SetShadersMainThread(nullptr, reinterpret_cast<const ShaderPropertySheet&>(sheet));
+        const ShaderPropertySheet sheet(kMemShader);
+        generic.SetShadersMainThread(nullptr, sheet);
         EXPECT_TRUE(capture.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     }
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u) << "no program is bound";

@@ -150,6 +150,37 @@ TEST_F(GlyphCacheTest, AfterAFailedGrowthLaterGlyphsStayInsideTheTexture)
     }
 }
 
+// A font stored without a usable size gets the default one, so its blocks hold its glyphs: a
+// 70-character text fits in the first of the texture's 4 blocks instead of walking millions of
+// one-pixel blocks that hold nothing.
+TEST_F(GlyphCacheTest, AFontWithoutASizeUsesTheDefaultSize)
+{
+    for (int32_t stored : {0, -3})
+    {
+        RecordingGlyphTexture unsized;
+        LogCapture log;
+        std::unique_ptr<FontImpl> sizeless = TextTestFonts::MakeDejaVuFont("DejaVuSans.ttf", unsized, stored);
+        EXPECT_TRUE(log.HasMessage("Dynamic font 'DejaVuSans.ttf' has font size " + std::to_string(stored) + "; it uses size 14 instead."));
+        EXPECT_EQ(kDefaultDynamicFontSize, sizeless->m_FontSize);
+        EXPECT_EQ(128u, sizeless->GetBlockSize());
+        ASSERT_TRUE(Request(*sizeless, Printable(70), 0));
+        EXPECT_EQ(70u, sizeless->m_CharacterRects.size());
+        EXPECT_EQ(0, sizeless->GetBlockIndex());
+        EXPECT_EQ(1, unsized.reinitializations) << "the first texture holds them";
+    }
+}
+
+// A glyph that no block can hold (here its spacing is wider than a block) is refused without
+// walking the blocks; the texture grows until it cannot and the request fails.
+TEST_F(GlyphCacheTest, AGlyphWiderThanABlockIsRefusedWithoutWalkingTheBlocks)
+{
+    font->m_CharacterSpacing = 300;
+    LogCapture log;
+    EXPECT_FALSE(Request(*font, u"A", 0));
+    EXPECT_EQ(4096u, font->GetTextureWidth());
+    EXPECT_EQ(0, font->GetBlockIndex()) << "not one of the 1024 blocks of the last texture was searched";
+}
+
 TEST_F(GlyphCacheTest, ABadScaleIsRefused)
 {
     const uint16_t a = 'a';

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -200,12 +201,12 @@ TEST(LifecycleDeathTest, PauseQueriesBeforeTheRuntimeStartAnswerPaused)
             const int paused = RederIsPaused();
             RederPause(0);
             const std::string out = testing::internal::GetCapturedStdout();
-            std::exit(paused == 1 && out == "RederIsPaused called while reder runtime is not inited, ignoring.\n"
-                                             "RederPause called while reder runtime is not inited, ignoring.\n"
-                          ? 0
-                          : 1);
+            std::fprintf(stderr, "paused %d, printed [%s]", paused, out.c_str());
+            std::exit(0);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0),
+        "paused 1, printed \\[RederIsPaused called while reder runtime is not inited, ignoring\\.\n"
+        "RederPause called while reder runtime is not inited, ignoring\\.\n\\]");
 }
 
 TEST_F(LifecycleTest, ASnapshotCoversTheGameWhileInactiveUnlessTheActivationComesFirst)
