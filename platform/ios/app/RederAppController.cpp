@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/gfx/HostPresent.h"
+#include "engine/scripting/bindings/NotificationRecords.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/PlayerLifecycle.h"
@@ -80,6 +81,8 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
         AssertString("[RederAppController selectRenderingApi] called twice");
         return false;
     }
+    // Notification records own references to the host's objects, which only the host can drop.
+    SetHostReleaseObjectFunction(&HostReleaseObject);
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
     if (!m_Engine.PlayerStartNoGraphics(m_BundlePath))
