@@ -487,6 +487,11 @@ void RederAppController::createUI()
     m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
     m_View.SetInterfaceOrientation(ControllerOrientation(m_RootSlot));
     updateAppOrientation(ControllerOrientation(m_RootSlot));
+    const char* controllerBased = ReadInfoValue("UIViewControllerBasedStatusBarAppearance");
+    if (controllerBased != nullptr && (std::string_view(controllerBased) == "NO" || std::string_view(controllerBased) == "false" ||
+                                       std::string_view(controllerBased) == "0"))
+        std::printf("\nSetting UIViewControllerBasedStatusBarAppearance to NO is no longer supported.\nApple actively discourages that, and "
+                    "all application-wide methods of changing status bar appearance are deprecated\n");
     // The window shown lays the view out before the run loop gets to the scheduled start.
     layoutSubviews();
 }
