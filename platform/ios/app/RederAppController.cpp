@@ -15,6 +15,7 @@
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
@@ -552,9 +553,13 @@ void RederAppController::interfaceDidChangeOrientationFrom(int32_t)
 void RederAppController::orientInterface(int32_t code)
 {
     const int32_t old = _curOrientation;
+    if (engineReady)
+        PlayerOrientationChanged();
+    KeyboardDelegate::StartReorientation();
     interfaceWillChangeOrientationTo(code);
     transitionToViewController(code);
     interfaceDidChangeOrientationFrom(old);
+    KeyboardDelegate::FinishReorientation();
 }
 
 void RederAppController::DeviceOrientationChanged(int32_t code)

@@ -173,6 +173,17 @@ TEST_F(ScreenTest, StatusBarAndHomeIndicatorAreRecordedFromTheSettings)
     EXPECT_EQ(m_Controller->preferredScreenEdgesDeferringSystemGestures(), 9);
 }
 
+// A forced turn of the interface makes the device forget the state it cached for the old drawable.
+TEST_F(ScreenTest, TurningTheInterfaceRefreshesTheDevice)
+{
+    ASSERT_TRUE(Launch());
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    m_Controller->orientInterface(3);
+    EXPECT_EQ(device.TraceOf({"InvalidateState"}).size(), 1u);
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(ScreenTest, AKeyboardOpenedDuringAFrameShowsWhenTheFrameIsOver)
 {
     ASSERT_TRUE(Launch());
