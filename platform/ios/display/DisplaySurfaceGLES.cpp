@@ -483,7 +483,7 @@ void InstallGLESContextHooks()
 {
     GLESContextHooks hooks{};
     hooks.currentContext = &HostCurrentEAGLContext;
-    hooks.makeCurrent = [](void* context) { HostSetCurrentEAGLContext(context); };
+    hooks.makeCurrent = &HostSetCurrentEAGLContext;
     hooks.mainDisplayContext = &HostMainDisplayEAGLContext;
     hooks.contextChanged = &PlayerGLESContextChanged;
     hooks.extensionSupported = &PlayerGLESExtensionSupported;
