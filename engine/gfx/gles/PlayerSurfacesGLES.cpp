@@ -7,6 +7,8 @@
 #include "engine/gfx/gles/BlitProgramGLES.h"
 #include "engine/gfx/gles/FormatTablesGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
+#include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
@@ -151,6 +153,22 @@ void PlayerGLESTextureDeleted(uint32_t texture)
 {
     if (GfxDeviceGLES* device = PlayerDeviceGLES())
         device->GetApi().UnbindTextureEverywhere(texture);
+}
+
+void PlayerGLESContextChanged(void* context)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (context == nullptr || PlayerDeviceGLES() == nullptr || device == nullptr)
+        return;
+    if (context == HostMainDisplayEAGLContext())
+        context = reinterpret_cast<void*>(uintptr_t(kMasterGLContext));
+    device->SetActiveContext(context);
+}
+
+bool PlayerGLESExtensionSupported(const char* name)
+{
+    GfxDeviceGLES* device = PlayerDeviceGLES();
+    return device != nullptr && device->GetApi().IsExtensionSupported(name);
 }
 
 bool PlayerGLESCanDiscard()

@@ -13,6 +13,10 @@ RenderSurfaceBase* PlayerCreateSurfaceGLES(RenderSurfaceBase* surface, int color
 // target: 1 read, 0 draw.
 void PlayerGLESBindFramebuffer(int target, uint32_t framebuffer);
 void PlayerGLESTextureDeleted(uint32_t texture);
+// The host made another GL context current: the device files its state under that context's record
+// (the main display's context is the device's master). Null (no context) leaves the device as it is.
+void PlayerGLESContextChanged(void* context);
+bool PlayerGLESExtensionSupported(const char* name);
 // Whether framebuffer contents can be dropped once a frame no longer needs them.
 bool PlayerGLESCanDiscard();
 // Installs the OpenGL ES side of the player's surface functions (APIs 2 and 3).

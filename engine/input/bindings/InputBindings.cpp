@@ -5,6 +5,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/input/AccelerationQueue.h"
 #include "engine/input/HostScreenRequests.h"
+#include "engine/input/KeyboardShowRequest.h"
 #include "engine/input/InputManager.h"
 #include "engine/input/PublishedTouches.h"
 #include "engine/objects/GUIEventManager.h"
@@ -262,6 +263,7 @@ void* KeyboardConstructorHelper(icall::TouchScreenKeyboardArgumentsABI* argument
     keyboard->alert = arguments->alert != 0;
     s_HostKeyboard = HostShowKeyboard(keyboard->keyboardType, keyboard->autocorrection, keyboard->multiline, keyboard->secure, keyboard->alert,
                                       textArgument.Text().c_str(), keyboard->placeholder.c_str(), arguments->characterLimit);
+    QueueKeyboardShowRequest();
     return keyboard;
 }
 

@@ -27,11 +27,14 @@ SurfaceCapabilities InitRenderingGLES(int32_t api)
     return caps;
 }
 
-void MakeGLESContextCurrent(void* context)
+// Only a switch that happened is reported: the device's cached state must follow the real one.
+bool MakeGLESContextCurrent(void* context)
 {
-    s_GLESHooks.makeCurrent(context);
+    if (!s_GLESHooks.makeCurrent(context))
+        return false;
     if (s_GLESHooks.contextChanged != nullptr)
         s_GLESHooks.contextChanged(context);
+    return true;
 }
 } // namespace
 
@@ -54,8 +57,7 @@ GLESFrameContext::GLESFrameContext(int32_t api)
     m_Previous = s_GLESHooks.currentContext();
     if (main == nullptr || main == m_Previous)
         return;
-    MakeGLESContextCurrent(main);
-    m_Switched = true;
+    m_Switched = MakeGLESContextCurrent(main);
 }
 
 GLESFrameContext::~GLESFrameContext()

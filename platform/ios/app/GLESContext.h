@@ -9,7 +9,8 @@
 struct GLESContextHooks
 {
     void* (*currentContext)();
-    void (*makeCurrent)(void* context);
+    // False when the context could not be made current (it is current on another thread).
+    bool (*makeCurrent)(void* context);
     // The main display's context; null while it has none.
     void* (*mainDisplayContext)();
     // PlayerGLESContextChanged: the OpenGL ES device learns the context now current.

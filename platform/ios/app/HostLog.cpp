@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 #include <vector>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/version/EngineVersion.h"
 #include "platform/linux/host/NotificationCenter.h"
@@ -84,6 +85,12 @@ bool IsTracedInProcessStatus(std::string_view status)
 bool isDebuggerAttachedToConsole()
 {
     std::ifstream file("/proc/self/status");
+    // The host's own process record is always there; not reading it is an internal error.
+    if (!file.is_open())
+    {
+        AssertString("junk == 0");
+        return false;
+    }
     std::ostringstream text;
     text << file.rdbuf();
     return IsTracedInProcessStatus(text.str());

@@ -7,6 +7,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/scripting/bindings/NotificationRecords.h"
 #include "platform/ios/app/AppNotifications.h"
 
 namespace
@@ -21,9 +22,10 @@ PendingHostEvents s_Pending;
 
 ApplicationPauseSender s_Sender = &SendApplicationPause;
 
-std::vector<LocalNotification>& KeptLaunchPayloads()
+// Emptied only at process exit.
+std::vector<LocalNotificationRecord*>& KeptLaunchPayloads()
 {
-    static std::vector<LocalNotification> s_Payloads;
+    static std::vector<LocalNotificationRecord*> s_Payloads;
     return s_Payloads;
 }
 
@@ -135,10 +137,15 @@ void SetApplicationPauseSender(ApplicationPauseSender sender)
 
 void PlayerKeepLaunchPayload(const LocalNotification& notification)
 {
-    KeptLaunchPayloads().push_back(notification);
+    KeptLaunchPayloads().push_back(NewLocalNotificationRecord(new LocalNotification(notification)));
 }
 
-const std::vector<LocalNotification>& GetKeptLaunchPayloads()
+void HostReleaseObject(void* object)
+{
+    delete static_cast<LocalNotification*>(object);
+}
+
+const std::vector<LocalNotificationRecord*>& GetKeptLaunchPayloads()
 {
     return KeptLaunchPayloads();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct LocalNotification;
+struct LocalNotificationRecord;
 
 void RederPause(int pause);
 // 1 before the engine runtime is initialised (with a message).
@@ -30,6 +31,9 @@ void ResetPendingHostEvents();
 using ApplicationPauseSender = void (*)(bool paused);
 void SetApplicationPauseSender(ApplicationPauseSender sender);
 
-// The local notifications the application was launched from, kept for the life of the process.
+// The local notifications the application was launched from, kept for the life of the process:
+// each a notification record over the host's retained copy (a LocalNotification).
 void PlayerKeepLaunchPayload(const LocalNotification& notification);
-const std::vector<LocalNotification>& GetKeptLaunchPayloads();
+const std::vector<LocalNotificationRecord*>& GetKeptLaunchPayloads();
+// The host's release of the platform objects it hands the engine (its local-notification copies).
+void HostReleaseObject(void* object);

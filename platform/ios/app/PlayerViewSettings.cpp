@@ -1,4 +1,6 @@
 #include "platform/ios/app/PlayerViewSettings.h"
+#include "engine/input/HostScreenRequests.h"
+#include "engine/input/KeyboardShowRequest.h"
 #include "engine/player/PlayerSettings.h"
 
 namespace
@@ -78,6 +80,8 @@ void ResetPlayerViewSettings()
 
 void PlayerAfterFrame()
 {
+    if (TakeKeyboardShowRequest())
+        HostKeyboardShow();
     if (s_Runtime.homeIndicatorRequest)
     {
         s_Runtime.homeIndicatorRequest = false;

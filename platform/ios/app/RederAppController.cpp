@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/gfx/HostPresent.h"
+#include "engine/scripting/bindings/NotificationRecords.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/PlayerLifecycle.h"
@@ -14,6 +15,7 @@
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/view/HostView.h"
@@ -80,6 +82,8 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
         AssertString("[RederAppController selectRenderingApi] called twice");
         return false;
     }
+    // Notification records own references to the host's objects, which only the host can drop.
+    SetHostReleaseObjectFunction(&HostReleaseObject);
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
     if (!m_Engine.PlayerStartNoGraphics(m_BundlePath))
@@ -484,6 +488,11 @@ void RederAppController::createUI()
     m_DeferredEdgesShown = preferredScreenEdgesDeferringSystemGestures();
     m_View.SetInterfaceOrientation(ControllerOrientation(m_RootSlot));
     updateAppOrientation(ControllerOrientation(m_RootSlot));
+    const char* controllerBased = ReadInfoValue("UIViewControllerBasedStatusBarAppearance");
+    if (controllerBased != nullptr && (std::string_view(controllerBased) == "NO" || std::string_view(controllerBased) == "false" ||
+                                       std::string_view(controllerBased) == "0"))
+        std::printf("\nSetting UIViewControllerBasedStatusBarAppearance to NO is no longer supported.\nApple actively discourages that, and "
+                    "all application-wide methods of changing status bar appearance are deprecated\n");
     // The window shown lays the view out before the run loop gets to the scheduled start.
     layoutSubviews();
 }
@@ -544,9 +553,13 @@ void RederAppController::interfaceDidChangeOrientationFrom(int32_t)
 void RederAppController::orientInterface(int32_t code)
 {
     const int32_t old = _curOrientation;
+    if (engineReady)
+        PlayerOrientationChanged();
+    KeyboardDelegate::StartReorientation();
     interfaceWillChangeOrientationTo(code);
     transitionToViewController(code);
     interfaceDidChangeOrientationFrom(old);
+    KeyboardDelegate::FinishReorientation();
 }
 
 void RederAppController::DeviceOrientationChanged(int32_t code)

@@ -5,6 +5,7 @@
 #include "engine/gfx/gles/GLIncludes.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
+#include "platform/ios/app/GLESContext.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/TextureCache.h"
 #include "platform/linux/corevideo/CoreVideo.h"
@@ -86,13 +87,16 @@ class DisplayContextGuard
 public:
     explicit DisplayContextGuard(const RederDisplaySurfaceGLES& surface) : m_Previous(HostCurrentEAGLContext())
     {
-        if (surface.glContext != nullptr && surface.glContext != m_Previous)
-            m_Switched = HostSetCurrentEAGLContext(surface.glContext);
+        if (surface.glContext != nullptr && surface.glContext != m_Previous && HostSetCurrentEAGLContext(surface.glContext))
+        {
+            m_Switched = true;
+            PlayerGLESContextChanged(surface.glContext);
+        }
     }
     ~DisplayContextGuard()
     {
-        if (m_Switched)
-            HostSetCurrentEAGLContext(m_Previous);
+        if (m_Switched && HostSetCurrentEAGLContext(m_Previous))
+            PlayerGLESContextChanged(m_Previous);
     }
     DisplayContextGuard(const DisplayContextGuard&) = delete;
     DisplayContextGuard& operator=(const DisplayContextGuard&) = delete;
@@ -473,4 +477,15 @@ void DisplaySurfaceApiGLES::DestroyRecord(RederDisplaySurfaceBase* base)
         DropShownBuffer(surface);
     }
     delete &surface;
+}
+
+void InstallGLESContextHooks()
+{
+    GLESContextHooks hooks{};
+    hooks.currentContext = &HostCurrentEAGLContext;
+    hooks.makeCurrent = &HostSetCurrentEAGLContext;
+    hooks.mainDisplayContext = &HostMainDisplayEAGLContext;
+    hooks.contextChanged = &PlayerGLESContextChanged;
+    hooks.extensionSupported = &PlayerGLESExtensionSupported;
+    SetGLESContextHooks(hooks);
 }

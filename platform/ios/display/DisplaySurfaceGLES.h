@@ -80,3 +80,7 @@ private:
     DisplayPresentCountsGLES m_Counts;
     std::vector<uint8_t> m_Pixels;
 };
+
+// Gives the host frame's context switching (GLESContext.h) the host's EGL contexts and the OpenGL
+// ES device, which the display library is the first to link together.
+void InstallGLESContextHooks();

@@ -4,6 +4,8 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/render/camera/Camera.h"
@@ -300,4 +302,10 @@ float PlayerTargetSurfaceScale(float nativeScale)
     // The quality levels hold no fixed-DPI factor yet: every level keeps the default 1. The screen
     // manager's density is the device's.
     return TargetSurfaceScaleOf(settings->resolutionScalingMode, float(settings->targetPixelDensity), 1.0f, HostScreenDpi(), nativeScale);
+}
+
+void PlayerOrientationChanged()
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->InvalidateState();
 }

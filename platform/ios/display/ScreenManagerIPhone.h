@@ -65,6 +65,8 @@ int PlayerHasOrientationRequest();
 int PlayerAutorotationEnabled();
 int PlayerAutorotationChanged();
 void PlayerClearOrientationRequest();
+// The interface turned: the graphics device drops the state it cached for the old drawable.
+void PlayerOrientationChanged();
 // The scale a screen of nativeScale pixels per point is drawn at to meet the player's target pixel
 // density ("resolutionScalingMode" 1, fixed DPI, with "targetPixelDensity" above 0), or -1 when the
 // screen's own scale stands: another mode, no target, or a screen no denser than the target.

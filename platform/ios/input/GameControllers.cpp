@@ -118,17 +118,11 @@ void ReportPadMotion(GameControllerState& state, const GCController& controller,
         PlayerSetJoystickAxis(joystick, 15 + i, float(values[i]));
 }
 
-void InstallPauseHandler(GCController& controller)
-{
-    if (controller.controllerPausedHandler)
-        return;
-    controller.controllerPausedHandler = &HostToggleControllerPause;
-}
-
 void PollController(GameControllerState& state, GCController& controller, int32_t index)
 {
     const int32_t joystick = index + 1;
-    InstallPauseHandler(controller);
+    if (!controller.controllerPausedHandler)
+        controller.controllerPausedHandler = &HostToggleControllerPause;
     if (GCGamepad* pad = controller.extendedGamepad())
     {
         const GCControllerButtonInput* buttons[] = {&pad->dpad.up, &pad->dpad.right, &pad->dpad.down, &pad->dpad.left, &pad->buttonA,

@@ -1,6 +1,7 @@
 #include "platform/linux/player/PlayerFonts.h"
 #include <memory>
 #include "engine/core/system/HostFacts.h"
+#include "platform/ios/device/SystemInfo.h"
 #include "platform/linux/fonts/FontCatalogue.h"
 #include "platform/linux/host/HostOptions.h"
 
@@ -15,6 +16,9 @@ void InstallPlayerFonts(const HostOptions& options)
     settings.fontDirs = options.fontDirs;
     if (const char* language = HostSystemLanguage(); language != nullptr && language[0] != 0)
         settings.language = language;
+    // The host's own fallback list, which follows the system language.
+    for (const char** name = HostFontFallbackList(); *name != nullptr; ++name)
+        settings.fallbackFamilies.emplace_back(*name);
     s_Catalogue = std::make_unique<LinuxFonts::FontCatalogue>(settings);
     LinuxFonts::InstallHostFonts(s_Catalogue.get());
 }

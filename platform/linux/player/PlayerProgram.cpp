@@ -163,6 +163,7 @@
 #include "engine/gfx/gles/GfxDeviceGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "platform/ios/display/DisplaySurfaceGLES.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/GUIText.h"
 #include "engine/ui/text/TextMesh.h"
@@ -410,6 +411,7 @@ void RegisterGLESBackEndStatic()
     SetGLESDeviceCreator(&CreateGfxDeviceGLES);
     SetSelectedRenderingApiSource(&RederSelectedRenderingAPI);
     RegisterPlayerSurfacesGLES();
+    InstallGLESContextHooks();
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include <cstring>
 #include "engine/input/HostScreenRequests.h"
+#include "engine/input/KeyboardShowRequest.h"
 #include "engine/input/InputManager.h"
 #include "engine/input/PublishedTouches.h"
 #include "engine/objects/GameManager.h"
@@ -110,6 +111,8 @@ TEST_F(InputBindings, AKeyboardOpensThroughTheHostAndAWrapperWithoutItIsRefused)
     EXPECT_EQ(Body<icall::TouchScreenKeyboard_get_status>()(keyboard), int32_t(kKeyboardStatusEditing));
     EXPECT_EQ(KeyboardDelegate::Instance().characterLimit(), 5);
     EXPECT_TRUE(KeyboardDelegate::Instance().textField().placeholder.empty());
+    EXPECT_FALSE(KeyboardDelegate::Instance().textField().firstResponder) << "shown only after the frame";
+    EXPECT_TRUE(TakeKeyboardShowRequest());
     Body<icall::TouchScreenKeyboard_set_active>()(keyboard, false);
     EXPECT_EQ(Body<icall::TouchScreenKeyboard_get_status>()(keyboard), int32_t(kKeyboardStatusLostFocus));
     EXPECT_EQ(ThrownText([] { Body<icall::TouchScreenKeyboard_get_active>()(NewWrapper(nullptr)); }),

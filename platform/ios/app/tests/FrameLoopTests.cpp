@@ -235,6 +235,8 @@ struct FakeGLES
     static inline int mainContext = 0;
     static inline int otherContext = 0;
     static inline void* current = nullptr;
+    // Current on another thread: it cannot be made current here.
+    static inline void* busyContext = nullptr;
     static inline std::vector<void*> reported;
     static inline std::vector<std::string> extensions;
 
@@ -242,7 +244,12 @@ struct FakeGLES
     {
         GLESContextHooks hooks{};
         hooks.currentContext = [] { return current; };
-        hooks.makeCurrent = [](void* context) { current = context; };
+        hooks.makeCurrent = [](void* context) {
+            if (context == busyContext)
+                return false;
+            current = context;
+            return true;
+        };
         hooks.mainDisplayContext = []() -> void* { return &mainContext; };
         hooks.contextChanged = [](void* context) { reported.push_back(context); };
         hooks.extensionSupported = [](const char* name) { return std::find(extensions.begin(), extensions.end(), name) != extensions.end(); };
@@ -270,6 +277,13 @@ TEST_F(FrameLoopTest, EachEngineFrameRunsInTheMainDisplaysContextAndPutsTheOther
     FakeGLES::reported.clear();
     Tick();
     EXPECT_TRUE(FakeGLES::reported.empty()) << "no switch, nothing to report";
+
+    FakeGLES::current = &FakeGLES::otherContext;
+    FakeGLES::busyContext = &FakeGLES::mainContext;
+    Tick();
+    EXPECT_TRUE(FakeGLES::reported.empty()) << "a switch that failed is not reported";
+    EXPECT_EQ(FakeGLES::current, &FakeGLES::otherContext);
+    FakeGLES::busyContext = nullptr;
 
     m_Controller.reset();
     SetGraphicsApis({});

@@ -8,6 +8,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "platform/ios/app/AppNotifications.h"
+#include "engine/scripting/bindings/NotificationRecords.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
@@ -314,7 +315,12 @@ TEST_F(LifecycleTest, UrlsAndNotificationsReachPlugInsWithWhatThePlatformGave)
     ASSERT_NE(records.launch, nullptr);
     EXPECT_EQ(records.launch->localNotification, &launchedFrom);
     ASSERT_EQ(GetKeptLaunchPayloads().size(), keptBefore + 1);
-    EXPECT_EQ(GetKeptLaunchPayloads().back().alertBody, "Your energy is full");
+    const auto* kept = static_cast<const LocalNotification*>(GetKeptLaunchPayloads().back()->notification);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, &launchedFrom) << "the record holds the host's own copy";
+    EXPECT_EQ(kept->alertBody, "Your energy is full");
+    // A record the engine destroys gives its copy back to the host (the leak checker sees it).
+    DestroyLocalNotificationRecord(NewLocalNotificationRecord(new LocalNotification(launchedFrom)));
 
     EXPECT_TRUE(m_Controller->OpenURL("reder://level/3", nullptr, nullptr));
     EXPECT_EQ(records.url, "reder://level/3");

@@ -11,6 +11,9 @@
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/gfx/ICaptureScreenshot.h"
+#include "engine/gfx/gles/GLContextListGLES.h"
+#include "engine/gfx/gles/GfxDeviceGLES.h"
+#include "platform/ios/app/GLESContext.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceGLES.h"
@@ -296,5 +299,41 @@ TEST_F(DisplaySurfaceGLESTest, APendingScreenshotReadsTheResolvedFrame)
     EXPECT_FALSE(s_CapturePending);
     EXPECT_EQ(s_CapturedPixel, 0xFFFF0000u) << "opaque blue, read from the resolved target";
     SetCaptureScreenshotInterface(nullptr);
+}
+
+// Something else (a plug-in's own GL work) left its context current between frames: the host's
+// frame runs the engine in the main display's context, and the device hears of both switches, so
+// its cached bindings belong to the context that is really current.
+TEST_F(DisplaySurfaceGLESTest, AnEngineFrameSwitchesToTheMainContextAndTellsTheDevice)
+{
+    InstallGLESContextHooks();
+    Build(1, 64, 32);
+    GLContextListGLES& contexts = device->GetContexts();
+    HostGLContext main = HostMainDisplayEAGLContext();
+    ASSERT_NE(main, nullptr);
+    HostGLContext plugin = HostCreateEAGLContext(2, main);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(HostSetCurrentEAGLContext(plugin));
+    PlayerGLESContextChanged(plugin);
+    GraphicsContextGLES* pluginRecord = contexts.Current();
+    ASSERT_NE(pluginRecord, contexts.Master());
+    {
+        GLESFrameContext frame(apiOpenGLES3);
+        EXPECT_EQ(HostCurrentEAGLContext(), main);
+        EXPECT_EQ(contexts.Current(), contexts.Master());
+        RenderAndPresent(ColorRGBAf{0, 1, 0, 1});
+        EXPECT_TRUE(EveryPixelIs(0, 255, 0));
+    }
+    EXPECT_EQ(HostCurrentEAGLContext(), plugin);
+    EXPECT_EQ(contexts.Current(), pluginRecord);
+    {
+        GLESFrameContext metalFrame(apiMetal);
+        EXPECT_EQ(HostCurrentEAGLContext(), plugin) << "only OpenGL ES frames switch";
+    }
+    ASSERT_TRUE(HostSetCurrentEAGLContext(main));
+    PlayerGLESContextChanged(main);
+    EXPECT_EQ(contexts.Current(), contexts.Master());
+    HostDestroyEAGLContext(plugin);
+    SetGLESContextHooks(GLESContextHooks{});
 }
 } // namespace

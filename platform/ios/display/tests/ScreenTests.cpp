@@ -6,6 +6,8 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/input/HostScreenRequests.h"
+#include "engine/input/KeyboardShowRequest.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
@@ -15,6 +17,7 @@
 #include "platform/ios/display/DisplaySurface.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
 
@@ -168,6 +171,30 @@ TEST_F(ScreenTest, StatusBarAndHomeIndicatorAreRecordedFromTheSettings)
     Settings().deferSystemGesturesMode = 1 | 8;
     EXPECT_TRUE(m_Controller->prefersHomeIndicatorAutoHidden());
     EXPECT_EQ(m_Controller->preferredScreenEdgesDeferringSystemGestures(), 9);
+}
+
+// A forced turn of the interface makes the device forget the state it cached for the old drawable.
+TEST_F(ScreenTest, TurningTheInterfaceRefreshesTheDevice)
+{
+    ASSERT_TRUE(Launch());
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    m_Controller->orientInterface(3);
+    EXPECT_EQ(device.TraceOf({"InvalidateState"}).size(), 1u);
+    SetGfxDevice(nullptr);
+}
+
+TEST_F(ScreenTest, AKeyboardOpenedDuringAFrameShowsWhenTheFrameIsOver)
+{
+    ASSERT_TRUE(Launch());
+    HostShowKeyboard(0, true, false, false, false, "name", "", 0);
+    QueueKeyboardShowRequest();
+    const UITextInputView& field = KeyboardDelegate::Instance().textField();
+    EXPECT_FALSE(field.firstResponder);
+    PlayerAfterFrame();
+    EXPECT_TRUE(field.firstResponder);
+    EXPECT_FALSE(TakeKeyboardShowRequest()) << "delivered once";
+    KeyboardDelegate::Destroy();
 }
 
 TEST_F(ScreenTest, RunTimeHomeIndicatorAndGestureEdgesComeFirstAndEveryControllerUpdates)
