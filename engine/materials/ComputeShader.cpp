@@ -8,7 +8,6 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/materials/TextureSampling.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -403,7 +402,7 @@ bool ComputeShader::SetTextureParam(uint32_t kernelIndex, int32_t name, int32_t 
     if (textureID != 0)
     {
         const Texture* texture = LookupTextureByID(TextureID(textureID));
-        if (texture != nullptr && TextureCannotBeSampled(*texture))
+        if (texture != nullptr && texture->CannotBeSampled())
             return true;
     }
     const ComputeShaderKernel& kernel = ChosenVariant().kernels[kernelIndex];

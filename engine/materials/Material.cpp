@@ -6,7 +6,6 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/materials/GrabPasses.h"
-#include "engine/materials/TextureSampling.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -69,9 +68,9 @@ public:
     float GetTexelSizeY() const override { return m_Texture.GetTexelSizeY(); }
     int32_t GetUsageMode() const override { return m_Texture.GetLightmapFormat(); }
     int32_t GetColorSpaceValue() const override { return m_Texture.GetActiveTextureColorSpace(); }
-    bool CannotBeSampled() const override { return TextureCannotBeSampled(m_Texture); }
-    int32_t GetVRUsage() const override { return TextureBindingVariant(m_Texture); }
-    int32_t IsBindMS() const override { return TextureIsBoundMultisampled(m_Texture); }
+    bool CannotBeSampled() const override { return m_Texture.CannotBeSampled(); }
+    int32_t GetVRUsage() const override { return m_Texture.GetBindingVariant(); }
+    int32_t IsBindMS() const override { return m_Texture.IsBoundMultisampled(); }
 
 private:
     const Texture& m_Texture;

@@ -100,6 +100,11 @@ public:
     void RestoreDeviceData() override {}
     bool HasDepthFormat() const { return IsDepthRTFormat(m_Desc.colorFormat); }
     bool IsMemoryless() const;
+    // The surface it would be sampled from (depth for depth formats, colour otherwise) is
+    // memoryless: it lives only in tile memory and cannot be bound.
+    bool CannotBeSampled() const override { return IsMemoryless(); }
+    int32_t GetBindingVariant() const override { return m_Desc.vrUsage; }
+    int32_t IsBoundMultisampled() const override { return IsBindMS() ? 1 : 0; }
     bool IsBindMS() const { return (m_Desc.flags & kRTBindMS) != 0; }
     bool IsRandomWrite() const { return (m_Desc.flags & kRTRandomWrite) != 0; }
     int GetVRUsage() const { return m_Desc.vrUsage; }

@@ -95,6 +95,10 @@ public:
     virtual void FillUploadCommand(AsyncTextureLoadRequest&) const {}
     virtual bool UploadFromStreamedData();
     virtual bool IsReadable() const { return true; }
+    // What binding asks before it samples the texture; only render textures answer otherwise.
+    virtual bool CannotBeSampled() const { return false; }
+    virtual int32_t GetBindingVariant() const { return 0; }
+    virtual int32_t IsBoundMultisampled() const { return 0; }
     virtual void ReleaseDeviceData(bool force) = 0;
     virtual void RestoreDeviceData() = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/core/time/Clock.h"
 #include <ctime>
+#include "engine/core/threads/Thread.h"
 
 uint64_t MonotonicClock::GetNanoseconds() const
 {
@@ -10,14 +11,7 @@ uint64_t MonotonicClock::GetNanoseconds() const
 
 void Clock::Wait(double seconds)
 {
-    if (!(seconds > 0.0))
-        return;
-    timespec duration;
-    duration.tv_sec = static_cast<time_t>(seconds);
-    duration.tv_nsec = static_cast<long>((seconds - static_cast<double>(duration.tv_sec)) * 1e9);
-    while (nanosleep(&duration, &duration) != 0)
-    {
-    }
+    Thread::Sleep(seconds);
 }
 
 static MonotonicClock s_MonotonicClock;

@@ -29,9 +29,11 @@ uint32_t Bits(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
-// A bus, a sound at -6.02 dB (half the amplitude) on the ramp, a play event (with the delay in
-// milliseconds) and a stop event for the sound; the media at an offset of "DATA" when given.
-std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delayMs = 0, std::optional<uint32_t> offset = std::nullopt)
+// A bus, a sound at -6.02 dB (half the amplitude) on the ramp, a play event and a stop event for
+// the sound (each action with its delay in milliseconds); the media at an offset of "DATA" when
+// given.
+std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delayMs = 0, std::optional<uint32_t> offset = std::nullopt,
+                               uint32_t stopDelayMs = 0)
 {
     BusItem bus;
     bus.id = kBus;
@@ -45,6 +47,8 @@ std::vector<uint8_t> VoiceBank(const std::vector<uint8_t>& media, uint32_t delay
     if (delayMs != 0)
         play.properties = {{15, delayMs}};
     ActionItem stop{kStop, 0x0102, kSound, 0, {}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()};
+    if (stopDelayMs != 0)
+        stop.properties = {{15, stopDelayMs}};
     return CurrentBank()
         .Media({MediaItem{kMedia, media, offset}})
         .Hierarchy({HierarchyItem(8, BusPayload(bus)), HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(play)),
@@ -148,23 +152,7 @@ TEST_F(VoiceFixture, MediaThatAreNoPcmStartNoVoice)
 
 TEST_F(VoiceFixture, EveryActionWaitsItsDelayNotOnlyThePlay)
 {
-    ActionItem stop{kStop, 0x0102, kSound, 0, {{15, 1}}, {}, ByteWriter().U8(4).U8(0).Packed(0).Data()};
-    BusItem bus;
-    bus.id = kBus;
-    SoundItem sound;
-    sound.id = kSound;
-    sound.sourceID = kMedia;
-    const std::vector<uint8_t> media = RampMedia(400);
-    sound.mediaSize = uint32_t(media.size());
-    sound.block.outputBus = kBus;
-    ActionItem play{kPlay, 0x0403, kSound, 0, {}, {}, PlayKindPart(1000)};
-    ASSERT_EQ(LoadCopied(CurrentBank()
-                             .Media({MediaItem{kMedia, media, std::nullopt}})
-                             .Hierarchy({HierarchyItem(8, BusPayload(bus)), HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(play)),
-                                         HierarchyItem(3, ActionPayload(stop)), HierarchyItem(4, EventPayload(kPlayEvent, {kPlay})),
-                                         HierarchyItem(4, EventPayload(kStopEvent, {kStop}))})
-                             .Bytes()),
-              AK::ResultSuccess);
+    ASSERT_EQ(LoadCopied(VoiceBank(RampMedia(400), 0, std::nullopt, 1)), AK::ResultSuccess);
     AK::PostEvent(kPlayEvent, kHero, 1);
     AK::PostEvent(kStopEvent, kHero, 2);
     Mix(47);
