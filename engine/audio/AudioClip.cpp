@@ -192,7 +192,7 @@ SoundHandle AudioClip::CreateDownloadSound()
     info.userread = &DownloadFileRead;
     info.userseek = &DownloadFileSeek;
     SoundHandle handle;
-    GetSoundManager()->CreateSoundInternal(legacy.downloadName, mode, &info, handle, legacy.streamed ? uint32_t(kSoundFlagExclusive) : 0u, this);
+    GetSoundManager()->CreateSoundInternal(legacy.downloadName.c_str(), mode, &info, handle, legacy.streamed ? uint32_t(kSoundFlagExclusive) : 0u, this);
     return handle;
 }
 

@@ -3,6 +3,7 @@
 // a movie's queued PCM, or a script's PCM reader.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "engine/audio/SampleClip.h"
 
@@ -29,7 +30,7 @@ struct AudioClipLegacyData
     int32_t userLength = 0;           // samples of a user-PCM clip
     bool userStream = true;
     IWWWStream* download = nullptr;   // retained
-    const char* downloadName = nullptr;
+    std::string downloadName;         // the registered stream's name, kept past its unregistering
     bool active = false;
     void* movie = nullptr;
     AudioClipPCMReader* reader = nullptr;   // owned

@@ -1,6 +1,7 @@
 #include "engine/gfx/DynamicVBO.h"
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -31,7 +32,7 @@ struct TransientBuffer
 
 std::atomic<int> s_ScratchMode{kScratchModeUndecided};
 std::mutex s_ThreadRecordsMutex;   // guards the list only, never a reservation
-std::vector<ThreadScratchBuffers*> s_ThreadRecords;
+std::vector<std::unique_ptr<ThreadScratchBuffers>> s_ThreadRecords;   // owns every thread's record
 thread_local ThreadScratchBuffers* t_ThreadRecord = nullptr;
 // Main thread only: renderers take transient buffers while preparing, the frame end recycles them.
 std::vector<TransientBuffer> s_TransientsThisFrame;
@@ -42,9 +43,9 @@ ThreadScratchBuffers& GetThreadScratchBuffers()
 {
     if (t_ThreadRecord == nullptr)
     {
-        t_ThreadRecord = new ThreadScratchBuffers();
         std::lock_guard<std::mutex> lock(s_ThreadRecordsMutex);
-        s_ThreadRecords.push_back(t_ThreadRecord);
+        s_ThreadRecords.push_back(std::make_unique<ThreadScratchBuffers>());
+        t_ThreadRecord = s_ThreadRecords.back().get();
     }
     return *t_ThreadRecord;
 }
@@ -97,7 +98,7 @@ void DeleteHandleBuffer(GfxDevice& device, ScratchBufferHandle& handle)
 void ReleaseThreadBuffersOf(GfxDevice& device)
 {
     std::lock_guard<std::mutex> lock(s_ThreadRecordsMutex);
-    for (ThreadScratchBuffers* record : s_ThreadRecords)
+    for (const std::unique_ptr<ThreadScratchBuffers>& record : s_ThreadRecords)
     {
         if (record->device != &device)
             continue;

@@ -246,7 +246,8 @@ TEST_F(AudioClipTest, ADownloadWithoutItsSizeFailsAfterFiveSecondsWithOneWarning
     SetAudioRealClock(&TestClock);
     SetAudioRealSleep(&TestSleep);
     FakeDownload download;
-    const char* name = RegisterAudioDownloadStream(&download);
+    const std::string registered = RegisterAudioDownloadStream(&download);
+    const char* name = registered.c_str();
     unsigned int size = 0;
     void* handle = nullptr;
     void* userData = nullptr;

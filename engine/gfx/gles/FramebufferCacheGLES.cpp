@@ -664,16 +664,21 @@ void FramebufferCacheGLES::RestoreAfterLoss()
 
 void FramebufferCacheGLES::ForgetSurface(RenderSurfaceBase* surface)
 {
-    if (RemoveSurfaceFromSetup(m_RequestedSetup, surface))
-        m_RequestedValid = false;
-    if (RemoveSurfaceFromSetup(m_AppliedSetup, surface))
-        m_AppliedValid = false;
+    DropSurfaceFromSetups(surface);
     const RenderSurfaceGLES& gles = *AsSurfaceGLES(surface);
     if (gles.textureID != 0)
         m_DestroyedTextures.push_back(gles.textureID);
     for (uint32_t name : {gles.renderbuffer, gles.stencilRenderbuffer})
         if (name != 0 && name != kDeletedRenderbuffer)
             m_DestroyedRenderbuffers.push_back(name);
+}
+
+void FramebufferCacheGLES::DropSurfaceFromSetups(const RenderSurfaceBase* surface)
+{
+    if (RemoveSurfaceFromSetup(m_RequestedSetup, surface))
+        m_RequestedValid = false;
+    if (RemoveSurfaceFromSetup(m_AppliedSetup, surface))
+        m_AppliedValid = false;
 }
 
 void FramebufferCacheGLES::ProcessDestroyedSurfaces()

@@ -69,6 +69,8 @@ public:
     void DestroySurface(RenderSurfaceBase* surface, GLContextListGLES* contexts);
     // In a context that is not current: its framebuffers go when it is current again.
     void ForgetSurface(RenderSurfaceBase* surface);
+    // A host surface freed without the device's own clean-up: the setups stop naming it.
+    void DropSurfaceFromSetups(const RenderSurfaceBase* surface);
     void ProcessDestroyedSurfaces();
     // Binds the default framebuffer (the context just became current).
     void BindDefaultFramebuffer();

@@ -16,6 +16,7 @@
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/TransformFeedbackSkinningGLES.h"
 #include "engine/player/GraphicsDeviceEvents.h"
 
@@ -153,6 +154,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseTransformFeedbackPrograms(m_Api);
     m_VertexDeclarations.clear();
     DataBufferPoolGLES::Destroy();
+    ReleaseTextureRecordsGLES();
     if (GetGraphicsCapsGLES().hasSamplerObjects)
         for (uint32_t& sampler : m_State.samplerObjects)
             if (sampler != 0)

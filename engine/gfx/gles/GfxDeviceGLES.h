@@ -139,6 +139,7 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
     void SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID) override;
 
     void RegisterNativeTexture(TextureID id, void* nativeTexture) override;

@@ -3,6 +3,7 @@
 // and scissor.
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
@@ -140,6 +141,21 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     CurrentFramebufferCache().DestroySurface(surface, m_Contexts);
     ReleaseSurfaceGLES(m_Api, AsSurfaceRecordGLES(surface));
+}
+
+void GfxDeviceGLES::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    // Hosts free their display surfaces this way, without the device's clean-up: the setups may
+    // still name them, and their GL objects stay the host's, but the shared count is the device's.
+    if (m_Contexts != nullptr && m_Contexts->Current() != nullptr)
+        CurrentFramebufferCache().DropSurfaceFromSetups(surface);
+    RenderSurfaceGLES& record = AsSurfaceRecordGLES(surface);
+    if (record.refCount != nullptr && record.refCount->fetch_sub(1) == 1)
+        REDER_DELETE(record.refCount, kMemGfxDevice);
+    record.refCount = nullptr;
+    GfxDevice::DeallocRenderSurface(surface);
 }
 
 void GfxDeviceGLES::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID)

@@ -1,6 +1,7 @@
 #include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
@@ -41,10 +42,30 @@ void BindOnUnitZero(ApiGLESImpl& api, uint32_t name, GLenum target)
         api.BindTextureOnUnit(0, name, target);
 }
 
+// The IDs whose records the device made: what is left of them goes with the device.
+std::unordered_set<TextureID>& RecordIDs()
+{
+    static std::unordered_set<TextureID> s_RecordIDs;
+    return s_RecordIDs;
+}
+
+void StoreTextureRecord(TextureID id, TextureGLES* record)
+{
+    SetTextureResource(id, record, "UpdateResource");
+    RecordIDs().insert(id);
+}
+
+void EraseTextureRecord(TextureID id, TextureGLES* record)
+{
+    SetTextureResource(id, nullptr, "UpdateResource");
+    RecordIDs().erase(id);
+    REDER_DELETE(record, kMemGfxDevice);
+}
+
 TextureGLES* NewTextureRecord(TextureID id)
 {
     TextureGLES* record = REDER_NEW(TextureGLES, kMemGfxDevice)();
-    SetTextureResource(id, record, "UpdateResource");
+    StoreTextureRecord(id, record);
     return record;
 }
 
@@ -151,10 +172,16 @@ TextureGLES* TextureForID(TextureID id)
 void ForgetTextureRecord(TextureID id)
 {
     TextureGLES* record = FindTextureGLES(id);
-    if (record == nullptr)
-        return;
-    SetTextureResource(id, nullptr, "UpdateResource");
-    REDER_DELETE(record, kMemGfxDevice);
+    if (record != nullptr)
+        EraseTextureRecord(id, record);
+}
+
+void ReleaseTextureRecordsGLES()
+{
+    for (TextureID id : std::vector<TextureID>(RecordIDs().begin(), RecordIDs().end()))
+        if (TextureGLES* record = FindTextureGLES(id))
+            EraseTextureRecord(id, record);
+    RecordIDs().clear();
 }
 
 void DeleteTextureGLES(ApiGLESImpl& api, TextureID id)
@@ -165,10 +192,9 @@ void DeleteTextureGLES(ApiGLESImpl& api, TextureID id)
     ForgetSparseTexture(id);
     if (api.deviceState != nullptr)
         ForgetTexture(*api.deviceState, texture->name);
-    SetTextureResource(id, nullptr, "UpdateResource");
     api.DeleteTexture(texture->name);
     api.DeleteTexture(texture->imageViewName);
-    REDER_DELETE(texture, kMemGfxDevice);
+    EraseTextureRecord(id, texture);
 }
 
 TextureGLES* TextureForIDWithTarget(ApiGLESImpl& api, GLenum target, TextureID id)
@@ -206,10 +232,11 @@ void CreateDepthSurfaceGLES(ApiGLESImpl& api, RenderSurfaceGLES& surface, uint32
 void ShareTextureRecord(TextureID sourceID, TextureID destinationID)
 {
     const TextureGLES* source = FindTextureGLES(sourceID);
-    if (source == nullptr || destinationID > kMaxTextureResourceID)
+    if (source == nullptr || destinationID > kMaxTextureResourceID || destinationID == sourceID)
         return;
-    TextureGLES* copy = REDER_NEW(TextureGLES, kMemGfxDevice)(*source);
-    SetTextureResource(destinationID, copy, "UpdateResource");
+    if (TextureGLES* old = FindTextureGLES(destinationID))
+        EraseTextureRecord(destinationID, old);
+    StoreTextureRecord(destinationID, REDER_NEW(TextureGLES, kMemGfxDevice)(*source));
 }
 
 void RegisterSurfaceTextureGLES(RenderSurfaceGLES& surface, TextureID sourceID)

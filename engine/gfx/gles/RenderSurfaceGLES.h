@@ -56,6 +56,9 @@ TextureGLES* FindTextureGLES(TextureID id);
 TextureGLES* TextureForID(TextureID id);
 // Frees the record under an ID and empties its entry.
 void ForgetTextureRecord(TextureID id);
+// Device destruction: frees the records of the textures nobody deleted (their GL names go with
+// the context).
+void ReleaseTextureRecordsGLES();
 // Deletes the GL texture of an ID (unbound from every unit first) and its record.
 void DeleteTextureGLES(ApiGLESImpl& api, TextureID id);
 // As TextureForID, and names the record with a target when it has no GL name yet.

@@ -224,6 +224,8 @@ void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
+    // Hosts free their display surfaces this way too, while the pass may still name them.
+    ForgetActiveSurface(surface);
     ReleaseSurfaceTexturesMetal(*surface);
     GfxDevice::DeallocRenderSurface(surface);
 }
@@ -272,17 +274,20 @@ void GfxDeviceMetal::ScaleRenderSurface(RenderSurfaceBase* surface, float widthS
         ResizeScaledSurfaceMetal(*surface, widthScale, heightScale);
 }
 
+void GfxDeviceMetal::ForgetActiveSurface(const RenderSurfaceBase* surface)
+{
+    for (RenderSurfaceBase*& color : m_Context.setup.color)
+        if (color == surface)
+            color = nullptr;
+    if (m_Context.setup.depth == surface)
+        m_Context.setup.depth = nullptr;
+}
+
 void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
-    for (int i = 0; i < 8; ++i)
-    {
-        if (m_Context.setup.color[i] == surface)
-            m_Context.setup.color[i] = nullptr;
-    }
-    if (m_Context.setup.depth == surface)
-        m_Context.setup.depth = nullptr;
+    ForgetActiveSurface(surface);
     if (surface->textureID != 0)
         DeleteTextureMetal(surface->textureID);
     ReleaseSurfaceTexturesMetal(*surface);

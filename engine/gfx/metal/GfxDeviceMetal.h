@@ -327,6 +327,8 @@ public:
 
 private:
     static void OnPassEnded(void* device);
+    // The active target setup stops naming a surface that is going away.
+    void ForgetActiveSurface(const RenderSurfaceBase* surface);
     void ReleaseBufferStorage(BufferMetal& buffer);
     // Checks the arguments against their buffer; without indirect draws reads them into words
     // (vertex or index count, instance count, first vertex), after the GPU's pending write.

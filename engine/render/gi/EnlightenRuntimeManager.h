@@ -96,7 +96,7 @@ private:
     void SyncProbeSets(const Hash128Set& wanted, const ProbeSetIndexMap& indexMap, bool removeData);
     void RemoveAllFromKit(bool removeData);
     bool AddSystem(const Hash128& dataHash, const EnlightenSceneMapping& mapping);
-    void RemoveSystem(const SystemKey& key);
+    void RemoveSystem(SystemKey key);   // a copy: callers pass entries this erases
     bool AddProbeSet(const Hash128& hash, const Enlighten::RadProbeSetCore& core, const ProbeSetIndexMap& indexMap);
     void SyncLightProbes(ProbeSetIndexMap& indexMap);
     // Copies the probe output for the main thread and hands it to the light probes.

@@ -193,7 +193,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash, const Enlighten
     return true;
 }
 
-void EnlightenRuntimeManager::RemoveSystem(const SystemKey& key)
+void EnlightenRuntimeManager::RemoveSystem(SystemKey key)
 {
     const auto it = m_Systems.find(key.guid);
     if (it != m_Systems.end())

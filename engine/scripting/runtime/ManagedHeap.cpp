@@ -5,6 +5,7 @@
 #include <gc/gc.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
@@ -14,6 +15,18 @@
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define REDER_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REDER_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(REDER_LEAK_CHECKED)
+#include <gc/gc_mark.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -103,6 +116,27 @@ void FinalizerLoop()
     FatalErrorString(message);
     abort();
 }
+#if defined(REDER_LEAK_CHECKED)
+// The leak check at exit does not scan the collected heap, so what live managed objects own (and
+// those waiting for their finalisers, which the heap keeps) would count as lost: after a last
+// collection every object the collector kept becomes a root of the check.
+void ShowLiveObjectToLeakCheck(void* object, size_t bytes, void*)
+{
+    __lsan_register_root_region(object, bytes);
+}
+
+void* ShowLiveObjectsLocked(void*)
+{
+    GC_enumerate_reachable_objects_inner(ShowLiveObjectToLeakCheck, nullptr);
+    return nullptr;
+}
+
+void ShowLiveObjectsToLeakCheck()
+{
+    GC_gcollect();
+    GC_call_with_alloc_lock(ShowLiveObjectsLocked, nullptr);
+}
+#endif
 } // namespace
 
 void InitializeManagedHeap()
@@ -113,6 +147,9 @@ void InitializeManagedHeap()
         GC_set_finalize_on_demand(1);
         GC_INIT();
         GC_allow_register_threads();
+#if defined(REDER_LEAK_CHECKED)
+        std::atexit(ShowLiveObjectsToLeakCheck);
+#endif
     }
     if (s_Finalizer != nullptr)
         return;

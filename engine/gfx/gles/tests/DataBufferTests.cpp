@@ -191,6 +191,7 @@ TEST_F(DataBufferOnFakeGL, ConstantBuffersUploadOnlyChangedBytesAndBindTheirSlot
     float stored[4];
     std::memcpy(stored, buffers.Data(index), 16);
     EXPECT_EQ(stored[3], 9.0f);
+    buffers.Clear();
     DataBufferPoolGLES::Destroy();
 }
 

@@ -41,6 +41,7 @@ protected:
             for (GfxBuffer* buffer : buffers)
                 device->DeleteBuffer(buffer);
             device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+            device->DestroyRenderSurface(target);
         }
         DeviceOnMesa::TearDown();
     }
@@ -180,6 +181,7 @@ TEST_F(DeviceOnMesa, AFrameBeginsOnTheBackBufferWithoutLoadingItsContents)
     EXPECT_EQ(requested.colorLoadAction[0], kLoadActionDontCare);
     EXPECT_EQ(requested.depthLoadAction, kLoadActionDontCare);
     device->EndFrame();
+    device->DestroyRenderSurface(target);
 }
 
 std::vector<RederFrameStats> s_PresentedFramesGLES;

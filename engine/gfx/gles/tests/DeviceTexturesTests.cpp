@@ -320,11 +320,9 @@ TEST_F(HostSurfacesOnDevice, AHostTextureRecordTakesTheSizeOfTheSurfaceItWasGive
     EXPECT_EQ(storageless->width, 64);
     EXPECT_NE(storageless->refCount, nullptr);
 
+    // Freed as a host frees them: the device drops their shared counts, not the host's objects.
     for (RenderSurfaceGLES* record : {surface, storageless})
-    {
-        REDER_DELETE(record->refCount, kMemGfxDevice);
         device->DeallocRenderSurface(record);
-    }
     ForgetTextureRecord(id);
     device->GetApi().gl.glDeleteTextures(1, &hostTexture);
 }

@@ -50,12 +50,19 @@ public:
     }
     void ReleaseTemporary(GrabRenderTexture* texture) override { released.push_back(texture->textureID); }
     void CopyFromCurrentTarget(GrabRenderTexture&, const GrabRect&) override {}
-    void Blit(ShaderPassContext&, const CommandBufferBlit& blit) override { blits.push_back(blit); }
+    // The blit's material lives only as long as the execution: its name is kept instead.
+    void Blit(ShaderPassContext&, const CommandBufferBlit& blit) override
+    {
+        blits.push_back(blit);
+        blitMaterialNames.push_back(blit.material != nullptr ? std::string(blit.material->name.c_str()) : std::string());
+        blits.back().material = nullptr;
+    }
 
     std::vector<int> applied;
     std::vector<GrabRenderTexture> textures = std::vector<GrabRenderTexture>(0);
     std::vector<int32_t> released;
     std::vector<CommandBufferBlit> blits;
+    std::vector<std::string> blitMaterialNames;
     BatchSubMesh subMesh{0, 3, 0, 0, 0, 0, 0, 3};
     BatchMeshData mesh = [this] {
         BatchMeshData data;
@@ -601,11 +608,10 @@ TEST_F(CommandBufferTargetTest, BlitsHandTheirTexturesMaterialAndPassToTheImageF
     const CommandBufferBlit& material = environment.blits[0];
     EXPECT_EQ(source, material.source);
     EXPECT_EQ(destination, material.destination);
-    ASSERT_NE(nullptr, material.material);
-    EXPECT_EQ("Test 77", material.material->name);
+    EXPECT_EQ("Test 77", environment.blitMaterialNames[0]);
     EXPECT_EQ(1, material.pass);
     const CommandBufferBlit& copy = environment.blits[1];
-    EXPECT_EQ(nullptr, copy.material);
+    EXPECT_EQ("", environment.blitMaterialNames[1]);
     EXPECT_EQ(0.5f, copy.scale[0]);
     EXPECT_EQ(2.0f, copy.scale[1]);
     EXPECT_EQ(0.25f, copy.offset[0]);
