@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr const char kEngineBranch[] = "main";
-
 struct InstalledLogHandler
 {
     PlayerLogHandler handler;
@@ -60,7 +58,7 @@ void PlayerSetLogHandler(PlayerLogHandler handler, void* user)
 
 void LogVersionBanner()
 {
-    PlatformLog("Built from '%s' branch, Version '%s', Build type '%s', Scripting Backend '%s'", kEngineBranch, GetEngineVersionString(),
+    PlatformLog("Built from '%s' branch, Version '%s', Build type '%s', Scripting Backend '%s'", GetBuildBranchName(), GetEngineVersionWithRevision(),
                 "Release", "native");
 }
 

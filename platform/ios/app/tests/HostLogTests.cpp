@@ -55,6 +55,6 @@ TEST(HostLogTest, TheBannerNamesTheVersionThroughThePlatformLog)
     testing::internal::CaptureStderr();
     LogVersionBanner();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("Built from 'main' branch, Version '") + GetEngineVersionString() + "', Build type 'Release', Scripting Backend 'native'\n");
+              "Built from '2018.4/staging' branch, Version '2018.4.36f1 (6cd387d23174)', Build type 'Release', Scripting Backend 'native'\n");
 }
 } // namespace

@@ -977,7 +977,7 @@ TEST_F(PlayerProgramTest, ThePlatformLogTakesTheEngineLinesWhenAsked)
     std::ofstream(Path("urls.txt")) << "@2 open-url reder://level/3 com.example.app\n@3 local-notification Come back\n";
     ProcessResult plain = Play({"--script", Path("urls.txt"), "--frames", "5", bundle});
     ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
-    EXPECT_EQ(plain.err.rfind("Built from 'main' branch, Version '", 0), 0u) << plain.err;
+    EXPECT_EQ(plain.err.rfind("Built from '2018.4/staging' branch, Version '2018.4.36f1 (6cd387d23174)'", 0), 0u) << plain.err;
     EXPECT_NE(plain.out.find("Loading player data from "), std::string::npos);
 
     ProcessResult logged = Play({"--platform-log", "--frames", "5", bundle});
