@@ -103,7 +103,7 @@ private:
     float m_ParameterTimes[2] = {-1.0f, -1.0f};
     const StateMachineMemory* m_StateMachineMemory = nullptr;
     AnimatorStateInfo m_StateInfo;
-    bool m_ApplyFootIK = false;
-    bool m_RemoveStartOffset = true;
+    bool m_ApplyFootIK = true;
+    bool m_RemoveStartOffset = false;
     bool m_RootPassDone = false;
 };

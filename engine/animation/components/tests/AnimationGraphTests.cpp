@@ -955,6 +955,7 @@ TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
     input.needsGenericValues = true;
     playable.ProcessAnimation(context, input, holder);
     EXPECT_EQ(result.m_HumanPoseValid, 1) << "the clip has muscle curves";
+    EXPECT_EQ(holder.footIKRequested, 1) << "a clip applies foot IK unless told not to";
     EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f);
     EXPECT_NEAR(second.m_DoFArray[0], 0.5f, 1e-4f) << "the second pose is the same";
 
