@@ -16,7 +16,6 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
-#include "game/characters/core/JumpPhysics.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/MapEntry.h"
@@ -68,14 +67,20 @@ void WorldWatcher::Update()
 
 void WorldWatcher::ShowJump(const Ref<LevelRuntime>& level)
 {
-    // A jump takes him off the ground into his air state at the jump's full speed (a bounce is
-    // slower, a fall starts at rest); his jump sound starts with it.
+    // A jump takes a fresh steering lock (a bounce and a fall take none; a launch takes its own
+    // state) and takes him off the ground into his air state, in that frame or the next; his jump
+    // sound starts with it. How far gravity has slowed him by the time his air state starts
+    // depends on the physics steps of the frame, so his speed alone cannot tell.
     Ref<Hero> hero = level->get_Hero();
     if (!Object::OperatorBool(hero))
         return;
+    const int32_t frame = RederEngine::Time::get_frameCount();
+    if (hero->steerLockUntil > heroSteerLock)
+        heroLockFrame = frame;
+    heroSteerLock = hero->steerLockUntil;
     const bool inAir = Object::OperatorEquals(hero->get_Character()->get_CurrentState(), hero->airState);
-    if (inAir && !heroInAir && hero->airState->startVerticalSpeed >= kJumpSpeedShare * JumpPhysics::get_MaxJumpSpeed())
-        std::printf("hero jump %d\n", RederEngine::Time::get_frameCount());
+    if (inAir && !heroInAir && heroLockFrame > 0 && frame - heroLockFrame <= 1)
+        std::printf("hero jump %d\n", frame);
     heroInAir = inAir;
 }
 
@@ -223,6 +228,8 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(cutsceneShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_FIELD_ACCESS(heroInAir, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroSteerLock, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroLockFrame, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
 REDER_CLASS_END()
