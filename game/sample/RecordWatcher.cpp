@@ -75,18 +75,18 @@ void RecordWatcher::PollResults()
         return;
     }
     Ref<LevelAddress> address = director->get_CurrentAddress();
-    if (!address)
+    if (!address || !director->levelRecords)
         return;
     const std::string at = ScreenTrace::AddressText(address);
     if (!resultsShown)
     {
         resultsShown = true;
         Ref<ProgressRecord> record = director->levelRecords->GetOrAddRecord(address);
-        std::printf("record %s completed %s collected %d purse %d\n", at.c_str(), record->completed ? "true" : "false", record->collected,
-                    director->GetSharedRecord()->get_Available());
+        const int32_t purse = director->heroSettings ? director->GetSharedRecord()->get_Available() : 0;
+        std::printf("record %s completed %s collected %d purse %d\n", at.c_str(), record->completed ? "true" : "false", record->collected, purse);
     }
     Ref<ResultsWindow> window = results->window;
-    if (resultsPrinted || window->phase != ResultsWindow::kDone)
+    if (resultsPrinted || !Object::OperatorBool(window) || !window->entries || window->phase != ResultsWindow::kDone)
         return;
     resultsPrinted = true;
     std::string line = "results texts " + at + " attempts " + TextOf(window->counterText);
