@@ -14,8 +14,10 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/core/AirArcState.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/core/CharacterState.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
+#include "game/characters/core/LaunchState.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/MapEntry.h"
@@ -67,20 +69,24 @@ void WorldWatcher::Update()
 
 void WorldWatcher::ShowJump(const Ref<LevelRuntime>& level)
 {
-    // A jump takes a fresh steering lock (a bounce and a fall take none; a launch takes its own
-    // state) and takes him off the ground into his air state, in that frame or the next; his jump
-    // sound starts with it. How far gravity has slowed him by the time his air state starts
-    // depends on the physics steps of the frame, so his speed alone cannot tell.
+    // A jump takes a fresh steering lock (a bounce and a fall take none, a sideways launch takes
+    // one in his launch state) and then takes him off the ground into his air state, a frame or
+    // a few later; his jump sound starts with it. How far gravity has slowed him by the time his
+    // air state starts depends on the physics steps of those frames, so his speed cannot tell.
     Ref<Hero> hero = level->get_Hero();
     if (!Object::OperatorBool(hero))
         return;
     const int32_t frame = RederEngine::Time::get_frameCount();
-    if (hero->steerLockUntil > heroSteerLock)
+    Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
+    if (hero->steerLockUntil > heroSteerLock && !Object::OperatorEquals(current, hero->launchState))
         heroLockFrame = frame;
     heroSteerLock = hero->steerLockUntil;
-    const bool inAir = Object::OperatorEquals(hero->get_Character()->get_CurrentState(), hero->airState);
-    if (inAir && !heroInAir && heroLockFrame > 0 && frame - heroLockFrame <= 1)
+    const bool inAir = Object::OperatorEquals(current, hero->airState);
+    if (inAir && !heroInAir && heroLockFrame > 0 && frame - heroLockFrame <= kJumpFrames)
+    {
         std::printf("hero jump %d\n", frame);
+        heroLockFrame = 0;
+    }
     heroInAir = inAir;
 }
 

@@ -27,6 +27,8 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     REDER_CLASS(WorldWatcher, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kHeroRectEvery = 60;
+    // Frames from the steering lock a jump takes to his air state, at most.
+    static constexpr int32_t kJumpFrames = 15;
 
     void Start();
     void Update();
