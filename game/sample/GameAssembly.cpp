@@ -18,6 +18,7 @@
 #include "game/sample/LevelReporter.h"
 #include "game/sample/MenuWatcher.h"
 #include "game/sample/WorldWatcher.h"
+#include "game/sample/RecordWatcher.h"
 #include "game/sample/SampleDirector.h"
 #include "game/sample/RopeReporter.h"
 #include "game/sample/ShapeReporter.h"
@@ -55,6 +56,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(LevelReporter);
     REDER_ASSEMBLY_CLASS(MenuWatcher);
     REDER_ASSEMBLY_CLASS(WorldWatcher);
+    REDER_ASSEMBLY_CLASS(RecordWatcher);
     REDER_ASSEMBLY_CLASS(SampleDirector);
     REDER_ASSEMBLY_CLASS(RopeReporter);
     REDER_ASSEMBLY_CLASS(ShapeReporter);

@@ -14,9 +14,10 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/core/AirArcState.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/core/CharacterState.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
-#include "game/characters/core/JumpPhysics.h"
+#include "game/characters/core/LaunchState.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/MapEntry.h"
@@ -68,14 +69,24 @@ void WorldWatcher::Update()
 
 void WorldWatcher::ShowJump(const Ref<LevelRuntime>& level)
 {
-    // A jump takes him off the ground into his air state at the jump's full speed (a bounce is
-    // slower, a fall starts at rest); his jump sound starts with it.
+    // A jump takes a fresh steering lock (a bounce and a fall take none, a sideways launch takes
+    // one in his launch state) and then takes him off the ground into his air state, a frame or
+    // a few later; his jump sound starts with it. How far gravity has slowed him by the time his
+    // air state starts depends on the physics steps of those frames, so his speed cannot tell.
     Ref<Hero> hero = level->get_Hero();
     if (!Object::OperatorBool(hero))
         return;
-    const bool inAir = Object::OperatorEquals(hero->get_Character()->get_CurrentState(), hero->airState);
-    if (inAir && !heroInAir && hero->airState->startVerticalSpeed >= kJumpSpeedShare * JumpPhysics::get_MaxJumpSpeed())
-        std::printf("hero jump %d\n", RederEngine::Time::get_frameCount());
+    const int32_t frame = RederEngine::Time::get_frameCount();
+    Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
+    if (hero->steerLockUntil > heroSteerLock && !Object::OperatorEquals(current, hero->launchState))
+        heroLockFrame = frame;
+    heroSteerLock = hero->steerLockUntil;
+    const bool inAir = Object::OperatorEquals(current, hero->airState);
+    if (inAir && !heroInAir && heroLockFrame > 0 && frame - heroLockFrame <= kJumpFrames)
+    {
+        std::printf("hero jump %d\n", frame);
+        heroLockFrame = 0;
+    }
     heroInAir = inAir;
 }
 
@@ -223,6 +234,8 @@ REDER_CLASS_BEGIN(WorldWatcher, "", "WorldWatcher")
     REDER_FIELD_ACCESS(cutsceneShown, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_FIELD_ACCESS(heroInAir, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroSteerLock, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroLockFrame, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
 REDER_CLASS_END()

@@ -27,8 +27,8 @@ class WorldWatcher final : public RederEngine::MonoBehaviour
     REDER_CLASS(WorldWatcher, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kHeroRectEvery = 60;
-    // Of the jump's take-off speed: what a take-off needs to count as his jump.
-    static constexpr float kJumpSpeedShare = 0.95f;
+    // Frames from the steering lock a jump takes to his air state, at most.
+    static constexpr int32_t kJumpFrames = 15;
 
     void Start();
     void Update();
@@ -64,4 +64,7 @@ private:
     bool cutsceneShown;
     uint64_t trace;
     bool heroInAir;
+    // The hero's steering lock as last seen, and the frame it last grew in (0: never).
+    float heroSteerLock;
+    int32_t heroLockFrame;
 };

@@ -67,11 +67,18 @@ Ref<System::String> Decimal(int32_t value)
     return Str(std::to_string(value).c_str());
 }
 
-// The count's text flies onto the best text over half a second and becomes it.
+// The count's text flies onto the best text over half a second and becomes it; without a text to
+// fly, the best text becomes it at once.
 void Fly(const Ref<ResultsWindow>& window, const Ref<RederEngine::UI::Text>& from, const Ref<RederEngine::UI::Text>& to, const Ref<RederEngine::UI::Text>& fly)
 {
-    if (!Alive(from) || !Alive(to) || !Alive(fly))
+    if (!Alive(from) || !Alive(to))
         return;
+    if (!Alive(fly))
+    {
+        SetAlpha(to, 1.0f);
+        to->SetText(from->GetText());
+        return;
+    }
     fly->SetText(from->GetText());
     Ref<RederEngine::Transform> a = from->get_transform(), b = to->get_transform(), f = fly->get_transform();
     const Vector3 p0 = a->get_localPosition(), p1 = b->get_localPosition();

@@ -834,7 +834,10 @@ Ref<DamageSource> LevelRuntime::GetHazardSource()
 
 Ref<LevelSnapshot> LevelRuntime::OwnCollection()
 {
-    return ownCollection ? ownCollection : LevelSnapshot::Empty();
+    // Unless one was handed over, the marks of the level's own collectible sets as they stand.
+    if (ownCollection)
+        return ownCollection;
+    return stateRegistry ? CollectedMarks() : LevelSnapshot::Empty();
 }
 
 Ref<LevelSnapshot> LevelRuntime::CheckpointSnapshot(int32_t index)

@@ -24,7 +24,7 @@ struct HostOptions
     int64_t frames = -1;                    // quit after this many ticks; -1: when the game quits
     uint32_t fixedStepFPS = 0;              // 0: not given
     bool window = false;
-    double windowScale = 1.0;               // window pixels per screen point
+    double windowScale = 1.0;               // window pixels per screen point, at most what fits the screen
     double renderScale = 0.0;               // rendered pixels per screen point; 0: not given
     bool showFps = false;                   // the frame rate printed every few seconds
     int64_t paceFPS = -1;                   // what a window waits for; -1: not given, 0: nothing

@@ -591,7 +591,7 @@ bool PlayerHost::Start()
     m_View.reset(new HostView(GetHostDeviceProfile()));
     // A window renders the pixels it shows, never more than the device's own; frames that are
     // dumped keep the device's size. --render-scale asks for another.
-    const double windowScale = m_Window != nullptr && m_DumpFramesPath.empty() ? m_Options.windowScale : m_View->GetNativeScale();
+    const double windowScale = m_Window != nullptr && m_DumpFramesPath.empty() ? m_Window->GetScale() : m_View->GetNativeScale();
     m_View->SetContentScale(m_Options.renderScale > 0.0 ? m_Options.renderScale : std::min(m_View->GetNativeScale(), windowScale));
     // The native plug-ins read the main view and answer through the engine's script messages.
     SetHostMainView(m_View.get());
@@ -1034,6 +1034,13 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
         {
             std::fprintf(stderr, "reder-player: %s\n", error.c_str());
             return 1;
+        }
+        if (window->GetScale() < options.windowScale)
+        {
+            uint32_t screenWidth = 0, screenHeight = 0;
+            window->GetWindow().GetScreenSize(screenWidth, screenHeight);
+            std::fprintf(stderr, "reder-player: --window-scale %g makes a window larger than the %u x %u screen; it opens at scale %.3g, %u x %u\n",
+                         options.windowScale, screenWidth, screenHeight, window->GetScale(), window->GetWindow().GetWidth(), window->GetWindow().GetHeight());
         }
     }
 #endif

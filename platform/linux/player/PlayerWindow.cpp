@@ -41,6 +41,13 @@ uint32_t PlayerWindow::WindowSize(double points, double scale)
     return uint32_t(std::max(1L, std::lround(points * scale)));
 }
 
+double PlayerWindow::FitScale(double widthPoints, double heightPoints, double scale, uint32_t screenWidth, uint32_t screenHeight)
+{
+    const double roomHeight = screenHeight > kScreenMargin ? double(screenHeight - kScreenMargin) : 1.0;
+    const double fit = std::min(double(screenWidth) / std::max(widthPoints, 1.0), roomHeight / std::max(heightPoints, 1.0));
+    return std::min(scale, fit);
+}
+
 PlayerWindow::PlayerWindow(std::unique_ptr<X11Window> window, double scale)
     : m_Window(std::move(window)), m_Scale(scale), m_FittedWidth(m_Window->GetWidth()), m_FittedHeight(m_Window->GetHeight())
 {
@@ -326,5 +333,13 @@ std::unique_ptr<PlayerWindow> OpenPlayerWindow(const HostOptions& options, std::
         profile = &GetHostDeviceProfile();
     std::unique_ptr<X11Window> window = X11Window::Open("reder-player", PlayerWindow::WindowSize(profile->widthPoints, options.windowScale),
                                                         PlayerWindow::WindowSize(profile->heightPoints, options.windowScale), error);
-    return window != nullptr ? std::make_unique<PlayerWindow>(std::move(window), options.windowScale) : nullptr;
+    if (window == nullptr)
+        return nullptr;
+    // A window larger than the screen would hide part of the game: it opens scaled down to fit.
+    uint32_t screenWidth = 0, screenHeight = 0;
+    window->GetScreenSize(screenWidth, screenHeight);
+    const double scale = PlayerWindow::FitScale(profile->widthPoints, profile->heightPoints, options.windowScale, screenWidth, screenHeight);
+    if (scale < options.windowScale)
+        window->Resize(PlayerWindow::WindowSize(profile->widthPoints, scale), PlayerWindow::WindowSize(profile->heightPoints, scale));
+    return std::make_unique<PlayerWindow>(std::move(window), scale);
 }

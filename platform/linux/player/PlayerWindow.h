@@ -26,6 +26,10 @@ class PlayerWindow final : public HostWindow
 public:
     // The window keeps the device profile's screen in points times scale.
     static uint32_t WindowSize(double points, double scale);
+    // Room the window manager keeps for a title bar and panels above and below a window.
+    static constexpr uint32_t kScreenMargin = 64;
+    // The scale, or the largest below it at which the window and kScreenMargin fit the screen.
+    static double FitScale(double widthPoints, double heightPoints, double scale, uint32_t screenWidth, uint32_t screenHeight);
 
     // scale: window pixels per point.
     PlayerWindow(std::unique_ptr<X11Window> window, double scale);
@@ -38,6 +42,8 @@ public:
     bool ShowLaunchImage(const std::string& bundlePath, const DeviceProfile& profile);
 
     X11Window& GetWindow() { return *m_Window; }
+    // Window pixels per point.
+    double GetScale() const { return m_Scale; }
     // From any thread: the size frames are shown at, the view's bounds in window pixels.
     void ShownSize(uint32_t& width, uint32_t& height);
     // From any thread (the device presents on its own): keeps a copy of the newest frame.

@@ -231,6 +231,13 @@ uint32_t X11Window::GetHeight() const
     return m_State->height;
 }
 
+void X11Window::GetScreenSize(uint32_t& width, uint32_t& height) const
+{
+    const int screen = DefaultScreen(m_State->display);
+    width = uint32_t(std::max(1, DisplayWidth(m_State->display, screen)));
+    height = uint32_t(std::max(1, DisplayHeight(m_State->display, screen)));
+}
+
 unsigned long X11Window::GetWindowId() const
 {
     return m_State->window;

@@ -49,6 +49,8 @@ public:
     void Resize(uint32_t width, uint32_t height);
     uint32_t GetWidth() const;
     uint32_t GetHeight() const;
+    // The size of the screen the window opens on, in pixels.
+    void GetScreenSize(uint32_t& width, uint32_t& height) const;
     // The server's ID of the window (tests find it by this).
     unsigned long GetWindowId() const;
 
