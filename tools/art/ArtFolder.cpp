@@ -51,7 +51,7 @@ bool ArtFolder::WriteSprite(const std::string& name, const std::string& relative
     if (!WritePicture(relative, picture))
         return false;
     ++m_Sprites;
-    Describe(Section::Pictures, "texture " + name + "Texture from " + relative + " filter bilinear wrap " + (look.repeat ? "repeat" : "clamp"));
+    Describe(Section::Pictures, "texture " + name + "Texture from " + relative + " filter bilinear wrap clamp");
     std::string line = "sprite " + name + " from " + name + "Texture rect 0 0 " + std::to_string(picture.Width()) + " " +
                        std::to_string(picture.Height()) + " pivot " + Number(look.pivotX) + " " + Number(look.pivotY) + " ppu 100";
     if (look.border > 0)

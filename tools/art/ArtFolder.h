@@ -10,14 +10,14 @@
 
 namespace art
 {
-// How a sprite is cut and sampled: its pivot (0..1 from the bottom left), a nine-slice border in
-// pixels on every side (0: none) and whether its texture repeats (parallax layers).
+// How a sprite is cut: its pivot (0..1 from the bottom left) and a nine-slice border in pixels on
+// every side (0: none). Every texture clamps: a sprite that wrapped would blend its far edge into
+// its near one under bilinear filtering (a seam along the top of a parallax layer).
 struct SpriteLook
 {
     float pivotX = 0.5f;
     float pivotY = 0.5f;
     int border = 0;
-    bool repeat = false;
 };
 
 // The parts of the description, each written as "art-NAME.txt" and included by "art.txt".

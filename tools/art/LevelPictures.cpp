@@ -293,7 +293,8 @@ Canvas Tile(int index)
     return c;
 }
 
-// Mountains or hills along the whole width, repeating seamlessly; the sky above stays clear.
+// Mountains or hills along the whole width, whose right edge meets the left one, so copies side by
+// side join seamlessly; the sky above stays clear.
 Canvas Parallax(bool far)
 {
     const int w = 512, h = far ? 256 : 192;
@@ -464,7 +465,7 @@ bool WriteTerrain(ArtFolder& f)
     for (int i = 0; i < 6; ++i)
         if (!f.WriteSprite(names[i], std::string("terrain/decor-") + decorations[i] + ".png", Decoration(i), {.pivotY = 0.0f}))
             return false;
-    return f.WriteSprite("ParallaxFar", "terrain/parallax-far.png", Parallax(true), {.pivotY = 0.0f, .repeat = true}) &&
-           f.WriteSprite("ParallaxNear", "terrain/parallax-near.png", Parallax(false), {.pivotY = 0.0f, .repeat = true});
+    return f.WriteSprite("ParallaxFar", "terrain/parallax-far.png", Parallax(true), {.pivotY = 0.0f}) &&
+           f.WriteSprite("ParallaxNear", "terrain/parallax-near.png", Parallax(false), {.pivotY = 0.0f});
 }
 } // namespace art

@@ -45,6 +45,7 @@ struct Character
     std::string name; // also the folder
     std::vector<Part> parts;
     std::vector<Range> ranges;
+    std::string shader = ""; // empty: the bundle tool's default
 };
 
 float Wave(float phase, float cycles = 1.0f)
@@ -89,6 +90,8 @@ bool WriteCharacter(ArtFolder& folder, const Character& character)
     std::vector<std::vector<Key>> keys;
     std::string line = "pose " + std::string(1, char(character.name[0] - 'a' + 'A')) + character.name.substr(1) + " from " + character.name + "/" +
                        character.name + ".xml";
+    if (!character.shader.empty())
+        line += " shader " + character.shader;
     for (const Range& range : character.ranges)
     {
         const int first = int(keys.size());
@@ -336,9 +339,11 @@ Character MapNodeFigure()
 
 // ---- The collectible gem of a row of pieces: it turns about its upright axis ------------------
 
+// The game tints a pooled piece grey 0.5 at alpha 0.5 (less for one collected before), which the
+// doubling shader draws as the picture's own colours.
 Character GemFigure()
 {
-    Character c{"gem", {}, {}};
+    Character c{"gem", {}, {}, "Reder/TintedParticle"};
     c.parts = {{"gem", Collectible(), 0, 0, 0}};
     c.ranges = {{"spin", 8, 0.25f, "loop", [](float t) { return std::vector<Key>{Key{0, 0, 0, std::max(0.2f, std::fabs(std::cos(t * kPi))), 1}}; }}};
     return c;

@@ -89,6 +89,7 @@ Ref<System::Object> AnimStatePlayer::HandleInput(int32_t inputId, Ref<System::Ob
 }
 
 REDER_CLASS_BEGIN(WeightedEntry, "", "WeightedEntry")
+    d.Flags(kTypeAttributeSerializable); // prefabs store their states
     REDER_FIELD(value);
     REDER_FIELD(speed);
     REDER_FIELD(weight);
@@ -97,6 +98,7 @@ REDER_CLASS_BEGIN(WeightedEntry, "", "WeightedEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(WeightedPicker, "", "WeightedPicker")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(mode);
     REDER_FIELD(entries);
     REDER_FIELD_ACCESS(thresholds, kFieldPrivate);

@@ -208,6 +208,12 @@ void PoseAnimStatePlayer::Resume()
         StartState(currentIndex, true);
 }
 
+void PoseAnimStatePlayer::OnEnable()
+{
+    if (animStates && currentIndex < animStates->get_Length())
+        Restart();
+}
+
 REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")
     REDER_FIELD(poseTarget);
     REDER_FIELD(crossFadeBlockedUntil);
@@ -220,4 +226,5 @@ REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")
     REDER_METHOD(LogIfNamed);
     REDER_METHOD(Restart);
     REDER_METHOD(Resume);
+    REDER_METHOD(OnEnable);
 REDER_CLASS_END()

@@ -28,6 +28,8 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     // Engine messages.
     void Restart();
     void Resume();
+    // Enabled again (a pooled piece taken back out): its state restarts, once it has states.
+    void OnEnable();
 
     int32_t StartState(int32_t index, bool resume) override;
     void StopState() override { get_PoseTarget()->Stop(); }

@@ -309,6 +309,22 @@ TEST_F(PoseAnimStatePlayerTest, ResumeRestartsAFinishedStateButNotASequence)
     EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
 }
 
+// A pooled piece's player comes back enabled with its state stored: the state plays again from
+// its start. One with no state current, or without states, plays nothing.
+TEST_F(PoseAnimStatePlayerTest, EnablingAgainRestartsTheCurrentState)
+{
+    player->Play(1);
+    renderer->Stop();
+    player->OnEnable();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 2) << "the looping state plays again";
+    player->Play(-1);
+    player->OnEnable();
+    EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr);
+    Ref<PoseAnimStatePlayer> bare = New<RederEngine::GameObject>(Str("bare"))->AddComponent<PoseAnimStatePlayer>();
+    bare->OnEnable();
+    EXPECT_EQ(bare->get_CurrentIndex(), 0) << "nothing to restart";
+}
+
 class PoseCompanionTest : public PoseAnimStatePlayerTest
 {
 protected:

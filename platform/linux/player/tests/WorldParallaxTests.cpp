@@ -112,9 +112,10 @@ TEST_F(WorldParallaxTest, TheNearPlaneSlidesFurtherThanTheFarOneAsTheCameraFollo
     const std::vector<uint8_t> after = FramePixels(FrameFile(at, second), width, height);
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(before.size(), after.size());
-    // The planes show between the HUD and the ground line, the bricks under it.
+    // The planes show between the HUD and the ground line, the bricks under it; the far plane is
+    // measured above the near hills' tops, whose outline would move its lower edge at their pace.
     const int nearShift = LeftShift(before, after, width, height * 15 / 100, height * 48 / 100, Layer::Near);
-    const int farShift = LeftShift(before, after, width, height * 15 / 100, height * 48 / 100, Layer::Far);
+    const int farShift = LeftShift(before, after, width, height * 15 / 100, height * 30 / 100, Layer::Far);
     const int groundShift = LeftShift(before, after, width, height * 52 / 100, height * 65 / 100, Layer::Ground);
     const std::string shifts = "ground " + std::to_string(groundShift) + ", near " + std::to_string(nearShift) + ", far " + std::to_string(farShift);
     EXPECT_GT(farShift, 40) << "the camera did not follow the hero: " << shifts;
