@@ -1,8 +1,5 @@
+// A pose event track whose cues spawn effect prefabs.
 #pragma once
-#include "api/core/RederEvent.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/pose/PoseEventTrack.h"
 
 // Each cue spawns an effect prefab at the track. Until the prefab pool arrives the prefabs are

@@ -1,5 +1,5 @@
+// The JSON tree's arrays, objects and values, and the stand-for-a-missing-child node.
 #pragma once
-#include <string>
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedObject.h"

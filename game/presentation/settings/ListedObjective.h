@@ -1,7 +1,6 @@
+// One objective of the settings' objective list.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedList.h"
 
 namespace RederEngine
 {

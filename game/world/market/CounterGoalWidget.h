@@ -1,3 +1,4 @@
+// The market's goal widgets by kind: counters, records, pieces and times.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
