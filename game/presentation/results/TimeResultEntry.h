@@ -17,7 +17,6 @@ class Graphic;
 class Text;
 } // namespace UI
 } // namespace RederEngine
-class GoalDefinition;
 class GoalResult;
 class ResultsWindow;
 

@@ -2,16 +2,6 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
-namespace RederEngine
-{
-class Sprite;
-namespace UI
-{
-class Image;
-class Text;
-} // namespace UI
-} // namespace RederEngine
-
 // One objective of a list: its definition's key, its value, its target and a third number that
 // its text may show.
 class ListedObjective final : public System::Object
