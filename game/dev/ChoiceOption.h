@@ -1,3 +1,4 @@
+// Developer menu rows: a choice, an action and a content package.
 #pragma once
 #include "api/core/math/Rect.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"

@@ -1,10 +1,9 @@
+// The developer menu's row base, with the label and button rows.
 #pragma once
 #include "api/core/math/Rect.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
-class ContentPackage;
 class DevOverlay;
 
 class DevOption : public System::Object

@@ -1,11 +1,10 @@
+// Developer menu rows that edit a value: a toggle, a number and a text.
 #pragma once
 #include "api/core/math/Rect.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/dev/DevOption.h"
 
-class ContentPackage;
 class DevOverlay;
 
 class ToggleOption final : public DevOption

@@ -1,9 +1,10 @@
 // The engine animator's calls as no controller keeps them, one double for every test of a program
 // (a call resolves once per program, so all tests must share it): a state name's hash is its
-// length; plays and triggers are heard as lines; the speed and the bound-playables answer are kept.
+// length; plays and triggers are heard as lines; the speed and the number of current clips are kept.
 #pragma once
 #include <string>
 #include <vector>
+#include "api/animation/Animation.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 
@@ -12,7 +13,7 @@ namespace GameTests
 struct AnimatorCalls
 {
     std::vector<std::string> heard; // "state HASH layer L at T", "trigger NAME"
-    bool boundPlayables = false;
+    int32_t currentClips = 0; // on every layer
     float speed = 1.0f;
 };
 
@@ -29,7 +30,9 @@ inline void InstallAnimatorDouble()
     EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
         Animators().heard.push_back("state " + std::to_string(hash) + " layer " + std::to_string(layer) + " at " + std::to_string(time));
     });
-    EnterInternalCallOf<icall::Animator_get_hasBoundPlayables>([](System::Object*) { return Animators().boundPlayables; });
+    EnterInternalCallOf<icall::Animator_GetCurrentAnimatorClipInfo>([](System::Object*, int32_t) -> System::ArrayBase* {
+        return System::Array<RederEngine::AnimatorClipInfo>::New(Animators().currentClips).Get();
+    });
     EnterInternalCallOf<icall::Animator_set_speed>([](System::Object*, float value) { Animators().speed = value; });
     EnterInternalCallOf<icall::Animator_get_speed>([](System::Object*) { return Animators().speed; });
 }

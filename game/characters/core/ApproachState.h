@@ -1,9 +1,8 @@
+// The approach state, with the timed pose and the hitbox-event attack states that creatures
+// combine with it.
 #pragma once
 #include "api/core/RederEvent.h"
-#include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
-#include "api/physics2d/Collider2D.h"
-#include "game/characters/core/AirControlState.h"
 #include "game/characters/core/FlapState.h"
 #include "game/characters/states/PrioritizedState.h"
 

@@ -1,3 +1,4 @@
+// The charge attack: its state, the ranged variant and the damage source a hit ends it through.
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/core/CharacterState.h"

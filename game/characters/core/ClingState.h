@@ -1,10 +1,9 @@
+// Clinging to a carrier: the state, the carrier's release event and what can carry a character.
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/states/PrioritizedState.h"
-#include "game/characters/states/WalkArgs.h"
 
 class HoldState;
 

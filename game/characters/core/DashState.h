@@ -1,5 +1,5 @@
+// Creature movement states: wandering behind the idle state, the velocity animator and the dash.
 #pragma once
-#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/states/PrioritizedState.h"
 #include "game/characters/core/PatrolState.h"
 

@@ -1,13 +1,9 @@
+// The parts a pooled effect plays together, and the event that hands a finished effect back.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/Transform.h"
 #include "api/core/math/Color.h"
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedStack.h"
-#include "game/framework/containers/SlotList.h"
 
 class PooledEffect;
-class PrefabPool;
 
 // One thing an effect plays: a particle system, an animation, a freeze zone.
 class EffectPart : public RederEngine::MonoBehaviour

@@ -1,10 +1,6 @@
+// A component switched on and off by the number an input brings.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/physics2d/PhysicsScene2D.h"
-#include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-
-class Hero;
 
 class EnableSwitch final : public RederEngine::MonoBehaviour
 {

@@ -1,12 +1,9 @@
+// The flap in the air with its timed windows and event, and the hitbox attack base beside it.
 #pragma once
-#include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "game/characters/states/PrioritizedState.h"
 #include "game/characters/core/AirControlState.h"
 
 class AnimStatePlayer;
-class CreatureBehaviour;
-class WalkToState;
 
 // One flap's window: the component is on from start for duration seconds.
 class FlapPart final : public System::Object

@@ -1,17 +1,10 @@
+// The ground pound, with the ability events it raises.
 #pragma once
-#include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/core/AbilityState.h"
 #include "game/characters/core/WallStates.h"
 
-class PoseMeshRenderer;
-class IPoseAnimator;
 class PrefabPool;
-class AirArcState;
-class Contraption;
-class Rope;
-class RopeClimber;
-class WeightedEntry;
 namespace RederEngine
 {
 class Rigidbody2D;

@@ -1,7 +1,6 @@
+// Probes for solid ground beside the hero and below a point.
 #pragma once
-#include "api/core/MonoBehaviour.h"
 #include "api/physics2d/PhysicsScene2D.h"
-#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 
 class Hero;

@@ -1,39 +1,8 @@
+// What the hero reports when it is hurt: the cause, the damage parameters and the report's event.
 #pragma once
-#include "api/core/MonoBehaviour.h"
-#include "api/core/math/Color.h"
-#include "api/core/math/Quaternion.h"
-#include "api/core/math/Vector3.h"
-#include "api/physics2d/Collider2D.h"
-#include "api/physics2d/Collision2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/characters/core/HurtState.h"
-#include "game/characters/core/HitPointState.h"
-#include "game/characters/states/WalkArgs.h"
 
-class AnimationPlayState;
-class Character;
-class CharacterBody;
-class CreatureBehaviour;
-class DamageSource;
-class DeviceState;
-class GroundPoundState;
-class HealthMeter;
 class Hero;
-class HeroAirState;
-class HoldState;
-class LaunchState;
-class MoveTargetState;
-class MushroomPiece;
-class PoseAnimStatePlayer;
-class PoseElementState;
-class PoseMeshRenderer;
-class IPoseAnimator;
-class SurfaceState;
-class TimedEnableGroups;
-class WaitAction;
-class WallState;
 
 struct DamageCause
 {

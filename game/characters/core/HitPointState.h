@@ -1,14 +1,13 @@
+// Hit points and hurting: the hit-point state, the animated hurt state, the hurt event and the
+// contact damage relay.
 #pragma once
-#include "api/core/math/Vector2.h"
 #include "api/physics2d/Collider2D.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/characters/core/CharacterState.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/characters/core/HurtState.h"
 
 class GameAction;
 class HealthMeter;
-class RegionTint;
 
 // (collider, source)
 class HurtEventHandler final : public DelegateOf<HurtEventHandler, void(Ref<RederEngine::Collider2D>, Ref<DamageSource>)>

@@ -1,7 +1,6 @@
+// A damage source that reacts to the victim's report, and a component holding one value.
 #pragma once
-#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/body/DamageSource.h"
-#include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/HitInfo.h"
 
 class Character;

@@ -1,9 +1,8 @@
+// The creatures' swing and leap attack states.
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/core/CharacterState.h"
 #include "game/characters/body/DamageSource.h"
-
-class ChargeAttackState;
 
 class SwingAttackState final : public CharacterState
 {

@@ -1,5 +1,5 @@
+// Patrolling: the patrol state, the edge turner and the range a patrol keeps to.
 #pragma once
-#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/states/PrioritizedState.h"
 
 class PatrolState final : public CharacterState

@@ -1,10 +1,7 @@
+// A spawner's reference into an effect pool: the pool and the entry index.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
-#include "api/core/math/Color.h"
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedStack.h"
-#include "game/framework/containers/SlotList.h"
 #include "game/characters/core/PrefabPool.h"
 
 class PooledEffect;

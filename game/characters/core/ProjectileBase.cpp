@@ -186,7 +186,7 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_METHOD(set_SpeedFactor);
     REDER_METHOD(Update);
     REDER_METHOD(StepLife);
-    REDER_METHOD(OnHit);
+    REDER_METHOD_SIGNATURE(OnHit, void(Ref<RederEngine::Component>));
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(Recycle);
     REDER_METHOD(OnLaunched);

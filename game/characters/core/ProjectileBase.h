@@ -60,7 +60,9 @@ class ProjectileBase : public DamageSource
     void Update();
     // The life countdown, then the facing; subclasses with their own frame call it.
     void StepLife(float deltaTime);
-    // Tells the hit listeners; a projectile that does not pierce is recycled.
+    // Tells the hit listeners; a projectile that does not pierce is recycled. (The victim's report
+    // stays the damage source's.)
+    using DamageSource::OnHit;
     void OnHit(Ref<RederEngine::Component> target);
     // Touching a solid collider on an expiring layer ends the flight within one and a half frames.
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);

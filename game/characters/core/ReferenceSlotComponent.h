@@ -1,10 +1,6 @@
+// A component holding one object reference for content to fill.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/physics2d/PhysicsScene2D.h"
-#include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-
-class Hero;
 
 class ReferenceSlotComponent final : public RederEngine::MonoBehaviour
 {

@@ -1,10 +1,8 @@
+// Turns a model after its body's rotation, a little each step.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/PhysicsScene2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-
-class Hero;
 
 // Closes 2 percent of the remaining turn toward the body's rotation each step, the shorter way.
 class RotationFollower final : public System::Object

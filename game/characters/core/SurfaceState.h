@@ -1,4 +1,6 @@
+// The states of a character on a contraption's surface: standing on it and hopping back off it.
 #pragma once
+#include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/states/PrioritizedState.h"
 

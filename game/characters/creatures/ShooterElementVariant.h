@@ -1,15 +1,9 @@
+// The shooter's second placed class.
 #pragma once
-#include "api/core/math/Quaternion.h"
-#include "api/core/math/Vector3.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/characters/creatures/ShooterElement.h"
-
-class AnimStatePlayer;
-class GameContext;
-class ProjectileBase;
-class WaitAction;
 
 class ShooterElement;
 

@@ -1,7 +1,5 @@
+// Reads pose documents from text or a file, and writes them as text.
 #pragma once
-#include "api/core/math/Vector2.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "game/characters/pose/PoseKey.h"
 #include "game/characters/pose/PoseDocument.h"
 
 class PoseDocument;

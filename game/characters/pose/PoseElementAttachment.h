@@ -1,3 +1,4 @@
+// What sits on a pose's elements: attachments, fixed presets and the range-start relay.
 #pragma once
 #include "api/core/RederEvent.h"
 #include "api/core/Transform.h"

@@ -1,12 +1,5 @@
+// Applies requested pose frames once per frame.
 #pragma once
-#include "api/core/Mesh.h"
-#include "api/core/MonoBehaviour.h"
-#include "api/core/Renderer.h"
-#include "api/core/math/Bounds.h"
-#include "api/core/math/Color.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/characters/pose/PoseAnimation.h"
 #include "game/framework/containers/SlotList.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"

@@ -1,15 +1,7 @@
+// One playing range of a pose player, the frame it gives and its range-start event.
 #pragma once
-#include "api/core/Mesh.h"
-#include "api/core/MonoBehaviour.h"
-#include "api/core/Renderer.h"
-#include "api/core/math/Bounds.h"
-#include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/pose/PoseAnimation.h"
-#include "game/framework/containers/SlotList.h"
-
-class PoseMeshRenderer;
 
 // Objects whose name holds this text get the pose players' trace lines.
 inline constexpr char kPoseTraceMarker[] = "[pose-trace]";

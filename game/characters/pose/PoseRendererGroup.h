@@ -1,6 +1,7 @@
+// Pose renderers driven together: the group, the masking link, and followers and anchors of an
+// element.
 #pragma once
 #include "api/core/RederEvent.h"
-#include "api/core/Transform.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseFrameScheduler.h"

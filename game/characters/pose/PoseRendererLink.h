@@ -1,6 +1,6 @@
+// A renderer mirroring another's pose frame, and the named element references it resolves.
 #pragma once
 #include "api/core/RederEvent.h"
-#include "api/core/Transform.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseFrameScheduler.h"

@@ -7,37 +7,36 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
+void PrefabSpawnTrack::Start()
+{
+    PoseEventTrack::Start();
+    pool->EnsureContainer();
+}
+
 void PrefabSpawnTrack::Play(PoseCue cue, float)
 {
-    Ref<RederEngine::GameObject> prefab = (*prefabs)[cue.value];
     const RederEngine::Vector3 at = get_transform()->get_position();
     if (attach)
     {
-        Ref<RederEngine::GameObject> effect = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
-        effect->get_transform()->SetParent(reference, false);
-        effect->get_transform()->set_localPosition(at);
+        Ref<PooledEffect> effect = pool->Spawn(cue.value, reference, at.x, at.y, at.z);
         effect->get_transform()->set_localScale({1.0f, 1.0f, 1.0f});
         return;
     }
-    Ref<RederEngine::GameObject> effect = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    const bool alive = RederEngine::Object::OperatorBool(reference);
+    Ref<PooledEffect> effect = pool->Spawn(cue.value, alive ? reference->get_parent() : nullptr, at.x, at.y, at.z);
+    if (!alive)
+        return;
     Ref<RederEngine::Transform> transform = effect->get_transform();
-    if (RederEngine::Object::OperatorBool(reference))
-        transform->SetParent(reference->get_parent(), false);
-    transform->set_localPosition(at);
-    if (RederEngine::Object::OperatorBool(reference))
+    RederEngine::Vector3 scale = transform->get_localScale();
+    if ((scale.x < 0.0f) != (reference->get_localScale().x < 0.0f))
     {
-        RederEngine::Vector3 scale = transform->get_localScale();
-        if ((scale.x < 0.0f) != (reference->get_localScale().x < 0.0f))
-        {
-            scale.x = -scale.x;
-            transform->set_localScale(scale);
-        }
+        scale.x = -scale.x;
+        transform->set_localScale(scale);
     }
 }
 
 REDER_CLASS_BEGIN(PrefabSpawnTrack, "", "PrefabSpawnTrack")
     REDER_FIELD(pool);
-    REDER_FIELD(prefabs);
     REDER_FIELD(reference);
     REDER_FIELD(attach);
 REDER_CLASS_END()

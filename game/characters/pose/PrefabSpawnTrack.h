@@ -1,20 +1,18 @@
+// A pose event track whose cues spawn effect prefabs.
 #pragma once
-#include "api/core/RederEvent.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
+#include "game/characters/core/PrefabPool.h"
 #include "game/characters/pose/PoseEventTrack.h"
 
-// Each cue spawns an effect prefab at the track. Until the prefab pool arrives the prefabs are
-// listed here and instantiated directly.
+// Each cue spawns the pool's entry of the cue's value at the track: under the reference, or beside
+// it facing its way.
 class PrefabSpawnTrack final : public PoseEventTrack
 {
     REDER_CLASS(PrefabSpawnTrack, PoseEventTrack);
+    void Start() override;
     void Play(PoseCue cue, float progress) override;
     void Stop() override {}
 
-    Ref<System::Object> pool;
-    Ref<System::Array<RederEngine::GameObject>> prefabs;
+    Ref<PrefabPool> pool;
     Ref<RederEngine::Transform> reference;
     bool attach;
 };

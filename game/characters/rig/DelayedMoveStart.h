@@ -1,9 +1,8 @@
+// The delayed start of a mover and the teleport actions.
 #pragma once
 #include "api/core/Transform.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 // A wait of a duration that shows nothing; on completion it starts the mover it holds.
 class DelayedMoveStart final : public TimedAction

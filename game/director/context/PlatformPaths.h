@@ -1,17 +1,7 @@
+// The platform's data folders from its data file, and the direction sets kept beside them.
 #pragma once
-#include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedHashSet.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/world/level/LevelAddress.h"
-
-class LoadPlan;
-class ContentPackageSet;
-class HerdAnimal;
 
 class DirectionSet final : public System::Object
 {

@@ -1,16 +1,9 @@
+// Cut-scene videos through the full-screen video plug-in: one playback, its options and skip.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
-#include "api/social/SocialInterfaces.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedString.h"
-
-class GameInput;
-class LevelAddress;
-class WaitAction;
-class SocialService;
 
 // One playback through the plug-in: its resume task runs each frame until the end answer came.
 class VideoAttempt final : public System::Object

@@ -1,10 +1,7 @@
+// Regions on a grid: a region's record, a grid occupant and what the grid tells it.
 #pragma once
-#include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
-#include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/director/social/FloatingMessage.h"
-#include "game/director/social/PlatformConfigAsset.h"
 
 class RegionTracker;
 

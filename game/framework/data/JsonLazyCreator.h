@@ -1,12 +1,11 @@
+// The JSON tree's arrays, objects and values, and the lazy node that stands for a missing child.
 #pragma once
-#include <string>
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "game/framework/data/JsonNode.h"
 
-namespace System::Text { class StringBuilder; }
-namespace System::IO { class BinaryReader; class BinaryWriter; class Stream; }
+namespace System::IO { class BinaryWriter; }
 
 class JsonArray;
 class JsonObject;

@@ -1,11 +1,7 @@
+// The mounted zip archives, looked up by name together.
 #pragma once
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "engine/scripting/runtime/ManagedStreams.h"
 #include "game/framework/data/ZipArchive.h"
-
-class ZipArchive;
 
 // The archives mounted so far and one name lookup across all of them.
 class ZipArchiveSet final : public System::Object

@@ -1,11 +1,6 @@
+// What a hit object is handed: the kind that was hit and its body.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedInterfaces.h"
-#include "engine/scripting/runtime/ManagedList.h"
-
-class KindTag;
-class ObjectKindTable;
 
 // Handed to a hit object: the kind of what was hit and its body (null when none).
 class HitInfo final : public System::Object

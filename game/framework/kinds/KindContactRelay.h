@@ -1,3 +1,4 @@
+// Raises an event when a collider of a related kind touches, and the kind list receiver.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"

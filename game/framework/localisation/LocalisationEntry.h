@@ -1,10 +1,6 @@
+// One key and its text in a localisation table.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedInterfaces.h"
-#include "engine/scripting/runtime/ManagedList.h"
-
-class Localisation;
 
 class LocalisationEntry final : public System::Object
 {

@@ -1,5 +1,5 @@
+// Actions run one after another, with the waiting and immediate actions a sequence holds.
 #pragma once
-#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/timing/GameAction.h"

@@ -1,7 +1,6 @@
+// Timed actions that drive a target, call a delegate or a callback, and the wait condition.
 #pragma once
-#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/timing/TimedAction.h"
 
 class TargetAction final : public TimedAction

@@ -1,7 +1,6 @@
+// The eased action over a duration, the target it drives and its step and progress callbacks.
 #pragma once
-#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/timing/GameAction.h"
 
 // Interpolates over a duration; subclasses show the state at each eased progress in Apply.

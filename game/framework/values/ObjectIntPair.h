@@ -1,9 +1,7 @@
+// Small value holders: a default entry, an object with a number and a slot of one engine object.
 #pragma once
 #include "api/core/GameObject.h"
-#include "api/core/PropertyName.h"
 #include "api/core/math/Rect.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 class DefaultEntry final : public System::Object
 {

@@ -1,11 +1,9 @@
+// Runs a list of game actions, with the action that only waits.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 class WaitOnlyAction final : public TimedAction
 {

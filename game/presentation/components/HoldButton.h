@@ -1,11 +1,9 @@
+// The hold button of the UI, with the pose clip starter and the scale probe content puts beside it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
 
-class LevelRuntime;
-class OffscreenIndicator;
 class PoseMeshRenderer;
 
 class HoldButton;

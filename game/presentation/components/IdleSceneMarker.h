@@ -1,14 +1,6 @@
+// Markers and attributes content attaches to tell scenes apart; they do nothing.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "packages/ui-toolkit/events/EventDispatch.h"
-
-class LevelRuntime;
-class OffscreenIndicator;
-class PoseMeshRenderer;
-
-class HoldButton;
 
 // Content attaches these; they do nothing.
 class IdleSceneMarker final : public RederEngine::MonoBehaviour

@@ -1,3 +1,4 @@
+// Pose animators of positions, rotations and kinematic bodies, and their group.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Quaternion.h"

@@ -1,14 +1,10 @@
+// Spawns at random intervals, with the level callback relays and the off-screen indicator test.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "packages/ui-toolkit/events/EventDispatch.h"
 
 class LevelRuntime;
 class OffscreenIndicator;
-class PoseMeshRenderer;
-
-class HoldButton;
 
 class OffscreenIndicatorTest final : public RederEngine::MonoBehaviour
 {

@@ -1,9 +1,7 @@
+// A recorded route of moves and waits.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
-
-class LevelRuntime;
 
 struct RoutePoint
 {

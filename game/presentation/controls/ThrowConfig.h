@@ -1,12 +1,11 @@
+// How a throw flies and lands: its settings, one flight, a slot and the result event.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"

@@ -1,9 +1,8 @@
+// Decoration sprites from an atlas placed as a group or a column, and the mesh they build.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/Renderer.h"
-#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/rig/SheetSprite.h"
-#include "game/presentation/decoration/MaterialSet.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "game/presentation/meshes/FrameAtlas.h"
 

@@ -1,11 +1,8 @@
+// The base of what a decoration batch's mesh is built from.
 #pragma once
 #include "api/core/Material.h"
-#include "api/core/Transform.h"
 #include "api/core/math/Bounds.h"
 #include "api/core/math/Matrix4x4.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/presentation/decoration/BatchColorRange.h"
 
 class BatchMeshBuilder;

@@ -1,10 +1,8 @@
+// The second placeable forwarder on its invoker base, and the clip duration query.
 #pragma once
-#include "api/animation/Animation.h"
 #include "api/core/Renderer.h"
-#include "engine/scripting/runtime/ManagedQueue.h"
 #include "game/world/contraptions/AnimationStepPlayer.h"
 #include "game/presentation/decoration/Placeable.h"
-#include "packages/ui-toolkit/core/Text.h"
 
 // The component base of the second placeable forwarder.
 class InvokerBase : public RederEngine::MonoBehaviour

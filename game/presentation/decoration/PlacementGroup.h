@@ -1,9 +1,7 @@
+// A placement of a group of placed items in one colour.
 #pragma once
-#include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/presentation/decoration/PlacedItem.h"
-
-class PrefabSetAsset;
 
 class PlacementGroup final : public PlacementTransform
 {

@@ -1,3 +1,4 @@
+// Destroys its object once the particle system has finished.
 #pragma once
 #include "api/particles/ParticleSystem.h"
 

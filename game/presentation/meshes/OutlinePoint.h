@@ -1,12 +1,6 @@
+// The points of a traced outline, their directions and the run markers.
 #pragma once
 #include "api/core/math/Vector2.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "engine/scripting/runtime/ManagedQueue.h"
-
-class EdgeMeshPart;
-class EdgePartList;
-class ShapeMesh;
-class ShapePoint;
 
 // Helpers of the analysis: a unit vector (zero for vectors shorter than 0.00001), and a height
 // difference as a comparison result.

@@ -1,7 +1,5 @@
+// The side of a shape a segment faces, and the shape's pieces.
 #pragma once
-#include "api/core/Material.h"
-#include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/presentation/meshes/FrameAtlas.h"
 
 // The side of the shape a segment faces, for outlines traced clockwise.

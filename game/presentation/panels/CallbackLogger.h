@@ -1,6 +1,6 @@
+// Small panel components: the callback logger, a marker and the motion-controller hint.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
 
 class CallbackLogger final : public RederEngine::MonoBehaviour
 {

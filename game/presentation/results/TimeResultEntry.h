@@ -1,3 +1,4 @@
+// Results entries of a time and of a set of icons.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
@@ -16,7 +17,6 @@ class Graphic;
 class Text;
 } // namespace UI
 } // namespace RederEngine
-class GoalDefinition;
 class GoalResult;
 class ResultsWindow;
 

@@ -1,24 +1,10 @@
+// Turns the level book's sheet by pointer drags.
 #pragma once
-#include "api/animation/Animation.h"
 #include "api/core/MonoBehaviour.h"
-#include "api/text/TextMesh.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
-#include "packages/ui-toolkit/core/Image.h"
-#include "packages/ui-toolkit/core/Selectable.h"
-#include "packages/ui-toolkit/core/Text.h"
-#include "packages/ui-toolkit/events/EventDispatch.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "game/presentation/screens/LevelBook.h"
 
-class GameInput;
-class LevelAddress;
 class LevelBook;
-class MenuNavigator;
-class TimerService;
-class PictureTable;
-class WorldResourceSet;
 
 // Pointer drags over the book turn its sheet: forward when the drag starts leftwards.
 class LevelBookDrag final : public RederEngine::MonoBehaviour,

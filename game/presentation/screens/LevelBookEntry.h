@@ -1,22 +1,9 @@
+// What the level book lists: entries, pages, maps and levels.
 #pragma once
-#include "api/animation/Animation.h"
-#include "api/core/MonoBehaviour.h"
-#include "api/text/TextMesh.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
-#include "packages/ui-toolkit/core/Image.h"
-#include "packages/ui-toolkit/core/Selectable.h"
-#include "packages/ui-toolkit/core/Text.h"
-#include "packages/ui-toolkit/events/EventDispatch.h"
-#include "packages/ui-toolkit/events/PointerEventRecord.h"
 
-class GameInput;
 class LevelAddress;
-class LevelBook;
-class MenuNavigator;
-class TimerService;
-class PictureTable;
 class WorldResourceSet;
 
 class LevelBookEntry final : public System::Object

@@ -1,23 +1,13 @@
+// A page of the level book, its worlds, and how it reads progress and opens levels.
 #pragma once
-#include "api/animation/Animation.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
-#include "packages/ui-toolkit/core/Image.h"
-#include "packages/ui-toolkit/core/Selectable.h"
-#include "packages/ui-toolkit/core/Text.h"
-#include "packages/ui-toolkit/events/EventDispatch.h"
-#include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 
-class GameInput;
 class LevelAddress;
-class LevelBook;
-class MenuNavigator;
-class TimerService;
-class PictureTable;
 class WorldResourceSet;
 
 class LevelBookWorld final : public System::Object

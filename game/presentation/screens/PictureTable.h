@@ -1,7 +1,7 @@
+// Pictures by name for the level book, and a language's resource source.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 class ResourceSelector;
 namespace RederEngine

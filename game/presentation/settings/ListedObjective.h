@@ -1,17 +1,6 @@
+// One objective of the settings' objective list.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedList.h"
-
-namespace RederEngine
-{
-class Sprite;
-namespace UI
-{
-class Image;
-class Text;
-} // namespace UI
-} // namespace RederEngine
 
 // One objective of a list: its definition's key, its value, its target and a third number that
 // its text may show.

@@ -1,3 +1,4 @@
+// Fades the colours of a group of sprites and texts together.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"
@@ -8,8 +9,6 @@ namespace RederEngine
 {
 class TextMesh;
 }
-
-class SectionStreamer;
 
 class ColorTarget : public System::Object
 {

@@ -1,14 +1,7 @@
+// Pickups the UI spawns: their entries, the shared destroy callback and the reward remover.
 #pragma once
-#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-
-class AnimStatePlayer;
-class Character;
-class LevelRuntime;
-class TriggerRelay;
 
 class PickupSpawnEntry final : public System::Object
 {

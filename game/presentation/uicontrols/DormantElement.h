@@ -1,21 +1,12 @@
+// A level element that stays dormant, with the offset holder and translation helper it uses.
 #pragma once
-#include "api/core/MonoBehaviour.h"
-#include "api/core/math/Color.h"
 #include "api/core/math/Matrix4x4.h"
 #include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
-class AtlasFrame;
-class FrameAtlas;
-namespace RederEngine
-{
-class Sprite;
-}
 
 class DormantElement final : public LevelElement
 {

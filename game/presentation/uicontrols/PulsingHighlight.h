@@ -1,21 +1,9 @@
+// A pulsing colour highlight, what asks for it and what it colours.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
-#include "api/core/math/Matrix4x4.h"
-#include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
-class AtlasFrame;
-class FrameAtlas;
-namespace RederEngine
-{
-class Sprite;
-}
 
 // An object whose colour a highlight drives.
 class IColorTarget

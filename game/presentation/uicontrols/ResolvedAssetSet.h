@@ -1,14 +1,11 @@
+// A set of assets resolved by name: sprite name lists and their entries.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Color.h"
 #include "api/core/math/Matrix4x4.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 class AtlasFrame;
 class FrameAtlas;

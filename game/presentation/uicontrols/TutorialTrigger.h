@@ -1,22 +1,9 @@
+// A level element that starts a tutorial step.
 #pragma once
-#include "api/core/MonoBehaviour.h"
-#include "api/core/RederEvent.h"
-#include "api/core/math/Vector2.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
-class GameInput;
-class HoldButton;
-class LocalizedText;
-namespace RederEngine
-{
-class Animation;
-class RectTransform;
-} // namespace RederEngine
 
 class TutorialTrigger final : public PointElement
 {

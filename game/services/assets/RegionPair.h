@@ -1,9 +1,7 @@
+// One overlap change between region items, and the listener told of it.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedHashSet.h"
-#include "engine/scripting/runtime/ManagedList.h"
 
-class RegionIndex;
 class RegionItem;
 
 struct RegionPair

@@ -1,7 +1,7 @@
+// The telemetry server's devices and a summary of their records.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/framework/data/BsonValue.h"
 

@@ -1,8 +1,6 @@
+// The record service over the telemetry server: devices and their recordings.
 #pragma once
-#include "api/core/math/Vector2.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/services/network/RecordSummary.h"
 #include "game/services/network/RecordService.h"

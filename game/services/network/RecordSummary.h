@@ -1,12 +1,7 @@
+// What a record service lists: records, their entries and detail items.
 #pragma once
 #include "api/core/math/Vector2.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
-
-class NetClient;
-class RecordList;
 
 class RecordSummary final : public System::Object
 {

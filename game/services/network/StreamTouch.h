@@ -1,9 +1,7 @@
+// The input stream's wire records: capabilities, tags, touches, keys and axes.
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
-#include "game/services/network/TelemetryReader.h"
-#include "game/services/network/TelemetryDevice.h"
 
 struct InputStreamCaps
 {

@@ -1,6 +1,6 @@
+// The telemetry server's replies: devices, recordings and registration.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Attributes that give the inspector a text and the platform check.
 #pragma once
 #include "engine/scripting/runtime/ManagedType.h"
 

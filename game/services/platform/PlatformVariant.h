@@ -1,8 +1,8 @@
+// Settings that vary by platform, and the integer-keyed table they use.
 #pragma once
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
-#include "game/framework/containers/SlotList.h"
 #include "game/services/platform/PlatformSelection.h"
 
 // One variant of a setting, for the platform index it carries.

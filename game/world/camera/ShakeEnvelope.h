@@ -1,8 +1,6 @@
+// The strength of a camera shake over its duration.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/camera/CameraZone.h"
-#include "game/framework/timing/TimerService.h"
 
 // (t, duration, 2) -> the shake's strength at the fraction t of its duration.
 class ShakeEnvelope final : public DelegateOf<ShakeEnvelope, float(float, float, float)>

@@ -1,6 +1,6 @@
+// Content requests for bundles and files, and the bundle file's load.
 #pragma once
 #include "api/assetbundle/AssetBundle.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/content/ContentSources.h"
 #include "game/framework/content/ContentResult.h"
 

@@ -1,8 +1,7 @@
+// Content operations that download, fetch on demand or wait a frame.
 #pragma once
-#include "api/assetbundle/AssetBundle.h"
-#include "engine/scripting/runtime/ManagedList.h"
+#include "game/framework/content/ContentOperation.h"
 #include "game/world/content/ContentSources.h"
-#include "game/framework/content/ContentResult.h"
 #include "game/world/content/RetryNoticeHandler.h"
 
 // A download that posts a kind-0 notice for each failure and makes a new request on retry.

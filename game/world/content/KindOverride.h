@@ -1,8 +1,6 @@
+// A content kind for one platform.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 
 class KindOverride final : public System::Object
 {

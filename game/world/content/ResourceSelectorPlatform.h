@@ -1,7 +1,6 @@
+// The resource selector's choice of content by platform.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/content/ResourceSelector.h"
 

@@ -1,17 +1,10 @@
+// The runner contraption's pooled bodies, their runs and launches.
 #pragma once
-#include "api/core/AnimationCurve.h"
-#include "api/core/math/Rect.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedStack.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
-class Character;
 class PooledRunnerElement;
-class BodySequenceElement;
 
 class BodyPool final : public System::Object
 {

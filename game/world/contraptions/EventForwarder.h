@@ -1,8 +1,6 @@
+// Forwards an object with its instance id as an event.
 #pragma once
-#include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
-#include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/world/contraptions/IntValueBase.h"
 
 // What an event forwarder hands on: the object and its instance id.

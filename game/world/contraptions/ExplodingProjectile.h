@@ -1,15 +1,11 @@
+// The exploding projectile and the wind area it makes.
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
-#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/ProjectileBase.h"
-
-class Character;
 
 class WindArea final : public RederEngine::MonoBehaviour
 {

@@ -1,8 +1,6 @@
+// Components carrying one value, with the text formats and labels that show it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/RederEvent.h"
-#include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
 
 // The base of components that carry one int (and a factor of 1 unless a kind says otherwise).
 class IntValueBase : public RederEngine::MonoBehaviour

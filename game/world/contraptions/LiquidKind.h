@@ -1,11 +1,7 @@
+// A kind of liquid and the points of its surface.
 #pragma once
-#include <cmath>
 #include "api/core/Renderer.h"
 #include "api/particles/ParticleSystem.h"
-#include "api/physics2d/Collider2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "game/framework/containers/SlotList.h"
-#include "game/characters/creatures/HerdAnimal.h"
 
 class SurfacePoint final : public System::Object
 {

@@ -1,14 +1,7 @@
+// Finds the material whose main texture a requested name names.
 #pragma once
-#include "api/core/GameObject.h"
 #include "api/core/Material.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/characters/creatures/HerdAnimal.h"
 #include "game/world/contraptions/LiquidFloaterSpawner.h"
-
-class LiquidBody;
 
 class TextureRequest final : public System::Object
 {

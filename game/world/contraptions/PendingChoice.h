@@ -1,8 +1,7 @@
+// Placeholders of contraptions: a choice not made yet, a point not set yet, a pool release.
 #pragma once
-#include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
 #include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
 
 // A choice not made yet: no items, open, no indexes and no time.
 class PendingChoice final : public System::Object

@@ -1,18 +1,14 @@
+// The pooled runner element and the steps of its sequence actors.
 #pragma once
 #include "api/core/AnimationCurve.h"
 #include "api/core/math/Rect.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "engine/scripting/runtime/ManagedStack.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/contraptions/BodyPool.h"
-
-class Character;
-class PooledRunnerElement;
-class BodySequenceElement;
 
 class PooledRunnerElement final : public PointElement
 {

@@ -1,9 +1,8 @@
+// The store of the review prompt's answer, and the mode settings picked by index.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/framework/stores/DataStore.h"
-#include "game/world/level/LevelAddress.h"
 #include "game/world/contraptions/ModeSettings.h"
 
 class ModeSettingsEntry final : public System::Object

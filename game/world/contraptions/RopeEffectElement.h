@@ -1,16 +1,8 @@
+// The rope element that plays show and hide effects along its rope.
 #pragma once
 #include "api/core/GameObject.h"
-#include "api/physics2d/Joint2D.h"
-#include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
-
-class Rope;
-class RopeWinch;
 
 class RopeEffects final : public System::Object
 {

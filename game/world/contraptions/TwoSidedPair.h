@@ -1,7 +1,6 @@
+// A pair of two sides to pick from, and a reader of keyed entries by index.
 #pragma once
-#include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
-#include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/world/contraptions/EventForwarder.h"
 

@@ -1,12 +1,9 @@
+// The base of elements that hold components, and the once trigger built on it.
 #pragma once
-#include "api/core/math/Color.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedType.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 class AnimStatePlayer;

@@ -1,11 +1,6 @@
+// A value that can be used a number of times, and a stack of them.
 #pragma once
-#include "api/core/MonoBehaviour.h"
-#include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-
-class PoseMeshRenderer;
-class PosePlayEntry;
 
 class CountedValue final : public System::Object
 {

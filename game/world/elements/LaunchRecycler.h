@@ -1,10 +1,9 @@
+// Launches pooled projectiles and hands them back, with the hit event.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
 #include "game/characters/core/ProjectileBase.h"
-
-class PoolSlot;
 
 // Raised with a projectile's hit target and that target's first integer field.
 class ProjectileHitHandler final : public DelegateOf<ProjectileHitHandler, void(Ref<RederEngine::Component>, int32_t)>

@@ -1,8 +1,7 @@
+// The polygon surface element and the element that keeps collider groups apart.
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "game/world/elements/PolygonElement.h"
-
-class KindMessage;
 
 // Components whose own objects' colliders belong together.
 class ColliderGroup final : public System::Object

@@ -1,11 +1,8 @@
+// The tooltip attributes of the collision fields.
 #pragma once
-#include "api/core/PropertyName.h"
-#include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/gameplay/PairMethodTooltip.h"
 
-struct ManagedClass;
 struct ManagedField;
-struct ManagedMethod;
 
 class CollisionMethodTooltip final : public FieldTooltipAttribute
 {

@@ -1,3 +1,4 @@
+// The editor's GUI blocker and the grounded renderer toggle.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"

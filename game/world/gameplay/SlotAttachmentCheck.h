@@ -1,10 +1,7 @@
+// Tells whether a pose slot shows an attachment.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
-#include "api/physics2d/Collider2D.h"
-#include "game/characters/core/AnimStatePlayer.h"
-
-class IPoseAnimator;
 
 class BoolEvent final : public RederEngine::Events::RederEvent1<bool>
 {

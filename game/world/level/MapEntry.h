@@ -1,18 +1,11 @@
+// The level database's entries: a map with its sub-maps, and a level.
 #pragma once
-#include "api/core/MonoBehaviour.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/content/KindOverride.h"
-#include "game/world/content/ResourceSelector.h"
-#include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/world/level/IWorldContent.h"
 #include "game/world/level/LevelAddress.h"
 
 class LevelRuntime;
 class TypedEntry;
-
-class WorldResourceSet;
-class WorldVideo;
 
 class MapEntry : public System::Object
 {

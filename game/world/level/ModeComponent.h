@@ -1,44 +1,10 @@
+// The director's mode component: the player's touches while a level runs.
 #pragma once
-#include "game/world/mechanics/OffscreenTracker.h"
-#include <cmath>
-#include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
-#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedHashSet.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "api/core/math/Color.h"
-#include "api/core/math/Rect.h"
-#include "game/director/flow/LevelRunState.h"
-#include "game/director/values/ValueStore.h"
-#include "game/framework/timing/TimerService.h"
-#include "game/director/values/GoalTracker.h"
 #include "game/services/input/TouchTarget.h"
-#include "game/world/level/CheckpointElement.h"
-#include "game/world/level/ExitElement.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/level/LevelInterface.h"
-#include "game/characters/states/WalkArgs.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-
-class BackgroundSource;
-class CommandIndicator;
-class DamageSource;
-class GoalResult;
-class LevelRuntime;
-class LevelSnapshot;
-class LevelStateRegistry;
-class PooledPiece;
-class RewardBurstPool;
-class PieceEffectSettings;
-class ModeComponent;
-class PickupSpotElement;
-class SpecialPickup;
-class PrefabSetAsset;
 
 // The director's mode component, a touch target: control scheme 0 adds the hero's touch control,
 // 1 the oriented touch control (both mushroom grow targets). It reacts to touches while active,

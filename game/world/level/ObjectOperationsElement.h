@@ -1,17 +1,15 @@
+// The bases of level elements: with a point, standing for a body, or acting on one.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "api/core/math/Vector2.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 
 class LevelElement;
-class LevelRuntime;
 
 // A level element whose point (x, y; z only where a kind stores one) sits in a reference
 // transform's local space.

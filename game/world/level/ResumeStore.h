@@ -1,17 +1,10 @@
+// Where play resumes on this device, and the loading screen, notices and the shared element object.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/director/flow/MapFrame.h"
 #include "game/framework/stores/DataStore.h"
 
-class GoalResult;
-class LevelRunState;
-class TransitionCover;
-namespace RederEngine
-{
-class Animator;
-}
 
 // A screen that stays up for its display duration of unscaled time while game time runs at 1.
 class LoadingIndicator final : public RederEngine::MonoBehaviour

@@ -1,44 +1,16 @@
+// What a run carries into the next: the snapshot, the result, secrets and the gear offer check.
 #pragma once
 #include "game/world/mechanics/OffscreenTracker.h"
-#include <cmath>
-#include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
-#include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "api/core/math/Color.h"
-#include "api/core/math/Rect.h"
 #include "game/director/flow/LevelRunState.h"
-#include "game/director/values/ValueStore.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/director/values/GoalTracker.h"
-#include "game/services/input/TouchTarget.h"
 #include "game/world/level/CheckpointElement.h"
-#include "game/world/level/ExitElement.h"
-#include "game/world/level/LevelAddress.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/level/LevelInterface.h"
-#include "game/characters/states/WalkArgs.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
 
-class BackgroundSource;
-class CommandIndicator;
-class DamageSource;
 class GoalResult;
 class LevelRuntime;
 class LevelSnapshot;
-class LevelStateRegistry;
-class PooledPiece;
-class RewardBurstPool;
-class PieceEffectSettings;
-class ModeComponent;
-class PickupSpotElement;
-class SpecialPickup;
-class PrefabSetAsset;
 
 // A level object that counts as one of the level's secrets.
 class SecretItem

@@ -1,6 +1,6 @@
+// Logic elements that forward inputs and set animator triggers.
 #pragma once
 #include "api/animation/Animation.h"
-#include "api/physics2d/Collider2D.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 // Input i leaves on output position i.

@@ -1,7 +1,6 @@
+// The delay element, its update modes and the relay that drives it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 // Calls one callback from its own update: the driver of a delay that does not update itself.

@@ -1,5 +1,5 @@
+// Logic elements that fire and reply, stand in for an element, or log what passes.
 #pragma once
-#include "game/world/level/IPersistentState.h"
 #include "game/world/elements/PlacedPointElements.h"
 
 // Fires the value on output 0, then that firing's reply on output 1; replies the second reply.

@@ -1,7 +1,6 @@
+// A delay element with many entries.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class MultiDelayEntry final : public System::Object

@@ -1,11 +1,7 @@
+// The list elements of texts, numbers, colours and vectors.
 #pragma once
 #include "api/core/math/Color.h"
-#include "api/core/math/Mathf.h"
 #include "api/core/math/Vector3.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/logic/ListElement.h"
 
 // The level catalogue's list elements.

@@ -1,15 +1,12 @@
+// The world map's pages of marker slots and their highlight.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/services/input/TouchTarget.h"
-#include "game/world/level/LevelAddress.h"
 #include "game/world/map/MapMarkerSlot.h"
 
-class MapLevelMarker;
 class MapMarkerSlot;
-class MapPage;
 class MapSession;
 
 class MapPage final : public System::Object

@@ -1,19 +1,6 @@
+// A statistic a map marker shows, and the marker's arithmetic.
 #pragma once
 #include "api/animation/Animation.h"
-#include "api/core/Material.h"
-#include "api/core/Mesh.h"
-#include "api/core/Sprite.h"
-#include "api/particles/ParticleSystem.h"
-#include "game/characters/pose/PoseRendererLink.h"
-#include "game/characters/pose/PoseRendererGroup.h"
-#include "game/characters/pose/PoseElementAttachment.h"
-#include "game/director/values/ValueStore.h"
-#include "game/framework/timing/TimerService.h"
-#include "game/services/input/TouchTarget.h"
-#include "game/world/level/LevelAddress.h"
-
-class MapSession;
-class PoseMeshRenderer;
 
 struct MarkerMath
 {

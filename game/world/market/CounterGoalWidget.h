@@ -1,3 +1,4 @@
+// The market's goal widgets by kind: counters, records, pieces and times.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
@@ -13,9 +14,7 @@ namespace UI
 class Text;
 }
 } // namespace RederEngine
-class LevelAddress;
 class LevelRuntime;
-class MapEntry;
 
 // The share of the level's items (kind 6): a marker between the empty and the full position, or
 // the complete object once reached.

@@ -1,9 +1,7 @@
+// Keeps the 2D collision matrix across a level, with the pairs and items it saves.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-
-class GroundRayProbe;
 
 // Saves the 2D layer collision matrix and puts it back, so a level leaves it as it found it.
 class CollisionMatrixSnapshot final : public RederEngine::MonoBehaviour

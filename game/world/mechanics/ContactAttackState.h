@@ -1,7 +1,6 @@
+// The contact attack state and the walking state base it hands over to.
 #pragma once
-#include "api/core/math/Rect.h"
 #include "api/physics2d/Collider2D.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/CharacterState.h"
 #include "game/characters/states/WalkArgs.h"
 

@@ -1,7 +1,7 @@
+// A targeted element that does nothing itself, and its marker slots.
 #pragma once
 #include "game/framework/containers/SlotList.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/mechanics/DiagnosticsProbe.h"
 

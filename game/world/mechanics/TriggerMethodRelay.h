@@ -1,10 +1,9 @@
+// Calls a method on trigger entry and exit, and what a condition relay watches.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/pieces/ColorRelay.h"
 
 struct ManagedMethod;
 

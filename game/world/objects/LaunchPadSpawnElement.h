@@ -1,13 +1,11 @@
+// Makes a launch pad at level start.
 #pragma once
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/world/elements/PlacedPointElements.h"
 #include "game/world/objects/LaunchPad.h"
 
-class AnimStatePlayer;
 class LaunchPad;
-class PrefabPool;
 
 // Makes its pad at level start under its target (outputs 2: the added kinematic body, 3: the
 // launch point); input 1 switches the pad off, any other on. Kind launches fire output 0, ordinary

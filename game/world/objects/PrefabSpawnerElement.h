@@ -1,13 +1,10 @@
+// The prefab spawner element, the simple element base and the damage sensor.
 #pragma once
-#include "api/animation/Animation.h"
 #include "api/core/math/Color.h"
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/world/elements/PlacedPointElements.h"
-#include "game/presentation/decoration/Placeable.h"
-
-class ImpactSensor;
 
 class SimpleElementBase : public LevelElement
 {

@@ -1,11 +1,7 @@
+// Records start points, with the keyed data records and their buffers.
 #pragma once
-#include "engine/scripting/runtime/ManagedDateTime.h"
-#include "engine/scripting/runtime/ManagedDictionary.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/containers/SlotList.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/objects/IInputReceiver.h"
 
 // Input 1 switches it off, any other on; each switching on notes the world position and time.

@@ -53,8 +53,11 @@ void CutsceneSequencer::Begin()
     }
     if (!clipPlayer)
         ThrowNew<System::NullReferenceException>(Str("the cut-scene has no clip player"));
+    Ref<RederEngine::AnimationClip> clip = clipPlayer->get_clip();
+    if (!RederEngine::Object::OperatorBool(clip))
+        ThrowNew<System::NullReferenceException>(Str("the cut-scene's clip player has no clip"));
     clipPlayer->Play();
-    endTime = RederEngine::Time::get_time() + clipPlayer->get_ClipLength();
+    endTime = RederEngine::Time::get_time() + clip->get_length();
 }
 
 void CutsceneSequencer::Update()

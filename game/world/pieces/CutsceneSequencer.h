@@ -3,6 +3,7 @@
 // play a frame range. When the clip's length has passed, every actor's model hides and output 0
 // fires with the sequencer.
 #pragma once
+#include "api/animation/Animation.h"
 #include "api/core/GameObject.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
@@ -11,7 +12,6 @@
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/pieces/LegacyClipPlayer.h"
 
 class CutsceneActor;
 
@@ -76,7 +76,7 @@ class CutsceneSequencer final : public LevelElement
     int32_t get_CurrentStep() const { return RoundStep(currentStep); }
     void set_CurrentStep(int32_t value) { currentStep = static_cast<float>(value); }
 
-    Ref<LegacyClipPlayer> clipPlayer;
+    Ref<RederEngine::Animation> clipPlayer;
     Ref<System::Array<CutsceneActor>> actors;
     Ref<CutsceneStepTable> steps;
     bool debugSteps;

@@ -34,6 +34,14 @@ void AnimatorPart::Play()
         animator->Play(stateHash, -1, 0.0f);
 }
 
+bool AnimatorPart::IsPlaying()
+{
+    if (!reportPlaying)
+        return false;
+    Ref<System::Array<RederEngine::AnimatorClipInfo>> clips = animator->GetCurrentAnimatorClipInfo(0);
+    return clips && clips->get_Length() > 0;
+}
+
 REDER_CLASS_BEGIN(AnimatorPart, "", "AnimatorPart")
     REDER_FIELD(animator);
     REDER_FIELD(reportPlaying);

@@ -20,7 +20,7 @@
 #include "game/world/pieces/EffectAnimationParts.h"
 #include "game/world/pieces/CyclingValueElement.h"
 #include "game/world/pieces/FreezeZone.h"
-#include "game/world/pieces/LegacyClipPlayer.h"
+#include "game/world/pieces/LegacyAnimationPart.h"
 #include "game/world/pieces/ParticleCloudPool.h"
 #include "game/world/pieces/PooledPiece.h"
 #include "game/world/pieces/RewardBurst.h"
@@ -40,7 +40,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ParticleCloudPool::Entry);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool::PendingRelease);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool);
-    REDER_ASSEMBLY_CLASS(LegacyClipPlayer);
     REDER_ASSEMBLY_CLASS(LegacyAnimationPart);
     REDER_ASSEMBLY_CLASS(CutsceneStep);
     REDER_ASSEMBLY_CLASS(CutsceneStepTable);

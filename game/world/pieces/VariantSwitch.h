@@ -1,7 +1,6 @@
+// The owner's variant switch and its change event.
 #pragma once
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 // The owner's variant switch: its current variant and the listeners told of each change with the
 // change's fade duration.

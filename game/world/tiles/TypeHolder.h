@@ -1,12 +1,8 @@
+// One cell of a tile build.
 #pragma once
-#include <vector>
 #include "api/physics3d/Collider.h"
-#include "engine/scripting/runtime/ManagedList.h"
 
 class TerrainType;
-class TileGridMesh;
-class TileSet;
-class TileShape;
 
 // One cell of a build. Codes 0..6 along x and along y (see ClassifyShape); the terrain is held by
 // the map's tile set for the whole build.

@@ -1,19 +1,8 @@
+// Whoever grows stalks, and a handle to one stalk.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Color.h"
-#include "api/core/math/Rect.h"
-#include "api/core/math/Vector3.h"
-#include "api/physics2d/Collider2D.h"
-#include "api/physics2d/Joint2D.h"
-#include "api/physics2d/Rigidbody2D.h"
-#include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
-class IPoseAnimator;
 class SpringStalk;
-class WaitAction;
 
 // Whoever grows stalks: told when one should finish (0) and when one has withered away (1).
 class IStalkOwner

@@ -41,6 +41,10 @@ struct UiDoubleState
     std::map<const System::Object*, float> stateTimes;
     // The name hash of each animator's current state on layer 0.
     std::map<const System::Object*, int32_t> animatorStates;
+    // Each legacy animation's clip and whether it plays; each clip's length and looping.
+    std::map<const System::Object*, Rooted<System::Object>> legacyClips;
+    std::map<const System::Object*, bool> legacyPlaying;
+    std::map<const System::Object*, std::pair<float, bool>> clipShapes;
 };
 
 UiDoubleState& UiState()
@@ -93,11 +97,20 @@ void InstallUiDouble()
         UiState().clip.playMode = mode;
         return true;
     });
-    EnterInternalCallOf<icall::Animation_PlayDefaultAnimation>([](System::Object*, int32_t mode) {
+    EnterInternalCallOf<icall::Animation_PlayDefaultAnimation>([](System::Object* self, int32_t mode) {
         UiState().clip.played = "(default)";
         UiState().clip.playMode = mode;
+        UiState().legacyPlaying[self] = true;
         return true;
     });
+    EnterInternalCallOf<icall::Animation_INTERNAL_CALL_Stop>([](System::Object* self) { UiState().legacyPlaying[self] = false; });
+    EnterInternalCallOf<icall::Animation_get_isPlaying>([](System::Object* self) { return UiState().legacyPlaying[self]; });
+    EnterInternalCallOf<icall::Animation_get_clip>([](System::Object* self) -> System::Object* {
+        auto found = UiState().legacyClips.find(self);
+        return found == UiState().legacyClips.end() ? nullptr : found->second.Get().Get();
+    });
+    EnterInternalCallOf<icall::AnimationClip_get_length>([](System::Object* self) { return UiState().clipShapes[self].first; });
+    EnterInternalCallOf<icall::Motion_get_isLooping>([](System::Object* self) { return UiState().clipShapes[self].second; });
     EnterInternalCallOf<icall::Animation_GetState>([](System::Object* self, ManagedStringRef) -> System::Object* {
         Rooted<System::Object>& state = UiState().clipStates[self];
         if (!state.Get())
@@ -123,6 +136,15 @@ void InstallUiDouble()
 void SetAnimatorState(const Ref<RederEngine::Object>& animator, const char* state)
 {
     UiState().animatorStates[animator.Get()] = RederEngine::Animator::StringToHash(Str(state));
+}
+
+Ref<RederEngine::AnimationClip> GiveLegacyClip(const Ref<RederEngine::Object>& animation, float length, bool looping)
+{
+    Ref<RederEngine::AnimationClip> clip = NewUninitialized<RederEngine::AnimationClip>();
+    BindToScene(clip);
+    UiState().legacyClips[animation.Get()] = Rooted<System::Object>(Ref<System::Object>(clip.Get()));
+    UiState().clipShapes[clip.Get()] = {length, looping};
+    return clip;
 }
 
 void ResetUiDouble()

@@ -5,6 +5,7 @@
 // a set length, whose time is kept.
 #pragma once
 #include <string>
+#include "api/animation/Animation.h"
 #include "api/core/Object.h"
 
 namespace GameTests
@@ -34,4 +35,6 @@ struct ClipState
 ClipState& Clip();
 // The time last set on the animation's state (every legacy animation has one state).
 float ClipTimeOf(const Ref<RederEngine::Object>& animation);
+// A clip of the length and looping, as the legacy animation's clip (until then it has none).
+Ref<RederEngine::AnimationClip> GiveLegacyClip(const Ref<RederEngine::Object>& animation, float length, bool looping);
 } // namespace GameTests

@@ -176,7 +176,7 @@ TEST_F(SpawnerAndComponentTest, ALaunchedProjectileReportsItsHitsThroughTheLaunc
     Ref<DamageSource> target = New<GameObject>(Str("target"))->AddComponent<DamageSource>();
     target->kind = 7;
     copy->OnHit(target);
-    copy->OnHit(nullptr);
+    copy->OnHit(Ref<RederEngine::Component>());
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].first, target.Get());
     EXPECT_EQ(hits[0].second, 7);

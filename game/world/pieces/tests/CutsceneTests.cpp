@@ -1,10 +1,13 @@
 // The cut-scene sequencer: steps entered as the requested number crosses each half, re-entry when
-// it goes back, the end after the clip's length with the models hidden first, and the reset.
+// it goes back, the end after the clip's length with the models hidden first, the reset, and a
+// clip player without a clip.
 #include <gtest/gtest.h>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "game/world/pieces/CutsceneSequencer.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
+#include "game/presentation/ui/tests/UiDouble.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "game/world/level/tests/WireProbe.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -21,9 +24,11 @@ protected:
     void SetUp() override
     {
         GameTests::ResetScene();
+        GameTests::InstallUiDouble();
+        GameTests::ResetUiDouble();
         sequencer = New<GameObject>(Str("scene"))->AddComponent<CutsceneSequencer>();
-        sequencer->clipPlayer = sequencer->get_gameObject()->AddComponent<LegacyClipPlayer>();
-        sequencer->clipPlayer->clipLength = 4.0f;
+        sequencer->clipPlayer = sequencer->get_gameObject()->AddComponent<RederEngine::Animation>();
+        GameTests::GiveLegacyClip(sequencer->clipPlayer, 4.0f, false);
         sequencer->actors = System::Array<CutsceneActor>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {
@@ -91,7 +96,8 @@ TEST_F(CutsceneTest, ARisingStepNumberEntersEachStepOnceAtItsHalfAndGoingBackRee
     EXPECT_TRUE(players[0]->get_transform()->get_parent() == (*sequencer->actors)[0]->get_transform());
     sequencer->Begin();
     EXPECT_TRUE(Shown(0) && Shown(1));
-    EXPECT_EQ(sequencer->clipPlayer->playCount, 1);
+    EXPECT_EQ(GameTests::Clip().played, "(default)");
+    EXPECT_TRUE(sequencer->clipPlayer->get_isPlaying());
     // 0 -> 3 over the clip, in frames of 0.1 s.
     std::vector<float> enteredAt;
     int32_t entries = 0;
@@ -140,5 +146,14 @@ TEST_F(CutsceneTest, AfterResetARequestOfMinusOneAndAHalfOrAMissingStepEntersNot
     EXPECT_EQ(sequencer->get_CurrentStep(), 7);
     EXPECT_EQ(CutsceneSequencer::RoundStep(2.5f), 3);
     EXPECT_EQ(CutsceneSequencer::RoundStep(-1.5f), -1);
+}
+TEST_F(CutsceneTest, AClipPlayerWithoutAClipStopsTheBeginWithANullReferenceAfterTheActorsHaveBegun)
+{
+    sequencer->clipPlayer = New<GameObject>(Str("bare"))->AddComponent<RederEngine::Animation>();
+    EXPECT_EQ(ThrownText([&] { sequencer->Begin(); }), "System.NullReferenceException: the cut-scene's clip player has no clip");
+    EXPECT_TRUE(Shown(0) && Shown(1));
+    EXPECT_FALSE(sequencer->clipPlayer->get_isPlaying());
+    Frame(5.0f, -1.5f);
+    EXPECT_EQ(probe->log->get_Count(), 0) << "no end without a clip";
 }
 } // namespace

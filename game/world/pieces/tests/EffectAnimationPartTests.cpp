@@ -61,17 +61,17 @@ TEST_F(EffectAnimationPartTest, TheAnimatorPartRestartsItsStateTriggersWithoutOn
     }
 }
 
-TEST_F(EffectAnimationPartTest, TheAnimatorPartReportsPlayingOnlyWhenAskedAndBound)
+TEST_F(EffectAnimationPartTest, TheAnimatorPartReportsPlayingOnlyWhenAskedAndWithACurrentClip)
 {
     Ref<GameObject> lamp = New<GameObject>(Str("lamp"));
     lamp->AddComponent<RederEngine::Animator>();
     Ref<AnimatorPart> part = lamp->AddComponent<AnimatorPart>();
     part->Awake();
-    Calls().boundPlayables = true;
+    Calls().currentClips = 1;
     EXPECT_FALSE(part->IsPlaying()) << "not asked to report";
     part->reportPlaying = true;
     EXPECT_TRUE(part->IsPlaying());
-    Calls().boundPlayables = false;
+    Calls().currentClips = 0;
     EXPECT_FALSE(part->IsPlaying());
 }
 } // namespace

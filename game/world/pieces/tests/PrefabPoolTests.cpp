@@ -5,7 +5,8 @@
 #include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
-#include "game/world/pieces/LegacyClipPlayer.h"
+#include "game/world/pieces/LegacyAnimationPart.h"
+#include "game/presentation/ui/tests/UiDouble.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -140,13 +141,16 @@ TEST_F(PrefabPoolTest, AOneShotEffectReturnsTheFirstFrameAfterItsPartsStopAndALo
 }
 TEST_F(PrefabPoolTest, ALoopingClipPartKeepsItsEffectAliveWhileItPlays)
 {
+    GameTests::InstallUiDouble(); // the engine's side of the legacy animation
+    GameTests::ResetUiDouble();
     Ref<PooledEffect> effect = pool->Spawn(0, parent, 0, 0, 0);
-    Ref<LegacyClipPlayer> clip = effect->get_gameObject()->AddComponent<LegacyClipPlayer>();
-    clip->looping = true;
+    Ref<RederEngine::Animation> clip = effect->get_gameObject()->AddComponent<RederEngine::Animation>();
+    GameTests::GiveLegacyClip(clip, 1.0f, true);
     Ref<LegacyAnimationPart> part = effect->get_gameObject()->AddComponent<LegacyAnimationPart>();
-    part->animationComponent = New<GameObject>(Str("elsewhere"))->AddComponent<LegacyClipPlayer>();
+    part->animationComponent = New<GameObject>(Str("elsewhere"))->AddComponent<RederEngine::Animation>();
+    EXPECT_FALSE(part->IsLooping()) << "a component without a clip does not loop";
     part->FindAnimation();
-    EXPECT_TRUE(part->animationComponent == clip) << "a player on another object is replaced";
+    EXPECT_TRUE(part->animationComponent == clip) << "a component on another object is replaced";
     effect->parts = System::Array<EffectPart>::New(1);
     (*effect->parts)[0] = part;
     effect->RefreshLooping();
@@ -154,7 +158,10 @@ TEST_F(PrefabPoolTest, ALoopingClipPartKeepsItsEffectAliveWhileItPlays)
     GameTests::Scene().frameCount += 3;
     effect->Update();
     EXPECT_TRUE(effect->get_gameObject()->get_activeSelf()) << "looping and playing, though it reports nothing";
+    part->reportPlaying = true;
+    EXPECT_TRUE(part->IsPlaying());
     effect->Stop();
+    EXPECT_FALSE(part->IsPlaying()) << "stopping the effect stops the clip";
     effect->Update();
     EXPECT_FALSE(effect->get_gameObject()->get_activeSelf());
 }
