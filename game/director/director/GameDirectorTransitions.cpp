@@ -333,6 +333,15 @@ void GameDirector::RestartAt(int32_t index, int32_t kind)
     RederEngine::SceneManagement::SceneManager::LoadScene(RederEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
 }
 
+void GameDirector::Restart(int32_t flags, int32_t style)
+{
+    if (!levelFlow->address || !RederEngine::Object::OperatorBool(screenRoot))
+        return;
+    Ref<LevelAddress> address = New<LevelAddress>(levelFlow->address);
+    address->subMap = -1;
+    screenRoot->StartLevel(address, false, flags, 0, nullptr, style);
+}
+
 void GameDirector::ReloadStartScene(const Ref<System::Action>& completion)
 {
     SaveAll(System::Action::FromLambda([completion] {
