@@ -1,6 +1,6 @@
 // The sample world's pause menu: Escape (the keyboard's pause key) opens it once and a second
-// press closes it; while it shows, the hero and the HUD's time stand; its Retry starts the level
-// again with the HUD's gems at 0 and its World map goes back to the map.
+// press closes it, both with their sound; while it shows, the hero and the HUD's time stand; its
+// Retry starts the level again with the HUD's gems at 0 and its World map goes back to the map.
 #include <array>
 #include <regex>
 #include <string>
@@ -15,6 +15,8 @@ protected:
     // The HUD's navy text.
     static constexpr std::array<int, 3> kHudText{31, 41, 89};
     // The pause menu's buttons, in points from the top left.
+    // The art's click, the menus' sound.
+    static constexpr uint32_t kClick = 311910498;
     static constexpr const char* kResume = "187 217";
     static constexpr const char* kRetry = "187 273";
     static constexpr const char* kWorldMap = "187 329";
@@ -85,7 +87,8 @@ TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
     const std::pair<const char*, std::string> closings[] = {{"escape", Escape(300)}, {"resume", Tap(6, kResume, 300)}};
     for (const auto& [name, closing] : closings)
     {
-        const ProcessResult played = Play(std::string("pause-") + name, 100000, {}, StartInput(std::string("pause-") + name, Walk(60) + Escape(15) + closing + "@+120 quit\n"));
+        const ProcessResult played =
+            Play(std::string("pause-") + name, 100000, {"--trace-sound"}, StartInput(std::string("pause-") + name, Walk(60) + Escape(15) + closing + "@+120 quit\n"));
         ASSERT_EQ(played.exitCode, 0) << played.err;
         const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");
         ASSERT_GT(opened, 0) << name << "\n" << played.out;
@@ -99,6 +102,14 @@ TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
         const auto after = HeroAt(played.out, closed + 20, closed + 120);
         ASSERT_FALSE(after.empty()) << name;
         EXPECT_NE(after.front().second, held.front().second) << name << ": he walks on";
+        // The art's click: the map's panel asks for the level with it, the menu opens and closes with it.
+        const std::string click = "PostEvent " + std::to_string(kClick) + " ";
+        const size_t level = played.out.find(" level 0 0 0\n");
+        EXPECT_LT(played.out.find(click + "Map(Clone)"), level) << name << ": the map's sound";
+        int menuClicks = 0;
+        for (size_t at = played.out.find(click + "UI(Clone)", level); at != std::string::npos; at = played.out.find(click + "UI(Clone)", at + 1))
+            ++menuClicks;
+        EXPECT_GE(menuClicks, 2) << name << ": the menu's sounds";
     }
 }
 
