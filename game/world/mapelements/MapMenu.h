@@ -19,6 +19,7 @@ class UIManager;
 class MapEntry;
 class MapMenu;
 class ScreenBehaviour;
+class ScreenTransition;
 
 // When the pointer last moved or a key or button went down, on unscaled time.
 struct PointerIdleTracker
@@ -106,7 +107,8 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr float kListCameraY = 3.0f;
     static constexpr float kListCameraZ = -8.4f;
 
-    // Adds the menu to the object and sets it up with fresh screens.
+    // Adds the menu to the object and sets it up with fresh screens; a screen transition on the
+    // object without a cover graphic gets one, so that the screens change out of sight.
     static Ref<MapMenu> Attach(const Ref<RederEngine::GameObject>& owner);
     void SetUp();
     void Update();
@@ -166,6 +168,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     int32_t resultsReturnKind;
 
 private:
+    static void CoverTransition(const Ref<ScreenTransition>& transition);
     void UpdatePointer();
     void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
     // Back to the map the running level belongs to, as a return from a level.
