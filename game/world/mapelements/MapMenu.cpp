@@ -27,7 +27,6 @@
 #include "game/world/mapelements/OverlayScreen.h"
 #include "game/world/mapelements/ScreenBehaviour.h"
 #include "game/world/mapelements/SessionScreen.h"
-#include "game/world/mapelements/TransitionCover.h"
 #include "game/world/map/MapScreenHost.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/results/ResultsHost.h"
@@ -237,20 +236,7 @@ Ref<MapMenu> MapMenu::Attach(const Ref<RE::GameObject>& owner)
 {
     Ref<MapMenu> menu = owner->AddComponent<MapMenu>();
     menu->SetUp();
-    CoverTransition(owner->GetComponent<ScreenTransition>());
     return menu;
-}
-
-void MapMenu::CoverTransition(const Ref<ScreenTransition>& transition)
-{
-    if (!RE::Object::OperatorBool(transition) || RE::Object::OperatorBool(transition->cover))
-        return;
-    // On an object of its own under the transition's: the overlay switches it on and off.
-    Ref<RE::GameObject> holder = New<RE::GameObject>(Str(TransitionCover::kImageName));
-    holder->get_transform()->SetParent(transition->get_transform(), false);
-    transition->cover = holder->AddComponent<TransitionCover>();
-    transition->cover->EnsureBuilt();
-    holder->SetActive(transition->get_IsBusy());
 }
 
 void MapMenu::SetUp()

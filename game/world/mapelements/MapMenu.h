@@ -19,7 +19,6 @@ class UIManager;
 class MapEntry;
 class MapMenu;
 class ScreenBehaviour;
-class ScreenTransition;
 
 // When the pointer last moved or a key or button went down, on unscaled time.
 struct PointerIdleTracker
@@ -107,8 +106,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr float kListCameraY = 3.0f;
     static constexpr float kListCameraZ = -8.4f;
 
-    // Adds the menu to the object and sets it up with fresh screens; a screen transition on the
-    // object without a cover graphic gets one, so that the screens change out of sight.
+    // Adds the menu to the object and sets it up with fresh screens.
     static Ref<MapMenu> Attach(const Ref<RederEngine::GameObject>& owner);
     void SetUp();
     void Update();
@@ -168,7 +166,6 @@ class MapMenu final : public RederEngine::MonoBehaviour
     int32_t resultsReturnKind;
 
 private:
-    static void CoverTransition(const Ref<ScreenTransition>& transition);
     void UpdatePointer();
     void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
     // Back to the map the running level belongs to, as a return from a level.
