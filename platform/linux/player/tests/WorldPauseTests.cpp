@@ -4,6 +4,7 @@
 #include <array>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "platform/linux/player/tests/WorldPlay.h"
 
@@ -80,15 +81,18 @@ protected:
 constexpr int kTimeBox[] = {320, 130, 540, 175};
 constexpr int kGemsBox[] = {350, 65, 540, 115};
 
-// Opened by Escape while the hero walks, the pause menu holds him for five seconds; Escape again,
-// or a tap on Resume, closes it, and he walks on.
+// Opened by Escape (or the pad's pause) while the hero walks, the pause menu holds him for five
+// seconds; Escape again, a tap on Resume or the pad's pause again closes it, and he walks on.
 TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
 {
-    const std::pair<const char*, std::string> closings[] = {{"escape", Escape(300)}, {"resume", Tap(6, kResume, 300)}};
-    for (const auto& [name, closing] : closings)
+    const std::string pad = "@+5 pad 1 connect extended Pad\n";
+    const std::tuple<const char*, std::string, std::string> ways[] = {{"escape", Escape(15), Escape(300)},
+                                                                      {"resume", Escape(15), Tap(6, kResume, 300)},
+                                                                      {"pad", pad + "@+10 pad 1 pause\n", "@+300 pad 1 pause\n"}};
+    for (const auto& [name, opening, closing] : ways)
     {
         const ProcessResult played =
-            Play(std::string("pause-") + name, 100000, {"--trace-sound"}, StartInput(std::string("pause-") + name, Walk(60) + Escape(15) + closing + "@+120 quit\n"));
+            Play(std::string("pause-") + name, 100000, {"--trace-sound"}, StartInput(std::string("pause-") + name, Walk(60) + opening + closing + "@+120 quit\n"));
         ASSERT_EQ(played.exitCode, 0) << played.err;
         const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");
         ASSERT_GT(opened, 0) << name << "\n" << played.out;
