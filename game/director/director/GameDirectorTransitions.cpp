@@ -16,6 +16,7 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/world/mapelements/MapMenu.h"
 
 namespace
 {
