@@ -641,6 +641,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(OnLevelFailed);
     REDER_METHOD(LeaveLevel);
     REDER_METHOD(RestartAt);
+    REDER_METHOD(Restart);
     REDER_METHOD(IsReachable);
     REDER_METHOD(FreeMemory);
     REDER_METHOD(StartPlayback);

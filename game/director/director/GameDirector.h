@@ -158,6 +158,9 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void OnLevelFailed(int32_t code);
     void LeaveLevel(bool confirmed);
     void RestartAt(int32_t index, int32_t kind);
+    // The current map's level again from its start, through the screen root's level start, so
+    // that its screens leave and come back with the new run.
+    void Restart(int32_t flags, int32_t style);
     bool IsReachable(const Ref<LevelAddress>& address, bool strict);
     static void FreeMemory();
     // Plays a recorded session back on a new object (GameFlow.cpp).

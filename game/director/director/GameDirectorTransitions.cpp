@@ -16,6 +16,7 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/world/mapelements/MapMenu.h"
 
 namespace
 {
@@ -331,6 +332,15 @@ void GameDirector::RestartAt(int32_t index, int32_t kind)
     if (Ref<GameContext> context = GameContext::TryGetInstance())
         context->ClearPools();
     RederEngine::SceneManagement::SceneManager::LoadScene(RederEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+}
+
+void GameDirector::Restart(int32_t flags, int32_t style)
+{
+    if (!levelFlow->address || !RederEngine::Object::OperatorBool(screenRoot))
+        return;
+    Ref<LevelAddress> address = New<LevelAddress>(levelFlow->address);
+    address->subMap = -1;
+    screenRoot->StartLevel(address, false, flags, 0, nullptr, style);
 }
 
 void GameDirector::ReloadStartScene(const Ref<System::Action>& completion)

@@ -280,7 +280,9 @@ bool GameInput::PausePressed()
 {
     if (State().PauseDisabled)
         return false;
-    return ButtonDownOr(kPauseButton, CommandPressed());
+    // Escape is the keyboard's pause key beside the engine's pause button, which the engine's
+    // default buttons lack.
+    return ButtonDownOr(kPauseButton, CommandPressed()) || Input::GetKeyDown(kEscape);
 }
 
 bool GameInput::PauseButtonDown()

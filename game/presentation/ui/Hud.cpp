@@ -389,6 +389,17 @@ void Hud::Hide()
         PlayAt(plain, altHideState, 0.5f);
 }
 
+void Hud::HideNow()
+{
+    if (slide)
+        slide->Stop();
+    slide = nullptr;
+    pending = nullptr;
+    shown = 0;
+    HudPlacement::Apply(Anchor(0, hiddenOffset), get_transform(), baseScale.x, baseScale.y, baseScale.z);
+    SetMode(0);
+}
+
 void Hud::SetMode(int32_t mode)
 {
     SetFramesActive(numberFrames, mode == 2);
@@ -687,6 +698,7 @@ REDER_CLASS_BEGIN(Hud, "", "Hud")
     REDER_METHOD(Build);
     REDER_METHOD(ShowMap);
     REDER_METHOD(Hide);
+    REDER_METHOD(HideNow);
     REDER_METHOD(Update);
     REDER_METHOD(get_ShownAddress);
     REDER_METHOD(IsShown);

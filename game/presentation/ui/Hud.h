@@ -89,6 +89,9 @@ class Hud final : public RederEngine::MonoBehaviour
     // Shows a map's information; another map shown slides out first, the shown one does nothing.
     void ShowMap(const Ref<LevelAddress>& address, const Ref<MarkerBase>& node, bool panelActive);
     void Hide();
+    // Out of view at once, as when its screen leaves: a slide on game time would stand still
+    // while a change holds the clock and show over the next screen.
+    void HideNow();
     void Update();
     Ref<LevelAddress> get_ShownAddress() { return shownAddress; }
     bool IsShown() { return shown == 1; }

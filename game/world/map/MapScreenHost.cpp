@@ -8,6 +8,7 @@
 #include "game/director/context/GameConfig.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/input/GameInput.h"
+#include "game/presentation/ui/Hud.h"
 #include "game/world/map/MapSession.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"
@@ -34,10 +35,12 @@ void MapScreenHost::SetShown(bool shown)
     {
         if (RederEngine::Object::OperatorBool(book) && book->get_IsOpen())
             book->Show(false, false);
-        // The level panel hangs under the camera, not the map: hidden, it no longer takes touches.
+        // The level panel hangs under the camera, not the map: hidden, it no longer takes touches,
+        // and it leaves with the map rather than over the next screen.
         if (open)
         {
-            map->HideLevelPanel();
+            if (RederEngine::Object::OperatorBool(map->panel))
+                map->panel->HideNow();
             map->get_gameObject()->SetActive(false);
         }
         return;

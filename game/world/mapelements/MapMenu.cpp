@@ -271,9 +271,22 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
         if (Ref<LevelAddress> address = As<LevelAddress>(level))
             self->EnterLevel(address, 0);
     }));
-    ui->leaveRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
-    ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { Restart(true); });
-    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->AskRestart(answer); });
+    // The pause menu's World map button leaves the run for the map, at a checkpoint or not.
+    ui->leaveRequested = UIManagerHandler::FromLambda([self](Ref<UIManager>) { self->LeaveToMap(); });
+    ui->leaveAtCheckpointRequested = ui->leaveRequested;
+    // The pause button pressed again while the pause menu shows closes it, as the back button does.
+    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([](Ref<UIManager> manager, Ref<System::ActionOf<bool>> answer) {
+        manager->RequestPauseMenu();
+        if (answer)
+            answer->Invoke(true);
+    });
+    // While one of the UI manager's screens shows, game time stands and the mode takes no touches;
+    // when none does, the mode gets back the blocking of the screen shown.
+    ui->visibilityChanged = System::ActionOf<bool>::FromLambda([self](bool visible) {
+        Pause(visible);
+        if (!visible && self->current)
+            TellMode(self->current->IsBlocking());
+    });
     StaticsOf<UIManager>().restartHandler = Fn([]() { RestartWithDefaultSounds(); });
     // The results window's first button goes back to the map, its second back to the session.
     resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToCurrentMap(self->resultsReturnKind, nullptr); });
@@ -281,37 +294,17 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     overlay->returnRequested = System::ActionOf<OverlayScreen>::FromLambda([self](Ref<OverlayScreen> screen) { self->ReturnToCurrentMap(screen->returnKind, nullptr); });
 }
 
-void MapMenu::AskRestart(const Ref<System::ActionOf<bool>>& answer)
+void MapMenu::LeaveToMap()
 {
-    Ref<MapMenu> self = this;
-    Confirm(true, System::ActionOf<bool>::FromLambda([self, answer](bool yes) {
-        if (yes)
-        {
-            // The flow resumes at the map itself, not inside one of its sub-maps.
-            GameDirector::get_Instance()->get_LevelFlow()->SaveResumePoint(nullptr);
-            self->ReturnToCurrentMap(kReturnKind, nullptr);
-        }
-        if (answer)
-            answer->Invoke(yes);
-    }));
-}
-
-void MapMenu::Restart(bool confirmed)
-{
-    if (confirmed)
-        GameDirector::get_Instance()->RestartAt(2, 1);
+    // The flow resumes at the map itself, not inside one of its sub-maps.
+    GameDirector::get_Instance()->get_LevelFlow()->SaveResumePoint(nullptr);
+    ReturnToCurrentMap(kLeaveKind, nullptr);
 }
 
 void MapMenu::RestartWithDefaultSounds()
 {
     SoundEvents::ResetDefault();
-    GameDirector::get_Instance()->RestartAt(1, 0);
-}
-
-void MapMenu::LeaveLevel()
-{
-    if (Ref<LevelRuntime> level = RunningLevel())
-        level->FailWithCode10();
+    GameDirector::get_Instance()->Restart(1, 0);
 }
 
 void MapMenu::Update()

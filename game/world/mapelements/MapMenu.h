@@ -96,6 +96,8 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr const char* kNoKey = "menu_no";
 
     static constexpr int32_t kReturnKind = 5;
+    // A return from a level that was left: no follow-up level, no start scene reload.
+    static constexpr int32_t kLeaveKind = 3;
     static constexpr int32_t kContinueFlags = 9;
     static constexpr const char* kUnavailableKey = "menu_level_unavailable";
     static constexpr const char* kOkKey = "menu_ok";
@@ -166,11 +168,10 @@ class MapMenu final : public RederEngine::MonoBehaviour
 private:
     void UpdatePointer();
     void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<OverlayScreen>& overlay);
-    void AskRestart(const Ref<System::ActionOf<bool>>& answer);
-    static void Restart(bool confirmed);
+    // Back to the map the running level belongs to, as a return from a level.
+    void LeaveToMap();
     // The UI managers' shared restart: default sounds, then the level again.
     static void RestartWithDefaultSounds();
-    static void LeaveLevel();
     static void TellMode(bool blocking);
     static Ref<LevelRuntime> RunningLevel();
     static bool RunningLevelKeepsPointer();

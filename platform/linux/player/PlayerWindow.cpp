@@ -32,7 +32,7 @@ int32_t TouchOfButton(int button)
 
 bool IsPadKey(const std::string& key)
 {
-    return key == "left" || key == "right" || key == "up" || key == "down" || key == "space" || key == "escape";
+    return key == "left" || key == "right" || key == "up" || key == "down" || key == "space";
 }
 } // namespace
 
@@ -261,8 +261,9 @@ void PlayerWindow::DeliverKey(const WindowEvent& event, InputDriver& input)
         DeliverPadKey(event.key, down, input);
 }
 
-// Arrows are the first pad's left stick, space its south button, escape its pause button. The
-// keyboard pad connects the first time one of them is used.
+// Arrows are the first pad's left stick, space its south button. The keyboard pad connects the
+// first time one of them is used. Escape stays the keyboard's own key, which the game takes as its
+// pause key: as the pad's pause too, one press would pause twice.
 void PlayerWindow::DeliverPadKey(const std::string& key, bool down, InputDriver& input)
 {
     if (!m_PadConnected)
@@ -276,11 +277,6 @@ void PlayerWindow::DeliverPadKey(const std::string& key, bool down, InputDriver&
         m_HeldPadKeys.erase(key);
     if (key == "space")
         input.PadButton(0, "a", down, down ? 1.0f : 0.0f);
-    else if (key == "escape")
-    {
-        if (down)
-            input.PadPause(0);
-    }
     else
     {
         const float x = float(m_HeldPadKeys.count("right")) - float(m_HeldPadKeys.count("left"));

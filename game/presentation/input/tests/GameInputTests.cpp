@@ -167,6 +167,21 @@ TEST_F(GameInputTest, PauseCanBeSwitchedOffButBackCannot)
     EXPECT_TRUE(GameInput::PauseButtonDown());
 }
 
+// The keyboard's Escape pauses as the engine's pause button does, once a press, and is switched
+// off with it; it stays a back press.
+TEST_F(GameInputTest, EscapeIsThePauseKeyForOneFrame)
+{
+    Ref<GameInput> ui = New<GameInput>();
+    GameTests::Scene().keysDown = {GameInput::kEscape};
+    EXPECT_TRUE(ui->LayerPausePressed());
+    EXPECT_TRUE(ui->LayerBackPressed());
+    StaticsOf<GameInput>().PauseDisabled = true;
+    EXPECT_FALSE(GameInput::PausePressed());
+    StaticsOf<GameInput>().PauseDisabled = false;
+    EndFrame();
+    EXPECT_FALSE(GameInput::PausePressed()) << "a press, not a hold";
+}
+
 // The talk to a keeper is the third action: the pad's button or the keyboard's E.
 TEST_F(GameInputTest, TheEKeyIsTheThirdActionAndABlockedLayerMissesIt)
 {

@@ -112,6 +112,24 @@ TEST_F(HudTest, AnotherMapDuringASlideInSlidesOutThenIn)
     EXPECT_EQ(hud->get_ShownAddress()->level, 2);
 }
 
+// Hidden at once in the middle of its slide in, the panel is left with no slide and nothing to
+// show afterwards; the next map shows with a slide of its own.
+TEST_F(HudTest, HideNowEndsTheSlideAndWhatWasToFollowIt)
+{
+    hud->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 1, 4}), true);
+    Frame(0.05f);
+    hud->ShowMap(New<LevelAddress>(0, 2, 0), Node({0, 1, 4}), true);
+    hud->HideNow();
+    EXPECT_FALSE(hud->IsShown());
+    EXPECT_FALSE(hud->IsSliding());
+    Run(0.3f);
+    EXPECT_FALSE(hud->IsShown()) << "the map queued behind the slide does not show";
+    EXPECT_EQ(hud->get_ShownAddress()->level, 1);
+    hud->ShowMap(New<LevelAddress>(0, 2, 0), Node({0, 1, 4}), true);
+    EXPECT_TRUE(hud->IsShown());
+    EXPECT_TRUE(hud->IsSliding());
+}
+
 TEST_F(HudTest, AnotherMapDuringASlideOutWaitsForItsEnd)
 {
     hud->ShowMap(New<LevelAddress>(0, 1, 0), Node({0, 1, 4}), true);

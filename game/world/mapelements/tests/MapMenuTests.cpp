@@ -160,6 +160,33 @@ TEST_F(MapMenuTest, PausingStopsGameTimeOnSlotZeroAndUnpausingHandsItBackToTheGa
     EXPECT_FALSE(mode->get_Blocked());
 }
 
+// The UI manager's screens stop game time and the mode's touches while they show: the pause menu
+// from its opening to the end of its closing, which the second pause press starts.
+TEST_F(MapMenuTest, TheUiManagersPauseMenuStopsGameTimeUntilItHasClosed)
+{
+    Ref<ModeComponent> mode = InstallMode();
+    GameDirector::get_Instance()->levelFlow = New<LevelFlow>(Str("menu-level"), false, false);
+    TimeScaleControl::Request(3, 0, 1.0f);
+    Ref<UIManager> ui = As<UIManager>(menu->uiManager);
+    menu->ShowSession();
+    const bool blocking = menu->sessionScreen->IsBlocking();
+    ui->Back();
+    ASSERT_EQ(ui->get_State(), UIManager::kPauseMenu);
+    EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
+    EXPECT_TRUE(mode->get_Blocked());
+    bool accepted = false;
+    ui->pauseAgainHandler->Invoke(ui, System::ActionOf<bool>::FromLambda([&accepted](bool yes) { accepted = yes; }));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(ui->get_NextState(), UIManager::kClosed) << "the second press closes the menu";
+    EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "until its closing has ended";
+    ui->OnScreenClosed();
+    EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
+    EXPECT_EQ(mode->get_Blocked(), blocking) << "the mode is told the shown screen's blocking again";
+    ui->OpenScreen(UIManager::kUnlockPanel, nullptr);
+    EXPECT_EQ(GameTests::Scene().timeScale, 0.0f) << "the market stops it too";
+    EXPECT_EQ(ui->leaveAtCheckpointRequested, ui->leaveRequested) << "World map leaves for the map, at a checkpoint or not";
+}
+
 TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
 {
     Ref<MapMenu> other = MapMenu::Attach(New<RE::GameObject>(Str("Other")));

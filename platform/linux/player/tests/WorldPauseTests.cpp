@@ -1,0 +1,180 @@
+// The sample world's pause menu: Escape (the keyboard's pause key) opens it once and a second
+// press closes it, both with their sound; while it shows, the hero and the HUD's time stand; its
+// Retry starts the level again with the HUD's gems at 0 and its World map goes back to the map.
+#include <array>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+#include "platform/linux/player/tests/WorldPlay.h"
+
+namespace
+{
+class WorldPauseTest : public WorldPlayTest
+{
+protected:
+    // The HUD's navy text.
+    static constexpr std::array<int, 3> kHudText{31, 41, 89};
+    // The pause menu's buttons, in points from the top left.
+    // The art's click, the menus' sound.
+    static constexpr uint32_t kClick = 311910498;
+    static constexpr const char* kResume = "187 217";
+    static constexpr const char* kRetry = "187 273";
+    static constexpr const char* kWorldMap = "187 329";
+
+    static std::string Tap(int id, const char* at, int after)
+    {
+        return "@+" + std::to_string(after) + " touch " + std::to_string(id) + " began " + at + "\n@+2 touch " + std::to_string(id) + " ended " + at + "\n";
+    }
+    static std::string Escape(int after) { return "@+" + std::to_string(after) + " key 27 down\n@+1 key 27 up\n"; }
+    // A tap on the ground right of the hero walks him towards it.
+    static std::string Walk(int after) { return Tap(5, "360 333", after); }
+
+    // The frame of the first "menu F what" line at or after `from`; -1 without one.
+    static int LineFrame(const std::string& out, const std::string& what, int from = 0)
+    {
+        const std::regex line("menu ([0-9]+) " + what + "\n");
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+            if (std::stoi((*it)[1]) >= from)
+                return std::stoi((*it)[1]);
+        return -1;
+    }
+    // The hero's printed positions ("X Y") by frame, in [from, to).
+    static std::vector<std::pair<int, std::string>> HeroAt(const std::string& out, int from, int to)
+    {
+        std::vector<std::pair<int, std::string>> at;
+        const std::regex line("hero at ([0-9]+) (\\S+ \\S+)\n");
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+        {
+            const int frame = std::stoi((*it)[1]);
+            if (frame >= from && frame < to)
+                at.emplace_back(frame, (*it)[2]);
+        }
+        return at;
+    }
+    // Pixels of the box that are the HUD's text colour in one frame and not in the other.
+    static int TextDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t width, int x0, int y0, int x1, int y1)
+    {
+        const auto text = [](const uint8_t* p) {
+            return std::abs(p[0] - kHudText[0]) <= 24 && std::abs(p[1] - kHudText[1]) <= 24 && std::abs(p[2] - kHudText[2]) <= 24;
+        };
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const size_t at = (size_t(y) * width + x) * 3;
+                n += text(&a[at]) != text(&b[at]);
+            }
+        return n;
+    }
+    static void ExpectMenuButtons(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height)
+    {
+        // The menu spans y 267 to 1067 of the frame; its four buttons' white labels.
+        const std::pair<double, double> buttons[] = {{0.73, 0.85}, {0.59, 0.71}, {0.45, 0.57}, {0.31, 0.43}};
+        for (const auto& [lo, hi] : buttons)
+            EXPECT_GE(CountColour(rgb, width, height, {255, 255, 255}, 200, int(267 + (1 - hi) * 800) + 20, 550, int(267 + (1 - lo) * 800) - 10, 12), 150)
+                << "the button at " << lo;
+    }
+};
+
+// The HUD's time digits and its gem count, in pixels of the 750 x 1334 frame.
+constexpr int kTimeBox[] = {320, 130, 540, 175};
+constexpr int kGemsBox[] = {350, 65, 540, 115};
+
+// Opened by Escape (or the pad's pause) while the hero walks, the pause menu holds him for five
+// seconds; Escape again, a tap on Resume or the pad's pause again closes it, and he walks on.
+TEST_F(WorldPauseTest, EscapeOpensThePauseMenuOnceAndTheHeroStandsUntilItCloses)
+{
+    const std::string pad = "@+5 pad 1 connect extended Pad\n";
+    const std::tuple<const char*, std::string, std::string> ways[] = {{"escape", Escape(15), Escape(300)},
+                                                                      {"resume", Escape(15), Tap(6, kResume, 300)},
+                                                                      {"pad", pad + "@+10 pad 1 pause\n", "@+300 pad 1 pause\n"}};
+    for (const auto& [name, opening, closing] : ways)
+    {
+        const ProcessResult played =
+            Play(std::string("pause-") + name, 100000, {"--trace-sound"}, StartInput(std::string("pause-") + name, Walk(60) + opening + closing + "@+120 quit\n"));
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");
+        ASSERT_GT(opened, 0) << name << "\n" << played.out;
+        ASSERT_GT(closed, opened + 300) << name << ": open for five seconds, closed by the second press\n" << played.out;
+        EXPECT_EQ(LineFrame(played.out, "ui PauseMenu", opened + 1), -1) << name << ": one opening";
+        EXPECT_EQ(LineFrame(played.out, "results 0 0 0"), -1) << name;
+        const auto held = HeroAt(played.out, opened + 1, closed);
+        ASSERT_GE(held.size(), 4u) << name;
+        for (const auto& [frame, at] : held)
+            EXPECT_EQ(at, held.front().second) << name << ": frame " << frame;
+        const auto after = HeroAt(played.out, closed + 20, closed + 120);
+        ASSERT_FALSE(after.empty()) << name;
+        EXPECT_NE(after.front().second, held.front().second) << name << ": he walks on";
+        // The art's click: the map's panel asks for the level with it, the menu opens and closes with it.
+        const std::string click = "PostEvent " + std::to_string(kClick) + " ";
+        const size_t level = played.out.find(" level 0 0 0\n");
+        EXPECT_LT(played.out.find(click + "Map(Clone)"), level) << name << ": the map's sound";
+        int menuClicks = 0;
+        for (size_t at = played.out.find(click + "UI(Clone)", level); at != std::string::npos; at = played.out.find(click + "UI(Clone)", at + 1))
+            ++menuClicks;
+        EXPECT_GE(menuClicks, 2) << name << ": the menu's sounds";
+    }
+}
+
+// On GL: the open pause menu's frame shows its buttons, and the HUD's time does not move in the
+// five seconds it stands open; once it has closed the time goes on.
+TEST_F(WorldPauseTest, ThePauseMenuShowsItsButtonsAndHoldsTheHudsTime)
+{
+    // Played at a third of the rate: the menu stands open 100 frames, five seconds.
+    const std::string input = ThirdRate(StartInput("pause-drawn", Walk(60) + Escape(15) + Escape(300) + "@+150 quit\n"));
+    const DrawnScreens drawn = Draw("pause-drawn", input, {{"ui PauseMenu", 7}, {"ui PauseMenu", 97}, {"ui Closed", 2}, {"ui Closed", 42}});
+    if (!drawn.onGL)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    std::vector<uint8_t> open, late, closed, later;
+    uint32_t width = 0, height = 0;
+    drawn.Load("ui PauseMenu", 0, open, width, height);
+    drawn.Load("ui PauseMenu", 1, late, width, height);
+    drawn.Load("ui Closed", 0, closed, width, height);
+    drawn.Load("ui Closed", 1, later, width, height);
+    ExpectMenuButtons(open, width, height);
+    EXPECT_GE(CountColour(open, width, height, kHudText, kTimeBox[0], kTimeBox[1], kTimeBox[2], kTimeBox[3]), 250) << "the HUD's time shows";
+    EXPECT_EQ(TextDifference(open, late, width, kTimeBox[0], kTimeBox[1], kTimeBox[2], kTimeBox[3]), 0) << "the time stands";
+    EXPECT_GT(TextDifference(closed, later, width, kTimeBox[0], kTimeBox[1], kTimeBox[2], kTimeBox[3]), 20) << "the time goes on";
+}
+
+// Retry, after the hero has picked the row of gems: the menu closes and the level starts again,
+// the hero back at the start and, on GL, the HUD's gem count as it was when the level first showed.
+TEST_F(WorldPauseTest, RetryClosesTheMenuAndStartsTheLevelAgainWithNoGems)
+{
+    const std::string walk = Walk(20) + Tap(6, "360 333", 50);
+    const std::string input = StartInput("retry", walk + Escape(100) + Tap(7, kRetry, 30) + "@+240 quit\n");
+    const ProcessResult played = Play("retry", 100000, {}, input);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ASSERT_NE(played.out.find("level-trace F"), std::string::npos) << played.out;
+    const int opened = LineFrame(played.out, "ui PauseMenu"), closed = LineFrame(played.out, "ui Closed");
+    ASSERT_GT(opened, 0) << played.out;
+    ASSERT_GT(closed, opened) << "the menu closes\n" << played.out;
+    const auto restarted = HeroAt(played.out, closed + 30, closed + 200);
+    ASSERT_FALSE(restarted.empty()) << played.out;
+    EXPECT_EQ(restarted.front().second, "-6.00 0.51") << "the hero at the level's start";
+    EXPECT_EQ(LineFrame(played.out, "results 0 0 0"), -1);
+
+    const DrawnScreens drawn = Draw("retry-drawn", ThirdRate(input), {{"hud", 2}, {"ui PauseMenu", 7}, {"ui Closed", 40}});
+    if (!drawn.onGL)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    std::vector<uint8_t> start, paused, again;
+    uint32_t width = 0, height = 0;
+    drawn.Load("hud", 0, start, width, height);
+    drawn.Load("ui PauseMenu", 0, paused, width, height);
+    drawn.Load("ui Closed", 0, again, width, height);
+    EXPECT_GT(TextDifference(start, paused, width, kGemsBox[0], kGemsBox[1], kGemsBox[2], kGemsBox[3]), 20) << "gems picked before the retry";
+    EXPECT_EQ(TextDifference(start, again, width, kGemsBox[0], kGemsBox[1], kGemsBox[2], kGemsBox[3]), 0) << "the count back at 0";
+}
+
+// World map leaves the level for the map, which shows the level's map picked again.
+TEST_F(WorldPauseTest, WorldMapGoesBackToTheMap)
+{
+    const ProcessResult played = Play("world-map", 100000, {}, StartInput("world-map", Escape(60) + Tap(7, kWorldMap, 30) + "@+200 quit\n"));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<std::string> screens = Screens(played.out);
+    const std::vector<std::string> expected{"title", "cutscene", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "map 0 0 0", "panel 0 0 0"};
+    EXPECT_EQ(screens, expected) << played.out;
+}
+
+} // namespace
