@@ -210,6 +210,12 @@ bool GameConfig::HidesSubtitles()
     return config.Get() != nullptr && config->hideSubtitles;
 }
 
+bool GameConfig::RaisesMapOpened()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->raiseMapOpened;
+}
+
 Ref<GameConfig> GameConfig::Create()
 {
     return Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
@@ -389,6 +395,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(skipTutorials);
     REDER_FIELD(hidePieces);
     REDER_FIELD(hideSubtitles);
+    REDER_FIELD(raiseMapOpened);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
@@ -397,6 +404,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_METHOD(SkipsTutorials);
     REDER_METHOD(HidesPieces);
     REDER_METHOD(HidesSubtitles);
+    REDER_METHOD(RaisesMapOpened);
     REDER_METHOD(get_HideIdleCanvas);
     REDER_METHOD(get_NetworkEnabled);
     REDER_METHOD(set_NetworkEnabled);

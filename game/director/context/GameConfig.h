@@ -73,6 +73,9 @@ class GameConfig final : public RederEngine::ScriptableObject
     // The loaded configuration's switch that plays world videos without subtitles; off until one
     // has loaded.
     static bool HidesSubtitles();
+    // The loaded configuration's switch that makes the map screen raise its opened event; off
+    // until one has loaded.
+    static bool RaisesMapOpened();
 
     bool get_NetworkEnabled() { return networkEnabled; }
     void set_NetworkEnabled(bool value) { networkEnabled = value; }
@@ -179,4 +182,5 @@ class GameConfig final : public RederEngine::ScriptableObject
     bool skipTutorials;
     bool hidePieces;
     bool hideSubtitles;
+    bool raiseMapOpened;
 };

@@ -24,10 +24,7 @@
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {
-    if (!address)
-        return Str("null");
-    const std::string text = std::to_string(address->world) + "." + std::to_string(address->level) + "." + std::to_string(address->map) + "." + std::to_string(address->subMap);
-    return Str(text.c_str());
+    return address ? address->ToKey() : Str("null");
 }
 
 namespace

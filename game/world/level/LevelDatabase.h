@@ -129,5 +129,5 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     int32_t currentWorld;
 };
 
-// The address as "world.level.map.subMap".
+// The address's key (LevelAddress::ToKey); "null" without an address.
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address);
