@@ -7,8 +7,8 @@
 #include <zlib.h>
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedDeflateStream.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 using System::String;
