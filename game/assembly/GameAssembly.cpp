@@ -122,6 +122,7 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/CollectionUtil.h"
 #include "game/framework/utils/ComponentEventRelay.h"
+#include "game/framework/utils/SpriteNameRecorder.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/utils/GenericHelpers.h"
 #include "game/framework/utils/PersistentSpawner.h"
@@ -338,6 +339,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(GenericHelpers);
     REDER_ASSEMBLY_CLASS(ComponentRelayHandler);
     REDER_ASSEMBLY_CLASS(ComponentEventRelay);
+    REDER_ASSEMBLY_CLASS(SpriteNameRecorder);
     REDER_ASSEMBLY_CLASS(PersistentPrefab);
     REDER_ASSEMBLY_CLASS(PersistentSpawner);
     REDER_ASSEMBLY_CLASS(ServiceRegistry);

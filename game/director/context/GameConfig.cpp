@@ -204,6 +204,18 @@ bool GameConfig::HidesPieces()
     return config.Get() != nullptr && config->hidePieces;
 }
 
+bool GameConfig::HidesSubtitles()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->hideSubtitles;
+}
+
+bool GameConfig::RaisesMapOpened()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->raiseMapOpened;
+}
+
 Ref<GameConfig> GameConfig::Create()
 {
     return Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
@@ -382,6 +394,8 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(floaterTable);
     REDER_FIELD(skipTutorials);
     REDER_FIELD(hidePieces);
+    REDER_FIELD(hideSubtitles);
+    REDER_FIELD(raiseMapOpened);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
@@ -389,6 +403,8 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_METHOD(DeveloperCameraOn);
     REDER_METHOD(SkipsTutorials);
     REDER_METHOD(HidesPieces);
+    REDER_METHOD(HidesSubtitles);
+    REDER_METHOD(RaisesMapOpened);
     REDER_METHOD(get_HideIdleCanvas);
     REDER_METHOD(get_NetworkEnabled);
     REDER_METHOD(set_NetworkEnabled);

@@ -70,6 +70,12 @@ class GameConfig final : public RederEngine::ScriptableObject
     // The loaded configuration's tutorial skip and piece-hiding switches; off until one has loaded.
     static bool SkipsTutorials();
     static bool HidesPieces();
+    // The loaded configuration's switch that plays world videos without subtitles; off until one
+    // has loaded.
+    static bool HidesSubtitles();
+    // The loaded configuration's switch that makes the map screen raise its opened event; off
+    // until one has loaded.
+    static bool RaisesMapOpened();
 
     bool get_NetworkEnabled() { return networkEnabled; }
     void set_NetworkEnabled(bool value) { networkEnabled = value; }
@@ -175,4 +181,6 @@ class GameConfig final : public RederEngine::ScriptableObject
     // recordings).
     bool skipTutorials;
     bool hidePieces;
+    bool hideSubtitles;
+    bool raiseMapOpened;
 };

@@ -1,4 +1,5 @@
 #include "game/framework/data/BsonCodec.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 #include <cstring>
 #include <string>
@@ -109,78 +110,85 @@ Ref<BsonObject> BsonCodec::ReadDocument(int32_t depth, int64_t limit)
     Ref<BsonObject> document = New<BsonObject>();
     while (position < terminator)
     {
-        Take(1, terminator);
-        const uint8_t tag = reader->ReadByte();
-        Ref<BsonValue> value;
         Ref<String> name;
-        switch (tag)
-        {
-            case kBsonFloat:
-                name = ReadCString(terminator);
-                Take(4, terminator);
-                value = New<BsonValue>(reader->ReadSingle());
-                break;
-            case kBsonString:
-                name = ReadCString(terminator);
-                value = New<BsonValue>(ReadString(terminator));
-                break;
-            case kBsonDocument:
-                name = ReadCString(terminator);
-                value = ReadDocument(depth + 1, terminator);
-                break;
-            case kBsonArray:
-                name = ReadCString(terminator);
-                value = ReadArray(depth + 1, terminator);
-                break;
-            case kBsonBinary:
-            {
-                name = ReadCString(terminator);
-                Take(4, terminator);
-                const int32_t count = reader->ReadInt32();
-                Take(1, terminator);
-                reader->ReadByte();
-                value = New<BsonValue>(ReadBytes(count, terminator));
-                break;
-            }
-            case kBsonBoolean:
-                name = ReadCString(terminator);
-                Take(1, terminator);
-                value = New<BsonValue>(reader->ReadByte() != 0);
-                break;
-            case kBsonDateTime:
-            {
-                name = ReadCString(terminator);
-                Take(8, terminator);
-                const int64_t milliseconds = reader->ReadInt64();
-                const int64_t epochTicks = BsonEpoch().get_Ticks();
-                if (milliseconds > (System::DateTime::MaxTicks - epochTicks) / 10000 || milliseconds < -epochTicks / 10000)
-                    ThrowNew<System::ArgumentOutOfRangeException>(Str("ticks"), Str("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks."));
-                value = New<BsonValue>(System::DateTime(epochTicks + milliseconds * 10000, System::DateTimeKind::Utc));
-                break;
-            }
-            case kBsonNone:
-                name = ReadCString(terminator);
-                value = New<BsonValue>();
-                break;
-            case kBsonInt32:
-                name = ReadCString(terminator);
-                Take(4, terminator);
-                value = New<BsonValue>(reader->ReadInt32());
-                break;
-            case kBsonInt64:
-            {
-                name = ReadCString(terminator);
-                Take(8, terminator);
-                value = New<BsonValue>(reader->ReadInt64());
-                break;
-            }
-            default: ThrowNew<System::Exception>(Str(("BSON: unknown element tag " + std::to_string(tag) + ".").c_str()));
-        }
+        Ref<BsonValue> value = ReadElement(depth, terminator, name);
         document->Add(name, value);
     }
     Take(1, limit);
     reader->ReadByte(); // the terminator, not checked
     return document;
+}
+
+// One tagged, named element; `terminator` is where the elements of the document holding it end.
+Ref<BsonValue> BsonCodec::ReadElement(int32_t depth, int64_t terminator, Ref<String>& name)
+{
+    Ref<BsonValue> value;
+    Take(1, terminator);
+    const uint8_t tag = reader->ReadByte();
+    switch (tag)
+    {
+        case kBsonFloat:
+            name = ReadCString(terminator);
+            Take(4, terminator);
+            value = New<BsonValue>(reader->ReadSingle());
+            break;
+        case kBsonString:
+            name = ReadCString(terminator);
+            value = New<BsonValue>(ReadString(terminator));
+            break;
+        case kBsonDocument:
+            name = ReadCString(terminator);
+            value = ReadDocument(depth + 1, terminator);
+            break;
+        case kBsonArray:
+            name = ReadCString(terminator);
+            value = ReadArray(depth + 1, terminator);
+            break;
+        case kBsonBinary:
+        {
+            name = ReadCString(terminator);
+            Take(4, terminator);
+            const int32_t count = reader->ReadInt32();
+            Take(1, terminator);
+            reader->ReadByte();
+            value = New<BsonValue>(ReadBytes(count, terminator));
+            break;
+        }
+        case kBsonBoolean:
+            name = ReadCString(terminator);
+            Take(1, terminator);
+            value = New<BsonValue>(reader->ReadByte() != 0);
+            break;
+        case kBsonDateTime:
+        {
+            name = ReadCString(terminator);
+            Take(8, terminator);
+            const int64_t milliseconds = reader->ReadInt64();
+            const int64_t epochTicks = BsonEpoch().get_Ticks();
+            if (milliseconds > (System::DateTime::MaxTicks - epochTicks) / 10000 || milliseconds < -epochTicks / 10000)
+                ThrowNew<System::ArgumentOutOfRangeException>(Str("ticks"), Str("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks."));
+            value = New<BsonValue>(System::DateTime(epochTicks + milliseconds * 10000, System::DateTimeKind::Utc));
+            break;
+        }
+        case kBsonNone:
+            name = ReadCString(terminator);
+            value = New<BsonValue>();
+            break;
+        case kBsonInt32:
+            name = ReadCString(terminator);
+            Take(4, terminator);
+            value = New<BsonValue>(reader->ReadInt32());
+            break;
+        case kBsonInt64:
+        {
+            name = ReadCString(terminator);
+            Take(8, terminator);
+            value = New<BsonValue>(reader->ReadInt64());
+            break;
+        }
+        default: ThrowNew<System::Exception>(Str(("BSON: unknown element tag " + std::to_string(tag) + ".").c_str()));
+    }
+    return value;
 }
 
 Ref<BsonValue> BsonCodec::ReadArray(int32_t depth, int64_t limit)
@@ -200,7 +208,14 @@ Ref<BsonObject> BsonCodec::Load(const Ref<System::Array<uint8_t>>& bytes)
 
 Ref<BsonObject> BsonCodec::Load(const Ref<Stream>& input)
 {
-    return New<BsonCodec>(input)->ReadDocument(0, INT32_MAX);
+    try
+    {
+        return New<BsonCodec>(input)->ReadDocument(0, INT32_MAX);
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogReadFailure(Str("The BSON document cannot be read"), thrown);
+    }
 }
 
 Ref<System::Array<uint8_t>> BsonCodec::Dump(const Ref<BsonObject>& document)

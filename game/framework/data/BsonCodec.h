@@ -23,6 +23,8 @@ class BsonCodec final : public System::Object
     static void Dump(const Ref<BsonObject>& document, const Ref<System::IO::Stream>& stream);
 
     Ref<BsonObject> ReadDocument(int32_t depth, int64_t limit);
+    // Reads the tag, the name (into `name`) and the value; an unknown tag raises System.Exception.
+    Ref<BsonValue> ReadElement(int32_t depth, int64_t terminator, Ref<System::String>& name);
     Ref<BsonValue> ReadArray(int32_t depth, int64_t limit);
     Ref<System::String> ReadCString(int64_t limit);
     Ref<System::String> ReadString(int64_t limit);

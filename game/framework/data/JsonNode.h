@@ -85,6 +85,11 @@ class JsonNode : public System::Object
 
     // Parses the game's tolerant JSON text; null when the text opens no container.
     static Ref<JsonNode> Parse(const Ref<System::String>& text);
+    // An unquoted token as an integer, a double or a bool leaf; anything else raises
+    // System.NotImplementedException carrying the token.
+    static Ref<JsonNode> ParseValue(const Ref<System::String>& token);
+    // Adds a parsed token to the container: quoted as text, an unquoted null dropped.
+    static void AddElement(const Ref<JsonNode>& container, const std::u16string& token, const Ref<System::String>& key, bool quoted);
     // Identity, except that a placeholder (a read that found nothing) is the same as null.
     static bool SameAs(const Ref<JsonNode>& node, const Ref<System::Object>& other);
 

@@ -3,6 +3,7 @@
 // other, and an unquoted null is dropped.
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/JsonLazyCreator.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -38,8 +39,9 @@ int32_t JsonHexDigit(char16_t c)
         return c - u'A' + 10;
     ThrowNew<System::FormatException>(Str("Could not find any recognizable digits."));
 }
+} // namespace
 
-Ref<JsonNode> ParseJsonValue(const Ref<String>& token)
+Ref<JsonNode> JsonNode::ParseValue(const Ref<String>& token)
 {
     int32_t integer = 0;
     if (System::Int32::TryParse(token, integer))
@@ -48,12 +50,12 @@ Ref<JsonNode> ParseJsonValue(const Ref<String>& token)
     if (System::Double::TryParse(token, number))
         return New<JsonData>(number);
     bool flag = false;
-    if (JsonNode::TryParseBool(token, flag))
+    if (TryParseBool(token, flag))
         return New<JsonData>(flag);
     ThrowNew<System::NotImplementedException>(token);
 }
 
-void AddJsonElement(const Ref<JsonNode>& container, const std::u16string& token, const Ref<String>& key, bool quoted)
+void JsonNode::AddElement(const Ref<JsonNode>& container, const std::u16string& token, const Ref<String>& key, bool quoted)
 {
     Ref<JsonNode> leaf;
     if (quoted)
@@ -61,15 +63,14 @@ void AddJsonElement(const Ref<JsonNode>& container, const std::u16string& token,
     else if (token == u"null")
         return;
     else
-        leaf = ParseJsonValue(NewString(token));
+        leaf = ParseValue(NewString(token));
     if (As<JsonArray>(container).Get())
         container->Add(leaf);
     else
         container->Add(key, leaf);
 }
-} // namespace
 
-Ref<JsonNode> JsonNode::Parse(const Ref<String>& text)
+static Ref<JsonNode> ParseJsonText(const Ref<String>& text)
 {
     const std::u16string_view json = TextOf(text);
     Ref<System::Collections::Generic::List<JsonNode>> stack = New<System::Collections::Generic::List<JsonNode>>();
@@ -116,7 +117,7 @@ Ref<JsonNode> JsonNode::Parse(const Ref<String>& text)
                 stack->RemoveAt(stack->get_Count() - 1);
                 if (!token.empty())
                 {
-                    AddJsonElement(current, token, TrimmedJsonKey(pendingKey), quotedToken);
+                    JsonNode::AddElement(current, token, TrimmedJsonKey(pendingKey), quotedToken);
                     quotedToken = false;
                 }
                 pendingKey.clear();
@@ -135,7 +136,7 @@ Ref<JsonNode> JsonNode::Parse(const Ref<String>& text)
                 break;
             case u',':
                 if (!token.empty())
-                    AddJsonElement(current, token, NewString(pendingKey), quotedToken);
+                    JsonNode::AddElement(current, token, NewString(pendingKey), quotedToken);
                 pendingKey.clear();
                 token.clear();
                 quotedToken = false;
@@ -177,4 +178,16 @@ Ref<JsonNode> JsonNode::Parse(const Ref<String>& text)
     if (inQuotes)
         ThrowNew<System::Exception>(Str("JSON Parse: Quotation marks seems to be messed up."));
     return current;
+}
+
+Ref<JsonNode> JsonNode::Parse(const Ref<String>& text)
+{
+    try
+    {
+        return ParseJsonText(text);
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogReadFailure(Str("The JSON text cannot be parsed"), thrown);
+    }
 }

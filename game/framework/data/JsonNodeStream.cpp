@@ -3,6 +3,7 @@
 // text back.
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/JsonLazyCreator.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedConvert.h"
@@ -151,7 +152,14 @@ Ref<String> JsonNode::SaveToBase64()
 
 Ref<JsonNode> JsonNode::LoadFromStream(const Ref<Stream>& stream)
 {
-    return Deserialize(New<BinaryReader>(stream));
+    try
+    {
+        return Deserialize(New<BinaryReader>(stream));
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogReadFailure(Str("The JSON node stream cannot be read"), thrown);
+    }
 }
 
 Ref<JsonNode> JsonNode::LoadFromFile(const Ref<String>& path)

@@ -1,5 +1,6 @@
 #include "game/framework/data/ZipArchive.h"
 #include "game/framework/data/ZipArchiveSet.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,17 +51,24 @@ void ZipArchive::ctor(const Ref<String>& archivePath, const Ref<System::Predicat
     path = archivePath;
     buffer = System::Array<uint8_t>::New(kZipMaxCommentSize);
     entries = New<EntryMap>();
-    Ref<FileStream> file = New<FileStream>(archivePath, FileMode::Open, FileAccess::Read);
     try
     {
-        ReadDirectory(file, accept);
-    }
-    catch (...)
-    {
+        Ref<FileStream> file = New<FileStream>(archivePath, FileMode::Open, FileAccess::Read);
+        try
+        {
+            ReadDirectory(file, accept);
+        }
+        catch (...)
+        {
+            file->Close();
+            throw;
+        }
         file->Close();
-        throw;
     }
-    file->Close();
+    catch (const ThrownException& thrown)
+    {
+        LogReadFailure(String::Concat(Str("The ZIP archive "), archivePath, Str(" cannot be read")), thrown);
+    }
 }
 
 Ref<System::Collections::Generic::List<ZipEntry>> ZipArchive::get_Entries()

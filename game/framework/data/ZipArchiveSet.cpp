@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 #include <zlib.h>
+#include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDeflateStream.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 using System::String;
@@ -25,8 +27,16 @@ bool ZipArchiveSet::Mount(const Ref<String>& archivePath)
 {
     if (mounted->ContainsKey(archivePath))
         return false;
-    mounted->Add(archivePath, archivePath);
+    // A mount that fails leaves the set as it was, so the path can be mounted once it is fixed.
     Ref<ZipArchive> archive = New<ZipArchive>(archivePath);
+    for (const auto& entry : *archive->entries)
+        if (entries->ContainsKey(entry.key))
+        {
+            Ref<String> message = String::Concat(Str("The ZIP archive "), archivePath, String::Concat(Str(" holds "), entry.key, Str(", which a mounted archive holds already")));
+            RederEngine::Debug::LogError(message);
+            ThrowNew<System::ArgumentException>(message);
+        }
+    mounted->Add(archivePath, archivePath);
     for (const auto& entry : *archive->entries)
         entries->Add(entry.key, entry.value);
     return true;

@@ -10,7 +10,7 @@ class ZipArchiveSet final : public System::Object
     void ctor();
 
     // False when the path is mounted already. A member name that another archive holds fails the
-    // mount with the dictionary's duplicate-key error.
+    // mount with System.ArgumentException (logged); a failed mount adds nothing.
     bool Mount(const Ref<System::String>& path);
     bool TryGetEntry(const Ref<System::String>& name, Ref<ZipEntry>& entry);
 

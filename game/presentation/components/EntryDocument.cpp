@@ -73,6 +73,9 @@ int32_t EntryDocumentCodec::DetectFormat(const Ref<System::String>& text)
 
 Ref<EntryDocument> EntryDocumentCodec::Parse(const Ref<System::String>& text)
 {
+    // A text that opens as JSON is not tried as XML, so its reading logs no XML failure.
+    if (DetectFormat(text) == kJsonForm)
+        return ParseJsonForm(text);
     Ref<EntryDocument> document = New<EntryDocument>();
     try
     {

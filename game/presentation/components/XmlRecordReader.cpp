@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedXml.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 using System::String;
 using System::Xml::XmlElement;
@@ -112,6 +113,18 @@ void XmlRecordReader::ReadHeader(const Ref<XmlNode>& section, const Ref<EntryDoc
 }
 
 Ref<XmlRecordReader::ItemList> XmlRecordReader::Read(const Ref<String>& xml, Ref<EntryDocumentHeader>& header)
+{
+    try
+    {
+        return ReadDocument(xml, header);
+    }
+    catch (const ThrownException& thrown)
+    {
+        LogReadFailure(Str("The XML records cannot be read"), thrown);
+    }
+}
+
+Ref<XmlRecordReader::ItemList> XmlRecordReader::ReadDocument(const Ref<String>& xml, Ref<EntryDocumentHeader>& header)
 {
     Ref<ItemList> items = New<ItemList>();
     header = New<EntryDocumentHeader>();

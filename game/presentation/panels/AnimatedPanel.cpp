@@ -9,6 +9,7 @@
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
+#include "game/world/map/MapSession.h"
 
 void AnimatedPanel::Update()
 {
@@ -36,7 +37,7 @@ void AnimatedPanel::PlayState(float speed)
     animator->set_speed(speed);
 }
 
-void AnimatedPanel::Close(const Ref<System::Action>& next, const Ref<RederEngine::Component>& owner)
+void AnimatedPanel::Close(const Ref<System::Action>& next, const Ref<MapSession>& owner)
 {
     Ref<AnimatedPanel> self = this;
     Ref<System::Action> step = next;
@@ -44,7 +45,7 @@ void AnimatedPanel::Close(const Ref<System::Action>& next, const Ref<RederEngine
     {
         Ref<System::Action> behind = step;
         step = System::Action::FromLambda([self, owner, behind] {
-            SoundEvents::Post(owner, self->closingSound);
+            SoundEvents::Post(owner, static_cast<uint32_t>(owner->closeSound));
             self->OnClosing(behind);
         });
     }
@@ -53,7 +54,7 @@ void AnimatedPanel::Close(const Ref<System::Action>& next, const Ref<RederEngine
         Ref<System::Action> behind = step;
         step = System::Action::FromLambda([self, owner, behind] {
             self->pendingAction = behind;
-            SoundEvents::Post(owner, self->openingSound);
+            SoundEvents::Post(owner, static_cast<uint32_t>(owner->openSound));
             self->PlayState(1.0f);
         });
     }
@@ -128,8 +129,6 @@ REDER_CLASS_BEGIN(AnimatedPanel, "", "AnimatedPanel")
     REDER_FIELD(pendingAction);
     REDER_FIELD(timers);
     REDER_FIELD(locked);
-    REDER_FIELD(openingSound);
-    REDER_FIELD(closingSound);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetSkeleton);
     REDER_METHOD(OnClosing);

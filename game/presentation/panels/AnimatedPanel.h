@@ -12,6 +12,7 @@ namespace RederEngine
 {
 class Animator;
 }
+class MapSession;
 
 // A group of items of which one at a time is shown, standing in until the gameplay components
 // arrive.
@@ -34,7 +35,8 @@ class AnimatedPanel : public TouchTargetBase
     void Awake() { timers = New<TimerService>(); }
     void Update();
     void SetShown(bool shown, bool ignored, uint8_t panelStyle, bool animate, bool sounds);
-    void Close(const Ref<System::Action>& next, const Ref<RederEngine::Component>& owner);
+    // The chain posts the owner's opening and closing sounds on the owner's object.
+    void Close(const Ref<System::Action>& next, const Ref<MapSession>& owner);
     void OnAnimationEvent();
     bool get_IsShown() { return isShown; }
     uint8_t get_Style() { return style; }
@@ -60,6 +62,4 @@ class AnimatedPanel : public TouchTargetBase
     Ref<System::Action> pendingAction;
     Ref<TimerService> timers;
     bool locked;
-    uint32_t openingSound; // the owner's sounds, here until the map session arrives
-    uint32_t closingSound;
 };

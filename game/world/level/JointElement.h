@@ -64,21 +64,25 @@ class JointElement : public TargetedElement
         return {world.x, world.y, 0.0f};
     }
 
-    // Input 0: below 0.5 the body snaps onto the connected body, else the other way.
+    // Input 0: below 0.5 the body snaps onto the connected body, else the other way; the two
+    // anchors meet as the joint holds them, each in its body's space.
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override
     {
         if (inputId != 0)
             return nullptr;
+        const Vector2 own = ToBodySpace(body, anchor);
+        const Vector2 other = ToBodySpace(connected, connectedAnchor);
         if (Unbox<float>(value) < 0.5f)
-            SnapBodies(body->get_Body(), connected->get_Body(), anchor, connectedAnchor);
+            SnapBodies(body->get_Body(), connected->get_Body(), own, other);
         else
-            SnapBodies(connected->get_Body(), body->get_Body(), connectedAnchor, anchor);
+            SnapBodies(connected->get_Body(), body->get_Body(), other, own);
         return nullptr;
     }
 
     static void SnapBodies(const Ref<RederEngine::Rigidbody2D>& moved, const Ref<RederEngine::Rigidbody2D>& other, Vector2 movedAnchor, Vector2 otherAnchor)
     {
-        const Vector2 meet = other->GetPoint(otherAnchor);
+        // The other body's anchor in world space.
+        const Vector2 meet = other->GetRelativePoint(otherAnchor);
         const float radians = moved->get_rotation() * 0.017453292f;
         const float c = std::cos(radians), s = std::sin(radians);
         moved->set_position({meet.x - (movedAnchor.x * c - movedAnchor.y * s), meet.y - (movedAnchor.x * s + movedAnchor.y * c)});

@@ -73,6 +73,14 @@ Ref<System::String> LevelAddress::ToKey()
     return Str((std::to_string(world) + "." + std::to_string(level) + "." + std::to_string(map) + "." + std::to_string(subMap)).c_str());
 }
 
+Ref<System::String> LevelAddress::ToString()
+{
+    std::string text = "world " + std::to_string(world) + ", level " + std::to_string(level) + ", map " + std::to_string(map);
+    if (subMap >= 0)
+        text += ", sub-map " + std::to_string(subMap);
+    return Str(text.c_str());
+}
+
 REDER_CLASS_BEGIN(LevelAddress, "", "LevelAddress")
     REDER_FIELD(world);
     REDER_FIELD(level);
@@ -84,6 +92,7 @@ REDER_CLASS_BEGIN(LevelAddress, "", "LevelAddress")
     REDER_METHOD(FromCode);
     REDER_METHOD(CompareTo);
     REDER_METHOD(ToKey);
+    REDER_METHOD(ToString);
     REDER_METHOD(OperatorEquals);
     REDER_METHOD(OperatorGreaterThanOrEqual);
     REDER_METHOD(OperatorLessThanOrEqual);

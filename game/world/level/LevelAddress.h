@@ -27,6 +27,8 @@ class LevelAddress final : public System::Object
     static bool OperatorGreaterThan(Ref<LevelAddress> a, Ref<LevelAddress> b) { return !OperatorGreaterThanOrEqual(b, a); }
     // "world.level.map.subMap", the per-level records' key.
     Ref<System::String> ToKey();
+    // For people: "world W, level L, map M", and ", sub-map S" inside a sub-map.
+    Ref<System::String> ToString() override;
 
     int32_t world;
     int32_t level;

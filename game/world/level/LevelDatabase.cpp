@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/camera/CameraService.h"
+#include "game/services/audio/SoundKit.h"
 #include "game/world/contraptions/FloatingTextService.h"
 #include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
@@ -23,10 +24,7 @@
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {
-    if (!address)
-        return Str("null");
-    const std::string text = std::to_string(address->world) + "." + std::to_string(address->level) + "." + std::to_string(address->map) + "." + std::to_string(address->subMap);
-    return Str(text.c_str());
+    return address ? address->ToKey() : Str("null");
 }
 
 namespace
@@ -294,6 +292,12 @@ void LevelDatabase::ShowMessage(const Ref<System::String>& text)
     texts->ShowText(text);
 }
 
+void LevelDatabase::PostCameraSound(const Ref<System::String>& eventName)
+{
+    Ref<CameraService> camera = CameraService::get_Instance();
+    AkSoundEngine::PostEvent(eventName, RederEngine::Object::OperatorBool(camera) ? camera->get_gameObject() : nullptr);
+}
+
 REDER_CLASS_BEGIN(IWorldListener, "", "IWorldListener")
     REDER_METHOD(Opened);
     REDER_METHOD(Closed);
@@ -384,4 +388,5 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_METHOD(PlayVideo);
     REDER_METHOD(OpenLevel);
     REDER_METHOD(ShowMessage);
+    REDER_METHOD(PostCameraSound);
 REDER_CLASS_END()

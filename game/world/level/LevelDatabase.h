@@ -122,10 +122,12 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler);
     // Floats the text in front of the camera (the camera object's floating texts); logged without them.
     static void ShowMessage(const Ref<System::String>& text);
+    // Posts the named sound event with the camera service's object as the emitter.
+    static void PostCameraSound(const Ref<System::String>& eventName);
 
     Ref<System::Collections::Generic::List<World>> worlds;
     int32_t currentWorld;
 };
 
-// The address as "world.level.map.subMap".
+// The address's key (LevelAddress::ToKey); "null" without an address.
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address);

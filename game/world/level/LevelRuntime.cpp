@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/CommandIndicator.h"
+#include "game/characters/core/DisposalRegistry.h"
 #include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
@@ -89,6 +90,8 @@ void LevelRuntime::Awake()
     stateRegistry = New<LevelStateRegistry>(levelObjects);
     if (RederEngine::Object::OperatorBool(root))
         root->set_localPosition({0.0f, 0.0f, 0.0f});
+    // The level's root holds the level-long services (the recent-contact registry among them).
+    DisposalRegistry::Create(levelRoot);
     if (RederEngine::Object::OperatorBool(worldAnchorBody))
         RederEngine::Object::Destroy(worldAnchorBody->get_gameObject());
     Ref<RederEngine::GameObject> anchor = New<RederEngine::GameObject>(Str("WorldAnchor"));
@@ -799,6 +802,8 @@ void LevelRuntime::End()
 {
     if (endHandler.Get() != nullptr)
         endHandler->Invoke(this);
+    if (Ref<DisposalRegistry> services = DisposalRegistry::get_Instance())
+        services->Release();
     RederEngine::Object::Destroy(get_gameObject());
 }
 

@@ -1,4 +1,5 @@
 #include "game/world/level/WorldVideo.h"
+#include "game/director/context/GameConfig.h"
 
 #include "api/core/Application.h"
 #include "api/core/Debug.h"
@@ -18,15 +19,6 @@
 #include "game/world/mapelements/IntroVideo.h"
 #include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
-
-namespace
-{
-void PostOnCamera(const char* sound)
-{
-    Ref<CameraService> camera = CameraService::get_Instance();
-    AkSoundEngine::PostEvent(Str(sound), RederEngine::Object::OperatorBool(camera) ? camera->get_gameObject() : nullptr);
-}
-} // namespace
 
 bool WorldVideo::IsPlainName(const Ref<System::String>& name)
 {
@@ -94,11 +86,11 @@ void WorldVideo::CheckComplete()
     Ref<WorldVideo> self = this;
     playing = true;
     // Control mode 2: the player skips by touch (a touch shows the skip button, a tap on it skips).
-    // The player's options may turn the subtitles off.
-    Ref<System::String> shown = IntroVideo::SubtitleLanguage(subtitles ? subtitles : System::String::get_Empty());
+    // The configuration or the player's options may turn the subtitles off.
+    Ref<System::String> shown = GameConfig::HidesSubtitles() ? System::String::get_Empty() : IntroVideo::SubtitleLanguage(subtitles ? subtitles : System::String::get_Empty());
     FullScreenVideoBinding::Play(videoFile, kControlMode, scaling, shown, folder,
                                  System::Action::FromLambda([self] { self->Ended(); }),
-                                 System::Action::FromLambda([] { PostOnCamera(LevelDatabase::VideoStartSound); }), nullptr,
+                                 System::Action::FromLambda([] { LevelDatabase::PostCameraSound(Str(LevelDatabase::VideoStartSound)); }), nullptr,
                                  {0.0f, 0.0f, 0.0f, 1.0f}, false);
     Ref<RederEngine::GameObject> task = New<RederEngine::GameObject>(Str("WorldVideo"));
     task->AddComponent<WorldVideoTask>()->video = this;
@@ -112,7 +104,7 @@ void WorldVideo::Ended()
     playing = false;
     endTime = RederEngine::Time::get_unscaledTime();
     Finish(true);
-    PostOnCamera(LevelDatabase::VideoEndSound);
+    LevelDatabase::PostCameraSound(Str(LevelDatabase::VideoEndSound));
     if (banks)
         banks->Unload(soundBank);
     banks = nullptr;
@@ -120,7 +112,8 @@ void WorldVideo::Ended()
 
 void WorldVideo::Tick()
 {
-    if (playing && GameInput::BackPressed())
+    // The skip: the back command, or a push of the secondary stick.
+    if (playing && (GameInput::BackPressed() || GameInput::HasMoveVector()))
     {
         FullScreenVideoBinding::Skip();
         Ended();

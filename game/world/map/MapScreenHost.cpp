@@ -10,6 +10,7 @@
 #include "game/presentation/input/GameInput.h"
 #include "game/presentation/ui/Hud.h"
 #include "game/world/map/MapSession.h"
+#include "game/world/level/ScreenTransition.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"
 #include "game/presentation/screens/LevelBook.h"
@@ -85,8 +86,14 @@ void MapScreenHost::SetMapOpen(bool open)
     }
     map->destroyOnClose = false;
     map->Open(LevelDatabase::get_Instance(), address);
-    // Run now: the screen transitions do not queue work yet.
-    OnOpened();
+    // Opened once the running screen transition, if any, is over.
+    Ref<MapScreenHost> self = this;
+    Ref<System::Action> announce = System::Action::FromLambda([self] { self->OnOpened(); });
+    Ref<ScreenTransition> transition = ScreenTransition::get_Instance();
+    if (RederEngine::Object::OperatorBool(transition))
+        transition->RunWhenIdle(announce);
+    else
+        announce->Invoke();
     RelayLevelStart();
 }
 
@@ -116,7 +123,7 @@ void MapScreenHost::SetPopupVisible(bool visible)
 
 void MapScreenHost::OnOpened()
 {
-    if (raiseOpened && opened)
+    if (GameConfig::RaisesMapOpened() && opened)
         opened->Invoke();
 }
 
@@ -181,7 +188,6 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(map);
     REDER_FIELD(address);
     REDER_FIELD(reviewAllowed);
-    REDER_FIELD(raiseOpened);
     REDER_FIELD(book);
     REDER_METHOD(Create);
     REDER_METHOD(PointAt);

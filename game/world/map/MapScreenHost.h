@@ -55,9 +55,6 @@ class MapScreenHost final : public ScreenBehaviour
     Ref<MapSession> map;
     Ref<LevelAddress> address;
     bool reviewAllowed;
-    // A stand-in until the configuration carries it: the flag that makes the host raise its
-    // opened event.
-    bool raiseOpened;
     Ref<LevelBook> book;
 
 private:

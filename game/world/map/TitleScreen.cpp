@@ -11,6 +11,7 @@
 #include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/presentation/input/GameInput.h"
+#include "game/world/level/ScreenTransition.h"
 
 void TitleScreen::ctor()
 {
@@ -104,8 +105,9 @@ void TitleScreen::Update()
         Dismiss();
     if (PromptActive())
         UpdatePromptText();
-    Ref<GameDirector> director = GameDirector::get_Instance();
-    if (director && director->get_IsTransitioning())
+    // No leave dialog while a screen transition runs.
+    Ref<ScreenTransition> transition = ScreenTransition::get_Instance();
+    if (RederEngine::Object::OperatorBool(transition) && transition->get_IsBusy())
         return;
     if (!input->IsBlocked() && RederEngine::Input::GetKeyDown(kEscape))
         GameDirector::ShowQuitConfirmation();

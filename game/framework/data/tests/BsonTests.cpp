@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "game/tests/GameTestSupport.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/data/BsonCodec.h"
 
@@ -133,7 +134,9 @@ TEST(BsonCodecTest, HostileBytesReadWholeOrFail)
             EXPECT_FALSE(outcome.empty()) << i;
         }
     }
+    GameTests::TakeLogEntries();
     EXPECT_EQ(BsonLoadOutcome({8, 0, 0, 0, 0x07, 'a', 0, 0}), "Exception");
+    EXPECT_EQ(GameTests::TakeLogEntries(), std::vector<std::string>{"0|The BSON document cannot be read: BSON: unknown element tag 7."}) << "one error that says why";
     // A string length of 0x7FFFFFFF in a 20-byte input.
     EXPECT_EQ(BsonLoadOutcome({20, 0, 0, 0, 0x02, 's', 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 0, 0}), "EndOfStreamException");
 

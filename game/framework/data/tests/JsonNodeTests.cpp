@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/JsonLazyCreator.h"
+#include "game/tests/GameTestSupport.h"
 
 namespace
 {
@@ -82,8 +83,11 @@ TEST(JsonNodeParseTest, KeysTrimOnlyBeforeAClosingBracketAndWhiteSpaceRules)
 
 TEST(JsonNodeParseTest, FailuresAndTextsWithoutContainers)
 {
+    GameTests::TakeLogEntries();
     EXPECT_EQ(JsonNode::Parse(Str("12")).Get(), nullptr);
+    EXPECT_TRUE(GameTests::TakeLogEntries().empty()) << "a text without a container is no error";
     EXPECT_EQ(ParseFailure("}"), "Exception: JSON Parse: Too many closing brackets");
+    EXPECT_EQ(GameTests::TakeLogEntries(), std::vector<std::string>{"0|The JSON text cannot be parsed: JSON Parse: Too many closing brackets"});
     EXPECT_EQ(ParseFailure(R"({"a":"b})"), "Exception: JSON Parse: Quotation marks seems to be messed up.");
     EXPECT_EQ(ParseFailure("[nope]"), "NotImplementedException: nope");
     EXPECT_EQ(ParseFailure(R"(["\u12)").substr(0, 27), "ArgumentOutOfRangeException");

@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/framework/data/ZipArchive.h"
 #include "game/framework/data/ZipArchiveSet.h"
+#include "game/tests/GameTestSupport.h"
 
 namespace
 {
@@ -265,6 +266,29 @@ TEST_F(ZipArchiveTest, ArchiveSetMountsOnceAndRefusesSharedNames)
     Ref<ZipEntry> entry;
     EXPECT_TRUE(set->TryGetEntry(Str("own"), entry));
     EXPECT_FALSE(set->TryGetEntry(Str("missing"), entry));
-    EXPECT_THROW(set->Mount(Write("two.zip", MakeZip({{"shared", Bytes("3")}}))), ThrownException);
+    Ref<System::String> second = Write("two.zip", MakeZip({{"shared", Bytes("3")}, {"extra", Bytes("4")}}));
+    GameTests::TakeLogEntries();
+    EXPECT_THROW(set->Mount(second), ThrownException);
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "the refused mount says why";
+    EXPECT_FALSE(set->TryGetEntry(Str("extra"), entry)) << "a refused mount adds nothing";
+    EXPECT_EQ(set->mounted->get_Count(), 1);
+}
+
+TEST_F(ZipArchiveTest, ABadArchiveIsLoggedWithItsPathAndReason)
+{
+    GameTests::TakeLogEntries();
+    EXPECT_EQ(OpenFailure(Bytes("not a zip at all")), "IOException: The file is not a ZIP archive.");
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u);
+    const std::string line = log[0];
+    EXPECT_NE(line.find("bad.zip"), std::string::npos) << line;
+    EXPECT_NE(line.find("The file is not a ZIP archive."), std::string::npos) << line;
+
+    // A set whose mount failed can mount the path once the file is fixed.
+    Ref<ZipArchiveSet> set = New<ZipArchiveSet>();
+    Ref<System::String> path = Write("later.zip", Bytes("broken"));
+    EXPECT_THROW(set->Mount(path), ThrownException);
+    Write("later.zip", MakeZip({{"m", Bytes("ok")}}));
+    EXPECT_TRUE(set->Mount(path));
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "api/animation/Animation.h"
 #include "api/core/RectTransform.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -13,6 +14,9 @@
 #include "game/framework/utils/CollectionUtil.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/utils/PersistentSpawner.h"
+#include "game/framework/utils/SpriteNameRecorder.h"
+#include "api/core/Renderer.h"
+#include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/ui/tests/UiDouble.h"
@@ -269,5 +273,36 @@ TEST_F(GameUtilsEngineTest, AGraphicKeepsItsColourUnderANewAlpha)
     EXPECT_FLOAT_EQ(colour.b, 0.75f);
     EXPECT_FLOAT_EQ(colour.a, 0.3f);
     EXPECT_THROW(GameUtils::SetAlpha(nullptr, 0.5f), ThrownException);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameUtilsTest, TheSpriteNameIsKeptAtStartWhenTheObjectShowsOne)
+{
+    // The renderer answers the sprite the test gives it.
+    static System::Object* shown = nullptr;
+    EnterInternalCallOf<icall::SpriteRenderer_get_sprite>([](System::Object*) { return shown; });
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    crate->AddComponent<RederEngine::SpriteRenderer>();
+    Ref<RederEngine::Sprite> sprite = New<RederEngine::Sprite>();
+    GameTests::BindToScene(sprite);
+    sprite->set_name(Str("crate_open"));
+    shown = sprite.Get();
+    Ref<SpriteNameRecorder> recorder = crate->AddComponent<SpriteNameRecorder>();
+    recorder->Start();
+    ASSERT_TRUE(recorder->spriteName.Get() != nullptr);
+    EXPECT_EQ(recorder->spriteName->ToUtf8(), "crate_open");
+
+    // A renderer without a sprite, or no renderer at all: nothing is recorded.
+    shown = nullptr;
+    Ref<GameObject> empty = New<GameObject>(Str("empty"));
+    empty->AddComponent<RederEngine::SpriteRenderer>();
+    Ref<SpriteNameRecorder> unset = empty->AddComponent<SpriteNameRecorder>();
+    unset->Start();
+    EXPECT_EQ(unset->spriteName.Get(), nullptr);
+    Ref<SpriteNameRecorder> bare = New<GameObject>(Str("bare"))->AddComponent<SpriteNameRecorder>();
+    bare->Start();
+    EXPECT_EQ(bare->spriteName.Get(), nullptr);
 }
 } // namespace

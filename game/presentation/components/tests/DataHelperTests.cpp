@@ -52,7 +52,9 @@ TEST(EntryDocumentCodecTest, TheJsonFormParsesBackEqual)
             *field = (value += 1.25f);
         document->items->Add(item);
     }
+    GameTests::TakeLogEntries();
     Ref<EntryDocument> back = EntryDocumentCodec::Parse(EntryDocumentCodec::ToJson(document));
+    EXPECT_TRUE(GameTests::TakeLogEntries().empty()) << "the JSON form is not tried as XML first";
     EXPECT_EQ(back->header->valueA, 1.5f);
     EXPECT_EQ(back->header->valueB, -2.0f);
     EXPECT_EQ(back->header->valueC, 0.25f);

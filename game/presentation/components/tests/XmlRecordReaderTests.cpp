@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ManagedCulture.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/presentation/components/XmlRecordReader.h"
+#include "game/tests/GameTestSupport.h"
 
 namespace
 {
@@ -71,7 +72,11 @@ TEST(XmlRecordReaderTest, CommaCultureDoesNotReadAPointAsTheDecimalSeparator)
 
 TEST(XmlRecordReaderTest, FailuresAreTheRuntimeExceptions)
 {
+    GameTests::TakeLogEntries();
     EXPECT_EQ(XmlRecordFailure("<plist><dict>"), "XmlException");
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 1u) << "each failure is logged once";
+    EXPECT_EQ(log[0].rfind("0|The XML records cannot be read: ", 0), 0u) << log[0];
     EXPECT_EQ(XmlRecordFailure("<other><dict/></other>"), "NullReferenceException");
     EXPECT_EQ(XmlRecordFailure("<plist><array/></plist>"), "NullReferenceException");
     EXPECT_EQ(XmlRecordFailure(XmlRecordDocument("<!-- note --><key>L</key>")), "InvalidCastException");

@@ -14,6 +14,7 @@
 #include "game/tests/AnimatorDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/world/map/MapSession.h"
 
 namespace DirectorTests
 {
@@ -109,13 +110,16 @@ TEST_F(ServicesTest, ShowOnlySwitchesOnOneItemOrNone)
 TEST_F(ServicesTest, APanelClosesThroughSoundAndAnimationBeforeTheNextStep)
 {
     Ref<AnimatedPanel> panel = New<GameObject>(Str("panel"))->AddComponent<AnimatedPanel>();
-    Ref<GameObject> owner = New<GameObject>(Str("session"));
-    panel->openingSound = 11;
-    panel->closingSound = 12;
+    // An inactive map: its sounds without its start-up.
+    Ref<GameObject> mapObject = New<GameObject>(Str("session"));
+    mapObject->SetActive(false);
+    Ref<MapSession> owner = mapObject->AddComponent<MapSession>();
+    owner->openSound = 11;
+    owner->closeSound = 12;
     int32_t closed = 0;
     Ref<System::Action> next = System::Action::FromLambda([&closed] { ++closed; });
     panel->SetShown(true, false, 0, false, false);
-    panel->Close(next, owner->get_transform());
+    panel->Close(next, owner);
     EXPECT_EQ(closed, 1) << "with both switches off the next step runs at once";
 
     GameTests::InstallAnimatorDouble();
@@ -127,13 +131,15 @@ TEST_F(ServicesTest, APanelClosesThroughSoundAndAnimationBeforeTheNextStep)
     EXPECT_EQ(GameTests::Animators().speed, 0.0f) << "shown held on the state's first frame";
     const auto posted = [] { return StaticsOf<AkSoundEngine>().postedEvents ? StaticsOf<AkSoundEngine>().postedEvents->get_Count() : 0; };
     const int32_t before = posted();
-    panel->Close(next, owner->get_transform());
+    panel->Close(next, owner);
     EXPECT_EQ(closed, 1) << "waits for the animation's event";
     EXPECT_EQ(GameTests::Animators().heard.size(), 2u);
     EXPECT_EQ(GameTests::Animators().speed, 1.0f) << "the closing runs the state";
     panel->OnAnimationEvent();
     EXPECT_EQ(closed, 2);
-    EXPECT_EQ(posted() - before, 2) << "the opening sound, then the closing one";
+    ASSERT_EQ(posted() - before, 2);
+    EXPECT_EQ((*StaticsOf<AkSoundEngine>().postedEvents)[before], 11u) << "the map's opening sound first";
+    EXPECT_EQ((*StaticsOf<AkSoundEngine>().postedEvents)[before + 1], 12u) << "then its closing one";
 }
 } // namespace
 } // namespace DirectorTests

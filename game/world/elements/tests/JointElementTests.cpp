@@ -57,6 +57,27 @@ protected:
     Ref<LevelRuntime> level;
 };
 
+// An element placed off its body's centre: the snap meets the anchors in the bodies' spaces,
+// as the joint holds them, not the element's own point.
+TEST_F(JointElementTest, ASnapMeetsTheAnchorsInTheBodiesSpaces)
+{
+    Ref<ObjectOperationsElement> a = MakeCrate(0.0f, 0.0f);
+    Ref<ObjectOperationsElement> b = MakeCrate(5.0f, 0.0f);
+    Ref<GameObject> handle = New<GameObject>(Str("handle"));
+    handle->get_transform()->SetParent(a->get_transform(), false);
+    handle->get_transform()->set_localPosition({1.0f, 0.0f, 0.0f});
+    Ref<ObjectOperationsElement> offset = handle->AddComponent<ObjectOperationsElement>();
+    offset->body = a->body;
+    Ref<SpringElement> joint = MakeJoint<SpringElement>(offset);
+    joint->anchor = {0.0f, 0.0f};
+    joint->connected = b;
+    joint->connectedAnchor = {0.0f, 0.0f};
+    joint->OnInput(0, Box(0.0f));
+    EXPECT_NEAR(a->body->get_position().x, 4.0f, 1e-4f) << "A's point (1, 0) now lies on B's centre";
+    joint->OnInput(0, Box(1.0f));
+    EXPECT_NEAR(b->body->get_position().x, 5.0f, 1e-4f) << "and the other way B's centre goes to it";
+}
+
 TEST_F(JointElementTest, AHingeAtTheMotorThresholdNeverDrives)
 {
     Ref<HingeElement> hinge = MakeJoint<HingeElement>(MakeCrate(0.0f, 5.0f));

@@ -63,4 +63,12 @@ TEST(LevelAddressTest, TheOrderingOperatorsFollowTheLexicographicOrder)
     EXPECT_FALSE(LevelAddress::OperatorLessThan(same, copy));
     EXPECT_FALSE(LevelAddress::OperatorGreaterThan(same, copy));
 }
+TEST(LevelAddressTest, TheDisplayTextShowsTheSubMapOnlyInsideOne)
+{
+    EXPECT_EQ(New<LevelAddress>(0, 2, 1)->ToString()->ToUtf8(), "world 0, level 2, map 1");
+    Ref<LevelAddress> inside = New<LevelAddress>(1, 0, 3);
+    inside->subMap = 4;
+    EXPECT_EQ(inside->ToString()->ToUtf8(), "world 1, level 0, map 3, sub-map 4");
+    EXPECT_EQ(inside->ToKey()->ToUtf8(), "1.0.3.4");
+}
 } // namespace

@@ -24,6 +24,8 @@
 #include "game/presentation/screens/WorldResourceSet.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/services/input/tests/InputDouble.h"
+#include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
@@ -360,6 +362,38 @@ TEST_F(WorldVideoTest, TheOptionsTurningSubtitlesOffLeaveThePlugInWithout)
     shown->finish();
     SetFullScreenVideoHost({});
     StaticsOf<GameDirector>().Instance = nullptr;
+}
+
+// The configuration can turn the world videos' subtitles off whatever the player's options say,
+// and a push of the secondary input (under the single-button scheme: the jump button) skips.
+TEST_F(WorldVideoTest, TheConfigurationHidesSubtitlesAndASecondaryPushSkips)
+{
+    const std::string subtitles = testing::TempDir() + "world-video-hidden.en.srt";
+    std::ofstream(subtitles) << "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet.\n\n";
+    selector->subtitles = Str(subtitles.c_str());
+    Ref<GameConfig> config = GameConfig::Create();
+    config->hideSubtitles = true;
+    config->directionSnapping = true;
+    (*config->directionSets)[0]->angles = System::Array<float>::New(1);
+    StaticsOf<GameConfig>().instance = config;
+    FullScreenVideoHost host;
+    host.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new WaitingVideoPlayer()); };
+    SetFullScreenVideoHost(host);
+    Ref<WorldVideo> video = database->PlayVideo(selector, Str("intro"), done);
+    std::shared_ptr<ZintraFullScreenVideo> shown = ZintraFullScreenVideo::current();
+    ASSERT_NE(shown, nullptr);
+    WaitingVideoPlayer::last->onPlayerReady();
+    EXPECT_FALSE(shown->hasSubtitles());
+
+    video->Tick();
+    EXPECT_EQ(Dones(), "") << "nothing pushed yet";
+    GameTests::Input().buttonsDown = {"Jump"};
+    video->Tick();
+    GameTests::Input().buttonsDown.clear();
+    EXPECT_EQ(Dones(), "true ") << "the push skipped the video";
+    shown->finish();
+    SetFullScreenVideoHost({});
+    StaticsOf<GameConfig>() = {};
 }
 
 TEST_F(WorldVideoTest, TheLoadsMayArriveInEitherOrderAndAMissingFileShowsNothing)

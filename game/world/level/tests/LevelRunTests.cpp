@@ -16,6 +16,8 @@
 #include "game/world/level/BackgroundSource.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"
+#include "game/characters/core/DisposalRegistry.h"
+#include "game/characters/core/MarkingForceZone.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/level/RunSnapshot.h"
@@ -479,6 +481,22 @@ TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamer
     EXPECT_FALSE(runtime->IsHeroObject(nullptr));
     runtime->Finish();
     EXPECT_EQ(CameraService::get_Instance()->get_Target().Get(), nullptr);
+}
+
+// The level's root is the scene's holder of level-long services: the marking zones' registry
+// of recent contacts exists only inside a level, and ending the level releases it.
+TEST_F(LevelRunTest, TheLevelRootHoldsTheLevelLongServicesUntilTheLevelEnds)
+{
+    StaticsOf<DisposalRegistry>() = {};
+    Start();
+    Ref<DisposalRegistry> services = DisposalRegistry::get_Instance();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(services));
+    EXPECT_EQ(services->get_gameObject().Get(), runtime->get_Root()->get_gameObject().Get());
+    Ref<MarkingForceZone> zone = New<GameObject>(Str("zone"))->AddComponent<MarkingForceZone>();
+    EXPECT_TRUE(RecentContactRegistry::GetOrCreate(zone).Get() != nullptr) << "marks are kept inside the level";
+    runtime->End();
+    EXPECT_FALSE(static_cast<bool>(DisposalRegistry::get_Instance())) << "the end releases them";
+    EXPECT_EQ(RecentContactRegistry::get_Current().Get(), nullptr);
 }
 
 TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorldAnchor)

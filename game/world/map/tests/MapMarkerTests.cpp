@@ -14,6 +14,7 @@
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/world/map/MapScreenHost.h"
+#include "game/world/level/ScreenTransition.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"
 #include "game/presentation/screens/LevelBook.h"
@@ -158,6 +159,38 @@ TEST_F(MapHostTest, OpeningTwiceKeepsTheFirstMapAndBeginsItOnce)
     host->SetMapOpen(true);
     EXPECT_EQ(host->map.Get(), first.Get());
     EXPECT_EQ(first->interactive, 1) << "not begun again";
+}
+
+// The opened event follows the configuration's switch, and waits for a running screen transition.
+TEST_F(MapHostTest, TheOpenedEventFollowsTheConfigurationAndWaitsForTheTransition)
+{
+    int32_t opened = 0;
+    host->opened = System::Action::FromLambda([&opened] { ++opened; });
+    host->SetMapOpen(true);
+    EXPECT_EQ(opened, 0) << "no configuration: not raised";
+    host->SetMapOpen(false);
+
+    Ref<GameConfig> config = GameConfig::Create();
+    config->raiseMapOpened = true;
+    StaticsOf<GameConfig>().instance = config;
+    Ref<ScreenTransition> transition = New<RederEngine::GameObject>(Str("transition"))->AddComponent<ScreenTransition>();
+    transition->coverTime = 0.5f;
+    transition->totalTime = 1.0f;
+    transition->Awake();
+    transition->Cover();
+    host->SetMapOpen(true);
+    EXPECT_EQ(opened, 0) << "the covering transition runs first";
+    transition->Hide();
+    // Frames of unscaled time until the transition has uncovered the screen.
+    for (int32_t frame = 0; frame < 100 && transition->get_IsBusy(); ++frame)
+    {
+        GameTests::Scene().unscaledTime += 0.1f;
+        transition->Update();
+    }
+    EXPECT_FALSE(transition->get_IsBusy());
+    EXPECT_EQ(opened, 1);
+    StaticsOf<GameConfig>() = {};
+    StaticsOf<ScreenTransition>() = {};
 }
 
 TEST_F(MapHostTest, ClosingAMapDestroyedElsewhereOnlyForgetsIt)
