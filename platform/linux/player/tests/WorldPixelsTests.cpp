@@ -236,8 +236,8 @@ TEST_F(WorldPixelsPanelTest, TheLevelPanelLiesInsideTheNotchedPhonesScreen)
     ASSERT_EQ(traced.exitCode, 0) << traced.err;
     std::smatch shown;
     ASSERT_TRUE(std::regex_search(traced.out, shown, std::regex("menu ([0-9]+) panel 0 0 0\n"))) << traced.out;
-    // Slid in over a third of a second.
-    const std::string frame = std::to_string(std::stoi(shown[1]) + 10);
+    // Slid in, before the touch that starts the level takes it away with the map.
+    const std::string frame = std::to_string(std::stoi(shown[1]) + 3);
     std::vector<std::string> options = device;
     options.insert(options.end(), {"--gfx", "gles3", "--dump-frames", s_Root + "/panel-frames", "--dump-frames-at", frame});
     const ProcessResult drawn = Play("panel", 100000, options, input);
