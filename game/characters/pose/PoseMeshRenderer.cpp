@@ -39,7 +39,7 @@ void PoseMeshRenderer::ctor()
     blendDuration = -1.0f;
 }
 
-void PoseMeshRenderer::FindComponents()
+void PoseMeshRenderer::EnsureComponents()
 {
     if (meshFilter || !HasGameObject())
         return;
@@ -50,7 +50,7 @@ void PoseMeshRenderer::FindComponents()
 void PoseMeshRenderer::Awake()
 {
     Rebind(); // a loaded renderer holds its asset but no element states yet
-    FindComponents();
+    EnsureComponents();
     EnsureBuffers();
     set_enabled(false); // starts once the renderer reports itself visible
 }
@@ -106,7 +106,7 @@ bool PoseMeshRenderer::get_IsVisible()
 {
     if (forceVisible)
         return true;
-    FindComponents();
+    EnsureComponents();
     return meshRenderer && meshRenderer->get_isVisible();
 }
 
@@ -114,7 +114,7 @@ void PoseMeshRenderer::SetAsset(Ref<PoseAnimationAsset> value)
 {
     if (RederEngine::Object::CompareEngineObjects(asset.Get(), value.Get()) && asset.Get() == value.Get())
         return;
-    FindComponents();
+    EnsureComponents();
     asset = value;
     if (!asset)
         return;
@@ -261,7 +261,7 @@ void PoseMeshRenderer::RemoveState(int32_t index)
 
 void PoseMeshRenderer::ClearTriangles()
 {
-    FindComponents();
+    EnsureComponents();
     meshFilter->get_sharedMesh()->set_triangles(System::Array<int32_t>::New(0));
 }
 

@@ -180,7 +180,8 @@ public:
     // Headless runs: visibility taken as given instead of asking the renderer's culling.
     bool forceVisible;
 
-    void FindComponents();
+    // The mesh filter and renderer of its own object, found on first need.
+    void EnsureComponents();
 
 private:
     bool HasGameObject() { return RederEngine::Object::HasNativeObject(Ref<RederEngine::Object>(this)); }
