@@ -198,6 +198,13 @@ void PoseAnimStatePlayer::Restart()
     PlayState(old, false);
 }
 
+void PoseAnimStatePlayer::OnEnable()
+{
+    // A player not bound yet (still being set up) has nothing to resume.
+    if (get_PoseTarget() && animStates && currentIndex < animStates->get_Length())
+        Resume();
+}
+
 void PoseAnimStatePlayer::Resume()
 {
     Ref<IPoseAnimator> player = get_PoseTarget();
@@ -220,4 +227,5 @@ REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")
     REDER_METHOD(LogIfNamed);
     REDER_METHOD(Restart);
     REDER_METHOD(Resume);
+    REDER_METHOD(OnEnable);
 REDER_CLASS_END()

@@ -25,9 +25,10 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     static float GetCurrentSpeed(Ref<IPoseAnimator> player);
     // Writes the message when the object's name holds the trace marker.
     static void LogIfNamed(Ref<RederEngine::Object> object, Ref<System::String> message);
-    // Engine messages.
     void Restart();
     void Resume();
+    // An enabled player that shows nothing resumes its current state.
+    void OnEnable();
 
     int32_t StartState(int32_t index, bool resume) override;
     void StopState() override { get_PoseTarget()->Stop(); }

@@ -2,6 +2,7 @@
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseFrameScheduler.h"
 
+#include "api/core/DelegateField.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
@@ -315,14 +316,14 @@ void PoseMeshRenderer::SetAlpha(float a)
     SetColor(c.r, c.g, c.b, a);
 }
 
-void PoseMeshRenderer::AddRangeListener(Ref<PoseRangeHandler> listener)
+void PoseMeshRenderer::add_rangeChanged(Ref<PoseRangeHandler> listener)
 {
-    rangeChanged = CombineDelegates(rangeChanged, listener);
+    ExchangeDelegateField(rangeChanged, listener, true);
 }
 
-void PoseMeshRenderer::RemoveRangeListener(Ref<PoseRangeHandler> listener)
+void PoseMeshRenderer::remove_rangeChanged(Ref<PoseRangeHandler> listener)
 {
-    rangeChanged = static_cast<PoseRangeHandler*>(System::Delegate::Remove(rangeChanged, listener).Get());
+    ExchangeDelegateField(rangeChanged, listener, false);
 }
 
 void PoseMeshRenderer::RaiseRangeChanged(int32_t index)

@@ -20,9 +20,8 @@ class AnimatorPart final : public EffectPart
     bool get_HasStateName() { return stateName && stateName->get_Length() > 0; }
     void Play() override;
     void Stop() override { animator->set_enabled(false); }
-    // Busy while the animator plays anything; the animator's clip queries have not landed, so its
-    // bound playables stand for a current clip on layer 0.
-    bool IsPlaying() override { return reportPlaying && animator->get_hasBoundPlayables(); }
+    // Busy while the animator plays a clip on its first layer.
+    bool IsPlaying() override { return reportPlaying && animator->GetCurrentAnimatorClipInfo(0)->get_Length() > 0; }
 
     Ref<RederEngine::Animator> animator;
     bool reportPlaying;

@@ -41,7 +41,7 @@ protected:
     {
         renderer->SetAsset(asset);
         renderer->OnEnable();
-        renderer->AddRangeListener(PoseRangeHandler::FromLambda([this](int32_t index) { events.push_back(index); }));
+        renderer->add_rangeChanged(PoseRangeHandler::FromLambda([this](int32_t index) { events.push_back(index); }));
     }
     // A strip of 40 frames for timing, one element.
     void BindStrip(std::initializer_list<std::pair<int32_t, int32_t>> ranges)
@@ -307,6 +307,18 @@ TEST_F(PoseAnimStatePlayerTest, ResumeRestartsAFinishedStateButNotASequence)
     EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr) << "a kind-4 state is left alone";
     player->Restart();
     EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
+}
+
+TEST_F(PoseAnimStatePlayerTest, EnablingAPlayerThatShowsNothingStartsItsCurrentState)
+{
+    player->currentIndex = 0; // as constructed: state 0, never played
+    player->OnEnable();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 0) << "state 0 plays its range";
+    renderer->Play(1);
+    player->OnEnable();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1) << "something showing is left alone";
+    Ref<PoseAnimStatePlayer> unbound = New<RederEngine::GameObject>(Str("unbound"))->AddComponent<PoseAnimStatePlayer>();
+    unbound->OnEnable(); // nothing bound yet: nothing to resume
 }
 
 class PoseCompanionTest : public PoseAnimStatePlayerTest

@@ -61,17 +61,18 @@ TEST_F(EffectAnimationPartTest, TheAnimatorPartRestartsItsStateTriggersWithoutOn
     }
 }
 
-TEST_F(EffectAnimationPartTest, TheAnimatorPartReportsPlayingOnlyWhenAskedAndBound)
+TEST_F(EffectAnimationPartTest, TheAnimatorPartReportsPlayingOnlyWhenAskedAndAClipPlays)
 {
     Ref<GameObject> lamp = New<GameObject>(Str("lamp"));
     lamp->AddComponent<RederEngine::Animator>();
     Ref<AnimatorPart> part = lamp->AddComponent<AnimatorPart>();
     part->Awake();
-    Calls().boundPlayables = true;
+    Calls().currentClips = 1;
     EXPECT_FALSE(part->IsPlaying()) << "not asked to report";
     part->reportPlaying = true;
     EXPECT_TRUE(part->IsPlaying());
-    Calls().boundPlayables = false;
-    EXPECT_FALSE(part->IsPlaying());
+    Calls().currentClips = 0;
+    Calls().boundPlayables = true;
+    EXPECT_FALSE(part->IsPlaying()) << "bound but no clip on the first layer";
 }
 } // namespace
