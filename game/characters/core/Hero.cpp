@@ -113,7 +113,6 @@ void Hero::ctor()
     landAnimation = 8;
     airJumpEnabled = true;
     steerLockUntil = -1.0f;
-    exitAt = std::numeric_limits<float>::infinity();
 }
 
 void Hero::Start()
@@ -145,11 +144,6 @@ void Hero::Update()
         ReadInput();
     if (RederEngine::Object::OperatorBool(dust))
         UpdateParticles();
-    if (Time::get_time() >= exitAt)
-    {
-        exitAt = std::numeric_limits<float>::infinity();
-        OnExitDelayElapsed();
-    }
 }
 
 Ref<Character> Hero::get_Character()
@@ -508,7 +502,13 @@ void Hero::KillInPlace()
 void Hero::ExitAfter(float delay)
 {
     animationState->PlayState(get_Character()->get_AnimStatePlayer()->get_CurrentIndex(), animationPriority, 1);
-    exitAt = Time::get_time() + delay;
+    Ref<Hero> self = this;
+    WaitAction::CallAfter(System::Action::FromLambda([self] {
+                              // A level unloaded meanwhile took the hero with it.
+                              if (RederEngine::Object::OperatorBool(self))
+                                  self->OnExitDelayElapsed();
+                          }),
+                          delay);
 }
 
 void Hero::OnExitDelayElapsed()
@@ -915,7 +915,6 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_FIELD_ACCESS(useRequested, kFieldPrivate);
     REDER_FIELD(poundLanded);
     REDER_FIELD(lastGodToggleTime);
-    REDER_FIELD(exitAt);
     REDER_NESTED(Gear);
     REDER_NESTED(ThrowGear);
     REDER_NESTED(PoundGear);

@@ -313,7 +313,6 @@ public:
     Ref<HeroUseHandler> useRequested;
     Ref<PoundLandedHandler> poundLanded;
     float lastGodToggleTime;
-    float exitAt; // when ExitAfter's delay ends; infinity when none waits
 
 private:
     void SpawnEffectAtPoint(RederEngine::Vector3 position);
