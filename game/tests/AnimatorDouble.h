@@ -1,11 +1,13 @@
 // The engine animator's calls as no controller keeps them, one double for every test of a program
 // (a call resolves once per program, so all tests must share it): a state name's hash is its
-// length; plays and triggers are heard as lines; the speed and the number of current clips are kept.
+// length; plays and triggers are heard as lines; the speed and the number of clips playing on
+// layer 0 are kept.
 #pragma once
 #include <string>
 #include <vector>
 #include "api/animation/Animation.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/InternalCall.h"
 
 namespace GameTests
@@ -13,7 +15,7 @@ namespace GameTests
 struct AnimatorCalls
 {
     std::vector<std::string> heard; // "state HASH layer L at T", "trigger NAME"
-    int32_t currentClips = 0; // on every layer
+    int32_t currentClips = 0; // clips playing on layer 0
     float speed = 1.0f;
 };
 
@@ -30,8 +32,8 @@ inline void InstallAnimatorDouble()
     EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
         Animators().heard.push_back("state " + std::to_string(hash) + " layer " + std::to_string(layer) + " at " + std::to_string(time));
     });
-    EnterInternalCallOf<icall::Animator_GetCurrentAnimatorClipInfo>([](System::Object*, int32_t) -> System::ArrayBase* {
-        return System::Array<RederEngine::AnimatorClipInfo>::New(Animators().currentClips).Get();
+    EnterInternalCallOf<icall::Animator_GetCurrentAnimatorClipInfo>([](System::Object*, int32_t layer) -> System::ArrayBase* {
+        return System::Array<RederEngine::AnimatorClipInfo>::New(layer == 0 ? Animators().currentClips : 0).Get();
     });
     EnterInternalCallOf<icall::Animator_set_speed>([](System::Object*, float value) { Animators().speed = value; });
     EnterInternalCallOf<icall::Animator_get_speed>([](System::Object*) { return Animators().speed; });

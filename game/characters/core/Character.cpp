@@ -99,10 +99,15 @@ bool Character::TryChangeState(Ref<CharacterState> state)
     return true;
 }
 
-void Character::SetState(Ref<CharacterState> state)
+void Character::ExitForChange()
 {
     body->ForgetState();
     EndCurrentState();
+}
+
+void Character::SetState(Ref<CharacterState> state)
+{
+    ExitForChange();
     SetCurrent(state);
     state->Enter();
 }

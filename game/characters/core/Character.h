@@ -119,5 +119,7 @@ class Character : public LevelElement, public IInputReceiver
 private:
     void SetCurrent(Ref<CharacterState> state);
     bool BodyAllows(int32_t priority);
+    // The body forgets its animation state so the next play starts afresh, then the old state exits.
+    void ExitForChange();
     void RaiseAlert(bool alert);
 };

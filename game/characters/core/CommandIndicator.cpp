@@ -9,6 +9,7 @@
 #include "game/characters/core/Hero.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
+#include "game/world/content/ContentLoader.h"
 
 using RederEngine::Object;
 
@@ -27,9 +28,9 @@ void CommandIndicator::Awake()
     cachedTransform = get_transform();
     hintIndex = kNoHint;
     hints = System::Array<RederEngine::GameObject>::New(3);
-    AddHint(kPointHint, pointHintPrefab);
-    AddHint(kStopHint, stopHintPrefab);
-    AddHint(kBodyHint, bodyHintPrefab);
+    AddHint(kPointHint, ContentLoader::get_PointHintPrefab());
+    AddHint(kStopHint, ContentLoader::get_StopHintPrefab());
+    AddHint(kBodyHint, ContentLoader::get_BodyHintPrefab());
     set_enabled(false);
 }
 
@@ -99,9 +100,6 @@ REDER_CLASS_BEGIN(CommandIndicator, "", "CommandIndicator")
     REDER_FIELD(cachedTransform);
     REDER_FIELD(hints);
     REDER_FIELD(hintIndex);
-    REDER_FIELD(pointHintPrefab);
-    REDER_FIELD(stopHintPrefab);
-    REDER_FIELD(bodyHintPrefab);
     REDER_METHOD(Awake);
     REDER_METHOD(Update);
     REDER_METHOD(ShowCommand);

@@ -33,8 +33,4 @@ class CommandIndicator final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Transform> cachedTransform;
     Ref<System::Array<RederEngine::GameObject>> hints;
     int32_t hintIndex;
-    // The hint prefabs, until the content loader names them.
-    Ref<RederEngine::GameObject> pointHintPrefab;
-    Ref<RederEngine::GameObject> stopHintPrefab;
-    Ref<RederEngine::GameObject> bodyHintPrefab;
 };

@@ -47,7 +47,7 @@ bool MultiJumpState::NextJumpIndex(int32_t& index)
     else if (body->get_IsGrounded())
         next = 0;
     else if (lastJumpTime < body->groundedUntil)
-        next = 1;
+        next = jumps->get_Length() > 1 ? 1 : -1; // a one-jump table has no jump for a fall
     else if (jumpIndex + 1 < jumps->get_Length())
         next = jumpIndex + 1;
     index = next;

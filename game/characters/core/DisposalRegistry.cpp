@@ -50,5 +50,6 @@ REDER_CLASS_BEGIN(DisposalRegistry, "", "DisposalRegistry")
     REDER_METHOD(Create);
     REDER_METHOD(Awake);
     REDER_METHOD(Release);
+    REDER_METHOD(get_PoolParent);
     REDER_METHOD(OnDestroy);
 REDER_CLASS_END()

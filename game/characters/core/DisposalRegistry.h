@@ -41,6 +41,9 @@ class DisposalRegistry final : public RederEngine::MonoBehaviour
         return made;
     }
 
+    // Holds every pool container of the scene.
+    Ref<RederEngine::Transform> get_PoolParent() { return get_transform(); }
+
     // The component the registry was made for.
     Ref<RederEngine::Component> owner;
     Ref<System::Collections::Generic::List<DisposalService>> services;

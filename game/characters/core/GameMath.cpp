@@ -42,6 +42,12 @@ Vector2 GameMath::SolveLaunchWithSpeed2D(float dx, float dy, float speed, float 
     float t = std::fabs(dx) / speed;
     if (std::fabs(g) > 0.0001f)
         t = std::fmax(t, std::sqrt(std::fabs(2.0f * dy / g)));
+    // No offset (or no speed) leaves no flight to solve: no throw rather than a NaN velocity.
+    if (!(t > 0.0f) || !std::isfinite(t))
+    {
+        time = 0.0f;
+        return {0.0f, 0.0f};
+    }
     time = t;
     return {dx / t, dy / t - 0.5f * g * t};
 }

@@ -11,6 +11,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
+#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/core/IEffectTrigger.h"
 #include "game/characters/core/EffectPart.h"
@@ -36,6 +37,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/body/DamageSource.h"
+#include "game/framework/kinds/HitInfo.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/world/gameplay/FrameCallback.h"
@@ -111,7 +113,6 @@ void Hero::ctor()
     landAnimation = 8;
     airJumpEnabled = true;
     steerLockUntil = -1.0f;
-    exitAt = std::numeric_limits<float>::infinity();
 }
 
 void Hero::Start()
@@ -126,11 +127,11 @@ void Hero::Start()
         deviceState->holdingChanged = AbilityFlagHandler::Bind(self, &Hero::PlaySoundPairA);
     if (RederEngine::Object::OperatorBool(standState))
         standState->onSurfaceChanged = SurfaceHandler::Bind(self, &Hero::PlaySoundPairB);
-    hurtState->hitFilter = HurtState::HitFilter::Bind(self, &Hero::OnHurtStateHit);
+    hurtState->hitFilter = HurtState::HitFilter::Bind(self, &Hero::OnHurtStateDamage);
     if (RederEngine::Object::OperatorBool(groundPound))
         groundPound->events = AbilityEventHandler::Bind(self, &Hero::OnGroundPoundEvent);
     if (RederEngine::Object::OperatorBool(dust))
-        dust->set_enabled(false);
+        dust->Stop();
     InitGear();
 }
 
@@ -142,16 +143,7 @@ void Hero::Update()
     if (config && config->developerInput)
         ReadInput();
     if (RederEngine::Object::OperatorBool(dust))
-    {
-        const bool wanted = IsGrounded() && get_Body()->get_IsWalking();
-        if (wanted != dust->get_enabled())
-            dust->set_enabled(wanted);
-    }
-    if (Time::get_time() >= exitAt)
-    {
-        exitAt = std::numeric_limits<float>::infinity();
-        OnExitDelayElapsed();
-    }
+        UpdateParticles();
 }
 
 Ref<Character> Hero::get_Character()
@@ -510,7 +502,13 @@ void Hero::KillInPlace()
 void Hero::ExitAfter(float delay)
 {
     animationState->PlayState(get_Character()->get_AnimStatePlayer()->get_CurrentIndex(), animationPriority, 1);
-    exitAt = Time::get_time() + delay;
+    Ref<Hero> self = this;
+    WaitAction::CallAfter(System::Action::FromLambda([self] {
+                              // A level unloaded meanwhile took the hero with it.
+                              if (RederEngine::Object::OperatorBool(self))
+                                  self->OnExitDelayElapsed();
+                          }),
+                          delay);
 }
 
 void Hero::OnExitDelayElapsed()
@@ -680,9 +678,35 @@ void Hero::PostSoundGlobal(uint32_t id)
     AkSoundEngine::PostEvent(id, nullptr);
 }
 
+void Hero::UpdateParticles()
+{
+    const bool wanted = IsGrounded() && get_Body()->get_IsWalking();
+    if (wanted == dust->get_isPlaying())
+        return;
+    if (wanted)
+        dust->Play();
+    else
+        dust->Stop();
+}
+
 void Hero::SpawnEffectAt(Ref<RederEngine::Transform> transform)
 {
-    if (!RederEngine::Object::OperatorBool(effectsOwner) || !RederEngine::Object::OperatorBool(transform))
+    if (RederEngine::Object::OperatorBool(transform))
+        SpawnEffectAtPoint(transform->get_position());
+}
+
+void Hero::SpawnHitEffectAt(Ref<System::Object> hit)
+{
+    Ref<RederEngine::Rigidbody2D> body = As<RederEngine::Rigidbody2D>(Cast<HitInfo>(hit)->body);
+    if (!RederEngine::Object::OperatorBool(body))
+        return;
+    const RederEngine::Vector2 centre = body->get_worldCenterOfMass();
+    SpawnEffectAtPoint({centre.x, centre.y, 0.0f});
+}
+
+void Hero::SpawnEffectAtPoint(RederEngine::Vector3 position)
+{
+    if (!RederEngine::Object::OperatorBool(effectsOwner))
         return;
     // The owner is the effect pool or holds it on its object.
     Ref<PrefabPool> pool = As<PrefabPool>(effectsOwner);
@@ -691,7 +715,7 @@ void Hero::SpawnEffectAt(Ref<RederEngine::Transform> transform)
     if (!RederEngine::Object::OperatorBool(pool))
         return;
     Ref<RederEngine::Transform> parent = get_Model()->get_parent();
-    const RederEngine::Vector3 at = RederEngine::Object::OperatorBool(parent) ? parent->InverseTransformPoint(transform->get_position()) : transform->get_position();
+    const RederEngine::Vector3 at = RederEngine::Object::OperatorBool(parent) ? parent->InverseTransformPoint(position) : position;
     pool->Spawn(effectPrefabIndex, parent, at.x, at.y, at.z);
 }
 
@@ -748,6 +772,12 @@ void Hero::OnBounceEvent(Ref<System::Object>, int32_t code)
         Bounce();
 }
 
+void Hero::OnBounceEventWithPoundEffect(Ref<System::Object> sender, int32_t code)
+{
+    OnBounceEvent(sender, code);
+    groundPound->SpawnLandingEffect();
+}
+
 void Hero::OnAlertChanged(Ref<Character>, bool alert)
 {
     if (alert || hurtState->IsActive())
@@ -756,7 +786,7 @@ void Hero::OnAlertChanged(Ref<Character>, bool alert)
     TakeDamage(static_cast<int32_t>(kHazardDamage));
 }
 
-bool Hero::OnHurtStateHit(Ref<HurtState::HitArgs> hit)
+bool Hero::OnHurtStateDamage(Ref<HurtState::HitArgs> hit)
 {
     // A touch that the hurt state accepted becomes the hero's own hit, so that it is reported.
     TakeHit(hit->source, hit->collider);
@@ -885,7 +915,6 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_FIELD_ACCESS(useRequested, kFieldPrivate);
     REDER_FIELD(poundLanded);
     REDER_FIELD(lastGodToggleTime);
-    REDER_FIELD(exitAt);
     REDER_NESTED(Gear);
     REDER_NESTED(ThrowGear);
     REDER_NESTED(PoundGear);
@@ -995,12 +1024,15 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(SetSoundSwitch);
     REDER_METHOD(PostSoundGlobal);
     REDER_METHOD(SpawnEffectAt);
+    REDER_METHOD(SpawnHitEffectAt);
     REDER_METHOD(OnGroundPoundEvent);
     REDER_METHOD(OnAirStateEvent);
     REDER_METHOD(PlaySoundPairA);
     REDER_METHOD(PlaySoundPairB);
     REDER_METHOD(OnBounceEvent);
+    REDER_METHOD(OnBounceEventWithPoundEffect);
+    REDER_METHOD(UpdateParticles);
     REDER_METHOD(OnAlertChanged);
     REDER_METHOD(OnMountReleased);
-    REDER_METHOD(OnHurtStateHit);
+    REDER_METHOD(OnHurtStateDamage);
 REDER_CLASS_END()

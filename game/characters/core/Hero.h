@@ -9,6 +9,7 @@
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Collision2D.h"
+#include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -247,6 +248,8 @@ public:
     void SetSoundSwitch(uint32_t group, uint32_t state);
     void PostSoundGlobal(uint32_t id);
     void SpawnEffectAt(Ref<RederEngine::Transform> transform);
+    // At the world centre of mass of the hit's body (z 0); a hit whose body is gone spawns nothing.
+    void SpawnHitEffectAt(Ref<System::Object> hit);
 
     // Handlers.
     void OnGroundPoundEvent(int32_t code);
@@ -254,10 +257,14 @@ public:
     void PlaySoundPairA(bool flag);
     void PlaySoundPairB(bool flag);
     void OnBounceEvent(Ref<System::Object> sender, int32_t code);
+    // As OnBounceEvent, then the ground pound's landing effect.
+    void OnBounceEventWithPoundEffect(Ref<System::Object> sender, int32_t code);
+    // The dust plays while the hero walks on the ground.
+    void UpdateParticles();
     void OnAlertChanged(Ref<Character> character, bool alert);
     bool OnMountReleased(Ref<RederEngine::Component> carrier);
     // The hurt state's hit filter: takes the hit through TakeHit and answers handled.
-    bool OnHurtStateHit(Ref<HurtState::HitArgs> hit);
+    bool OnHurtStateDamage(Ref<HurtState::HitArgs> hit);
 
     bool godMode;
     uint32_t launchSound;
@@ -283,7 +290,7 @@ public:
     Ref<RederEngine::Collider2D> vulnerableCollider;
     bool airJumpEnabled;
     Ref<ThrowGearChangedEvent> throwGearChanged;
-    Ref<RederEngine::Behaviour> dust;
+    Ref<RederEngine::ParticleSystem> dust;
     float steerLockUntil;
     float lastBounceTime;
     float commandsBlockedUntil;
@@ -306,9 +313,9 @@ public:
     Ref<HeroUseHandler> useRequested;
     Ref<PoundLandedHandler> poundLanded;
     float lastGodToggleTime;
-    float exitAt; // when ExitAfter's delay ends; infinity when none waits
 
 private:
+    void SpawnEffectAtPoint(RederEngine::Vector3 position);
     void RaiseHit(int32_t kind, bool fatal);
     void PlayEquipVariant(int32_t variant, float duration);
     Ref<RederEngine::GameObject> SoundObject();

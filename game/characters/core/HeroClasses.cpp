@@ -57,6 +57,7 @@ REDER_ASSEMBLY_BEGIN(RegisterHeroClasses)
     REDER_ASSEMBLY_CLASS(HeroAirState);
     REDER_ASSEMBLY_CLASS(LaunchHandler);
     REDER_ASSEMBLY_CLASS(LaunchState);
+    REDER_ASSEMBLY_CLASS(RopeGateState);
     REDER_ASSEMBLY_CLASS(AbilityEventHandler);
     REDER_ASSEMBLY_CLASS(AbilityFlagHandler);
     REDER_ASSEMBLY_CLASS(GroundPoundState);

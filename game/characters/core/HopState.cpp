@@ -13,7 +13,7 @@
 #include "game/characters/body/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/HitInfo.h"
-#include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/WaitAction.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/body/HealthMeter.h"
@@ -134,8 +134,7 @@ void HopState::Exit()
         return;
     }
     Ref<AirborneEvent> event = onAirborne;
-    Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), landEventDelay);
-    wait->add_Completed(ActionEventHandler::FromLambda([event](Ref<System::Object>, Ref<ActionEventArgs>) { event->Invoke(false); }));
+    WaitAction::CallAfter(System::Action::FromLambda([event]() { event->Invoke(false); }), landEventDelay);
 }
 
 void KeepDistanceState::ctor()

@@ -3,14 +3,19 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/math/Mathf.h"
+#include "game/characters/core/AirArcState.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/characters/body/CharacterBody.h"
+#include "game/characters/states/MoveTargetState.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeClimber.h"
 
 using RederEngine::Mathf;
 using RederEngine::Object;
@@ -77,6 +82,28 @@ void LaunchState::Launch(Ref<MushroomPiece> launcher)
     body->set_velocity(f);
 }
 
+void RopeGateState::Start()
+{
+    Ref<RopeGateState> self = this;
+    handle->ropeFilter = RopeFilter::FromLambda([self](Ref<Rope> rope) { return self->AcceptsRope(rope); });
+}
+
+Ref<MoveTargetState> RopeGateState::get_Walk()
+{
+    return commandSource->walk;
+}
+
+bool RopeGateState::AcceptsRope(Ref<Rope> rope)
+{
+    Ref<MoveTargetState> walk = get_Walk();
+    const WalkArgs command = walk->get_Target();
+    if (walk->IsSteering())
+        return std::fabs(command.point.x) <= 0.5f;
+    if (!walk->HasTarget())
+        return true;
+    return command.kind == 0 && RederEngine::Object::OperatorBool(rope) && rope->IndexOfLinkBody(command.get_TargetBody()) >= 0;
+}
+
 REDER_CLASS_BEGIN(LaunchHandler, "", "LaunchHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
@@ -90,4 +117,14 @@ REDER_CLASS_BEGIN(LaunchState, "", "LaunchState")
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(Launch);
     REDER_METHOD(get_Body);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(RopeGateState, "", "RopeGateState")
+    REDER_FIELD(commandSource);
+    REDER_FIELD(handle);
+    REDER_METHOD(Start);
+    REDER_METHOD(TryStart);
+    REDER_METHOD(UpdateState);
+    REDER_METHOD(get_Walk);
+    REDER_METHOD(AcceptsRope);
 REDER_CLASS_END()

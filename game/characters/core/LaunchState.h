@@ -7,7 +7,11 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/states/PrioritizedState.h"
 
+class AirArcState;
+class MoveTargetState;
 class MushroomPiece;
+class Rope;
+class RopeClimber;
 
 class LaunchHandler final : public DelegateOf<LaunchHandler, void(Ref<MushroomPiece>)>
 {
@@ -32,4 +36,20 @@ class LaunchState final : public PrioritizedState
     Ref<LaunchHandler> launched;
     float horizontalFactor;
     float verticalFactor;
+};
+
+// A gate on a rope handle: the handle clamps onto a rope only while the player's command lets it
+// (no command, a gentle steer, or a body target on a link of that rope).
+class RopeGateState final : public PrioritizedState
+{
+    REDER_CLASS(RopeGateState, PrioritizedState);
+
+    void Start() override;
+    bool TryStart() override { return false; }
+    bool UpdateState() override { return false; }
+    Ref<MoveTargetState> get_Walk();
+    bool AcceptsRope(Ref<Rope> rope);
+
+    Ref<AirArcState> commandSource;
+    Ref<RopeClimber> handle;
 };

@@ -34,7 +34,9 @@ float PointLeapState::LeapTo(float x, float y, float)
     player->PlayStateVariant(p->animState);
     const float length = player->get_StateLength();
     const float total = flightTime + p->windUp + p->settleTime;
-    player->set_Speed(player->get_Speed() * length / total);
+    // A leap with no flight and no pauses (to where the character stands) keeps the animation's speed.
+    if (total > 0.0f)
+        player->set_Speed(player->get_Speed() * length / total);
     character->FaceDirection(x - m.x);
     return total;
 }

@@ -1,6 +1,7 @@
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PoolSlot.h"
+#include "game/characters/core/DisposalRegistry.h"
 
 #include "api/core/Application.h"
 #include "api/core/GameObject.h"
@@ -126,11 +127,12 @@ void PrefabPool::EnsureContainer()
 {
     if (container)
         return;
-    Ref<Transform> rootParent = StaticsOf<PrefabPool>().containerParent;
-    if (!rootParent)
+    // Without the scene's pool root the pool works without a container.
+    Ref<DisposalRegistry> root = DisposalRegistry::get_Instance();
+    if (!root)
         return;
     container = New<RederEngine::GameObject>(get_gameObject()->get_name())->get_transform();
-    container->SetParent(rootParent, false);
+    container->SetParent(root->get_PoolParent(), false);
     for (int32_t i = 0; i < entries->get_Count(); ++i)
     {
         Ref<PoolEntry> entry = entries->get_Item(i);
@@ -199,8 +201,6 @@ REDER_CLASS_BEGIN(PoolEntryList, "", "PoolEntryList")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PrefabPool, "", "PrefabPool")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(containerParent);
     REDER_FIELD(entries);
     REDER_FIELD(container);
     REDER_METHOD(EnsureContainer);

@@ -66,11 +66,6 @@ class PoolEntryList final : public SlotList<PoolEntry>
 class PrefabPool final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(PrefabPool, RederEngine::MonoBehaviour);
-    struct Statics
-    {
-        // The scene-wide parent of the pools' containers; null while the scene has none.
-        Ref<RederEngine::Transform> containerParent;
-    };
 
     void EnsureContainer();
     Ref<PooledEffect> Spawn(int32_t index, Ref<RederEngine::Transform> parent, float x, float y, float z);

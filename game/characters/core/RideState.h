@@ -85,6 +85,8 @@ class CurvedRideState final : public RideState
     REDER_CLASS(CurvedRideState, RideState);
 
     void ctor() { RideState::ctor(); }
+    // Loaded curves are checked before the first input.
+    void Start() override { EnsureCurves(); }
     // Exactly two curves: missing ones become the straight line through (-1, -1) and (1, 1).
     void EnsureCurves();
     static Ref<RederEngine::AnimationCurve> CreateDefaultCurve();

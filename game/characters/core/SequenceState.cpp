@@ -11,7 +11,7 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/WaitAction.h"
 #include "game/characters/body/HealthMeter.h"
 
 using RederEngine::Time;
@@ -162,14 +162,13 @@ void SpawnOnDeath::Spawn()
         spawned->SetState(copy);
         copies->Add(copy);
     }
-    Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), prototype->TotalDuration());
-    wait->add_Completed(ActionEventHandler::FromLambda([copies, restorePriority](Ref<System::Object>, Ref<ActionEventArgs>) {
+    WaitAction::CallAfter(System::Action::FromLambda([copies, restorePriority]() {
         if (copies->get_Count() == 0 || !RederEngine::Object::OperatorBool(copies->get_Item(0)))
             return;
         for (int32_t i = 0; i < copies->get_Count(); ++i)
             if (RederEngine::Object::OperatorBool(copies->get_Item(i)))
                 copies->get_Item(i)->set_Priority(restorePriority);
-    }));
+    }), prototype->TotalDuration());
 }
 
 REDER_CLASS_BEGIN(SequenceStep, "", "SequenceStep")

@@ -35,7 +35,7 @@ bool HopBackState::TryStart()
     if (!Object::OperatorBool(character->target) || !physics->get_IsGrounded())
         return false;
     const Vector2 d = character->GetTargetOffset();
-    if (std::fabs(d.x) < range && hops < maxHops)
+    if (d.x * d.x + d.y * d.y < range * range && hops < maxHops)
     {
         physics->LeaveGround(0.25f);
         physics->body->set_velocity({d.x > 0.0f ? -hopVelocity.x : hopVelocity.x, hopVelocity.y});

@@ -10,6 +10,7 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/characters/core/GameMath.h"
 #include "game/characters/body/CharacterBody.h"
 
 using RederEngine::Mathf;
@@ -18,17 +19,6 @@ using RederEngine::Time;
 using RederEngine::Vector2;
 using RederEngine::Vector3;
 
-namespace
-{
-// A throw that covers the offset with `speed` as its horizontal speed; the flight time in `time`.
-Vector2 LaunchWithSpeed(Vector2 offset, float speed, float gravityY, float& time)
-{
-    time = speed > 0.0f ? std::fabs(offset.x) / speed : 0.0f;
-    if (time <= 0.0f)
-        return {0.0f, std::sqrt(std::fmax(0.0f, -2.0f * gravityY * std::fmax(offset.y, 0.0f)))};
-    return {offset.x / time, offset.y / time - 0.5f * gravityY * time};
-}
-} // namespace
 
 float WalkToState::get_WalkSpeed()
 {
@@ -210,7 +200,7 @@ float WalkToState::JumpTo(Ref<Character> character, Vector3 point, float speed)
     const Vector2 offset{point.x - model.x, point.y - model.y};
     float time = 0.0f;
     const float gravity = RederEngine::Physics2D::get_gravity().y * physics->body->get_gravityScale();
-    physics->body->set_velocity(LaunchWithSpeed(offset, speed, gravity, time));
+    physics->body->set_velocity(GameMath::SolveLaunchWithSpeed2D(offset.x, offset.y, speed, gravity, time));
     physics->LeaveGround(offset.y > 0.0f ? 0.25f : 0.35f);
     return time;
 }

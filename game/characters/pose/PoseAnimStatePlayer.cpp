@@ -198,6 +198,13 @@ void PoseAnimStatePlayer::Restart()
     PlayState(old, false);
 }
 
+void PoseAnimStatePlayer::OnEnable()
+{
+    // A player not bound yet (still being set up) has nothing to resume.
+    if (get_PoseTarget() && animStates && currentIndex < animStates->get_Length())
+        Resume();
+}
+
 void PoseAnimStatePlayer::Resume()
 {
     Ref<IPoseAnimator> player = get_PoseTarget();
@@ -206,12 +213,6 @@ void PoseAnimStatePlayer::Resume()
     Ref<WeightedPicker> state = (*animStates)[currentIndex];
     if (!state->get_IsSilent())
         StartState(currentIndex, true);
-}
-
-void PoseAnimStatePlayer::OnEnable()
-{
-    if (animStates && currentIndex < animStates->get_Length())
-        Restart();
 }
 
 REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")

@@ -28,7 +28,8 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     // Engine messages.
     void Restart();
     void Resume();
-    // Enabled again (a pooled piece taken back out): its state restarts, once it has states.
+    // Enabled (a pooled piece taken back out, a new piece): a player that shows nothing resumes its
+    // current state.
     void OnEnable();
 
     int32_t StartState(int32_t index, bool resume) override;

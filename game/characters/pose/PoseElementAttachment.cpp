@@ -64,7 +64,7 @@ void PoseRangeEventRelay::Start()
     Ref<IPoseTimeline> timeline = As<IPoseTimeline>(As<IPoseAnimator>(target));
     if (!timeline)
         ThrowNew<System::NullReferenceException>();
-    timeline->AddRangeListener(PoseRangeHandler::Bind(Ref<PoseRangeEventRelay>(this), &PoseRangeEventRelay::OnRangeChanged));
+    timeline->add_rangeChanged(PoseRangeHandler::Bind(Ref<PoseRangeEventRelay>(this), &PoseRangeEventRelay::OnRangeChanged));
 }
 
 void PoseRangeEventRelay::OnRangeChanged(int32_t index)

@@ -34,14 +34,14 @@ void PoseEventTrack::Start()
 {
     set_enabled(false);
     listener = PoseRangeHandler::FromLambda([this](int32_t index) { OnRangeChanged(index); });
-    get_Timeline()->AddRangeListener(listener);
+    get_Timeline()->add_rangeChanged(listener);
 }
 
 void PoseEventTrack::OnDestroy()
 {
     if (Ref<IPoseTimeline> timeline = get_Timeline())
         if (listener)
-            timeline->RemoveRangeListener(listener);
+            timeline->remove_rangeChanged(listener);
     if (!currentEntry)
         return;
     if (currentEntry->exitMode == 2 || currentEntry->exitMode == 3)

@@ -2,6 +2,7 @@
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseFrameScheduler.h"
 
+#include "api/core/DelegateField.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
@@ -39,7 +40,7 @@ void PoseMeshRenderer::ctor()
     blendDuration = -1.0f;
 }
 
-void PoseMeshRenderer::FindComponents()
+void PoseMeshRenderer::EnsureComponents()
 {
     if (meshFilter || !HasGameObject())
         return;
@@ -50,7 +51,7 @@ void PoseMeshRenderer::FindComponents()
 void PoseMeshRenderer::Awake()
 {
     Rebind(); // a loaded renderer holds its asset but no element states yet
-    FindComponents();
+    EnsureComponents();
     EnsureBuffers();
     set_enabled(false); // starts once the renderer reports itself visible
 }
@@ -106,7 +107,7 @@ bool PoseMeshRenderer::get_IsVisible()
 {
     if (forceVisible)
         return true;
-    FindComponents();
+    EnsureComponents();
     return meshRenderer && meshRenderer->get_isVisible();
 }
 
@@ -114,7 +115,7 @@ void PoseMeshRenderer::SetAsset(Ref<PoseAnimationAsset> value)
 {
     if (RederEngine::Object::CompareEngineObjects(asset.Get(), value.Get()) && asset.Get() == value.Get())
         return;
-    FindComponents();
+    EnsureComponents();
     asset = value;
     if (!asset)
         return;
@@ -261,7 +262,7 @@ void PoseMeshRenderer::RemoveState(int32_t index)
 
 void PoseMeshRenderer::ClearTriangles()
 {
-    FindComponents();
+    EnsureComponents();
     meshFilter->get_sharedMesh()->set_triangles(System::Array<int32_t>::New(0));
 }
 
@@ -315,14 +316,14 @@ void PoseMeshRenderer::SetAlpha(float a)
     SetColor(c.r, c.g, c.b, a);
 }
 
-void PoseMeshRenderer::AddRangeListener(Ref<PoseRangeHandler> listener)
+void PoseMeshRenderer::add_rangeChanged(Ref<PoseRangeHandler> listener)
 {
-    rangeChanged = CombineDelegates(rangeChanged, listener);
+    ExchangeDelegateField(rangeChanged, listener, true);
 }
 
-void PoseMeshRenderer::RemoveRangeListener(Ref<PoseRangeHandler> listener)
+void PoseMeshRenderer::remove_rangeChanged(Ref<PoseRangeHandler> listener)
 {
-    rangeChanged = static_cast<PoseRangeHandler*>(System::Delegate::Remove(rangeChanged, listener).Get());
+    ExchangeDelegateField(rangeChanged, listener, false);
 }
 
 void PoseMeshRenderer::RaiseRangeChanged(int32_t index)

@@ -66,8 +66,8 @@ class IPoseAnimator
 class IPoseTimeline
 {
     REDER_INTERFACE(IPoseTimeline);
-    virtual void AddRangeListener(Ref<PoseRangeHandler> listener) = 0;
-    virtual void RemoveRangeListener(Ref<PoseRangeHandler> listener) = 0;
+    virtual void add_rangeChanged(Ref<PoseRangeHandler> listener) = 0;
+    virtual void remove_rangeChanged(Ref<PoseRangeHandler> listener) = 0;
     virtual Ref<PosePlayEntry> get_CurrentEntry() = 0;
     virtual float get_Time() = 0;
     virtual void set_Time(float value) = 0;
@@ -142,8 +142,8 @@ public:
     void RequestApply(bool stepped, float seconds) override;
     PoseFrame Tick(int32_t& handle, float seconds) override;
 
-    void AddRangeListener(Ref<PoseRangeHandler> listener) override;
-    void RemoveRangeListener(Ref<PoseRangeHandler> listener) override;
+    void add_rangeChanged(Ref<PoseRangeHandler> listener) override;
+    void remove_rangeChanged(Ref<PoseRangeHandler> listener) override;
 
     void CapturePose();
     void AdvanceQueue(float& t);
@@ -180,7 +180,8 @@ public:
     // Headless runs: visibility taken as given instead of asking the renderer's culling.
     bool forceVisible;
 
-    void FindComponents();
+    // The mesh filter and renderer of its own object, found on first need.
+    void EnsureComponents();
 
 private:
     bool HasGameObject() { return RederEngine::Object::HasNativeObject(Ref<RederEngine::Object>(this)); }

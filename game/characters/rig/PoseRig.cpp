@@ -362,9 +362,9 @@ void PoseRig::RemoveRange(int32_t index)
     SetRanges(kept);
 }
 
-void PoseRig::RemoveRangeListener(Ref<PoseRangeHandler> listener)
+void PoseRig::remove_rangeChanged(Ref<PoseRangeHandler> listener)
 {
-    rangeChanged = static_cast<PoseRangeHandler*>(System::Delegate::Remove(rangeChanged, listener).Get());
+    ExchangeDelegateField(rangeChanged, listener, false);
 }
 
 void PoseRig::LogConstantMatrixEntries()

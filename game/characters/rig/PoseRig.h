@@ -3,6 +3,7 @@
 // entries with cross-fades, tests the main camera's view before doing any work, and answers the
 // pose player contracts.
 #pragma once
+#include "api/core/DelegateField.h"
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
 #include "game/characters/pose/PosePlayEntry.h"
@@ -87,8 +88,8 @@ class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimelin
     void AddRange(Ref<FrameRange> range);
     void InsertRange(Ref<FrameRange> range, int32_t index);
     void RemoveRange(int32_t index);
-    void AddRangeListener(Ref<PoseRangeHandler> listener) override { rangeChanged = CombineDelegates(rangeChanged, listener); }
-    void RemoveRangeListener(Ref<PoseRangeHandler> listener) override;
+    void add_rangeChanged(Ref<PoseRangeHandler> listener) override { ExchangeDelegateField(rangeChanged, listener, true); }
+    void remove_rangeChanged(Ref<PoseRangeHandler> listener) override;
     void LogConstantMatrixEntries();
 
     Ref<FrameAtlas> cachedSheet;

@@ -189,9 +189,9 @@ float SpritePosePlayer::Advance(float seconds)
     return static_cast<float>(cursor->frameIndex) + cursor->fraction;
 }
 
-void SpritePosePlayer::RemoveRangeListener(Ref<PoseRangeHandler> listener)
+void SpritePosePlayer::remove_rangeChanged(Ref<PoseRangeHandler> listener)
 {
-    rangeChanged = static_cast<PoseRangeHandler*>(System::Delegate::Remove(rangeChanged, listener).Get());
+    ExchangeDelegateField(rangeChanged, listener, false);
 }
 
 REDER_CLASS_BEGIN(SpritePosePlayer, "", "SpritePosePlayer")

@@ -2,6 +2,7 @@
 // element, with its own play queue and cross-fade, and stops its clock while a 10-unit box around
 // it is outside the main camera's view. The top sprite pose node.
 #pragma once
+#include "api/core/DelegateField.h"
 #include "api/core/Time.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
@@ -58,8 +59,8 @@ class SpritePosePlayer final : public SpritePoseNode, public IPoseAnimator, publ
     void TestVisibility();
     PoseFrame Tick(int32_t&, float seconds) override { return {false, Tick(seconds)}; }
     void RequestApply(bool, float) override {}
-    void AddRangeListener(Ref<PoseRangeHandler> listener) override { rangeChanged = CombineDelegates(rangeChanged, listener); }
-    void RemoveRangeListener(Ref<PoseRangeHandler> listener) override;
+    void add_rangeChanged(Ref<PoseRangeHandler> listener) override { ExchangeDelegateField(rangeChanged, listener, true); }
+    void remove_rangeChanged(Ref<PoseRangeHandler> listener) override;
 
     Ref<PoseAnimationAsset> asset;
     Ref<PoseRangeHandler> rangeChanged;

@@ -53,6 +53,21 @@ Ref<MapSession> ContentLoader::InstantiateMap()
     return map;
 }
 
+Ref<RederEngine::GameObject> ContentLoader::get_PointHintPrefab()
+{
+    return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kPointHintName);
+}
+
+Ref<RederEngine::GameObject> ContentLoader::get_StopHintPrefab()
+{
+    return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kStopHintName);
+}
+
+Ref<RederEngine::GameObject> ContentLoader::get_BodyHintPrefab()
+{
+    return AssetRegistry::GetNamedAs<RederEngine::GameObject>(kBodyHintName);
+}
+
 Ref<ContentLoader> ContentLoader::get_Instance()
 {
     Statics& statics = StaticsOf<ContentLoader>();
@@ -549,6 +564,9 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(InstantiateMap);
+    REDER_METHOD(get_PointHintPrefab);
+    REDER_METHOD(get_StopHintPrefab);
+    REDER_METHOD(get_BodyHintPrefab);
     REDER_METHOD(Awake);
     REDER_METHOD(Init);
     REDER_METHOD(SetNoticeHandler);

@@ -62,6 +62,14 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     // A new copy of the world map's prefab (loaded on first use and kept); none when the content
     // has no map prefab.
     static Ref<MapSession> InstantiateMap();
+    // The command indicator's three hint prefabs, loaded by name once and kept; none when the
+    // content has none.
+    static constexpr const char* kPointHintName = "PointHint";
+    static constexpr const char* kStopHintName = "StopHint";
+    static constexpr const char* kBodyHintName = "BodyHint";
+    static Ref<RederEngine::GameObject> get_PointHintPrefab();
+    static Ref<RederEngine::GameObject> get_StopHintPrefab();
+    static Ref<RederEngine::GameObject> get_BodyHintPrefab();
     void Awake();
     void Init();
     // A handler that is not an INoticeHandler (or none) restores the default one.

@@ -20,6 +20,7 @@
 #include "game/characters/core/HoldState.h"
 #include "game/characters/core/GroundPoundState.h"
 #include "game/characters/core/DeviceState.h"
+#include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/director/director/GameDirector.h"
@@ -90,7 +91,7 @@ void LevelRuntime::Awake()
     stateRegistry = New<LevelStateRegistry>(levelObjects);
     if (RederEngine::Object::OperatorBool(root))
         root->set_localPosition({0.0f, 0.0f, 0.0f});
-    // The level's root holds the level-long services (the recent-contact registry among them).
+    // The level's pool root: the effect pools' containers and the level's services hang on it.
     DisposalRegistry::Create(levelRoot);
     if (RederEngine::Object::OperatorBool(worldAnchorBody))
         RederEngine::Object::Destroy(worldAnchorBody->get_gameObject());

@@ -81,8 +81,9 @@ Vector2 CurvePathElement::WorldToPath(float x, float y)
 {
     if (Object::OperatorBool(target))
     {
-        const Vector3 p = target->InverseTransformPoint({x - pointX, y - pointY, 0.0f});
-        return {p.x, p.y};
+        // The exact inverse of PathToWorld, also under a rotated or scaled target.
+        const Vector3 p = target->InverseTransformPoint({x, y, 0.0f});
+        return {p.x - pointX, p.y - pointY};
     }
     const Vector2 origin = get_Origin();
     return {x - pointX - origin.x, y - pointY - origin.y};

@@ -67,7 +67,7 @@ void GearStationElement::ApplyIcon(Ref<GearStationVisual> target)
     Ref<ItemCatalogue> catalogue = get_Catalogue();
     if (!catalogue || gearIndex < 0 || gearIndex >= catalogue->GetCount(gearKind))
         return;
-    target->iconSprite = catalogue->GetItem(gearKind, gearIndex);
+    target->icon->set_sprite(catalogue->GetItem(gearKind, gearIndex));
 }
 
 void GearStationElement::ApplyPreview(Ref<RederEngine::GameObject> preview)
@@ -101,13 +101,18 @@ void GearStationElement::Close(bool fireOutput, uint8_t newState, float delay)
     if (delay > 0.0f)
         WaitAction::CallAfter(System::Action::Bind(Ref<GearStationElement>(this), &GearStationElement::HideIconIfAlive), delay);
     else
-        visual->icon->set_enabled(false);
+        HideIcon();
+}
+
+void GearStationElement::HideIcon()
+{
+    visual->icon->set_enabled(false);
 }
 
 void GearStationElement::HideIconIfAlive()
 {
     if (Object::OperatorBool(this) && Object::OperatorBool(visual) && Object::OperatorBool(visual->icon))
-        visual->icon->set_enabled(false);
+        HideIcon();
 }
 
 void GearStationElement::FireTaken()
@@ -155,7 +160,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(GearStationVisual, "", "GearStationVisual")
     REDER_FIELD(touched);
     REDER_FIELD(icon);
-    REDER_FIELD(iconSprite);
     REDER_FIELD(takeEffect);
     REDER_FIELD(takeEffectTarget);
     REDER_FIELD(trigger);
@@ -190,5 +194,6 @@ REDER_CLASS_BEGIN(GearStationElement, "", "GearStationElement")
     REDER_METHOD(get_Catalogue);
     REDER_METHOD(ApplyIcon);
     REDER_METHOD(ApplyPreview);
+    REDER_METHOD(HideIcon);
     REDER_METHOD(HideIconIfAlive);
 REDER_CLASS_END()

@@ -3,6 +3,7 @@
 // place becomes a checkpoint. The item reaches the shared progress record only at the next
 // checkpoint or level end, so an item taken just before a failure is not kept.
 #pragma once
+#include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/world/level/LevelSpace.h"
@@ -25,8 +26,7 @@ class GearStationVisual final : public RederEngine::MonoBehaviour
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
 
     Ref<GearTouchHandler> touched;
-    Ref<RederEngine::Behaviour> icon;
-    Ref<RederEngine::Object> iconSprite;
+    Ref<RederEngine::SpriteRenderer> icon;
     Ref<RederEngine::GameObject> takeEffect;
     Ref<RederEngine::Transform> takeEffectTarget;
     Ref<RederEngine::Behaviour> trigger;
@@ -61,6 +61,7 @@ class GearStationElement final : public PointElement
     static Ref<ItemCatalogue> get_Catalogue();
     void ApplyIcon(Ref<GearStationVisual> target);
     void ApplyPreview(Ref<RederEngine::GameObject> preview);
+    void HideIcon();
     void HideIconIfAlive();
 
     // Stands for the content loader's gear station prefab.

@@ -110,7 +110,9 @@ void PooledPiece::Reset()
     set_TouchEnabled(true);
     get_Body()->set_interpolation(RederEngine::RigidbodyInterpolation2D::None);
     follower->set_enabled(false);
-    Ref<RederEngine::MeshRenderer> renderer = PoseTarget()->GetComponent<RederEngine::MeshRenderer>();
+    Ref<PoseMeshRenderer> target = PoseTarget();
+    target->EnsureComponents();
+    Ref<RederEngine::MeshRenderer> renderer = target->meshRenderer;
     if (!RederEngine::Object::OperatorBool(renderer))
         return; // nothing drawn yet, nothing to hide
     renderer->set_enabled(false);

@@ -7,6 +7,7 @@
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/characters/core/GroundPoundState.h"
 #include "game/characters/core/DeviceState.h"
+#include "game/characters/core/LaunchState.h"
 #include "game/characters/core/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/core/tests/HeroRig.h"
@@ -235,6 +236,45 @@ TEST_F(DeviceStateTest, TheHandleTakesOnlyARopeTheCommandIsOnAndTheStateThenHasT
     EXPECT_TRUE(device->IsActive()) << "the state took the hero as the handle took the rope";
     ASSERT_TRUE(device->UpdateState());
     EXPECT_FLOAT_EQ(handle->lastInput.y, 1.0f) << "on toward the tapped link";
+}
+
+// A rope gate lets its handle clamp on only while the command does: none, a gentle steer, or a
+// tapped link of that rope; it never takes the character itself.
+TEST_F(DeviceStateTest, ARopeGateLetsTheHandleTakeOnlyARopeTheCommandAllows)
+{
+    Ref<RopeGateState> gate = rig.walker.character->get_gameObject()->AddComponent<RopeGateState>();
+    gate->character = rig.walker.character;
+    gate->commandSource = rig.air;
+    gate->handle = handle;
+    gate->Start();
+    Ref<Rope> other = MakeSidewaysRope(-90.0f);
+    WalkArgs tap = WalkArgs::Create(true, 0, other->GetLink(3)->body, other, 1.5f, 20.0f);
+    struct Case
+    {
+        const char* label;
+        bool assign;
+        WalkArgs command;
+        bool steer;
+        float x;
+        bool accepted;
+    };
+    const Case cases[] = {{"no command", false, WalkArgs{}, false, 0.0f, true},
+                          {"a gentle steer", false, WalkArgs{}, true, 0.4f, true},
+                          {"a firm steer", false, WalkArgs{}, true, -0.6f, false},
+                          {"a tap on the ground", true, WalkArgs::Create(false, 3, nullptr, nullptr, 4.0f, 0.0f), false, 0.0f, false},
+                          {"a tapped link of the rope", true, tap, false, 0.0f, true}};
+    for (const Case& c : cases)
+    {
+        rig.walk->ClearTarget();
+        if (c.steer)
+            rig.walk->SetSteering(c.x);
+        else if (c.assign)
+            rig.walk->target = c.command;
+        EXPECT_EQ(gate->AcceptsRope(other), c.accepted) << c.label;
+    }
+    EXPECT_FALSE(gate->AcceptsRope(rope)) << "a tapped link of another rope";
+    EXPECT_TRUE(handle->ropeFilter.Get() != nullptr);
+    EXPECT_FALSE(gate->TryStart());
 }
 
 // A hero drawn without a pose player or a hanging animation set still hangs and climbs.

@@ -22,6 +22,7 @@
 #include "game/characters/core/PoundTrailEmitter.h"
 #include "game/characters/core/WalkToState.h"
 #include "game/services/audio/SoundKit.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/director/context/PlatformPaths.h"
@@ -219,6 +220,26 @@ TEST_F(HeroHealthTest, DamageUnderProtectionEndsItAndIsStillReportedAsHurt)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].kind, HeroHitReport::kHurt);
     EXPECT_FALSE(reports[0].fatal);
+}
+
+TEST_F(HeroHealthTest, AnExitDiesOnlyWhenItsWaitHasPassedOnTheGameClock)
+{
+    hero->ExitAfter(0.5f);
+    const auto runActions = [this](int32_t frames) {
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            Frame();
+            ActionManager::get_Instance()->Update();
+        }
+    };
+    runActions(24); // 0.4 s
+    EXPECT_FALSE(rig.log->hits) << "no report yet";
+    EXPECT_TRUE(rig.walker.rigidbody->get_simulated());
+    runActions(12);
+    const std::vector<HeroHitReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, HeroHitReport::kDied);
+    EXPECT_FALSE(rig.walker.rigidbody->get_simulated()) << "the exit switches the body off";
 }
 
 TEST_F(HeroHealthTest, ProtectionAndItsLostFlashSwitchTheirEffectGroups)

@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/AirArcState.h"
 #include "game/characters/core/AirControlState.h"
@@ -75,6 +76,23 @@ TEST_F(MovementTest, WalkingToAPointRepliesTheTimeAndStopsWithinOneFramesTravel)
     EXPECT_TRUE(walked);
     EXPECT_FALSE(walk->HasTarget()) << "arrived";
     EXPECT_LT(std::fabs(-3.0f - w.character->get_Position().x), 0.25f) << w.character->get_Position().x;
+}
+
+TEST_F(MovementTest, JumpingToAPointTakesTheLongerOfTheHorizontalAndVerticalFlightTimes)
+{
+    Walker w = MakeWalker("walker", -6.0f, 0.0f);
+    Step(w);
+    const RederEngine::Vector3 at = w.character->get_Model()->get_position();
+    const float g = RederEngine::Physics2D::get_gravity().y * w.rigidbody->get_gravityScale();
+    // 1 unit ahead at speed 10 would take 0.1 s; rising 4 units needs sqrt(8 / -g).
+    const float t = WalkToState::JumpTo(w.character, {at.x + 1.0f, at.y + 4.0f, at.z}, 10.0f);
+    const float rise = std::sqrt(8.0f / -g);
+    EXPECT_FLOAT_EQ(t, rise);
+    EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().x, 1.0f / rise);
+    EXPECT_FLOAT_EQ(w.rigidbody->get_velocity().y, 4.0f / rise - 0.5f * g * rise);
+    EXPECT_FLOAT_EQ(WalkToState::JumpTo(w.character, at, 10.0f), 0.0f) << "no offset: no throw";
+    EXPECT_EQ(w.rigidbody->get_velocity().x, 0.0f);
+    EXPECT_EQ(w.rigidbody->get_velocity().y, 0.0f);
 }
 
 TEST_F(MovementTest, SteeringAgainstABoxPushesAndKeepsPushingBriefly)
@@ -148,6 +166,12 @@ TEST_F(MovementTest, HoppingBackTwiceThenAttackingResetsTheCount)
     hop->attackState = attack;
     w.character->target = target.character;
     Step(w);
+    const RederEngine::Vector3 level = target.character->get_Model()->get_position();
+    target.character->get_Model()->set_position({level.x, level.y + 5.5f, level.z});
+    w.ground->grounded = true;
+    hop->TryStart();
+    EXPECT_EQ(hop->hops, 0) << "4 across and 5.5 up lies beyond the range of 6";
+    target.character->get_Model()->set_position(level);
     for (int32_t expected = 1; expected <= 2; ++expected)
     {
         w.ground->grounded = true;

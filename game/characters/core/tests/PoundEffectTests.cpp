@@ -10,9 +10,12 @@
 #include "game/characters/core/DeviceState.h"
 #include "game/characters/core/PoundTrailEmitter.h"
 #include "game/characters/core/EffectPart.h"
+#include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "game/framework/kinds/HitInfo.h"
 
 namespace CharacterTests
 {
@@ -24,7 +27,7 @@ protected:
     {
         level = New<RederEngine::GameObject>(Str("level"))->get_transform();
         rig.walker.character->get_transform()->SetParent(level, true);
-        StaticsOf<PrefabPool>().containerParent = New<RederEngine::GameObject>(Str("pools"))->get_transform();
+        DisposalRegistry::Create(New<RederEngine::GameObject>(Str("pools"))->get_transform());
         Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
         pool->entries = New<PoolEntryList>();
         for (const char* name : names)
@@ -34,6 +37,12 @@ protected:
             pool->entries->Add(entry);
         }
         return pool;
+    }
+    void TearDown() override
+    {
+        if (Ref<DisposalRegistry> root = DisposalRegistry::get_Instance())
+            root->Release();
+        CreatureAttackTest::TearDown();
     }
     Ref<RederEngine::Transform> level;
 };
@@ -78,6 +87,29 @@ TEST_F(PoundEffectTest, TheHerosEffectSpawnsFromItsOwnersPoolBesideTheModel)
     EXPECT_NEAR(first->get_transform()->get_position().x, 3.0f, 1e-5f);
     EXPECT_NEAR(first->get_transform()->get_position().y, 1.5f, 1e-5f);
     EXPECT_NEAR(level->GetChild(2)->get_position().x, rig.hero->get_Model()->get_position().x, 1e-5f);
+}
+
+TEST_F(PoundEffectTest, AHitEffectSpawnsAtTheHitBodysCentreOfMassAndABounceCanAddThePoundsLanding)
+{
+    HeroRig rig = MakeHeroRig(2.0f, 0.5f);
+    Ref<PrefabPool> pool = MakeEffectPool(rig, {"spark"});
+    rig.hero->effectPrefabIndex = 0;
+    rig.hero->effectsOwner = pool;
+    Walker struck = MakeWalker("struck", -3.0f, 2.0f);
+    rig.hero->SpawnHitEffectAt(New<HitInfo>(3, nullptr));
+    EXPECT_EQ(level->get_childCount(), 1) << "a hit without a body spawns nothing";
+    rig.hero->SpawnHitEffectAt(New<HitInfo>(3, struck.rigidbody));
+    ASSERT_EQ(level->get_childCount(), 2);
+    const RederEngine::Vector2 centre = struck.rigidbody->get_worldCenterOfMass();
+    EXPECT_NEAR(level->GetChild(1)->get_position().x, centre.x, 1e-5f);
+    EXPECT_NEAR(level->GetChild(1)->get_position().y, centre.y, 1e-5f);
+    EXPECT_THROW(rig.hero->SpawnHitEffectAt(struck.rigidbody), ThrownException) << "a record of another class";
+
+    rig.pound->landingEffectPool = pool;
+    rig.pound->landingEffectIndex = 0;
+    rig.hero->OnBounceEventWithPoundEffect(nullptr, 5);
+    EXPECT_EQ(rig.hero->airJumps, 1);
+    EXPECT_EQ(level->get_childCount(), 3) << "the landing effect follows the bounce event";
 }
 
 TEST_F(PoundEffectTest, ThePoundGearTriggersOnlyWhatImplementsTheTrigger)

@@ -191,7 +191,8 @@ TEST_F(RideAndMoveTest, ASwoopClimbsBelowItsTargetAndFliesAtItFromAbove)
 TEST_F(RideAndMoveTest, CurvedRidesShapeTheirInputsWithTwoCurves)
 {
     Ref<CurvedRideState> curved = Add<CurvedRideState>(rider);
-    curved->EnsureCurves();
+    StartScripts(); // its start-up checks the curves
+    ASSERT_TRUE(curved->curves);
     ASSERT_EQ(curved->curves->get_Length(), 2);
     EXPECT_NE((*curved->curves)[0].Get(), (*curved->curves)[1].Get()) << "two distinct defaults";
     curved->SetFlag(RideState::kInputSteersX | RideState::kInputSteersY, true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/core/EffectPart.h"
+#include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/director/director/GameDirector.h"
@@ -100,12 +101,13 @@ protected:
         CreatureWorldTest::SetUp();
         StaticsOf<RotatedPropElement>().rotatedProp = New<GameObject>(Str("rotated"))->AddComponent<PlacedProp>();
         StaticsOf<RotatedPropElement>().pointProp = New<GameObject>(Str("point"))->AddComponent<PlacedProp>();
-        StaticsOf<PrefabPool>().containerParent = New<GameObject>(Str("pools"))->get_transform();
+        DisposalRegistry::Create(New<GameObject>(Str("pools"))->get_transform());
     }
     void TearDown() override
     {
         StaticsOf<RotatedPropElement>() = {};
-        StaticsOf<PrefabPool>().containerParent = nullptr;
+        if (Ref<DisposalRegistry> root = DisposalRegistry::get_Instance())
+            root->Release();
         CreatureWorldTest::TearDown();
     }
     Ref<PrefabPool> Pool()

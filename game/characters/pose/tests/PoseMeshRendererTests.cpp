@@ -41,7 +41,7 @@ protected:
     {
         renderer->SetAsset(asset);
         renderer->OnEnable();
-        renderer->AddRangeListener(PoseRangeHandler::FromLambda([this](int32_t index) { events.push_back(index); }));
+        renderer->add_rangeChanged(PoseRangeHandler::FromLambda([this](int32_t index) { events.push_back(index); }));
     }
     // A strip of 40 frames for timing, one element.
     void BindStrip(std::initializer_list<std::pair<int32_t, int32_t>> ranges)
@@ -309,9 +309,9 @@ TEST_F(PoseAnimStatePlayerTest, ResumeRestartsAFinishedStateButNotASequence)
     EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
 }
 
-// A pooled piece's player comes back enabled with its state stored: the state plays again from
-// its start. One with no state current, or without states, plays nothing.
-TEST_F(PoseAnimStatePlayerTest, EnablingAgainRestartsTheCurrentState)
+// A pooled piece's player comes back enabled with its stopped state stored: the state plays again.
+// One with no state current, or without states, plays nothing.
+TEST_F(PoseAnimStatePlayerTest, EnablingAgainPlaysTheStoppedStateAgain)
 {
     player->Play(1);
     renderer->Stop();
@@ -323,6 +323,18 @@ TEST_F(PoseAnimStatePlayerTest, EnablingAgainRestartsTheCurrentState)
     Ref<PoseAnimStatePlayer> bare = New<RederEngine::GameObject>(Str("bare"))->AddComponent<PoseAnimStatePlayer>();
     bare->OnEnable();
     EXPECT_EQ(bare->get_CurrentIndex(), 0) << "nothing to restart";
+}
+
+TEST_F(PoseAnimStatePlayerTest, EnablingAPlayerThatShowsNothingStartsItsCurrentState)
+{
+    player->currentIndex = 0; // as constructed: state 0, never played
+    player->OnEnable();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 0) << "state 0 plays its range";
+    renderer->Play(1);
+    player->OnEnable();
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1) << "something showing is left alone";
+    Ref<PoseAnimStatePlayer> unbound = New<RederEngine::GameObject>(Str("unbound"))->AddComponent<PoseAnimStatePlayer>();
+    unbound->OnEnable(); // nothing bound yet: nothing to resume
 }
 
 class PoseCompanionTest : public PoseAnimStatePlayerTest

@@ -196,7 +196,7 @@ protected:
         rig = New<RederEngine::GameObject>(Str("rig"))->AddComponent<PoseRig>();
         rig->sheet = sheet;
         rig->SetAsset(asset);
-        rig->AddRangeListener(PoseRangeHandler::FromLambda([this](int32_t i) { events.push_back(i); }));
+        rig->add_rangeChanged(PoseRangeHandler::FromLambda([this](int32_t i) { events.push_back(i); }));
     }
     Ref<PosePart> Part(int32_t element)
     {
@@ -493,7 +493,7 @@ protected:
         (*asset->data->elements)[0]->hasSprites = false;
         player = New<RederEngine::GameObject>(Str("player"))->AddComponent<SpritePosePlayer>();
         player->SetAsset(asset);
-        player->AddRangeListener(PoseRangeHandler::FromLambda([this](int32_t i) { events.push_back(i); }));
+        player->add_rangeChanged(PoseRangeHandler::FromLambda([this](int32_t i) { events.push_back(i); }));
         body = player->children->get_Item(0);
     }
 

@@ -3,6 +3,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "game/characters/core/EffectPart.h"
+#include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -194,7 +195,7 @@ TEST_F(ConveyorRopeTest, PushesTowardTheBeltSpeedAsIfNoBodyWereHeavierThanOne)
 
 TEST_F(ConveyorRopeTest, AContactNotRefreshedForAQuarterSecondIsDropped)
 {
-    StaticsOf<PrefabPool>().containerParent = New<GameObject>(Str("pools"))->get_transform();
+    DisposalRegistry::Create(New<GameObject>(Str("pools"))->get_transform());
     Ref<PrefabPool> pool = New<GameObject>(Str("effects"))->AddComponent<PrefabPool>();
     pool->entries = New<PoolEntryList>();
     Ref<PoolEntry> entry = New<PoolEntry>();
@@ -222,7 +223,8 @@ TEST_F(ConveyorRopeTest, AContactNotRefreshedForAQuarterSecondIsDropped)
     Frame(4);
     belt->ExpireContacts(RederEngine::Time::get_time());
     EXPECT_EQ(belt->contacts->get_Count(), 0);
-    StaticsOf<PrefabPool>().containerParent = nullptr;
+    if (Ref<DisposalRegistry> root = DisposalRegistry::get_Instance())
+        root->Release();
 }
 
 TEST_F(ConveyorRopeTest, AnimatedFramesStepWithTime)

@@ -65,6 +65,7 @@ protected:
         station->pointX = 4.0f;
         runtime->get_gameObject()->SetActive(true);
         runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
+        ShownSprite() = nullptr;
         station->StartInLevel(runtime);
         visual = station->visual;
     }
@@ -78,7 +79,7 @@ protected:
     {
         Ref<GameObject> root = New<GameObject>(Str("station visual"));
         Ref<GearStationVisual> made = root->AddComponent<GearStationVisual>();
-        made->icon = root->AddComponent<GripProbe>();
+        made->icon = root->AddComponent<RederEngine::SpriteRenderer>();
         made->second = root->AddComponent<GripProbe>();
         Ref<GameObject> trigger = New<GameObject>(Str("trigger"));
         trigger->get_transform()->SetParent(root->get_transform(), false);
@@ -122,7 +123,7 @@ TEST_F(GearStationTest, AnAirborneTouchIsRefusedAndALandedOneTakesTheItemForTheN
     ASSERT_TRUE(RederEngine::Object::OperatorBool(visual));
     EXPECT_EQ(visual->get_transform()->get_parent().Get(), runtime->get_Root().Get());
     EXPECT_TRUE(visual->trigger->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(visual->iconSprite.Get(), (*catalogue->icons1)[1].Get()) << "the registry catalogue's icon";
+    EXPECT_EQ(ShownSprite(), (*catalogue->icons1)[1].Get()) << "the registry catalogue's icon on the visual's renderer";
 
     rig.hero->get_Model()->set_position({0.0f, 5.0f, 0.0f});
     rig.walker.ground->grounded = false;

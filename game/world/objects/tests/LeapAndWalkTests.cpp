@@ -70,6 +70,16 @@ TEST_F(PointLeapTest, TheArcTakesTheWalkSpeedAndTheAnimationLastsTheWholeLeap)
     EXPECT_EQ(walker.rigidbody->get_velocity().x, 1.0f) << "without stopOnLand the body keeps its velocity";
 }
 
+TEST_F(PointLeapTest, ALeapToWhereTheCharacterStandsTakesNoTimeAndKeepsTheAnimationSpeed)
+{
+    walker.character->walkSpeed = 6.0f;
+    const RederEngine::Vector3 at = walker.character->get_Model()->get_position();
+    const float speed = walker.player->speed;
+    EXPECT_EQ(leap->LeapTo(at.x, at.y, 0.0f), 0.0f);
+    EXPECT_EQ(Text(leap->launchVelocity), Text(Vector2{0.0f, 0.0f})) << "no throw, not a NaN velocity";
+    EXPECT_EQ(walker.player->speed, speed);
+}
+
 TEST_F(PointLeapTest, AHighPointWaitsForTheFreeFallTime)
 {
     walker.character->walkSpeed = 10.0f;

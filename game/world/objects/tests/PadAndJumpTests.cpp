@@ -264,6 +264,17 @@ TEST_F(CreatureJumpTest, TheJumpTableGivesEachJumpItsSpeedAndGravityFactor)
     EXPECT_EQ(walker.rigidbody->get_gravityScale(), 2.0f) << "landing restores the saved gravity";
 }
 
+TEST_F(CreatureJumpTest, AOneJumpTableRefusesAJumpInAFallAfterAGroundContact)
+{
+    Ref<MultiJumpState> jumps = AddJump<MultiJumpState>(); // the default table: one ground jump
+    SetGrounded(true);
+    Tick(0.3f);
+    SetGrounded(false); // walked off a ledge: the ground was touched after the last jump
+    walker.rigidbody->set_velocity({0.0f, -3.0f});
+    EXPECT_FALSE(jumps->TryJump());
+    EXPECT_EQ(Vy(), -3.0f) << "no jump, and no index fault";
+}
+
 TEST_F(CreatureJumpTest, TheCounterAllowsItsAirJumpsThenWaitsForALanding)
 {
     Ref<CounterJumpState> jumps = AddJump<CounterJumpState>();

@@ -314,5 +314,13 @@ TEST_F(SensorTest, TheCurvePathPlacesATransformFromItsPoint)
     const Vector3 before = path->GetWorldPoint(nullptr);
     path->set_Target(frame);
     EXPECT_EQ(Text(path->GetWorldPoint(nullptr)), Text(before)) << "the element stays in place";
+
+    // Under a rotated, scaled target a recorded point maps back to where it was recorded.
+    frame->set_localEulerDegrees({0.0f, 0.0f, 90.0f});
+    frame->set_localScale({2.0f, 2.0f, 1.0f});
+    const Vector2 world = path->PathToWorld(1.5f, -0.5f);
+    const Vector2 back = path->WorldToPath(world.x, world.y);
+    EXPECT_NEAR(back.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(back.y, -0.5f, 1e-4f);
 }
 } // namespace CharacterTests

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "game/characters/core/EffectPart.h"
+#include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/world/pieces/LegacyAnimationPart.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         GameTests::ResetScene();
-        StaticsOf<PrefabPool>().containerParent = New<GameObject>(Str("pools"))->get_transform();
+        DisposalRegistry::Create(New<GameObject>(Str("pools"))->get_transform());
         prefab = New<GameObject>(Str("dust"))->AddComponent<PooledEffect>();
         pool = New<GameObject>(Str("effects"))->AddComponent<PrefabPool>();
         pool->entries = New<PoolEntryList>();
@@ -34,7 +35,11 @@ protected:
         pool->entries->Add(entry);
         parent = New<GameObject>(Str("level"))->get_transform();
     }
-    void TearDown() override { StaticsOf<PrefabPool>().containerParent = nullptr; }
+    void TearDown() override
+    {
+        if (Ref<DisposalRegistry> root = DisposalRegistry::get_Instance())
+            root->Release();
+    }
     Ref<PoolEntry> Entry() { return pool->entries->get_Item(0); }
     int32_t FreeCount() { return Entry()->freeInstances->get_Count(); }
     // The spawned effect with one part of its own (instances are made without the prefab's fields).
@@ -57,7 +62,7 @@ TEST_F(PrefabPoolTest, APrewarmedInstanceIsReusedFirstThenTheEntryGrowsAndTakesB
 {
     pool->EnsureContainer();
     ASSERT_TRUE(pool->container);
-    EXPECT_TRUE(pool->container->get_parent() == StaticsOf<PrefabPool>().containerParent);
+    EXPECT_TRUE(pool->container->get_parent() == DisposalRegistry::get_Instance()->get_PoolParent()) << "under the scene's pool root";
     ASSERT_EQ(FreeCount(), 1);
     Ref<PooledEffect> prewarmed = Entry()->freeInstances->Peek();
     EXPECT_FALSE(prewarmed->get_gameObject()->get_activeSelf());
@@ -98,7 +103,7 @@ TEST_F(PrefabPoolTest, AReusedEffectGetsThePrefabsScaleBackAndAKeptEffectStaysWh
 
 TEST_F(PrefabPoolTest, WithoutAContainerParentSpawningWorksAndMakesNoContainer)
 {
-    StaticsOf<PrefabPool>().containerParent = nullptr;
+    DisposalRegistry::get_Instance()->Release();
     Ref<PoolSlot> slot = New<PoolSlot>();
     slot->pool = pool;
     slot->Prepare();
