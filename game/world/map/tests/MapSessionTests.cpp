@@ -179,10 +179,13 @@ TEST(MapSession, TheMapPollsTheSocialBackEndEveryFourSecondsAndClosingResetsTheS
     EXPECT_EQ(RecordingBackend::Reports().size(), 2u);
     RecordingBackend::Reports().clear();
 
-    StaticsOf<SoundRegionElement>().Prefix = Str("amb_");
+    StaticsOf<SoundRegionElement>().eventPrefix = Str("amb_");
+    StaticsOf<SoundRegionElement>().lastAmbience = Str("amb_Map_Ambience");
     world.map->destroyOnClose = false;
     world.map->Close();
-    EXPECT_EQ(StaticsOf<SoundRegionElement>().Prefix->get_Length(), 0) << "the sound regions' shared prefix is back to empty";
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().lastAmbience->get_Length(), 0) << "the next level posts its ambience again";
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().eventPrefix->ToUtf8(), "amb_") << "the director's prefix stays";
+    StaticsOf<SoundRegionElement>().eventPrefix = Str("");
     StaticsOf<SocialService>() = {};
 }
 
