@@ -12,6 +12,7 @@
 #include "game/presentation/input/GameInput.h"
 #include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
+#include "game/world/contraptions/FloatingTextService.h"
 #include "game/characters/body/HealthMeter.h"
 #include "platform/linux/incontrol/InControl.h"
 
@@ -82,9 +83,7 @@ void JumpInLevel(Hero::LevelJump jump)
 
 void ShowNotice(const char* text)
 {
-    // The notice is a scene object; without one (tests, the menu) the toggle stays silent.
-    if (RederEngine::Object::OperatorBool(StaticsOf<Notice>().instance))
-        Notice::Show(Str(text), nullptr, nullptr, false);
+    FloatingTextService::Show(Str(text));
 }
 } // namespace
 

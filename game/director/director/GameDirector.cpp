@@ -90,9 +90,9 @@ void GameDirector::StartUp()
     LevelDatabase::get_Instance()->get_CurrentWorld()->NotifyEnter(New<LevelAddress>(-1, 0, 0), nullptr);
 
     SoundRegionElement::Statics& naming = StaticsOf<SoundRegionElement>();
-    naming.Prefix = Str(kDirectorSoundPrefix);
-    naming.PostStartEventOnEnable = false;
-    naming.SkipRepeatedName = true;
+    naming.eventPrefix = Str(kDirectorSoundPrefix);
+    naming.postStopOnTeardown = false;
+    naming.deduplicateAmbience = true;
 
     // Every notice of the game uses this copy after any level change, so it is kept across loads.
     Ref<Notice> notices = Cast<Notice>(RederEngine::Object::Instantiate(persistentPrefab));

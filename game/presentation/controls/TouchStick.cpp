@@ -105,7 +105,8 @@ void TouchStick::Recompute()
     const RE::Vector2 d{(touchPoint.x - placed.x) / range.x, (touchPoint.y - placed.y) / range.y};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const float shaped = responseCurve->Evaluate(length);
-    SetOutput(shaped < kDeadZone ? RE::Vector2{0.0f, 0.0f} : RE::Vector2{d.x * (shaped / length), d.y * (shaped / length)});
+    // A finger on the knob has no direction to scale, whatever the curve answers at 0.
+    SetOutput(shaped < kDeadZone || length <= 0.0f ? RE::Vector2{0.0f, 0.0f} : RE::Vector2{d.x * (shaped / length), d.y * (shaped / length)});
 
     // The knob stays inside the area less the margin.
     const RE::Rect rect = Area()->get_rect();

@@ -5,6 +5,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/ui/ColorFadeGroup.h"
 #include "game/presentation/ui/SectionStreamer.h"
@@ -66,6 +67,15 @@ void StickyProjectile::Hit(Ref<RederEngine::Component> other)
     StickTo(other->get_transform());
 }
 
+void StickyProjectile::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
+{
+    // Landed or released, it has nothing more to stick to.
+    if (timer <= 0.0f)
+        return;
+    if (Ref<RederEngine::Collider2D> other = collision->get_collider(); Object::OperatorBool(other))
+        Hit(other);
+}
+
 void StickyProjectile::StickTo(Ref<RederEngine::Transform> target)
 {
     stuckTo = target;
@@ -95,5 +105,6 @@ REDER_CLASS_BEGIN(StickyProjectile, "", "StickyProjectile")
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(OnHitTrigger);
     REDER_METHOD(Hit);
+    REDER_METHOD(OnCollisionEnter2D);
     REDER_METHOD(StickTo);
 REDER_CLASS_END()

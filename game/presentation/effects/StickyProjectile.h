@@ -8,6 +8,7 @@ class ColorFadeGroup;
 namespace RederEngine
 {
 class Collider2D;
+class Collision2D;
 }
 
 class StickyProjectile final : public ProjectileBase
@@ -22,6 +23,8 @@ class StickyProjectile final : public ProjectileBase
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other) { OnHitTrigger(other); }
     void OnHitTrigger(Ref<RederEngine::Collider2D> other);
     void Hit(Ref<RederEngine::Component> other);
+    // A solid collider met in flight: the projectile stops and sticks to it.
+    void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision);
     void StickTo(Ref<RederEngine::Transform> target);
 
     float stickDuration;

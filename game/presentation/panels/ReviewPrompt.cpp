@@ -20,7 +20,9 @@ void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t ev
 
 void SoundEvents::ResetDefault()
 {
-    StaticsOf<SoundRegionElement>().Prefix = System::String::get_Empty();
+    // The shared text reset is the ambience memory; the director's event prefix stays, or every
+    // later level would post its ambience under the wrong name.
+    SoundRegionElement::ResetAmbience();
 }
 
 void ReviewPrompt::Show(const Ref<System::Action>& onAccept)

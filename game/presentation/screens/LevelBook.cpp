@@ -175,8 +175,8 @@ void LevelBook::ctor()
     timers = New<TimerService>();
     pages = New<System::Collections::Generic::List<LevelBookPage>>();
     labelWidth = 5.0f;
-    dragWidthFraction = 0.4f;
-    dragPointer = kNoPointer;
+    widthFraction = 0.4f;
+    activePointer = kNoPointer;
 }
 
 void LevelBook::Awake()
@@ -544,26 +544,26 @@ void LevelBook::Update()
 
 void LevelBook::BeginDrag(int32_t pointerId, float deltaX)
 {
-    if (dragPointer != kNoPointer)
+    if (activePointer != kNoPointer)
         return;
     if (BeginTurn(deltaX < 0.0f))
-        dragPointer = pointerId;
+        activePointer = pointerId;
 }
 
 void LevelBook::Drag(int32_t pointerId, float positionX, float pressX, float deltaX, float screenWidth)
 {
-    if (pointerId != dragPointer)
+    if (pointerId != activePointer)
         return;
-    SetTurnOffset(-(positionX - pressX) / (dragWidthFraction * screenWidth));
-    lastDragMove = -deltaX;
+    SetTurnOffset(-(positionX - pressX) / (widthFraction * screenWidth));
+    lastMove = -deltaX;
 }
 
 void LevelBook::EndDrag(int32_t pointerId)
 {
-    if (pointerId != dragPointer)
+    if (pointerId != activePointer)
         return;
-    FinishTurn(lastDragMove > 0.0f);
-    dragPointer = kNoPointer;
+    FinishTurn(lastMove > 0.0f);
+    activePointer = kNoPointer;
 }
 
 REDER_CLASS_BEGIN(UiPageView, "", "UiPageView")
@@ -621,9 +621,9 @@ REDER_CLASS_BEGIN(LevelBook, "", "LevelBook")
     REDER_FIELD(previousButton);
     REDER_FIELD(nextButton);
     REDER_FIELD(labelWidth);
-    REDER_FIELD(dragWidthFraction);
-    REDER_FIELD_ACCESS(dragPointer, kFieldPrivate);
-    REDER_FIELD_ACCESS(lastDragMove, kFieldPrivate);
+    REDER_FIELD(widthFraction);
+    REDER_FIELD_ACCESS(activePointer, kFieldPrivate);
+    REDER_FIELD_ACCESS(lastMove, kFieldPrivate);
     REDER_METHOD(Awake);
     REDER_METHOD(Show);
     REDER_METHOD(get_IsOpen);

@@ -160,9 +160,9 @@ class LevelBook final : public RederEngine::MonoBehaviour
     Ref<RederEngine::UI::Selectable> previousButton;
     Ref<RederEngine::UI::Selectable> nextButton;
     float labelWidth;
-    float dragWidthFraction;
-    int32_t dragPointer;
-    float lastDragMove;
+    float widthFraction;
+    int32_t activePointer;
+    float lastMove;
 
 private:
     void PlayClip(const Ref<System::String>& clip, const Ref<System::Action>& then);

@@ -14,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
+#include "game/world/contraptions/VideoVariantChooser.h"
 #include "game/presentation/input/GameInput.h"
 #include "platform/linux/incontrol/InControl.h"
 
@@ -485,9 +486,13 @@ REDER_CLASS_BEGIN(CameraService, "", "CameraService")
     REDER_METHOD(SetBackgroundAlpha);
 REDER_CLASS_END()
 
+Ref<System::String> IntroSettings::PickPreludePath()
+{
+    return New<VideoVariantChooser>()->Choose();
+}
+
 REDER_CLASS_BEGIN(IntroSettings, "", "IntroSettings")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(clipName);
-    REDER_FIELD(preludePath);
     REDER_METHOD(PickPreludePath);
 REDER_CLASS_END()

@@ -140,7 +140,7 @@ class CameraService final : public RederEngine::MonoBehaviour
 class IntroSettings final : public System::Object
 {
     REDER_CLASS(IntroSettings, System::Object);
-    Ref<System::String> PickPreludePath() { return preludePath; }
+    // The prelude's file for this screen, chosen by its aspect and height.
+    Ref<System::String> PickPreludePath();
     Ref<System::String> clipName;
-    Ref<System::String> preludePath;
 };

@@ -24,7 +24,14 @@ void FloatingTextService::ctor()
 
 void FloatingTextService::Show(const Ref<System::String>& text)
 {
-    get_Instance()->ShowText(text);
+    Ref<FloatingTextService> instance = get_Instance();
+    if (!RederEngine::Object::OperatorBool(instance))
+    {
+        // Scenes without the service (tests, tools) lose only the text, never the caller's work.
+        RederEngine::Debug::LogWarning(System::String::Concat(Str("There is no floating text service to show: "), text));
+        return;
+    }
+    instance->ShowText(text);
 }
 
 void FloatingTextService::Awake()

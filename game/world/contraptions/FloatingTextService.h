@@ -23,6 +23,7 @@ class FloatingTextService final : public RederEngine::MonoBehaviour
     };
 
     void ctor();
+    // Without a live instance the text is logged as a warning instead.
     static void Show(const Ref<System::String>& text);
     static Ref<FloatingTextService> get_Instance() { return StaticsOf<FloatingTextService>().instance; }
     // A second instance logs both and throws.

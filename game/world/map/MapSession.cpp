@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/contraptions/FloatingTextService.h"
 #include "game/director/director/GameDirector.h"
 #include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
@@ -616,7 +617,7 @@ void MapSession::DevelopAfterChange(const char* notice)
         shared->MarkChanged();
         director->SetSharedRecord(shared);
     }
-    Notice::Show(Str(notice), nullptr, nullptr, false);
+    FloatingTextService::Show(Str(notice));
 }
 
 void MapSession::RunDeveloperCommands()
@@ -652,7 +653,7 @@ void MapSession::RunDeveloperCommands()
     Ref<LevelAddress> target = p ? (unfinished ? database->GetPreviousAddress(unfinished) : Ref<LevelAddress>()) : unfinished;
     if (!target)
     {
-        Notice::Show(Str("nothing to change"), nullptr, nullptr, false);
+        FloatingTextService::Show(Str("nothing to change"));
         return;
     }
     DevelopSet(target, n);

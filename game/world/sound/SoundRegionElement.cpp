@@ -38,9 +38,9 @@ std::string Lower(std::string text)
 
 void SoundRegionElement::Statics::cctor(Statics& statics)
 {
-    statics.Prefix = Str(kNoAmbience);
-    statics.PostStartEventOnEnable = true;
-    statics.SkipRepeatedName = true;
+    statics.eventPrefix = Str(kNoAmbience);
+    statics.postStopOnTeardown = true;
+    statics.deduplicateAmbience = true;
     statics.instances = New<List<SoundRegionElement>>();
     statics.lastAmbience = Str(kNoAmbience);
 }
@@ -64,7 +64,7 @@ Ref<System::String> SoundRegionElement::MakeStem(Ref<System::String> name)
     for (char& c : text)
         if (c != '\0' && std::string(kForbidden).find(c) != std::string::npos)
             c = '_';
-    return System::String::Concat(StaticsOf<SoundRegionElement>().Prefix, Str(text.c_str()));
+    return System::String::Concat(StaticsOf<SoundRegionElement>().eventPrefix, Str(text.c_str()));
 }
 
 void SoundRegionElement::StartInLevel(Ref<LevelRuntime> runtime)
@@ -122,7 +122,7 @@ void SoundRegionElement::PostAmbience()
         return;
     Ref<System::String> name = EventName(Str(kAmbienceSuffix));
     Statics& statics = StaticsOf<SoundRegionElement>();
-    if (statics.SkipRepeatedName)
+    if (statics.deduplicateAmbience)
     {
         if (System::String::Equals(name, statics.lastAmbience))
             return;
@@ -173,7 +173,7 @@ void SoundRegionElement::OnDestroy()
 {
     if (!RederEngine::Object::OperatorBool(emitter) && !onReload)
         return;
-    if (StaticsOf<SoundRegionElement>().PostStartEventOnEnable && RederEngine::Object::OperatorBool(emitter))
+    if (StaticsOf<SoundRegionElement>().postStopOnTeardown && RederEngine::Object::OperatorBool(emitter))
         PostWithSuffix(Str(kStopSuffix));
     Ref<SoundBankManager> manager = SoundBankManager::get_Instance();
     if (RederEngine::Object::OperatorBool(manager))
@@ -194,9 +194,9 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(SoundRegionElement, "", "SoundRegionElement")
     REDER_IMPLEMENTS(IRegionListener);
     REDER_STATICS();
-    REDER_STATIC_FIELD(Prefix);
-    REDER_STATIC_FIELD(PostStartEventOnEnable);
-    REDER_STATIC_FIELD(SkipRepeatedName);
+    REDER_STATIC_FIELD(eventPrefix);
+    REDER_STATIC_FIELD(postStopOnTeardown);
+    REDER_STATIC_FIELD(deduplicateAmbience);
     REDER_STATIC_FIELD(instances);
     REDER_STATIC_FIELD(lastAmbience);
     REDER_FIELD(regionEntries);

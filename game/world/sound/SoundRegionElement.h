@@ -28,9 +28,9 @@ class SoundRegionElement final : public PointElement, public IRegionListener
     struct Statics
     {
         static void cctor(Statics& statics);
-        Ref<System::String> Prefix;  // before every stem
-        bool PostStartEventOnEnable; // teardown posts the stop event
-        bool SkipRepeatedName;       // an ambience name equal to the last posted is skipped
+        Ref<System::String> eventPrefix; // before every stem
+        bool postStopOnTeardown;         // teardown posts the stop event
+        bool deduplicateAmbience;        // an ambience name equal to the last posted is skipped
         Ref<System::Collections::Generic::List<SoundRegionElement>> instances;
         Ref<System::String> lastAmbience;
     };

@@ -9,6 +9,8 @@
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
+#include "game/world/contraptions/FloatingTextService.h"
+#include "engine/core/logging/LogCapture.h"
 #include "game/characters/body/HealthMeter.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
@@ -70,15 +72,14 @@ TEST_F(DeveloperControlsTest, BothModifiersHeldToggleGodModeOncePerSecond)
     rig.hero->ReadInput();
     EXPECT_FLOAT_EQ(health->get_value(), health->get_max()) << "god mode refills the health";
 
-    Ref<Notice> notice = New<RederEngine::GameObject>(Str("notice"))->AddComponent<Notice>();
-    StaticsOf<Notice>().instance = notice;
+    // This world has no text meshes, so the floating text service is missing and logs the notice.
+    LogCapture log;
     m_Input->InputEndFrame();
     m_Input->SetKeyState(303, false);
     m_Input->SetKeyState(103, true);
     rig.hero->ReadInput();
     EXPECT_FALSE(rig.hero->godMode) << "G toggles at once";
-    EXPECT_EQ(notice->shownCount, 1) << "the toggle shows its notice";
-    StaticsOf<Notice>().instance = nullptr;
+    EXPECT_TRUE(log.HasMessage("There is no floating text service to show: God mode off")) << "the toggle shows its notice";
 }
 } // namespace CharacterTests
 

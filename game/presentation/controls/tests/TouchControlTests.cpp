@@ -28,8 +28,9 @@ namespace
 {
 namespace RE = RederEngine;
 
-// The response curve answers its input, except below the dead zone set here.
+// The response curve answers its input plus the lift set here, except below the dead zone.
 float s_CurveDeadZone = 0.0f;
+float s_CurveLift = 0.0f;
 
 class TouchControlTest : public testing::Test
 {
@@ -40,7 +41,7 @@ protected:
         GameTests::InstallUiDouble();
         GameTests::InstallScreenDouble();
         static const bool installed = [] {
-            EnterInternalCallOf<icall::AnimationCurve_Evaluate>([](System::Object*, float time) { return time < s_CurveDeadZone ? 0.0f : time; });
+            EnterInternalCallOf<icall::AnimationCurve_Evaluate>([](System::Object*, float time) { return time < s_CurveDeadZone ? 0.0f : time + s_CurveLift; });
             static int s_Curve = 0;
             EnterInternalCallOf<icall::AnimationCurve_Internal_Create>([](System::Object*) -> void* { return &s_Curve; });
             EnterInternalCallOf<icall::AnimationCurve_Internal_Destroy>([](void*) {});
@@ -48,6 +49,7 @@ protected:
         }();
         (void)installed;
         s_CurveDeadZone = 0.0f;
+        s_CurveLift = 0.0f;
         GameTests::MakeMainCamera(true);
     }
     template<class T>
@@ -160,6 +162,13 @@ TEST_F(TouchControlTest, TheStickHasADeadZoneAndFollowsExactlyOnAFreeAxis)
     stick->ContinuesTouch(TouchAt(6.0f, 30.0f));
     EXPECT_FLOAT_EQ(stick->knob->get_localPosition().y, 120.0f) << "the knob keeps the finger's y";
     EXPECT_FLOAT_EQ(stick->get_Output().y, 0.0f);
+    // A curve that answers more than the dead zone at 0: a finger on the knob still gives no output.
+    s_CurveDeadZone = 0.0f;
+    s_CurveLift = 0.3f;
+    stick->set_AxisMask(3);
+    const RE::Vector3 knob = stick->knob->get_localPosition();
+    stick->ContinuesTouch(TouchAt(knob.x, knob.y - 90.0f));
+    ExpectVector(stick->get_Output(), 0.0f, 0.0f);
 }
 
 TEST_F(TouchControlTest, TheStickFadesOutAndBackInOnRealTimeWhenShownChanges)

@@ -7,6 +7,7 @@
 #include "api/core/Renderer.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/AssetRegistry.h"
@@ -164,6 +165,27 @@ TEST_F(ProjectileTest, AStuckProjectileRidesItsPlatformAtItsAngleAndFallsFreeWhe
     Frame();
     dart->UpdateStuck();
     EXPECT_EQ(finished, 1) << "the release repeats harmlessly";
+}
+
+TEST_F(ProjectileTest, ASolidColliderMetInFlightStopsTheProjectileOnItOnce)
+{
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    Ref<RederEngine::BoxCollider2D> box = crate->AddComponent<RederEngine::BoxCollider2D>();
+    Ref<RederEngine::Collision2D> collision = New<RederEngine::Collision2D>();
+    collision->m_Collider = box->GetInstanceID();
+    Ref<StickyProjectile> dart = MakeProjectile("flying");
+    dart->timer = 1.0f;
+    dart->OnCollisionEnter2D(collision);
+    EXPECT_FALSE(dart->body->get_simulated());
+    EXPECT_EQ(dart->timer, 0.0f);
+    EXPECT_EQ(dart->stuckTo.Get(), crate->get_transform().Get());
+
+    // Released after its time, a falling projectile sticks to nothing again.
+    dart->timer = -5.0f;
+    dart->stuckTo = nullptr;
+    dart->OnCollisionEnter2D(collision);
+    EXPECT_EQ(dart->timer, -5.0f);
+    EXPECT_FALSE(Object::OperatorBool(dart->stuckTo));
 }
 
 TEST_F(ProjectileTest, TheStuckProjectileFadesOverItsLastThreeTenthsOfASecond)

@@ -176,7 +176,7 @@ TEST_F(LevelBookTest, ADragReleasedAtEightTenthsSettlesInSevenHundredths)
     MakeWorld({2, 2, 2});
     Open();
     book->BeginDrag(1, 5.0f);
-    EXPECT_EQ(book->dragPointer, LevelBook::kNoPointer) << "dragging right at the first spread starts nothing";
+    EXPECT_EQ(book->activePointer, LevelBook::kNoPointer) << "dragging right at the first spread starts nothing";
     // A forward drag whose finger last moved right falls back and keeps the spread.
     book->BeginDrag(1, -5.0f);
     book->Drag(1, 880.0f, 1000.0f, 5.0f, 1000.0f);
@@ -197,7 +197,7 @@ TEST_F(LevelBookTest, ADragReleasedAtEightTenthsSettlesInSevenHundredths)
     EXPECT_EQ(book->spread, 1);
     EXPECT_TRUE(book->get_IsOpen());
     book->BeginDrag(1, -5.0f);
-    EXPECT_EQ(book->dragPointer, LevelBook::kNoPointer) << "dragging left at the last spread starts nothing";
+    EXPECT_EQ(book->activePointer, LevelBook::kNoPointer) << "dragging left at the last spread starts nothing";
 }
 
 TEST_F(LevelBookTest, ALockedEntryShowsTheDefaultPictureNoLabelAndCannotBeChosen)

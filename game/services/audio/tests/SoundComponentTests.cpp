@@ -371,9 +371,9 @@ protected:
     {
         SoundTest::SetUp();
         SoundRegionElement::Statics& naming = StaticsOf<SoundRegionElement>();
-        naming.Prefix = Str("");
-        naming.SkipRepeatedName = true;
-        naming.PostStartEventOnEnable = true;
+        naming.eventPrefix = Str("");
+        naming.deduplicateAmbience = true;
+        naming.postStopOnTeardown = true;
         SoundRegionElement::ResetAmbience();
         manager = Add<SoundBankManager>("banks");
         manager->packageNames = New<System::Collections::Generic::List<SoundBankName>>();
@@ -428,7 +428,7 @@ TEST_F(AmbienceTest, StemsDropTheFixedPrefixAndSuffixAndForbiddenCharacters)
     for (const Case& c : {Case{"Level_Forest(Clone)", "Forest"}, Case{"level_big cave-2(CLONE)", "big_cave_2"}, Case{"Cave.Level_", "Cave_Level_"},
                           Case{"(Clone)", ""}})
         EXPECT_EQ(SoundRegionElement::MakeStem(Str(c.name))->ToUtf8(), c.stem) << c.name;
-    StaticsOf<SoundRegionElement>().Prefix = Str("Game_");
+    StaticsOf<SoundRegionElement>().eventPrefix = Str("Game_");
     EXPECT_EQ(SoundRegionElement::MakeStem(Str("Level_Forest"))->ToUtf8(), "Game_Forest");
 }
 

@@ -7,6 +7,7 @@
 #include "game/services/audio/AudioClipTableContents.h"
 #include "game/world/contraptions/AnimationStepPlayer.h"
 #include "game/world/contraptions/VideoVariantChooser.h"
+#include "game/world/camera/CameraService.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -34,6 +35,13 @@ TEST(VideoVariantChooserTest, AspectThenHeightPickTheFile)
         EXPECT_EQ(chooser->Choose()->ToUtf8(), (*chooser->fileNames)[c.file]->ToUtf8()) << c.width << " x " << c.height;
     }
     EXPECT_EQ(VideoVariantChooser::ClassFor(chooser->heightsH2, 1872), 8) << "a tie keeps the earlier key (2304 before 1440)";
+    // The director's intro prelude is the chooser's file for the screen.
+    GameTests::Scene().screenWidth = 1024;
+    GameTests::Scene().screenHeight = 768;
+    EXPECT_EQ(New<IntroSettings>()->PickPreludePath()->ToUtf8(), (*chooser->fileNames)[1]->ToUtf8());
+    GameTests::Scene().screenWidth = 3467;
+    GameTests::Scene().screenHeight = 1600;
+    EXPECT_EQ(New<IntroSettings>()->PickPreludePath()->ToUtf8(), (*chooser->fileNames)[9]->ToUtf8());
     GameTests::ResetScene();
 }
 

@@ -10,6 +10,7 @@
 #include "game/director/social/FullScreenVideoBinding.h"
 #include "game/services/platform/tests/SocialDouble.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/contraptions/FloatingTextService.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
@@ -178,10 +179,13 @@ TEST(MapSession, TheMapPollsTheSocialBackEndEveryFourSecondsAndClosingResetsTheS
     EXPECT_EQ(RecordingBackend::Reports().size(), 2u);
     RecordingBackend::Reports().clear();
 
-    StaticsOf<SoundRegionElement>().Prefix = Str("amb_");
+    StaticsOf<SoundRegionElement>().eventPrefix = Str("amb_");
+    StaticsOf<SoundRegionElement>().lastAmbience = Str("amb_Map_Ambience");
     world.map->destroyOnClose = false;
     world.map->Close();
-    EXPECT_EQ(StaticsOf<SoundRegionElement>().Prefix->get_Length(), 0) << "the sound regions' shared prefix is back to empty";
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().lastAmbience->get_Length(), 0) << "the next level posts its ambience again";
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().eventPrefix->ToUtf8(), "amb_") << "the director's prefix stays";
+    StaticsOf<SoundRegionElement>().eventPrefix = Str("");
     StaticsOf<SocialService>() = {};
 }
 
@@ -210,8 +214,12 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     Ref<GameConfig> config = GameConfig::Create();
     config->developerMode = true;
     StaticsOf<GameConfig>().instance = config;
-    Ref<Notice> notices = New<RederEngine::GameObject>(Str("notices"))->AddComponent<Notice>();
-    StaticsOf<Notice>().instance = notices;
+    // The notices are floating texts; this world has no floating text service, so each is logged.
+    const std::string lost = "2|There is no floating text service to show: "; // a warning
+    auto lastNotice = [&] {
+        const std::vector<std::string> entries = GameTests::TakeLogEntries();
+        return entries.empty() ? std::string() : entries.back();
+    };
 
     GameTests::Scene().keysDown = {110};
     world.Frame();
@@ -220,8 +228,7 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     EXPECT_TRUE(first->completed);
     EXPECT_EQ(first->collected, 10) << "the map's total";
     EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 1))->completed);
-    ASSERT_TRUE(notices->lastTitle);
-    EXPECT_EQ(notices->lastTitle->ToUtf8(), "finished 1-1");
+    EXPECT_EQ(lastNotice(), lost + "finished 1-1");
 
     GameTests::Scene().keysHeld = {GameInput::kLeftShift};
     GameTests::Scene().keysDown = {112};
@@ -231,18 +238,13 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 0))->completed);
     EXPECT_TRUE(world.Slot(0, 0)->marker->open) << "the map was opened again";
     EXPECT_FALSE(world.Slot(0, 1)->marker->open);
-    EXPECT_EQ(notices->lastTitle->ToUtf8(), "all levels locked");
-    EXPECT_EQ(notices->shownCount, 2);
+    EXPECT_EQ(lastNotice(), lost + "all levels locked");
 
-    // Nothing before the first unfinished level: the notice says so; without a controller it is logged.
+    // Nothing before the first unfinished level: the notice says so.
     GameTests::Scene().keysDown = {112};
     world.Frame();
-    EXPECT_EQ(notices->lastTitle->ToUtf8(), "nothing to change");
-    StaticsOf<Notice>().instance = nullptr;
-    GameTests::TakeLogEntries();
-    world.Frame();
     GameTests::Scene().keysDown.clear();
-    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "the lost notice is logged";
+    EXPECT_EQ(lastNotice(), lost + "nothing to change");
     StaticsOf<GameConfig>().instance = nullptr;
 }
 } // namespace

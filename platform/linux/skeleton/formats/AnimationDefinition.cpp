@@ -98,6 +98,22 @@ void ValueChannel::SetFrame(int32_t frame, float time, const float* values)
         Values[static_cast<std::size_t>(frame) * m_Stride + i] = values[i];
 }
 
+std::unique_ptr<ValueChannel> MakeBoneValueChannel(ChannelKind kind, int32_t frameCount, int32_t boneIndex)
+{
+    if (kind == ChannelKind::BoneRotate)
+        return std::make_unique<BoneRotateChannel>(frameCount, boneIndex);
+    if (kind == ChannelKind::BoneTranslate)
+        return std::make_unique<BoneTranslateChannel>(frameCount, boneIndex);
+    return std::make_unique<BoneScaleChannel>(frameCount, boneIndex);
+}
+
+std::unique_ptr<FlipChannel> MakeBoneFlipChannel(bool horizontal, int32_t frameCount, int32_t boneIndex)
+{
+    if (horizontal)
+        return std::make_unique<BoneFlipXChannel>(frameCount, boneIndex);
+    return std::make_unique<BoneFlipYChannel>(frameCount, boneIndex);
+}
+
 FlipChannel::FlipChannel(ChannelKind kind, int32_t frameCount, int32_t boneIndex)
     : AnimationChannel(kind, frameCount), BoneIndex(boneIndex), Flags(static_cast<std::size_t>(frameCount), 0.0f)
 {

@@ -74,6 +74,53 @@ public:
     std::vector<float> Flags;
 };
 
+// The value and flip channels by kind, under the names the skeleton runtime gives them.
+class SlotColorChannel final : public ValueChannel
+{
+public:
+    SlotColorChannel(int32_t frameCount, int32_t slotIndex) : ValueChannel(ChannelKind::SlotColor, frameCount, slotIndex) {}
+};
+
+class BoneRotateChannel final : public ValueChannel
+{
+public:
+    BoneRotateChannel(int32_t frameCount, int32_t boneIndex) : ValueChannel(ChannelKind::BoneRotate, frameCount, boneIndex) {}
+};
+
+class BoneTranslateChannel final : public ValueChannel
+{
+public:
+    BoneTranslateChannel(int32_t frameCount, int32_t boneIndex) : ValueChannel(ChannelKind::BoneTranslate, frameCount, boneIndex) {}
+};
+
+class BoneScaleChannel final : public ValueChannel
+{
+public:
+    BoneScaleChannel(int32_t frameCount, int32_t boneIndex) : ValueChannel(ChannelKind::BoneScale, frameCount, boneIndex) {}
+};
+
+class IkConstraintChannel final : public ValueChannel
+{
+public:
+    IkConstraintChannel(int32_t frameCount, int32_t constraintIndex) : ValueChannel(ChannelKind::IkConstraint, frameCount, constraintIndex) {}
+};
+
+class BoneFlipXChannel final : public FlipChannel
+{
+public:
+    BoneFlipXChannel(int32_t frameCount, int32_t boneIndex) : FlipChannel(ChannelKind::BoneFlipX, frameCount, boneIndex) {}
+};
+
+class BoneFlipYChannel final : public FlipChannel
+{
+public:
+    BoneFlipYChannel(int32_t frameCount, int32_t boneIndex) : FlipChannel(ChannelKind::BoneFlipY, frameCount, boneIndex) {}
+};
+
+// A bone's rotate, translate or scale channel, or a flip channel, by kind.
+std::unique_ptr<ValueChannel> MakeBoneValueChannel(ChannelKind kind, int32_t frameCount, int32_t boneIndex);
+std::unique_ptr<FlipChannel> MakeBoneFlipChannel(bool horizontal, int32_t frameCount, int32_t boneIndex);
+
 class SlotAttachmentChannel : public AnimationChannel
 {
 public:

@@ -462,7 +462,7 @@ void BinarySkeletonReader::ReadAnimation(const std::string& name, BinaryCursor& 
             }
             else if (type == 4)
             {
-                auto channel = std::make_unique<ValueChannel>(ChannelKind::SlotColor, n, static_cast<int32_t>(slotIndex));
+                auto channel = std::make_unique<SlotColorChannel>(n, static_cast<int32_t>(slotIndex));
                 for (int32_t i = 0; i < n; ++i)
                 {
                     const float time = in.ReadFloat();
@@ -496,7 +496,7 @@ void BinarySkeletonReader::ReadAnimation(const std::string& name, BinaryCursor& 
             if (type == 0 || type == 1 || type == 2)
             {
                 const ChannelKind kind = type == 0 ? ChannelKind::BoneScale : type == 1 ? ChannelKind::BoneRotate : ChannelKind::BoneTranslate;
-                auto channel = std::make_unique<ValueChannel>(kind, n, target);
+                auto channel = MakeBoneValueChannel(kind, n, target);
                 const float factor = type == 2 ? Scale : 1.0f;
                 for (int32_t i = 0; i < n; ++i)
                 {
@@ -512,7 +512,7 @@ void BinarySkeletonReader::ReadAnimation(const std::string& name, BinaryCursor& 
             }
             else if (type == 5 || type == 6)
             {
-                auto channel = std::make_unique<FlipChannel>(type == 5 ? ChannelKind::BoneFlipX : ChannelKind::BoneFlipY, n, target);
+                auto channel = MakeBoneFlipChannel(type == 5, n, target);
                 for (int32_t i = 0; i < n; ++i)
                 {
                     const float time = in.ReadFloat();
@@ -531,7 +531,7 @@ void BinarySkeletonReader::ReadAnimation(const std::string& name, BinaryCursor& 
         const uint32_t ikIndex = in.ReadVarint();
         At(skeleton.IkConstraints, ikIndex, "IK constraint");
         const auto n = static_cast<int32_t>(in.ReadCount(9));
-        auto channel = std::make_unique<ValueChannel>(ChannelKind::IkConstraint, n, static_cast<int32_t>(ikIndex));
+        auto channel = std::make_unique<IkConstraintChannel>(n, static_cast<int32_t>(ikIndex));
         for (int32_t i = 0; i < n; ++i)
         {
             const float time = in.ReadFloat();

@@ -417,7 +417,7 @@ void JsonSkeletonReader::ReadAnimation(const std::string& name, const SkeletonJs
                 const auto n = static_cast<int32_t>(items.size());
                 if (channelName == names::kColor)
                 {
-                    auto channel = std::make_unique<ValueChannel>(ChannelKind::SlotColor, n, slotIndex);
+                    auto channel = std::make_unique<SlotColorChannel>(n, slotIndex);
                     for (int32_t i = 0; i < n; ++i)
                     {
                         const Json& frame = items[static_cast<std::size_t>(i)];
@@ -455,7 +455,7 @@ void JsonSkeletonReader::ReadAnimation(const std::string& name, const SkeletonJs
                 const auto n = static_cast<int32_t>(items.size());
                 if (channelName == names::kRotate)
                 {
-                    auto channel = std::make_unique<ValueChannel>(ChannelKind::BoneRotate, n, boneIndex);
+                    auto channel = std::make_unique<BoneRotateChannel>(n, boneIndex);
                     for (int32_t i = 0; i < n; ++i)
                     {
                         const Json& frame = items[static_cast<std::size_t>(i)];
@@ -469,7 +469,7 @@ void JsonSkeletonReader::ReadAnimation(const std::string& name, const SkeletonJs
                 {
                     const bool translate = channelName == names::kTranslate;
                     const float factor = translate ? Scale : 1.0f;
-                    auto channel = std::make_unique<ValueChannel>(translate ? ChannelKind::BoneTranslate : ChannelKind::BoneScale, n, boneIndex);
+                    auto channel = MakeBoneValueChannel(translate ? ChannelKind::BoneTranslate : ChannelKind::BoneScale, n, boneIndex);
                     for (int32_t i = 0; i < n; ++i)
                     {
                         const Json& frame = items[static_cast<std::size_t>(i)];
@@ -482,7 +482,7 @@ void JsonSkeletonReader::ReadAnimation(const std::string& name, const SkeletonJs
                 else if (channelName == names::kFlipXChannel || channelName == names::kFlipYChannel)
                 {
                     const bool x = channelName == names::kFlipXChannel;
-                    auto channel = std::make_unique<FlipChannel>(x ? ChannelKind::BoneFlipX : ChannelKind::BoneFlipY, n, boneIndex);
+                    auto channel = MakeBoneFlipChannel(x, n, boneIndex);
                     for (int32_t i = 0; i < n; ++i)
                     {
                         const Json& frame = items[static_cast<std::size_t>(i)];
@@ -506,7 +506,7 @@ void JsonSkeletonReader::ReadAnimation(const std::string& name, const SkeletonJs
                 ++index;
             const auto& items = frames(list, names::kIk);
             const auto n = static_cast<int32_t>(items.size());
-            auto channel = std::make_unique<ValueChannel>(ChannelKind::IkConstraint, n, index);
+            auto channel = std::make_unique<IkConstraintChannel>(n, index);
             for (int32_t i = 0; i < n; ++i)
             {
                 const Json& frame = items[static_cast<std::size_t>(i)];

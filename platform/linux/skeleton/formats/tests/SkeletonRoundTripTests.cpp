@@ -19,6 +19,32 @@ std::unique_ptr<SkeletonDefinition> ReadJsonText(const std::string& text, Attach
 }
 } // namespace
 
+namespace
+{
+// Each value and flip channel a reader makes is the class of its kind.
+void ExpectChannelClassesMatchKinds(const SkeletonDefinition& definition)
+{
+    for (const auto& animation : definition.Animations)
+        for (const auto& channel : animation->Channels)
+        {
+            const AnimationChannel* c = channel.get();
+            bool matches = true;
+            switch (c->Kind())
+            {
+            case ChannelKind::SlotColor: matches = dynamic_cast<const SlotColorChannel*>(c) != nullptr; break;
+            case ChannelKind::BoneRotate: matches = dynamic_cast<const BoneRotateChannel*>(c) != nullptr; break;
+            case ChannelKind::BoneTranslate: matches = dynamic_cast<const BoneTranslateChannel*>(c) != nullptr; break;
+            case ChannelKind::BoneScale: matches = dynamic_cast<const BoneScaleChannel*>(c) != nullptr; break;
+            case ChannelKind::BoneFlipX: matches = dynamic_cast<const BoneFlipXChannel*>(c) != nullptr; break;
+            case ChannelKind::BoneFlipY: matches = dynamic_cast<const BoneFlipYChannel*>(c) != nullptr; break;
+            case ChannelKind::IkConstraint: matches = dynamic_cast<const IkConstraintChannel*>(c) != nullptr; break;
+            default: break;
+            }
+            EXPECT_TRUE(matches) << "animation " << animation->Name << ", channel kind " << static_cast<int>(c->Kind());
+        }
+}
+} // namespace
+
 TEST(SkeletonRoundTrip, SeededDefinitionsReadBackTheSameFromBothFormats)
 {
     PlainAttachmentFactory factory;
@@ -34,10 +60,12 @@ TEST(SkeletonRoundTrip, SeededDefinitionsReadBackTheSameFromBothFormats)
         const auto fromBinary = binary.ReadSkeletonData(bytes, &error);
         ASSERT_NE(fromBinary, nullptr) << error;
         EXPECT_EQ(fixtures::DumpSkeleton(*fromBinary), expected);
+        ExpectChannelClassesMatchKinds(*fromBinary);
 
         const auto fromJson = ReadJsonText(fixtures::WriteJsonSkeleton(*original), factory, error);
         ASSERT_NE(fromJson, nullptr) << error;
         EXPECT_EQ(fixtures::DumpSkeleton(*fromJson), expected);
+        ExpectChannelClassesMatchKinds(*fromJson);
     }
 }
 
