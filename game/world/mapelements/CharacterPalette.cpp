@@ -1,9 +1,9 @@
 #include "game/world/mapelements/CharacterPalette.h"
 
-#include <cmath>
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -53,7 +53,7 @@ Ref<System::Object> CharacterPalette::OnInput(int32_t inputId, Ref<System::Objec
     if (inputId == 0)
         SetCharacter(value ? Cast<RederEngine::Component>(value) : nullptr);
     else if (inputId == 1)
-        BlendTo(static_cast<int32_t>(std::nearbyint(Unbox<float>(value)))); // halves to even
+        BlendTo(RederEngine::Mathf::RoundHalfEvenToInteger(Unbox<float>(value)));
     return nullptr;
 }
 
