@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += n;
         return long(n);
     });
-    if (result.ok && (result.text.size() != size_t(result.length) || result.length > RemoteTextFetch::kMaxLength))
+    if (result.ok && (result.text.size() != size_t(std::max(result.length, 0)) || result.length > RemoteTextFetch::kMaxLength))
         std::abort();
     if (!result.ok && (!result.text.empty() || result.error.empty()))
         std::abort();

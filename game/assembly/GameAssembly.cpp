@@ -838,7 +838,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(StalkTween);
     REDER_ASSEMBLY_CLASS(SpringStalk);
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
-    REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
     REDER_ASSEMBLY_CLASS(GestureTutorial);
     REDER_ASSEMBLY_CLASS(StatDefinition);
     REDER_ASSEMBLY_CLASS(StatDefinitionList);

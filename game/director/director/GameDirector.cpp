@@ -39,6 +39,8 @@
 #include "game/services/network/NetRecordService.h"
 #include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/world/mechanics/VideoOverlayBridge.h"
 
 namespace
 {
@@ -125,6 +127,8 @@ void GameDirector::StartUp()
     ContentLoader::get_Instance()->SetNoticeHandler(New<System::Object>());
     OpenStores(persistLocally, syncToCloud);
     ElementSingleton::Ensure();
+    // A keyed request is ready once nothing holds the gate: the director holds it while it loads a level.
+    ReadinessGate::SetRequestHandler(ReadinessRequestHandler::FromLambda([](int32_t, Ref<System::Action> complete) { ReadinessGate::RunWhenReady(complete); }));
     Ref<GameDirector> director = this;
     ReadinessGate::RunWhenReady(System::Action::FromLambda([director] { director->StoresIdle(); }));
 
@@ -307,6 +311,7 @@ void GameDirector::RunIntro()
         style->spacing = 0.15f;
         FullScreenVideoBinding::Play(prelude, mode, false, nullptr, nullptr, System::Action::FromLambda([self, mode] { self->PlayIntroClip(mode); }), nullptr, style,
                                      {0, 0, 0, 1}, false);
+        ShowDemoOverlay();
         return;
     }
     if (modeSettings->showIntroVideo)
@@ -367,6 +372,18 @@ void GameDirector::PlayIntroClip(int32_t mode)
                                      self->OpenFirstLevel();
                                  }),
                                  nullptr, style, {0, 0, 0, 1}, false);
+    ShowDemoOverlay();
+}
+
+void GameDirector::ShowDemoOverlay()
+{
+    if (!config || config->get_ActiveProfile()->kind != kKioskProfile)
+        return;
+    Ref<Localisation> texts = Localisation::get_Instance();
+    if (!texts)
+        return;
+    VideoOverlayBridge::ShowOverlayTextAfterVideo(System::String::Concat(texts->LookupOr(Str(kDemoOverlayTitleKey), Str("")),
+                                                                         texts->LookupOr(Str(kDemoOverlayLineKey), Str(""))));
 }
 
 void GameDirector::OpenFirstLevel()

@@ -79,6 +79,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr const char* kHeroStoreName = "hero";
     static constexpr const char* kReviewStoreName = "review";
     static constexpr const char* kIntroSeenKey = "introSeen";
+    static constexpr const char* kDemoOverlayTitleKey = "demo_video_title";
+    static constexpr const char* kDemoOverlayLineKey = "demo_video_line";
     static constexpr float kIntroFadeSeconds = 0.2f;
     static constexpr const char* kVolumeKeyName = "musicVolume";
     static constexpr const char* kSecondVolumeKeyName = "soundVolume";
@@ -234,6 +236,8 @@ private:
     bool WatchTitle();
     void LeaveTitle(const Ref<TitleScreen>& title);
     void PlayIntroClip(int32_t mode);
+    // On the kiosk profile a video the director starts carries the demo's text over it.
+    void ShowDemoOverlay();
     void OpenFirstLevel();
     void ToggleHiddenObjects();
     Ref<FrameCallback> AddFrameCallback(const Ref<System::ActionOf<FrameCallback>>& callback);

@@ -47,6 +47,7 @@ bool GameDirector::GoTo(const Ref<LevelAddress>& address, int32_t kind, bool sil
     request->onStarted = onStarted;
     request->onLoaded = onLoaded;
     isTransitioning = true;
+    ReadinessGate::Hold();
     transition->Cover();
     if (Ref<GameContext> context = GameContext::TryGetInstance())
         context->ClearPools();
@@ -85,6 +86,7 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
         if (!request->silent)
             transition->Hide();
         isTransitioning = false;
+        ReadinessGate::Release();
         return;
     }
     request->map = LevelDatabase::get_Instance()->GetMapAt(request->target);
@@ -118,6 +120,7 @@ void GameDirector::StartLoadedLevel(const Ref<LevelRuntime>& prefab)
         StartRecording(current->target);
     }
     isTransitioning = false;
+    ReadinessGate::Release();
 }
 
 void GameDirector::StartLevelRun(const Ref<LevelAddress>& address, int32_t kind, int32_t section, const Ref<System::ActionOf<LevelRuntime>>& onStarted)

@@ -81,19 +81,22 @@ void ReadinessGate::Request(int32_t value, const Ref<System::Action>& callback)
     Ref<ReadinessGate> gate = Instance();
     const Ref<System::String> key = System::Int32{value}.ToString();
     Ref<ActionList> waiting;
-    if (!gate->pendingRequests->TryGetValue(key, waiting))
+    if (gate->pendingRequests->TryGetValue(key, waiting))
     {
-        waiting = New<ActionList>();
-        gate->pendingRequests->set_Item(key, waiting);
-        if (gate->requestHandler.Get() != nullptr)
-            gate->requestHandler->Invoke(value, System::Action::FromLambda([value] { CompleteRequest(value); }));
-        else
-        {
-            // Without a handler the request is answered after a wait on the game clock.
-            WaitAction::CallAfter(System::Action::FromLambda([value] { CompleteRequest(value); }), kUnhandledRequestDelay);
-        }
+        waiting->Add(callback);
+        return;
     }
+    // The callback waits before the handler is asked, so a handler that is ready at once runs it.
+    waiting = New<ActionList>();
     waiting->Add(callback);
+    gate->pendingRequests->set_Item(key, waiting);
+    if (gate->requestHandler.Get() != nullptr)
+        gate->requestHandler->Invoke(value, System::Action::FromLambda([value] { CompleteRequest(value); }));
+    else
+    {
+        // Without a handler the request is answered after a wait on the game clock.
+        WaitAction::CallAfter(System::Action::FromLambda([value] { CompleteRequest(value); }), kUnhandledRequestDelay);
+    }
 }
 
 void ReadinessGate::CompleteRequest(int32_t value)

@@ -57,15 +57,6 @@ void RemoteMaterialElement::ctor()
     port = kDefaultPort;
 }
 
-bool RemoteMaterialElement::get_FetchAvailable()
-{
-#if REDER_DEVELOPER_TOOLS
-    return true;
-#else
-    return false;
-#endif
-}
-
 void RemoteMaterialElement::StartInLevel(Ref<LevelRuntime> level)
 {
     Setup(level);
@@ -130,11 +121,6 @@ void RemoteMaterialElement::OnGUI()
 
 void RemoteMaterialElement::StartFetch()
 {
-    if (!get_FetchAvailable())
-    {
-        RederEngine::Debug::LogError(Str("RemoteMaterialElement: fetching materials is left out of this build"), this);
-        return;
-    }
     state = kFetching;
     fetchBox = RemoteTextMailbox::Open();
     std::thread(RunFetch, host ? host->ToUtf8() : std::string(kDefaultHost), port, fetchBox).detach();
@@ -145,14 +131,11 @@ void RemoteMaterialElement::Update()
     RemoteTextResult result;
     if (state != kFetching || fetchBox == 0 || !RemoteTextMailbox::Take(fetchBox, result))
         return;
-    if (!result.ok)
-    {
-        // The error text is never made into a material: the panel comes back instead.
-        state = kIdle;
-        return;
-    }
-    receivedText = NewString(result.text);
-    SwapMaterial();
+    // A failure hands over its error text, which is swapped in like a fetched one; an empty text
+    // swaps nothing and leaves the panel hidden until input 0.
+    receivedText = result.ok ? NewString(result.text) : Str(result.error.c_str());
+    if (receivedText->get_Length() > 0)
+        SwapMaterial();
 }
 
 void RemoteMaterialElement::SwapMaterial()
@@ -185,7 +168,6 @@ REDER_CLASS_BEGIN(RemoteMaterialElement, "", "RemoteMaterialElement")
     REDER_FIELD(runtime);
     REDER_FIELD(companion);
     REDER_CONSTRUCTOR(void());
-    REDER_METHOD(get_FetchAvailable);
     REDER_METHOD(Setup);
     REDER_METHOD(HideCompanion);
     REDER_METHOD(ShowCompanion);

@@ -1,8 +1,8 @@
 // A developer's level element that works on one material in a running level: its numbered inputs
 // pick the material's shader, and a small panel fetches a material text from a server over TCP,
-// puts a material made from it in place and has the level spawn its object again. The fetch is
-// built only into developer builds, goes to the loopback host unless told otherwise, and runs on
-// a thread of its own that hands its result over once; a failure logs and shows the panel again.
+// puts a material made from it in place and has the level spawn its object again. The fetch goes to
+// the loopback host unless told otherwise and runs on a thread of its own that hands its result
+// over once; a failure logs and hands over its error text, which is swapped in like a fetched one.
 #pragma once
 #include "api/core/Material.h"
 #include "api/core/Renderer.h"
@@ -29,8 +29,6 @@ class RemoteMaterialElement final : public PointElement
     static constexpr const char* kFetchLabel = "Fetch material";
 
     void ctor();
-    // Whether this build carries the fetch (developer builds only).
-    static bool get_FetchAvailable();
     void Setup(Ref<LevelRuntime> runtime);
     void StartInLevel(Ref<LevelRuntime> runtime) override;
     void HideCompanion();

@@ -161,11 +161,15 @@ RemoteTextResult RemoteTextFetch::Receive(const ByteSource& read)
     }
     const uint32_t raw = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
     result.length = int32_t(raw);
-    if (result.length < 1 || result.length > kMaxLength)
+    if (result.length > kMaxLength)
     {
-        result.error = "length " + std::to_string(result.length) + " is outside 1 to " + std::to_string(kMaxLength);
+        result.error = "length " + std::to_string(result.length) + " is over " + std::to_string(kMaxLength);
         return result;
     }
+    // A length of 0 or less announces no text: an empty result, not a failure.
+    result.ok = result.length < 1;
+    if (result.ok)
+        return result;
     std::string pending;
     char buffer[4096];
     while (result.text.size() < size_t(result.length))

@@ -454,7 +454,7 @@ void TileGridMesh::AutoTileAll(bool outsideFilled)
     for (int32_t x = 0; x < size->x; ++x)
         for (int32_t y = 0; y < size->y; ++y)
             if (Ref<TerrainType> terrain = TerrainType::Find(tileSet, GetCell(x, y)))
-                terrain->AutoTile(this, New<GridPoint>(x, y), outsideFilled);
+                terrain->Autotile(this, New<GridPoint>(x, y), outsideFilled);
     SetAutoRefresh(refresh);
 }
 

@@ -20,7 +20,6 @@ struct DispatcherQueue
     std::mutex mutex;
     std::condition_variable posted;
     std::vector<std::function<void()>> actions;
-    NetDispatcher::DownloadHook downloadHook;
 };
 
 DispatcherQueue& Queue()
@@ -83,23 +82,8 @@ void NetDispatcher::RunQueued()
     }
 }
 
-void NetDispatcher::SetDownloadHook(DownloadHook hook)
-{
-    DispatcherQueue& queue = Queue();
-    std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.downloadHook = std::move(hook);
-}
-
 void NetDispatcher::StartDownload(const Ref<System::String>& url, const Ref<System::ActionOf<System::String>>& done)
 {
-    DownloadHook hook;
-    {
-        DispatcherQueue& queue = Queue();
-        std::lock_guard<std::mutex> lock(queue.mutex);
-        hook = queue.downloadHook;
-    }
-    if (hook && hook(url->ToUtf8(), done))
-        return;
     GetInstance()->StartCoroutine(TextFetch::Start(New<RederEngine::WWW>(url), done));
 }
 

@@ -20,10 +20,6 @@ class NetDispatcher final : public RederEngine::MonoBehaviour
         Ref<System::Action> Quitting;
     };
 
-    // Answers a download instead of the web (tests): true when it took the request; it calls
-    // `done` later on the main thread with the text or null.
-    using DownloadHook = std::function<bool(const std::string& url, const Ref<System::ActionOf<System::String>>& done)>;
-
     static Ref<NetDispatcher> GetInstance();
     static void Ensure() { GetInstance(); }
     static void Post(const Ref<System::Action>& action);
@@ -31,7 +27,6 @@ class NetDispatcher final : public RederEngine::MonoBehaviour
     static void Post(std::function<void()> action);
     // Downloads the text at `url` in a coroutine; `done` gets null when the download failed.
     static void StartDownload(const Ref<System::String>& url, const Ref<System::ActionOf<System::String>>& done);
-    static void SetDownloadHook(DownloadHook hook);
     static void Shutdown();
     static void add_Quitting(const Ref<System::Action>& handler);
     static void remove_Quitting(const Ref<System::Action>& handler);

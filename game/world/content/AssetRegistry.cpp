@@ -168,6 +168,21 @@ Ref<RederEngine::GameObject> AssetRegistry::SpawnHand()
     return SpawnNamedAs<RederEngine::GameObject>(kHandName);
 }
 
+Ref<RederEngine::GameObject> AssetRegistry::SpawnStepIndicator()
+{
+    return SpawnNamedAs<RederEngine::GameObject>(kStepIndicatorName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::SpawnRing()
+{
+    return SpawnNamedAs<RederEngine::GameObject>(kRingName);
+}
+
+Ref<RederEngine::Material> AssetRegistry::get_LineMaterial()
+{
+    return GetNamedAs<RederEngine::Material>(kLineMaterialName);
+}
+
 Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
 {
     return GetNamedAs<RederEngine::GameObject>(kPickupName);
@@ -223,6 +238,9 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(get_HelperPrefab);
     REDER_METHOD(get_MushroomPiece);
     REDER_METHOD(SpawnHand);
+    REDER_METHOD(SpawnStepIndicator);
+    REDER_METHOD(SpawnRing);
+    REDER_METHOD(get_LineMaterial);
     REDER_METHOD(PickupAsset);
     REDER_METHOD(MarkerAsset);
     REDER_METHOD(get_BankLoader);

@@ -11,6 +11,10 @@
 class MushroomPiece;
 class SoundBankSet;
 class TeleportHelper;
+namespace RederEngine
+{
+class Material;
+}
 
 class EntryTable final : public RederEngine::ScriptableObject
 {
@@ -40,6 +44,9 @@ class AssetRegistry final : public System::Object
     // The entries by name; each name stands for one asset type.
     static constexpr const char* kMushroomPieceName = "MushroomPiece";
     static constexpr const char* kHandName = "TutorialHand";
+    static constexpr const char* kStepIndicatorName = "TutorialSteps";
+    static constexpr const char* kRingName = "TutorialRing";
+    static constexpr const char* kLineMaterialName = "TutorialLine";
     static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
     static constexpr const char* kHeartName = "Heart";
     static constexpr const char* kBankLoaderName = "SoundBanks";
@@ -93,6 +100,10 @@ class AssetRegistry final : public System::Object
     static Ref<TeleportHelper> get_HelperPrefab();
     static Ref<MushroomPiece> get_MushroomPiece();
     static Ref<RederEngine::GameObject> SpawnHand();
+    // The gesture tutorial's drag marker, ring marker and line material.
+    static Ref<RederEngine::GameObject> SpawnStepIndicator();
+    static Ref<RederEngine::GameObject> SpawnRing();
+    static Ref<RederEngine::Material> get_LineMaterial();
     // The pickup spots' pickup and marker prefabs.
     static Ref<RederEngine::GameObject> PickupAsset();
     static Ref<RederEngine::GameObject> MarkerAsset();

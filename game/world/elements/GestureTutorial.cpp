@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include "api/core/GameObject.h"
+#include "api/core/Renderer.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
@@ -14,9 +15,13 @@
 #include "game/characters/core/Hero.h"
 #include "game/characters/core/GroundPoundState.h"
 #include "game/characters/core/DeviceState.h"
+#include "game/characters/core/HoldState.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/TimerService.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
@@ -24,6 +29,7 @@
 #include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/touch/HeroTouchControl.h"
+#include "game/world/touch/StepSequencer.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;
@@ -33,16 +39,42 @@ void GestureTutorial::StartInLevel(Ref<LevelRuntime> runtime)
 {
     level = runtime;
     state = kIdle;
-    legs = New<System::Collections::Generic::List<HandLeg>>();
+    timers = New<TimerService>();
+    Ref<RederEngine::Transform> root = runtime->get_Root();
     hand = AssetRegistry::SpawnHand();
     if (Object::OperatorBool(hand))
     {
-        hand->get_transform()->SetParent(runtime->get_Root(), true);
+        hand->get_transform()->SetParent(root, true);
         handPlayer = hand->GetComponent<AnimStatePlayer>();
+        ShowHand(false);
+        line = hand->AddComponent<RederEngine::LineRenderer>();
+        line->set_sharedMaterial(AssetRegistry::get_LineMaterial());
+        line->set_enabled(false);
+        line->set_positionCount(2);
+        line->set_startWidth(kLineWidth);
+        line->set_endWidth(kLineWidth);
         if (Object::OperatorBool(handPlayer))
             handPlayer->SetColor(0.5f, 0.5f, 0.5f, 0.5f);
-        ShowHand(false);
     }
+    if (kind == 3)
+    {
+        Ref<RederEngine::GameObject> marker = AssetRegistry::SpawnStepIndicator();
+        if (Object::OperatorBool(marker))
+        {
+            marker->get_transform()->SetParent(root, false);
+            marker->get_transform()->set_position(WorldPoint() + Vector3{0.0f, kDragMarkerHeight * holdOffset.y, 0.0f});
+            dragMarker = marker->GetComponent<StepSequencer>();
+            marker->SetActive(false);
+        }
+    }
+    ring = AssetRegistry::SpawnRing();
+    if (Object::OperatorBool(ring))
+    {
+        ring->get_transform()->SetParent(root, false);
+        ring->SetActive(false);
+    }
+    if (Ref<RederEngine::GameObject> shown = ProgressObject(); Object::OperatorBool(shown))
+        shown->SetActive(false);
     if (startPending)
     {
         startPending = false;
@@ -59,12 +91,73 @@ void GestureTutorial::ShowHand(bool shown)
 {
     if (Object::OperatorBool(hand))
         hand->SetActive(shown);
+    if (kind == 1 && Object::OperatorBool(line))
+        line->set_enabled(shown);
 }
 
 void GestureTutorial::PlayHand(int32_t animation, float speed)
 {
     if (Object::OperatorBool(handPlayer))
         handPlayer->PlayAnimation(animation, false, speed);
+}
+
+float GestureTutorial::HandSeconds(int32_t animation, float speed)
+{
+    Ref<PoseAnimStatePlayer> posed = As<PoseAnimStatePlayer>(handPlayer);
+    if (!Object::OperatorBool(posed) || speed <= 0.0f)
+        return 0.0f;
+    Ref<IPoseAnimator> poses = posed->get_PoseTarget();
+    if (poses.Get() == nullptr || animation >= poses->get_RangeCount())
+        return 0.0f;
+    return poses->GetRange(animation)->get_Length() / (static_cast<float>(PoseMeshRenderer::kFrameRate) * speed);
+}
+
+void GestureTutorial::KeyHandEvent(int32_t animation, float speed, int32_t id)
+{
+    const float seconds = HandSeconds(animation, speed);
+    if (seconds <= 0.0f)
+    {
+        OnHandEvent(id);
+        return;
+    }
+    Ref<GestureTutorial> self = this;
+    Wait(seconds, System::Action::FromLambda([self, id] { self->OnHandEvent(id); }));
+}
+
+void GestureTutorial::PlayHandSequence(std::initializer_list<std::pair<int32_t, float>> animations)
+{
+    float at = 0.0f;
+    Ref<GestureTutorial> self = this;
+    for (const auto& [animation, speed] : animations)
+    {
+        if (at <= 0.0f)
+            PlayHand(animation, speed);
+        else
+            Wait(at, System::Action::FromLambda([self, animation = animation, speed = speed] { self->PlayHand(animation, speed); }));
+        at += HandSeconds(animation, speed);
+    }
+}
+
+void GestureTutorial::MoveHand(Vector3 to, float seconds, const Ref<System::Action>& then)
+{
+    if (!Object::OperatorBool(hand))
+        return;
+    Ref<RederEngine::Transform> handTransform = hand->get_transform();
+    const Vector3 from = handTransform->get_position();
+    Ref<RederEngine::LineRenderer> drawn = kind == 1 || kind == 3 ? line : nullptr;
+    timers->Add(seconds, System::ActionOf<float>::FromLambda([handTransform, drawn, from, to](float t) {
+                    if (!Object::OperatorBool(handTransform))
+                        return;
+                    handTransform->set_position(from + (to - from) * t);
+                    if (Object::OperatorBool(drawn))
+                        drawn->SetPosition(1, handTransform->get_position());
+                }),
+                then);
+}
+
+void GestureTutorial::Wait(float seconds, const Ref<System::Action>& then)
+{
+    timers->Add(seconds, nullptr, then);
 }
 
 void GestureTutorial::Start()
@@ -84,16 +177,53 @@ void GestureTutorial::Start()
     StaticsOf<GestureTutorial>().current = this;
     if (Ref<MushroomGrowTarget> control = MushroomGrowTarget::get_Current(); control.Get() != nullptr)
         control->gestureListener = Ref<System::Object>(this);
+    const Vector3 point = WorldPoint();
     ShowHand(true);
     if (Object::OperatorBool(hand))
-        hand->get_transform()->set_position(WorldPoint());
-    PlayHand(0, 0.5f);
+        hand->get_transform()->set_position(point);
     hintTimer = 0.0f;
-    if (!keepHeroMoving && Object::OperatorBool(level) && Object::OperatorBool(level->get_Hero()))
+    if (!keepHeroMoving && Object::OperatorBool(level->get_Hero()))
         HoldHero(level->get_Hero(), kHoldSeconds);
-    // Without a hand nothing reports the arming event: the tutorial waits at once.
-    if (!Object::OperatorBool(handPlayer))
-        OnHandEvent(1);
+    if (kind == 1 && Object::OperatorBool(line))
+    {
+        line->set_enabled(true);
+        line->SetPosition(0, point);
+        line->SetPosition(1, point);
+    }
+    if (kind == 3 && Object::OperatorBool(dragMarker))
+    {
+        dragMarker->get_gameObject()->SetActive(true);
+        dragMarker->GoTo(0, false);
+    }
+    if (!skipRing)
+        ShowRing();
+    PlayHand(0, 0.5f);
+    // The hand's first animation ends by arming the tutorial.
+    KeyHandEvent(0, 0.5f, 1);
+}
+
+void GestureTutorial::ShowRing()
+{
+    if (!Object::OperatorBool(ring))
+        return;
+    Ref<RederEngine::Transform> ringTransform = ring->get_transform();
+    ringTransform->set_position(WorldPoint());
+    ringTransform->set_localScale({kRingScale, kRingScale, kRingScale});
+    ring->SetActive(true);
+    Ref<TimerService> service = timers;
+    Ref<RederEngine::GameObject> shown = ring;
+    Wait(MinimumWait(), System::Action::FromLambda([service, shown, ringTransform] {
+             service->Add(kRingGrowSeconds, System::ActionOf<float>::FromLambda([ringTransform](float t) {
+                              if (!Object::OperatorBool(ringTransform))
+                                  return;
+                              const float scale = kRingScale * (1.0f + (kRingGrowth - 1.0f) * t);
+                              ringTransform->set_localScale({scale, scale, scale});
+                          }),
+                          System::Action::FromLambda([shown] {
+                              if (Object::OperatorBool(shown))
+                                  shown->SetActive(false);
+                          }));
+         }));
 }
 
 float GestureTutorial::MinimumWait()
@@ -120,7 +250,7 @@ float GestureTutorial::HintInterval()
 void GestureTutorial::Update()
 {
     const float step = RederEngine::Time::get_unscaledDeltaTime();
-    StepLegs(step);
+    timers->Update(step);
     if (state == kSucceeded && finishAt > 0.0f && RederEngine::Time::get_unscaledTime() >= finishAt)
         Finish();
     if (state != kWaiting)
@@ -133,70 +263,49 @@ void GestureTutorial::Update()
     {
     case 0:
     case 4:
-        PlayHand(1, 0.5f);
+        PlayHandSequence({{1, 0.5f}, {2, 0.5f}});
         break;
     case 2:
-        PlayHand(1, 0.8f);
+        PlayHandSequence({{1, 0.8f}, {1, 0.8f}, {2, 0.5f}});
         break;
     default:
         if (Object::OperatorBool(hand))
             hand->get_transform()->set_position(WorldPoint());
         PlayHand(1, 0.5f);
+        // The press ends by starting the demonstration's movement; an unposed hand has no press.
+        if (HandSeconds(1, 0.5f) > 0.0f)
+            KeyHandEvent(1, 0.5f, 0);
         break;
-    }
-}
-
-void GestureTutorial::StepLegs(float seconds)
-{
-    if (!Object::OperatorBool(hand))
-        return;
-    Ref<RederEngine::Transform> handTransform = hand->get_transform();
-    while (legs->get_Count() > 0 && seconds > 0.0f)
-    {
-        const HandLeg leg = (*legs)[0];
-        const float used = std::fmin(seconds, leg.seconds - legElapsed);
-        legElapsed += used;
-        seconds -= used;
-        const float t = leg.seconds > 0.0f ? legElapsed / leg.seconds : 1.0f;
-        handTransform->set_position(legFrom + (leg.to - legFrom) * t);
-        if (legElapsed < leg.seconds)
-            return;
-        legs->RemoveAt(0);
-        legFrom = leg.to;
-        legElapsed = 0.0f;
     }
 }
 
 void GestureTutorial::CompleteTimers()
 {
-    if (legs->get_Count() > 0 && Object::OperatorBool(hand))
-        hand->get_transform()->set_position((*legs)[legs->get_Count() - 1].to);
-    legs->Clear();
-    legElapsed = 0.0f;
+    timers->CompleteAll();
 }
 
 void GestureTutorial::OnHandEvent(int32_t id)
 {
     const Vector3 point = WorldPoint();
     const Vector3 swipeEnd = point + Vector3{swipeOffset.x, swipeOffset.y, 0.0f};
+    Ref<GestureTutorial> self = this;
+    Ref<System::Action> release = System::Action::FromLambda([self] { self->PlayHand(2, 0.5f); });
     switch (id)
     {
     case 0:
-        if (!Object::OperatorBool(hand) || (kind != 1 && kind != 3 && kind != 5))
-            return;
-        legFrom = hand->get_transform()->get_position();
-        legElapsed = 0.0f;
-        if (kind == 3)
+        if (kind == 1 || kind == 5)
+        {
+            MoveHand(swipeEnd, kMoveSeconds, release);
+        }
+        else if (kind == 3)
         {
             const Vector3 holdEnd = point + Vector3{holdOffset.x, holdOffset.y, 0.0f};
-            legs->Add({holdEnd, kMoveSeconds});
-            legs->Add({holdEnd, kMoveSeconds});
-            legs->Add({swipeEnd, kMoveSeconds});
-            legs->Add({swipeEnd, kMoveSeconds});
-        }
-        else
-        {
-            legs->Add({swipeEnd, kMoveSeconds});
+            MoveHand(holdEnd, kMoveSeconds, System::Action::FromLambda([self, swipeEnd, release] {
+                         self->Wait(kMoveSeconds, System::Action::FromLambda([self, swipeEnd, release] {
+                                        self->MoveHand(swipeEnd, kMoveSeconds,
+                                                       System::Action::FromLambda([self, release] { self->Wait(kMoveSeconds, release); }));
+                                    }));
+                     }));
         }
         break;
     case 1:
@@ -222,13 +331,31 @@ bool GestureTutorial::Matches(Vector2 movement, float threshold)
     return Vector2::Dot(movement.get_unitCopy(), swipeOffset.get_unitCopy()) >= threshold;
 }
 
+Ref<RederEngine::GameObject> GestureTutorial::ProgressObject()
+{
+    if (Ref<RederEngine::Component> component = As<RederEngine::Component>(progressTarget); Object::OperatorBool(component))
+        return component->get_gameObject();
+    return As<RederEngine::GameObject>(progressTarget);
+}
+
+void GestureTutorial::SetProgressStep(int32_t step)
+{
+    if (step == progressStep)
+        return;
+    progressStep = step;
+    if (Object::OperatorBool(dragMarker))
+        dragMarker->GoTo(step, true);
+    if (Ref<RederEngine::GameObject> shown = ProgressObject(); Object::OperatorBool(shown))
+        shown->SetActive(step > 0);
+}
+
 bool GestureTutorial::BeginTouch(int32_t fingerId, Vector3)
 {
     if (state != kWaiting || RederEngine::Time::get_unscaledTime() - startTime < MinimumWait())
         return false;
     if (kind == 3)
     {
-        progressStep = 0;
+        SetProgressStep(0);
         dragStartTime = RederEngine::Time::get_unscaledTime();
     }
     finger = fingerId;
@@ -243,16 +370,16 @@ void GestureTutorial::UpdateSwipe(int32_t fingerId, Ref<FingerState> fingerState
     {
         ShowHand(false);
         const bool held = RederEngine::Time::get_unscaledTime() - dragStartTime > kDragHold;
-        progressStep = held && Matches({aim.x - growPoint.x, aim.y - growPoint.y}, kDragMatch) ? 2 : 1;
+        SetProgressStep(held && Matches({aim.x - growPoint.x, aim.y - growPoint.y}, kDragMatch) ? 2 : 1);
         return;
     }
-    progressStep = 0;
+    SetProgressStep(0);
 }
 
 void GestureTutorial::EndTouch(int32_t fingerId)
 {
     if (fingerId == finger)
-        progressStep = 0;
+        SetProgressStep(0);
     if (state != kWaiting)
         return;
     ShowHand(true);
@@ -266,9 +393,15 @@ bool GestureTutorial::ConfirmGrow(Vector2 point, Vector2 direction)
         return false;
     bool succeeded = false;
     if (kind == 3)
+    {
         succeeded = progressStep == 2;
+        if (succeeded && Object::OperatorBool(dragMarker))
+            dragMarker->get_gameObject()->SetActive(false);
+    }
     else if (kind == 1)
+    {
         succeeded = IsNear(point) && Matches(direction, kSwipeMatch);
+    }
     if (succeeded)
         Succeed();
     return succeeded;
@@ -300,9 +433,10 @@ void GestureTutorial::Succeed()
     state = kSucceeded;
     ShowHand(true);
     FireOutputAt(1, nullptr);
-    // Without a hand nothing reports the end of the success animation.
-    if (!Object::OperatorBool(handPlayer))
-        OnHandEvent(2);
+    if (Object::OperatorBool(ring))
+        ring->SetActive(false);
+    // The success animation ends by finishing the tutorial.
+    KeyHandEvent(3, 0.7f, 2);
 }
 
 void GestureTutorial::Finish()
@@ -320,10 +454,14 @@ void GestureTutorial::Finish()
 
 Ref<CallbackAction> GestureTutorial::HoldHero(Ref<Hero> hero, float seconds)
 {
-    if (Object::OperatorBool(hero->deviceState))
-        hero->ReleaseDevice();
+    hero->StopAbilities();
+    // Carried, the hero is held through its carrier's body.
+    Ref<RederEngine::Rigidbody2D> body;
+    if (Ref<HoldState> carried = hero->mountState; Object::OperatorBool(carried) && carried->IsHolding())
+        body = carried->held->GetBody();
+    if (!Object::OperatorBool(body))
+        body = hero->get_BodyRigidbody();
     hero->ClearWalkTarget();
-    Ref<RederEngine::Rigidbody2D> body = hero->get_BodyRigidbody();
     body->set_velocity({0.0f, body->get_velocity().y});
     const float x = body->get_position().x;
     return ActionManager::CreateTimedAction(ProgressCallback::FromLambda([body, x](float) {
@@ -339,11 +477,6 @@ Ref<System::String> GestureTutorial::get_ClassText()
 {
     return Str("tutorial");
 }
-
-REDER_VALUE_TYPE_BEGIN(HandLeg, "", "HandLeg")
-    REDER_FIELD(to);
-    REDER_FIELD(seconds);
-REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_ATTRIBUTE(ElementMenuAttribute);
@@ -365,9 +498,10 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_FIELD_ACCESS(dragStartTime, kFieldPrivate);
     REDER_FIELD_ACCESS(startTime, kFieldPrivate);
     REDER_FIELD_ACCESS(finishAt, kFieldPrivate);
-    REDER_FIELD_ACCESS(legs, kFieldPrivate);
-    REDER_FIELD_ACCESS(legFrom, kFieldPrivate);
-    REDER_FIELD_ACCESS(legElapsed, kFieldPrivate);
+    REDER_FIELD_ACCESS(line, kFieldPrivate);
+    REDER_FIELD_ACCESS(dragMarker, kFieldPrivate);
+    REDER_FIELD_ACCESS(ring, kFieldPrivate);
+    REDER_FIELD_ACCESS(timers, kFieldPrivate);
     REDER_FIELD_ACCESS(startPending, kFieldPrivate);
     REDER_METHOD(StartInLevel);
     REDER_METHOD(Start);
@@ -380,6 +514,7 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_METHOD(IsNear);
     REDER_METHOD(Matches);
     REDER_METHOD(CompleteTimers);
+    REDER_METHOD(GetListener);
     REDER_METHOD(AllowWalk);
     REDER_METHOD(ConfirmGrow);
     REDER_METHOD(PreviewGrow);

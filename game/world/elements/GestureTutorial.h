@@ -3,6 +3,8 @@
 // hero, and as the touch control's gesture listener waits until the player does the gesture near
 // the point; then it plays the success, fires output position 1 and, once the hand is done, 0.
 #pragma once
+#include <initializer_list>
+#include <utility>
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
@@ -12,14 +14,12 @@
 class AnimStatePlayer;
 class CallbackAction;
 class Hero;
-
-// One leg of the hand's demonstration: move to a point (or stay) for a time.
-struct HandLeg
+class StepSequencer;
+class TimerService;
+namespace RederEngine
 {
-    RederEngine::Vector3 to;
-    float seconds;
-};
-REDER_VALUE_TYPE(HandLeg);
+class LineRenderer;
+}
 
 class GestureTutorial final : public PointElement, public GestureListener
 {
@@ -36,6 +36,12 @@ class GestureTutorial final : public PointElement, public GestureListener
     static constexpr float kFinishDelay = 0.65f;
     static constexpr float kHoldSeconds = 0.7f;
     static constexpr float kMoveSeconds = 0.5f;
+    static constexpr float kLineWidth = 0.39f;
+    static constexpr float kRingScale = 16.0f;
+    static constexpr float kRingGrowth = 4.0f;
+    static constexpr float kRingGrowSeconds = 0.3f;
+    // The drag marker sits above the point at this many times the hold offset's height.
+    static constexpr float kDragMarkerHeight = 1.5f;
 
     // Who is being taught now.
     struct Statics
@@ -57,8 +63,10 @@ class GestureTutorial final : public PointElement, public GestureListener
     static Ref<CallbackAction> HoldHero(Ref<Hero> hero, float seconds);
     bool IsNear(RederEngine::Vector2 world);
     bool Matches(RederEngine::Vector2 movement, float threshold);
-    // Completes the demonstration's pending moves at once.
+    // Completes every pending timer of the element (the demonstration's moves and waits).
     void CompleteTimers();
+    // The component listeners ask for: the element itself.
+    Ref<System::Object> GetListener() { return Ref<System::Object>(this); }
 
     bool AllowWalk(WalkArgs request) override;
     bool ConfirmGrow(RederEngine::Vector2 point, RederEngine::Vector2 direction) override;
@@ -84,9 +92,10 @@ class GestureTutorial final : public PointElement, public GestureListener
     float dragStartTime;
     float startTime;
     float finishAt;
-    Ref<System::Collections::Generic::List<HandLeg>> legs;
-    RederEngine::Vector3 legFrom;
-    float legElapsed;
+    Ref<RederEngine::LineRenderer> line;
+    Ref<StepSequencer> dragMarker;
+    Ref<RederEngine::GameObject> ring;
+    Ref<TimerService> timers;
     // The engine started the element before its level did: it starts with the level.
     bool startPending;
 
@@ -94,7 +103,20 @@ private:
     RederEngine::Vector3 WorldPoint();
     void ShowHand(bool shown);
     void PlayHand(int32_t animation, float speed);
+    // The seconds the hand takes for an animation at a speed; 0 without a posed hand.
+    float HandSeconds(int32_t animation, float speed);
+    // The keyed event once the hand has played the animation (at once without a posed hand).
+    void KeyHandEvent(int32_t animation, float speed, int32_t id);
+    // Plays the animations one after another, each at its speed.
+    void PlayHandSequence(std::initializer_list<std::pair<int32_t, float>> animations);
+    // Moves the hand to a world position over the seconds (the line's far end with it), then runs
+    // the rest.
+    void MoveHand(RederEngine::Vector3 to, float seconds, const Ref<System::Action>& then);
+    void Wait(float seconds, const Ref<System::Action>& then);
+    void ShowRing();
+    // The object progressTarget shows: its component's game object, or the object itself.
+    Ref<RederEngine::GameObject> ProgressObject();
+    void SetProgressStep(int32_t step);
     void Succeed();
     void Finish();
-    void StepLegs(float seconds);
 };

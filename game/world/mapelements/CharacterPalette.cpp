@@ -3,6 +3,7 @@
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -47,6 +48,15 @@ void CharacterPalette::BlendTo(int32_t index)
     painter->TransitionTo(index, PaletteAt(painter, index), blendTime);
 }
 
+Ref<System::Object> CharacterPalette::OnInput(int32_t inputId, Ref<System::Object> value)
+{
+    if (inputId == 0)
+        SetCharacter(value ? Cast<RederEngine::Component>(value) : nullptr);
+    else if (inputId == 1)
+        BlendTo(RederEngine::Mathf::RoundHalfEvenToInteger(Unbox<float>(value)));
+    return nullptr;
+}
+
 Ref<PlacedSet> CharacterPalette::Painter()
 {
     if (!RederEngine::Object::OperatorBool(character))
@@ -72,4 +82,5 @@ REDER_CLASS_BEGIN(CharacterPalette, "", "CharacterPalette")
     REDER_FIELD_ACCESS(character, kFieldPrivate);
     REDER_METHOD(SetCharacter);
     REDER_METHOD(BlendTo);
+    REDER_METHOD(OnInput);
 REDER_CLASS_END()

@@ -14,7 +14,7 @@
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/level/HeroBrake.h"
+#include "game/world/elements/GestureTutorial.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
@@ -67,7 +67,7 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
         TimeScaleControl::Request(kTimeScaleSlot, 0, GameConfig::get_Instance()->gameSpeed * Unbox<float>(value));
         break;
     case 8:
-        HeroBrake::Apply(LevelHero(), Unbox<float>(value));
+        GestureTutorial::HoldHero(LevelHero(), Unbox<float>(value));
         break;
     case 9:
         if (Ref<Hero> hero = HeroOfBody(value))

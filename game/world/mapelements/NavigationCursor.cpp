@@ -9,6 +9,7 @@
 #include "api/core/Renderer.h"
 #include "api/core/Resources.h"
 #include "api/core/Time.h"
+#include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/FrameRange.h"
@@ -60,7 +61,12 @@ void NavigationCursor::Awake()
     state = kHidden;
     timers = New<TimerService>();
     if (Ref<RE::Camera> camera = RE::Camera::get_main())
+    {
         get_transform()->SetParent(camera->get_transform(), false);
+        for (int32_t i = 0; particleSystems && i < particleSystems->get_Length(); ++i)
+            if (RE::Object::OperatorBool((*particleSystems)[i]))
+                (*particleSystems)[i]->GetMainModule().set_customSimulationSpace(camera->get_transform());
+    }
     // One below the default, so the first SetSortingOrder reaches every renderer.
     currentSortingOrder = defaultSortingOrder - 1;
     SetSortingOrder(defaultSortingOrder);
@@ -295,6 +301,7 @@ REDER_CLASS_BEGIN(NavigationCursor, "", "NavigationCursor")
     REDER_FIELD_ACCESS(appearTime, kFieldPrivate);
     REDER_FIELD(moveDuration);
     REDER_FIELD(renderers);
+    REDER_FIELD(particleSystems);
     REDER_FIELD(defaultSortingOrder);
     REDER_FIELD_ACCESS(currentSortingOrder, kFieldPrivate);
     REDER_FIELD_ACCESS(timers, kFieldPrivate);

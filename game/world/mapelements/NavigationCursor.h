@@ -11,6 +11,7 @@ namespace RederEngine
 {
 class Animation;
 class RectTransform;
+class ParticleSystem;
 class Renderer;
 namespace UI
 {
@@ -88,6 +89,8 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     float appearTime;
     float moveDuration;
     Ref<System::Array<RederEngine::Renderer>> renderers;
+    // They simulate in the camera's space, so their particles ride with the cursor.
+    Ref<System::Array<RederEngine::ParticleSystem>> particleSystems;
     int32_t defaultSortingOrder;
     int32_t currentSortingOrder;
     Ref<TimerService> timers;

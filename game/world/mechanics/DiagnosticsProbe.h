@@ -1,5 +1,7 @@
-// Developer components dropped onto objects while levels are built: DiagnosticsProbe keeps two
-// matrices for inspection; MarkerComponent has no behaviour and only marks an object.
+// Developer components dropped onto objects while levels are built: DiagnosticsProbe runs a short
+// self-test when it starts (an arc move of its object in play, and two numbers written to a memory
+// stream and read back into the log) and keeps two matrices for inspection; MarkerComponent has no
+// behaviour and only marks an object.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Matrix4x4.h"
@@ -8,9 +10,10 @@
 class DiagnosticsProbe final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(DiagnosticsProbe, RederEngine::MonoBehaviour);
+    static constexpr float kArcSeconds = 2.0f;
 
-    // Takes them when the probe starts.
-    void Start() { CaptureMatrices(); }
+    // The self-test, then the matrices.
+    void Start();
     void CaptureMatrices();
 
     RederEngine::Matrix4x4 localToWorld;

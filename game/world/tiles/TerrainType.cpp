@@ -38,14 +38,14 @@ Ref<TileSet> TerrainType::get_TileSet()
 
 int32_t TerrainType::RetileAround(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
 {
-    int32_t result = AutoTile(map, cell, outsideJoins);
+    int32_t result = Autotile(map, cell, outsideJoins);
     const NeighbourBlock block(map, cell);
     for (int32_t oy = block.fromY; oy < block.toY; ++oy)
         for (int32_t ox = block.fromX; ox < block.toX; ++ox)
         {
             Ref<GridPoint> q = New<GridPoint>(block.loX + ox, block.loY + oy);
             if (Ref<TerrainType> terrain = Find(TileSet::Get(map->tileSetId), map->GetCell(q)))
-                result = terrain->AutoTile(map, q, outsideJoins);
+                result = terrain->Autotile(map, q, outsideJoins);
         }
     return result;
 }
@@ -82,7 +82,7 @@ int32_t TerrainType::FirstTileIndex()
     return 0;
 }
 
-int32_t TerrainType::AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
+int32_t TerrainType::Autotile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
 {
     // Window bit mx + 3 * my, row 0 below the cell; window cells outside the map keep the start
     // value. The shapes count rows from the top, so they are compared flipped.
@@ -170,7 +170,7 @@ REDER_CLASS_BEGIN(TerrainType, "", "TerrainType")
     REDER_STATIC_METHOD_SIGNATURE(Find, Ref<TerrainType>(Ref<TileSet>, int32_t));
     REDER_STATIC_METHOD_SIGNATURE(Find, Ref<TerrainType>(Ref<TileSet>, int32_t, int32_t&)).Out(2);
     REDER_METHOD(FirstTileIndex);
-    REDER_METHOD(AutoTile);
+    REDER_METHOD(Autotile);
     REDER_METHOD(Claims);
     REDER_METHOD(MatchScore).Out(2);
     REDER_METHOD_SIGNATURE(ShapeAt, Ref<TileShape>(Ref<GridPoint>));

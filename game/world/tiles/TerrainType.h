@@ -16,7 +16,7 @@ class TerrainType final : public System::Object
     void ctor(int32_t setId, Ref<System::String> terrainName);
     Ref<TileSet> get_TileSet();
     // Re-tiles the cell with this terrain, then every terrain cell of the 3x3 block around it
-    // (clipped to the map) with its own terrain; answers the last AutoTile's shared bits.
+    // (clipped to the map) with its own terrain; answers the last Autotile's shared bits.
     int32_t RetileAround(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins);
     // The first terrain of the set whose shape at the tile is non-zero; null (position -1) for
     // an empty cell or an unclaimed tile.
@@ -27,7 +27,7 @@ class TerrainType final : public System::Object
     // itself included; cells outside the map count as filled when outsideJoins); ties take one
     // random draw. Answers the bits the chosen shape shares with the neighbourhood. A terrain
     // without any shaped tile logs and leaves the cell as it was (answers 0).
-    int32_t AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins);
+    int32_t Autotile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins);
     // The tile has a non-zero shape in this terrain.
     bool Claims(int32_t tileIndex);
     // Bits of a missing in b cost 4, bits of b missing in a cost 1; 0 is a perfect match.

@@ -42,6 +42,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/render/mesh/MeshFilter.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/scripting/bindings/GraphicsABI.h"
 #include "engine/render/renderer/Renderer.h"
@@ -163,6 +164,7 @@ void StartCharacterScripting()
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
         classes.push_back({"RederEngine.MeshFilter", &RegisterMeshFilterInternalCalls}); // the catchers' back mesh
         classes.push_back({"RederEngine.MaterialPropertyBlock", &RegisterMaterialPropertyBlockInternalCalls});
+        classes.push_back({"RederEngine.LineRenderer", &RegisterLineRendererInternalCalls}); // the tutorial's line
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         // The world has no cameras: the camera service lives without one unless a test sets one.
@@ -220,6 +222,7 @@ void CharacterWorldTest::SetUp()
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     SpriteRenderer::RegisterClass("Core"); // pieces hide and show their renderers
     MeshFilter::RegisterClass("Core");
+    LineRenderer::RegisterClass("Core"); // the gesture tutorial's line
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();

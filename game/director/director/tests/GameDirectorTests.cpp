@@ -26,6 +26,9 @@
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/framework/stores/ReadinessGate.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
 #include "game/framework/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -218,6 +221,82 @@ TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroun
     EXPECT_NEAR(camera->backgroundAlpha, 0.5f, 1e-4f);
     RunActions(0.1f);
     EXPECT_EQ(camera->backgroundAlpha, 0.0f);
+}
+
+// A host player that never gets ready: the overlay only needs the video's views.
+class IdleHostPlayer final : public FullScreenVideoHostPlayer
+{
+public:
+    bool loadVideo(const std::string&) override { return true; }
+    void playVideoPlayer() override {}
+    void resume() override {}
+    void unloadPlayer() override {}
+    float videoWidth() override { return 0; }
+    float videoHeight() override { return 0; }
+    double currentTime() override { return 0; }
+    bool isPlaying() override { return false; }
+};
+
+TEST_F(DirectorTest, OnTheKioskProfileTheIntroClipCarriesTheDemoTextOverIt)
+{
+    std::vector<std::function<void()>> loop;
+    FullScreenVideoHost host;
+    host.makePlayer = [] { return std::make_unique<IdleHostPlayer>(); };
+    host.postToMainLoop = [&loop](std::function<void()> work) { loop.push_back(std::move(work)); };
+    host.rootWidth = 2000, host.rootHeight = 1000;
+    for (const int32_t kind : {PlatformProfile::kKiosk, PlatformProfile::kNormal})
+    {
+        SCOPED_TRACE(kind);
+        SetUp();
+        Ref<Localisation> texts = RederEngine::ScriptableObject::CreateInstanceGeneric<Localisation>();
+        Ref<LocalisationLanguage> english = texts->AddLanguage();
+        english->language = Localisation::kEnglish;
+        texts->defaultLanguage = Localisation::kEnglish;
+        for (auto [key, text] : {std::pair{GameDirector::kDemoOverlayTitleKey, "Demo. "}, std::pair{GameDirector::kDemoOverlayLineKey, "Ask us to play on"}})
+        {
+            Ref<LocalisationEntry> entry = New<LocalisationEntry>();
+            entry->key = Str(key);
+            entry->text = Str(text);
+            english->entries->Add(entry);
+        }
+        StaticsOf<Localisation>().instance = texts;
+        SetFullScreenVideoHost(host);
+        StaticsOf<GameConfig>().instance = config;
+        config->activeProfile = New<PlatformProfile>();
+        config->activeProfile->kind = kind;
+        director->introSettings = New<IntroSettings>();
+        director->introSettings->clipName = Str("intro.mp4");
+        StartUp();
+        for (auto& work : loop)
+            work();
+        loop.clear();
+        ASSERT_TRUE(ZintraFullScreenVideo::current());
+        std::vector<std::string> overlays;
+        for (const auto& listener : ZintraFullScreenVideo::current()->servedListeners())
+            if (const auto* overlay = dynamic_cast<const MRDemoSupport*>(listener.get()))
+                overlays.push_back(overlay->overlayText);
+        EXPECT_EQ(overlays, kind == PlatformProfile::kKiosk ? std::vector<std::string>{"Demo. Ask us to play on"} : std::vector<std::string>{});
+        ZintraFullScreenVideo::current()->finish();
+        SetFullScreenVideoHost({});
+        StaticsOf<Localisation>().instance = nullptr;
+        TearDown();
+    }
+}
+
+TEST_F(DirectorTest, AReadinessRequestWaitsForTheLevelTheDirectorIsLoading)
+{
+    StartQuietly();
+    std::vector<int32_t> ready;
+    ReadinessGate::Request(7, System::Action::FromLambda([&ready] { ready.push_back(7); }));
+    EXPECT_EQ(ready, std::vector<int32_t>{7}) << "nothing loads: ready at once, not after the unhandled wait";
+    ASSERT_TRUE(director->GoTo(At(0, 0, 0), 0, false, nullptr, nullptr));
+    ReadinessGate::Request(8, System::Action::FromLambda([&ready] { ready.push_back(8); }));
+    RunFrames(2);
+    EXPECT_EQ(ready, std::vector<int32_t>{7}) << "held while the level loads";
+    RunChange();
+    ASSERT_TRUE(director->get_CurrentLevel());
+    EXPECT_EQ(ready, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
 }
 
 TEST_F(DirectorTest, TheScenesTitleHandsOverToTheMapScreen)

@@ -99,8 +99,6 @@ TEST(RemoteTextFetch, EndsWithAnErrorOnAnEarlyCloseAStallOrALengthOutOfRange)
         {"closed after 3 of 7", Length(7) + "abc", false},
         {"closed inside the length", std::string("\x05\x00", 2), false},
         {"stalled after 2 of 5", Length(5) + "ab", true},
-        {"length 0", Length(0), false},
-        {"negative length", Length(0xFFFFFFFFu) + "abc", false},
         {"over 1 MiB", Length((1u << 20) + 1) + "abc", false},
     };
     for (const Case& c : cases)
@@ -213,8 +211,6 @@ TEST_F(RemoteMaterialTest, InputsPickShadersAndInputZeroShowsThePanel)
 
 TEST_F(RemoteMaterialTest, AFetchedTextBecomesTheMaterialMadeFromTextKeepingTextureAndQueue)
 {
-    if (!RemoteMaterialElement::get_FetchAvailable())
-        GTEST_SKIP() << "a build without the developer tools";
     Ref<RederEngine::Transform> spawned = SpawnBackground();
     FetchFrom(Length(4) + "Blue");
     Ref<RederEngine::Material> made = element->holder->get_sharedMaterial();
@@ -229,15 +225,28 @@ TEST_F(RemoteMaterialTest, AFetchedTextBecomesTheMaterialMadeFromTextKeepingText
     EXPECT_NE(runtime->backgroundRoot.Get(), spawned.Get()) << "the level object is spawned again";
 }
 
-TEST_F(RemoteMaterialTest, AFailedFetchShowsThePanelAgainAndSwapsNothing)
+TEST_F(RemoteMaterialTest, AFailedFetchSwapsInItsErrorText)
 {
-    if (!RemoteMaterialElement::get_FetchAvailable())
-        GTEST_SKIP() << "a build without the developer tools";
     Ref<RederEngine::Transform> spawned = SpawnBackground();
     FetchFrom(Length(7) + "abc");
-    EXPECT_TRUE(element->holder->get_sharedMaterial() == original);
-    EXPECT_EQ(runtime->backgroundRoot.Get(), spawned.Get());
-    EXPECT_EQ(element->state, RemoteMaterialElement::kIdle);
-    EXPECT_TRUE(element->get_enabled());
+    Ref<RederEngine::Material> made = element->holder->get_sharedMaterial();
+    ASSERT_TRUE(made != original);
+    EXPECT_TRUE(GameTests::MaterialOf(made).fromText);
+    EXPECT_EQ(GameTests::MaterialOf(made).texture, texture.Get());
+    EXPECT_NE(runtime->backgroundRoot.Get(), spawned.Get());
+    EXPECT_EQ(element->state, RemoteMaterialElement::kFetching) << "hidden until input 0";
+    EXPECT_FALSE(element->get_enabled());
+}
+
+TEST_F(RemoteMaterialTest, AnEmptyOrNegativeLengthSwapsNothingAndKeepsThePanelHidden)
+{
+    for (const uint32_t length : {0u, 0xFFFFFFFFu})
+    {
+        Ref<RederEngine::Transform> spawned = SpawnBackground();
+        FetchFrom(Length(length) + "abc");
+        EXPECT_TRUE(element->holder->get_sharedMaterial() == original) << length;
+        EXPECT_EQ(runtime->backgroundRoot.Get(), spawned.Get()) << length;
+        EXPECT_EQ(element->state, RemoteMaterialElement::kFetching) << length;
+    }
 }
 } // namespace

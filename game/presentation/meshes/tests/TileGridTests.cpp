@@ -341,17 +341,17 @@ TEST_F(AutoTileTest, ALoneCellTakesTheShapeOfItsFilledNeighbours)
 {
     // Alone: only the centre bit; "alone" scores 0, "top only" 4 + 1.
     Ref<TileGridMesh> grid = Grid(3, 3, {-1, -1, -1, -1, 3, -1, -1, -1, -1});
-    EXPECT_EQ(m_Terrain->AutoTile(grid, New<GridPoint>(1, 1), false), kCentre);
+    EXPECT_EQ(m_Terrain->Autotile(grid, New<GridPoint>(1, 1), false), kCentre);
     EXPECT_EQ(grid->GetCell(1, 1), 1);
 
     // An unshaped tile next to it counts as empty.
     grid->SetCell(1, 2, 0);
-    m_Terrain->AutoTile(grid, New<GridPoint>(1, 1), false);
+    m_Terrain->Autotile(grid, New<GridPoint>(1, 1), false);
     EXPECT_EQ(grid->GetCell(1, 1), 1);
 
     // On a 1 x 1 grid with the outside filled every bit is set.
     Ref<TileGridMesh> one = Grid(1, 1, {1});
-    EXPECT_EQ(m_Terrain->AutoTile(one, New<GridPoint>(0, 0), true), 0x1FF);
+    EXPECT_EQ(m_Terrain->Autotile(one, New<GridPoint>(0, 0), true), 0x1FF);
     EXPECT_EQ(one->GetCell(0, 0), 3);
 
     // A column of two: the stored shapes count rows from the top, the grid from the bottom.
@@ -381,7 +381,7 @@ TEST_F(AutoTileTest, TiesTakeOneDrawPerCellAndAGroupWithoutShapesKeepsTheTile)
     Ref<TerrainType> bare = New<TerrainType>(m_Set->id, Str("bare"));
     Ref<TileGridMesh> grid = Grid(1, 1, {3});
     LogCapture log;
-    EXPECT_EQ(bare->AutoTile(grid, New<GridPoint>(0, 0), false), 0);
+    EXPECT_EQ(bare->Autotile(grid, New<GridPoint>(0, 0), false), 0);
     EXPECT_EQ(grid->GetCell(0, 0), 3);
     EXPECT_EQ(log.Count(), 1u);
 }

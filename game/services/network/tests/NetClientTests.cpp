@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -6,6 +7,10 @@
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/scripting/bindings/MonoBehaviourABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/web/bindings/WebRequestABI.h"
 #include "engine/web/tls/TlsInterface.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/services/network/EventRecorder.h"
@@ -13,6 +18,7 @@
 #include "game/services/network/NetDispatcher.h"
 #include "game/services/network/TelemetryReader.h"
 #include "game/services/network/TelemetryDevice.h"
+#include "game/services/network/TextFetch.h"
 #include "game/services/network/tests/TelemetryServer.h"
 #include "game/tests/GameTestSupport.h"
 #include "tests/support/TestCertificates.h"
@@ -53,6 +59,58 @@ TelemetryServer::Answer PlainAnswers(int32_t status = 0)
     };
 }
 
+// The host lookups' downloads on the engine's side: each one's coroutine is kept for the test to
+// step, and its web request answers the text the test gives (none: a failed download).
+struct FakeLookups
+{
+    std::vector<Rooted<TextFetch>> routines;
+    std::string answer;
+    bool failed = false;
+};
+FakeLookups s_Lookups;
+
+void InstallFakeLookups()
+{
+    using namespace icall;
+    EnterInternalCall<MonoBehaviour_IsObjectMonoBehaviour::Function>(MonoBehaviour_IsObjectMonoBehaviour::kName, [](System::Object*) { return true; });
+    EnterInternalCall<MonoBehaviour_StartCoroutineManaged2::Function>(MonoBehaviour_StartCoroutineManaged2::kName,
+                                                                       [](System::Object*, System::Object* routine) -> System::Object* {
+                                                                           Ref<TextFetch> fetch = Cast<TextFetch>(Ref<System::Object>(routine));
+                                                                           fetch->MoveNext(); // the first step runs at once
+                                                                           s_Lookups.routines.emplace_back(fetch);
+                                                                           return nullptr;
+                                                                       });
+    EnterInternalCall<RederWebRequest_Create::Function>(RederWebRequest_Create::kName, []() -> void* { return &s_Lookups; });
+    EnterInternalCall<RederWebRequest_get_isModifiable::Function>(RederWebRequest_get_isModifiable::kName, [](System::Object*) { return true; });
+    EnterInternalCall<RederWebRequest_SetUrl::Function>(RederWebRequest_SetUrl::kName, [](System::Object*, ManagedStringRef) { return 0; });
+    EnterInternalCall<RederWebRequest_SetMethod::Function>(RederWebRequest_SetMethod::kName, [](System::Object*, int32_t) { return 0; });
+    EnterInternalCall<RederWebRequest_SetDownloadHandler::Function>(RederWebRequest_SetDownloadHandler::kName, [](System::Object*, System::Object*) { return 0; });
+    EnterInternalCall<RederWebRequest_SetUploadHandler::Function>(RederWebRequest_SetUploadHandler::kName, [](System::Object*, System::Object*) { return 0; });
+    EnterInternalCall<DownloadHandlerBuffer_Create::Function>(DownloadHandlerBuffer_Create::kName, [](System::Object*) -> void* { return &s_Lookups; });
+    EnterInternalCall<RederWebRequest_BeginWebRequest::Function>(RederWebRequest_BeginWebRequest::kName, [](System::Object*) -> System::Object* { return nullptr; });
+    EnterInternalCall<RederWebRequest_get_isDone::Function>(RederWebRequest_get_isDone::kName, [](System::Object*) { return true; });
+    EnterInternalCall<RederWebRequest_get_isNetworkError::Function>(RederWebRequest_get_isNetworkError::kName, [](System::Object*) { return s_Lookups.failed; });
+    EnterInternalCall<RederWebRequest_get_isHttpError::Function>(RederWebRequest_get_isHttpError::kName, [](System::Object*) { return false; });
+    EnterInternalCall<RederWebRequest_get_responseCode::Function>(RederWebRequest_get_responseCode::kName, [](System::Object*) { return int64_t(200); });
+    EnterInternalCall<RederWebRequest_GetError::Function>(RederWebRequest_GetError::kName, [](System::Object*) { return 8; });
+    EnterInternalCall<RederWebRequest_GetWebErrorString::Function>(RederWebRequest_GetWebErrorString::kName,
+                                                                   [](int32_t) { return Str("Cannot connect to destination host").Get(); });
+    EnterInternalCall<DownloadHandler_GetContentType::Function>(DownloadHandler_GetContentType::kName, [](System::Object*) -> System::String* { return nullptr; });
+    EnterInternalCall<DownloadHandler_InternalGetByteArray::Function>(DownloadHandler_InternalGetByteArray::kName, [](System::Object*) -> System::ArrayBase* {
+        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(int32_t(s_Lookups.answer.size()));
+        std::memcpy(bytes->Data(), s_Lookups.answer.data(), s_Lookups.answer.size());
+        return bytes.Get();
+    });
+}
+
+// Ends the lookup's download with the text, or with a failure for none.
+void AnswerLookup(size_t index, const char* text)
+{
+    s_Lookups.failed = text == nullptr;
+    s_Lookups.answer = text ? text : "";
+    s_Lookups.routines.at(index).Get()->MoveNext();
+}
+
 bool HasEntry(const std::vector<std::string>& log, const std::string& part)
 {
     for (const std::string& entry : log)
@@ -67,17 +125,17 @@ protected:
     void SetUp() override
     {
         // What earlier tests left queued (a director's lookup) runs now, without the web.
-        NetDispatcher::SetDownloadHook([](const std::string&, const Ref<System::ActionOf<System::String>>&) { return true; });
+        InstallFakeLookups();
         NetDispatcher::RunQueued();
-        NetDispatcher::SetDownloadHook(nullptr);
+        s_Lookups.routines.clear();
         GameTests::TakeLogEntries();
     }
     void TearDown() override
     {
         for (Rooted<NetClient>& client : clients)
             client.Get()->Stop();
-        NetDispatcher::SetDownloadHook(nullptr);
         NetDispatcher::RunQueued();
+        s_Lookups.routines.clear();
     }
 
     Ref<NetClient> Make(const char* host, const char* lookup, int32_t port, bool tls = false)
@@ -100,17 +158,7 @@ protected:
             NetDispatcher::RunQueued();
         }
     }
-    // Keeps the lookup's completion for the test to answer.
-    void HoldLookups()
-    {
-        NetDispatcher::SetDownloadHook([this](const std::string&, const Ref<System::ActionOf<System::String>>& done) {
-            lookups.emplace_back(done);
-            return true;
-        });
-    }
-
     std::vector<Rooted<NetClient>> clients;
-    std::vector<Rooted<System::ActionOf<System::String>>> lookups;
 };
 
 TEST(TelemetryWireTest, TextsCarryASevenBitLengthAndCountsAreCheckedBeforeAllocating)
@@ -294,19 +342,18 @@ TEST_F(NetClientTest, AFetchedRecordHasADocumentOnlyForANonNegativeIdAndOversize
 TEST_F(NetClientTest, ALookupAnswerOfSeventeenCharactersBecomesTheHostAndQueuedRequestsWaitForIt)
 {
     TelemetryServer server(PlainAnswers());
-    HoldLookups();
     Ref<NetClient> client = Make(nullptr, "https://telemetry.test/host", server.Port());
     std::vector<int32_t> order;
     client->Register(System::ActionOf<uint8_t>::FromLambda([&order](uint8_t) { order.push_back(6); }));
     client->ListDevices(System::ActionOf<DeviceList>::FromLambda([&order](Ref<DeviceList>) { order.push_back(3); }));
     NetDispatcher::RunQueued(); // starts the download
-    ASSERT_EQ(lookups.size(), 1u);
+    ASSERT_EQ(s_Lookups.routines.size(), 1u);
     EXPECT_EQ(client->get_HostState(), 0);
     EXPECT_TRUE(server.Requests().empty()) << "nothing runs before the lookup's answer";
 
     const std::string seventeen = "127.0.0.000000001";
     ASSERT_EQ(seventeen.size(), 17u);
-    lookups[0].Get()->Invoke(Str(seventeen.c_str()));
+    AnswerLookup(0, seventeen.c_str());
     PumpUntil([&] { return order.size() == 2; });
     EXPECT_EQ(order, (std::vector<int32_t>{6, 3}));
     EXPECT_EQ(client->get_Host()->ToUtf8(), seventeen);
@@ -319,31 +366,29 @@ TEST_F(NetClientTest, ALookupAnswerOfSeventeenCharactersBecomesTheHostAndQueuedR
 
 TEST_F(NetClientTest, AnUnusableLookupAnswerLeavesNoHostAndTheNextRequestLooksUpAgain)
 {
-    HoldLookups();
     Ref<NetClient> client = Make(nullptr, "https://telemetry.test/host", 9);
     NetDispatcher::RunQueued();
-    ASSERT_EQ(lookups.size(), 1u);
+    ASSERT_EQ(s_Lookups.routines.size(), 1u);
     int32_t results = 0;
     // Eighteen characters, not a plain host, a failed download (null).
     for (const char* answer : {"127.0.0.0000000001", "evil.test/x", static_cast<const char*>(nullptr)})
     {
-        lookups.back().Get()->Invoke(answer ? Str(answer) : nullptr);
+        AnswerLookup(s_Lookups.routines.size() - 1, answer);
         EXPECT_EQ(client->get_HostState(), 2) << (answer ? answer : "null");
         client->Register(System::ActionOf<uint8_t>::FromLambda([&results](uint8_t code) { results += code; }));
         NetDispatcher::RunQueued();
     }
-    EXPECT_EQ(lookups.size(), 4u) << "every request after an unusable answer looks up again";
-    lookups.back().Get()->Invoke(Str("bad host"));
+    EXPECT_EQ(s_Lookups.routines.size(), 4u) << "every request after an unusable answer looks up again";
+    AnswerLookup(3, "bad host");
     PumpUntil([&] { return results == 9; }); // three refused registrations, result 3 each
     EXPECT_TRUE(HasEntry(GameTests::TakeLogEntries(), "no usable host"));
 }
 
 TEST_F(NetClientTest, APlainHttpLookupAddressIsRefusedAndTheWorkerEnds)
 {
-    HoldLookups();
     Ref<NetClient> client = Make(nullptr, "http://telemetry.test/host", 9);
     NetDispatcher::RunQueued();
-    EXPECT_TRUE(lookups.empty());
+    EXPECT_TRUE(s_Lookups.routines.empty());
     client->Join();
     EXPECT_TRUE(HasEntry(GameTests::TakeLogEntries(), "not an https address"));
 }

@@ -2,6 +2,7 @@
 // texts, full-screen movies and the character watch.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Physics2D.h"
 #include "api/physics3d/Physics.h"
@@ -11,6 +12,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
+#include "game/world/mechanics/DiagnosticsProbe.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
@@ -165,6 +168,21 @@ TEST_F(ActionElementTest, StoppingTrackedLaunchesEndsThemWithoutCompletion)
     runtime->frameTimers->Update(1.0f);
     EXPECT_EQ(TakeLog(), "p:0");
     EXPECT_EQ(launcher->launches->get_Count(), 0) << "a completed launch leaves the set";
+}
+
+TEST_F(ActionElementTest, TheDiagnosticsProbeMovesItsObjectHomeAndLogsTheNumbersItReadsBack)
+{
+    Ref<DiagnosticsProbe> probe = New<GameObject>(Str("probe"))->AddComponent<DiagnosticsProbe>();
+    probe->get_transform()->set_position({4.0f, 2.0f, 0.0f});
+    LogCapture log;
+    probe->Start();
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"5", "10"}));
+    for (int32_t frame = 0; frame < 130; ++frame)
+    {
+        Frame();
+        ActionManager::get_Instance()->Update();
+    }
+    EXPECT_NEAR(probe->get_transform()->get_position().x, 0.0f, 1e-4f) << "two seconds of arc to the origin";
 }
 
 TEST_F(ActionElementTest, AnArcMoveFollowsItsCurveOrALineAndEndsWhenItsObjectIsGone)

@@ -11,10 +11,14 @@
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "game/world/elements/GestureTutorial.h"
+#include "game/world/touch/StepSequencer.h"
 #include "game/world/elements/tests/OutputTables.h"
 #include "game/world/touch/tests/TouchWorld.h"
 #include "game/world/level/tests/WireProbe.h"
+#include "game/world/level/tests/LevelDoubles.h"
+#include "game/world/mechanics/tests/CreatureProbes.h"
 
 namespace CharacterTests
 {
@@ -42,12 +46,13 @@ protected:
         TouchWorldTest::TearDown();
     }
     // A tutorial of the kind at (2, 0), swiping right; position 0 wired to "done", 1 to "success".
-    Ref<GestureTutorial> Tutorial(int32_t kind, bool withHand = false)
+    Ref<GestureTutorial> Tutorial(int32_t kind, bool withHand = false, bool skipRing = false)
     {
         if (withHand)
             GameTests::KeepRegistryEntry(AssetRegistry::kHandName, New<GameObject>(Str("hand")));
         Ref<GestureTutorial> tutorial = New<GameObject>(Str("tutorial"))->AddComponent<GestureTutorial>();
         tutorial->kind = kind;
+        tutorial->skipRing = skipRing;
         tutorial->pointX = 2.0f;
         tutorial->swipeOffset = {3.0f, 0.0f};
         tutorial->holdOffset = {0.0f, 1.0f};
@@ -72,6 +77,16 @@ protected:
         wires->Clear();
         return text;
     }
+    // Frames of the element on unscaled time.
+    void Run(GestureTutorial& tutorial, int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            Frame();
+            tutorial.Update();
+        }
+    }
+    static const ::LineRenderer& Drawn(const Ref<RederEngine::LineRenderer>& line) { return *static_cast<::LineRenderer*>(line->m_CachedPtr); }
     static WalkArgs WalkTo(float x, int32_t kind = 3)
     {
         WalkArgs request{};
@@ -178,6 +193,102 @@ TEST_F(GestureTutorialTest, TheHandDemonstratesWhileTheGameIsPaused)
     }
     EXPECT_NEAR(tutorial->hand->get_transform()->get_position().x, 3.5f, 1e-3f) << "half of the 0.5 s move to the offset";
 }
+TEST_F(GestureTutorialTest, TheSwipeLessonDrawsItsLineAndRingsThePointUntilTheFirstWaitIsOver)
+{
+    GameTests::KeepRegistryEntry(AssetRegistry::kRingName, New<GameObject>(Str("ring")));
+    Ref<GestureTutorial> tutorial = Tutorial(1, true);
+    Ref<RederEngine::LineRenderer> line = tutorial->hand->GetComponent<RederEngine::LineRenderer>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(line));
+    EXPECT_TRUE(line->get_enabled());
+    EXPECT_EQ(Drawn(line).GetPosition(0).x, 2.0f);
+    EXPECT_EQ(Drawn(line).GetPosition(1).x, 2.0f);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(tutorial->ring));
+    EXPECT_TRUE(tutorial->ring->get_activeSelf());
+    EXPECT_EQ(tutorial->ring->get_transform()->get_position().x, 2.0f);
+    EXPECT_EQ(tutorial->ring->get_transform()->get_localScale().x, 16.0f);
+
+    tutorial->OnHandEvent(0);
+    Run(*tutorial, 15);
+    EXPECT_NEAR(Drawn(line).GetPosition(1).x, 3.5f, 1e-3f) << "the line's far end follows the moving hand";
+    EXPECT_EQ(Drawn(line).GetPosition(0).x, 2.0f);
+
+    Run(*tutorial, 85); // 1.67 s: the ring is growing
+    EXPECT_TRUE(tutorial->ring->get_activeSelf());
+    const float grown = tutorial->ring->get_transform()->get_localScale().x;
+    EXPECT_GT(grown, 16.0f);
+    EXPECT_LT(grown, 64.0f);
+    Run(*tutorial, 20);
+    EXPECT_FALSE(tutorial->ring->get_activeSelf()) << "grown to four times its size, then hidden";
+
+    Ref<GestureTutorial> ringless = Tutorial(0, true, true);
+    EXPECT_FALSE(ringless->ring->get_activeSelf());
+    EXPECT_FALSE(ringless->hand->GetComponent<RederEngine::LineRenderer>()->get_enabled()) << "only the swipe draws a line";
+}
+
+TEST_F(GestureTutorialTest, TheDragLessonMarksItsProgressAndHidesTheMarkerOnSuccess)
+{
+    Ref<GameObject> steps = New<GameObject>(Str("steps"));
+    Ref<StepSequencer> sequencer = steps->AddComponent<StepSequencer>();
+    sequencer->players = System::Array<AnimStatePlayer>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<GameObject> step = New<GameObject>(Str("step"));
+        step->get_transform()->SetParent(steps->get_transform(), false);
+        (*sequencer->players)[i] = step->AddComponent<IndexOnlyPlayer>();
+    }
+    GameTests::KeepRegistryEntry(AssetRegistry::kStepIndicatorName, steps);
+    Ref<GameObject> progress = New<GameObject>(Str("progress"));
+    Ref<GestureTutorial> tutorial = New<GameObject>(Str("tutorial"))->AddComponent<GestureTutorial>();
+    tutorial->kind = 3;
+    tutorial->pointX = 2.0f;
+    tutorial->swipeOffset = {3.0f, 0.0f};
+    tutorial->holdOffset = {0.0f, 2.0f};
+    tutorial->keepHeroMoving = true;
+    tutorial->progressTarget = progress->get_transform();
+    tutorial->set_Outputs(GameTests::OutputTableTo({{Probe("done"), 0}, {Probe("success"), 0}}));
+    tutorial->StartInLevel(runtime);
+    EXPECT_FALSE(progress->get_activeSelf());
+    tutorial->Start();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(tutorial->dragMarker));
+    Ref<GameObject> marker = tutorial->dragMarker->get_gameObject();
+    EXPECT_TRUE(marker->get_activeSelf());
+    EXPECT_EQ(marker->get_transform()->get_position().x, 2.0f);
+    EXPECT_EQ(marker->get_transform()->get_position().y, 3.0f) << "above the point at 1.5 times the hold offset";
+
+    Tick(2.5f);
+    ASSERT_TRUE(tutorial->BeginTouch(4, {2.0f, 0.0f, 0.0f}));
+    Ref<FingerState> finger = New<FingerState>();
+    finger->state = FingerState::kSwiping;
+    tutorial->UpdateSwipe(4, finger, {2.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(progress->get_activeSelf()) << "shown while the drag is under way";
+    EXPECT_EQ(tutorial->dragMarker->current, 1);
+    Tick(0.6f);
+    tutorial->UpdateSwipe(4, finger, {2.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(tutorial->dragMarker->current, 2);
+    EXPECT_TRUE(tutorial->ConfirmGrow({2.0f, 0.0f}, {1.0f, 0.0f}));
+    EXPECT_FALSE(marker->get_activeSelf());
+    tutorial->EndTouch(4);
+    EXPECT_FALSE(progress->get_activeSelf());
+}
+
+TEST_F(GestureTutorialTest, HoldingACarriedHeroHoldsItsCarriersBody)
+{
+    MakeGround(0.0f, -1.0f, 40.0f, 1.0f);
+    HeroRig rig = MakeHeroRig(0.0f, 0.0f);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(rig.hero->mountState));
+    Ref<RideProbe> carrier = New<GameObject>(Str("carrier"))->AddComponent<RideProbe>();
+    carrier->body = carrier->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
+    carrier->body->set_gravityScale(0.0f);
+    carrier->body->set_velocity({4.0f, 1.0f});
+    rig.hero->mountState->held = carrier;
+    rig.walker.rigidbody->set_velocity({3.0f, 2.0f});
+    GestureTutorial::HoldHero(rig.hero, 0.7f);
+    EXPECT_EQ(carrier->body->get_velocity().x, 0.0f);
+    EXPECT_EQ(carrier->body->get_velocity().y, 1.0f);
+    EXPECT_EQ(rig.walker.rigidbody->get_velocity().x, 3.0f) << "the carrier is held, not the hero's own body";
+    rig.hero->mountState->held = nullptr;
+}
+
 TEST_F(GestureTutorialTest, HoldingTheHeroStopsItsSidewaysMotionAndItsWalk)
 {
     MakeGround(0.0f, -1.0f, 40.0f, 1.0f);

@@ -6,5 +6,6 @@ REDER_CLASS_BEGIN(CharacterTests::StoredSwitch, "CharacterTests", "StoredSwitch"
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CharacterTests::RideProbe, "CharacterTests", "RideProbe")
+    REDER_FIELD(body);
     REDER_IMPLEMENTS(Holdable);
 REDER_CLASS_END()

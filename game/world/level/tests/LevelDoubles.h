@@ -22,11 +22,11 @@ class StoredSwitch final : public System::Object, public IStatefulObject, public
     int32_t id;
 };
 
-// A vehicle the hero can ride; it carries nothing itself.
+// A vehicle the hero can ride; it carries nothing itself, and its body is the one given.
 class RideProbe final : public RederEngine::MonoBehaviour, public Holdable
 {
     REDER_CLASS(RideProbe, RederEngine::MonoBehaviour);
-    Ref<RederEngine::Rigidbody2D> GetBody() override { return nullptr; }
+    Ref<RederEngine::Rigidbody2D> GetBody() override { return body; }
     RederEngine::Vector3 GetAttachOffset() override { return {}; }
     RederEngine::Vector3 GetDetachOffset() override { return {}; }
     Ref<RederEngine::Transform> GetHoldTransform() override { return get_transform(); }
@@ -34,5 +34,6 @@ class RideProbe final : public RederEngine::MonoBehaviour, public Holdable
     void Release() override {}
     void SetAxis(int32_t, float) override {}
     bool SetMode(int32_t) override { return false; }
+    Ref<RederEngine::Rigidbody2D> body;
 };
 } // namespace CharacterTests

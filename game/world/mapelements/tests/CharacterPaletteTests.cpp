@@ -74,6 +74,17 @@ TEST_F(CharacterPaletteTest, ASecondBlendRestartsFromTheIndexLastSetOverTheWhole
     EXPECT_ANY_THROW(element->BlendTo(-1));
 }
 
+TEST_F(CharacterPaletteTest, WiringHandsTheCharacterOverOnInputZeroAndBlendsOnInputOne)
+{
+    element->paletteIndex = 0;
+    EXPECT_FALSE(element->OnInput(0, character));
+    EXPECT_EQ(painter->get_PaletteIndex(), 0);
+    element->OnInput(1, Box(1.6f));
+    EXPECT_EQ(painter->get_PaletteIndex(), 2);
+    EXPECT_EQ(changes, (std::vector<std::pair<int32_t, float>>{{0, 0.0f}, {2, 3.0f}}));
+    EXPECT_ANY_THROW(element->OnInput(1, Str("two"))) << "not a boxed float";
+}
+
 TEST_F(CharacterPaletteTest, ACharacterWithoutPalettesIsLoggedRaisedAndKeptAndNoCharacterCannotBlend)
 {
     EXPECT_ANY_THROW(element->BlendTo(0));

@@ -182,6 +182,17 @@ TEST_F(MapSlotsTest, InputTenBouncesTheHeroOfTheGivenBodyOnly)
     EXPECT_EQ(rig.hero->airJumps, 1);
 }
 
+TEST_F(MapSlotsTest, InputEightHoldsTheHeroStillKeepingItsFall)
+{
+    Start();
+    slots->StartInLevel(runtime);
+    Ref<RederEngine::Rigidbody2D> body = rig.hero->get_BodyRigidbody();
+    body->set_velocity({5.0f, -2.0f});
+    slots->OnInput(8, Box(0.5f));
+    EXPECT_EQ(body->get_velocity().x, 0.0f) << "held at once, not braked over the time";
+    EXPECT_EQ(body->get_velocity().y, -2.0f);
+}
+
 TEST_F(MapSlotsTest, InputNineRunsTheFirstPoseActionOfTheHeroOfTheGivenBody)
 {
     Start();

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 #include "api/core/RectTransform.h"
+#include "api/core/Camera.h"
 #include "api/core/Renderer.h"
+#include "api/particles/ParticleSystem.h"
+#include "engine/particles/bindings/ParticleSystemABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
@@ -180,6 +184,22 @@ TEST_F(MenuNavigatorTest, ABlockedLayerUsesNoInput)
 class NavigationCursorTest : public MenuNavigatorTest
 {
 };
+
+std::vector<System::Object*> s_SimulationSpaces;
+
+TEST_F(NavigationCursorTest, ItsParticlesSimulateInTheSpaceOfTheCameraItRidesOn)
+{
+    Ref<RE::Camera> main = GameTests::MakeMainCamera(true);
+    EnterInternalCall<icall::MainModule_SetCustomSimulationSpace::Function>(
+        icall::MainModule_SetCustomSimulationSpace::kName, [](System::Object*, System::Object* space) { s_SimulationSpaces.push_back(space); });
+    Ref<NavigationCursor> cursor = Cursor();
+    cursor->particleSystems = System::Array<RE::ParticleSystem>::New(2);
+    (*cursor->particleSystems)[0] = New<RE::GameObject>(Str("sparks"))->AddComponent<RE::ParticleSystem>();
+    cursor->Awake();
+    Ref<RE::Transform> camera = main->get_transform();
+    EXPECT_TRUE(cursor->get_transform()->get_parent() == camera);
+    EXPECT_EQ(s_SimulationSpaces, std::vector<System::Object*>{camera.Get()}) << "an empty slot is skipped";
+}
 
 TEST_F(NavigationCursorTest, TwoMovesInOneFrameOnAHiddenCursorBothJumpAndALaterOneMoves)
 {
