@@ -55,8 +55,8 @@ class MapScreenHost final : public ScreenBehaviour
     Ref<MapSession> map;
     Ref<LevelAddress> address;
     bool reviewAllowed;
-    // A stand-in until the configuration carries it: the flag that makes the host raise its
-    // opened event.
+    // The flag that makes the host raise its opened event; set with the host, since the
+    // configuration carries no such flag.
     bool raiseOpened;
     Ref<LevelBook> book;
 
