@@ -6,25 +6,19 @@
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/core/PrefabPool.h"
 
 void PrefabSpawnTrack::Play(PoseCue cue, float)
 {
-    Ref<RederEngine::GameObject> prefab = (*prefabs)[cue.value];
     const RederEngine::Vector3 at = get_transform()->get_position();
     if (attach)
     {
-        Ref<RederEngine::GameObject> effect = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
-        effect->get_transform()->SetParent(reference, false);
-        effect->get_transform()->set_localPosition(at);
-        effect->get_transform()->set_localScale({1.0f, 1.0f, 1.0f});
+        pool->Spawn(cue.value, reference, at.x, at.y, at.z)->get_transform()->set_localScale({1.0f, 1.0f, 1.0f});
         return;
     }
-    Ref<RederEngine::GameObject> effect = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
-    Ref<RederEngine::Transform> transform = effect->get_transform();
-    if (RederEngine::Object::OperatorBool(reference))
-        transform->SetParent(reference->get_parent(), false);
-    transform->set_localPosition(at);
-    if (RederEngine::Object::OperatorBool(reference))
+    const bool hasReference = RederEngine::Object::OperatorBool(reference);
+    Ref<RederEngine::Transform> transform = pool->Spawn(cue.value, hasReference ? reference->get_parent() : nullptr, at.x, at.y, at.z)->get_transform();
+    if (hasReference)
     {
         RederEngine::Vector3 scale = transform->get_localScale();
         if ((scale.x < 0.0f) != (reference->get_localScale().x < 0.0f))
@@ -37,7 +31,6 @@ void PrefabSpawnTrack::Play(PoseCue cue, float)
 
 REDER_CLASS_BEGIN(PrefabSpawnTrack, "", "PrefabSpawnTrack")
     REDER_FIELD(pool);
-    REDER_FIELD(prefabs);
     REDER_FIELD(reference);
     REDER_FIELD(attach);
 REDER_CLASS_END()

@@ -5,16 +5,16 @@
 #include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/pose/PoseEventTrack.h"
 
-// Each cue spawns an effect prefab at the track. Until the prefab pool arrives the prefabs are
-// listed here and instantiated directly.
+class PrefabPool;
+
+// Each cue spawns its entry of the track's effect pool at the track.
 class PrefabSpawnTrack final : public PoseEventTrack
 {
     REDER_CLASS(PrefabSpawnTrack, PoseEventTrack);
     void Play(PoseCue cue, float progress) override;
     void Stop() override {}
 
-    Ref<System::Object> pool;
-    Ref<System::Array<RederEngine::GameObject>> prefabs;
+    Ref<PrefabPool> pool;
     Ref<RederEngine::Transform> reference;
     bool attach;
 };

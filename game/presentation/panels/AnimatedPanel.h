@@ -59,6 +59,6 @@ class AnimatedPanel : public TouchTargetBase
     Ref<System::Action> pendingAction;
     Ref<TimerService> timers;
     bool locked;
-    uint32_t openingSound; // the owner's sounds, here until the map session arrives
+    uint32_t openingSound; // the two owner sounds the closing chain posts, set with the panel
     uint32_t closingSound;
 };
