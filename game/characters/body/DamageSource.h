@@ -1,4 +1,5 @@
-// The damage source and the damage receiver, standing in until the contraptions arrive.
+// The base of harmful objects, whose kind the hurt states check against the victim's, and the
+// interface of objects that take damage reports from contact relays.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 

@@ -60,7 +60,6 @@
 #include "game/characters/core/HopState.h"
 #include "game/characters/core/ApproachState.h"
 #include "game/characters/core/PoundTrailEmitter.h"
-#include "game/characters/core/SoundTable.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
@@ -191,7 +190,6 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(ForceZone);
     REDER_ASSEMBLY_CLASS(MarkingForceZone);
     REDER_ASSEMBLY_CLASS(RecentContactRegistry);
-    REDER_ASSEMBLY_CLASS(MenuMessage);
     REDER_ASSEMBLY_CLASS(CheatCodeInput::Sequence);
     REDER_ASSEMBLY_CLASS(CheatCodeInput);
     REDER_ASSEMBLY_CLASS(GameMath);
@@ -231,8 +229,6 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HitboxEventAttackState);
     REDER_ASSEMBLY_CLASS(IEffectTrigger);
     REDER_ASSEMBLY_CLASS(PoundTrailEmitter);
-    REDER_ASSEMBLY_CLASS(SoundTableEntry);
-    REDER_ASSEMBLY_CLASS(SoundTable);
     REDER_ASSEMBLY_CLASS(RangeSoundPlayer);
     REDER_ASSEMBLY_CLASS(RangeSoundTrack);
 REDER_ASSEMBLY_END()

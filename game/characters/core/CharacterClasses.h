@@ -1,4 +1,4 @@
-// The characters' classes and the stand-ins they bring, listed into the game's assembly.
+// The characters' classes, listed into the game's assembly.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 

@@ -6,6 +6,7 @@
 #include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/presentation/ui/ProgressStore.h"
+#include "packages/ui-toolkit/core/Text.h"
 
 namespace
 {
@@ -78,12 +79,12 @@ void CheatCodeInput::UnlockCurrentWorld()
 void CheatCodeInput::UnlockAndAnnounce()
 {
     UnlockCurrentWorld();
-    message->set_text(Str(kUnlockedText));
+    message->SetText(Str(kUnlockedText));
 }
 
 void CheatCodeInput::Announce()
 {
-    message->set_text(Str(kGreetingText));
+    message->SetText(Str(kGreetingText));
 }
 
 void CheatCodeInput::ResetAll()
@@ -91,12 +92,6 @@ void CheatCodeInput::ResetAll()
     for (int32_t i = 0; i < sequences->get_Count(); ++i)
         sequences->get_Item(i)->progress = 0;
 }
-
-REDER_CLASS_BEGIN(MenuMessage, "", "MenuMessage")
-    REDER_FIELD(text);
-    REDER_METHOD(get_text);
-    REDER_METHOD(set_text);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CheatCodeInput::Sequence, "", "Sequence")
     REDER_FIELD(action);

@@ -6,15 +6,10 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
-// The menu's message line, standing in until the UI toolkit's text arrives: only its text.
-class MenuMessage final : public RederEngine::MonoBehaviour
+namespace RederEngine::UI
 {
-    REDER_CLASS(MenuMessage, RederEngine::MonoBehaviour);
-    Ref<System::String> get_text() { return text; }
-    void set_text(Ref<System::String> value) { text = value; }
-
-    Ref<System::String> text;
-};
+class Text;
+}
 
 class CheatCodeInput final : public RederEngine::MonoBehaviour
 {
@@ -48,5 +43,5 @@ class CheatCodeInput final : public RederEngine::MonoBehaviour
     static constexpr const char* kGreetingText = "Hello, tester";
 
     Ref<System::Collections::Generic::List<Sequence>> sequences;
-    Ref<MenuMessage> message;
+    Ref<RederEngine::UI::Text> message; // the menu's message line
 };

@@ -1,5 +1,5 @@
-// ForceZone: a zone acting on the character bodies that enter it, standing in until the physical
-// contraptions arrive: it only kicks the body along the entry direction.
+// ForceZone: the base of zones acting on the character bodies that enter them (MarkingForceZone
+// is one); the base kicks the body along the entry direction with its strength.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 

@@ -1,5 +1,5 @@
-// The hero's and the creatures' movement states, the hero and the stand-ins they bring, listed
-// into the game's assembly after the character classes.
+// The hero's and the creatures' movement states and the hero, listed into the game's assembly
+// after the character classes.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 

@@ -28,8 +28,8 @@ class PeriodicCatcher final : public RederEngine::MonoBehaviour
     static constexpr float kBackDepth = 0.005f;
 
     // The back mesh every catcher draws behind its visual: its material is made once from the
-    // source. The source and the mesh stand in for the asset registry's back material and the
-    // settings asset's first mesh until those are in the tree.
+    // source. Both are set with the game's assets: the asset registry has no back-material slot,
+    // and the mesh settings asset belongs to the presentation, above the characters.
     struct Statics
     {
         Ref<RederEngine::Material> backMaterialSource;

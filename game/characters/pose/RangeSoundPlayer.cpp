@@ -2,11 +2,11 @@
 
 #include "api/audio/AudioSource.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/SoundTable.h"
+#include "game/services/audio/AudioClipTable.h"
 
 void RangeSoundPlayer::Play(PoseCue cue, float)
 {
-    if (SoundTable::AssignClip(soundTable, audioSource, cue.value))
+    if (RederEngine::Object::OperatorBool(soundTable) && soundTable->ApplyClip(audioSource, cue.value))
         audioSource->Play();
 }
 

@@ -1,4 +1,4 @@
-// RangeSoundPlayer: an event track that plays the sound-table entry named by each cue of the pose
+// RangeSoundPlayer: an event track that plays the clip-table entry named by each cue of the pose
 // player's ranges on an audio source, and stops it when the track stops. RangeSoundTrack is the
 // same under a second name.
 #pragma once
@@ -9,18 +9,18 @@ namespace RederEngine
 {
 class AudioSource;
 }
-class SoundTable;
+class AudioClipTable;
 
 class RangeSoundPlayer : public PoseEventTrack
 {
     REDER_CLASS(RangeSoundPlayer, PoseEventTrack);
     void ctor() { PoseEventTrack::ctor(); }
-    // Nothing starts while a different clip still plays.
+    // A clip the source already plays is not started again; without a table nothing plays.
     void Play(PoseCue cue, float progress) override;
     void Stop() override;
 
     Ref<RederEngine::AudioSource> audioSource;
-    Ref<SoundTable> soundTable;
+    Ref<AudioClipTable> soundTable;
 };
 
 class RangeSoundTrack final : public RangeSoundPlayer

@@ -14,8 +14,7 @@ class Animator;
 }
 class MapSession;
 
-// A group of items of which one at a time is shown, standing in until the gameplay components
-// arrive.
+// The items ShowOnly switches, one at a time; the scene fills the list.
 class GroupSwitch final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(GroupSwitch, RederEngine::MonoBehaviour);

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/AssetRegistry.h"
+#include "game/director/values/GoalTracker.h"
 #include "game/presentation/results/ResultsWindow.h"
 
 Ref<ResultsHost> ResultsHost::Create()

@@ -18,7 +18,7 @@ class EffectPart;
 class GameInput;
 class WaitAction;
 
-// Stand-in for the game's sprite catalogue: sprites by (kind flag, key), one shared asset.
+// The game's sprite catalogue, one shared asset the content supplies: sprites by (kind flag, key).
 class SpriteCatalogue final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(SpriteCatalogue, RederEngine::ScriptableObject);
@@ -35,7 +35,8 @@ class SpriteCatalogue final : public RederEngine::ScriptableObject
     Ref<System::Array<RederEngine::Sprite>> sprites;
 };
 
-// Stand-in for a pose attachment set: the local matrices that place content on the pose.
+// A pose attachment set as the popup reads it: the local matrices that place content on the pose,
+// which the pose content fills.
 class PoseAttachmentSet final : public System::Object
 {
     REDER_CLASS(PoseAttachmentSet, System::Object);

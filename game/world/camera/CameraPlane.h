@@ -1,5 +1,5 @@
-// CameraPlane: a plane attached to the camera, measured in its own units across a reference
-// width. Standing in until the camera code arrives.
+// CameraPlane: a plane the scene places in front of the main camera, measured in its own units
+// across a reference width; the camera code keeps no such plane, so the hit areas read this one.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"

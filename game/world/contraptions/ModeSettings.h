@@ -1,5 +1,4 @@
-// The mode settings that the director starts with, their selector, and the review store,
-// standing in until the physical contraptions arrive.
+// The mode settings that the director starts with: the current mode's start-up behaviour.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"

@@ -97,7 +97,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(SortedShapeMesh);
     REDER_ASSEMBLY_CLASS(ShapeFillElement);
     REDER_ASSEMBLY_CLASS(SpriteProjectile);
-    // The bases of these two stand in here until the characters and the level mechanics own them.
+    // The bases of the two holders below, registered with them.
     REDER_ASSEMBLY_CLASS(BounceReceiver);
     REDER_ASSEMBLY_CLASS(TargetHolderBase);
     REDER_ASSEMBLY_CLASS(PlainTargetHolder);

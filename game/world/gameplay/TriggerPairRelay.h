@@ -1,5 +1,5 @@
 // TriggerPairRelay: hands its object's 2D trigger entries and exits to two callbacks (a base of
-// several game components). Standing in until the gameplay components arrive.
+// several game components).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"

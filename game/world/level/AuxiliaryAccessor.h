@@ -1,5 +1,6 @@
-// The level mechanics' components that the director adds to its object, standing in until the
-// level mechanics arrive.
+// The two components the director adds to its own object at start-up: the auxiliary component,
+// which other code reaches through AuxiliaryAccessor, and the mechanics host. The game gives
+// neither any members; they only mark the director's object.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 

@@ -1,4 +1,4 @@
-// HeroProxy: a kinematic stand-in body that follows the hero's model, so that level bodies can
+// HeroProxy: a kinematic body that follows the hero's model, so that level bodies can
 // meet the hero through a plain collider (layer 20).
 #pragma once
 #include "api/core/MonoBehaviour.h"

@@ -1,5 +1,6 @@
-// PieceBuilder: grid-based level construction, standing in until the level mechanics arrive. It
-// keeps its generated pieces in one list; the generic entry points hand that list to its build.
+// PieceBuilder: the base of grid-based level construction. It keeps its generated pieces in one
+// list; the generic entry points hand that list to its build. The game ships no grid builder of
+// its own, so the base build only takes the list over.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
@@ -9,7 +10,7 @@ class PieceBuilder : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(PieceBuilder, RederEngine::MonoBehaviour);
 
-    // The stand-in build counts its calls and keeps its last argument.
+    // The base build takes the list over, counts its calls and keeps its last argument.
     virtual void Build(Ref<System::Collections::Generic::List<System::Object>> target, Ref<System::Object> argument, Ref<System::Object> extra);
 
     template<class T>

@@ -61,6 +61,6 @@ class DeferredCallScreen final : public ScreenBehaviour
     Ref<ScreenCompanion> companion;
     Ref<System::ActionOf<DeferredCallScreen>> onDone;
     bool busy;
-    // Stands in for the content loader's companion prefab.
+    // The prefab the companion is made from, set with the screen: the bundle loader has none.
     Ref<ScreenCompanion> companionPrefab;
 };

@@ -1,8 +1,7 @@
 // The level marker on every slot of the world map: whether its level is open and finished, how
 // much of the level's collectable total was gathered, two statistic icons and up to five bonus
 // sub-objects, and the opening and completion animations the reveal plays. MarkerBase is the
-// touchable base with the flags, the appear animation and the stored statistics; it stands in for
-// the framework's marker base.
+// touchable base with the flags, the appear animation and the stored statistics.
 #pragma once
 #include "api/animation/Animation.h"
 #include "api/core/Material.h"

@@ -34,8 +34,8 @@ class RewardBurstPool final : public System::Object
     Ref<System::Collections::Generic::Stack<RewardBurstRecord>> records;
 };
 
-// The effects of bursts and collectible lines and the fan of the bursts, standing in for the game
-// configuration's values.
+// The effects of bursts and collectible lines and the fan of the bursts: the configuration's
+// values for them, kept by the level runtime since the game configuration does not carry them.
 class PieceEffectSettings final : public System::Object
 {
     REDER_CLASS(PieceEffectSettings, System::Object);

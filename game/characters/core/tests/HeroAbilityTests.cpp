@@ -13,6 +13,7 @@
 #include "game/characters/core/WallStates.h"
 #include "game/services/input/MotionTracker.h"
 #include "game/characters/core/tests/CharacterWorld.h"
+#include "packages/ui-toolkit/core/Text.h"
 
 namespace CharacterTests
 {
@@ -330,7 +331,10 @@ TEST_F(HeroAbilityTest, AMarkingZoneCreditsTheCharactersItCaughtForItsWindow)
 TEST_F(HeroAbilityTest, CheatSequencesFollowTheirInputsAndRunOnceEachWhenCompleted)
 {
     Ref<CheatCodeInput> input = hero.character->get_gameObject()->AddComponent<CheatCodeInput>();
-    input->message = hero.character->get_gameObject()->AddComponent<MenuMessage>();
+    // The menu's line, inactive: the character world draws no UI.
+    Ref<RederEngine::GameObject> line = New<RederEngine::GameObject>(Str("message"));
+    line->SetActive(false);
+    input->message = line->AddComponent<RederEngine::UI::Text>();
     input->EnsureSequences();
     ASSERT_EQ(input->sequences->get_Count(), 3);
     const int32_t lengths[] = {12, 11, 10};
@@ -342,8 +346,8 @@ TEST_F(HeroAbilityTest, CheatSequencesFollowTheirInputsAndRunOnceEachWhenComplet
         for (int32_t value : *greeting->values)
             input->Feed(value);
         EXPECT_EQ(greeting->progress, 0);
-        EXPECT_EQ(input->message->get_text()->ToUtf8(), CheatCodeInput::kGreetingText);
-        input->message->set_text(nullptr);
+        EXPECT_EQ(input->message->GetText()->ToUtf8(), CheatCodeInput::kGreetingText);
+        input->message->SetText(nullptr);
     }
 
     int32_t firstRuns = 0;

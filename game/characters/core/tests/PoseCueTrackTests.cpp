@@ -1,9 +1,11 @@
-// The sound table's guards, and a range sound player on a source whose audio calls are doubles:
-// the character world runs no audio engine.
+// The pose tracks' cues: a range sound player over the game's clip table, on a source whose audio
+// calls are doubles (the character world runs no audio engine), and a prefab spawn track over the
+// effect pool.
 #include "api/audio/AudioClip.h"
 #include "api/audio/AudioSource.h"
 #include "engine/audio/bindings/AudioABI.h"
-#include "game/characters/core/SoundTable.h"
+#include "game/characters/core/PrefabPool.h"
+#include "game/characters/pose/PrefabSpawnTrack.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/services/audio/AudioClipTable.h"
@@ -11,18 +13,6 @@
 
 namespace CharacterTests
 {
-TEST_F(CharacterWorldTest, ASoundTableRefusesAMissingTableOrEntryBeforeTouchingTheSource)
-{
-    EXPECT_FALSE(SoundTable::AssignClip(nullptr, nullptr, 0));
-    Ref<SoundTable> table = Cast<SoundTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SoundTable>()));
-    EXPECT_FALSE(SoundTable::AssignClip(table, nullptr, 0)) << "no entries";
-    table->entries = System::Array<SoundTableEntry>::New(1);
-    (*table->entries)[0] = New<SoundTableEntry>();
-    EXPECT_FLOAT_EQ((*table->entries)[0]->volume, 1.0f);
-    for (const int32_t index : {-1, 1})
-        EXPECT_FALSE(SoundTable::AssignClip(table, nullptr, index)) << index;
-}
-
 namespace
 {
 struct SourceDouble
@@ -53,20 +43,24 @@ void EnterSourceDouble()
 }
 } // namespace
 
-TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessADifferentClipStillPlays)
+TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessTheSourceAlreadyPlaysThatClip)
 {
     EnterSourceDouble();
     Ref<RederEngine::AudioClip> step = New<RederEngine::AudioClip>(), roar = New<RederEngine::AudioClip>();
-    Ref<SoundTable> table = Cast<SoundTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SoundTable>()));
-    table->entries = System::Array<SoundTableEntry>::New(2);
-    for (int32_t i = 0; i < 2; ++i)
-        (*table->entries)[i] = New<SoundTableEntry>();
-    (*table->entries)[0]->clip = step;
-    (*table->entries)[0]->volume = 0.5f;
-    (*table->entries)[0]->loop = true;
-    (*table->entries)[1]->clip = roar;
+    Ref<AudioClipTable> table = Cast<AudioClipTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AudioClipTable>()));
+    table->clips = New<AudioClipTable::Clips>();
+    for (const Ref<RederEngine::AudioClip>& clip : {step, roar})
+    {
+        Ref<ClipSlot> slot = New<ClipSlot>();
+        slot->clip = clip;
+        table->clips->Add(slot);
+    }
+    table->clips->get_Item(0)->volume = 0.5f;
+    table->clips->get_Item(0)->loop = true;
     Ref<RangeSoundPlayer> player = New<RangeSoundPlayer>();
     player->audioSource = New<RederEngine::AudioSource>();
+    player->Play(PoseCue{0, 0.0f}, 0.0f);
+    EXPECT_EQ(Source().plays, 0) << "no table, no sound";
     player->soundTable = table;
 
     player->Play(PoseCue{0, 0.0f}, 0.0f);
@@ -75,15 +69,46 @@ TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessADifferentClipStillPlays)
     EXPECT_FLOAT_EQ(Source().volume, 0.5f);
     EXPECT_TRUE(Source().loop);
     Source().playing = true;
-    player->Play(PoseCue{1, 0.0f}, 0.0f);
-    EXPECT_EQ(Source().plays, 1) << "another clip waits for the playing one";
-    EXPECT_EQ(Source().clip, step.Get());
     player->Play(PoseCue{0, 0.0f}, 0.0f);
-    EXPECT_EQ(Source().plays, 2) << "the playing clip itself starts again";
-    Source().playing = false;
+    EXPECT_EQ(Source().plays, 1) << "the playing clip is not started again";
     player->Play(PoseCue{1, 0.0f}, 0.0f);
+    EXPECT_EQ(Source().plays, 2) << "another clip takes the source over";
     EXPECT_EQ(Source().clip, roar.Get());
     EXPECT_FLOAT_EQ(Source().volume, 1.0f);
+    EXPECT_THROW(player->Play(PoseCue{2, 0.0f}, 0.0f), ThrownException) << "a cue beyond the table";
+}
+
+TEST_F(CharacterWorldTest, APrefabSpawnTrackSpawnsItsCueFromThePoolFacingItsReference)
+{
+    StaticsOf<PrefabPool>().containerParent = nullptr;
+    Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
+    pool->entries = New<PoolEntryList>();
+    Ref<PoolEntry> entry = New<PoolEntry>();
+    entry->prefab = New<RederEngine::GameObject>(Str("spark"))->AddComponent<PooledEffect>();
+    pool->entries->Add(entry);
+    Ref<RederEngine::Transform> level = New<RederEngine::GameObject>(Str("level"))->get_transform();
+    Ref<RederEngine::Transform> reference = New<RederEngine::GameObject>(Str("model"))->get_transform();
+    reference->SetParent(level, false);
+    reference->set_localScale({-1.0f, 1.0f, 1.0f});
+    Ref<PrefabSpawnTrack> track = New<RederEngine::GameObject>(Str("track"))->AddComponent<PrefabSpawnTrack>();
+    track->get_transform()->set_position({2.0f, 3.0f, 0.0f});
+    track->pool = pool;
+    track->reference = reference;
+
+    track->Play(PoseCue{0, 0.0f}, 0.0f);
+    ASSERT_EQ(level->get_childCount(), 2);
+    Ref<RederEngine::Transform> loose = level->GetChild(1);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(loose->GetComponent<PooledEffect>()));
+    EXPECT_EQ(loose->get_localPosition().x, 2.0f);
+    EXPECT_EQ(loose->get_localPosition().y, 3.0f);
+    EXPECT_EQ(loose->get_localScale().x, -1.0f) << "faces the way its reference faces";
+
+    track->attach = true;
+    track->Play(PoseCue{0, 0.0f}, 0.0f);
+    ASSERT_EQ(reference->get_childCount(), 1);
+    EXPECT_EQ(reference->GetChild(0)->get_localScale().x, 1.0f) << "an attached effect keeps its own scale";
+    EXPECT_EQ(reference->GetChild(0)->get_localPosition().y, 3.0f);
+    EXPECT_THROW(track->Play(PoseCue{1, 0.0f}, 0.0f), ThrownException) << "a cue beyond the pool";
 }
 
 // A clip table sets a source up with the slot's loaded clip when there is one, without starting it,
