@@ -9,6 +9,7 @@
 #include "engine/input/HostScreenRequests.h"
 #include "engine/input/KeyboardShowRequest.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/PlayerViewSettings.h"
@@ -124,6 +125,14 @@ TEST_F(ScreenTest, ATargetPixelDensityBelowTheScreensScalesTheViewDown)
     EXPECT_FLOAT_EQ(float(m_Controller->GetContentScale()), float(scale));
     EXPECT_EQ(Screen().GetCurrentResolution().width, int32_t(unsigned(375 * float(scale))));
     EXPECT_EQ(Screen().GetCurrentResolution().height, int32_t(unsigned(812 * float(scale))));
+
+    // The current quality level's fixed-DPI factor lowers the target.
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    ASSERT_GT(quality->GetLevelCount(), 0);
+    quality->GetLevel(quality->GetCurrentIndex()).resolutionScalingFixedDPIFactor = 0.5f;
+    EXPECT_FLOAT_EQ(PlayerTargetSurfaceScale(3), 163.0f / 458.0f * 3.0f);
 }
 
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
@@ -282,6 +291,7 @@ TEST_F(ScreenTest, OrientationRequestsAndTransforms)
     Screen().RequestOrientation(2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "This device does not support UpsideDown orientation, so we use Portrait instead.\n");
     EXPECT_EQ(PlayerRequestedOrientation(), 1);
+    EXPECT_EQ(Screen().GetRequestedOrientation(), 2) << "the base keeps the script's own request";
     PlayerClearOrientationRequest();
     EXPECT_EQ(PlayerHasOrientationRequest(), 0);
     EXPECT_EQ(PlayerRequestedOrientation(), 1) << "the current orientation without a request";
