@@ -32,6 +32,15 @@ std::vector<std::string> UIAlertControllerPresentedMessages()
     return messages;
 }
 
+std::vector<std::string> UIAlertControllerPresentedTitles()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    std::vector<std::string> titles;
+    for (const UIAlertController& alert : State().presented)
+        titles.push_back(alert.title);
+    return titles;
+}
+
 bool UIAlertControllerTapButton(size_t index)
 {
     std::function<void()> handler;

@@ -21,6 +21,7 @@
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/UIAlertController.h"
 
 namespace
 {
@@ -359,5 +360,32 @@ TEST(DebugAlertTest, TheAlertWaitsForAWholeLineOrTheEndOfInput)
     testing::internal::CaptureStderr();
     ShowDebugAlertAndWait("no input at all", nullptr, nullptr, -1, 0);
     testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(UIAlertControllerPresentedTitles().empty()) << "the wait's end takes its alert away";
+}
+
+// The alert on screen is the kit's "Debug" alert with its message; tapping its "Ok" ends the wait
+// while the input stays silent.
+void TapTheDebugAlert(void* user)
+{
+    int& steps = *static_cast<int*>(user);
+    if (++steps < 2)
+        return;
+    ASSERT_EQ(UIAlertControllerPresentedTitles(), std::vector<std::string>{"Debug"});
+    ASSERT_EQ(UIAlertControllerPresentedMessages(), std::vector<std::string>{"You can attach a managed debugger now if you want"});
+    EXPECT_TRUE(UIAlertControllerTapButton(0));
+}
+
+TEST(DebugAlertTest, TappingTheAlertsOkEndsTheWait)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int steps = 0;
+    testing::internal::CaptureStderr();
+    ShowDebugAlertAndWait("You can attach a managed debugger now if you want", &TapTheDebugAlert, &steps, ends[0], 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(UIAlertControllerPresentedTitles().empty());
+    close(ends[0]);
+    close(ends[1]);
 }
 } // namespace
