@@ -49,11 +49,10 @@ void ShowDebugAlertAndWait(const char* message, void (*step)(void* user), void* 
 {
     bool finished = false;
     UIAlertController alert;
-    alert.title = "Debug";
     alert.message = message != nullptr ? message : "";
     alert.buttonTitle = "Ok";
     alert.handler = [&finished] { finished = true; };
-    UIAlertControllerPresent(std::move(alert));
+    UIAlertControllerPresent(std::move(alert), "Debug");
     PlatformLog("Debug: %s", message != nullptr ? message : "");
     PlatformLog("Debug: press Enter to go on (Ok)");
     while (!finished)
