@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/gfx/HostPresent.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/scripting/bindings/NotificationRecords.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/OrientationSupport.h"
@@ -13,6 +14,7 @@
 #include "platform/ios/app/PlayerViewSettings.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
@@ -443,6 +445,20 @@ void RederAppController::AttachRenderDelegate(RederDisplaySurfaceBase* mainSurfa
     shouldAttachRenderDelegate();
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->mainDisplayInited(mainSurface);
+}
+
+void RecreateMainDisplaySurface(RenderingSurfaceParams params)
+{
+    DisplayManager* manager = DisplayManager::Instance();
+    if (manager == nullptr)
+        return;
+    RenderPluginDelegate* delegate = GetRenderDelegate();
+    if (delegate != nullptr)
+        delegate->onBeforeMainDisplaySurfaceRecreate(&params);
+    manager->MainDisplay().RecreateSurface(params);
+    PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+    if (delegate != nullptr)
+        delegate->onAfterMainDisplaySurfaceRecreate();
 }
 
 void RederAppController::shouldAttachRenderDelegate()

@@ -12,6 +12,7 @@
 
 class HostView;
 struct RederDisplaySurfaceBase;
+struct RenderingSurfaceParams;
 struct LaunchOptions;
 struct LocalNotification;
 struct RederFrameStats;
@@ -246,6 +247,10 @@ private:
 
 // The single controller, while one exists.
 RederAppController* GetAppController();
+
+// The main display's surface made again with the parameters the host wants: the render delegate
+// may change them first and hears of the new surface after the engine has it.
+void RecreateMainDisplaySurface(RenderingSurfaceParams params);
 
 // Engine to host.
 void HostNotifyFramerateChange(int32_t framesPerSecond);

@@ -1,8 +1,11 @@
 #include "platform/ios/display/DebugAlert.h"
 #include <poll.h>
+#include <string>
+#include <vector>
 #include <unistd.h>
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
+#include "platform/linux/view/UIAlertController.h"
 
 namespace
 {
@@ -30,18 +33,35 @@ bool DebugAlertTapped(int descriptor, int32_t waitMilliseconds)
             return false;
     }
 }
+
+// The newest alert titled "Debug": the one this wait presented (others may come and go meanwhile).
+size_t PlaceOfDebugAlert()
+{
+    const std::vector<std::string> titles = UIAlertControllerPresentedTitles();
+    for (size_t i = titles.size(); i > 0; --i)
+        if (titles[i - 1] == "Debug")
+            return i - 1;
+    return titles.size();
+}
 } // namespace
 
 void ShowDebugAlertAndWait(const char* message, void (*step)(void* user), void* user, int inputDescriptor, int32_t waitMilliseconds)
 {
+    bool finished = false;
+    UIAlertController alert;
+    alert.message = message != nullptr ? message : "";
+    alert.buttonTitle = "Ok";
+    alert.handler = [&finished] { finished = true; };
+    UIAlertControllerPresent(std::move(alert), "Debug");
     PlatformLog("Debug: %s", message != nullptr ? message : "");
     PlatformLog("Debug: press Enter to go on (Ok)");
-    for (;;)
+    while (!finished)
     {
         if (step != nullptr)
             step(user);
         GetMainRunLoop().RunTurn();
-        if (DebugAlertTapped(inputDescriptor, waitMilliseconds))
+        // A line of input is the person tapping "Ok"; an alert already gone ends the wait too.
+        if (!finished && DebugAlertTapped(inputDescriptor, waitMilliseconds) && !UIAlertControllerTapButton(PlaceOfDebugAlert()))
             return;
     }
 }

@@ -1,7 +1,7 @@
 // The start-up pause that lets a developer attach a debugger (ShowDebugAlertAndWait). The phone
 // shows an alert titled "Debug" with one "Ok" button and keeps the main thread waiting, its run
-// loop still turning, until the button is tapped. The Linux host prints the alert on the platform
-// log and takes a line (or the end) of its input as the tap.
+// loop still turning, until the button is tapped. The Linux host presents it through the view
+// kit's alerts, prints it on the platform log and takes a line (or the end) of its input as the tap.
 #pragma once
 #include <cstdint>
 

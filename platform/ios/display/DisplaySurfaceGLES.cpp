@@ -1,5 +1,6 @@
 #include "platform/ios/display/DisplaySurfaceGLES.h"
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/gfx/gles/GLIncludes.h"
@@ -81,16 +82,17 @@ void BindDisplayFramebuffer(int target, uint32_t framebuffer)
         DisplayGL().bindFramebuffer(target == 1 ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, framebuffer);
 }
 
-// Makes the display's context current for the scope and puts the previous one back.
+// Makes a context (the display's) current for the scope and puts the previous one back.
 class DisplayContextGuard
 {
 public:
-    explicit DisplayContextGuard(const RederDisplaySurfaceGLES& surface) : m_Previous(HostCurrentEAGLContext())
+    explicit DisplayContextGuard(const RederDisplaySurfaceGLES& surface) : DisplayContextGuard(surface.glContext) {}
+    explicit DisplayContextGuard(void* context) : m_Previous(HostCurrentEAGLContext())
     {
-        if (surface.glContext != nullptr && surface.glContext != m_Previous && HostSetCurrentEAGLContext(surface.glContext))
+        if (context != nullptr && context != m_Previous && HostSetCurrentEAGLContext(context))
         {
             m_Switched = true;
-            PlayerGLESContextChanged(surface.glContext);
+            PlayerGLESContextChanged(context);
         }
     }
     ~DisplayContextGuard()
@@ -326,7 +328,11 @@ void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
 
 void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
 {
-    RederDisplaySurfaceGLES& surface = AsGLES(base);
+    PreparePresentGLES(AsGLES(base));
+}
+
+void DisplaySurfaceApiGLES::PreparePresentGLES(RederDisplaySurfaceGLES& surface)
+{
     DisplayContextGuard guard(surface);
     const DisplayGLCalls& gl = DisplayGL();
     const uint32_t resolveInto = surface.scaledFramebuffer != 0 ? surface.scaledFramebuffer : surface.presentFramebuffer;
@@ -347,14 +353,23 @@ void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
     }
     if (RenderPluginDelegate* delegate = GetRenderDelegate())
         delegate->onFrameResolved();
-    if (surface.scaledColorTexture != 0 && surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
-    {
-        PlayerResolveSurface(surface.resolvedColorSurface != nullptr ? surface.resolvedColorSurface : surface.engineColorSurface, surface.systemColorBuffer,
-                             surface.systemDepthBuffer);
-        ++m_Counts.surfaceCopies;
-    }
+    if (surface.scaledColorTexture != 0)
+        CopyTargetToScreen(&surface);
     if (PlayerGLESCanDiscard() && DisplayGL().invalidateFramebuffer != nullptr)
         DiscardFrameBuffers(surface);
+}
+
+// The screen copy belongs to the main display's context, whichever display presents. Without
+// its screen surfaces (engine surfaces released) there is nowhere to copy to.
+void DisplaySurfaceApiGLES::CopyTargetToScreen(RederDisplaySurfaceGLES* surface)
+{
+    DisplayContextGuard mainContext(HostMainDisplayEAGLContext());
+    Assert(surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0);
+    if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
+        return;
+    PlayerResolveSurface(surface->resolvedColorSurface != nullptr ? surface->resolvedColorSurface : surface->engineColorSurface, surface->systemColorBuffer,
+                         surface->systemDepthBuffer);
+    ++m_Counts.surfaceCopies;
 }
 
 void DisplaySurfaceApiGLES::DiscardFrameBuffers(RederDisplaySurfaceGLES& surface)

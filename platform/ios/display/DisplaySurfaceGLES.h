@@ -69,6 +69,10 @@ private:
     void DropSystemBuffer(RederDisplaySurfaceGLES& surface);
     void DropTargetBuffers(RederDisplaySurfaceGLES& surface);
     void DropDepthBuffer(RederDisplaySurfaceGLES& surface);
+    // Resolve before present: multisample resolve, screenshot, the delegate, the copy onto the
+    // screen when a target exists, then dropping what the frame no longer needs.
+    void PreparePresentGLES(RederDisplaySurfaceGLES& surface);
+    void CopyTargetToScreen(RederDisplaySurfaceGLES* surface);
     void DiscardFrameBuffers(RederDisplaySurfaceGLES& surface);
     void DropShownBuffer(RederDisplaySurfaceGLES& surface);
     bool ReadShownFrame(RederDisplaySurfaceGLES& surface, uint32_t width, uint32_t height);

@@ -8,6 +8,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
 
 namespace
@@ -118,6 +119,7 @@ float ScreenManagerIPhone::GetDPI() const
 
 void ScreenManagerIPhone::RequestOrientation(int32_t code)
 {
+    ScreenManager::RequestOrientation(code);
     ScreenRecord& s = s_Screen;
     if (code == kAutoRotation)
     {
@@ -297,11 +299,12 @@ float TargetSurfaceScaleOf(int32_t scalingMode, float targetDensity, float fixed
 float PlayerTargetSurfaceScale(float nativeScale)
 {
     const PlayerSettings* settings = FindPlayerSettings();
-    if (settings == nullptr)
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (settings == nullptr || screen == nullptr)
         return -1.0f;
-    // The quality levels hold no fixed-DPI factor yet: every level keeps the default 1. The screen
-    // manager's density is the device's.
-    return TargetSurfaceScaleOf(settings->resolutionScalingMode, float(settings->targetPixelDensity), 1.0f, HostScreenDpi(), nativeScale);
+    const QualitySettings* quality = FindQualitySettings();
+    const float factor = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().resolutionScalingFixedDPIFactor : 1.0f;
+    return TargetSurfaceScaleOf(settings->resolutionScalingMode, float(settings->targetPixelDensity), factor, screen->GetDPI(), nativeScale);
 }
 
 void PlayerOrientationChanged()

@@ -269,7 +269,7 @@ void ResetGameControllerState()
     s_GyroscopeSwitch = false;
 }
 
-void HostSetGyroscopeSwitch(bool on)
+void SetGyroscopeAndMotionEnabled(bool on)
 {
     s_GyroscopeSwitch = on;
 }

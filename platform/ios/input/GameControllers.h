@@ -14,7 +14,7 @@ void HostUpdateJoysticks();
 std::vector<std::string> HostGetJoystickNames();
 // Set by the host at process start; off by default, when gyroscope and device-motion updates never
 // start.
-void HostSetGyroscopeSwitch(bool on);
+void SetGyroscopeAndMotionEnabled(bool on);
 void HostStartMotionSensors();
 void HostStopMotionSensors();
 void HostUpdateAccelerometer();

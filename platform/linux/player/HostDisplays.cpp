@@ -107,8 +107,7 @@ void HostDisplays::FollowScreenSize()
     params.msaaSampleCount = main.GetSurface()->sampleCount > 0 ? main.GetSurface()->sampleCount : 1;
     params.srgb = main.GetSurface()->srgbBuffers;
     params.disableDepthAndStencil = main.GetSurface()->noDepth;
-    main.RecreateSurface(params);
-    PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+    RecreateMainDisplaySurface(params);
 }
 
 void HostDisplays::Release()

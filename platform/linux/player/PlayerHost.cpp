@@ -65,6 +65,7 @@
 #include "platform/ios/display/DisplayHooks.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/ios/input/FullScreenMovieRequests.h"
+#include "platform/ios/input/BuildFeatureSettings.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/HardwareKeyboard.h"
 #include "platform/ios/input/NewInputIOS.h"
@@ -192,7 +193,6 @@ public:
             return false;
         ApplyStartupOrientationSettings();
         KeyboardDelegate::Initialize();
-        PlayerSetInputStartFlag(1);
         return true;
     }
     bool PlayerStartGraphics(int32_t api) override
@@ -548,6 +548,7 @@ bool PlayerHost::Start()
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
     SetUpCrashCapture();
+    ApplyBuildFeatureSettings();
     InitSystemVersionFlags(HostSystemVersion());
     RederEngine::Analytics::SetDeviceFactsSource(&FillPlayerDeviceFacts);
     ApplyHostNetworkOptions(m_Options);

@@ -15,8 +15,12 @@ struct UIAlertController
 };
 
 void UIAlertControllerPresent(UIAlertController alert);
+// An alert with a title above its message.
+void UIAlertControllerPresent(UIAlertController alert, std::string title);
 // Messages of the alerts on screen, oldest first.
 std::vector<std::string> UIAlertControllerPresentedMessages();
+// Titles of the alerts on screen, oldest first (empty for an alert without one).
+std::vector<std::string> UIAlertControllerPresentedTitles();
 // Taps the button of the alert at that place; false when there is none.
 bool UIAlertControllerTapButton(size_t index);
 void UIAlertControllerDismissAll();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/player/PlayerDisplays.h"
+#include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplayRecords.h"
+#include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/linux/view/HostView.h"
 #include "platform/linux/view/HostWindow.h"
 
@@ -87,6 +90,45 @@ protected:
     UIScreen mainScreen{1125, 2436};
     RecordingSurfaceApi surfaceApi;
 };
+
+// A plug-in changes the new surface's parameters before the main display is made again and hears
+// of it once the surface exists; without a delegate the re-creation goes on alone.
+class RecreationPlugin final : public RenderPluginDelegate
+{
+public:
+    void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+    {
+        calls->push_back("before");
+        params->msaaSampleCount = 2;
+    }
+    void onAfterMainDisplaySurfaceRecreate() override { calls->push_back("after"); }
+    std::vector<std::string>* calls = nullptr;
+};
+
+TEST_F(DisplayManagerTest, ARenderDelegateChangesTheParametersOfTheMainSurfaceAndHearsOfItAfter)
+{
+    RenderingSurfaceParams params = Built();
+    params.msaaSampleCount = 4;
+    params.renderW = 750;
+    params.renderH = 1624;
+    RecreationPlugin plugin;
+    plugin.calls = &surfaceApi.calls;
+    SetRenderDelegate(&plugin);
+    RecreateMainDisplaySurface(params);
+    SetRenderDelegate(nullptr);
+    ASSERT_GE(surfaceApi.calls.size(), 2u);
+    EXPECT_EQ(surfaceApi.calls.front(), "before");
+    EXPECT_EQ(surfaceApi.calls.back(), "after");
+    EXPECT_NE(std::find(surfaceApi.calls.begin(), surfaceApi.calls.end(), "target"), surfaceApi.calls.end());
+    EXPECT_EQ(Manager().MainDisplay().GetSurface()->sampleCount, 2) << "the plug-in's sample count";
+
+    surfaceApi.calls.clear();
+    params.renderW = 562;
+    params.renderH = 1218;
+    RecreateMainDisplaySurface(params);
+    EXPECT_EQ(std::count(surfaceApi.calls.begin(), surfaceApi.calls.end(), "before"), 0);
+    EXPECT_EQ(Manager().MainDisplay().GetSurface()->renderWidth, 562u);
+}
 
 TEST_F(DisplayManagerTest, AChangeRebuildsOnlyTheBuffersItTouches)
 {

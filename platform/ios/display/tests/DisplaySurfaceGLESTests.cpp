@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Color.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
@@ -126,6 +127,23 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
     EXPECT_EQ(surfaceApi.GetCounts().discards, 1u) << "the buffers are dropped once the frame is on the present buffer";
     EXPECT_EQ(frameWidth, 64u);
+    EXPECT_TRUE(EveryPixelIs(255, 0, 0));
+}
+
+// A target without its screen surfaces (released engine surfaces) has nowhere to be copied to.
+TEST_F(DisplaySurfaceGLESTest, ATargetWithoutScreenSurfacesAssertsAndIsNotCopied)
+{
+    RederDisplaySurfaceGLES& surface = Build(1, 32, 16);
+    surfaceApi.ReleaseEngineSurfaces(surface);
+    {
+        LogCapture capture;
+        surfaceApi.PreparePresent(surface);
+        EXPECT_TRUE(capture.HasMessage("Assertion failed: surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0"));
+    }
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 0u);
+    Build(1, 16, 8);
+    RenderAndPresent(ColorRGBAf{1, 0, 0, 1});
+    EXPECT_EQ(surfaceApi.GetCounts().surfaceCopies, 1u);
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
 }
 

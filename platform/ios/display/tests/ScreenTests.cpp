@@ -9,6 +9,7 @@
 #include "engine/input/HostScreenRequests.h"
 #include "engine/input/KeyboardShowRequest.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/PlayerViewSettings.h"
@@ -20,6 +21,7 @@
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/UIAlertController.h"
 
 namespace
 {
@@ -124,6 +126,14 @@ TEST_F(ScreenTest, ATargetPixelDensityBelowTheScreensScalesTheViewDown)
     EXPECT_FLOAT_EQ(float(m_Controller->GetContentScale()), float(scale));
     EXPECT_EQ(Screen().GetCurrentResolution().width, int32_t(unsigned(375 * float(scale))));
     EXPECT_EQ(Screen().GetCurrentResolution().height, int32_t(unsigned(812 * float(scale))));
+
+    // The current quality level's fixed-DPI factor lowers the target.
+    QualitySettings* quality = NewObject<QualitySettings>();
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    ASSERT_GT(quality->GetLevelCount(), 0);
+    quality->GetLevel(quality->GetCurrentIndex()).resolutionScalingFixedDPIFactor = 0.5f;
+    EXPECT_FLOAT_EQ(PlayerTargetSurfaceScale(3), 163.0f / 458.0f * 3.0f);
 }
 
 TEST_F(ScreenTest, AForcedOrientationSwapsTheViewsSides)
@@ -282,6 +292,7 @@ TEST_F(ScreenTest, OrientationRequestsAndTransforms)
     Screen().RequestOrientation(2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "This device does not support UpsideDown orientation, so we use Portrait instead.\n");
     EXPECT_EQ(PlayerRequestedOrientation(), 1);
+    EXPECT_EQ(Screen().GetRequestedOrientation(), 2) << "the base keeps the script's own request";
     PlayerClearOrientationRequest();
     EXPECT_EQ(PlayerHasOrientationRequest(), 0);
     EXPECT_EQ(PlayerRequestedOrientation(), 1) << "the current orientation without a request";
@@ -349,5 +360,32 @@ TEST(DebugAlertTest, TheAlertWaitsForAWholeLineOrTheEndOfInput)
     testing::internal::CaptureStderr();
     ShowDebugAlertAndWait("no input at all", nullptr, nullptr, -1, 0);
     testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(UIAlertControllerPresentedTitles().empty()) << "the wait's end takes its alert away";
+}
+
+// The alert on screen is the kit's "Debug" alert with its message; tapping its "Ok" ends the wait
+// while the input stays silent.
+void TapTheDebugAlert(void* user)
+{
+    int& steps = *static_cast<int*>(user);
+    if (++steps < 2)
+        return;
+    ASSERT_EQ(UIAlertControllerPresentedTitles(), std::vector<std::string>{"Debug"});
+    ASSERT_EQ(UIAlertControllerPresentedMessages(), std::vector<std::string>{"You can attach a managed debugger now if you want"});
+    EXPECT_TRUE(UIAlertControllerTapButton(0));
+}
+
+TEST(DebugAlertTest, TappingTheAlertsOkEndsTheWait)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int steps = 0;
+    testing::internal::CaptureStderr();
+    ShowDebugAlertAndWait("You can attach a managed debugger now if you want", &TapTheDebugAlert, &steps, ends[0], 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(UIAlertControllerPresentedTitles().empty());
+    close(ends[0]);
+    close(ends[1]);
 }
 } // namespace

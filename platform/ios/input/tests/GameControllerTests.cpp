@@ -1,6 +1,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/input/AccelerationQueue.h"
 #include "engine/input/HostScreenRequests.h"
+#include "platform/ios/input/BuildFeatureSettings.h"
 #include "platform/ios/input/tests/InputHostTestSupport.h"
 #include "platform/linux/host/HostClock.h"
 #include "platform/linux/input/CoreMotion.h"
@@ -195,7 +196,7 @@ TEST_F(GameControllerTest, GyroscopeAndDeviceMotionReachTheEngineOnlyWithTheSwit
     EXPECT_EQ(values.attitude[3], 1.0f);
 
     // A later start with the switch on starts them on the same manager.
-    HostSetGyroscopeSwitch(true);
+    SetGyroscopeAndMotionEnabled(true);
     HostStartMotionSensors();
     values = sendAndRead();
     EXPECT_EQ(values.gyroRotationRate, Vector3f(1, 2, 3));
@@ -204,6 +205,12 @@ TEST_F(GameControllerTest, GyroscopeAndDeviceMotionReachTheEngineOnlyWithTheSwit
     EXPECT_EQ(values.userAcceleration, Vector3f(0.5f, 0, 0));
     EXPECT_EQ(values.attitude[2], 0.6f);
     EXPECT_EQ(values.attitude[3], 0.8f);
+
+    // The build's start-up settings switch gyroscope and device motion off again.
+    HostStopMotionSensors();
+    ApplyBuildFeatureSettings();
+    HostStartMotionSensors();
+    EXPECT_EQ(sendAndRead().gyroRotationRate, Vector3f(0, 0, 0)) << "only the accelerometer starts";
 
     // Gone with the manager; a device without a gyroscope reports none.
     HostStopMotionSensors();
