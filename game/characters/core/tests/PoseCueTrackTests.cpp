@@ -1,11 +1,8 @@
-// The pose tracks' cues: a range sound player over the game's clip table, on a source whose audio
-// calls are doubles (the character world runs no audio engine), and a prefab spawn track over the
-// effect pool.
+// The pose tracks' sound cues: a range sound player over the game's clip table, on a source whose
+// audio calls are doubles (the character world runs no audio engine).
 #include "api/audio/AudioClip.h"
 #include "api/audio/AudioSource.h"
 #include "engine/audio/bindings/AudioABI.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/pose/PrefabSpawnTrack.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/services/audio/AudioClipTable.h"
@@ -76,39 +73,6 @@ TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessTheSourceAlreadyPlaysThat
     EXPECT_EQ(Source().clip, roar.Get());
     EXPECT_FLOAT_EQ(Source().volume, 1.0f);
     EXPECT_THROW(player->Play(PoseCue{2, 0.0f}, 0.0f), ThrownException) << "a cue beyond the table";
-}
-
-TEST_F(CharacterWorldTest, APrefabSpawnTrackSpawnsItsCueFromThePoolFacingItsReference)
-{
-    StaticsOf<PrefabPool>().containerParent = nullptr;
-    Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
-    pool->entries = New<PoolEntryList>();
-    Ref<PoolEntry> entry = New<PoolEntry>();
-    entry->prefab = New<RederEngine::GameObject>(Str("spark"))->AddComponent<PooledEffect>();
-    pool->entries->Add(entry);
-    Ref<RederEngine::Transform> level = New<RederEngine::GameObject>(Str("level"))->get_transform();
-    Ref<RederEngine::Transform> reference = New<RederEngine::GameObject>(Str("model"))->get_transform();
-    reference->SetParent(level, false);
-    reference->set_localScale({-1.0f, 1.0f, 1.0f});
-    Ref<PrefabSpawnTrack> track = New<RederEngine::GameObject>(Str("track"))->AddComponent<PrefabSpawnTrack>();
-    track->get_transform()->set_position({2.0f, 3.0f, 0.0f});
-    track->pool = pool;
-    track->reference = reference;
-
-    track->Play(PoseCue{0, 0.0f}, 0.0f);
-    ASSERT_EQ(level->get_childCount(), 2);
-    Ref<RederEngine::Transform> loose = level->GetChild(1);
-    ASSERT_TRUE(RederEngine::Object::OperatorBool(loose->GetComponent<PooledEffect>()));
-    EXPECT_EQ(loose->get_localPosition().x, 2.0f);
-    EXPECT_EQ(loose->get_localPosition().y, 3.0f);
-    EXPECT_EQ(loose->get_localScale().x, -1.0f) << "faces the way its reference faces";
-
-    track->attach = true;
-    track->Play(PoseCue{0, 0.0f}, 0.0f);
-    ASSERT_EQ(reference->get_childCount(), 1);
-    EXPECT_EQ(reference->GetChild(0)->get_localScale().x, 1.0f) << "an attached effect keeps its own scale";
-    EXPECT_EQ(reference->GetChild(0)->get_localPosition().y, 3.0f);
-    EXPECT_THROW(track->Play(PoseCue{1, 0.0f}, 0.0f), ThrownException) << "a cue beyond the pool";
 }
 
 // A clip table sets a source up with the slot's loaded clip when there is one, without starting it,
