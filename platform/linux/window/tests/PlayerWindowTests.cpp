@@ -25,6 +25,7 @@
 #include "platform/linux/player/PlayerHost.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "platform/linux/player/PlayerWindow.h"
+#include "platform/linux/window/X11Window.h"
 #include "tests/support/ChildProcess.h"
 // Last: Xlib's macros (None, Bool, Status) would rewrite the engine's headers.
 #include <X11/Xlib.h>
@@ -544,4 +545,59 @@ TEST_F(PlayerWindowTest, AWindowNeedsADisplayAndAPresentingBackEnd)
     EXPECT_NE(ReadFile(Path("err.txt")).find("--window shows the frames a back end presents"), std::string::npos);
 }
 
+// reder-player --window never opens a window larger than the screen: a --window-scale that would
+// is scaled down to fit, with room for the window manager's title bar and panels.
+// The scale kept when the window fits, else the largest that fits the screen less the margin.
+TEST(PlayerWindowFit, TheScaleShrinksOnlyToFitTheScreen)
+{
+    struct Case
+    {
+        double width, height, scale;
+        uint32_t screenWidth, screenHeight;
+        double fitted;
+    };
+    const Case cases[] = {
+        {375, 667, 1.0, 1920, 1080, 1.0},                 // fits
+        {375, 667, 2.0, 1920, 1080, (1080.0 - 64) / 667}, // too tall: the height decides
+        {667, 375, 4.0, 1920, 1440, 1920.0 / 667},        // too wide: the width decides
+        {375, 667, 0.5, 640, 480, 0.5},
+        {375, 667, 1.0, 640, 40, 1.0 / 667},              // a screen no taller than the margin
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PlayerWindow::FitScale(c.width, c.height, c.scale, c.screenWidth, c.screenHeight), c.fitted)
+            << c.width << " x " << c.height << " at " << c.scale << " on " << c.screenWidth << " x " << c.screenHeight;
+}
+
+std::unique_ptr<PlayerWindow> OpenAt(const std::string& scale, std::string& error)
+{
+    std::vector<const char*> argv{"reder-player", "--window", "--window-scale", scale.c_str(), "--device", "iPhone8,1", "bundle"};
+    HostOptions options;
+    EXPECT_EQ(ParseHostOptions(int(argv.size()), argv.data(), options, error), HostOptionsResult::Run) << error;
+    return OpenPlayerWindow(options, error);
+}
+
+// iPhone8,1 is 375 x 667 points: at scale 2 its 1334 pixels would overflow the 1024 of the
+// screen, so the window opens at the scale that leaves the margin; at scale 1 it keeps its size.
+TEST(PlayerWindowFit, ATooLargeWindowOpensScaledToTheScreen)
+{
+    VirtualDisplay screen;
+    std::string why;
+    if (!screen.Start(why))
+        GTEST_SKIP() << why;
+    std::string error;
+    std::unique_ptr<PlayerWindow> large = OpenAt("2", error);
+    ASSERT_NE(large, nullptr) << error;
+    EXPECT_DOUBLE_EQ(large->GetScale(), (1024.0 - PlayerWindow::kScreenMargin) / 667.0);
+    EXPECT_EQ(large->GetWindow().GetHeight(), 1024u - PlayerWindow::kScreenMargin);
+    EXPECT_EQ(large->GetWindow().GetWidth(), PlayerWindow::WindowSize(375, large->GetScale()));
+    uint32_t shownWidth = 0, shownHeight = 0;
+    large->ShownSize(shownWidth, shownHeight);
+    EXPECT_EQ(shownHeight, 1024u - PlayerWindow::kScreenMargin) << "frames show at the window's size";
+
+    std::unique_ptr<PlayerWindow> plain = OpenAt("1", error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_DOUBLE_EQ(plain->GetScale(), 1.0);
+    EXPECT_EQ(plain->GetWindow().GetWidth(), 375u);
+    EXPECT_EQ(plain->GetWindow().GetHeight(), 667u);
+}
 }  // namespace
