@@ -31,6 +31,7 @@
 #include "plugins/native/ZintraFullScreenVideo.h"
 #include "game/framework/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/IdleHostPlayer.h"
 #include "game/tests/SceneDouble.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/presentation/ui/SeenHintsStore.h"
@@ -223,25 +224,11 @@ TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroun
     EXPECT_EQ(camera->backgroundAlpha, 0.0f);
 }
 
-// A host player that never gets ready: the overlay only needs the video's views.
-class IdleHostPlayer final : public FullScreenVideoHostPlayer
-{
-public:
-    bool loadVideo(const std::string&) override { return true; }
-    void playVideoPlayer() override {}
-    void resume() override {}
-    void unloadPlayer() override {}
-    float videoWidth() override { return 0; }
-    float videoHeight() override { return 0; }
-    double currentTime() override { return 0; }
-    bool isPlaying() override { return false; }
-};
-
 TEST_F(DirectorTest, OnTheKioskProfileTheIntroClipCarriesTheDemoTextOverIt)
 {
     std::vector<std::function<void()>> loop;
     FullScreenVideoHost host;
-    host.makePlayer = [] { return std::make_unique<IdleHostPlayer>(); };
+    host.makePlayer = [] { return std::make_unique<GameTest::IdleHostPlayer>(); };
     host.postToMainLoop = [&loop](std::function<void()> work) { loop.push_back(std::move(work)); };
     host.rootWidth = 2000, host.rootHeight = 1000;
     for (const int32_t kind : {PlatformProfile::kKiosk, PlatformProfile::kNormal})

@@ -12,6 +12,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
+#include "game/tests/IdleHostPlayer.h"
 #include "game/world/mechanics/ControlPanel.h"
 #include "game/world/mechanics/DiagnosticsProbe.h"
 #include "game/world/mechanics/SelectableForwarder.h"
@@ -336,25 +337,11 @@ TEST_F(PanelTest, AForwarderAnswersAsItsInnerControl)
     EXPECT_FLOAT_EQ(forwarder->get_AdjustSpeed(), SelectableControl::kAdjustSpeed);
 }
 
-// A host player that never gets ready: the overlay only needs the video's views.
-class IdleHostPlayer final : public FullScreenVideoHostPlayer
-{
-public:
-    bool loadVideo(const std::string&) override { return true; }
-    void playVideoPlayer() override {}
-    void resume() override {}
-    void unloadPlayer() override {}
-    float videoWidth() override { return 0; }
-    float videoHeight() override { return 0; }
-    double currentTime() override { return 0; }
-    bool isPlaying() override { return false; }
-};
-
 TEST_F(PanelTest, OverlayTextReachesAPlayingVideoAsUtf8)
 {
     std::vector<std::function<void()>> loop;
     FullScreenVideoHost host;
-    host.makePlayer = [] { return std::make_unique<IdleHostPlayer>(); };
+    host.makePlayer = [] { return std::make_unique<GameTest::IdleHostPlayer>(); };
     host.postToMainLoop = [&loop](std::function<void()> work) { loop.push_back(std::move(work)); };
     host.rootWidth = 2000, host.rootHeight = 1000;
     SetFullScreenVideoHost(host);
