@@ -42,6 +42,13 @@ bool AnimationLayerMixerPlayable::ConnectInput(Playable* source, int32_t inputPo
     return connected;
 }
 
+void AnimationLayerMixerPlayable::SetLayerWeight(int32_t index, float weight)
+{
+    SyncLayers();
+    if (index >= 0 && size_t(index) < m_Layers.size())
+        m_Layers[size_t(index)].weight = weight;
+}
+
 void AnimationLayerMixerPlayable::SetLayerAdditive(int32_t index, bool additive)
 {
     SyncLayers();

@@ -100,6 +100,7 @@ public:
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override { list.push_back(this); }
     void Cleanup() override;
 
