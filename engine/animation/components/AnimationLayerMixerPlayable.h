@@ -39,8 +39,7 @@ public:
     void SetLayerAdditive(int32_t index, bool additive);
     // Only the paths of the mask with weight above 0 (floats always) take the layer; the
     // playables rebind.
-    void SetLayerSkeletonMask(int32_t index, const dynamic_array<LayerMaskEntry>& mask);
-    void SetLayerBodyMask(int32_t index, const HumanPoseMask& mask);
+    void SetLayerMasks(int32_t index, const HumanPoseMask& bodyMask, const dynamic_array<LayerMaskEntry>& skeletonMask);
     // The transform paths of the mask, hashed, and its body parts.
     void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
     const AnimationLayer* GetLayer(int32_t index) const;

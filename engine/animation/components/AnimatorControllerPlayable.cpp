@@ -110,7 +110,7 @@ void AnimatorControllerPlayable::LoadClips(RuntimeAnimatorController& controller
     }
 }
 
-void AnimatorControllerPlayable::ReloadClips()
+void AnimatorControllerPlayable::RebindStateClips()
 {
     RuntimeAnimatorController* controller = GetController();
     if (!IsValid() || controller == nullptr)
@@ -165,14 +165,11 @@ void AnimatorControllerPlayable::BuildSubGraph()
         const LayerConstant& layer = Layer(int32_t(i));
         if (layer.m_StateMachineIndex < m_Machines.size() && layer.m_StateMachineSynchronizedLayerIndex < m_Machines[layer.m_StateMachineIndex].mixers->GetLayerCount())
             ConnectAnimationInput(m_Machines[layer.m_StateMachineIndex].mixers->GetMixer(layer.m_StateMachineSynchronizedLayerIndex), m_LayerMixer, -1, int32_t(i));
-        if (!layer.m_SkeletonMask.IsNull() && layer.m_SkeletonMask->m_Count > 0)
-        {
-            dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
+        dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
+        if (!layer.m_SkeletonMask.IsNull())
             for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
                 mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
-            m_LayerMixer->SetLayerSkeletonMask(int32_t(i), mask);
-        }
-        m_LayerMixer->SetLayerBodyMask(int32_t(i), layer.m_BodyMask);
+        m_LayerMixer->SetLayerMasks(int32_t(i), layer.m_BodyMask, mask);
     }
     for (uint32_t i = 0; i < m_Machines.size(); ++i)
     {
@@ -291,7 +288,7 @@ bool AnimatorControllerPlayable::HasStateMachineBehaviours() const
     return IsValid() && behaviours != nullptr && !behaviours->empty();
 }
 
-void AnimatorControllerPlayable::LeaveFirstFrame()
+void AnimatorControllerPlayable::AdvanceFirstEval()
 {
     if (IsValid() && m_FirstEval == 1)
         m_FirstEval = 2;

@@ -1,5 +1,6 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include "engine/animation/runtime/HumanPose.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
@@ -853,6 +854,14 @@ TEST_F(AnimationGraphs, AnOutputOutlivesItsAnimatorAndBindsAnewForTheNext)
     clip.SetTime(0.5);
     Evaluate();
     EXPECT_NEAR(LocalPosition(nextChild).x, 2.0f, 1e-4f);
+
+    // The same target again: registered anew, still once.
+    output.SetTarget(animator);
+    const auto& bound = animator->GetBoundOutputs();
+    EXPECT_EQ(std::count_if(bound.begin(), bound.end(), [&](const AnimatorBoundOutput& entry) { return entry.output == &output.GetAnimatorOutput(); }), 1);
+    clip.SetTime(0.75);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(nextChild).x, 3.0f, 1e-4f);
 }
 
 TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)

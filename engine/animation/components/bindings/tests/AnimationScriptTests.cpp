@@ -472,7 +472,7 @@ protected:
         animator.CrossFade(-1, Animator::StringToHash("Run"), 0.0f, 0.0f, 0.0f);
         PlayableOf(animator).Prepare(0.1f);
         animator.SendStateMachineMessages(7, -1);
-        PlayableOf(animator).LeaveFirstFrame();
+        PlayableOf(animator).AdvanceFirstEval();
     }
 
     AnimatorController* controller = nullptr;
