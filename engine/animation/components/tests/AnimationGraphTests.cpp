@@ -885,12 +885,14 @@ TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)
     AnimationPassInput input;
     input.rootMotionRequested = true;
     RootMotionResult motion;
+    motion.horizontalWeight = 0.5f;
     ravidez::AnimationNodeResult result;
     result.m_Motion = &motion;
     AnimationResultHolder holder{&result, 0, 0};
     removeScale.ProcessRootMotion(context, input, holder);
     EXPECT_FLOAT_EQ(motion.deltaPosition.x, 1.0f);
     EXPECT_FLOAT_EQ(motion.deltaPosition.z, 2.0f);
+    EXPECT_EQ(motion.horizontalWeight, 0.0f) << "no feet pivot left to correct";
 
     context.isHumanoid = false;
     removeScale.ProcessRootMotion(context, input, holder);
@@ -910,6 +912,21 @@ TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-5f) << "already there";
     EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
+}
+
+TEST_F(AnimationGraphs, RemovingTheScaleDividesTheAbsoluteRootByTheObjectsScale)
+{
+    animator->SetApplyRootMotion(true);
+    Transform& transform = *holder->QueryComponent<Transform>();
+    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
+    PlayableGraph::Connect(&removeScale, &toDelta, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &removeScale, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.5f, 1e-5f) << "the animated root at 3, in an object of scale 2";
 }
 
 TEST_F(AnimationGraphs, WithoutRootMotionTheAnimatedRootIsRebasedOnWhereTheAnimatorStood)
