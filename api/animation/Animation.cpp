@@ -401,6 +401,10 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimatorControllerPlayable, "RederEngine.Animations", "AnimatorControllerPlayable")
     d.PointerFree();
     REDER_FIELD(m_Handle);
+    REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle));
+    REDER_METHOD(SetHandle);
+    REDER_METHOD(GetHandle);
+    REDER_METHOD(Equals);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::PlayMode, "RederEngine", "PlayMode")

@@ -86,9 +86,19 @@ REDER_VALUE_TYPE(RederEngine::AnimatorClipInfo);
 
 namespace RederEngine::Animations
 {
+// The playable an Animator runs its controller in; scripts get it, they do not create it.
 struct AnimatorControllerPlayable
 {
     Playables::PlayableHandle m_Handle;
+
+    static ManagedClass* ClassOf();
+    AnimatorControllerPlayable() = default;
+    explicit AnimatorControllerPlayable(Playables::PlayableHandle handle) { ctor(handle); }
+    void ctor(Playables::PlayableHandle handle);
+    // InvalidOperationException when a valid handle is held already.
+    void SetHandle(Playables::PlayableHandle handle);
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    bool Equals(AnimatorControllerPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
 };
 } // namespace RederEngine::Animations
 REDER_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);

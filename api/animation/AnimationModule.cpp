@@ -28,6 +28,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationMotionXToDeltaPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPosePlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableGraphExtensions);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableExtensions);

@@ -19,6 +19,7 @@
 #include "engine/animation/components/AnimatorControllerPlayable.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
+#include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
@@ -738,6 +739,26 @@ TEST_F(AnimationPlayableScriptTest, EachPlayableIsMadeOfItsOwnTypeAndAHandleOfAn
     EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationClipPlayable.",
               ThrownText([&] { AnimationClipPlayable::op_Explicit(plain); }));
     EXPECT_NE("", ThrownText([] { AnimationClipPlayable().SetApplyFootIK(true); })) << "a null handle is refused";
+}
+
+TEST_F(AnimationPlayableScriptTest, TheControllerAndPosePlayablesAreSeenByTheirOwnTypes)
+{
+    using RE::Animations::AnimationMixerPlayable, RE::Animations::AnimationPosePlayable, RE::Animations::AnimatorControllerPlayable;
+    PlayableGraph& nodes = *PlayableGraph::FromHandle(native);
+    const auto handleOf = [](Playable* playable) { return std::bit_cast<RE::Playables::PlayableHandle>(playable->GetHandle()); };
+    const RE::Playables::PlayableHandle pose = handleOf(nodes.CreatePlayableOfType<::AnimationPosePlayable>());
+    const RE::Playables::PlayableHandle controller = handleOf(::AnimatorControllerPlayable::Create(nodes, nullptr));
+    EXPECT_EQ(pose.GetPlayableType().Get(), ManagedClassTypeObject(AnimationPosePlayable::ClassOf()));
+    EXPECT_TRUE(AnimationPosePlayable(pose).GetHandle().IsValid());
+    EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationPosePlayable.",
+              ThrownText([&] { AnimationPosePlayable{controller}; }));
+
+    AnimatorControllerPlayable held(controller);
+    EXPECT_TRUE(held.Equals(AnimatorControllerPlayable(controller)));
+    EXPECT_EQ("System.InvalidOperationException: The AnimatorControllerPlayable holds a valid handle already.",
+              ThrownText([&] { held.SetHandle(controller); }));
+    EXPECT_NE("", ThrownText([&] { AnimatorControllerPlayable{pose}; })) << "a pose is not a controller";
+    EXPECT_FALSE(AnimationMixerPlayable::get_Null().GetHandle().IsValid());
 }
 
 TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMotionTakesItsFlag)
