@@ -210,7 +210,19 @@ void Animator::set_bodyRotation(Quaternion value)
 REDER_CLASS_BEGIN(RuntimeAnimatorController, "RederEngine", "RuntimeAnimatorController")
 REDER_CLASS_END()
 
+void AnimatorOverrideController::OnInvalidateOverrideController()
+{
+    if (Ref<DirtyCallback> callback = dirtyCallback; callback.Get())
+        callback->Invoke();
+}
+
+REDER_CLASS_BEGIN(AnimatorOverrideController::DirtyCallback, "RederEngine", "DirtyCallback")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(AnimatorOverrideController, "RederEngine", "AnimatorOverrideController")
+    REDER_NESTED(DirtyCallback);
+    REDER_FIELD(dirtyCallback);
+    REDER_METHOD(OnInvalidateOverrideController);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AvatarMask, "RederEngine", "AvatarMask")

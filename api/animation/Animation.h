@@ -8,6 +8,7 @@
 #include "api/core/TrackedReference.h"
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
 namespace RederEngine
@@ -168,6 +169,16 @@ class RuntimeAnimatorController : public Object
 class AnimatorOverrideController final : public RuntimeAnimatorController
 {
     REDER_CLASS(AnimatorOverrideController, RuntimeAnimatorController);
+
+public:
+    class DirtyCallback final : public DelegateOf<DirtyCallback, void()>
+    {
+        REDER_CLASS(DirtyCallback, System::MulticastDelegate);
+    };
+    // Null until a script sets it; called whenever the controller's clips or base change.
+    Ref<DirtyCallback> dirtyCallback;
+    // Called by the engine by name.
+    void OnInvalidateOverrideController();
 };
 
 class AvatarMask final : public Object

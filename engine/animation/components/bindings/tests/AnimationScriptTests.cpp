@@ -16,6 +16,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
@@ -266,6 +267,7 @@ protected:
         Animator::RegisterClass("Animation");
         RuntimeAnimatorController::RegisterClass("Animation");
         AnimatorController::RegisterClass("Animation");
+        AnimatorOverrideController::RegisterClass("Animation");
         InitializeTypeRegistry();
         ClearComponentRequirementTables();
         GetMessageHandler().Reset();
@@ -635,6 +637,23 @@ std::vector<std::string> UnregisteredCalls()
     ((LookupInternalCall(Calls::kSignature, InternalCallTypeOf<typename Calls::Function*>()) == nullptr ? missing.push_back(Calls::kSignature) : void()),
      ...);
     return missing;
+}
+
+TEST_F(AnimationScriptTest, AnOverrideControllersDirtyCallbackHearsOfEveryChangeOnceSet)
+{
+    AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
+    AnimatorController& base = *NewObject<AnimatorController>(kMemAnimation);
+    controller.SetBase(&base);
+    Ref<RE::AnimatorOverrideController> managed = ManagedOf<RE::AnimatorOverrideController>(&controller);
+    ASSERT_TRUE(managed.Get());
+    int calls = 0;
+    managed->dirtyCallback = RE::AnimatorOverrideController::DirtyCallback::FromLambda([&calls] { ++calls; });
+    controller.SetBase(nullptr);
+    controller.OnClipsChanged();
+    EXPECT_EQ(calls, 2);
+    managed->dirtyCallback = nullptr;
+    controller.SetBase(&base);
+    EXPECT_EQ(calls, 2) << "no callback, nothing called";
 }
 
 TEST_F(AnimationScriptTest, AllFiftyNineCallsAreRegisteredWithTheirSignatures)
