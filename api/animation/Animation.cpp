@@ -210,7 +210,19 @@ void Animator::set_bodyRotation(Quaternion value)
 REDER_CLASS_BEGIN(RuntimeAnimatorController, "RederEngine", "RuntimeAnimatorController")
 REDER_CLASS_END()
 
+void AnimatorOverrideController::OnInvalidateOverrideController()
+{
+    if (Ref<DirtyCallback> callback = dirtyCallback; callback.Get())
+        callback->Invoke();
+}
+
+REDER_CLASS_BEGIN(AnimatorOverrideController::DirtyCallback, "RederEngine", "DirtyCallback")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(AnimatorOverrideController, "RederEngine", "AnimatorOverrideController")
+    REDER_NESTED(DirtyCallback);
+    REDER_FIELD(dirtyCallback);
+    REDER_METHOD(OnInvalidateOverrideController);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AvatarMask, "RederEngine", "AvatarMask")
@@ -401,6 +413,10 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimatorControllerPlayable, "RederEngine.Animations", "AnimatorControllerPlayable")
     d.PointerFree();
     REDER_FIELD(m_Handle);
+    REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle));
+    REDER_METHOD(SetHandle);
+    REDER_METHOD(GetHandle);
+    REDER_METHOD(Equals);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::PlayMode, "RederEngine", "PlayMode")

@@ -8,6 +8,7 @@
 #include "api/core/TrackedReference.h"
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
 namespace RederEngine
@@ -86,9 +87,19 @@ REDER_VALUE_TYPE(RederEngine::AnimatorClipInfo);
 
 namespace RederEngine::Animations
 {
+// The playable an Animator runs its controller in; scripts get it, they do not create it.
 struct AnimatorControllerPlayable
 {
     Playables::PlayableHandle m_Handle;
+
+    static ManagedClass* ClassOf();
+    AnimatorControllerPlayable() = default;
+    explicit AnimatorControllerPlayable(Playables::PlayableHandle handle) { ctor(handle); }
+    void ctor(Playables::PlayableHandle handle);
+    // InvalidOperationException when a valid handle is held already.
+    void SetHandle(Playables::PlayableHandle handle);
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    bool Equals(AnimatorControllerPlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
 };
 } // namespace RederEngine::Animations
 REDER_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);
@@ -158,6 +169,16 @@ class RuntimeAnimatorController : public Object
 class AnimatorOverrideController final : public RuntimeAnimatorController
 {
     REDER_CLASS(AnimatorOverrideController, RuntimeAnimatorController);
+
+public:
+    class DirtyCallback final : public DelegateOf<DirtyCallback, void()>
+    {
+        REDER_CLASS(DirtyCallback, System::MulticastDelegate);
+    };
+    // Null until a script sets it; called whenever the controller's clips or base change.
+    Ref<DirtyCallback> dirtyCallback;
+    // Called by the engine by name.
+    void OnInvalidateOverrideController();
 };
 
 class AvatarMask final : public Object

@@ -19,6 +19,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
     REDER_ASSEMBLY_CLASS(RederEngine::Animation);
     REDER_ASSEMBLY_CLASS(RederEngine::RuntimeAnimatorController);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController::DirtyCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController);
     REDER_ASSEMBLY_CLASS(RederEngine::AvatarMask);
     REDER_ASSEMBLY_CLASS(RederEngine::Animator);
@@ -28,6 +29,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationMotionXToDeltaPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPosePlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableGraphExtensions);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableExtensions);

@@ -45,7 +45,27 @@ REDER_ANIMATION_PLAYABLE_CTOR(AnimationLayerMixerPlayable)
 REDER_ANIMATION_PLAYABLE_CTOR(AnimationMotionXToDeltaPlayable)
 REDER_ANIMATION_PLAYABLE_CTOR(AnimationOffsetPlayable)
 REDER_ANIMATION_PLAYABLE_CTOR(AnimationRemoveScalePlayable)
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationPosePlayable)
 #undef REDER_ANIMATION_PLAYABLE_CTOR
+
+ManagedClass* AnimatorControllerPlayable::ClassOf()
+{
+    return Boxed<AnimatorControllerPlayable>::ClassOf();
+}
+
+void AnimatorControllerPlayable::ctor(Playables::PlayableHandle handle)
+{
+    m_Handle = Playables::PlayableHandle::get_Null();
+    SetHandle(handle);
+}
+
+void AnimatorControllerPlayable::SetHandle(Playables::PlayableHandle handle)
+{
+    if (m_Handle.IsValid())
+        ThrowNew<System::InvalidOperationException>(Str("The AnimatorControllerPlayable holds a valid handle already."));
+    CheckPlayableType(handle, ClassOf(), "Can't set handle: the playable is not an AnimatorControllerPlayable.");
+    m_Handle = handle;
+}
 
 AnimationClipPlayable AnimationClipPlayable::Create(Playables::PlayableGraph graph, Ref<AnimationClip> clip)
 {
@@ -230,15 +250,18 @@ REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationMixerPlayable, "RederEngine.Animations", "AnimationMixerPlayable")
     REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(get_Null);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationLayerMixerPlayable, "RederEngine.Animations", "AnimationLayerMixerPlayable")
     REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(get_Null);
     REDER_METHOD(SetLayerMaskFromAvatarMask);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationMotionXToDeltaPlayable, "RederEngine.Animations", "AnimationMotionXToDeltaPlayable")
     REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(get_Null);
     REDER_METHOD(IsAbsoluteMotion);
     REDER_METHOD(SetAbsoluteMotion);
 REDER_VALUE_TYPE_END()
@@ -253,6 +276,13 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationRemoveScalePlayable, "R
     REDER_ANIMATION_PLAYABLE_FACE_METHODS;
 REDER_VALUE_TYPE_END()
 #undef REDER_ANIMATION_PLAYABLE_FACE_METHODS
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationPosePlayable, "RederEngine.Animations", "AnimationPosePlayable")
+    REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
+    REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle));
+    REDER_METHOD(GetHandle);
+    REDER_METHOD(Equals);
+REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationPlayableOutput, "RederEngine.Animations", "AnimationPlayableOutput")
     REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);

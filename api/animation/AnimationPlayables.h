@@ -39,12 +39,14 @@ struct AnimationClipPlayable
 struct AnimationMixerPlayable
 {
     REDER_ANIMATION_PLAYABLE_FACE(AnimationMixerPlayable)
+    static AnimationMixerPlayable get_Null() { return AnimationMixerPlayable(Playables::PlayableHandle::get_Null()); }
     static AnimationMixerPlayable Create(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights);
 };
 
 struct AnimationLayerMixerPlayable
 {
     REDER_ANIMATION_PLAYABLE_FACE(AnimationLayerMixerPlayable)
+    static AnimationLayerMixerPlayable get_Null() { return AnimationLayerMixerPlayable(Playables::PlayableHandle::get_Null()); }
     static AnimationLayerMixerPlayable Create(Playables::PlayableGraph graph, int32_t inputCount);
     // ArgumentOutOfRangeException for a layer at or past the input count, ArgumentNullException
     // for no mask.
@@ -54,6 +56,7 @@ struct AnimationLayerMixerPlayable
 struct AnimationMotionXToDeltaPlayable
 {
     REDER_ANIMATION_PLAYABLE_FACE(AnimationMotionXToDeltaPlayable)
+    static AnimationMotionXToDeltaPlayable get_Null() { return AnimationMotionXToDeltaPlayable(Playables::PlayableHandle::get_Null()); }
     // One input.
     static AnimationMotionXToDeltaPlayable Create(Playables::PlayableGraph graph);
     bool IsAbsoluteMotion() const;
@@ -75,6 +78,19 @@ struct AnimationRemoveScalePlayable
     static AnimationRemoveScalePlayable Create(Playables::PlayableGraph graph, int32_t inputCount);
 };
 #undef REDER_ANIMATION_PLAYABLE_FACE
+
+// The pose a controller holds for an interrupted cross-fade; scripts only look at it.
+struct AnimationPosePlayable
+{
+    Playables::PlayableHandle m_Handle;
+
+    static ManagedClass* ClassOf() { return Boxed<AnimationPosePlayable>::ClassOf(); }
+    AnimationPosePlayable() = default;
+    explicit AnimationPosePlayable(Playables::PlayableHandle handle) { ctor(handle); }
+    void ctor(Playables::PlayableHandle handle);
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    bool Equals(AnimationPosePlayable other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+};
 
 struct AnimationPlayableOutput
 {
@@ -137,4 +153,5 @@ REDER_VALUE_TYPE(RederEngine::Animations::AnimationLayerMixerPlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationMotionXToDeltaPlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationPosePlayable);
 REDER_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);

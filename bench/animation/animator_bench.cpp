@@ -44,7 +44,7 @@ public:
     void CrossFade(int32_t, int32_t, float, float, float) override {}
     bool HasStateMachineBehaviours() const override { return false; }
     void Prepare(float deltaTime) override { m_Time += deltaTime * m_Speed; }
-    void LeaveFirstFrame() override {}
+    void AdvanceFirstEval() override {}
     void GetStateMessages(int32_t, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override
     {
         source = interrupted = destination = 0;

@@ -42,6 +42,13 @@ bool AnimationLayerMixerPlayable::ConnectInput(Playable* source, int32_t inputPo
     return connected;
 }
 
+void AnimationLayerMixerPlayable::SetLayerWeight(int32_t index, float weight)
+{
+    SyncLayers();
+    if (index >= 0 && size_t(index) < m_Layers.size())
+        m_Layers[size_t(index)].weight = weight;
+}
+
 void AnimationLayerMixerPlayable::SetLayerAdditive(int32_t index, bool additive)
 {
     SyncLayers();
@@ -49,21 +56,13 @@ void AnimationLayerMixerPlayable::SetLayerAdditive(int32_t index, bool additive)
         m_Layers[size_t(index)].additive = additive;
 }
 
-void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, const dynamic_array<LayerMaskEntry>& mask)
+void AnimationLayerMixerPlayable::SetLayerMasks(int32_t index, const HumanPoseMask& bodyMask, const dynamic_array<LayerMaskEntry>& skeletonMask)
 {
     SyncLayers();
     if (index < 0 || size_t(index) >= m_Layers.size())
         return;
-    m_Layers[size_t(index)].skeletonMask = mask;
-    MarkNeedsRebind(*this);
-}
-
-void AnimationLayerMixerPlayable::SetLayerBodyMask(int32_t index, const HumanPoseMask& mask)
-{
-    SyncLayers();
-    if (index < 0 || size_t(index) >= m_Layers.size())
-        return;
-    m_Layers[size_t(index)].bodyMask = mask;
+    m_Layers[size_t(index)].bodyMask = bodyMask;
+    m_Layers[size_t(index)].skeletonMask = skeletonMask;
     MarkNeedsRebind(*this);
 }
 
@@ -72,8 +71,7 @@ void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, cons
     dynamic_array<LayerMaskEntry> entries(kMemTempAlloc);
     for (const TransformMaskElement& element : mask.GetElements())
         entries.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
-    SetLayerSkeletonMask(index, entries);
-    SetLayerBodyMask(index, mask.GetHumanPoseMask());
+    SetLayerMasks(index, mask.GetHumanPoseMask(), entries);
 }
 
 namespace

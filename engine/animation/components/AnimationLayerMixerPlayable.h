@@ -33,12 +33,13 @@ public:
     void SetInputCount(int32_t count, System::Exception** exception = nullptr) override;
     void SetInputWeight(int32_t index, float weight) override;
     bool ConnectInput(Playable* source, int32_t inputPort, int32_t sourcePort) override;
-    // Out-of-range layers are ignored.
+    // Out-of-range layers are ignored. The layer weight follows every input weight change; a
+    // controller sets it apart from the input weight, which it scales by its automatic weights.
+    void SetLayerWeight(int32_t index, float weight);
     void SetLayerAdditive(int32_t index, bool additive);
     // Only the paths of the mask with weight above 0 (floats always) take the layer; the
     // playables rebind.
-    void SetLayerSkeletonMask(int32_t index, const dynamic_array<LayerMaskEntry>& mask);
-    void SetLayerBodyMask(int32_t index, const HumanPoseMask& mask);
+    void SetLayerMasks(int32_t index, const HumanPoseMask& bodyMask, const dynamic_array<LayerMaskEntry>& skeletonMask);
     // The transform paths of the mask, hashed, and its body parts.
     void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
     const AnimationLayer* GetLayer(int32_t index) const;

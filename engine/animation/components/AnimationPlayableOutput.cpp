@@ -44,16 +44,14 @@ void AnimationPlayableOutput::ProcessPass(PlayableOutput* const* outputs, uint32
     AnimatorPasses::EvaluatePass(targets);
 }
 
+// The same target again re-registers the output, which rebinds that Animator.
 void AnimationPlayableOutput::SetTarget(Animator* target)
 {
-    if (target == m_Target)
-        return;
     if (m_Target != nullptr)
         m_Target->RemoveBoundOutput(m_Link);
     m_Target = target;
     m_Link.ForgetBindings();
-    if (m_Target != nullptr)
-        m_Target->AddBoundOutput(m_Link);
+    Reattach();
 }
 
 bool AnimationPlayableOutput::SetSourcePlayable(Playable* playable)
@@ -75,7 +73,9 @@ void AnimationPlayableOutput::SetSourceOutputPort(int32_t port)
 
 void AnimationPlayableOutput::OnOutputDestroy()
 {
-    SetTarget(nullptr);
+    if (m_Target != nullptr)
+        m_Target->RemoveBoundOutput(m_Link);
+    m_Target = nullptr;
 }
 
 // Back into the target's outputs, which makes it rebind for the new tree.

@@ -8,6 +8,7 @@ class AnimationPosePlayable final : public AnimationPlayable
 {
 public:
     static AnimationPosePlayable* Create(PlayableGraph& graph);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationPosePlayable"); }
 
     void RequestCapture() { m_CaptureRequested = true; }
     bool IsCaptureRequested() const { return m_CaptureRequested; }

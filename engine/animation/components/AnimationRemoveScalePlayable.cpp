@@ -1,13 +1,21 @@
 #include "engine/animation/components/AnimationRemoveScalePlayable.h"
 
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
 
 namespace
 {
 // A zero component divides by 1.
-math::float4 DivideBy(const math::float4& v, float s)
+float DivideBy(float v, float s)
 {
-    return s != 0.0f ? math::float4{v.x / s, v.y / s, v.z / s, v.w} : v;
+    return s != 0.0f ? v / s : v;
+}
+
+math::float4 DivideBy(const math::float4& v, const Vector3f& s)
+{
+    return {DivideBy(v.x, s.x), DivideBy(v.y, s.y), DivideBy(v.z, s.z), v.w};
 }
 } // namespace
 
@@ -24,15 +32,23 @@ void AnimationRemoveScalePlayable::ProcessRootMotion(const AnimationBindingConte
     AnimationPlayable::ProcessRootMotion(context, input, out);
     if (!input.rootMotionRequested)
         return;
-    const float scale = HumanScaleOf(context);
+    const float humanScale = HumanScaleOf(context);
+    Vector3f scale(humanScale, humanScale, humanScale);
     ravidez::AnimationNodeResult& result = *out.result;
     if (input.absoluteRootPass)
     {
         const int32_t slot = context.rootPositionSlot;
         if (slot != -1 && result.m_ValuesMask->m_PositionValues[slot] != 0)
+        {
+            // The absolute root is in the object's own scale too.
+            if (Transform* node = context.animator != nullptr ? context.animator->GetGameObject().QueryComponent<Transform>() : nullptr)
+                scale = Scale(scale, node->GetLocalScale());
             result.m_Values->m_PositionValues[slot] = DivideBy(result.m_Values->m_PositionValues[slot], scale);
-        return;
+        }
     }
-    if (result.m_Motion != nullptr)
+    else if (result.m_Motion != nullptr)
         result.m_Motion->deltaPosition = DivideBy(result.m_Motion->deltaPosition, scale);
+    // A delta taken apart from the feet leaves no pivot to correct.
+    if (result.m_Motion != nullptr)
+        result.m_Motion->horizontalWeight = 0.0f;
 }

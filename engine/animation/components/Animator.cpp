@@ -73,7 +73,7 @@ void Animator::OnControllerChanged(const MessageData&)
 void Animator::OnOverrideClipsChanged(const MessageData&)
 {
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
-        playable->ReloadClips();
+        playable->RebindStateClips();
     FreeSavedControllerState();
     ClearBindings();
 }

@@ -77,7 +77,7 @@ public:
     virtual bool HasStateMachineBehaviours() const = 0;
     // Advances the state machines by the delta time.
     virtual void Prepare(float deltaTime) = 0;
-    virtual void LeaveFirstFrame() = 0;
+    virtual void AdvanceFirstEval() = 0;
     // The messages (bit masks) the last Prepare left for a layer's source, interrupted and
     // destination states, and whether the layer's transition completed.
     virtual void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const = 0;
@@ -88,7 +88,7 @@ public:
     // received one.
     virtual bool SendQueuedStateMachineMessages(Animator&) { return false; }
     // The controller's clip list changed: its states play the new clips from the next frame on.
-    virtual void ReloadClips() {}
+    virtual void RebindStateClips() {}
     // The layer runs an IK pass, in which OnAnimatorIK and OnStateIK are sent and the IK solved.
     virtual bool IsLayerIKPass(int32_t) const { return false; }
     // The instance IDs of its state machine behaviours; null without them.

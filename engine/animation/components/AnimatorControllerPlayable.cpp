@@ -110,7 +110,7 @@ void AnimatorControllerPlayable::LoadClips(RuntimeAnimatorController& controller
     }
 }
 
-void AnimatorControllerPlayable::ReloadClips()
+void AnimatorControllerPlayable::RebindStateClips()
 {
     RuntimeAnimatorController* controller = GetController();
     if (!IsValid() || controller == nullptr)
@@ -165,14 +165,11 @@ void AnimatorControllerPlayable::BuildSubGraph()
         const LayerConstant& layer = Layer(int32_t(i));
         if (layer.m_StateMachineIndex < m_Machines.size() && layer.m_StateMachineSynchronizedLayerIndex < m_Machines[layer.m_StateMachineIndex].mixers->GetLayerCount())
             ConnectAnimationInput(m_Machines[layer.m_StateMachineIndex].mixers->GetMixer(layer.m_StateMachineSynchronizedLayerIndex), m_LayerMixer, -1, int32_t(i));
-        if (!layer.m_SkeletonMask.IsNull() && layer.m_SkeletonMask->m_Count > 0)
-        {
-            dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
+        dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
+        if (!layer.m_SkeletonMask.IsNull())
             for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
                 mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
-            m_LayerMixer->SetLayerSkeletonMask(int32_t(i), mask);
-        }
-        m_LayerMixer->SetLayerBodyMask(int32_t(i), layer.m_BodyMask);
+        m_LayerMixer->SetLayerMasks(int32_t(i), layer.m_BodyMask, mask);
     }
     for (uint32_t i = 0; i < m_Machines.size(); ++i)
     {
@@ -279,6 +276,7 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
                 automatic = memory.m_SynchronizedLayerAutoWeightArray[layer.m_StateMachineSynchronizedLayerIndex];
         }
         m_LayerMixer->SetInputWeight(int32_t(i), weight * automatic);
+        m_LayerMixer->SetLayerWeight(int32_t(i), weight);
         m_LayerMixer->SetLayerAdditive(int32_t(i), layer.m_LayerBlendingMode == 1);
     }
 }
@@ -290,7 +288,7 @@ bool AnimatorControllerPlayable::HasStateMachineBehaviours() const
     return IsValid() && behaviours != nullptr && !behaviours->empty();
 }
 
-void AnimatorControllerPlayable::LeaveFirstFrame()
+void AnimatorControllerPlayable::AdvanceFirstEval()
 {
     if (IsValid() && m_FirstEval == 1)
         m_FirstEval = 2;
@@ -714,6 +712,54 @@ void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& cli
     for (AnimationClip* clip : m_Clips)
         if (clip != nullptr)
             clips.push_back(clip);
+}
+
+// The state machines' event codes decide what each role's clips report: an entered state's clips
+// always report (so a clip that starts at weight 0 counts as becoming active later), an exited
+// state's clips report at weight 0 (so their events run out to the cross-fade's end), and an
+// updated state's clips report while they carry weight.
+void AnimatorControllerPlayable::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)
+{
+    if (!IsValid() || m_LayerMixer == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const AnimationLayer* layer = m_LayerMixer->GetLayer(int32_t(i));
+        const LayerConstant& constant = Layer(int32_t(i));
+        if (layer == nullptr || layer->weight == 0.0f || constant.m_StateMachineIndex >= m_Machines.size())
+            continue;
+        const MachineRecords& records = m_Machines[constant.m_StateMachineIndex];
+        if (records.mixers == nullptr || constant.m_StateMachineSynchronizedLayerIndex >= records.mixers->GetLayerCount())
+            continue;
+        const uint32_t synchronized = constant.m_StateMachineSynchronizedLayerIndex;
+        const AnimationStateMachineMixerPlayable& mixer = *records.mixers->GetMixer(synchronized);
+        const float d = layer->weight * weight;
+        for (const StateRole role : {kRoleCurrent, kRoleNext})
+        {
+            // Null for the current role while the interruption pose stands in for it.
+            AnimationBlendTreePlayable* motion = records.mixers->GetMotion(synchronized, role);
+            if (motion == nullptr)
+                continue;
+            const float o = d * mixer.GetInputWeight(role == kRoleCurrent ? 0 : 1);
+            const uint32_t code = role == kRoleCurrent ? records.output.m_CurrentEvent : records.output.m_NextEvent;
+            for (uint32_t k = 0; k < motion->GetClipInputCount(); ++k)
+            {
+                AnimationClipPlayable* clip = motion->GetClipInput(k);
+                const float t = motion->GetInputWeight(int32_t(k));
+                if (clip == nullptr)
+                    continue;
+                if (t == 0.0f)
+                {
+                    if (o > 0.0f)
+                        clip->SetPreviousWeight(o);
+                    continue;
+                }
+                const float u = o * t;
+                if ((code & 3u) != 0 || u != 0.0f)
+                    clip->CollectEventClips(list, (code & 2u) != 0 ? 0.0f : u);
+            }
+        }
+    }
 }
 
 void AnimatorControllerPlayable::Cleanup()

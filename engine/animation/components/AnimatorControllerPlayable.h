@@ -54,11 +54,11 @@ public:
     void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime) override;
     bool HasStateMachineBehaviours() const override;
     void Prepare(float deltaTime) override;
-    void LeaveFirstFrame() override;
+    void AdvanceFirstEval() override;
     void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override;
     bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) override;
     bool SendQueuedStateMachineMessages(Animator& animator) override;
-    void ReloadClips() override;
+    void RebindStateClips() override;
     // Evaluation may run in a job: the sub-state machine messages wait for the main thread.
     void SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer) override;
 
@@ -100,6 +100,7 @@ public:
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override { list.push_back(this); }
     void Cleanup() override;
 

@@ -4,6 +4,10 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AnimatorOverrideController, "AnimatorOverrideController", "", 221, kTypeSealed,
@@ -74,12 +78,25 @@ void AnimatorOverrideController::OnBaseOrClipChanged()
 {
     ClearRuntimeData();
     NotifyUsers();
+    InvalidateOverrideController();
 }
 
 void AnimatorOverrideController::OnClipsChanged()
 {
     ClearRuntimeData();
     NotifyUsersOfClips();
+    InvalidateOverrideController();
+}
+
+void AnimatorOverrideController::InvalidateOverrideController()
+{
+    System::Object* managed = GetManagedObjectOfHandle(GetManagedObjectHandle());
+    ManagedMethod* method = managed != nullptr ? FindManagedMethodInClass(ManagedObjectClass(managed), "OnInvalidateOverrideController", 0, 0) : nullptr;
+    if (method == nullptr)
+        return;
+    ManagedMethodCall call(managed, method);
+    System::Object* exception = nullptr;
+    call.Invoke(&exception);
 }
 
 const ControllerConstant* AnimatorOverrideController::GetControllerConstant()

@@ -47,6 +47,8 @@ public:
 
 private:
     void LinkBase();
+    // Scripts that watch the controller hear of the change through its managed object.
+    void InvalidateOverrideController();
     void OnChangeMessage(const MessageData&) { OnBaseOrClipChanged(); }
 
     PPtr<RuntimeAnimatorController> m_Controller;

@@ -276,7 +276,7 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         {
             Animator& animator = *entry.animator;
             for (IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
-                playable->LeaveFirstFrame();
+                playable->AdvanceFirstEval();
             if (animator.IsInitialized())
                 ApplyRootMotion(animator);
             if (!animator.IsVisible() && entry.deltaTime != 0.0f)

@@ -122,9 +122,9 @@ const char* GetHumanCurveName(int32_t index)
 
 const char* GetHumanBoneName(uint32_t bone) { return kHumanBoneNames[bone]; }
 const char* GetMuscleName(uint32_t muscle) { return kMuscleNames[muscle]; }
-const char* GetFingerName(uint32_t finger) { return kFingerNames[finger]; }
-const char* GetFingerDoFName(uint32_t dof) { return kFingerDoFNames[dof]; }
-const char* GetPhalangeName(uint32_t phalange) { return kPhalangeNames[phalange]; }
+const char* FingerName(uint32_t finger) { return kFingerNames[finger]; }
+const char* FingerDoFName(uint32_t dof) { return kFingerDoFNames[dof]; }
+const char* PhalangeName(uint32_t phalange) { return kPhalangeNames[phalange]; }
 
 int32_t GetTDoFBone(int32_t index)
 {

@@ -22,9 +22,9 @@ const char* GetHumanCurveName(int32_t index);
 
 const char* GetHumanBoneName(uint32_t bone);
 const char* GetMuscleName(uint32_t muscle);
-const char* GetFingerName(uint32_t finger);
-const char* GetFingerDoFName(uint32_t dof);
-const char* GetPhalangeName(uint32_t phalange);
+const char* FingerName(uint32_t finger);
+const char* FingerDoFName(uint32_t dof);
+const char* PhalangeName(uint32_t phalange);
 // Body bone of a translation degree of freedom 0-20, else -1.
 int32_t GetTDoFBone(int32_t index);
 // Muscle of a bone's rotation axis column (0-2), -1 when none.

@@ -1,5 +1,6 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include "engine/animation/runtime/HumanPose.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
@@ -853,6 +854,14 @@ TEST_F(AnimationGraphs, AnOutputOutlivesItsAnimatorAndBindsAnewForTheNext)
     clip.SetTime(0.5);
     Evaluate();
     EXPECT_NEAR(LocalPosition(nextChild).x, 2.0f, 1e-4f);
+
+    // The same target again: registered anew, still once.
+    output.SetTarget(animator);
+    const auto& bound = animator->GetBoundOutputs();
+    EXPECT_EQ(std::count_if(bound.begin(), bound.end(), [&](const AnimatorBoundOutput& entry) { return entry.output == &output.GetAnimatorOutput(); }), 1);
+    clip.SetTime(0.75);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(nextChild).x, 3.0f, 1e-4f);
 }
 
 TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)
@@ -876,12 +885,14 @@ TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)
     AnimationPassInput input;
     input.rootMotionRequested = true;
     RootMotionResult motion;
+    motion.horizontalWeight = 0.5f;
     ravidez::AnimationNodeResult result;
     result.m_Motion = &motion;
     AnimationResultHolder holder{&result, 0, 0};
     removeScale.ProcessRootMotion(context, input, holder);
     EXPECT_FLOAT_EQ(motion.deltaPosition.x, 1.0f);
     EXPECT_FLOAT_EQ(motion.deltaPosition.z, 2.0f);
+    EXPECT_EQ(motion.horizontalWeight, 0.0f) << "no feet pivot left to correct";
 
     context.isHumanoid = false;
     removeScale.ProcessRootMotion(context, input, holder);
@@ -901,6 +912,21 @@ TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-5f) << "already there";
     EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
+}
+
+TEST_F(AnimationGraphs, RemovingTheScaleDividesTheAbsoluteRootByTheObjectsScale)
+{
+    animator->SetApplyRootMotion(true);
+    Transform& transform = *holder->QueryComponent<Transform>();
+    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
+    PlayableGraph::Connect(&removeScale, &toDelta, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &removeScale, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.5f, 1e-5f) << "the animated root at 3, in an object of scale 2";
 }
 
 TEST_F(AnimationGraphs, WithoutRootMotionTheAnimatedRootIsRebasedOnWhereTheAnimatorStood)

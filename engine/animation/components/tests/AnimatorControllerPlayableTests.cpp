@@ -538,6 +538,32 @@ TEST_F(AnimatorControllerPlayables, AStateEnteredAtItsStartFiresItsFirstEventOnc
     EXPECT_EQ(Calls("TakeInt"), 0);
 }
 
+TEST_F(AnimatorControllerPlayables, ABlendTreeLeafWithoutWeightPassesItsEventsWithoutFiringThem)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    ControllerDescription description = SlideDescription();
+    ControllerStateDescription& idle = description.layers[0].states[0];
+    idle.clip = -1;
+    idle.blendClips = {0, 1};
+    idle.blendThresholds = {0.0f, 1.0f};
+    idle.blendParameter = "speed";
+    AnimatorControllerPlayable& playable = Play(description);
+    SetEvents(1, {{0.1f, "Step"}, {0.6f, "TakeInt"}});
+    const int32_t speed = int32_t(ControllerNameHash("speed"));
+    playable.SetFloat(speed, 0.5f);
+    Frame(playable, 0.2f);
+    EXPECT_EQ(Calls("Step"), 1);
+    // The leaf weighs nothing while the state passes 0.6; weighted again it is not a clip that
+    // just started, whose window would reach back over that event.
+    playable.SetFloat(speed, 0.0f);
+    Frame(playable, 0.4f);
+    playable.SetFloat(speed, 0.5f);
+    Frame(playable, 0.3f);
+    EXPECT_EQ(Calls("TakeInt"), 0);
+    Frame(playable, 0.3f);
+    EXPECT_EQ(Calls("Step"), 1) << "weighted again, the next cycle's event";
+}
+
 TEST_F(AnimatorControllerPlayables, AStateWithoutMotionOrDefaultsTurnsOnItsPoseInput)
 {
     for (bool writeDefaults : {false, true})

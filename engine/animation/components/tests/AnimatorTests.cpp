@@ -101,7 +101,7 @@ public:
         if (recordDelta)
             lastDelta = deltaTime;
     }
-    void LeaveFirstFrame() override {}
+    void AdvanceFirstEval() override {}
     void GetStateMessages(int32_t, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override
     {
         source = 1 | 2;

@@ -16,9 +16,11 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
+#include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
@@ -265,6 +267,7 @@ protected:
         Animator::RegisterClass("Animation");
         RuntimeAnimatorController::RegisterClass("Animation");
         AnimatorController::RegisterClass("Animation");
+        AnimatorOverrideController::RegisterClass("Animation");
         InitializeTypeRegistry();
         ClearComponentRequirementTables();
         GetMessageHandler().Reset();
@@ -472,7 +475,7 @@ protected:
         animator.CrossFade(-1, Animator::StringToHash("Run"), 0.0f, 0.0f, 0.0f);
         PlayableOf(animator).Prepare(0.1f);
         animator.SendStateMachineMessages(7, -1);
-        PlayableOf(animator).LeaveFirstFrame();
+        PlayableOf(animator).AdvanceFirstEval();
     }
 
     AnimatorController* controller = nullptr;
@@ -636,6 +639,23 @@ std::vector<std::string> UnregisteredCalls()
     return missing;
 }
 
+TEST_F(AnimationScriptTest, AnOverrideControllersDirtyCallbackHearsOfEveryChangeOnceSet)
+{
+    AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
+    AnimatorController& base = *NewObject<AnimatorController>(kMemAnimation);
+    controller.SetBase(&base);
+    Ref<RE::AnimatorOverrideController> managed = ManagedOf<RE::AnimatorOverrideController>(&controller);
+    ASSERT_TRUE(managed.Get());
+    int calls = 0;
+    managed->dirtyCallback = RE::AnimatorOverrideController::DirtyCallback::FromLambda([&calls] { ++calls; });
+    controller.SetBase(nullptr);
+    controller.OnClipsChanged();
+    EXPECT_EQ(calls, 2);
+    managed->dirtyCallback = nullptr;
+    controller.SetBase(&base);
+    EXPECT_EQ(calls, 2) << "no callback, nothing called";
+}
+
 TEST_F(AnimationScriptTest, AllFiftyNineCallsAreRegisteredWithTheirSignatures)
 {
     using namespace icall;
@@ -738,6 +758,26 @@ TEST_F(AnimationPlayableScriptTest, EachPlayableIsMadeOfItsOwnTypeAndAHandleOfAn
     EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationClipPlayable.",
               ThrownText([&] { AnimationClipPlayable::op_Explicit(plain); }));
     EXPECT_NE("", ThrownText([] { AnimationClipPlayable().SetApplyFootIK(true); })) << "a null handle is refused";
+}
+
+TEST_F(AnimationPlayableScriptTest, TheControllerAndPosePlayablesAreSeenByTheirOwnTypes)
+{
+    using RE::Animations::AnimationMixerPlayable, RE::Animations::AnimationPosePlayable, RE::Animations::AnimatorControllerPlayable;
+    PlayableGraph& nodes = *PlayableGraph::FromHandle(native);
+    const auto handleOf = [](Playable* playable) { return std::bit_cast<RE::Playables::PlayableHandle>(playable->GetHandle()); };
+    const RE::Playables::PlayableHandle pose = handleOf(nodes.CreatePlayableOfType<::AnimationPosePlayable>());
+    const RE::Playables::PlayableHandle controller = handleOf(::AnimatorControllerPlayable::Create(nodes, nullptr));
+    EXPECT_EQ(pose.GetPlayableType().Get(), ManagedClassTypeObject(AnimationPosePlayable::ClassOf()));
+    EXPECT_TRUE(AnimationPosePlayable(pose).GetHandle().IsValid());
+    EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationPosePlayable.",
+              ThrownText([&] { AnimationPosePlayable{controller}; }));
+
+    AnimatorControllerPlayable held(controller);
+    EXPECT_TRUE(held.Equals(AnimatorControllerPlayable(controller)));
+    EXPECT_EQ("System.InvalidOperationException: The AnimatorControllerPlayable holds a valid handle already.",
+              ThrownText([&] { held.SetHandle(controller); }));
+    EXPECT_NE("", ThrownText([&] { AnimatorControllerPlayable{pose}; })) << "a pose is not a controller";
+    EXPECT_FALSE(AnimationMixerPlayable::get_Null().GetHandle().IsValid());
 }
 
 TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMotionTakesItsFlag)
