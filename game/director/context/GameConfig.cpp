@@ -137,6 +137,8 @@ void GameConfig::ctor()
 {
     ScriptableObject::ctor();
     carryLimit = 5;
+    triggerStopsMovement = true;
+    disableTouchGameplay = true;
     carryThreshold = 0.3f;
     gameSpeed = 1.25f;
     heroContactPrefix = Str("Hero");
@@ -202,6 +204,12 @@ bool GameConfig::HidesPieces()
 {
     Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
     return config.Get() != nullptr && config->hidePieces;
+}
+
+bool GameConfig::TriggerStopsMovement()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->triggerStopsMovement;
 }
 
 bool GameConfig::HidesSubtitles()
@@ -394,6 +402,8 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(floaterTable);
     REDER_FIELD(skipTutorials);
     REDER_FIELD(hidePieces);
+    REDER_FIELD(triggerStopsMovement);
+    REDER_FIELD(disableTouchGameplay);
     REDER_FIELD(hideSubtitles);
     REDER_FIELD(raiseMapOpened);
     REDER_CONSTRUCTOR(void());
@@ -403,6 +413,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_METHOD(DeveloperCameraOn);
     REDER_METHOD(SkipsTutorials);
     REDER_METHOD(HidesPieces);
+    REDER_METHOD(TriggerStopsMovement);
     REDER_METHOD(HidesSubtitles);
     REDER_METHOD(RaisesMapOpened);
     REDER_METHOD(get_HideIdleCanvas);

@@ -70,6 +70,9 @@ class GameConfig final : public RederEngine::ScriptableObject
     // The loaded configuration's tutorial skip and piece-hiding switches; off until one has loaded.
     static bool SkipsTutorials();
     static bool HidesPieces();
+    // The loaded configuration's switch that stops walking while a trigger is held; off until one
+    // has loaded.
+    static bool TriggerStopsMovement();
     // The loaded configuration's switch that plays world videos without subtitles; off until one
     // has loaded.
     static bool HidesSubtitles();
@@ -181,6 +184,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     // recordings).
     bool skipTutorials;
     bool hidePieces;
+    bool triggerStopsMovement;
+    bool disableTouchGameplay;
     bool hideSubtitles;
     bool raiseMapOpened;
 };

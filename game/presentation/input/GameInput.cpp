@@ -174,14 +174,14 @@ bool GameInput::AnyKeyPressed()
 
 float GameInput::Horizontal()
 {
-    if (State().TriggerStopsMovement && (LeftTriggerHeld() || RightTriggerHeld()))
+    if (GameConfig::TriggerStopsMovement() && (LeftTriggerHeld() || RightTriggerHeld()))
         return 0.0f;
     return AxisOr(kHorizontalAxis, InputManager::get_ActiveDevice()->get_Direction()->get_X());
 }
 
 float GameInput::Vertical()
 {
-    if (State().TriggerStopsMovement && (LeftTriggerHeld() || RightTriggerHeld()))
+    if (GameConfig::TriggerStopsMovement() && (LeftTriggerHeld() || RightTriggerHeld()))
         return 0.0f;
     return AxisOr(kVerticalAxis, InputManager::get_ActiveDevice()->get_Direction()->get_Y());
 }
@@ -416,7 +416,6 @@ REDER_CLASS_BEGIN(GameInput, "", "GameInput")
     REDER_STATIC_FIELD(ActiveLevel);
     REDER_STATIC_FIELD(layers);
     REDER_STATIC_FIELD(updaterObject);
-    REDER_STATIC_FIELD(TriggerStopsMovement);
     REDER_STATIC_FIELD(sharedLayer);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(Level);

@@ -58,8 +58,6 @@ class GameInput final : public System::Object
         int32_t ActiveLevel;
         Ref<System::Collections::Generic::List<GameInput>> layers;
         Ref<RederEngine::GameObject> updaterObject;
-        // Configuration switches of the game's input.
-        bool TriggerStopsMovement;
         // The layer behind the class-wide SetLevel and GetLevel.
         Ref<GameInput> sharedLayer;
     };

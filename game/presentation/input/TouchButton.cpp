@@ -24,12 +24,12 @@ Ref<TouchGesture> SchemeGesture()
 void TouchButton::ctor()
 {
     TouchTarget::ctor();
-    DisableTouchGameplay = true;
     trackedPointer = -1;
 }
 
 void TouchButton::Register()
 {
+    config = StaticsOf<GameConfig>().instance;
     layer = New<GameInput>();
     TouchTarget::Register();
     tracker = New<StickTracker>();
@@ -37,7 +37,7 @@ void TouchButton::Register()
 
 bool TouchButton::IsGameplayActive()
 {
-    if (DisableTouchGameplay || RederEngine::Time::get_timeScale() <= 0.001f)
+    if (!config || config->disableTouchGameplay || RederEngine::Time::get_timeScale() <= 0.001f)
         return false;
     Ref<GameDirector> director = GameDirector::get_Instance();
     return RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_CurrentLevel());
@@ -114,7 +114,7 @@ void TouchButton::Update()
 REDER_CLASS_BEGIN(TouchButton, "", "TouchButton")
     REDER_CONSTRUCTOR(void());
     REDER_FIELD_ACCESS(tracker, kFieldPrivate);
-    REDER_FIELD(DisableTouchGameplay);
+    REDER_FIELD(config);
     REDER_FIELD_ACCESS(gameplayTouch, kFieldPrivate);
     REDER_FIELD_ACCESS(layer, kFieldPrivate);
     REDER_FIELD_ACCESS(trackedPointer, kFieldPrivate);

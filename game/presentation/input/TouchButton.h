@@ -2,6 +2,7 @@
 // play a touch drives the current control scheme's swipe-and-tap gesture; in menus and whenever
 // play is suspended it drives a stick tracker that the control layout reads.
 #pragma once
+#include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/services/input/StickTracker.h"
 #include "game/services/input/TouchGesture.h"
@@ -34,8 +35,8 @@ class TouchButton final : public TouchTarget
     RederEngine::Vector2 get_StickDirection() { return tracker->get_Direction(); }
 
     Ref<StickTracker> tracker;
-    // The configuration's switch; set by default, so touches drive the tracker only.
-    bool DisableTouchGameplay;
+    // The loaded configuration at registration; without one touches drive the tracker only.
+    Ref<GameConfig> config;
     bool gameplayTouch;
     Ref<GameInput> layer;
     int32_t trackedPointer;

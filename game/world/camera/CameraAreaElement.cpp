@@ -7,6 +7,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/presentation/decoration/PrefabSetAsset.h"
 #include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
@@ -25,6 +26,7 @@ using RederEngine::Vector3;
 namespace
 {
 constexpr float kExtentPackScale = 8192.0f;
+constexpr float kExtentPackStep = 1.0f / kExtentPackScale;
 constexpr float kExtentUnit = 512.0f;
 constexpr float kMinCameraExtent = 0.01f;
 
@@ -211,7 +213,7 @@ Ref<System::String> CameraAreaElement::get_ClassText()
 
 float CameraAreaElement::PackExtents(float left, float right)
 {
-    return std::floor(left / kExtentUnit * kExtentPackScale) / kExtentPackScale + right / kExtentUnit / kExtentPackScale;
+    return PrefabSetAsset::PackPair(left / kExtentUnit, right / kExtentUnit, kExtentPackScale, kExtentPackStep);
 }
 
 void CameraAreaElement::DecodeExtents(float& left, float& right)
@@ -221,9 +223,9 @@ void CameraAreaElement::DecodeExtents(float& left, float& right)
         left = right = 0.0f;
         return;
     }
-    const float a = std::floor(windowExtents * kExtentPackScale) / kExtentPackScale;
-    left = a * kExtentUnit;
-    right = (windowExtents - a) * kExtentPackScale * kExtentUnit;
+    const Vector2 pair = PrefabSetAsset::UnpackPair(windowExtents, kExtentPackScale, kExtentPackStep);
+    left = pair.x * kExtentUnit;
+    right = pair.y * kExtentUnit;
 }
 
 float CameraAreaElement::get_LeftExtent()

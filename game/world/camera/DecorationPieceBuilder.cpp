@@ -30,6 +30,10 @@ void DecorationPieceBuilder::Build(Ref<System::Object> argument)
     const int32_t before = own->get_childCount();
     layout->prefabSet->prefabSet->Prepare(nullptr);
     placedSet = PrefabSetAsset::Build(layout, own);
+    // Batched pieces start from their stored colours; the level shows its initial palette at once.
+    const int32_t initial = layout->initialPalette;
+    if (placedSet && initial >= 0 && initial < layout->palettes->get_Length())
+        placedSet->ApplyPalette(initial, (*layout->palettes)[initial]);
     for (int32_t i = before; i < own->get_childCount(); ++i)
         pieces->Add(own->GetChild(i)->get_gameObject());
 }

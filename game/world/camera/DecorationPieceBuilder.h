@@ -13,7 +13,8 @@ class DecorationPieceBuilder : public RederEngine::MonoBehaviour
     // Destroys every piece; a builder without a list gets a new empty one.
     void ClearPieces();
     // A PlacementLayout argument is built (its prefab set prepared first); every object the build
-    // puts under this one becomes a piece. Other arguments are only counted.
+    // puts under this one becomes a piece, and a recolourable layout shows its initial palette.
+    // Other arguments are only counted.
     virtual void Build(Ref<System::Object> argument);
 
     template<class T>

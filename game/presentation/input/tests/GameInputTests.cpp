@@ -198,6 +198,25 @@ TEST_F(GameInputTest, TheEKeyIsTheThirdActionAndABlockedLayerMissesIt)
 
 // Under the configuration's single-button scheme the jump button is the push up that aims; before
 // a configuration has loaded, and under any other scheme, the right stick is.
+TEST_F(GameInputTest, AHeldTriggerStopsWalkingWhileTheConfigurationSaysSo)
+{
+    Input().axes = {{"Horizontal", 1.0f}, {"Vertical", -1.0f}};
+    GameTests::Scene().keysHeld = {304}; // left Shift, the keyboard's left trigger
+    EXPECT_EQ(GameInput::Horizontal(), 1.0f) << "no configuration yet";
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
+    EXPECT_EQ(GameInput::Horizontal(), 0.0f) << "on by default";
+    EXPECT_EQ(GameInput::Vertical(), 0.0f);
+    EXPECT_EQ(GameInput::Direction(), GameInput::kNoDirection);
+    GameTests::Scene().keysHeld.clear();
+    EXPECT_EQ(GameInput::Horizontal(), 1.0f) << "released";
+    config->triggerStopsMovement = false;
+    GameTests::Scene().keysHeld = {303}; // right Shift
+    EXPECT_EQ(GameInput::Vertical(), -1.0f) << "switched off";
+    GameTests::Scene().keysHeld.clear();
+    StaticsOf<GameConfig>() = {};
+}
+
 TEST_F(GameInputTest, TheJumpButtonPushesUpOnlyUnderTheSingleButtonScheme)
 {
     Input().buttonsDown = {"Jump"};

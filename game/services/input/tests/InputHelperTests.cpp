@@ -336,6 +336,8 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
 {
     static int taps;
     taps = 0;
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
     Ref<TouchButton> surface = New<RederEngine::GameObject>(Str("Surface"))->AddComponent<TouchButton>();
     auto frame = [&](std::vector<GameTests::InputFrame::TouchPoint> touches) {
         Input().touches = std::move(touches);
@@ -363,7 +365,12 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
     Ref<OrientedTouchControl> mode = New<RederEngine::GameObject>(Str("Mode"))->AddComponent<OrientedTouchControl>();
     director->modeComponent = mode;
     StaticsOf<GameDirector>().Instance = director;
-    surface->DisableTouchGameplay = false;
+    frame({{4, 0, 100, 100, 1}});
+    frame({{4, 1, 100 + 0.2f * 720, 100, 1}});
+    frame({{4, 1, 100 + 0.2f * 720, 100, 1}});
+    EXPECT_GT(surface->get_Stick().x, 0.0f) << "the configuration keeps touches off play by default";
+    frame({{4, 3, 100, 100, 1}});
+    config->disableTouchGameplay = false;
     EXPECT_EQ(TouchButton::AxisMask(), 3) << "no layout yet";
     mode->controlScheme = New<RederEngine::GameObject>(Str("Layout"))->AddComponent<ControlSchemeBase>();
     mode->controlScheme->SetAxisMode(1);
@@ -385,6 +392,7 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
     director->modeComponent = New<RederEngine::GameObject>(Str("Hero mode"))->AddComponent<HeroTouchControl>();
     EXPECT_THROW(TouchButton::AxisMask(), ThrownException);
     StaticsOf<GameDirector>().Instance = nullptr;
+    StaticsOf<GameConfig>() = {};
 }
 TEST_F(InputHelperTest, TheLayerFilterPassesSolidCollidersOfLayersZeroAndSevenOnly)
 {

@@ -2,7 +2,11 @@
 // keeper, the travel area's depth factors, viewport anchors and the wrapping scroller.
 #include <cmath>
 #include "engine/render/camera/Camera.h"
+#include "game/presentation/decoration/PlacedSet.h"
+#include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/presentation/decoration/SpriteMeshPiece.h"
 #include "game/world/camera/CameraTravelArea.h"
+#include "game/world/camera/DecorationPieceBuilder.h"
 #include "game/world/camera/tests/CameraWorld.h"
 
 namespace CameraTests
@@ -191,5 +195,48 @@ TEST_F(WrapScrollerTest, DeeperObjectsWrapFurtherOutAndSpeedZeroWrapsOnlyFromBey
     EXPECT_FLOAT_EQ(-15.0f, deep->moved->get_localPosition().x);
     deep->Update();
     EXPECT_FLOAT_EQ(-15.0f, deep->moved->get_localPosition().x);
+}
+} // namespace CameraTests
+
+namespace CameraTests
+{
+// A recolourable decoration shows its initial palette once built; a fixed one keeps its colours.
+TEST_F(CameraViewTest, ADecorationBuildShowsTheLayoutsInitialPalette)
+{
+    using RederEngine::Color;
+    Ref<PrefabSetAsset> asset = Cast<PrefabSetAsset>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PrefabSetAsset>()));
+    asset->prefabSet->prefabSlots->Add(New<RederEngine::GameObject>(Str("piece"))->AddComponent<SpriteMeshPiece>());
+    Ref<System::Array<PlacedItem>> items = System::Array<PlacedItem>::New(1);
+    (*items)[0] = New<PlacedItem>();
+    Ref<PlacementLayout> layout = New<PlacementLayout>();
+    layout->prefabSet = asset;
+    layout->groups = System::Array<PlacementGroup>::New(1);
+    (*layout->groups)[0] = PlacementGroup::Create(items);
+    layout->palettes = System::Array<LayoutPalette>::New(2);
+    for (int32_t p = 0; p < 2; ++p)
+    {
+        Ref<GroupPalette> group = New<GroupPalette>();
+        group->color = {1.0f, 1.0f, 1.0f, 1.0f};
+        group->itemColors = System::Array<Color>::New(1);
+        (*group->itemColors)[0] = {static_cast<float>(p), 0.5f, 0.0f, 1.0f};
+        (*layout->palettes)[p] = New<LayoutPalette>();
+        (*layout->palettes)[p]->groups = System::Array<GroupPalette>::New(1);
+        (*(*layout->palettes)[p]->groups)[0] = group;
+    }
+    layout->initialPalette = 1;
+
+    Ref<DecorationPieceBuilder> builder = New<RederEngine::GameObject>(Str("decoration"))->AddComponent<DecorationPieceBuilder>();
+    builder->Build(layout);
+    ASSERT_TRUE(builder->placedSet);
+    EXPECT_EQ(builder->placedSet->get_PaletteIndex(), 1);
+    const Color shown = (*(*builder->placedSet->instances)[0])[0]->GetColor();
+    EXPECT_FLOAT_EQ(shown.r, 1.0f);
+    EXPECT_FLOAT_EQ(shown.g, 0.5f);
+
+    layout->initialPalette = -1;
+    builder->Rebuild(layout);
+    const Color stored = (*(*builder->placedSet->instances)[0])[0]->GetColor();
+    EXPECT_FLOAT_EQ(stored.g, 0.5f) << "no initial palette: the item's colour times the group tint";
+    EXPECT_FLOAT_EQ(stored.b, 0.5f);
 }
 } // namespace CameraTests
