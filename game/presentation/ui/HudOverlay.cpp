@@ -33,13 +33,6 @@ constexpr float kDefaultShowTime = 5.0f;
 constexpr float kDefaultCompleteDelay = 0.35f;
 constexpr int32_t kQuadraticOut = 4;
 
-void SetIconAlpha(const Ref<RederEngine::UI::Image>& icon, float alpha)
-{
-    RederEngine::Color c = icon->GetColor();
-    c.a = alpha;
-    icon->SetColor(c);
-}
-
 void Restart(const Ref<RederEngine::Behaviour>& behaviour)
 {
     if (!behaviour)
@@ -79,7 +72,7 @@ void HudOverlay::SetSlot(int32_t index, bool lit)
 {
     Ref<RederEngine::UI::Image> icon = (*slotIcons)[index];
     icon->set_enabled(lit);
-    SetIconAlpha(icon, 1.0f);
+    GameUtils::SetAlpha(icon, 1.0f);
     icon->get_transform()->set_localScale(iconScale);
 }
 
@@ -124,7 +117,7 @@ void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z)
         Ref<RederEngine::UI::Image> icon = (*slotIcons)[0];
         Ref<RederEngine::UI::Image> copy = Cast<RederEngine::UI::Image>(RederEngine::Object::Instantiate(icon, icon->get_transform()->get_parent(), true));
         copy->set_enabled(true);
-        SetIconAlpha(copy, 1.0f);
+        GameUtils::SetAlpha(copy, 1.0f);
         flyer = copy->get_transform();
     }
     flyer->set_localScale(iconScale);
@@ -164,7 +157,7 @@ void HudOverlay::Arrive(int32_t index, const Ref<System::Action>& done)
         Restart((*slotEffects)[index]);
     Ref<RederEngine::UI::Image> icon = (*slotIcons)[index];
     icon->set_enabled(true);
-    SetIconAlpha(icon, 1.0f);
+    GameUtils::SetAlpha(icon, 1.0f);
     done->Invoke();
     Ref<HudOverlay> self = this;
     Ref<TimerService> timers = manager->get_Timers();
