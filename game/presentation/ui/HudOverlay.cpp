@@ -1,6 +1,7 @@
 #include "game/presentation/ui/HudOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include "api/animation/Animation.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
@@ -112,7 +113,7 @@ void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z)
 {
     Reset();
     SetSlot(0, true);
-    if (!flyer)
+    if (!RederEngine::Object::OperatorBool(flyer))
     {
         Ref<RederEngine::UI::Image> icon = (*slotIcons)[0];
         Ref<RederEngine::UI::Image> copy = Cast<RederEngine::UI::Image>(RederEngine::Object::Instantiate(icon, icon->get_transform()->get_parent(), true));
@@ -207,10 +208,15 @@ void HintPointerView::set_Alpha(float alpha)
     canvasGroup->set_alpha(alpha);
 }
 
-// The length of the animator's current state; without an animator the wait is over at once.
+// How long the animator's current state plays: its length over its speed. Without an animator
+// the wait is over at once; a stopped state (speed 0) waits its length rather than for ever.
 float HintPointerView::StateSeconds()
 {
-    return animator ? animator->GetCurrentAnimatorStateInfo(0).get_length() : 0.0f;
+    if (!animator)
+        return 0.0f;
+    const RederEngine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    const float speed = std::fabs(state.get_speed());
+    return speed > 0.0f ? state.get_length() / speed : state.get_length();
 }
 
 void HintPointerView::Show(Ref<TimerService> timers, Ref<System::Action> callback)
