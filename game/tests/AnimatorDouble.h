@@ -32,6 +32,9 @@ inline void InstallAnimatorDouble()
     EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
         Animators().heard.push_back("state " + std::to_string(hash) + " layer " + std::to_string(layer) + " at " + std::to_string(time));
     });
+    EnterInternalCallOf<icall::Animator_CrossFade>([](System::Object*, int32_t hash, float duration, int32_t layer, float, float) {
+        Animators().heard.push_back("fade to " + std::to_string(hash) + " layer " + std::to_string(layer) + " over " + std::to_string(duration));
+    });
     EnterInternalCallOf<icall::Animator_GetCurrentAnimatorClipInfo>([](System::Object*, int32_t layer) -> System::ArrayBase* {
         return System::Array<RederEngine::AnimatorClipInfo>::New(layer == 0 ? Animators().currentClips : 0).Get();
     });

@@ -1,6 +1,7 @@
 #include "game/presentation/ui/HudOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include "api/animation/Animation.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
@@ -32,13 +33,6 @@ constexpr float kDefaultFadeOutTime = 0.8f;
 constexpr float kDefaultShowTime = 5.0f;
 constexpr float kDefaultCompleteDelay = 0.35f;
 constexpr int32_t kQuadraticOut = 4;
-
-void SetIconAlpha(const Ref<RederEngine::UI::Image>& icon, float alpha)
-{
-    RederEngine::Color c = icon->GetColor();
-    c.a = alpha;
-    icon->SetColor(c);
-}
 
 void Restart(const Ref<RederEngine::Behaviour>& behaviour)
 {
@@ -79,7 +73,7 @@ void HudOverlay::SetSlot(int32_t index, bool lit)
 {
     Ref<RederEngine::UI::Image> icon = (*slotIcons)[index];
     icon->set_enabled(lit);
-    SetIconAlpha(icon, 1.0f);
+    GameUtils::SetAlpha(icon, 1.0f);
     icon->get_transform()->set_localScale(iconScale);
 }
 
@@ -119,12 +113,12 @@ void HudOverlay::Collect(Ref<LevelRuntime>, float x, float y, float z)
 {
     Reset();
     SetSlot(0, true);
-    if (!flyer)
+    if (!RederEngine::Object::OperatorBool(flyer))
     {
         Ref<RederEngine::UI::Image> icon = (*slotIcons)[0];
         Ref<RederEngine::UI::Image> copy = Cast<RederEngine::UI::Image>(RederEngine::Object::Instantiate(icon, icon->get_transform()->get_parent(), true));
         copy->set_enabled(true);
-        SetIconAlpha(copy, 1.0f);
+        GameUtils::SetAlpha(copy, 1.0f);
         flyer = copy->get_transform();
     }
     flyer->set_localScale(iconScale);
@@ -164,7 +158,7 @@ void HudOverlay::Arrive(int32_t index, const Ref<System::Action>& done)
         Restart((*slotEffects)[index]);
     Ref<RederEngine::UI::Image> icon = (*slotIcons)[index];
     icon->set_enabled(true);
-    SetIconAlpha(icon, 1.0f);
+    GameUtils::SetAlpha(icon, 1.0f);
     done->Invoke();
     Ref<HudOverlay> self = this;
     Ref<TimerService> timers = manager->get_Timers();
@@ -214,10 +208,15 @@ void HintPointerView::set_Alpha(float alpha)
     canvasGroup->set_alpha(alpha);
 }
 
-// The length of the animator's current state; without an animator the wait is over at once.
+// How long the animator's current state plays: its length over its speed. Without an animator
+// the wait is over at once; a stopped state (speed 0) waits its length rather than for ever.
 float HintPointerView::StateSeconds()
 {
-    return animator ? animator->GetCurrentAnimatorStateInfo(0).get_length() : 0.0f;
+    if (!animator)
+        return 0.0f;
+    const RederEngine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    const float speed = std::fabs(state.get_speed());
+    return speed > 0.0f ? state.get_length() / speed : state.get_length();
 }
 
 void HintPointerView::Show(Ref<TimerService> timers, Ref<System::Action> callback)

@@ -15,13 +15,6 @@ namespace
 {
 constexpr int32_t kDefaultMaxSegments = 5;
 
-void SetMeterAlpha(const Ref<Graphic>& graphic, float alpha)
-{
-    Color c = graphic->GetColor();
-    c.a = alpha;
-    graphic->SetColor(c);
-}
-
 // The blend's colour with the half's own alpha.
 void SetMeterColour(const Ref<Graphic>& graphic, Color c)
 {
@@ -115,7 +108,7 @@ void SegmentMeter::RemoveOne()
     Ref<System::Array<MeterSegment>> all = segments;
     timers->Add(kRemoveSeconds, System::ActionOf<float>::FromLambda([fading, all, index, from, to](float p) {
         for (int32_t i = 0; i < fading->get_Count(); ++i)
-            SetMeterAlpha((*fading)[i], 1.0f - p);
+            GameUtils::SetAlpha((*fading)[i], 1.0f - p);
         const Color c{from.r + (to.r - from.r) * p, from.g + (to.g - from.g) * p, from.b + (to.b - from.b) * p, from.a + (to.a - from.a) * p};
         for (int32_t i = 0; i <= index; ++i)
         {

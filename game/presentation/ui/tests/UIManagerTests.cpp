@@ -21,6 +21,7 @@
 #include "game/services/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/tests/AnimatorDouble.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
@@ -200,6 +201,24 @@ TEST_F(UIManagerTest, AllowedScreensRefuseOtherRequestsUntilOneSucceedsWhichLift
     EXPECT_FALSE(hint->shown);
     Frame(0.016f);
     EXPECT_FALSE(hint->view->get_IsActive()) << "the view hides at the end of its hide animation";
+}
+
+TEST_F(UIManagerTest, TheHintPointerHidesWhenItsStateHasPlayedAtItsSpeed)
+{
+    GameTests::InstallAnimatorDouble();
+    Ref<RE::GameObject> hintObject = New<RE::GameObject>(Str("Hint"));
+    Ref<HintPointer> hint = hintObject->AddComponent<HintPointer>();
+    hint->view = New<HintPointerView>();
+    hint->view->canvasGroup = New<RE::GameObject>(Str("HintView"))->AddComponent<RE::CanvasGroup>();
+    hint->view->animator = New<RE::GameObject>(Str("HintAnimator"))->AddComponent<RE::Animator>();
+    GameTests::SetAnimatorStateTiming(hint->view->animator, 1.0f, 2.0f); // one second at double speed
+    hint->Attach(manager);
+    hint->ShowFor(UIManager::kItemSelect);
+    hint->HideFor();
+    Frame(0.4f);
+    EXPECT_TRUE(hint->view->get_IsActive());
+    Frame(0.2f);
+    EXPECT_FALSE(hint->view->get_IsActive()) << "half a second plays the whole state";
 }
 
 TEST_F(UIManagerTest, TheExtraPanelIgnoresBackAndPauseUntilItEnds)

@@ -41,6 +41,7 @@ struct UiDoubleState
     std::map<const System::Object*, float> stateTimes;
     // The name hash of each animator's current state on layer 0.
     std::map<const System::Object*, int32_t> animatorStates;
+    std::map<const System::Object*, std::pair<float, float>> animatorTimings;
     // Each legacy animation's clip and whether it plays; each clip's length and looping.
     std::map<const System::Object*, Rooted<System::Object>> legacyClips;
     std::map<const System::Object*, bool> legacyPlaying;
@@ -89,6 +90,12 @@ void InstallUiDouble()
         auto found = UiState().animatorStates.find(self);
         if (layer == 0 && which == 0 && found != UiState().animatorStates.end())
             block.m_Name = block.m_FullPath = found->second;
+        auto timing = UiState().animatorTimings.find(self);
+        if (layer == 0 && which == 0 && timing != UiState().animatorTimings.end())
+        {
+            block.m_Length = timing->second.first;
+            block.m_Speed = timing->second.second;
+        }
         std::memcpy(info, &block, sizeof block);
         return true;
     });
@@ -136,6 +143,11 @@ void InstallUiDouble()
 void SetAnimatorState(const Ref<RederEngine::Object>& animator, const char* state)
 {
     UiState().animatorStates[animator.Get()] = RederEngine::Animator::StringToHash(Str(state));
+}
+
+void SetAnimatorStateTiming(const Ref<RederEngine::Object>& animator, float length, float speed)
+{
+    UiState().animatorTimings[animator.Get()] = {length, speed};
 }
 
 Ref<RederEngine::AnimationClip> GiveLegacyClip(const Ref<RederEngine::Object>& animation, float length, bool looping)

@@ -20,6 +20,8 @@ void SetScreenDpi(float dpi);
 // The state an animator answers as its current one on layer 0 (state names hash to their
 // length here).
 void SetAnimatorState(const Ref<RederEngine::Object>& animator, const char* state);
+// The length and speed of that state (a state answers length 0 and speed 0 until set).
+void SetAnimatorStateTiming(const Ref<RederEngine::Object>& animator, float length, float speed);
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
 // The rectangle a rect transform answers (empty at the origin until set).
 void SetRect(const Ref<RederEngine::Object>& rect, float x, float y, float width, float height);
