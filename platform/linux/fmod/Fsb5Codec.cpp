@@ -884,6 +884,27 @@ FMOD_RESULT Fsb5Reset(FMOD_CODEC_STATE* state)
     return FMOD_OK;
 }
 
+FMOD_RESULT Fsb5PrepareCompressedSample(FMOD_CODEC_STATE* state, SystemImpl& system)
+{
+    Fsb5Instance* bank = InstanceOf(state);
+    if (bank == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    const FMOD_ADVANCEDSETTINGS& settings = system.advanced;
+    int32_t kind = 0, maxDecoders = 0;
+    uint32_t blockSamples = 0;
+    switch (bank->header.Codec())
+    {
+    case 7: kind = 2, blockSamples = 64, maxDecoders = settings.maxADPCMcodecs; break;
+    case 11: kind = 1, blockSamples = kFsbMpegBlockSamples, maxDecoders = settings.maxMPEGcodecs; break;
+    case 15: kind = 6, blockSamples = 1024, maxDecoders = settings.maxVORBIScodecs; break;
+    default: return FMOD_OK;
+    }
+    if (bank->maxChannels > 2)
+        return FMOD_ERR_TOOMANYCHANNELS;
+    system.MakeDecoderPool(kind, blockSamples, maxDecoders);
+    return FMOD_OK;
+}
+
 FMOD_RESULT Fsb5CanPoint(FMOD_CODEC_STATE* state)
 {
     Fsb5Instance* bank = InstanceOf(state);
