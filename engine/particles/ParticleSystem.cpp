@@ -239,9 +239,13 @@ void ParticleSystem::Clear()
     state.stopTime = 0.0;
     state.ringBufferCursor = 0;
     state.pendingEmissions.clear();
-    m_Modules->lights.RecycleLights();
     if (state.stopEmitting)
+    {
         state.playState = kParticlePlayStateStopped;
+        m_Modules->lights.RecycleLights();
+    }
+    // A setting changed while playing decides the mode the cleared system goes on in.
+    ComputeProceduralMode();
     UpdateBounds();
 }
 

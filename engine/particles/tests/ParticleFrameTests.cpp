@@ -425,6 +425,15 @@ TEST_F(ParticleFrameTest, ProceduralModeNeedsTimeAloneToTellTheState)
         keys.AddKey(Keyframe(float(i) / 10.0f + 0.001f, 1.0f));
     system->ComputeProceduralMode();
     EXPECT_FALSE(system->GetState().procedural);
+
+    // Clearing a playing system decides its mode again.
+    system->GetModules().velocity.enabled = false;
+    system->Play();
+    EXPECT_TRUE(system->GetState().procedural);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->Clear();
+    EXPECT_FALSE(system->GetState().procedural);
+    EXPECT_TRUE(system->IsPlaying());
 }
 
 TEST_F(ParticleFrameTest, TheCallbackStopActionSendsOneMessagePerStop)
