@@ -218,6 +218,11 @@ public:
     // Culls the system when its renderer is invisible and its culling mode allows it (the
     // particle renderer calls this).
     void CheckCulling(bool rendererVisible);
+    // The particle renderer's set-visible operation and geometry refresh; nothing without one.
+    void SetRendererVisible(bool visible);
+    void RefreshRendererGeometry();
+    // After a script simulation: the sub-emitters' bounds and renderers catch up.
+    void RefreshSubEmitters();
     // Pauses the system as culled; resumes it, catching up as its culling mode says.
     void Cull();
     void Uncull();

@@ -6,6 +6,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 
 void ParticleSystem::SendCollisionMessages(const ParticleSystemParticles& particles, GameObject& gameObject)
 {
@@ -53,6 +54,18 @@ void ParticleSystem::FinishFrame()
             SendTriggerMessage();
     }
     ClearTriggerLists(*m_Particles);
+    const ParticleRendererCalls& renderer = GetParticleRendererCalls();
+    if (gameObject != nullptr && renderer.visibility != nullptr)
+    {
+        const ParticleRendererVisibility visibility = renderer.visibility(*gameObject);
+        if (visibility != kParticleRendererNone)
+        {
+            // Only a renderer the scene holds can tell that nobody sees the system.
+            if (!m_State->culled && visibility == kParticleRendererUnseen)
+                CheckCulling(false);
+            SetRendererVisible(true);
+        }
+    }
     if (IsStopped())
         SetTransformInterest(false);
     if (IsStopped() && GetParticleCount() == 0)
