@@ -48,10 +48,13 @@ void ParticleSystem::FinishFrame()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
     {
+        // A handler may not destroy objects immediately while the records are walked.
+        const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
         if (m_Modules->collision.enabled && m_Modules->collision.collisionMessages)
             SendCollisionMessages(*m_Particles, *gameObject);
         if (m_Modules->trigger.enabled)
             SendTriggerMessage();
+        SetExecutionRestrictions(restrictions);
     }
     ClearTriggerLists(*m_Particles);
     const ParticleRendererCalls& renderer = GetParticleRendererCalls();
