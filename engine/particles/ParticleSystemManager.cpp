@@ -246,6 +246,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         ParticleSystem* system = manager.systems[i];
         system->SyncJobs(false);
         system->GetState().drivenByParent = false;
+        GameObject* gameObject = system->GetGameObjectPtr();
+        if (gameObject != nullptr && s_RendererCalls.matchTrailMaterials != nullptr)
+            s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);

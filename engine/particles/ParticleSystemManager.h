@@ -63,6 +63,8 @@ struct ParticleRendererCalls
     void (*setVisible)(GameObject& gameObject, bool visible) = nullptr;
     // Bounds and geometry are rebuilt before the next render.
     void (*refreshGeometry)(GameObject& gameObject) = nullptr;
+    // A second material slot for the trails while the trail module is on; one slot without.
+    void (*matchTrailMaterials)(GameObject& gameObject, bool trails) = nullptr;
 };
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
 const ParticleRendererCalls& GetParticleRendererCalls();

@@ -71,6 +71,18 @@ void RefreshParticleRendererGeometry(GameObject& gameObject)
         renderer->MarkTransformDirty();
 }
 
+void MatchParticleTrailMaterials(GameObject& gameObject, bool trails)
+{
+    ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+    if (renderer == nullptr)
+        return;
+    const int count = renderer->GetMaterialCount();
+    if (trails && count <= 1)
+        renderer->SetMaterialCount(2);
+    else if (!trails && count == 2)
+        renderer->SetMaterialCount(1);
+}
+
 void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
@@ -397,6 +409,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.visibility = ParticleRendererVisibilityOf;
     rendererCalls.setVisible = SetParticleRendererVisible;
     rendererCalls.refreshGeometry = RefreshParticleRendererGeometry;
+    rendererCalls.matchTrailMaterials = MatchParticleTrailMaterials;
     SetParticleRendererCalls(rendererCalls);
     InstallShapeMeshGeometrySource();
     InstallParticleLights();

@@ -332,3 +332,28 @@ TEST_F(ParticleRendererTest, AnUnseenRendererCullsItsSystemAndBeingSeenBringsItB
     EXPECT_TRUE(renderer.IsInScene());
     DestroyObjectHighLevel(owner);
 }
+
+TEST_F(ParticleRendererTest, TheTrailModuleGivesTheRendererASecondMaterialSlotWhileItIsOn)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    system.Play();
+    system.GetModules().trail.enabled = true;
+    renderer.SetMaterialCount(1);
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+    system.GetModules().trail.enabled = false;
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    renderer.SetMaterialCount(3);
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_EQ(renderer.GetMaterialCount(), 3) << "slots the user added stay";
+    DestroyObjectHighLevel(owner);
+}
