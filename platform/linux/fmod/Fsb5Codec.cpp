@@ -889,19 +889,18 @@ FMOD_RESULT Fsb5PrepareCompressedSample(FMOD_CODEC_STATE* state, SystemImpl& sys
     Fsb5Instance* bank = InstanceOf(state);
     if (bank == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    const FMOD_ADVANCEDSETTINGS& settings = system.advanced;
-    int32_t kind = 0, maxDecoders = 0;
-    uint32_t blockSamples = 0;
-    switch (bank->header.Codec())
-    {
-    case 7: kind = 2, blockSamples = 64, maxDecoders = settings.maxADPCMcodecs; break;
-    case 11: kind = 1, blockSamples = kFsbMpegBlockSamples, maxDecoders = settings.maxMPEGcodecs; break;
-    case 15: kind = 6, blockSamples = 1024, maxDecoders = settings.maxVORBIScodecs; break;
-    default: return FMOD_OK;
-    }
+    const uint32_t codec = bank->header.Codec();
+    if (codec != 7 && codec != 11 && codec != 15)
+        return FMOD_OK;
     if (bank->maxChannels > 2)
         return FMOD_ERR_TOOMANYCHANNELS;
-    system.MakeDecoderPool(kind, blockSamples, maxDecoders);
+    const FMOD_ADVANCEDSETTINGS& settings = system.advanced;
+    if (codec == 7)
+        system.MakeDecoderPool(2, 64, settings.maxADPCMcodecs);
+    else if (codec == 11)
+        system.MakeDecoderPool(1, kFsbMpegBlockSamples, settings.maxMPEGcodecs);
+    else
+        system.MakeDecoderPool(6, 1024, settings.maxVORBIScodecs);
     return FMOD_OK;
 }
 
