@@ -176,8 +176,10 @@ public:
     void SendTriggerMessage();
     static void ClearTriggerLists(ParticleSystemParticles& particles);
 
-    // Restart: a new seed (automatic seeds from the shared generator), reseeded emission.
+    // Restart: a new seed (automatic seeds from the shared generator), reseeded emission and
+    // modules; the same for each sub-emitter of the enabled sub-emitter module.
     void ResetRandomState();
+    void ResetOwnRandomState();
     // How much time a restart simulation has to run for time t; false when nothing can be alive
     // (or float precision fails: then an error is logged).
     bool Prewarm(float& simulationTime, float time);

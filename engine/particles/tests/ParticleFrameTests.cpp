@@ -227,6 +227,26 @@ TEST_F(ParticleFrameTest, ARestartWithAFixedSeedRepeatsEveryParticle)
     EXPECT_NE(system->GetReadOnlyState().randomSeed, seed);
 }
 
+TEST_F(ParticleFrameTest, ARestartDrawsNewSeedsForTheSubEmittersToo)
+{
+    ParticleSystem* sub = MakeSystem();
+    sub->GetReadOnlyState().autoRandomSeed = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetModules().sub.enabled = true;
+    const uint32_t before = sub->GetReadOnlyState().randomSeed;
+    system->Play();
+    const uint32_t first = sub->GetReadOnlyState().randomSeed;
+    EXPECT_NE(first, before);
+    system->Stop(0);
+    system->Play();
+    const uint32_t second = sub->GetReadOnlyState().randomSeed;
+    EXPECT_NE(second, first);
+    system->Stop(0);
+    system->GetModules().sub.enabled = false;
+    system->Play();
+    EXPECT_EQ(sub->GetReadOnlyState().randomSeed, second) << "a disabled module restarts nothing";
+}
+
 TEST_F(ParticleFrameTest, PrewarmingAnOverlongSystemReportsThePrecisionIssue)
 {
     ParticleSystemReadOnlyState& settings = system->GetReadOnlyState();
