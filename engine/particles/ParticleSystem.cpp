@@ -207,7 +207,11 @@ void ParticleSystem::Play(bool allowPrewarm)
     if (restarting && state.procedural && !state.nonProceduralEvent)
         UpdateBounds();
     if (state.culled)
+    {
+        // Seen again, the renderer's became-visible brings the system back.
+        SetRendererVisible(true);
         Cull();
+    }
     else
         AddToManager();
 }
@@ -239,9 +243,13 @@ void ParticleSystem::Clear()
     state.stopTime = 0.0;
     state.ringBufferCursor = 0;
     state.pendingEmissions.clear();
-    m_Modules->lights.RecycleLights();
     if (state.stopEmitting)
+    {
         state.playState = kParticlePlayStateStopped;
+        m_Modules->lights.RecycleLights();
+    }
+    // A setting changed while playing decides the mode the cleared system goes on in.
+    ComputeProceduralMode();
     UpdateBounds();
 }
 
@@ -273,6 +281,7 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
             m_State->stopEmitting = true;
             m_State->stopTime = GetParticleSystemManager().times.time;
             Clear();
+            RefreshSubEmitters();
             return;
         }
         const bool procedural = m_State->procedural && !m_State->nonProceduralEvent;
@@ -283,6 +292,21 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
     m_State->playState = kParticlePlayStatePaused;
     m_State->needsRestart = false;
     RemoveFromManager();
+    RefreshSubEmitters();
+}
+
+void ParticleSystem::RefreshSubEmitters()
+{
+    // The simulation spawned into them outside the frame: their bounds and geometry are stale.
+    if (!m_Modules->sub.enabled)
+        return;
+    dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
+    CollectSubEmitters(subEmitters);
+    for (ParticleSystem* subEmitter : subEmitters)
+    {
+        subEmitter->UpdateBounds();
+        subEmitter->RefreshRendererGeometry();
+    }
 }
 
 bool ParticleSystem::IsAlive() const

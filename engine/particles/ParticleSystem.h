@@ -176,8 +176,10 @@ public:
     void SendTriggerMessage();
     static void ClearTriggerLists(ParticleSystemParticles& particles);
 
-    // Restart: a new seed (automatic seeds from the shared generator), reseeded emission.
+    // Restart: a new seed (automatic seeds from the shared generator), reseeded emission and
+    // modules; the same for each sub-emitter of the enabled sub-emitter module.
     void ResetRandomState();
+    void ResetOwnRandomState();
     // How much time a restart simulation has to run for time t; false when nothing can be alive
     // (or float precision fails: then an error is logged).
     bool Prewarm(float& simulationTime, float time);
@@ -218,6 +220,11 @@ public:
     // Culls the system when its renderer is invisible and its culling mode allows it (the
     // particle renderer calls this).
     void CheckCulling(bool rendererVisible);
+    // The particle renderer's set-visible operation and geometry refresh; nothing without one.
+    void SetRendererVisible(bool visible);
+    void RefreshRendererGeometry();
+    // After a script simulation: the sub-emitters' bounds and renderers catch up.
+    void RefreshSubEmitters();
     // Pauses the system as culled; resumes it, catching up as its culling mode says.
     void Cull();
     void Uncull();

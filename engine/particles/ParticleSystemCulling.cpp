@@ -64,6 +64,22 @@ void ParticleSystem::CheckCulling(bool rendererVisible)
         Cull();
 }
 
+void ParticleSystem::SetRendererVisible(bool visible)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const ParticleRendererCalls& calls = GetParticleRendererCalls();
+    if (gameObject != nullptr && calls.setVisible != nullptr)
+        calls.setVisible(*gameObject, visible);
+}
+
+void ParticleSystem::RefreshRendererGeometry()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const ParticleRendererCalls& calls = GetParticleRendererCalls();
+    if (gameObject != nullptr && calls.refreshGeometry != nullptr)
+        calls.refreshGeometry(*gameObject);
+}
+
 void ParticleSystem::Cull()
 {
     if (!IsWorldPlaying())

@@ -158,6 +158,21 @@ ParticleFrameTimes GetParticleFrameTimesFromTimeManager()
     return times;
 }
 
+namespace
+{
+ParticleRendererCalls s_RendererCalls;
+}
+
+void SetParticleRendererCalls(const ParticleRendererCalls& calls)
+{
+    s_RendererCalls = calls;
+}
+
+const ParticleRendererCalls& GetParticleRendererCalls()
+{
+    return s_RendererCalls;
+}
+
 void ParticleSystemSyncAll()
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
@@ -174,9 +189,11 @@ void ParticleSystemUpdateAllTransforms(bool notifyRenderer)
         if (system->GetSimulationTransform() == kParticleTransformOwn && !state.resetEmitterVelocity && !state.transformChanged)
             continue;
         system->SyncJobs(false)->UpdateTransforms();
-        // The renderer's geometry rebuild is asked for here once the renderer exists.
         if (notifyRenderer)
+        {
+            system->RefreshRendererGeometry();
             state.transformChanged = false;
+        }
     }
 }
 
@@ -229,6 +246,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         ParticleSystem* system = manager.systems[i];
         system->SyncJobs(false);
         system->GetState().drivenByParent = false;
+        GameObject* gameObject = system->GetGameObjectPtr();
+        if (gameObject != nullptr && s_RendererCalls.matchTrailMaterials != nullptr)
+            s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);
@@ -311,8 +331,10 @@ void ParticleSystemEndUpdateAll()
             continue;
         }
         state.playState = kParticlePlayStateStopped;
+        system->GetModules().lights.RecycleLights();
         system->RemoveFromManager();
         system->SetTransformInterest(false);
+        system->SetRendererVisible(false);
         const int32_t action = system->GetReadOnlyState().stopAction;
         GameObject* gameObject = system->GetGameObjectPtr();
         if (action == kStopActionNone || state.drivenByParent || state.isSubEmitter || !IsWorldPlaying() || gameObject == nullptr)

@@ -47,6 +47,28 @@ void RegisterParticleSystemTransformInterests();
 void UnregisterParticleSystemTransformInterests();
 // The renderer's bit of the transform-change interest; 0 before it is registered.
 uint64_t GetParticleSystemTRSInterestMask();
+// What a system asks of the particle renderer on its GameObject, which lives in a library above
+// this one; the renderer class installs it. Without it a system behaves as having no renderer.
+enum ParticleRendererVisibility
+{
+    kParticleRendererNone = -1,      // no particle renderer on the GameObject
+    kParticleRendererOutOfScene = 0, // not registered in the renderer scene
+    kParticleRendererUnseen = 1,     // registered, no camera sees it
+    kParticleRendererSeen = 2,
+};
+struct ParticleRendererCalls
+{
+    ParticleRendererVisibility (*visibility)(GameObject& gameObject) = nullptr;
+    // The renderer's set-visible operation: rendering allowed or not.
+    void (*setVisible)(GameObject& gameObject, bool visible) = nullptr;
+    // Bounds and geometry are rebuilt before the next render.
+    void (*refreshGeometry)(GameObject& gameObject) = nullptr;
+    // A second material slot for the trails while the trail module is on; one slot without.
+    void (*matchTrailMaterials)(GameObject& gameObject, bool trails) = nullptr;
+};
+void SetParticleRendererCalls(const ParticleRendererCalls& calls);
+const ParticleRendererCalls& GetParticleRendererCalls();
+
 // SyncJobs(false) of every listed system.
 void ParticleSystemSyncAll();
 // The frame clocks from the time manager.

@@ -6,6 +6,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 
 void ParticleSystem::SendCollisionMessages(const ParticleSystemParticles& particles, GameObject& gameObject)
 {
@@ -47,12 +48,27 @@ void ParticleSystem::FinishFrame()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
     {
+        // A handler may not destroy objects immediately while the records are walked.
+        const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
         if (m_Modules->collision.enabled && m_Modules->collision.collisionMessages)
             SendCollisionMessages(*m_Particles, *gameObject);
         if (m_Modules->trigger.enabled)
             SendTriggerMessage();
+        SetExecutionRestrictions(restrictions);
     }
     ClearTriggerLists(*m_Particles);
+    const ParticleRendererCalls& renderer = GetParticleRendererCalls();
+    if (gameObject != nullptr && renderer.visibility != nullptr)
+    {
+        const ParticleRendererVisibility visibility = renderer.visibility(*gameObject);
+        if (visibility != kParticleRendererNone)
+        {
+            // Only a renderer the scene holds can tell that nobody sees the system.
+            if (!m_State->culled && visibility == kParticleRendererUnseen)
+                CheckCulling(false);
+            SetRendererVisible(true);
+        }
+    }
     if (IsStopped())
         SetTransformInterest(false);
     if (IsStopped() && GetParticleCount() == 0)

@@ -13,6 +13,7 @@
 #include "engine/objects/TransformValues.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/particles/modules/UVModule.h"
@@ -47,6 +48,40 @@ constexpr int kTopologyStrip = 1;
 // The shader capability bit of compute buffers.
 constexpr uint32_t kComputeBufferShaderCap = 1u << 14;
 constexpr int kTexCoordChannel0 = 4;
+
+ParticleRendererVisibility ParticleRendererVisibilityOf(GameObject& gameObject)
+{
+    const ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+    if (renderer == nullptr)
+        return kParticleRendererNone;
+    if (!renderer->IsInScene())
+        return kParticleRendererOutOfScene;
+    return renderer->IsVisible() ? kParticleRendererSeen : kParticleRendererUnseen;
+}
+
+void SetParticleRendererVisible(GameObject& gameObject, bool visible)
+{
+    if (ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>())
+        renderer->SetVisibleFlag(visible);
+}
+
+void RefreshParticleRendererGeometry(GameObject& gameObject)
+{
+    if (ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>())
+        renderer->MarkTransformDirty();
+}
+
+void MatchParticleTrailMaterials(GameObject& gameObject, bool trails)
+{
+    ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+    if (renderer == nullptr)
+        return;
+    const int count = renderer->GetMaterialCount();
+    if (trails && count <= 1)
+        renderer->SetMaterialCount(2);
+    else if (!trails && count == 2)
+        renderer->SetMaterialCount(1);
+}
 
 void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
@@ -249,6 +284,22 @@ void ParticleSystemRenderer::SetVisibleFlag(bool allowed)
     Renderer::SetVisibleFlag(allowed);
 }
 
+void ParticleSystemRenderer::BecameVisible()
+{
+    Renderer::BecameVisible();
+    GameObject* owner = GetGameObjectPtr();
+    if (ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr)
+        system->Uncull();
+}
+
+void ParticleSystemRenderer::BecameInvisible()
+{
+    Renderer::BecameInvisible();
+    GameObject* owner = GetGameObjectPtr();
+    if (ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr)
+        system->CheckCulling(!IsInScene());
+}
+
 void ParticleSystemRenderer::UpdateMaskInteractionProperty()
 {
     static const int32_t s_MaskInteractionEnabled = GetShaderPropertyID("_MaskInteractionEnabled");
@@ -354,6 +405,12 @@ void ParticleSystemRenderer::InitializeClass()
     callbacks.update = UpdateParticleRendererTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererParticleSystem, callbacks);
     SetParticleSpriteResolver(ResolveParticleSprite);
+    ParticleRendererCalls rendererCalls;
+    rendererCalls.visibility = ParticleRendererVisibilityOf;
+    rendererCalls.setVisible = SetParticleRendererVisible;
+    rendererCalls.refreshGeometry = RefreshParticleRendererGeometry;
+    rendererCalls.matchTrailMaterials = MatchParticleTrailMaterials;
+    SetParticleRendererCalls(rendererCalls);
     InstallShapeMeshGeometrySource();
     InstallParticleLights();
 }
@@ -362,6 +419,7 @@ void ParticleSystemRenderer::CleanupClass()
 {
     GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
     SetParticleSpriteResolver(nullptr);
+    SetParticleRendererCalls(ParticleRendererCalls());
     SetShapeMeshSource(ShapeMeshSource());
     UninstallParticleLights();
     ReleaseParticleGeometryPool();

@@ -111,6 +111,9 @@ public:
     // A system that is not to be drawn stops following its transform; drawn again, its bounds
     // are recomputed.
     void SetVisibleFlag(bool allowed) override;
+    // A culled system resumes when seen; unseen, it may pause by its culling mode.
+    void BecameVisible() override;
+    void BecameInvisible() override;
     // "_MaskInteractionEnabled" in the renderer's own property block: 1 when the particles
     // interact with sprite masks.
     void UpdateMaskInteractionProperty();

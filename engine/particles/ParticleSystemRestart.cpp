@@ -7,6 +7,18 @@
 
 void ParticleSystem::ResetRandomState()
 {
+    ResetOwnRandomState();
+    // Sub-emitters restart with their parent; theirs are not walked further.
+    if (!m_Modules->sub.enabled)
+        return;
+    dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
+    CollectSubEmitters(subEmitters);
+    for (ParticleSystem* subEmitter : subEmitters)
+        subEmitter->ResetOwnRandomState();
+}
+
+void ParticleSystem::ResetOwnRandomState()
+{
     ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     if (settings.autoRandomSeed)
         settings.randomSeed = GetParticleSystemManager().NextSeed();

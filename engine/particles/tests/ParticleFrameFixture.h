@@ -21,6 +21,8 @@ inline int s_StoppedMessages = 0;
 // OnParticleCollision and OnParticleTrigger as received: (receiver's GameObject, argument).
 inline std::vector<std::pair<const GameObject*, const void*>> s_CollisionMessages;
 inline int s_TriggerMessages = 0;
+// The execution restrictions the last trigger message was handled under.
+inline uint32_t s_TriggerRestrictions = 0;
 
 // One GameObject with a Transform and a ParticleSystem in a fresh object model; frames run
 // through the manager's two steps with the clocks the test gives.
@@ -59,7 +61,10 @@ protected:
             },
             &GameObject::s_TypeRecord);
         GetMessageHandler().RegisterMessageCallback(TypeOf<ParticleSystem>(), kOnParticleTrigger,
-                                                    [](Object*, int32_t, const MessageData&) { ++s_TriggerMessages; }, nullptr);
+                                                    [](Object*, int32_t, const MessageData&) {
+                                                        ++s_TriggerMessages;
+                                                        s_TriggerRestrictions = GetExecutionRestrictions();
+                                                    }, nullptr);
         GetMessageHandler().BuildSupportMatrix();
         CallTypePostInitializeCallbacks();
         SetParticleSystemSharedSeed(77);

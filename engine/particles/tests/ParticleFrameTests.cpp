@@ -227,6 +227,26 @@ TEST_F(ParticleFrameTest, ARestartWithAFixedSeedRepeatsEveryParticle)
     EXPECT_NE(system->GetReadOnlyState().randomSeed, seed);
 }
 
+TEST_F(ParticleFrameTest, ARestartDrawsNewSeedsForTheSubEmittersToo)
+{
+    ParticleSystem* sub = MakeSystem();
+    sub->GetReadOnlyState().autoRandomSeed = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetModules().sub.enabled = true;
+    const uint32_t before = sub->GetReadOnlyState().randomSeed;
+    system->Play();
+    const uint32_t first = sub->GetReadOnlyState().randomSeed;
+    EXPECT_NE(first, before);
+    system->Stop(0);
+    system->Play();
+    const uint32_t second = sub->GetReadOnlyState().randomSeed;
+    EXPECT_NE(second, first);
+    system->Stop(0);
+    system->GetModules().sub.enabled = false;
+    system->Play();
+    EXPECT_EQ(sub->GetReadOnlyState().randomSeed, second) << "a disabled module restarts nothing";
+}
+
 TEST_F(ParticleFrameTest, PrewarmingAnOverlongSystemReportsThePrecisionIssue)
 {
     ParticleSystemReadOnlyState& settings = system->GetReadOnlyState();
@@ -425,6 +445,15 @@ TEST_F(ParticleFrameTest, ProceduralModeNeedsTimeAloneToTellTheState)
         keys.AddKey(Keyframe(float(i) / 10.0f + 0.001f, 1.0f));
     system->ComputeProceduralMode();
     EXPECT_FALSE(system->GetState().procedural);
+
+    // Clearing a playing system decides its mode again.
+    system->GetModules().velocity.enabled = false;
+    system->Play();
+    EXPECT_TRUE(system->GetState().procedural);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->Clear();
+    EXPECT_FALSE(system->GetState().procedural);
+    EXPECT_TRUE(system->IsPlaying());
 }
 
 TEST_F(ParticleFrameTest, TheCallbackStopActionSendsOneMessagePerStop)

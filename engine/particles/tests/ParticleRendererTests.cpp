@@ -3,6 +3,7 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -287,4 +288,72 @@ TEST_F(ParticleRendererTest, MaskInteractionShowsInTheRenderersOwnProperties)
         ASSERT_GE(index, 0);
         EXPECT_EQ(sheet->GetFloat(index), interaction != 0 ? 1.0f : 0.0f) << interaction;
     }
+}
+
+TEST_F(ParticleRendererTest, AnUnseenRendererCullsItsSystemAndBeingSeenBringsItBack)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingPause;
+    system.GetReadOnlyState().playOnAwake = false;
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    auto frame = [&] {
+        times.time += times.deltaTime;
+        ParticleSystemBeginUpdateAll(times);
+        ParticleSystemEndUpdateAll();
+    };
+    system.Play();
+    ASSERT_TRUE(renderer.IsInScene());
+    frame();
+    EXPECT_TRUE(system.GetState().culled) << "no camera saw it";
+    EXPECT_FALSE(system.IsInManager());
+    EXPECT_TRUE(system.IsPlaying());
+
+    renderer.BecameVisible();
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_TRUE(system.IsInManager());
+    frame();
+    EXPECT_FALSE(system.GetState().culled) << "seen";
+    renderer.BecameInvisible();
+    EXPECT_TRUE(system.GetState().culled);
+
+    // A finished system's renderer leaves the scene until the system plays again.
+    renderer.BecameVisible();
+    system.Stop(0);
+    frame();
+    EXPECT_FALSE(system.IsInManager());
+    EXPECT_FALSE(renderer.IsInScene());
+    renderer.BecameInvisible();
+    EXPECT_FALSE(system.GetState().culled) << "out of the scene, nothing tells it is unseen";
+    system.Play();
+    frame();
+    EXPECT_TRUE(renderer.IsInScene());
+    DestroyObjectHighLevel(owner);
+}
+
+TEST_F(ParticleRendererTest, TheTrailModuleGivesTheRendererASecondMaterialSlotWhileItIsOn)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    system.Play();
+    system.GetModules().trail.enabled = true;
+    renderer.SetMaterialCount(1);
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+    system.GetModules().trail.enabled = false;
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    renderer.SetMaterialCount(3);
+    ParticleSystemBeginUpdateAll(times);
+    ParticleSystemEndUpdateAll();
+    EXPECT_EQ(renderer.GetMaterialCount(), 3) << "slots the user added stay";
+    DestroyObjectHighLevel(owner);
 }

@@ -244,6 +244,8 @@ TEST_F(ParticleSpawnTest, TriggerMessagesClampDeadParticlesAndEmptyTheLists)
     system->GetModules().trigger.enabled = true;
     system->FinishFrame();
     EXPECT_EQ(s_TriggerMessages, 1);
+    EXPECT_NE(s_TriggerRestrictions & kRestrictImmediateDestroy, 0u) << "no immediate destruction from a handler";
+    EXPECT_EQ(GetExecutionRestrictions() & kRestrictImmediateDestroy, 0u);
     EXPECT_EQ(particles.agePercent[1], kParticleDeadAgePercent);
     EXPECT_EQ(particles.agePercent[0], 0.0f);
 }

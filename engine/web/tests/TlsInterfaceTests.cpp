@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include "engine/core/jobs/BackgroundJobQueue.h"
@@ -285,7 +286,7 @@ protected:
 
     // Runs a GET against a fresh TLS server with that leaf; answers the request's error.
     int64_t Fetch(TestLeafKind leaf, const std::string& path, std::string* body = nullptr, NetTestServer* keep = nullptr,
-                  const std::string& userInfo = "")
+                  const std::string& userInfo = "", CertificateHandler* certificates = nullptr)
     {
         NetTestServer local;
         NetTestServer& server = keep != nullptr ? *keep : local;
@@ -300,6 +301,7 @@ protected:
         request->SetUrl("https://" + userInfo + "127.0.0.1:" + std::to_string(server.GetPort()) + path);
         DownloadHandlerBuffer* handler = DownloadHandlerBuffer::Create();
         request->SetDownloadHandler(handler);
+        request->SetCertificateHandler(certificates);
         request->SetTimeoutMs(15000);
         request->Begin();
         bool done = request->WaitForDone(20.0);
@@ -321,6 +323,39 @@ TEST_F(HttpsLoopback, AGoodChainIsAcceptedAndEveryBadLeafRefused)
     EXPECT_EQ(body, "status 200");
     for (TestLeafKind kind : {TestLeafKind::SelfSigned, TestLeafKind::WrongName, TestLeafKind::Expired, TestLeafKind::Sha1, TestLeafKind::Rsa1024})
         EXPECT_EQ(Fetch(kind, "/status/200"), kWebErrorSslCertificate) << int(kind);
+}
+
+// A check of the game's own that answers a fixed verdict and counts the leaves it was shown.
+class VerdictCertificateHandler : public CertificateHandler
+{
+public:
+    explicit VerdictCertificateHandler(bool accept) : m_Accept(accept) {}
+    bool ValidateCertificate(uint64_t chain) override
+    {
+        asked += chain != 0 ? 1 : 0;
+        return m_Accept;
+    }
+    std::atomic<int> asked{0};
+
+private:
+    bool m_Accept;
+};
+
+TEST_F(HttpsLoopback, AnAttachedCertificateHandlerHasTheLastWordOnATrustedServer)
+{
+    auto* accept = new VerdictCertificateHandler(true);
+    auto* refuse = new VerdictCertificateHandler(false);
+    std::string body;
+    EXPECT_EQ(Fetch(TestLeafKind::Good, "/status/200", &body, nullptr, "", accept), 0);
+    EXPECT_EQ(body, "status 200");
+    EXPECT_EQ(accept->asked.load(), 1);
+    EXPECT_EQ(Fetch(TestLeafKind::Good, "/status/200", nullptr, nullptr, "", refuse), kWebErrorSslCertificate);
+    EXPECT_EQ(refuse->asked.load(), 1);
+    // The trust store still decides first: an untrusted leaf never reaches the handler.
+    EXPECT_EQ(Fetch(TestLeafKind::SelfSigned, "/status/200", nullptr, nullptr, "", accept), kWebErrorSslCertificate);
+    EXPECT_EQ(accept->asked.load(), 1);
+    accept->Release();
+    refuse->Release();
 }
 
 TEST_F(HttpsLoopback, UrlCredentialsGoOnceOverTls)

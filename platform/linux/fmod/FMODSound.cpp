@@ -655,6 +655,9 @@ FMOD_RESULT SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, FMOD
         return FMOD_ERR_FORMAT;
 
     bool stream = (mode & FMOD_CREATESTREAM) != 0;
+    if ((mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 && !stream && host->description.open == GetFsb5Codec().open &&
+        (result = Fsb5PrepareCompressedSample(&host->state, *this)) != FMOD_OK)
+        return result;
     FMOD_SOUND_TYPE type = host->description.soundtype;
     if (host->state.numsubsounds == 0)
     {

@@ -410,6 +410,15 @@ struct OutputRecorder
     FMOD_OUTPUT_DESCRIPTION description{};
 };
 
+// The decoders that compressed samples of one codec share (kind 1 MPEG, 2 IMA ADPCM, 6 Vorbis):
+// made once per system, when the first such sample is created, and kept with it.
+struct DecoderPool
+{
+    int32_t kind = 0;
+    uint32_t blockSamples = 0;
+    int32_t decoders = 0;
+};
+
 class SystemImpl final : public FMOD::System
 {
 public:
@@ -472,6 +481,9 @@ public:
     FMOD_RESULT OpenSound(SoundImpl& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo);
     const std::vector<FMOD_CODEC_DESCRIPTION>& Codecs() const { return m_Codecs; }
     bool HasFileSystem() const { return m_FileOpen != nullptr; }
+    // The pool of a codec kind, made with `maxDecoders` decoders (32 when 0) unless there is one.
+    const DecoderPool& MakeDecoderPool(int32_t kind, uint32_t blockSamples, int32_t maxDecoders);
+    const std::vector<DecoderPool>& DecoderPools() const { return m_DecoderPools; }
 
     HostSettings host;
     bool initialized = false;
@@ -519,6 +531,7 @@ private:
     uint32_t FramesForUpdate();
 
     std::vector<FMOD_CODEC_DESCRIPTION> m_Codecs;
+    std::vector<DecoderPool> m_DecoderPools;
     std::vector<RegisteredOutput> m_RegisteredOutputs;
     std::vector<std::unique_ptr<OutputRecorder>> m_Recorders;
     std::unique_ptr<Output> m_Output;

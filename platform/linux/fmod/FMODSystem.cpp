@@ -275,6 +275,15 @@ FMOD_RESULT SystemImpl::setAdvancedSettings(FMOD_ADVANCEDSETTINGS* settings)
     return FMOD_OK;
 }
 
+const DecoderPool& SystemImpl::MakeDecoderPool(int32_t kind, uint32_t blockSamples, int32_t maxDecoders)
+{
+    for (const DecoderPool& pool : m_DecoderPools)
+        if (pool.kind == kind)
+            return pool;
+    m_DecoderPools.push_back({kind, blockSamples, maxDecoders > 0 ? maxDecoders : 32});
+    return m_DecoderPools.back();
+}
+
 FMOD_RESULT SystemImpl::setSpeakerMode(FMOD_SPEAKERMODE mode)
 {
     FMOD_STANDIN_ENTER("System::setSpeakerMode");

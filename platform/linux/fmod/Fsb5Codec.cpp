@@ -884,6 +884,26 @@ FMOD_RESULT Fsb5Reset(FMOD_CODEC_STATE* state)
     return FMOD_OK;
 }
 
+FMOD_RESULT Fsb5PrepareCompressedSample(FMOD_CODEC_STATE* state, SystemImpl& system)
+{
+    Fsb5Instance* bank = InstanceOf(state);
+    if (bank == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    const uint32_t codec = bank->header.Codec();
+    if (codec != 7 && codec != 11 && codec != 15)
+        return FMOD_OK;
+    if (bank->maxChannels > 2)
+        return FMOD_ERR_TOOMANYCHANNELS;
+    const FMOD_ADVANCEDSETTINGS& settings = system.advanced;
+    if (codec == 7)
+        system.MakeDecoderPool(2, 64, settings.maxADPCMcodecs);
+    else if (codec == 11)
+        system.MakeDecoderPool(1, kFsbMpegBlockSamples, settings.maxMPEGcodecs);
+    else
+        system.MakeDecoderPool(6, 1024, settings.maxVORBIScodecs);
+    return FMOD_OK;
+}
+
 FMOD_RESULT Fsb5CanPoint(FMOD_CODEC_STATE* state)
 {
     Fsb5Instance* bank = InstanceOf(state);

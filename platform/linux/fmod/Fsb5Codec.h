@@ -8,7 +8,12 @@
 
 namespace fmodstandin
 {
+class SystemImpl;
+
 const FMOD_CODEC_DESCRIPTION& GetFsb5Codec();
+// A compressed sample of an IMA ADPCM, MPEG or Vorbis bank: refused above 2 channels; otherwise
+// the system gets its decoder pool for the codec when it has none yet.
+FMOD_RESULT Fsb5PrepareCompressedSample(FMOD_CODEC_STATE* state, SystemImpl& system);
 
 // The reader's queries beyond the codec slots, on a state the reader opened.
 FMOD_RESULT Fsb5GetPosition(FMOD_CODEC_STATE* state, uint32_t* position, FMOD_TIMEUNIT unit);

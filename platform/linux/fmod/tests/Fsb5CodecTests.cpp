@@ -449,6 +449,57 @@ TEST(Fsb5Samples, WriterBanksOfEveryCodecRoundTripThroughTheKit)
     system->release();
 }
 
+TEST(Fsb5Samples, CompressedSamplesMakeTheirCodecsDecoderPoolOncePerSystem)
+{
+    FMOD::System* system = nullptr;
+    ResetHostSettings();
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    FMOD_ADVANCEDSETTINGS settings{};
+    settings.cbsize = sizeof(settings);
+    settings.maxMPEGcodecs = 4;
+    ASSERT_EQ(system->setAdvancedSettings(&settings), FMOD_OK);
+    ASSERT_EQ(system->init(32, 0, nullptr), FMOD_OK);
+    auto create = [&](const std::vector<uint8_t>& bytes, FMOD_MODE mode) {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = uint32_t(bytes.size());
+        FMOD::Sound* sound = nullptr;
+        FMOD_RESULT result = system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY | FMOD_SOFTWARE | mode, &info, &sound);
+        if (sound != nullptr)
+            sound->release();
+        return result;
+    };
+    const std::vector<uint8_t> mpeg = WriteFsb(MpegBank(2, true));
+    FsbBank adpcm;
+    adpcm.codec = kFsbImaAdpcm;
+    adpcm.subsounds = {Subsound(kFsbImaAdpcm, 3, 22050, 0.05)};
+    const std::vector<uint8_t> wideAdpcm = WriteFsb(adpcm);
+    FsbBank vorbis;
+    vorbis.codec = kFsbVorbis;
+    vorbis.subsounds = {Subsound(kFsbVorbis, 2, 48000, 0.1)};
+
+    const std::vector<DecoderPool>& pools = AsImpl(system).DecoderPools();
+    EXPECT_EQ(create(mpeg, FMOD_CREATESAMPLE), FMOD_OK);
+    EXPECT_EQ(create(mpeg, FMOD_CREATESTREAM), FMOD_OK);
+    EXPECT_TRUE(pools.empty()) << "plain samples and streams decode without a pool";
+    EXPECT_EQ(create(mpeg, FMOD_CREATECOMPRESSEDSAMPLE), FMOD_OK);
+    EXPECT_EQ(create(mpeg, FMOD_CREATECOMPRESSEDSAMPLE), FMOD_OK);
+    EXPECT_EQ(create(WriteFsb(vorbis), FMOD_CREATECOMPRESSEDSAMPLE), FMOD_OK);
+    ASSERT_EQ(pools.size(), 2u);
+    EXPECT_EQ(pools[0].kind, 1);
+    EXPECT_EQ(pools[0].blockSamples, 1152u);
+    EXPECT_EQ(pools[0].decoders, 4) << "the system's MPEG setting";
+    EXPECT_EQ(pools[1].kind, 6);
+    EXPECT_EQ(pools[1].blockSamples, 1024u);
+    EXPECT_EQ(pools[1].decoders, 32) << "no setting: 32";
+
+    // Compressed samples decode two channels at most; a plain sample of the same bank opens.
+    EXPECT_EQ(create(wideAdpcm, FMOD_CREATECOMPRESSEDSAMPLE), FMOD_ERR_TOOMANYCHANNELS);
+    EXPECT_EQ(pools.size(), 2u);
+    EXPECT_EQ(create(wideAdpcm, FMOD_CREATESAMPLE), FMOD_OK);
+    system->release();
+}
+
 // Corrupt banks fail their open with a result and never read outside the bytes.
 TEST(Fsb5Samples, SizesAndOffsetsAreCheckedAgainstTheBank)
 {
