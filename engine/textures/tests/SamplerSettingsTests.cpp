@@ -1,4 +1,6 @@
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/tests/TextureFixture.h"
 
@@ -139,13 +141,19 @@ TEST_F(SamplerSettingsTest, SettersReapplyOnlyOnChange)
     EXPECT_EQ(device.samplers.back().params.wrapV, 1);
 }
 
-TEST_F(SamplerSettingsTest, TextureMapForgetsCleanedUpTextures)
+TEST_F(SamplerSettingsTest, CleanedUpTexturesLeaveTheMapAndTheGlobalProperties)
 {
+    CreateGlobalShaderState();
     Texture2D* texture = NewObject<Texture2D>();
     ASSERT_TRUE(texture->InitStorage(4, 4, 4, 0, 1, -1));
     texture->UploadImages();
     const TextureID id = texture->GetTextureID();
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t name = GetShaderPropertyID("_CleanedUpTexture");
+    globals.SetTexture(name, int32_t(id), kTexDim2D, 0);
     EXPECT_EQ(LookupTextureByID(id), texture);
     DestroyObject(texture);
     EXPECT_EQ(LookupTextureByID(id), nullptr);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(name)).textureID, 0);
+    DestroyGlobalShaderState();
 }
