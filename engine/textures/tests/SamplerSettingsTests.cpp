@@ -150,10 +150,13 @@ TEST_F(SamplerSettingsTest, CleanedUpTexturesLeaveTheMapAndTheGlobalProperties)
     const TextureID id = texture->GetTextureID();
     ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
     const int32_t name = GetShaderPropertyID("_CleanedUpTexture");
+    const int32_t padded = GetShaderPropertyID("_CleanedUpPaddedCopy");
     globals.SetTexture(name, int32_t(id), kTexDim2D, 0);
+    globals.SetTexture(padded, int32_t(texture->GetSecondTextureID()), kTexDim2D, 0);
     EXPECT_EQ(LookupTextureByID(id), texture);
     DestroyObject(texture);
     EXPECT_EQ(LookupTextureByID(id), nullptr);
     EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(name)).textureID, 0);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(padded)).textureID, 0);
     DestroyGlobalShaderState();
 }
