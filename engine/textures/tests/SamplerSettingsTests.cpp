@@ -1,6 +1,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/tests/TextureFixture.h"
 
@@ -158,5 +159,9 @@ TEST_F(SamplerSettingsTest, CleanedUpTexturesLeaveTheMapAndTheGlobalProperties)
     EXPECT_EQ(LookupTextureByID(id), nullptr);
     EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(name)).textureID, 0);
     EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(padded)).textureID, 0);
+    RenderTexture* target = NewObject<RenderTexture>();
+    globals.SetTexture(padded, int32_t(target->GetSecondaryTextureID()), kTexDim2D, 0);
+    DestroyObject(target);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(padded)).textureID, 0) << "nor a render texture's depth texture";
     DestroyGlobalShaderState();
 }
