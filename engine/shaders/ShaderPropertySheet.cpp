@@ -535,7 +535,7 @@ void ShaderPropertySheet::SetTextureEntry(int32_t name, const ShaderTextureEntry
         *TextureEntryAt(offset) = entry;
 }
 
-void ShaderPropertySheet::RemoveTextureID(int32_t textureID)
+void ShaderPropertySheet::ClearTextureID(int32_t textureID)
 {
     for (int i = m_KindBegin[kShaderPropTexture]; i < m_KindBegin[kShaderPropTexture + 1]; ++i)
     {

@@ -141,7 +141,7 @@ public:
     void SetTextureFromBinding(const ShaderTexturePropertyName& name, const TextureBindingInfo* binding);
     void SetTextureByIDWithSize(const ShaderTexturePropertyName& name, int32_t textureID, int32_t width, int32_t height, float texelWidth, float texelHeight);
     void SetTextureEntry(int32_t name, const ShaderTextureEntry& entry);
-    void RemoveTextureID(int32_t textureID);
+    void ClearTextureID(int32_t textureID);
     // Nothing when the source lacks the texture.
     void CopyTextureFrom(const ShaderTexturePropertyName& name, const ShaderPropertySheet& source);
     // The companion vector of an entry: which 0 "_ST", 1 "_TexelSize", 2 "_HDR"; (0,0,0,0) when

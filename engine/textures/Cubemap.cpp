@@ -32,9 +32,8 @@ Cubemap::~Cubemap() = default;
 
 bool Cubemap::InitStorage(int width, int height, int32_t format, uint32_t flags, int, int mipCount, void* nativeTexture)
 {
-    const int npot = GetGraphicsCaps().npot;
     const bool wantsMips = mipCount > 1 || (mipCount == -1 && (flags & kTexCreateMips) != 0);
-    if ((!IsCubePowerOfTwo(width) || !IsCubePowerOfTwo(height)) && (wantsMips ? npot != 2 : npot == 0))
+    if ((!IsCubePowerOfTwo(width) || !IsCubePowerOfTwo(height)) && !IsNonPowerOfTwoAllowed(wantsMips))
     {
         ErrorStringObject("NPOT Cubemaps are not supported", GetInstanceID());
         return false;

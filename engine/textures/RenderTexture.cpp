@@ -13,6 +13,7 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/LayeredTexture.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -238,6 +239,9 @@ void RenderTexture::CleanupBeforeDestroy()
         gRTCameraHooks.onTextureDestroyed(this);
     UnlinkFromGlobalList();
     EraseFromTextureMap(m_SecondTextureID);
+    // The depth texture's ID is freed with this texture and may be reused.
+    if (ShaderPassContext* context = GetGlobalShaderPassContext())
+        context->properties.ClearTextureID(int32_t(m_SecondTextureID));
     Super::CleanupBeforeDestroy();
 }
 

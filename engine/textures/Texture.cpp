@@ -8,6 +8,7 @@
 #include "engine/gfx/TextureIDs.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/textures/AsyncUploadManager.h"
@@ -68,6 +69,9 @@ void Texture::CleanupBeforeDestroy()
     EraseFromTextureMap(m_TexID);
     if (m_TexID != 0)
     {
+        // A freed ID may be handed to the next texture: global properties must not draw it.
+        if (ShaderPassContext* context = GetGlobalShaderPassContext())
+            context->properties.ClearTextureID(int32_t(m_TexID));
         if (GfxDevice* device = GetRealGfxDevice())
             device->FreeTextureID(m_TexID);
         else

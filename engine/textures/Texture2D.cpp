@@ -13,6 +13,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/PersistentManager.h"
 #include "engine/serialize/TransferImplement.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/TextureSource.h"
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/TexturePixelData.h"
@@ -135,6 +136,13 @@ void Texture2D::CleanupBeforeDestroy()
         streaming->RemoveTexture(*this);
     DetachTextureFromLoad(*this);
     EraseFromTextureMap(m_SecondTexID);
+    // Both IDs may be freed behind a pending load, after m_TexID is zeroed here: the global
+    // properties forget them now.
+    if (ShaderPassContext* context = GetGlobalShaderPassContext())
+    {
+        context->properties.ClearTextureID(int32_t(m_TexID));
+        context->properties.ClearTextureID(int32_t(m_SecondTexID));
+    }
     if (IsStreamedDataReadDone())
     {
         ReleaseDeviceData(true);

@@ -13,6 +13,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/textures/LayeredTextureTransfer.h"
+#include "engine/textures/Texture2D.h"
 
 namespace
 {
@@ -36,9 +37,8 @@ Texture3D::~Texture3D() = default;
 
 bool Texture3D::Create(int width, int height, int depth, int32_t format, bool mipChain)
 {
-    const int npot = GetGraphicsCaps().npot;
     const bool pot = IsVolumePowerOfTwo(width) && IsVolumePowerOfTwo(height) && IsVolumePowerOfTwo(depth);
-    if (!pot && (mipChain ? npot != 2 : npot == 0))
+    if (!pot && !IsNonPowerOfTwoAllowed(mipChain))
     {
         ErrorStringObject(FormatString("NPOT Texture3D is not supported (%dx%dx%d)", width, height, depth).c_str(), GetInstanceID());
         return false;

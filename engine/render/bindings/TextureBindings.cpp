@@ -143,9 +143,9 @@ System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t
         const core::string reason = UnreadableReason(texture);
         if (!reason.empty())
             exception = MakeRederException("%s", reason.c_str());
-        else if (width < 0 || height < 0 || int64_t(width) * int64_t(height) > INT32_MAX)
+        else if (width < 0 || height < 0)
             exception = MakeArgumentException("GetPixels block size %d x %d is out of range", width, height);
-        else
+        else if (int64_t(width) * int64_t(height) <= INT32_MAX)
         {
             ManagedClass* colorClass = FindCoreModuleClass("RederEngine", "Color");
             if (colorClass == nullptr)
@@ -155,7 +155,11 @@ System::ArrayBase* GetPixels(System::Object* self, int32_t x, int32_t y, int32_t
                 const uint64_t count = uint64_t(width) * uint64_t(height);
                 array = NewManagedArray(colorClass, uint32_t(count));
                 ColorRGBAf* pixels = count > 0 ? static_cast<ColorRGBAf*>(ManagedArrayElementAddress(array, 0, int32_t(sizeof(ColorRGBAf)))) : nullptr;
-                texture.GetPixels(x, y, width, height, mipLevel, pixels, 0);
+                if (!texture.GetPixels(x, y, width, height, mipLevel, pixels, 0))
+                {
+                    exception = MakeRederException("Texture '%s' is not configured correctly to allow GetPixels", texture.GetName());
+                    array = nullptr;
+                }
             }
         }
     }

@@ -1,12 +1,14 @@
 #include "engine/render/probes/ReflectionProbe.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/image/PixelAccess.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
@@ -43,12 +45,11 @@ bool CanRenderToDefaultHDRFormat()
 
 Vector4f GetTextureHDRDecodeValues(const Texture* texture, float intensity)
 {
-    // Usage 2 marks HDR content for the decoder; the texture's colour space only counts in a
-    // linear project (GetActiveTextureColorSpace).
-    Vector4f values = texture == nullptr ? GetTextureDecodeValues(0, 0)
-                                         : GetTextureDecodeValues(IsHDRTexture(*texture) ? 2 : 0, texture->GetActiveTextureColorSpace());
-    values.x *= intensity;
-    return values;
+    if (texture == nullptr)
+        return GetTextureDecodeValues(0, 0);
+    // Usage 2 marks HDR content; the intensity is scaled in the space the shader decodes in.
+    const bool linear = GetActiveColorSpace() == 1;
+    return ComputeScaledDecodeConstants(IsHDRTexture(*texture) ? 2 : 0, texture->GetActiveTextureColorSpace() == 1, linear, intensity);
 }
 
 ReflectionProbe::ReflectionProbe(MemLabelId label) : Behaviour(label) {}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
@@ -496,6 +497,11 @@ TEST_F(ReflectionProbeTest, TheDefaultReflectionFillsTheSkySlotsAndTellsScripts)
     EXPECT_EQ(s_Announced, sky->GetInstanceID());
     EXPECT_EQ(GetReflectionProbes().GetDefaultProbeData(0).textureID, sky->GetTextureID());
     EXPECT_EQ(GetReflectionProbes().GetDefaultProbeData(1).hdrDecodeValues.x, 0.5f);
+    // A linear project scales the intensity where the shader decodes: in linear space.
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    GetReflectionProbes().SetDefaultReflection(sky->GetInstanceID(), 0.5f);
+    EXPECT_NEAR(GetReflectionProbes().GetDefaultProbeData(1).hdrDecodeValues.x, 0.2140f, 1e-4f);
+    SetActiveColorSpaceQuery(nullptr);
     bool usedDefault = false;
     EXPECT_EQ(GetReflectionProbes().GetTextureOrDefault(0, usedDefault), sky);
     EXPECT_TRUE(usedDefault);

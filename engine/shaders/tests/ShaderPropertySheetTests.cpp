@@ -293,7 +293,7 @@ TEST(ShaderPropertySheet, RemovingAnIDClearsEveryEntryAndCopyingNeedsTheSource)
     sheet.SetTexture(PropertyID("_A"), 42, kTexDimCube, 0);
     sheet.SetTexture(PropertyID("_B"), 42, kTexDim2D, 0);
     sheet.SetTexture(PropertyID("_C"), 43, kTexDim2D, 0);
-    sheet.RemoveTextureID(42);
+    sheet.ClearTextureID(42);
     EXPECT_EQ(0, sheet.GetTextureEntryAtOffset(sheet.FindTextureOffset(PropertyID("_A"))).textureID);
     EXPECT_EQ(kTexDimCube, sheet.GetTextureEntryAtOffset(sheet.FindTextureOffset(PropertyID("_A"))).textureDimension);
     EXPECT_EQ(0, sheet.GetTextureEntryAtOffset(sheet.FindTextureOffset(PropertyID("_B"))).textureID);

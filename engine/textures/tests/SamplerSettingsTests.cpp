@@ -1,4 +1,7 @@
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/tests/TextureFixture.h"
 
@@ -139,13 +142,26 @@ TEST_F(SamplerSettingsTest, SettersReapplyOnlyOnChange)
     EXPECT_EQ(device.samplers.back().params.wrapV, 1);
 }
 
-TEST_F(SamplerSettingsTest, TextureMapForgetsCleanedUpTextures)
+TEST_F(SamplerSettingsTest, CleanedUpTexturesLeaveTheMapAndTheGlobalProperties)
 {
+    CreateGlobalShaderState();
     Texture2D* texture = NewObject<Texture2D>();
     ASSERT_TRUE(texture->InitStorage(4, 4, 4, 0, 1, -1));
     texture->UploadImages();
     const TextureID id = texture->GetTextureID();
+    ShaderPropertySheet& globals = GetGlobalShaderPassContext()->properties;
+    const int32_t name = GetShaderPropertyID("_CleanedUpTexture");
+    const int32_t padded = GetShaderPropertyID("_CleanedUpPaddedCopy");
+    globals.SetTexture(name, int32_t(id), kTexDim2D, 0);
+    globals.SetTexture(padded, int32_t(texture->GetSecondTextureID()), kTexDim2D, 0);
     EXPECT_EQ(LookupTextureByID(id), texture);
     DestroyObject(texture);
     EXPECT_EQ(LookupTextureByID(id), nullptr);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(name)).textureID, 0);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(padded)).textureID, 0);
+    RenderTexture* target = NewObject<RenderTexture>();
+    globals.SetTexture(padded, int32_t(target->GetSecondaryTextureID()), kTexDim2D, 0);
+    DestroyObject(target);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(globals.FindTextureOffset(padded)).textureID, 0) << "nor a render texture's depth texture";
+    DestroyGlobalShaderState();
 }

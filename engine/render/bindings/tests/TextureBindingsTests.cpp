@@ -125,7 +125,7 @@ TEST_F(TextureBindingsTest, DestroyedOrMissingReceiversThrowAnEmptyNullReference
         EXPECT_EQ(ThrownText(call), "System.NullReferenceException: ");
 }
 
-TEST_F(TextureBindingsTest, UnreadablePixelsThrowTheTextureLayersMessage)
+TEST_F(TextureBindingsTest, PixelReadsThatCannotBeServedThrowTheTextureLayersMessages)
 {
     System::Object* managed = NewScriptTexture(2, 2);
     auto* texture = static_cast<Texture2D*>(GetCachedPtr(managed));
@@ -137,6 +137,10 @@ TEST_F(TextureBindingsTest, UnreadablePixelsThrowTheTextureLayersMessage)
     texture->SetIsReadable(true);
     EXPECT_NE(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, -1, 2, 0); }).find("System.ArgumentException"), std::string::npos)
         << "a negative block is refused before anything is allocated";
+    EXPECT_EQ(ThrownText([&] { Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 2, 2, 5); }),
+              "RederEngine.RederException: Texture 'T' is not configured correctly to allow GetPixels");
+    EXPECT_TRUE(m_Log.HasMessage("Invalid mip level"));
+    EXPECT_EQ(Body<icall::Texture2D_GetPixels>()(managed, 0, 0, 65536, 65536, 0), nullptr) << "a block too large to count answers null";
 }
 
 TEST_F(TextureBindingsTest, FormatOfATextureWithoutImageReadsTheStoredOneWithMinusOneAsARGB32)
