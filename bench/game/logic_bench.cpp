@@ -44,18 +44,18 @@ namespace
 constexpr int32_t kElements = 1000;
 constexpr int32_t kRun = 50;
 
-Ref<LevelOutputTable> TableTo(const Ref<LevelElement>& target, int32_t inputId)
+Ref<LevelElement::OutputTable> TableTo(const Ref<LevelElement>& target, int32_t inputId)
 {
-    Ref<LevelConnection> wire = New<LevelConnection>();
+    Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
     wire->target = target;
     wire->inputId = inputId;
-    Ref<LevelConnectionList> list = New<LevelConnectionList>();
-    list->connections = System::Array<LevelConnection>::New(1);
+    Ref<LevelElement::ConnectionList> list = New<LevelElement::ConnectionList>();
+    list->connections = System::Array<LevelElement::Connection>::New(1);
     (*list->connections)[0] = wire;
-    Ref<LevelOutputTable> table = New<LevelOutputTable>();
-    table->outputs = System::Array<LevelConnectionList>::New(2);
-    (*table->outputs)[0] = New<LevelConnectionList>();
-    (*table->outputs)[0]->connections = System::Array<LevelConnection>::New(0);
+    Ref<LevelElement::OutputTable> table = New<LevelElement::OutputTable>();
+    table->outputs = System::Array<LevelElement::ConnectionList>::New(2);
+    (*table->outputs)[0] = New<LevelElement::ConnectionList>();
+    (*table->outputs)[0]->connections = System::Array<LevelElement::Connection>::New(0);
     (*table->outputs)[1] = list;
     return table;
 }

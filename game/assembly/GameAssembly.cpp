@@ -346,9 +346,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ComponentCache);
     REDER_ASSEMBLY_CLASS(Payload);
     REDER_ASSEMBLY_CLASS(LevelAddress);
-    REDER_ASSEMBLY_CLASS(LevelConnection);
-    REDER_ASSEMBLY_CLASS(LevelConnectionList);
-    REDER_ASSEMBLY_CLASS(LevelOutputTable);
+    REDER_ASSEMBLY_CLASS(LevelElement::Connection);
+    REDER_ASSEMBLY_CLASS(LevelElement::ConnectionList);
+    REDER_ASSEMBLY_CLASS(LevelElement::OutputTable);
     REDER_ASSEMBLY_CLASS(LevelElement);
     REDER_ASSEMBLY_CLASS(PointElement);
     REDER_ASSEMBLY_CLASS(ObjectOperationsElement);

@@ -66,7 +66,7 @@ void AnimatedObjectElement::Spawn(Ref<Transform> parent, Ref<Transform> referenc
 
 void AnimatedObjectElement::HandBodyOn()
 {
-    Ref<System::Array<LevelConnection>> wires = GetOutputConnections(1);
+    Ref<System::Array<LevelElement::Connection>> wires = GetOutputConnections(1);
     if (wires.Get() == nullptr || wires->get_Length() == 0)
         return;
     Ref<Rigidbody2D> rb = instance->GetComponent<Rigidbody2D>();
@@ -78,7 +78,7 @@ void AnimatedObjectElement::HandBodyOn()
     rb->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
     for (int32_t i = 0; i < wires->get_Length(); ++i)
     {
-        Ref<LevelConnection> wire = (*wires)[i];
+        Ref<LevelElement::Connection> wire = (*wires)[i];
         if (RederEngine::Object::OperatorBool(wire->target))
             wire->target->OnInput(wire->inputId, rb);
     }

@@ -15,7 +15,7 @@ void KinematicMoverElement::ctor()
     duration = kKinematicDefaultDuration;
 }
 
-Ref<LevelOutputTable> KinematicMoverElement::get_Outputs()
+Ref<LevelElement::OutputTable> KinematicMoverElement::get_Outputs()
 {
     if (outputsOnArrival)
         return outputs;

@@ -24,7 +24,7 @@ class KinematicMoverElement final : public PointElement
     void Start() { EnsureMover(); }
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     // Outputs only while they fire on arrival; otherwise the element has none.
-    Ref<LevelOutputTable> get_Outputs() override;
+    Ref<LevelElement::OutputTable> get_Outputs() override;
     void EnsureMover();
 
     Ref<System::Array<MoverPose>> poses;

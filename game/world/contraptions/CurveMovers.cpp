@@ -31,7 +31,7 @@ bool MoverAlive(const Ref<RederEngine::Object>& object)
 // The tabular outputs of an element placed without a table reach nobody.
 void FireAt(LevelElement* element, int32_t position, Ref<System::Object> value)
 {
-    Ref<LevelOutputTable> table = element->get_Outputs();
+    Ref<LevelElement::OutputTable> table = element->get_Outputs();
     if (table && table->outputs)
         element->FireOutputAt(position, value);
 }

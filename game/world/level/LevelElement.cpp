@@ -38,7 +38,7 @@ private:
     int32_t& m_Depth;
 };
 
-Ref<System::Object> Deliver(const Ref<LevelConnection>& wire, Ref<System::Object> value)
+Ref<System::Object> Deliver(const Ref<LevelElement::Connection>& wire, Ref<System::Object> value)
 {
     if (!wire || !RederEngine::Object::OperatorBool(wire->target))
         ThrowNew<System::NullReferenceException>(Str("a wire without a live target"));
@@ -46,19 +46,19 @@ Ref<System::Object> Deliver(const Ref<LevelConnection>& wire, Ref<System::Object
 }
 } // namespace
 
-bool LevelConnection::Equals(System::Object* other)
+bool LevelElement::Connection::Equals(System::Object* other)
 {
-    LevelConnection* wire = dynamic_cast<LevelConnection*>(other);
+    LevelElement::Connection* wire = dynamic_cast<LevelElement::Connection*>(other);
     return wire != nullptr && RederEngine::Object::OperatorEquals(target, wire->target) && inputId == wire->inputId && outputId == wire->outputId;
 }
 
-Ref<System::Object> LevelConnectionList::SendToConnections(int32_t outputId, Ref<System::Object> value)
+Ref<System::Object> LevelElement::ConnectionList::SendToConnections(int32_t outputId, Ref<System::Object> value)
 {
     FiringScope scope;
     Ref<System::Object> reply;
     for (int32_t i = 0; connections && i < connections->get_Length(); ++i)
     {
-        Ref<LevelConnection> wire = (*connections)[i];
+        Ref<LevelElement::Connection> wire = (*connections)[i];
         if (!wire)
             ThrowNew<System::NullReferenceException>();
         if (wire->outputId == outputId)
@@ -69,7 +69,7 @@ Ref<System::Object> LevelConnectionList::SendToConnections(int32_t outputId, Ref
 
 Ref<System::Object> LevelElement::FireOutput(int32_t outputId, Ref<System::Object> value)
 {
-    Ref<LevelConnectionList> list = get_Connections();
+    Ref<LevelElement::ConnectionList> list = get_Connections();
     if (!list)
         ThrowNew<System::NullReferenceException>(Str("FireOutput on an element without flat wiring"));
     return list->SendToConnections(outputId, value);
@@ -77,14 +77,14 @@ Ref<System::Object> LevelElement::FireOutput(int32_t outputId, Ref<System::Objec
 
 Ref<System::Object> LevelElement::FireOutputAt(int32_t position, Ref<System::Object> value)
 {
-    Ref<LevelOutputTable> table = get_Outputs();
+    Ref<LevelElement::OutputTable> table = get_Outputs();
     if (!table || !table->outputs)
         ThrowNew<System::NullReferenceException>(Str("FireOutputAt on an element without an output table"));
     if (position < 0)
         ThrowNew<System::IndexOutOfRangeException>();
     if (position >= table->outputs->get_Length())
         return nullptr;
-    Ref<LevelConnectionList> list = (*table->outputs)[position];
+    Ref<LevelElement::ConnectionList> list = (*table->outputs)[position];
     if (!list || !list->connections)
         ThrowNew<System::NullReferenceException>();
     FiringScope scope;
@@ -94,9 +94,9 @@ Ref<System::Object> LevelElement::FireOutputAt(int32_t position, Ref<System::Obj
     return reply;
 }
 
-Ref<System::Array<LevelConnection>> LevelElement::GetOutputConnections(int32_t position)
+Ref<System::Array<LevelElement::Connection>> LevelElement::GetOutputConnections(int32_t position)
 {
-    Ref<LevelOutputTable> table = get_Outputs();
+    Ref<LevelElement::OutputTable> table = get_Outputs();
     if (!table || !table->outputs)
         return nullptr;
     if (position < 0)
@@ -134,12 +134,12 @@ Ref<System::Object> LevelElement::OnInput(int32_t, Ref<System::Object>)
 void LevelElement::Connect(int32_t outputId, const Ref<LevelElement>& target, int32_t inputId)
 {
     if (!connections)
-        connections = New<LevelConnectionList>();
+        connections = New<LevelElement::ConnectionList>();
     const int32_t count = connections->connections ? connections->connections->get_Length() : 0;
-    Ref<System::Array<LevelConnection>> grown = System::Array<LevelConnection>::New(count + 1);
+    Ref<System::Array<LevelElement::Connection>> grown = System::Array<LevelElement::Connection>::New(count + 1);
     for (int32_t i = 0; i < count; ++i)
         (*grown)[i] = (*connections->connections)[i];
-    Ref<LevelConnection> wire = New<LevelConnection>();
+    Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
     wire->target = target;
     wire->inputId = inputId;
     wire->outputId = outputId;
@@ -322,20 +322,20 @@ Ref<System::String> TargetedElement::Describe()
     return GetType()->get_Name();
 }
 
-REDER_CLASS_BEGIN(LevelConnection, "", "LevelConnection")
+REDER_CLASS_BEGIN(LevelElement::Connection, "", "LevelElement/Connection")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(target);
     REDER_FIELD(inputId);
     REDER_FIELD(outputId);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(LevelConnectionList, "", "LevelConnectionList")
+REDER_CLASS_BEGIN(LevelElement::ConnectionList, "", "LevelElement/ConnectionList")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(connections);
     REDER_METHOD(SendToConnections);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(LevelOutputTable, "", "LevelOutputTable")
+REDER_CLASS_BEGIN(LevelElement::OutputTable, "", "LevelElement/OutputTable")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(outputs);
 REDER_CLASS_END()

@@ -27,12 +27,12 @@ Ref<GameTests::WireProbe> ProbeOutputZero(const Ref<PickupSpawner>& spawner)
     Ref<GameTests::WireProbe> probe = New<RederEngine::GameObject>(Str("probe"))->AddComponent<GameTests::WireProbe>();
     probe->label = Str("taken");
     probe->log = New<System::Collections::Generic::List<System::String>>();
-    Ref<LevelConnection> wire = New<LevelConnection>();
+    Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
     wire->target = probe;
-    spawner->outputs = New<LevelOutputTable>();
-    spawner->outputs->outputs = System::Array<LevelConnectionList>::New(1);
-    (*spawner->outputs->outputs)[0] = New<LevelConnectionList>();
-    (*spawner->outputs->outputs)[0]->connections = System::Array<LevelConnection>::New(1);
+    spawner->outputs = New<LevelElement::OutputTable>();
+    spawner->outputs->outputs = System::Array<LevelElement::ConnectionList>::New(1);
+    (*spawner->outputs->outputs)[0] = New<LevelElement::ConnectionList>();
+    (*spawner->outputs->outputs)[0]->connections = System::Array<LevelElement::Connection>::New(1);
     (*(*spawner->outputs->outputs)[0]->connections)[0] = wire;
     return probe;
 }

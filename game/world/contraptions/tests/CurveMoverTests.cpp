@@ -35,15 +35,15 @@ protected:
     void ListenAt(const Ref<LevelElement>& element, int32_t count)
     {
         Listen(element, {});
-        Ref<LevelOutputTable> table = New<LevelOutputTable>();
-        table->outputs = System::Array<LevelConnectionList>::New(count);
+        Ref<LevelElement::OutputTable> table = New<LevelElement::OutputTable>();
+        table->outputs = System::Array<LevelElement::ConnectionList>::New(count);
         for (int32_t i = 0; i < count; ++i)
         {
-            Ref<LevelConnection> wire = New<LevelConnection>();
+            Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
             wire->target = probe;
             wire->inputId = i;
-            (*table->outputs)[i] = New<LevelConnectionList>();
-            (*table->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
+            (*table->outputs)[i] = New<LevelElement::ConnectionList>();
+            (*table->outputs)[i]->connections = System::Array<LevelElement::Connection>::New(1);
             (*(*table->outputs)[i]->connections)[0] = wire;
         }
         element->outputs = table;

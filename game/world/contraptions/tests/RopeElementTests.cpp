@@ -45,15 +45,15 @@ protected:
         Ref<GameTests::WireProbe> probe = New<GameObject>(Str("probe"))->AddComponent<GameTests::WireProbe>();
         probe->label = Str("out");
         probe->log = log;
-        Ref<LevelOutputTable> table = New<LevelOutputTable>();
-        table->outputs = System::Array<LevelConnectionList>::New(3);
+        Ref<LevelElement::OutputTable> table = New<LevelElement::OutputTable>();
+        table->outputs = System::Array<LevelElement::ConnectionList>::New(3);
         for (int32_t i = 0; i < 3; ++i)
         {
-            Ref<LevelConnection> wire = New<LevelConnection>();
+            Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
             wire->target = probe;
             wire->inputId = i;
-            (*table->outputs)[i] = New<LevelConnectionList>();
-            (*table->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
+            (*table->outputs)[i] = New<LevelElement::ConnectionList>();
+            (*table->outputs)[i]->connections = System::Array<LevelElement::Connection>::New(1);
             (*(*table->outputs)[i]->connections)[0] = wire;
         }
         element->outputs = table;

@@ -9,17 +9,17 @@
 
 namespace GameTests
 {
-inline Ref<LevelOutputTable> OutputTableTo(const std::vector<std::pair<Ref<LevelElement>, int32_t>>& wires)
+inline Ref<LevelElement::OutputTable> OutputTableTo(const std::vector<std::pair<Ref<LevelElement>, int32_t>>& wires)
 {
-    Ref<LevelOutputTable> table = New<LevelOutputTable>();
-    table->outputs = System::Array<LevelConnectionList>::New(static_cast<int32_t>(wires.size()));
+    Ref<LevelElement::OutputTable> table = New<LevelElement::OutputTable>();
+    table->outputs = System::Array<LevelElement::ConnectionList>::New(static_cast<int32_t>(wires.size()));
     for (int32_t i = 0; i < table->outputs->get_Length(); ++i)
     {
-        Ref<LevelConnection> wire = New<LevelConnection>();
+        Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
         wire->target = wires[i].first;
         wire->inputId = wires[i].second;
-        Ref<LevelConnectionList> list = New<LevelConnectionList>();
-        list->connections = System::Array<LevelConnection>::New(1);
+        Ref<LevelElement::ConnectionList> list = New<LevelElement::ConnectionList>();
+        list->connections = System::Array<LevelElement::Connection>::New(1);
         (*list->connections)[0] = wire;
         (*table->outputs)[i] = list;
     }

@@ -174,15 +174,15 @@ protected:
         probe = owner->AddComponent<GameTests::WireProbe>();
         probe->label = Str("probe");
         probe->log = m_Log.Get();
-        element->outputs = New<LevelOutputTable>();
-        element->outputs->outputs = System::Array<LevelConnectionList>::New(2);
+        element->outputs = New<LevelElement::OutputTable>();
+        element->outputs->outputs = System::Array<LevelElement::ConnectionList>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {
-            Ref<LevelConnection> wire = New<LevelConnection>();
+            Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
             wire->target = probe;
             wire->inputId = 4 + i;
-            (*element->outputs->outputs)[i] = New<LevelConnectionList>();
-            (*element->outputs->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
+            (*element->outputs->outputs)[i] = New<LevelElement::ConnectionList>();
+            (*element->outputs->outputs)[i]->connections = System::Array<LevelElement::Connection>::New(1);
             (*(*element->outputs->outputs)[i]->connections)[0] = wire;
         }
         Ref<TrampolineTrigger> trigger = New<GameObject>(Str("pad"))->AddComponent<TrampolineTrigger>();

@@ -45,17 +45,17 @@ protected:
         log->Clear();
         return lines;
     }
-    static Ref<LevelConnectionList> Wires(int32_t inputId, Ref<LevelElement> first, Ref<LevelElement> second)
+    static Ref<LevelElement::ConnectionList> Wires(int32_t inputId, Ref<LevelElement> first, Ref<LevelElement> second)
     {
-        Ref<LevelConnectionList> list = New<LevelConnectionList>();
+        Ref<LevelElement::ConnectionList> list = New<LevelElement::ConnectionList>();
         const int32_t count = (first ? 1 : 0) + (second ? 1 : 0);
-        list->connections = System::Array<LevelConnection>::New(count);
+        list->connections = System::Array<LevelElement::Connection>::New(count);
         int32_t i = 0;
         for (Ref<LevelElement> target : {first, second})
         {
             if (!target)
                 continue;
-            Ref<LevelConnection> wire = New<LevelConnection>();
+            Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
             wire->target = target;
             wire->inputId = inputId;
             (*list->connections)[i++] = wire;
@@ -65,8 +65,8 @@ protected:
     // Three outputs: 0 to a, 1 to nothing, 2 to a and b.
     void Table(Ref<LevelElement> a, Ref<LevelElement> b)
     {
-        sender->outputs = New<LevelOutputTable>();
-        sender->outputs->outputs = System::Array<LevelConnectionList>::New(3);
+        sender->outputs = New<LevelElement::OutputTable>();
+        sender->outputs->outputs = System::Array<LevelElement::ConnectionList>::New(3);
         (*sender->outputs->outputs)[0] = Wires(0, a, nullptr);
         (*sender->outputs->outputs)[1] = Wires(1, nullptr, nullptr);
         (*sender->outputs->outputs)[2] = Wires(2, a, b);

@@ -50,17 +50,17 @@ class SupportProbe final : public RederEngine::MonoBehaviour, public SupportRece
 };
 
 // An output table whose outputs 0 to count - 1 each reach the target's input of the same number.
-inline Ref<LevelOutputTable> OutputTableTo(const Ref<LevelElement>& target, int32_t count)
+inline Ref<LevelElement::OutputTable> OutputTableTo(const Ref<LevelElement>& target, int32_t count)
 {
-    Ref<LevelOutputTable> table = New<LevelOutputTable>();
-    table->outputs = System::Array<LevelConnectionList>::New(count);
+    Ref<LevelElement::OutputTable> table = New<LevelElement::OutputTable>();
+    table->outputs = System::Array<LevelElement::ConnectionList>::New(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        Ref<LevelConnection> wire = New<LevelConnection>();
+        Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
         wire->target = target;
         wire->inputId = i;
-        (*table->outputs)[i] = New<LevelConnectionList>();
-        (*table->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
+        (*table->outputs)[i] = New<LevelElement::ConnectionList>();
+        (*table->outputs)[i]->connections = System::Array<LevelElement::Connection>::New(1);
         (*(*table->outputs)[i]->connections)[0] = wire;
     }
     return table;

@@ -138,8 +138,8 @@ TEST_F(ValueElementTest, StorageKeepsAnythingAndRelaysFireTheirValues)
 
     // Nothing on output 0: null goes out on output 1.
     Ref<GetAndFireElement> relay = New<GameObject>(Str("relay"))->AddComponent<GetAndFireElement>();
-    relay->connections = New<LevelConnectionList>();
-    relay->connections->connections = System::Array<LevelConnection>::New(0);
+    relay->connections = New<LevelElement::ConnectionList>();
+    relay->connections->connections = System::Array<LevelElement::Connection>::New(0);
     relay->Connect(1, probe, 4);
     probe->reply = Box(9.0f);
     EXPECT_EQ(Unbox<float>(relay->OnInput(7, Box(1.0f))), 9.0f);

@@ -59,13 +59,13 @@ protected:
         probe->label = Str("end");
         probe->log = New<System::Collections::Generic::List<System::String>>();
         probe->values = New<System::Collections::Generic::List<System::Object>>();
-        Ref<LevelConnection> wire = New<LevelConnection>();
+        Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
         wire->target = probe;
-        Ref<LevelConnectionList> list = New<LevelConnectionList>();
-        list->connections = System::Array<LevelConnection>::New(1);
+        Ref<LevelElement::ConnectionList> list = New<LevelElement::ConnectionList>();
+        list->connections = System::Array<LevelElement::Connection>::New(1);
         (*list->connections)[0] = wire;
-        sequencer->outputs = New<LevelOutputTable>();
-        sequencer->outputs->outputs = System::Array<LevelConnectionList>::New(1);
+        sequencer->outputs = New<LevelElement::OutputTable>();
+        sequencer->outputs->outputs = System::Array<LevelElement::ConnectionList>::New(1);
         (*sequencer->outputs->outputs)[0] = list;
         sequencer->Reset();
     }
