@@ -99,15 +99,15 @@ class GameInput final : public System::Object
     static int32_t GetLevel();
 
     // Layer forms: blocked layers answer false, 0, no direction or (0, 0).
-    bool LayerAnyKeyPressed() { return !IsBlocked() && AnyKeyPressed(); }
+    bool AnyButtonPressed() { return !IsBlocked() && AnyKeyPressed(); }
     float LayerHorizontal() { return IsBlocked() ? 0.0f : Horizontal(); }
     float LayerVertical() { return IsBlocked() ? 0.0f : Vertical(); }
     float LayerShoulderAxis() { return IsBlocked() ? 0.0f : ShoulderAxis(); }
     int32_t LayerDirection() { return IsBlocked() ? kNoDirection : Direction(); }
-    int32_t LayerDirectionChanged() { return IsBlocked() ? kNoDirection : DirectionChanged(); }
+    int32_t GetDirectionStep() { return IsBlocked() ? kNoDirection : DirectionChanged(); }
     RederEngine::Vector2 LayerMoveVector() { return IsBlocked() ? RederEngine::Vector2{0.0f, 0.0f} : MoveVector(); }
-    bool LayerHasMoveVector() { return !IsBlocked() && HasMoveVector(); }
-    bool LayerAction2Pressed() { return !IsBlocked() && Action2Pressed(); }
+    bool IsSecondaryPushed() { return !IsBlocked() && HasMoveVector(); }
+    bool ActionPressed() { return !IsBlocked() && Action2Pressed(); }
     bool LayerAction3Pressed() { return !IsBlocked() && Action3Pressed(); }
     // A blocked layer reports the release of a press it saw once, through its latch.
     bool LayerLeftTriggerPressed();

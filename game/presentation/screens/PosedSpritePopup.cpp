@@ -157,7 +157,7 @@ void PosedSpritePopup::Update()
         StartEffect(effectsA);
         StartEffect(effectsB);
     }
-    if (input->LayerAnyKeyPressed())
+    if (input->AnyButtonPressed())
         Close();
 }
 

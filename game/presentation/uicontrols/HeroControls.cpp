@@ -286,9 +286,9 @@ void HeroControls::Update()
     FrameInput frame;
     frame.horizontal = input->LayerHorizontal();
     frame.vertical = input->LayerVertical();
-    frame.hasMoveVector = input->LayerHasMoveVector();
+    frame.hasMoveVector = input->IsSecondaryPushed();
     frame.moveVector = input->LayerMoveVector();
-    frame.action2 = input->LayerAction2Pressed();
+    frame.action2 = input->ActionPressed();
     frame.action3 = input->LayerAction3Pressed();
     frame.mode = GameInput::get_Mode();
     Step(frame);

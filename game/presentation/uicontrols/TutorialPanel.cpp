@@ -185,7 +185,7 @@ void TutorialPanel::RunHoldPhases()
     {
         if (AnyHoldButtonReleased())
             shownAt = RederEngine::Time::get_time();
-        if (RederEngine::Time::get_time() - shownAt > kHoldSeconds || input->LayerAnyKeyPressed())
+        if (RederEngine::Time::get_time() - shownAt > kHoldSeconds || input->AnyButtonPressed())
             phase = 1;
     }
     else if (phase == 1)

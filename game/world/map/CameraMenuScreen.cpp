@@ -88,12 +88,12 @@ void CameraMenuScreen::Update()
     timers->Update(RederEngine::Time::get_unscaledDeltaTime());
     if (StaticsOf<CameraMenuScreen>().provider.Get() == this)
         CameraService::get_Instance()->SetFixedPosition(ProvideCameraTarget());
-    if (input->LayerAnyKeyPressed())
+    if (input->AnyButtonPressed())
         Show();
     if (selected < kNothingSelected)
         return;
     const int32_t count = buttons->get_Count();
-    const int32_t step = input->LayerDirectionChanged();
+    const int32_t step = input->GetDirectionStep();
     if (count > 0 && step == GameInput::kUp)
         selected = selected + 1 >= count ? 0 : selected + 1;
     else if (count > 0 && step == GameInput::kDown)
@@ -102,7 +102,7 @@ void CameraMenuScreen::Update()
         return;
     Ref<TouchTarget> button = (*buttons)[selected];
     button->Focus();
-    if (input->LayerAction2Pressed() || input->LayerConfirmPressed() || input->LayerHasMoveVector())
+    if (input->ActionPressed() || input->LayerConfirmPressed() || input->IsSecondaryPushed())
         button->PerformTap();
 }
 

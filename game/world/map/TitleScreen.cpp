@@ -115,7 +115,7 @@ void TitleScreen::Update()
 
 bool TitleScreen::AnyInput()
 {
-    return RederEngine::Input::GetMouseButtonDown(0) || input->LayerAnyKeyPressed() || RederEngine::Input::get_touchCount() > 0;
+    return RederEngine::Input::GetMouseButtonDown(0) || input->AnyButtonPressed() || RederEngine::Input::get_touchCount() > 0;
 }
 
 void TitleScreen::UpdatePromptText()

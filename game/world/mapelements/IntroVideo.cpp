@@ -58,7 +58,7 @@ void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::St
     FrameTaskQueue::Main()->Add(FrameTask::FromLambda([block] {
         if (!IsPlaying())
             return true;
-        if (block->LayerAnyKeyPressed())
+        if (block->AnyButtonPressed())
             FullScreenVideoBinding::Skip();
         return false;
     }));

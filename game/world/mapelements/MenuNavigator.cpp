@@ -239,7 +239,7 @@ bool MenuNavigator::Adjust()
 
 bool MenuNavigator::Navigate()
 {
-    if (Ref<UI::Selectable> next = Search(current.selectable, input->LayerDirectionChanged()))
+    if (Ref<UI::Selectable> next = Search(current.selectable, input->GetDirectionStep()))
         Select(next);
     if (!SubmitPressed())
         return false;

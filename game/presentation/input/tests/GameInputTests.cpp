@@ -100,7 +100,7 @@ TEST_F(GameInputTest, DirectionsFollowTheAxesWithADeadZoneAndTheVerticalOnTies)
     Ref<GameInput> blocked = New<GameInput>();
     New<GameInput>()->set_Level(1);
     Input().axes = {{"Horizontal", -1.0f}};
-    EXPECT_EQ(blocked->LayerDirectionChanged(), GameInput::kNoDirection);
+    EXPECT_EQ(blocked->GetDirectionStep(), GameInput::kNoDirection);
     EXPECT_EQ(GameInput::DirectionChanged(), GameInput::kLeft) << "a blocked layer does not move the last direction";
 }
 
