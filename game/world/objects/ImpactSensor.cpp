@@ -73,7 +73,7 @@ void AnimatorAttachment::ApplyPlacement(Ref<Transform> transform)
     transform->set_position(GetWorldPoint(nullptr));
 }
 
-void ImpactRelay::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
+void CollisionRelay::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
 {
     sensor->OnCollision(collision, true);
 }
@@ -92,7 +92,7 @@ void ImpactSensor::StartInSpace(Ref<LevelSpace>)
     // The made body has no collider of its own: a sensor placed with its own collider hears that
     // collider's collisions, so that something in the level can strike it.
     const bool ownCollider = RederEngine::Object::OperatorBool(GetComponent<RederEngine::Collider2D>());
-    (ownCollider ? get_gameObject() : bodyObject)->AddComponent<ImpactRelay>()->sensor = this;
+    (ownCollider ? get_gameObject() : bodyObject)->AddComponent<CollisionRelay>()->sensor = this;
 }
 
 void ImpactSensor::PrepareThresholds()
@@ -152,7 +152,7 @@ REDER_VALUE_TYPE_BEGIN(ImpactThreshold, "", "ImpactThreshold")
     REDER_FIELD(outputId);
 REDER_VALUE_TYPE_END()
 
-REDER_CLASS_BEGIN(ImpactRelay, "", "ImpactRelay")
+REDER_CLASS_BEGIN(CollisionRelay, "", "CollisionRelay")
     REDER_FIELD(sensor);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(OnCollisionEnter2D);

@@ -37,9 +37,9 @@ struct ImpactThreshold
 REDER_VALUE_TYPE(ImpactThreshold);
 
 // Forwards its body object's collisions to the sensor.
-class ImpactRelay final : public RederEngine::MonoBehaviour
+class CollisionRelay final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(ImpactRelay, RederEngine::MonoBehaviour);
+    REDER_CLASS(CollisionRelay, RederEngine::MonoBehaviour);
     void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision);
 
     Ref<ImpactSensor> sensor;

@@ -53,7 +53,7 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(WalkingCreatureSpawner);
     REDER_ASSEMBLY_CLASS(AnimatorAttachment);
     REDER_ASSEMBLY_VALUE_TYPE(ImpactThreshold);
-    REDER_ASSEMBLY_CLASS(ImpactRelay);
+    REDER_ASSEMBLY_CLASS(CollisionRelay);
     REDER_ASSEMBLY_CLASS(ImpactSensor);
     REDER_ASSEMBLY_CLASS(SimpleElementBase);
     REDER_ASSEMBLY_CLASS(IPlaceable);

@@ -47,7 +47,7 @@ TEST_F(SensorTest, TheImpactStrengthFiresTheLargestThresholdBelowIt)
     (*sensor->thresholds)[2] = {4.0f, 7};
     sensor->StartInLevel(runtime);
     ASSERT_TRUE(RederEngine::Object::OperatorBool(sensor->bodyObject));
-    EXPECT_TRUE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<ImpactRelay>()));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<CollisionRelay>()));
     struct Case
     {
         float strength;
@@ -84,8 +84,8 @@ TEST_F(SensorTest, AnImpactSensorWithItsOwnColliderHearsWhatStrikesIt)
     Ref<GameTests::WireProbe> probe = MakeProbe("p");
     WireOutputs(sensor, probe, 1);
     sensor->StartInLevel(runtime);
-    EXPECT_TRUE(RederEngine::Object::OperatorBool(crate->GetComponent<ImpactRelay>()));
-    EXPECT_FALSE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<ImpactRelay>()));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(crate->GetComponent<CollisionRelay>()));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(sensor->bodyObject->GetComponent<CollisionRelay>()));
 
     Ref<GameObject> falling = New<GameObject>(Str("falling"));
     falling->get_transform()->set_position({0.0f, 3.0f, 0.0f});
