@@ -15,25 +15,25 @@ void MotionEffect::ctor(Ref<RederEngine::GameObject> gameObject)
 
 Ref<RederEngine::Transform> MotionEffect::get_Transform()
 {
-    return tracker->cachedTransform;
+    return host->cachedTransform;
 }
 
 void MotionEffect::ctor(Ref<MotionTracker> owner)
 {
-    tracker = owner;
+    host = owner;
     set_Enabled(true);
 }
 
 void MotionEffect::set_Enabled(bool value)
 {
     if (!enabled && value)
-        tracker->AddEffect(this);
+        host->AddEffect(this);
     enabled = value;
 }
 
 REDER_CLASS_BEGIN(MotionEffect, "", "MotionEffect")
     REDER_FIELD_ACCESS(enabled, kFieldPrivate);
-    REDER_FIELD_ACCESS(tracker, kFieldPrivate);
+    REDER_FIELD_ACCESS(host, kFieldPrivate);
     REDER_CONSTRUCTOR(void(Ref<RederEngine::GameObject>));
     REDER_CONSTRUCTOR(void(Ref<MotionTracker>));
     REDER_METHOD(GetOrAddHost);

@@ -22,5 +22,5 @@ class MotionEffect : public System::Object
     virtual void Step() {}
 
     bool enabled;
-    Ref<MotionTracker> tracker;
+    Ref<MotionTracker> host;
 };

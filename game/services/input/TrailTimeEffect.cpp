@@ -21,7 +21,7 @@ void TrailTimeEffect::Step()
     const float deltaTime = RederEngine::Time::get_deltaTime();
     if (!(deltaTime > 0.0f))
         return;
-    trail->set_time(length / std::max(length / maxTime, tracker->distanceThisFrame / deltaTime));
+    trail->set_time(length / std::max(length / maxTime, host->distanceThisFrame / deltaTime));
 }
 
 REDER_CLASS_BEGIN(TrailTimeEffect, "", "TrailTimeEffect")

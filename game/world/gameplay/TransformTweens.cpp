@@ -21,7 +21,7 @@ void SidewaysOscillator::ctor(Ref<MotionTracker> owner)
 void SidewaysOscillator::CaptureStart()
 {
     elapsed = 0.0f;
-    start = tracker->get_transform()->get_localPosition();
+    start = host->get_transform()->get_localPosition();
 }
 
 float SidewaysOscillator::Wave(float cycles)
@@ -34,9 +34,9 @@ void SidewaysOscillator::Update()
 {
     elapsed += RederEngine::Time::get_deltaTime();
     const float wave = Wave(elapsed * frequency);
-    const Vector3 d = tracker->get_Direction();
+    const Vector3 d = host->get_Direction();
     const Vector3 side{d.y, -d.x, d.z};
-    tracker->get_transform()->set_localPosition(Vector3::Add(start, Vector3::Multiply(side, wave * amplitude)));
+    host->get_transform()->set_localPosition(Vector3::Add(start, Vector3::Multiply(side, wave * amplitude)));
 }
 
 void AxisRotationAction::ctor(Ref<RederEngine::GameObject> turned, float start, float end, float x, float y, float z, float seconds)

@@ -378,8 +378,8 @@ TEST_F(HeroAbilityTest, MotionEffectsOnOneObjectShareAHostThatDropsDisabledOnes)
     Ref<MotionEffect> first = New<MotionEffect>(object);
     Ref<MotionEffect> second = New<MotionEffect>(object);
     Ref<MotionTracker> host = MotionEffect::GetOrAddHost(object);
-    EXPECT_EQ(first->tracker.Get(), host.Get());
-    EXPECT_EQ(second->tracker.Get(), host.Get());
+    EXPECT_EQ(first->host.Get(), host.Get());
+    EXPECT_EQ(second->host.Get(), host.Get());
     second->set_Enabled(true);
     EXPECT_EQ(host->effects->get_Count(), 2) << "enabling an enabled effect does not register it again";
     host->Start();
