@@ -27,7 +27,7 @@ void MotionEffect::ctor(Ref<MotionTracker> owner)
 void MotionEffect::set_Enabled(bool value)
 {
     if (!enabled && value)
-        host->AddEffect(this);
+        host->Register(this);
     enabled = value;
 }
 

@@ -36,7 +36,7 @@ void MotionTracker::Update()
 }
 
 // Effects may be made before the tracker's start-up.
-void MotionTracker::AddEffect(const Ref<MotionEffect>& effect)
+void MotionTracker::Register(const Ref<MotionEffect>& effect)
 {
     if (effects.Get() == nullptr)
         effects = New<System::Collections::Generic::List<MotionEffect>>();
@@ -51,6 +51,6 @@ REDER_CLASS_BEGIN(MotionTracker, "", "MotionTracker")
     REDER_FIELD_ACCESS(effects, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
-    REDER_METHOD(AddEffect);
+    REDER_METHOD(Register);
     REDER_METHOD(get_Direction);
 REDER_CLASS_END()

@@ -12,7 +12,7 @@ class MotionTracker final : public RederEngine::MonoBehaviour
 
     void Start();
     void Update();
-    void AddEffect(const Ref<MotionEffect>& effect);
+    void Register(const Ref<MotionEffect>& effect);
     // The last frame's movement as a unit vector; the previous one while standing still.
     RederEngine::Vector3 get_Direction() const { return direction; }
 

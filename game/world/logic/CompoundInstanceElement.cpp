@@ -35,21 +35,9 @@ Ref<System::Object> CompoundInstanceElement::OnInput(int32_t inputId, Ref<System
         return nullptr;
     if (instance)
         return instance->FireOutputAt(inputId, value);
-    if (!pendingIds)
-    {
-        pendingIds = New<System::Collections::Generic::List<int32_t>>();
-        pendingValues = New<System::Collections::Generic::List<System::Object>>();
-    }
-    const int32_t at = pendingIds->IndexOf(inputId);
-    if (at >= 0)
-    {
-        (*pendingValues)[at] = value;
-    }
-    else
-    {
-        pendingIds->Add(inputId);
-        pendingValues->Add(value);
-    }
+    if (!pendingInputs)
+        pendingInputs = New<PendingInputs>();
+    pendingInputs->set_Item(inputId, value);
     return nullptr;
 }
 
@@ -83,10 +71,10 @@ void CompoundInstanceElement::CreateInstance()
     for (int32_t i = 0; i < count; ++i)
         (*group->elements)[i]->StartInLevel(runtime);
 
-    for (int32_t i = 0; pendingIds && i < pendingIds->get_Count(); ++i)
-        group->FireOutputAt((*pendingIds)[i], (*pendingValues)[i]);
-    pendingIds = nullptr;
-    pendingValues = nullptr;
+    if (pendingInputs)
+        for (const auto& entry : *pendingInputs)
+            group->FireOutputAt(entry.key, entry.value);
+    pendingInputs = nullptr;
 }
 
 void CompoundInstanceElement::OnInstanceCompleted()
@@ -169,8 +157,7 @@ REDER_CLASS_BEGIN(CompoundInstanceElement, "", "CompoundInstanceElement")
     REDER_FIELD_ACCESS(stateRegistry, kFieldPrivate);
     REDER_FIELD(createOnStart);
     REDER_FIELD(z);
-    REDER_FIELD_ACCESS(pendingIds, kFieldPrivate);
-    REDER_FIELD_ACCESS(pendingValues, kFieldPrivate);
+    REDER_FIELD_ACCESS(pendingInputs, kFieldPrivate);
     REDER_FIELD_ACCESS(runtime, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(StartInLevel);

@@ -1,7 +1,7 @@
 // Compound groups: a prefab of nested elements that a compound instance element clones into the
 // running level, re-bases from the group's own space into the level's, starts, and feeds inputs.
 #pragma once
-#include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/world/level/IPersistentState.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/elements/PlacedPointElements.h"
@@ -52,8 +52,9 @@ class CompoundInstanceElement final : public RotatedPointElement, public IPersis
     Ref<LevelStateRegistry> stateRegistry;
     bool createOnStart;
     float z;
-    Ref<System::Collections::Generic::List<int32_t>> pendingIds;
-    Ref<System::Collections::Generic::List<System::Object>> pendingValues;
+    // Inputs that arrive before the instance exists, by input id; a later value replaces an earlier one.
+    using PendingInputs = System::Collections::Generic::Dictionary<int32_t, System::Object>;
+    Ref<PendingInputs> pendingInputs;
     Ref<LevelRuntime> runtime;
 
 private:

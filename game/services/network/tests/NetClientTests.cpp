@@ -19,6 +19,7 @@
 #include "game/services/network/TelemetryReader.h"
 #include "game/services/network/TelemetryDevice.h"
 #include "game/services/network/TextFetch.h"
+#include "game/services/network/tests/FakeWebRequests.h"
 #include "game/services/network/tests/TelemetryServer.h"
 #include "game/tests/GameTestSupport.h"
 #include "tests/support/TestCertificates.h"
@@ -64,8 +65,6 @@ TelemetryServer::Answer PlainAnswers(int32_t status = 0)
 struct FakeLookups
 {
     std::vector<Rooted<TextFetch>> routines;
-    std::string answer;
-    bool failed = false;
 };
 FakeLookups s_Lookups;
 
@@ -80,34 +79,14 @@ void InstallFakeLookups()
                                                                            s_Lookups.routines.emplace_back(fetch);
                                                                            return nullptr;
                                                                        });
-    EnterInternalCall<RederWebRequest_Create::Function>(RederWebRequest_Create::kName, []() -> void* { return &s_Lookups; });
-    EnterInternalCall<RederWebRequest_get_isModifiable::Function>(RederWebRequest_get_isModifiable::kName, [](System::Object*) { return true; });
-    EnterInternalCall<RederWebRequest_SetUrl::Function>(RederWebRequest_SetUrl::kName, [](System::Object*, ManagedStringRef) { return 0; });
-    EnterInternalCall<RederWebRequest_SetMethod::Function>(RederWebRequest_SetMethod::kName, [](System::Object*, int32_t) { return 0; });
-    EnterInternalCall<RederWebRequest_SetDownloadHandler::Function>(RederWebRequest_SetDownloadHandler::kName, [](System::Object*, System::Object*) { return 0; });
-    EnterInternalCall<RederWebRequest_SetUploadHandler::Function>(RederWebRequest_SetUploadHandler::kName, [](System::Object*, System::Object*) { return 0; });
-    EnterInternalCall<DownloadHandlerBuffer_Create::Function>(DownloadHandlerBuffer_Create::kName, [](System::Object*) -> void* { return &s_Lookups; });
-    EnterInternalCall<RederWebRequest_BeginWebRequest::Function>(RederWebRequest_BeginWebRequest::kName, [](System::Object*) -> System::Object* { return nullptr; });
-    EnterInternalCall<RederWebRequest_get_isDone::Function>(RederWebRequest_get_isDone::kName, [](System::Object*) { return true; });
-    EnterInternalCall<RederWebRequest_get_isNetworkError::Function>(RederWebRequest_get_isNetworkError::kName, [](System::Object*) { return s_Lookups.failed; });
-    EnterInternalCall<RederWebRequest_get_isHttpError::Function>(RederWebRequest_get_isHttpError::kName, [](System::Object*) { return false; });
-    EnterInternalCall<RederWebRequest_get_responseCode::Function>(RederWebRequest_get_responseCode::kName, [](System::Object*) { return int64_t(200); });
-    EnterInternalCall<RederWebRequest_GetError::Function>(RederWebRequest_GetError::kName, [](System::Object*) { return 8; });
-    EnterInternalCall<RederWebRequest_GetWebErrorString::Function>(RederWebRequest_GetWebErrorString::kName,
-                                                                   [](int32_t) { return Str("Cannot connect to destination host").Get(); });
-    EnterInternalCall<DownloadHandler_GetContentType::Function>(DownloadHandler_GetContentType::kName, [](System::Object*) -> System::String* { return nullptr; });
-    EnterInternalCall<DownloadHandler_InternalGetByteArray::Function>(DownloadHandler_InternalGetByteArray::kName, [](System::Object*) -> System::ArrayBase* {
-        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(int32_t(s_Lookups.answer.size()));
-        std::memcpy(bytes->Data(), s_Lookups.answer.data(), s_Lookups.answer.size());
-        return bytes.Get();
-    });
+    InstallFakeWebRequests();
 }
 
 // Ends the lookup's download with the text, or with a failure for none.
 void AnswerLookup(size_t index, const char* text)
 {
-    s_Lookups.failed = text == nullptr;
-    s_Lookups.answer = text ? text : "";
+    FakeWeb().networkError = text == nullptr;
+    FakeWeb().body = text ? text : "";
     s_Lookups.routines.at(index).Get()->MoveNext();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scripting/runtime/InternalCall.h"
 #include "game/world/physics3d/RigidbodyPusher.h"
 #include "game/services/plugins/NativeFileHelper.h"
+#include "game/services/network/tests/FakeWebRequests.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/services/input/tests/InputDouble.h"
@@ -138,46 +139,6 @@ TEST_F(ScriptHelperTest, SymlinksAreMadeOnlyInsideTheDataFolder)
 }
 
 // The web request's engine side, answering as a finished request with the case's outcome.
-struct FakeWebRequest
-{
-    int64_t responseCode = 200;
-    bool networkError = false;
-    std::string body;
-    bool sent = false;
-};
-FakeWebRequest s_FakeWeb;
-
-void InstallFakeWebRequests()
-{
-    using namespace icall;
-    EnterInternalCall<RederWebRequest_Create::Function>(RederWebRequest_Create::kName, []() -> void* { return &s_FakeWeb; });
-    EnterInternalCall<RederWebRequest_get_isModifiable::Function>(RederWebRequest_get_isModifiable::kName, [](System::Object*) { return !s_FakeWeb.sent; });
-    EnterInternalCall<RederWebRequest_SetUrl::Function>(RederWebRequest_SetUrl::kName, [](System::Object*, ManagedStringRef) { return 0; });
-    EnterInternalCall<RederWebRequest_SetMethod::Function>(RederWebRequest_SetMethod::kName, [](System::Object*, int32_t) { return 0; });
-    EnterInternalCall<RederWebRequest_SetDownloadHandler::Function>(RederWebRequest_SetDownloadHandler::kName, [](System::Object*, System::Object*) { return 0; });
-    EnterInternalCall<RederWebRequest_SetUploadHandler::Function>(RederWebRequest_SetUploadHandler::kName, [](System::Object*, System::Object*) { return 0; });
-    EnterInternalCall<DownloadHandlerBuffer_Create::Function>(DownloadHandlerBuffer_Create::kName, [](System::Object*) -> void* { return &s_FakeWeb; });
-    EnterInternalCall<RederWebRequest_BeginWebRequest::Function>(RederWebRequest_BeginWebRequest::kName, [](System::Object*) -> System::Object* {
-        s_FakeWeb.sent = true;
-        return nullptr;
-    });
-    EnterInternalCall<RederWebRequest_get_isDone::Function>(RederWebRequest_get_isDone::kName, [](System::Object*) { return s_FakeWeb.sent; });
-    EnterInternalCall<RederWebRequest_get_isNetworkError::Function>(RederWebRequest_get_isNetworkError::kName, [](System::Object*) { return s_FakeWeb.networkError; });
-    EnterInternalCall<RederWebRequest_get_isHttpError::Function>(RederWebRequest_get_isHttpError::kName,
-                                                                 [](System::Object*) { return !s_FakeWeb.networkError && s_FakeWeb.responseCode >= 400; });
-    EnterInternalCall<RederWebRequest_get_responseCode::Function>(RederWebRequest_get_responseCode::kName, [](System::Object*) { return s_FakeWeb.responseCode; });
-    EnterInternalCall<RederWebRequest_GetError::Function>(RederWebRequest_GetError::kName, [](System::Object*) { return 8; });
-    EnterInternalCall<RederWebRequest_GetWebErrorString::Function>(RederWebRequest_GetWebErrorString::kName,
-                                                                   [](int32_t) { return Str("Cannot connect to destination host").Get(); });
-    EnterInternalCall<RederWebRequest_GetHTTPStatusString::Function>(RederWebRequest_GetHTTPStatusString::kName, [](int64_t) { return Str("Not Found").Get(); });
-    EnterInternalCall<DownloadHandler_GetContentType::Function>(DownloadHandler_GetContentType::kName, [](System::Object*) -> System::String* { return nullptr; });
-    EnterInternalCall<DownloadHandler_InternalGetByteArray::Function>(DownloadHandler_InternalGetByteArray::kName, [](System::Object*) -> System::ArrayBase* {
-        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(int32_t(s_FakeWeb.body.size()));
-        std::memcpy(bytes->Data(), s_FakeWeb.body.data(), s_FakeWeb.body.size());
-        return bytes.Get();
-    });
-}
-
 TEST_F(ScriptHelperTest, TextFetchCallsBackOnceAfterTheRequest)
 {
     InstallFakeWebRequests();
@@ -189,7 +150,7 @@ TEST_F(ScriptHelperTest, TextFetchCallsBackOnceAfterTheRequest)
     };
     for (const Case& c : {Case{200, false, "host.example"}, Case{304, false, "host.example"}, Case{404, false, nullptr}, Case{0, true, nullptr}})
     {
-        s_FakeWeb = FakeWebRequest{c.code, c.networkError, "host.example", false};
+        FakeWeb() = FakeWebState{c.code, c.networkError, "host.example", false};
         Ref<RederEngine::WWW> request = New<RederEngine::WWW>(Str("http://127.0.0.1/host.txt"));
         std::vector<std::string> answers;
         Ref<TextFetch> fetch = TextFetch::Start(request, System::ActionOf<System::String>::FromLambda([&answers](Ref<System::String> text) {
