@@ -23,7 +23,11 @@
 #include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/DamageSource.h"
+#include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
+#include "game/framework/timing/TimeScaleControl.h"
+#include "game/presentation/screens/PosedSpritePopup.h"
+#include "game/presentation/uicontrols/TutorialPanel.h"
 #include "game/director/values/GoalTracker.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/level/BackgroundSource.h"
@@ -101,6 +105,11 @@ void LevelRuntime::Awake()
     worldAnchorBody = anchor->AddComponent<RederEngine::Rigidbody2D>();
     worldAnchorBody->set_bodyType(RederEngine::RigidbodyType2D::Static);
     anchor->AddComponent<RederEngine::BoxCollider2D>()->set_offset({0.0f, -20.0f});
+    // A level starts at the configured speed, free of what a popup or panel of the last one held.
+    if (Ref<GameConfig> config = StaticsOf<GameConfig>().instance)
+        TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, config->gameSpeed);
+    TimeScaleControl::Request(TutorialPanel::kClockSlot, 0, TimeScaleControl::kNeutralScale);
+    TimeScaleControl::Request(PosedSpritePopup::kTimeScaleSlot, 0, TimeScaleControl::kNeutralScale);
 }
 
 Ref<RederEngine::Transform> LevelRuntime::get_Root()

@@ -18,7 +18,13 @@
 #include "game/world/level/ExitElement.h"
 #include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/MarkingForceZone.h"
+#include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
+#include "game/framework/timing/TimeScaleControl.h"
+#include "game/presentation/screens/PosedSpritePopup.h"
+#include "game/presentation/uicontrols/TutorialPanel.h"
+#include "api/core/Time.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
@@ -728,5 +734,19 @@ TEST_F(LevelRunTest, WhileTheHeroRidesTheVehiclesObjectCountsAsTheHeros)
     rig.mount->held = nullptr;
     EXPECT_FALSE(runtime->IsHeroObject(vehicleBody));
     EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
+}
+TEST_F(LevelRunTest, AWakingLevelRunsAtTheConfiguredSpeedAndDropsThePanelAndPopupClocks)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    config->gameSpeed = 0.8f;
+    StaticsOf<GameConfig>().instance = config;
+    TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, 1.0f);
+    TimeScaleControl::Request(TutorialPanel::kClockSlot, 0, 0.5f);
+    TimeScaleControl::Request(PosedSpritePopup::kTimeScaleSlot, 0, 0.0f);
+    ASSERT_EQ(RederEngine::Time::get_timeScale(), 0.0f);
+    Start();
+    EXPECT_FLOAT_EQ(RederEngine::Time::get_timeScale(), 0.8f);
+    StaticsOf<GameConfig>().instance = nullptr;
+    TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, 1.0f);
 }
 } // namespace CharacterTests
