@@ -209,12 +209,7 @@ float MapLevelMarker::LoadStatistics(const Ref<ValueStore>& store, const Ref<Lev
     if (bitmask)
     {
         SetFirstIconLit(false);
-        // Bits 0..4 of the rounded value, halves to even; NaN sets none.
-        const float rounded = std::nearbyint(first);
-        const int32_t mask = std::isfinite(rounded) ? static_cast<int32_t>(rounded) : 0;
-        for (int32_t bit = 0; bit < kMaskBits; ++bit)
-            if ((mask >> bit) & 1)
-                members->Add(bit);
+        BitSetList::FromMask(members, first);
     }
     else
         SetFirstIconLit(true);

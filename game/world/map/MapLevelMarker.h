@@ -85,7 +85,6 @@ class MapLevelMarker final : public MarkerBase
 {
     REDER_CLASS(MapLevelMarker, MarkerBase);
     static constexpr int32_t kBitmaskKind = 2;
-    static constexpr int32_t kMaskBits = 5;
     struct Statics
     {
         Ref<System::Collections::Generic::List<int32_t>> maskMembers;

@@ -33,6 +33,16 @@ float MarkerMath::Fraction(int32_t total, int32_t count)
     return static_cast<float>(tenths) * 0.1f;
 }
 
+void BitSetList::FromMask(const Ref<System::Collections::Generic::List<int32_t>>& list, float x)
+{
+    list->Clear();
+    const float rounded = std::nearbyint(x);
+    const int32_t mask = std::isfinite(rounded) ? static_cast<int32_t>(rounded) : 0; // NaN sets none
+    for (int32_t bit = 0; bit < 5; ++bit)
+        if ((mask >> bit) & 1)
+            list->Add(bit);
+}
+
 REDER_CLASS_BEGIN(MarkerStatistic, "", "MarkerStatistic")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(kind);

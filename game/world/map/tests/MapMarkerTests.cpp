@@ -1,3 +1,4 @@
+#include <vector>
 // The level marker's counts and statistics, and the map screen host's open, close, level and
 // review paths.
 #include <gtest/gtest.h>
@@ -65,6 +66,25 @@ TEST(MapLevelMarker, AMissingStatisticShowsNoIconAndAnswersNaN)
     EXPECT_EQ(marker->LoadStatistics(world.values, world.At(0, 0)), 7.0f);
     EXPECT_EQ((*marker->icons)[1]->shownVariant, 2) << "the entry's kind picks the variant";
     EXPECT_TRUE(marker->firstIconLit);
+}
+
+TEST(MapLevelMarker, TheMaskListTakesTheSetBitsZeroToFourOfTheRoundedValue)
+{
+    Ref<System::Collections::Generic::List<int32_t>> list = New<System::Collections::Generic::List<int32_t>>();
+    list->Add(9);
+    struct Case
+    {
+        float x;
+        std::vector<int32_t> bits;
+    };
+    for (const Case& c : {Case{5.0f, {0, 2}}, Case{2.5f, {1}}, Case{3.5f, {2}}, Case{63.0f, {0, 1, 2, 3, 4}}, Case{32.0f, {}}, Case{NAN, {}}})
+    {
+        BitSetList::FromMask(list, c.x);
+        std::vector<int32_t> bits;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            bits.push_back((*list)[i]);
+        EXPECT_EQ(bits, c.bits) << c.x;
+    }
 }
 
 TEST(MapLevelMarker, ABitmaskStatisticActivatesTheSubObjectsOfItsSetBits)
