@@ -14,6 +14,7 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
+#include "game/characters/pose/PoseRendererGroup.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/characters/body/HealthMeter.h"
@@ -68,7 +69,11 @@ void MushroomPiece::Attach(Ref<RederEngine::Rigidbody2D> body, Vector3 from, Vec
     direction = {unit.x, unit.y};
     time = RederEngine::Time::get_time();
     localNormal = body->GetVector(normal);
-    SetTint(GameConfig::HidesPieces() ? kHiddenTint : kShownTint);
+    if (Object::OperatorBool(animPlayer))
+    {
+        const RederEngine::Color tint = GameConfig::HidesPieces() ? kHiddenTint : kShownTint;
+        animPlayer->SetColor(tint.r, tint.g, tint.b, tint.a);
+    }
 
     Ref<RederEngine::Transform> visual = get_Visual();
     visual->set_position(from);
@@ -157,13 +162,15 @@ void MushroomPiece::FollowAnchor()
 
 RederEngine::Color MushroomPiece::GetTint()
 {
-    return Object::OperatorBool(animPlayer) ? animPlayer->get_Color() : kShownTint;
+    if (!Object::OperatorBool(tintTarget))
+        return {1.0f, 1.0f, 1.0f, 1.0f};
+    return tintTarget->get_Color();
 }
 
 void MushroomPiece::SetTint(RederEngine::Color colour)
 {
-    if (Object::OperatorBool(animPlayer))
-        animPlayer->SetColor(colour.r, colour.g, colour.b, colour.a);
+    if (Object::OperatorBool(tintTarget))
+        tintTarget->SetColor(colour.r, colour.g, colour.b, colour.a);
 }
 
 float MushroomPiece::get_Age()
@@ -315,6 +322,7 @@ REDER_CLASS_BEGIN(MushroomPiece, "", "MushroomPiece")
     REDER_FIELD(poolHandle);
     REDER_FIELD(prefab);
     REDER_FIELD(collider);
+    REDER_FIELD(tintTarget);
     REDER_FIELD(stem);
     REDER_FIELD(cap);
     REDER_FIELD(owner);

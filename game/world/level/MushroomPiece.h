@@ -12,6 +12,7 @@
 
 class AnimStatePlayer;
 class Character;
+class PoseRendererGroup;
 class MushroomPiece;
 class WeightedEntry;
 
@@ -54,6 +55,7 @@ class MushroomPiece final : public RederEngine::MonoBehaviour
     void Fire();
     void Update();
 
+    // The tint target's colour (its first renderer's); white without a tint target.
     RederEngine::Color GetTint();
     void SetTint(RederEngine::Color colour);
     RederEngine::Vector3 get_Direction() { return {direction.x, direction.y, 0.0f}; }
@@ -80,6 +82,8 @@ class MushroomPiece final : public RederEngine::MonoBehaviour
     Ref<PieceHandle> poolHandle;
     Ref<MushroomPiece> prefab;
     Ref<RederEngine::Collider2D> collider;
+    // The renderers that carry the tint the grow target gives (GetTint, SetTint).
+    Ref<PoseRendererGroup> tintTarget;
     Ref<RederEngine::Transform> stem;
     Ref<RederEngine::Transform> cap;
     Ref<System::Object> owner;

@@ -26,6 +26,7 @@ protected:
 
 TEST_F(MushroomPieceTest, AGrownPieceIsPinnedTintedAndPlaysItsGrowClip)
 {
+    control->tint = {1.0f, 0.0f, 0.0f, 1.0f};
     Ref<MushroomPiece> piece = GrowOnCrate();
     ASSERT_TRUE(piece);
     EXPECT_EQ(piece->state, MushroomPiece::kGrowing);
@@ -38,7 +39,12 @@ TEST_F(MushroomPieceTest, AGrownPieceIsPinnedTintedAndPlaysItsGrowClip)
     EXPECT_EQ(piece->get_Age(), 0.0f);
     Ref<RecordingPlayer> player = Cast<RecordingPlayer>(piece->animPlayer);
     EXPECT_EQ(player->animation, 10);
-    EXPECT_EQ(player->colour.a, 0.5f) << "the control's tint";
+    EXPECT_EQ(player->colour.a, 0.5f) << "the grow step's grey on the pose target";
+    EXPECT_EQ(piece->GetTint().g, 0.0f) << "the control's tint on the tint target";
+    EXPECT_EQ((*piece->tintTarget->renderers)[0]->get_Color().r, 1.0f);
+    piece->tintTarget = nullptr;
+    piece->SetTint({0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_EQ(piece->GetTint().r, 1.0f) << "no tint target: white, and the tint goes nowhere";
     EXPECT_EQ(TakeSpawned().size(), 1u);
 }
 

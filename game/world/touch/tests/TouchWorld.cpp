@@ -1,4 +1,5 @@
 #include "game/world/touch/tests/TouchWorld.h"
+#include "game/characters/pose/PoseRendererGroup.h"
 
 #include "api/core/Transform.h"
 #include "game/characters/core/AnimStatePlayer.h"
@@ -103,8 +104,13 @@ Ref<MushroomPiece> TouchWorldTest::MakePiecePrefab()
     stem->get_transform()->set_localPosition({0.0f, -1.0f, 0.0f});
     Ref<GameObject> cap = New<GameObject>(Str("cap"));
     cap->get_transform()->SetParent(root->get_transform(), false);
+    Ref<PoseRendererGroup> tints = cap->AddComponent<PoseRendererGroup>();
+    tints->mainRenderer = cap->AddComponent<PoseMeshRenderer>();
+    tints->renderers = System::Array<PoseMeshRenderer>::New(1);
+    (*tints->renderers)[0] = stem->AddComponent<PoseMeshRenderer>();
 
     Ref<MushroomPiece> piece = root->AddComponent<MushroomPiece>();
+    piece->tintTarget = tints;
     piece->animPlayer = player;
     piece->joint = first;
     piece->secondJoint = second;
