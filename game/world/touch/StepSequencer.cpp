@@ -57,7 +57,7 @@ void StepSequencer::GoTo(int32_t step, bool animate)
         return;
     }
     activeIndex = target;
-    player->StartState(state, false);
+    player->PlayStateVariant(state, true); // crossfaded from the pose it holds
     player->set_Speed(1.0f);
 }
 

@@ -117,14 +117,14 @@ TEST_F(TimingHelperTest, TheSequencerSetsPassedStepsAndAnimatesTheStepReached)
         EXPECT_EQ(players(i)->normalizedTime, 1.0f) << i;
         EXPECT_EQ(players(i)->speed, 0.0f) << i;
     }
-    EXPECT_EQ(players(2)->TakeCalls(), (StepCalls{"stop", "start 1", "start 1"}));
+    EXPECT_EQ(players(2)->TakeCalls(), (StepCalls{"stop", "start 1", "variant 1"})) << "the pose, then the crossfaded play";
     EXPECT_EQ(players(2)->speed, 1.0f);
     EXPECT_EQ(players(3)->TakeCalls(), (StepCalls{"stop", "start 1"})) << "only the initial pose";
 
     sequencer->GoTo(1, true);
     EXPECT_EQ(players(2)->TakeCalls(), (StepCalls{"stop", "start 1"})) << "hurried, then back to the start pose";
     EXPECT_EQ(players(2)->normalizedTime, 0.0f);
-    EXPECT_EQ(players(1)->TakeCalls(), (StepCalls{"start 2"}));
+    EXPECT_EQ(players(1)->TakeCalls(), (StepCalls{"variant 2"}));
     EXPECT_EQ(players(1)->speed, 1.0f);
     EXPECT_TRUE(players(0)->TakeCalls().empty());
 
