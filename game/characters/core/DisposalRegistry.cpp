@@ -21,18 +21,18 @@ void DisposalRegistry::Create(Ref<RederEngine::Component> component)
 void DisposalRegistry::Awake()
 {
     StaticsOf<DisposalRegistry>().instance = this;
-    services = New<System::Collections::Generic::List<DisposalService>>();
-    released = false;
+    entries = New<System::Collections::Generic::List<DisposalService>>();
+    disposed = false;
 }
 
 void DisposalRegistry::Release()
 {
-    if (released)
+    if (disposed)
         return;
-    released = true;
-    for (int32_t i = 0; i < services->get_Count(); ++i)
-        services->get_Item(i)->Release();
-    services->Clear();
+    disposed = true;
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+        entries->get_Item(i)->Release();
+    entries->Clear();
     Statics& statics = StaticsOf<DisposalRegistry>();
     if (statics.instance.Get() == this)
         statics.instance = nullptr;
@@ -44,8 +44,8 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(DisposalRegistry, "", "DisposalRegistry")
     REDER_FIELD(owner);
-    REDER_FIELD_ACCESS(services, kFieldPrivate);
-    REDER_FIELD_ACCESS(released, kFieldPrivate);
+    REDER_FIELD_ACCESS(entries, kFieldPrivate);
+    REDER_FIELD_ACCESS(disposed, kFieldPrivate);
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
     REDER_METHOD(Awake);

@@ -33,11 +33,11 @@ class DisposalRegistry final : public RederEngine::MonoBehaviour
     template<class T, class Factory>
     Ref<T> GetOrAddService(Factory make)
     {
-        for (int32_t i = 0; i < services->get_Count(); ++i)
-            if (Ref<T> found = As<T>(services->get_Item(i)))
+        for (int32_t i = 0; i < entries->get_Count(); ++i)
+            if (Ref<T> found = As<T>(entries->get_Item(i)))
                 return found;
         Ref<T> made = make();
-        services->Add(made);
+        entries->Add(made);
         return made;
     }
 
@@ -46,6 +46,6 @@ class DisposalRegistry final : public RederEngine::MonoBehaviour
 
     // The component the registry was made for.
     Ref<RederEngine::Component> owner;
-    Ref<System::Collections::Generic::List<DisposalService>> services;
-    bool released;
+    Ref<System::Collections::Generic::List<DisposalService>> entries;
+    bool disposed;
 };
