@@ -248,4 +248,24 @@ TEST_F(PlacedElementTest, TheCatalogueNamesPlacedClassesAndEveryConstructorSetsT
         EXPECT_EQ(attribute->editorWidth, 250);
     EXPECT_EQ(hinge->order, 0);
 }
+
+TEST_F(PlacedElementTest, LogicElementsCarryTheirTooltipsWithTheirLineBreaks)
+{
+    struct Case
+    {
+        const char* className;
+        const char* description;
+    };
+    for (const Case& c : {Case{"DelayElement", "UnscaledUpdate mode overrides NormalUpdate as true"},
+                          Case{"MultiDelayElement", "UnscaledUpdate mode overrides NormalUpdate as true"},
+                          Case{"RandomGeneratorElement", "4th input generates only integers.\nInteger mode generates in range of [min, max)."},
+                          Case{"ControllableConnectionElement",
+                               "Input triggers only first output if state is enabled.\r\nSwitch triggers first output if enabled and triggers second output if disabled."},
+                          Case{"FloatOperationsElement", "second input does not trigger output"}})
+    {
+        Ref<ElementMenuAttribute> entry = ElementMenuAttribute::ForClass(Str(c.className));
+        ASSERT_TRUE(entry && entry->description) << c.className;
+        EXPECT_EQ(entry->description->ToUtf8(), c.description);
+    }
+}
 } // namespace CharacterTests
