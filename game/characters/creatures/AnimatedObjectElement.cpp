@@ -1,5 +1,7 @@
 #include "game/characters/creatures/AnimatedObjectElement.h"
 
+#include <string>
+#include "api/core/Debug.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "api/core/math/Vector2.h"
@@ -62,6 +64,37 @@ void AnimatedObjectElement::Spawn(Ref<Transform> parent, Ref<Transform> referenc
     instance->Play(initialState);
     FireOutputAt(0, instance->get_Target());
     HandBodyOn();
+}
+
+Ref<Transform> AnimatedObjectElement::SpawnPreview(Ref<Transform> parent)
+{
+    instance = CreateInstance(parent, parent, nullptr);
+    if (!HasInstance())
+        return nullptr;
+    ShowInitialPose();
+    return InstanceTransform();
+}
+
+void AnimatedObjectElement::ShowInitialPose()
+{
+    Ref<PoseAnimStatePlayer> player = As<PoseAnimStatePlayer>(instance);
+    if (!RederEngine::Object::OperatorBool(player) || !player->animStates || initialState < 0 || initialState >= player->animStates->get_Length())
+        return;
+    Ref<WeightedPicker> state = (*player->animStates)[initialState];
+    Ref<PoseMeshRenderer> poseTarget = As<PoseMeshRenderer>(player->get_PoseTarget());
+    if (!state || state->get_IsSilent() || !RederEngine::Object::OperatorBool(poseTarget) || !poseTarget->get_Data())
+        return;
+    const int32_t pose = (*state->entries)[0]->value;
+    if (pose >= 0 && pose < poseTarget->get_RangeCount())
+    {
+        poseTarget->Play(pose);
+        poseTarget->set_Time(0.0f);
+        return;
+    }
+    const Vector3 at = get_transform()->get_position();
+    const std::string message = "The initial pose of AnimatedObjectElement at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                ") is not in its pose data: pose " + std::to_string(pose);
+    RederEngine::Debug::LogError(Str(message.c_str()), this);
 }
 
 void AnimatedObjectElement::HandBodyOn()
@@ -275,4 +308,6 @@ REDER_CLASS_BEGIN(AnimatedObjectElement, "", "AnimatedObjectElement")
     REDER_METHOD(OnInput);
     REDER_METHOD(GetWorldPoint);
     REDER_METHOD(ApplyLook);
+    REDER_METHOD(SpawnPreview);
+    REDER_METHOD(ShowInitialPose);
 REDER_CLASS_END()

@@ -39,6 +39,10 @@ class AnimatedObjectElement final : public AttachedElement
     RederEngine::Vector3 GetWorldPoint(Ref<LevelSpace> space) override;
     // An editor look: the element's world pose with the prefab's scale, flip and colour.
     void ApplyLook(Ref<RederEngine::Transform> transform);
+    // The editor's preview: the object under the parent, resting on its initial state's first pose.
+    Ref<RederEngine::Transform> SpawnPreview(Ref<RederEngine::Transform> parent);
+    // Logs an error when the initial state names a pose the pose data lacks.
+    void ShowInitialPose();
 
     Ref<AnimStatePlayer> prefab;
     Ref<AnimStatePlayer> instance;

@@ -1,6 +1,10 @@
 // Animated objects placed in a running level: spawning once, handing on the body, state inputs.
 #include <gtest/gtest.h>
 #include "api/physics2d/Rigidbody2D.h"
+#include "engine/core/logging/LogCapture.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/creatures/AnimatedObjectElement.h"
 #include "game/characters/creatures/tests/CreatureProbes.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
@@ -125,5 +129,50 @@ TEST_F(AnimatedObjectTest, HangingWithoutABodyReparentsAndAWrongClassIsAnInvalid
     ASSERT_TRUE(Object::OperatorBool(element->instance));
     EXPECT_TRUE(Object::OperatorEquals(element->instance->get_transform()->get_parent(), holder->get_transform()));
     EXPECT_THROW(element->OnInput(AnimatedObjectElement::kHangInput, Box(1.0f)), ThrownException);
+}
+// The editor's preview: a posed object under the given parent, resting on the first pose of its
+// initial state; a pose the data lacks is logged, and nothing plays.
+TEST_F(AnimatedObjectTest, ThePreviewRestsOnTheInitialStatesFirstPoseOrLogsThatItIsMissing)
+{
+    Ref<GameObject> object = New<GameObject>(Str("posed"));
+    Ref<PoseMeshRenderer> renderer = object->AddComponent<PoseMeshRenderer>();
+    renderer->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(20, 0.0f), 0.0f, 0.0f}}, {{0, 9}, {10, 19}}));
+    Ref<PoseAnimStatePlayer> posed = object->AddComponent<PoseAnimStatePlayer>();
+    posed->set_PoseTarget(renderer);
+    posed->set_Target(object->get_transform());
+    posed->animStates = System::Array<WeightedPicker>::New(1);
+    Ref<WeightedPicker> state = New<WeightedPicker>();
+    state->entries = System::Array<WeightedEntry>::New(1);
+    (*state->entries)[0] = New<WeightedEntry>();
+    (*posed->animStates)[0] = state;
+    Ref<AnimatedObjectElement> element = Element(false);
+    element->prefab = posed;
+    element->initialState = 0;
+    Ref<RederEngine::Transform> parent = New<GameObject>(Str("preview"))->get_transform();
+    for (const int32_t pose : {1, 7})
+    {
+        (*state->entries)[0]->value = pose;
+        element->instance = nullptr;
+        LogCapture log;
+        Ref<RederEngine::Transform> shown = element->SpawnPreview(parent);
+        size_t missing = 0;
+        for (const std::string& message : log.Messages())
+            missing += message.find("is not in its pose data: pose 7") != std::string::npos ? 1 : 0;
+        ASSERT_TRUE(Object::OperatorBool(shown)) << pose;
+        EXPECT_TRUE(Object::OperatorEquals(shown->get_parent(), parent));
+        Ref<PoseMeshRenderer> shownRenderer = shown->GetComponent<PoseMeshRenderer>();
+        if (pose == 1)
+        {
+            EXPECT_EQ(shownRenderer->get_CurrentRangeIndex(), 1);
+            EXPECT_EQ(shownRenderer->get_Time(), 0.0f);
+            EXPECT_EQ(missing, 0u);
+        }
+        else
+        {
+            EXPECT_NE(shownRenderer->get_CurrentRangeIndex(), 7);
+            EXPECT_EQ(missing, 1u) << "pose 7 is not among the two";
+        }
+    }
+    EXPECT_EQ(TakeWires(), "") << "a preview hands nothing on";
 }
 } // namespace CharacterTests
