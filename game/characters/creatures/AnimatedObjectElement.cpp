@@ -164,7 +164,7 @@ Ref<System::Object> AnimatedObjectElement::GetSlotValue(int32_t kind)
 {
     if (kind == 0)
         return HasInstance() ? Ref<System::Object>(instance->get_Target()) : nullptr;
-    if (kind != 1)
+    if (kind != 1 || !HasInstance())
         return nullptr;
     Ref<Rigidbody2D> rb = instance->GetComponent<Rigidbody2D>();
     if (!RederEngine::Object::OperatorBool(rb))

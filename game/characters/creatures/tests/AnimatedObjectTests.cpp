@@ -148,6 +148,7 @@ TEST_F(AnimatedObjectTest, ThePreviewRestsOnTheInitialStatesFirstPoseOrLogsThatI
     Ref<AnimatedObjectElement> element = Element(false);
     element->prefab = posed;
     element->initialState = 0;
+    EXPECT_FALSE(element->GetSlotValue(1)) << "no object yet, so no body to hand out";
     Ref<RederEngine::Transform> parent = New<GameObject>(Str("preview"))->get_transform();
     for (const int32_t pose : {1, 7})
     {
