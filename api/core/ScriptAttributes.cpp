@@ -28,6 +28,8 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CreateAssetMenuAttribute, "RederEngine", "CreateAssetMenuAttribute")
     REDER_FIELD_ACCESS(m_MenuName, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(get_menuName);
     REDER_METHOD(set_menuName);
 REDER_CLASS_END()
 

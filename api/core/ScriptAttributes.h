@@ -85,6 +85,10 @@ class AddComponentMenu : public System::Attribute
 class CreateAssetMenuAttribute : public System::Attribute
 {
     REDER_CLASS(CreateAssetMenuAttribute, System::Attribute);
+    void ctor() {}
+    // The editor menu entry that creates the asset.
+    void ctor(const char* menuName) { m_MenuName = Str(menuName); }
+    Ref<System::String> get_menuName() { return m_MenuName; }
     void set_menuName(Ref<System::String> value) { m_MenuName = value; }
 
     Ref<System::String> m_MenuName;

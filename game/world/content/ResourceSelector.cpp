@@ -1,4 +1,5 @@
 #include "game/world/content/ResourceSelector.h"
+#include "api/core/ScriptAttributes.h"
 #include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 
@@ -189,6 +190,7 @@ REDER_CLASS_BEGIN(ResourceEntryList, "", "ResourceEntryList")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
+    d.template Attribute<RederEngine::CreateAssetMenuAttribute>("ZinTra/Resource Selector/Configuration");
     REDER_FIELD(folder);
     REDER_FIELD(entries);
     REDER_FIELD(unusedFlag);

@@ -1,4 +1,5 @@
 #include "game/world/content/ResourceSelectorPlatform.h"
+#include "api/core/ScriptAttributes.h"
 #include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 
@@ -36,6 +37,7 @@ REDER_CLASS_BEGIN(PlatformChoice, "", "PlatformChoice")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ResourceSelectorPlatform, "", "ResourceSelectorPlatform")
+    d.template Attribute<RederEngine::CreateAssetMenuAttribute>("ZinTra/Resource Selector/Platform");
     REDER_FIELD_ACCESS(selected, kFieldPrivate);
     REDER_FIELD(choices);
     REDER_CONSTRUCTOR(void());

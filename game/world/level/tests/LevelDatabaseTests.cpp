@@ -3,7 +3,10 @@
 // entering and leaving, level opening from the world's sources, and the world video.
 #include <gtest/gtest.h>
 #include <fstream>
+#include "api/core/ScriptAttributes.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/world/content/ResourceSelectorPlatform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/GameObject.h"
@@ -448,5 +451,21 @@ TEST(WorldVideoScalingTest, TheScalingModeFollowsTheWholeRatio)
     EXPECT_EQ(WorldVideo::ScalingModeFor(2436, 1125), 2);
     EXPECT_EQ(WorldVideo::ScalingModeFor(1334, 750), 1);
     EXPECT_EQ(WorldVideo::ScalingModeFor(2000, 1000), 2);
+}
+TEST(ResourceSelectorMenuTest, BothSelectorAssetsCarryTheirEditorMenuEntries)
+{
+    struct Case
+    {
+        ManagedClass* klass;
+        const char* menu;
+    };
+    for (const Case& c : {Case{ManagedClassOf<ResourceSelector>(), "ZinTra/Resource Selector/Configuration"},
+                          Case{ManagedClassOf<ResourceSelectorPlatform>(), "ZinTra/Resource Selector/Platform"}})
+    {
+        System::Object* exception = nullptr;
+        Ref<RederEngine::CreateAssetMenuAttribute> menu = As<RederEngine::CreateAssetMenuAttribute>(Ref<System::Object>(NewManagedClassAttribute(c.klass, 0, &exception)));
+        ASSERT_TRUE(menu) << c.menu;
+        EXPECT_EQ(menu->get_menuName()->ToUtf8(), c.menu);
+    }
 }
 } // namespace
