@@ -19,6 +19,7 @@
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/world/actions/ArcMoveAction.h"
+#include "game/world/content/AssetRegistry.h"
 
 using RederEngine::Transform;
 using RederEngine::Vector2;
@@ -78,10 +79,10 @@ void FollowerCompanion::Update()
 
 void FollowerElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
-    created = Create(runtime->get_SpaceRoot());
-    Ref<TriggerRelay> relay = Cast<TriggerRelay>(created);
-    relay->onTrigger = System::ActionOf<RederEngine::Collider2D>::Bind(Ref<FollowerElement>(this), &FollowerElement::Contact);
     levelRuntime = runtime;
+    created = Create(runtime->get_SpaceRoot());
+    if (Ref<TriggerRelay> relay = As<TriggerRelay>(created); RederEngine::Object::OperatorBool(relay))
+        relay->onTrigger = System::ActionOf<RederEngine::Collider2D>::Bind(Ref<FollowerElement>(this), &FollowerElement::Contact);
 }
 
 Ref<RederEngine::Component> FollowerElement::Create(Ref<Transform> parent)
@@ -91,14 +92,18 @@ Ref<RederEngine::Component> FollowerElement::Create(Ref<Transform> parent)
     Ref<RederEngine::Component> made;
     if (mode != kSource)
     {
-        goalVisual = GameUtils::InstantiateTyped(StaticsOf<FollowerElement>().goalVisualPrefab);
+        goalVisual = AssetRegistry::SpawnGoalVisual();
+        if (!RederEngine::Object::OperatorBool(goalVisual))
+            return nullptr;
         placed = goalVisual->get_transform();
         made = goalVisual->GetComponent<TriggerRelay>();
         made->get_gameObject()->set_layer(kGoalLayer);
     }
     else
     {
-        companion = GameUtils::InstantiateTyped(StaticsOf<FollowerElement>().companionPrefab);
+        companion = AssetRegistry::SpawnCompanion();
+        if (!RederEngine::Object::OperatorBool(companion))
+            return nullptr;
         placed = companion->body;
         companion->get_gameObject()->set_layer(kCompanionLayer);
         companion->owner = this;
@@ -237,9 +242,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(FollowerElement, "", "FollowerElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
-    REDER_STATICS();
-    REDER_STATIC_FIELD(companionPrefab);
-    REDER_STATIC_FIELD(goalVisualPrefab);
     REDER_FIELD(created);
     REDER_FIELD(goalVisual);
     REDER_FIELD(companion);

@@ -47,14 +47,8 @@ class FollowerElement final : public PointElement
     static constexpr int32_t kGoalLayer = 16;
     static constexpr float kReturnSpeed = 20.0f;
 
-    // The game's companion and goal visual.
-    struct Statics
-    {
-        Ref<FollowerCompanion> companionPrefab;
-        Ref<AnimStatePlayer> goalVisualPrefab;
-    };
-
     void StartInLevel(Ref<LevelRuntime> runtime) override;
+    // The companion or goal visual from the asset registry; none when the registry has none.
     Ref<RederEngine::Component> Create(Ref<RederEngine::Transform> parent);
     Ref<RederEngine::Transform> CreateTransform(Ref<RederEngine::Transform> parent);
     void ApplyTo(Ref<RederEngine::Transform> transform);

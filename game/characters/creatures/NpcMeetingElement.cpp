@@ -1,6 +1,7 @@
 #include "game/characters/creatures/NpcMeetingElement.h"
 
 #include <cmath>
+#include "api/core/Debug.h"
 #include "api/core/Gizmos.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
@@ -11,6 +12,7 @@
 #include "game/director/context/GameConfig.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
@@ -74,12 +76,19 @@ void NpcMeetingElement::StartInLevel(Ref<LevelRuntime> runtime)
     if (noSpawn)
         return;
     npc = SpawnNpc(runtime->get_Root());
-    npc->onMet = System::ActionOf<Hero>::Bind(Ref<NpcMeetingElement>(this), &NpcMeetingElement::OnMet);
+    if (npc)
+        npc->onMet = System::ActionOf<Hero>::Bind(Ref<NpcMeetingElement>(this), &NpcMeetingElement::OnMet);
 }
 
 Ref<MeetingNpc> NpcMeetingElement::SpawnNpc(Ref<Transform> parent)
 {
-    Ref<MeetingNpc> placed = GameUtils::InstantiateTyped(StaticsOf<NpcMeetingElement>().npcPrefab);
+    Ref<MeetingNpc> prefab = AssetRegistry::get_MeetingNpc();
+    if (!RederEngine::Object::OperatorBool(prefab))
+    {
+        RederEngine::Debug::LogError(Str("NpcMeetingElement: the asset registry has no meeting character; nobody is placed"), this);
+        return nullptr;
+    }
+    Ref<MeetingNpc> placed = GameUtils::InstantiateTyped(prefab);
     Ref<Transform> model = placed->animator->get_Target()->get_transform();
     model->SetParent(parent, true);
     model->set_localPosition({pointX, pointY, 0.0f});
@@ -208,8 +217,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(NpcMeetingElement, "", "NpcMeetingElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
-    REDER_STATICS();
-    REDER_STATIC_FIELD(npcPrefab);
     REDER_FIELD(npc);
     REDER_FIELD(noSpawn);
     REDER_FIELD(faceLeft);

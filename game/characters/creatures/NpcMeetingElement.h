@@ -44,14 +44,9 @@ class NpcMeetingElement final : public PointElement
     static constexpr float kRearmDelay = 1.0f;
     static constexpr float kHoldSeconds = 0.1f;
 
-    // The meeting character the level's meetings use.
-    struct Statics
-    {
-        Ref<MeetingNpc> npcPrefab;
-    };
-
     void ctor();
     void StartInLevel(Ref<LevelRuntime> runtime) override;
+    // A copy of the asset registry's meeting character; none, with an error, when it has none.
     Ref<MeetingNpc> SpawnNpc(Ref<RederEngine::Transform> parent);
     void PlaceNpcAt(Ref<RederEngine::GameObject> object);
     RederEngine::Vector2 get_StandPoint();

@@ -25,6 +25,7 @@ class TintedGroupElement final : public AttachedElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void SetTint(float r, float g, float b, float a);
     RederEngine::Color GetTint() { return tint; }
+    Ref<System::String> get_ClassText() override { return Str("Tinted group of prefab-set parts"); }
     float get_FadeSetting() { return fadeSetting; }
     void set_FadeSetting(float value) { fadeSetting = value; }
     void FadeOut();

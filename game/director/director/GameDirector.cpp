@@ -28,6 +28,7 @@
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
+#include "game/world/mapelements/ChoiceDialog.h"
 #include "game/world/mapelements/MapMenu.h"
 #include "game/world/market/RemoteSwitchStore.h"
 #include "game/world/map/TitleScreen.h"
@@ -101,6 +102,12 @@ void GameDirector::StartUp()
     StaticsOf<Notice>().instance = notices;
     RederEngine::Object::DontDestroyOnLoad(notices->get_gameObject());
     RederEngine::Object::DontDestroyOnLoad(persistentPrefab->get_gameObject());
+    if (RederEngine::Object::OperatorBool(choiceDialogPrefab))
+    {
+        Ref<ChoiceDialog> dialog = Cast<ChoiceDialog>(RederEngine::Object::Instantiate(choiceDialogPrefab));
+        ChoiceDialog::set_Instance(dialog);
+        RederEngine::Object::DontDestroyOnLoad(dialog->get_gameObject());
+    }
 
     StaticsOf<GameDirector>().Instance = this;
 
@@ -603,6 +610,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(startupPending, kFieldPrivate);
     REDER_FIELD_ACCESS(startupSeconds, kFieldPrivate);
     REDER_FIELD(persistentPrefab);
+    REDER_FIELD(choiceDialogPrefab);
     REDER_FIELD(fastTitle);
     REDER_FIELD(screenRoot);
     REDER_FIELD_ACCESS(recordingSession, kFieldPrivate);

@@ -40,6 +40,7 @@ class GameService;
 class HeroTuning;
 class HeroControls;
 class MapMenu;
+class ChoiceDialog;
 class TitleScreen;
 class RecordService;
 
@@ -212,6 +213,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     bool startupPending;
     float startupSeconds;
     Ref<Notice> persistentPrefab;
+    // The game's question box; content without one has no dialog to show.
+    Ref<ChoiceDialog> choiceDialogPrefab;
     // One of the director's settings: the title skips its intro and prompt.
     bool fastTitle;
     // The screens outside and around levels; the level's results show through it.

@@ -13,6 +13,9 @@
 #include "game/characters/core/TeleportHelper.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/MushroomPiece.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/creatures/FollowerElement.h"
+#include "game/characters/creatures/NpcMeetingElement.h"
 
 namespace
 {
@@ -163,6 +166,21 @@ Ref<MushroomPiece> AssetRegistry::get_MushroomPiece()
     return GetNamedAs<MushroomPiece>(kMushroomPieceName);
 }
 
+Ref<MeetingNpc> AssetRegistry::get_MeetingNpc()
+{
+    return GetNamedAs<MeetingNpc>(kMeetingNpcName);
+}
+
+Ref<FollowerCompanion> AssetRegistry::SpawnCompanion()
+{
+    return SpawnNamedAs<FollowerCompanion>(kCompanionName);
+}
+
+Ref<AnimStatePlayer> AssetRegistry::SpawnGoalVisual()
+{
+    return SpawnNamedAs<AnimStatePlayer>(kGoalVisualName);
+}
+
 Ref<RederEngine::GameObject> AssetRegistry::SpawnHand()
 {
     return SpawnNamedAs<RederEngine::GameObject>(kHandName);
@@ -237,6 +255,9 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(get_EntryTable);
     REDER_METHOD(get_HelperPrefab);
     REDER_METHOD(get_MushroomPiece);
+    REDER_METHOD(get_MeetingNpc);
+    REDER_METHOD(SpawnCompanion);
+    REDER_METHOD(SpawnGoalVisual);
     REDER_METHOD(SpawnHand);
     REDER_METHOD(SpawnStepIndicator);
     REDER_METHOD(SpawnRing);

@@ -8,6 +8,9 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
+class AnimStatePlayer;
+class FollowerCompanion;
+class MeetingNpc;
 class MushroomPiece;
 class SoundBankSet;
 class TeleportHelper;
@@ -52,6 +55,9 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kBankLoaderName = "SoundBanks";
     static constexpr const char* kPickupName = "Pickup";
     static constexpr const char* kMarkerName = "PickupMarker";
+    static constexpr const char* kMeetingNpcName = "MeetingNpc";
+    static constexpr const char* kCompanionName = "FollowerCompanion";
+    static constexpr const char* kGoalVisualName = "FollowerGoal";
 
     struct Statics
     {
@@ -99,6 +105,11 @@ class AssetRegistry final : public System::Object
     static Ref<EntryTable> get_EntryTable();
     static Ref<TeleportHelper> get_HelperPrefab();
     static Ref<MushroomPiece> get_MushroomPiece();
+    // The character that NPC meetings place.
+    static Ref<MeetingNpc> get_MeetingNpc();
+    // New copies of the escort task's companion and goal visual; none, with an error, when missing.
+    static Ref<FollowerCompanion> SpawnCompanion();
+    static Ref<AnimStatePlayer> SpawnGoalVisual();
     static Ref<RederEngine::GameObject> SpawnHand();
     // The gesture tutorial's drag marker, ring marker and line material.
     static Ref<RederEngine::GameObject> SpawnStepIndicator();

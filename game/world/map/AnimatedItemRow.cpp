@@ -111,7 +111,9 @@ void AnimatedItemRow::Show(bool show, bool animate)
         {
             state = kShown;
             BindAll(valueClip);
-            SetItemsTime(0.0f);
+            // The stored value, as the animated show ends with: set_Value skips a value it already
+            // holds, so an empty row would stay empty.
+            Apply();
             return;
         }
         BindAll(showClip);

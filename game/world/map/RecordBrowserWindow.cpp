@@ -4,6 +4,7 @@
 #include <string>
 #include "api/core/Camera.h"
 #include "api/core/Debug.h"
+#include "api/core/GameObject.h"
 #include "api/core/Screen.h"
 #include "api/core/math/Matrix4x4.h"
 #include "api/imgui/GUI.h"
@@ -75,6 +76,13 @@ void ScaledGui::End()
 void RecordBrowserWindow::ctor()
 {
     selectedRecord = -1;
+}
+
+Ref<RecordBrowserWindow> RecordBrowserWindow::Create()
+{
+    Ref<RecordBrowserWindow> window = New<RederEngine::GameObject>(Str("RecordBrowserWindow"))->AddComponent<RecordBrowserWindow>();
+    window->onClose = System::Action::FromLambda([window] { window->SetVisible(false); });
+    return window;
 }
 
 void RecordBrowserWindow::OnGUI()
@@ -281,6 +289,7 @@ REDER_CLASS_BEGIN(RecordBrowserWindow, "", "RecordBrowserWindow")
     REDER_FIELD(details);
     REDER_FIELD(entryPlayerFactory);
     REDER_FIELD(service);
+    REDER_METHOD(Create);
     REDER_METHOD(OnGUI);
     REDER_METHOD(SetVisible);
     REDER_METHOD(RefreshList);

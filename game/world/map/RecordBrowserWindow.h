@@ -27,6 +27,8 @@ class RecordBrowserWindow final : public ScreenBehaviour
     static constexpr int32_t kMaxPayload = 1 << 20;
 
     void ctor();
+    // The screen manager makes the window at start: hidden, closed by its own close button.
+    static Ref<RecordBrowserWindow> Create();
     void OnGUI();
     void Draw(float width);
     void SetVisible(bool show);

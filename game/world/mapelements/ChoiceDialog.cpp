@@ -117,6 +117,10 @@ void ChoiceDialog::FinishClipNow()
 
 void ChoiceDialog::Start()
 {
+    // A request made in the frame the dialog was made (before the engine's start) ran it already.
+    if (started)
+        return;
+    started = true;
     input = New<GameInput>();
     get_gameObject()->SetActive(false);
     if (buttonPrototype)
@@ -138,6 +142,7 @@ void ChoiceDialog::Update()
 
 void ChoiceDialog::ShowNext()
 {
+    Start();
     state = kOpen;
     if (current)
         current->dialog = nullptr;

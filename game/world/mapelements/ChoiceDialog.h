@@ -118,6 +118,7 @@ class ChoiceDialog final : public RederEngine::MonoBehaviour
     Ref<ChoiceRequest> current;
     // The UI manager that counts the showing dialog as a pause.
     Ref<UIManager> pausedManager;
+    bool started;
 
 private:
     friend class ChoiceRequest;

@@ -28,6 +28,7 @@
 #include "game/world/mapelements/ScreenBehaviour.h"
 #include "game/world/mapelements/SessionScreen.h"
 #include "game/world/map/MapScreenHost.h"
+#include "game/world/map/RecordBrowserWindow.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/results/ResultsHost.h"
 
@@ -247,6 +248,8 @@ void MapMenu::SetUp()
     // The UI's list screen is the results host: its window lists the run's results.
     resultsHost = ResultsHost::Create();
     Ref<OverlayScreen> overlay = OverlayScreen::Create();
+    recordBrowser = RecordBrowserWindow::Create();
+    recordBrowser->get_transform()->SetParent(get_transform(), false);
     sessionScreen = session;
     mapScreen = map;
     uiManager = ui;
@@ -574,6 +577,7 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_FIELD(allowDirectStart);
     REDER_FIELD(resultsHost);
     REDER_FIELD(resultsReturnKind);
+    REDER_FIELD(recordBrowser);
     REDER_METHOD(Attach);
     REDER_METHOD(SetUp);
     REDER_METHOD(Update);

@@ -9,6 +9,7 @@
 #include "game/world/level/LevelAddress.h"
 
 class ChoiceRequest;
+class RecordBrowserWindow;
 class LevelRuntime;
 class GoalResult;
 class MapScreenHost;
@@ -164,6 +165,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     bool allowDirectStart;
     Ref<ResultsHost> resultsHost;
     int32_t resultsReturnKind;
+    Ref<RecordBrowserWindow> recordBrowser;
 
 private:
     void UpdatePointer();

@@ -68,10 +68,13 @@ void DamageSensor::OnTriggerEnter2D(Ref<System::Object> other)
     if (!source)
         return;
     source->OnHit(New<HitInfo>(sensorKind, reportBody));
-    ObjectWiring::Fire(this, 0, Box(source->get_Damage()));
-    ObjectWiring::Fire(this, 1, collider->get_attachedRigidbody());
+    // The sensor's outputs are positions of its output table; a sensor wired to nothing stays quiet.
+    if (!get_Outputs())
+        return;
+    FireOutputAt(0, Box(source->get_Damage()));
+    FireOutputAt(1, collider->get_attachedRigidbody());
     if (reportKind)
-        ObjectWiring::Fire(this, 2, Box(static_cast<float>(source->get_Kind())));
+        FireOutputAt(2, Box(static_cast<float>(source->get_Kind())));
 }
 
 REDER_CLASS_BEGIN(SimpleElementBase, "", "SimpleElementBase")

@@ -1,15 +1,27 @@
 #include "game/world/pieces/CutsceneSequencer.h"
 
-#include <cmath>
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
-#include "api/core/Time.h"
+#include "game/framework/timing/WaitAction.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+
+Ref<RederEngine::Component> CutsceneActor::FindPoseComponent()
+{
+    if (!RederEngine::Object::OperatorBool(modelSource))
+        return nullptr;
+    if (As<IPoseAnimator>(modelSource))
+        return modelSource;
+    Ref<System::Array<RederEngine::MonoBehaviour>> behaviours = modelSource->get_gameObject()->GetComponents<RederEngine::MonoBehaviour>();
+    for (const Ref<RederEngine::MonoBehaviour>& behaviour : *behaviours)
+        if (As<IPoseAnimator>(behaviour))
+            return behaviour;
+    return nullptr;
+}
 
 void CutsceneActor::Reset()
 {
-    model = modelSource;
+    model = FindPoseComponent();
     if (!get_Model())
         ThrowNew<System::NullReferenceException>(Str("the actor's model source has no pose player"));
     Ref<RederEngine::Transform> transform = model->get_transform();
@@ -22,7 +34,7 @@ void CutsceneActor::Reset()
 
 Ref<IPoseAnimator> CutsceneActor::get_Model()
 {
-    if (!model)
+    if (!RederEngine::Object::OperatorBool(model))
         return nullptr;
     return As<IPoseAnimator>(model);
 }
@@ -40,7 +52,6 @@ void CutsceneSequencer::Reset()
     for (const Ref<CutsceneActor>& actor : *actors)
         actor->Reset();
     requestedStep = currentStep = -1.5f;
-    endTime = NAN;
 }
 
 void CutsceneSequencer::Begin()
@@ -57,16 +68,11 @@ void CutsceneSequencer::Begin()
     if (!RederEngine::Object::OperatorBool(clip))
         ThrowNew<System::NullReferenceException>(Str("the cut-scene's clip player has no clip"));
     clipPlayer->Play();
-    endTime = RederEngine::Time::get_time() + clip->get_length();
+    endWait = WaitAction::CallAfter(System::Action::Bind(Ref<CutsceneSequencer>(this), &CutsceneSequencer::End), clip->get_length());
 }
 
 void CutsceneSequencer::Update()
 {
-    if (!std::isnan(endTime) && RederEngine::Time::get_time() >= endTime)
-    {
-        endTime = NAN;
-        End();
-    }
     const int32_t requested = RoundStep(requestedStep);
     const int32_t current = RoundStep(currentStep);
     if (requested == current)
@@ -90,6 +96,15 @@ void CutsceneSequencer::EnterStep(int32_t number)
         RederEngine::Debug::Break();
         RederEngine::Debug::Log(step->name);
     }
+}
+
+Ref<System::Collections::IEnumerator> CutsceneSequencer::GetActors()
+{
+    Ref<System::Array<CutsceneActor>> list = actors;
+    if (!list)
+        co_return;
+    for (int32_t i = 0; i < list->get_Length(); ++i)
+        co_yield (*list)[i];
 }
 
 void CutsceneSequencer::End()
@@ -122,6 +137,7 @@ REDER_CLASS_BEGIN(CutsceneActor, "", "CutsceneActor")
     REDER_METHOD(Begin);
     REDER_METHOD(Hide);
     REDER_METHOD(Enter);
+    REDER_METHOD(get_Model);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CutsceneSequencer, "", "CutsceneSequencer")
@@ -131,13 +147,18 @@ REDER_CLASS_BEGIN(CutsceneSequencer, "", "CutsceneSequencer")
     REDER_FIELD(debugSteps);
     REDER_FIELD(requestedStep);
     REDER_FIELD(currentStep);
-    REDER_FIELD(endTime);
+    REDER_FIELD(reference);
+    REDER_FIELD(endWait);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Reset);
     REDER_METHOD(Begin);
     REDER_METHOD(Update);
     REDER_METHOD(EnterStep);
     REDER_METHOD(End);
+    REDER_METHOD(GetActors);
+    REDER_METHOD(get_ClassText);
+    REDER_METHOD(get_Reference);
+    REDER_METHOD(set_Reference);
     REDER_METHOD(get_RequestedStep);
     REDER_METHOD(set_RequestedStep);
     REDER_METHOD(get_CurrentStep);

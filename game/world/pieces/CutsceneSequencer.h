@@ -8,12 +8,14 @@
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseFrameScheduler.h"
+#include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "game/framework/containers/SlotList.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class CutsceneActor;
+class WaitAction;
 
 class CutsceneStep final : public System::Object
 {
@@ -49,6 +51,9 @@ class CutsceneActor final : public LevelElement
     // The model's pose player; none when the source is gone.
     Ref<IPoseAnimator> get_Model();
 
+    // The source's pose component: the source itself when it is one, else the first of its object.
+    Ref<RederEngine::Component> FindPoseComponent();
+
     Ref<RederEngine::Component> modelSource;
     Ref<RederEngine::Transform> mount;
     Ref<RederEngine::Component> model;
@@ -71,6 +76,11 @@ class CutsceneSequencer final : public LevelElement
     void Update();
     void EnterStep(int32_t number);
     void End();
+    // The actors in order; each enumeration starts from the first.
+    Ref<System::Collections::IEnumerator> GetActors();
+    Ref<System::String> get_ClassText() override { return Str("CutsceneSequencer"); }
+    Ref<System::Object> get_Reference() { return reference; }
+    void set_Reference(Ref<System::Object> value) { reference = value; }
     int32_t get_RequestedStep() const { return RoundStep(requestedStep); }
     void set_RequestedStep(int32_t value) { requestedStep = static_cast<float>(value); }
     int32_t get_CurrentStep() const { return RoundStep(currentStep); }
@@ -82,6 +92,7 @@ class CutsceneSequencer final : public LevelElement
     bool debugSteps;
     float requestedStep;
     float currentStep;
-    // When the playing clip ends (game time); NaN while none plays.
-    float endTime;
+    Ref<System::Object> reference;
+    // Counts the clip's length down on the game's action manager; the sequencer never cancels it.
+    Ref<WaitAction> endWait;
 };

@@ -242,7 +242,9 @@ growMushrommParams MushroomGrowTarget::FindGrowSpot(int32_t layerMask, growMushr
     const Vector2 v = lineEnd - lineStart;
     const float length = v.get_length();
     Vector2 dir = v / length;
-    const int32_t steps = static_cast<int32_t>(length / kPathStep);
+    // A line of no length (a finger back at its start) has no direction: only its start.
+    const float pathSteps = length / kPathStep;
+    const int32_t steps = pathSteps >= 1.0f && pathSteps < kMaxPathSteps ? static_cast<int32_t>(pathSteps) : 0;
     const Vector2 step = v / static_cast<float>(steps);
     for (int32_t k = 1; k <= steps; ++k)
         path->Add(lineStart + step * static_cast<float>(k));

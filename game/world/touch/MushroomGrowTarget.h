@@ -67,6 +67,8 @@ class MushroomGrowTarget : public ModeComponent, public IPieceOwner
     static constexpr int32_t kHitCapacity = 20;
     static constexpr int32_t kPathCapacity = 10;
     static constexpr float kPathStep = 0.4f;
+    // Beyond any line a finger can draw on a screen; a line past it (or not a number) is not walked.
+    static constexpr float kMaxPathSteps = 100000.0f;
     // Layers 0, 7, 14, 16, 19: what pieces grow on.
     static constexpr int32_t kGrowthMask = 606337;
     // Layers 0 and 19.

@@ -1,9 +1,14 @@
 // Escort tasks with the real hero: picking up the companion, its lag, hurt returns and delivery.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/characters/creatures/FollowerElement.h"
 #include "game/characters/creatures/tests/CreatureProbes.h"
+#include "game/services/assets/tests/RegistryEntry.h"
+#include "engine/core/logging/LogCapture.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
 
 namespace CharacterTests
@@ -24,13 +29,12 @@ protected:
         Ref<CloneablePlayer> visual = New<GameObject>(Str("goal"))->AddComponent<CloneablePlayer>();
         visual->get_gameObject()->AddComponent<TriggerRelay>();
         visual->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>()->set_isTrigger(true);
-        StaticsOf<FollowerElement>() = {};
-        StaticsOf<FollowerElement>().companionPrefab = companion;
-        StaticsOf<FollowerElement>().goalVisualPrefab = visual;
+        GameTests::KeepRegistryEntry(AssetRegistry::kCompanionName, companion);
+        GameTests::KeepRegistryEntry(AssetRegistry::kGoalVisualName, visual);
     }
     void TearDown() override
     {
-        StaticsOf<FollowerElement>() = {};
+        AssetRegistry::ClearCache();
         CreatureWorldTest::TearDown();
     }
     Ref<FollowerElement> Element(int32_t mode, float x)
@@ -102,5 +106,22 @@ TEST_F(FollowerTest, AGoalCountsADeliveryEvenWhenTheSourceFinishedBefore)
     EXPECT_FALSE(goal->created->GetComponent<RederEngine::Collider2D>()->get_enabled());
     goal->Contact(source->companion->GetComponent<RederEngine::Collider2D>());
     EXPECT_EQ(runtime->deliveryCount, 1) << "a finished goal counts no more";
+}
+TEST_F(FollowerTest, ThePairComesFromTheAssetRegistryAndAMissingEntryPlacesNothing)
+{
+    Ref<FollowerElement> source = Element(FollowerElement::kSource, 4.0f);
+    ASSERT_TRUE(Object::OperatorBool(source->companion));
+    EXPECT_NE(source->companion.Get(), AssetRegistry::GetNamedAs<FollowerCompanion>(AssetRegistry::kCompanionName).Get()) << "a copy of the registry's companion";
+
+    AssetRegistry::ClearCache();
+    LogCapture capture;
+    Ref<FollowerElement> bare = Element(FollowerElement::kSource, 4.0f);
+    Ref<FollowerElement> bareGoal = Element(FollowerElement::kGoal, 9.0f);
+    EXPECT_FALSE(Object::OperatorBool(bare->companion));
+    EXPECT_FALSE(Object::OperatorBool(bareGoal->created));
+    const std::vector<std::string> log = capture.Messages();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& entry) { return entry.find("no asset named") != std::string::npos; }), 2);
+    bare->Contact(HeroCollider());
+    EXPECT_FALSE(bare->finished);
 }
 } // namespace CharacterTests

@@ -1,11 +1,16 @@
 // NPC meetings and character scripts with a real hero in a running level.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/creatures/CharacterScriptElement.h"
 #include "game/characters/creatures/NpcMeetingElement.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
+#include "game/services/assets/tests/RegistryEntry.h"
+#include "engine/core/logging/LogCapture.h"
 
 namespace CharacterTests
 {
@@ -19,11 +24,10 @@ protected:
     void SetUp() override
     {
         CreatureWorldTest::SetUp();
-        StaticsOf<NpcMeetingElement>() = {};
         Ref<RecordingPlayer> player = MakePlayer("npc");
-        Ref<MeetingNpc> prefab = player->get_gameObject()->AddComponent<MeetingNpc>();
+        prefab = player->get_gameObject()->AddComponent<MeetingNpc>();
         prefab->animator = player;
-        StaticsOf<NpcMeetingElement>().npcPrefab = prefab;
+        GameTests::KeepRegistryEntry(AssetRegistry::kMeetingNpcName, prefab);
         auto list = wires.Get();
         runtime->exited = LevelExitHandler::FromLambda([list](Ref<LevelRuntime>, int32_t number, uint8_t flag) {
             list->Add(Str(("exit" + std::to_string(number) + "/" + std::to_string(flag)).c_str()));
@@ -31,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        StaticsOf<NpcMeetingElement>() = {};
+        AssetRegistry::ClearCache();
         CreatureWorldTest::TearDown();
     }
     Ref<NpcMeetingElement> Meeting(bool repeatable, bool noSpawn = false, bool faceLeft = false)
@@ -49,10 +53,12 @@ protected:
         {
             Ref<RecordingPlayer> player = Cast<RecordingPlayer>(meeting->npc->animator);
             player->calls = New<System::Collections::Generic::List<System::String>>();
-            player->animStates = StaticsOf<NpcMeetingElement>().npcPrefab->animator->animStates;
+            player->animStates = prefab->animator->animStates;
         }
         return meeting;
     }
+
+    Ref<MeetingNpc> prefab;
 };
 
 TEST_F(MeetingTest, TheHeroStartsOneSceneThatFinishesTheLevelAtTheMeetingsExit)
@@ -123,6 +129,20 @@ TEST_F(MeetingTest, WithoutACharacterOnlyTheTriggerEndsTheLevel)
     EXPECT_EQ(TakeWires(), "exit4/1 ");
     EXPECT_EQ(runtime->exitPoint.x, 4.0f);
     EXPECT_EQ(runtime->exitPoint.y, 2.0f);
+}
+
+TEST_F(MeetingTest, TheCharacterComesFromTheAssetRegistryAndItsAbsenceIsReported)
+{
+    Ref<NpcMeetingElement> meeting = Meeting(false);
+    ASSERT_TRUE(Object::OperatorBool(meeting->npc));
+    EXPECT_NE(meeting->npc.Get(), prefab.Get()) << "the meeting places a copy";
+
+    AssetRegistry::ClearCache();
+    LogCapture capture;
+    Ref<NpcMeetingElement> bare = Meeting(false);
+    EXPECT_FALSE(Object::OperatorBool(bare->npc));
+    const std::vector<std::string> log = capture.Messages();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& entry) { return entry.find("no meeting character") != std::string::npos; }));
 }
 
 class ScriptTest : public CreatureWorldTest

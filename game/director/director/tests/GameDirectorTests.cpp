@@ -19,6 +19,7 @@
 #include "game/presentation/input/OrientedTouchControl.h"
 #include "game/world/level/MapEntry.h"
 #include "game/world/level/LevelDatabase.h"
+#include "game/world/mapelements/ChoiceDialog.h"
 #include "game/world/mapelements/MapMenu.h"
 #include "game/world/mapelements/ScreenBehaviour.h"
 #include "game/world/market/RemoteSwitchStore.h"
@@ -83,6 +84,18 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     }
     EXPECT_TRUE(director->transition->resumeSwitch);
     EXPECT_TRUE(StaticsOf<RemoteSwitchStore>().instance) << "the remote switch store exists from start-up";
+}
+
+TEST_F(DirectorTest, TheStartUpMakesTheGamesChoiceDialogFromItsPrefab)
+{
+    StaticsOf<ChoiceDialog>() = {};
+    director->choiceDialogPrefab = New<GameObject>(Str("ChoiceDialog"))->AddComponent<ChoiceDialog>();
+    StartUp();
+    Ref<ChoiceDialog> dialog = ChoiceDialog::get_Instance();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(dialog));
+    EXPECT_NE(dialog.Get(), director->choiceDialogPrefab.Get()) << "the game's dialog is a copy";
+    EXPECT_FALSE(ChoiceDialog::IsOpen());
+    StaticsOf<ChoiceDialog>() = {};
 }
 
 TEST_F(DirectorTest, TheStartMessageRunsTheStartUpOnlyOnce)

@@ -86,9 +86,9 @@ protected:
 TEST_F(MenuScreenTest, AnItemRowFillsWholeItemsThenPartOfTheNext)
 {
     Ref<AnimatedItemRow> row = MakeRow();
-    row->Show(true, false);
     row->set_Value(0.35f);
-    EXPECT_EQ(Times(row), (std::vector<float>{1, 1, 1, 0.5f, 0, 0, 0, 0, 0, 0}));
+    row->Show(true, false);
+    EXPECT_EQ(Times(row), (std::vector<float>{1, 1, 1, 0.5f, 0, 0, 0, 0, 0, 0})) << "a show without animation shows the stored value";
     row->set_Value(1.0f);
     EXPECT_EQ(Times(row), std::vector<float>(10, 1.0f)) << "the last item fills too";
     EXPECT_FLOAT_EQ((*row->items)[0]->instance->get_transform()->get_localPosition().x, -4.5f);

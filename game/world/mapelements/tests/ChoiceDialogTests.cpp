@@ -159,6 +159,21 @@ TEST_F(ChoiceDialogTest, ShowBeforeTheDialogExistsFails)
     EXPECT_ANY_THROW(Ask("Nobody", {"A"}));
 }
 
+TEST_F(ChoiceDialogTest, ARequestBeforeTheDialogsStartOpensAndTheLateStartKeepsItOpen)
+{
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Fresh"));
+    Ref<ChoiceDialog> fresh = owner->AddComponent<ChoiceDialog>();
+    fresh->animation = owner->AddComponent<RE::Animation>();
+    fresh->presetButtons = dialog->presetButtons;
+    ChoiceDialog::set_Instance(fresh);
+    Ask("Now?", {"Yes"});
+    EXPECT_EQ(fresh->get_State(), ChoiceDialog::kOpen);
+    EXPECT_EQ(fresh->buttons->get_Count(), 3) << "the start-up ran once, before the request";
+    fresh->Start();
+    EXPECT_TRUE(owner->get_activeSelf()) << "the engine's start does not hide the open dialog";
+    EXPECT_EQ(fresh->buttons->get_Count(), 3);
+}
+
 TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton)
 {
     std::vector<bool> answers;

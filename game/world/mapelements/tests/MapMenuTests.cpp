@@ -1,6 +1,7 @@
 // The map menu's screens, its pointer through a full-screen video and its level entry style, on
 // the scene and input doubles.
 #include <gtest/gtest.h>
+#include "game/world/map/RecordBrowserWindow.h"
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
@@ -206,6 +207,12 @@ TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
         EXPECT_EQ(screen->get_transform()->get_parent(), menu->get_transform()) << name;
     }
     EXPECT_EQ(menu->listScreen, Ref<ScreenBehaviour>(menu->resultsHost)) << "the list screen is the results host";
+    ASSERT_TRUE(menu->recordBrowser) << "the developer record browser is made at start";
+    EXPECT_EQ(menu->recordBrowser->get_transform()->get_parent(), menu->get_transform());
+    EXPECT_EQ(menu->recordBrowser->visible, 0);
+    menu->recordBrowser->visible = 1;
+    menu->recordBrowser->onClose->Invoke();
+    EXPECT_EQ(menu->recordBrowser->visible, 0) << "its close button hides it";
 
     As<MapScreenHost>(menu->mapScreen)->backRequested->Invoke();
     EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen));

@@ -124,7 +124,19 @@ TEST_F(SensorTest, TheDamageSensorReportsRelatedSourcesOnly)
     Ref<DamageSensor> sensor = MakeElement<DamageSensor>("sensor");
     sensor->sensorKind = 0;
     Ref<GameTests::WireProbe> probe = MakeProbe("p");
-    WireOutputs(sensor, probe, 3);
+    // Its outputs are table positions: position i reaches the probe's input i.
+    sensor->outputs = New<LevelElement::OutputTable>();
+    sensor->outputs->outputs = System::Array<LevelElement::ConnectionList>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Ref<LevelElement::Connection> wire = New<LevelElement::Connection>();
+        wire->target = probe;
+        wire->inputId = i;
+        Ref<LevelElement::ConnectionList> list = New<LevelElement::ConnectionList>();
+        list->connections = System::Array<LevelElement::Connection>::New(1);
+        (*list->connections)[0] = wire;
+        (*sensor->outputs->outputs)[i] = list;
+    }
     auto makeSource = [](int32_t tagKind) {
         Ref<GameObject> object = New<GameObject>(Str("spikes"));
         object->set_layer(ObjectKindTable::kDamageSourceLayer);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/world/pieces/CutsceneSequencer.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
 #include "game/presentation/ui/tests/UiDouble.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         GameTests::ResetScene();
+        StaticsOf<ActionManager>().instance = nullptr;
         GameTests::InstallUiDouble();
         GameTests::ResetUiDouble();
         sequencer = New<GameObject>(Str("scene"))->AddComponent<CutsceneSequencer>();
@@ -72,6 +74,8 @@ protected:
     void Frame(float dt, float requested)
     {
         GameTests::Scene().time += dt;
+        GameTests::Scene().deltaTime = dt;
+        ActionManager::get_Instance()->Update();
         sequencer->requestedStep = requested;
         sequencer->Update();
     }
@@ -134,6 +138,28 @@ TEST_F(CutsceneTest, TheEndFiresOnceAfterTheClipsLengthWithEveryModelHidden)
     EXPECT_FALSE(Shown(0) || Shown(1));
     Frame(5.0f, -1.5f);
     EXPECT_EQ(probe->log->get_Count(), 1);
+}
+
+TEST_F(CutsceneTest, TheActorsEnumerateInOrderAndAModelIsFoundOnItsSourcesObject)
+{
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        Ref<System::Collections::IEnumerator> actors = sequencer->GetActors();
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(actors->MoveNext());
+            EXPECT_TRUE(actors->get_Current() == Ref<System::Object>((*sequencer->actors)[i]));
+        }
+        EXPECT_FALSE(actors->MoveNext());
+    }
+
+    // A source that is another component of the model's object still finds its pose player.
+    Ref<CutsceneActor> actor = (*sequencer->actors)[0];
+    actor->modelSource = players[0]->get_transform();
+    actor->Reset();
+    EXPECT_TRUE(actor->get_Model() == As<IPoseAnimator>(players[0]));
+    actor->modelSource = New<GameObject>(Str("bare"))->get_transform();
+    EXPECT_EQ(ThrownText([&] { actor->Reset(); }), "System.NullReferenceException: the actor's model source has no pose player");
 }
 
 TEST_F(CutsceneTest, AfterResetARequestOfMinusOneAndAHalfOrAMissingStepEntersNothing)

@@ -68,6 +68,12 @@ TEST_F(TouchControlTest, ALineLeavingTheGroundGrowsOnItsTopAndAShortLineFindsNot
     const growMushrommParams same = control->FindGrowSpot(MushroomGrowTarget::kGrowthMask, given, {0.0f, -0.39f}, {0.0f, -0.39f}, {0.0f, 0.39f});
     EXPECT_EQ(same.state, growMushrommParams::kCleared) << "0.78 units make two path points";
     EXPECT_EQ(same.point.x, 7.0f);
+    for (const Vector2 end : {Vector2{0.0f, -0.39f}, Vector2{std::nanf(""), 0.0f}})
+    {
+        const growMushrommParams kept = control->FindGrowSpot(MushroomGrowTarget::kGrowthMask, given, {0.0f, -0.39f}, {0.0f, -0.39f}, end);
+        EXPECT_EQ(kept.state, growMushrommParams::kCleared) << "a line of no length, or not a number, finds nothing";
+        EXPECT_EQ(kept.point.x, 7.0f);
+    }
 }
 
 TEST_F(TouchControlTest, HeavyKinematicAndTriggerCollidersStandForNoBody)
