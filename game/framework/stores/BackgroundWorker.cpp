@@ -1,6 +1,9 @@
 #include "game/framework/stores/BackgroundWorker.h"
 
 #include <condition_variable>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -43,6 +46,9 @@ BackgroundWorkerQueues& AllWorkerQueues()
 
 void RunBackgroundWorker(BackgroundWorkerQueue* queue)
 {
+    // The lowest priority: slow store work must not take time from the frame. A thread's own nice
+    // value is its priority here; where it cannot be changed the thread runs at the default.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
     AttachThreadToRuntime(GetManagedDomain());
     for (;;)
     {

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/assets/RegionSet.h"
 #include "game/services/audio/SoundBankManager.h"
+#include "game/world/objects/InputWires.h"
 #include "game/world/sound/SoundEventComponents.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/sound/SoundParameterElement.h"
@@ -126,8 +127,12 @@ TEST_F(SoundTest, IndexedEventsRoundHalfToEvenAndImpactsMustExceedTheThreshold)
     indexed->eventIds = System::Array<uint32_t>::New(5);
     for (uint32_t i = 0; i < 5; ++i)
         (*indexed->eventIds)[i] = 10 + i;
+    // Reached as content reaches it: through a wire to its numbered input (the number is not used).
+    Ref<InputWire> wire = New<InputWire>();
+    wire->wireInputId = 9;
+    wire->set_Receiver(indexed);
     for (float value : {2.5f, 3.5f, -0.4f})
-        EXPECT_FALSE(indexed->OnValue(9, Box(value)));
+        EXPECT_FALSE(wire->Send(Box(value)));
     EXPECT_EQ(Calls(), (Strings{"PostEvent 12 indexed 1", "PostEvent 14 indexed 2", "PostEvent 10 indexed 3"}));
 
     Ref<ImpactSound> impact = Add<ImpactSound>("impact");
