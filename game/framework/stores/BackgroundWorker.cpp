@@ -14,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 struct BackgroundWorkerQueue
@@ -116,8 +117,10 @@ void BackgroundWorker::Awake()
     Statics& statics = StaticsOf<BackgroundWorker>();
     if (statics.instance)
     {
+        Ref<System::String> type = GetType()->get_Name();
         RederEngine::Object::Destroy(get_gameObject());
-        ThrowNew<System::InvalidOperationException>(Str("BackgroundWorker: a second worker was added; only one may run."));
+        ThrowNew<System::InvalidOperationException>(
+            System::String::Concat(System::String::Concat(Str("A second "), type, Str(" was added; only one ")), type, Str(" may run.")));
     }
     statics.instance = this;
     RederEngine::Object::DontDestroyOnLoad(get_gameObject());
