@@ -9,7 +9,7 @@
 #include "game/world/content/BundleRequirement.h"
 #include "game/world/sound/SoundRegionElement.h"
 #include "game/world/content/RegionSpace.h"
-#include "game/services/audio/SoundBankManager.h"
+#include "game/world/sound/SoundBankManager.h"
 #include "game/world/sound/SoundBankSet.h"
 #include "game/world/sound/SoundEventComponents.h"
 #include "game/world/sound/CueSoundPlayer.h"

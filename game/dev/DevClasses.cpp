@@ -19,7 +19,6 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
 {
     REDER_ASSEMBLY_CLASS(VectorBenchmark);
     REDER_ASSEMBLY_CLASS(RotateToAction);
-    REDER_ASSEMBLY_CLASS(PrefabSetBuilder);
     REDER_ASSEMBLY_CLASS(PrefabSetPreview);
     REDER_ASSEMBLY_CLASS(ObjectActivation);
     REDER_ASSEMBLY_CLASS(FeedbackContext);

@@ -17,23 +17,18 @@ class DevToolsWorldTest : public CharacterTests::CharacterWorldTest
 {
 };
 
-TEST_F(DevToolsWorldTest, EachPrefabSetShowBuildsWithTheParametersOfTheShowBeforeIt)
+// The builds themselves (a layout under a static body) are tested with the prefab sets.
+TEST_F(DevToolsWorldTest, OnePreviewIsReusedAndItsSelectionsTravelThroughSaving)
 {
-    std::vector<float> built;
-    StaticsOf<PrefabSetPreview>().builder = PrefabSetBuilder::FromLambda([&built](Ref<System::Object>, RederEngine::Vector4 p) {
-        built.push_back(p.x);
-        return New<RederEngine::GameObject>(Str("Built"))->get_transform();
-    });
     Ref<RederEngine::Transform> anchor = New<RederEngine::GameObject>(Str("Anchor"))->get_transform();
     anchor->set_position({1, 2, 3});
     Ref<System::Object> set = New<System::Object>();
     Ref<PrefabSetPreview> first = PrefabSetPreview::Show(anchor, set, nullptr, nullptr, nullptr, nullptr, 5, 0, 0, 0, 60);
     Ref<PrefabSetPreview> second = PrefabSetPreview::Show(anchor, set, nullptr, nullptr, nullptr, nullptr, 7, 0, 0, 0, 60);
     EXPECT_EQ(first.Get(), second.Get()) << "one preview, reused";
-    EXPECT_EQ(built, (std::vector<float>{0.0f, 5.0f}));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(second->builtRoot)) << "a set that is not a layout builds nothing";
     EXPECT_TRUE(second->get_Shown());
     EXPECT_EQ(second->get_transform()->get_localPosition().y, 2.0f);
-    EXPECT_EQ(second->builtRoot->get_parent().Get(), second->get_transform().Get());
 
     EXPECT_EQ(second->get_SelectedA(), -1);
     second->set_SelectedA(4);
@@ -43,7 +38,6 @@ TEST_F(DevToolsWorldTest, EachPrefabSetShowBuildsWithTheParametersOfTheShowBefor
     EXPECT_EQ(second->get_SelectedA(), -1) << "a negative selection empties the set";
     second->OnAfterDeserialize();
     EXPECT_EQ(second->get_SelectedA(), 4) << "the stored array carries the set";
-    StaticsOf<PrefabSetPreview>().builder = nullptr;
     StaticsOf<PrefabSetPreview>().instance = nullptr;
     second->persistent = true;
 }

@@ -376,6 +376,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(elementTextOff);
     REDER_FIELD(smoothTeleport);
     REDER_FIELD(platformPaths);
+    REDER_FIELD(folderCopy);
     REDER_FIELD(reviewLevels);
     REDER_FIELD(prefetcher);
     REDER_FIELD(profiles);

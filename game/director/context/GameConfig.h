@@ -12,6 +12,7 @@
 #include "game/characters/core/PoolSlot.h"
 #include "game/world/level/LevelAddress.h"
 #include "game/director/context/PlatformPaths.h"
+#include "game/services/input/FolderCopy.h"
 
 class LoadPlan;
 class ContentPackageSet;
@@ -154,6 +155,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     float rewardChance;
     // The UI canvas is disabled while no screen shows.
     bool hideIdleCanvas;
+    // Fresh sound-bank files for the sound-bank manager's reload key, which it switches on.
+    Ref<FolderCopy> folderCopy;
     // The market's sizes: the slots that owned goods may fill, and the most goods listed.
     int32_t marketSlots;
     int32_t marketLimit;

@@ -1,6 +1,9 @@
 #include "game/framework/stores/BackgroundWorker.h"
 
 #include <condition_variable>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 struct BackgroundWorkerQueue
@@ -43,6 +47,9 @@ BackgroundWorkerQueues& AllWorkerQueues()
 
 void RunBackgroundWorker(BackgroundWorkerQueue* queue)
 {
+    // The lowest priority: slow store work must not take time from the frame. A thread's own nice
+    // value is its priority here; where it cannot be changed the thread runs at the default.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
     AttachThreadToRuntime(GetManagedDomain());
     for (;;)
     {
@@ -110,8 +117,10 @@ void BackgroundWorker::Awake()
     Statics& statics = StaticsOf<BackgroundWorker>();
     if (statics.instance)
     {
+        Ref<System::String> type = GetType()->get_Name();
         RederEngine::Object::Destroy(get_gameObject());
-        ThrowNew<System::InvalidOperationException>(Str("BackgroundWorker: a second worker was added; only one may run."));
+        ThrowNew<System::InvalidOperationException>(
+            System::String::Concat(System::String::Concat(Str("A second "), type, Str(" was added; only one ")), type, Str(" may run.")));
     }
     statics.instance = this;
     RederEngine::Object::DontDestroyOnLoad(get_gameObject());

@@ -36,6 +36,7 @@ void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(GroupTemplate);
     REDER_ASSEMBLY_CLASS(GeneratorEntry);
     REDER_ASSEMBLY_CLASS(PrefabSet);
+    REDER_ASSEMBLY_CLASS(PrefabSetBody);
     REDER_ASSEMBLY_CLASS(PrefabSetAsset);
     REDER_ASSEMBLY_CLASS(PaletteChangedHandler);
     REDER_ASSEMBLY_CLASS(PlacedSet);

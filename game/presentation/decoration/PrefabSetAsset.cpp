@@ -4,7 +4,6 @@
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/presentation/decoration/PrefabSetPreview.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/decoration/BatchEntry.h"
@@ -190,7 +189,7 @@ Ref<IPlaceable> PrefabSetAsset::PlaceItem(Ref<RederEngine::Transform> parent, Re
     return placed;
 }
 
-Ref<RederEngine::Transform> PrefabSetAsset::BuildPreviewRoot(Ref<System::Object> data, RederEngine::Vector4)
+Ref<RederEngine::Transform> PrefabSetAsset::BuildRoot(Ref<System::Object> data, RederEngine::Vector4 parameters)
 {
     Ref<PlacementLayout> layout = As<PlacementLayout>(data);
     if (!layout || !RederEngine::Object::OperatorBool(layout->prefabSet))
@@ -198,15 +197,13 @@ Ref<RederEngine::Transform> PrefabSetAsset::BuildPreviewRoot(Ref<System::Object>
     layout->prefabSet->prefabSet->Prepare(nullptr);
     Ref<RederEngine::GameObject> root = New<RederEngine::GameObject>(Str(kPreviewRootName));
     root->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Static);
+    Ref<PrefabSetBody> body = root->AddComponent<PrefabSetBody>();
+    body->p1 = parameters.x;
+    body->p2 = parameters.y;
+    body->p3 = parameters.z;
+    body->p4 = parameters.w;
     Build(layout, root->get_transform());
     return root->get_transform();
-}
-
-void PrefabSetAsset::OnEnable()
-{
-    Ref<PrefabSetBuilder>& builder = StaticsOf<PrefabSetPreview>().builder;
-    if (!builder)
-        builder = PrefabSetBuilder::Bind(&PrefabSetAsset::BuildPreviewRoot);
 }
 
 void PrefabSetAsset::Log(Ref<System::Object> message)
@@ -294,14 +291,20 @@ REDER_CLASS_BEGIN(PrefabSet, "", "PrefabSet")
     REDER_METHOD(get_Reference);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(PrefabSetBody, "", "PrefabSetBody")
+    REDER_FIELD(p1);
+    REDER_FIELD(p2);
+    REDER_FIELD(p3);
+    REDER_FIELD(p4);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PrefabSetAsset, "", "PrefabSetAsset")
     REDER_FIELD(prefabSet);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Build);
     REDER_METHOD(PlaceItem);
     REDER_METHOD(Log);
-    REDER_METHOD(BuildPreviewRoot);
-    REDER_METHOD(OnEnable);
+    REDER_METHOD(BuildRoot);
     REDER_METHOD(PackPair);
     REDER_METHOD(UnpackPair);
     REDER_METHOD(ToByte);

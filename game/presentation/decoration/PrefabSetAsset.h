@@ -63,6 +63,16 @@ class PrefabSet final : public System::Object
     Ref<RederEngine::Object> reference;
 };
 
+// The body component of a built prefab set: the four parameters it was built with.
+class PrefabSetBody final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PrefabSetBody, RederEngine::MonoBehaviour);
+    float p1;
+    float p2;
+    float p3;
+    float p4;
+};
+
 class PrefabSetAsset final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(PrefabSetAsset, RederEngine::ScriptableObject);
@@ -77,11 +87,9 @@ class PrefabSetAsset final : public RederEngine::ScriptableObject
     // The piece gets the item's colour times groupColor; the item itself is left unchanged.
     static Ref<IPlaceable> PlaceItem(Ref<RederEngine::Transform> parent, Ref<PlacedItem> item, Ref<PrefabSet> set, int32_t index, RederEngine::Color groupColor);
     static void Log(Ref<System::Object> message);
-    // The developer preview's build: a layout (its prefab set prepared) under a new static body;
-    // null for anything else or a layout without a live prefab set.
-    static Ref<RederEngine::Transform> BuildPreviewRoot(Ref<System::Object> data, RederEngine::Vector4 parameters);
-    // A loaded prefab set installs the preview's build.
-    void OnEnable();
+    // The developer preview's build: a layout (its prefab set prepared) under a new static body
+    // that carries the parameters; null for anything else or a layout without a live prefab set.
+    static Ref<RederEngine::Transform> BuildRoot(Ref<System::Object> data, RederEngine::Vector4 parameters);
 
     static float PackPair(float a, float b, float scale, float invScale);
     static RederEngine::Vector2 UnpackPair(float packed, float scale, float invScale);

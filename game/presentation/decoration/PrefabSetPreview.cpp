@@ -7,6 +7,7 @@
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/presentation/decoration/PrefabSetAsset.h"
 #include "game/world/mechanics/ObjectActivation.h"
 
 void PrefabSetPreview::ctor()
@@ -77,8 +78,7 @@ int32_t PrefabSetPreview::SortingOrderFor(float z)
 void PrefabSetPreview::Rebuild()
 {
     GameUtils::DestroyChildren(get_transform());
-    Ref<PrefabSetBuilder> builder = StaticsOf<PrefabSetPreview>().builder;
-    Ref<RederEngine::Transform> root = builder && prefabSet ? builder->Invoke(prefabSet, buildParameters) : nullptr;
+    Ref<RederEngine::Transform> root = PrefabSetAsset::BuildRoot(prefabSet, buildParameters);
     if (RederEngine::Object::OperatorBool(root))
     {
         root->SetParent(get_transform(), true);
@@ -162,15 +162,10 @@ void PrefabSetPreview::OnDisable()
         GameUtils::Destroy(get_gameObject());
 }
 
-REDER_CLASS_BEGIN(PrefabSetBuilder, "", "PrefabSetBuilder")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(PrefabSetPreview, "", "PrefabSetPreview")
     REDER_IMPLEMENTS(RederEngine::ISerializationCallbackReceiver);
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
-    REDER_STATIC_FIELD(builder);
     REDER_FIELD_ACCESS(builtRoot, kFieldPrivate);
     REDER_FIELD_ACCESS(extraRoot, kFieldPrivate);
     REDER_FIELD_ACCESS(anchorPosition, kFieldPrivate);

@@ -1,7 +1,7 @@
 // PrefabSetPreview: the one scene object that shows a prefab set as a static body, with the
 // camera extent of a 16:9 view for a field of view, and orders the sprites of what it shows by
 // depth. It is made on demand, reused while it lives, and rebuilt whenever it is asked to show a
-// set; the set's own build is reached through a builder that the prefab-set code installs.
+// set.
 #pragma once
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/MonoBehaviour.h"
@@ -13,13 +13,6 @@
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
-// Builds a prefab set's root under a new static body with the four build parameters; null when
-// the set has nothing to build.
-class PrefabSetBuilder final : public DelegateOf<PrefabSetBuilder, Ref<RederEngine::Transform>(Ref<System::Object>, RederEngine::Vector4)>
-{
-    REDER_CLASS(PrefabSetBuilder, System::MulticastDelegate);
-};
-
 class PrefabSetPreview final : public RederEngine::MonoBehaviour, public RederEngine::ISerializationCallbackReceiver
 {
     REDER_CLASS(PrefabSetPreview, RederEngine::MonoBehaviour);
@@ -30,7 +23,6 @@ class PrefabSetPreview final : public RederEngine::MonoBehaviour, public RederEn
     struct Statics
     {
         Ref<PrefabSetPreview> instance;
-        Ref<PrefabSetBuilder> builder; // installed by the prefab-set code
     };
 
     void ctor();

@@ -112,6 +112,16 @@ void RegionIndex::Insert(RegionAxis& axis, const Ref<RegionEndpoint>& upper, con
     Place(axis, lower, at + 1);
 }
 
+void RegionIndex::InsertPlain(RegionAxis& axis, const Ref<RegionEndpoint>& upper, const Ref<RegionEndpoint>& lower)
+{
+    Insert(axis, upper, lower, false);
+}
+
+void RegionIndex::InsertTracking(RegionAxis& axis, const Ref<RegionEndpoint>& upper, const Ref<RegionEndpoint>& lower)
+{
+    Insert(axis, upper, lower, true);
+}
+
 Ref<RegionItem> RegionIndex::AddItem(Ref<System::Object> owner, int32_t layer, float x, float y, float width, float height)
 {
     Ref<RegionItem> item = New<RegionItem>();
@@ -121,10 +131,10 @@ Ref<RegionItem> RegionIndex::AddItem(Ref<System::Object> owner, int32_t layer, f
     item->xLower = MakeEndpoint(item, false, x - width / 2.0f);
     item->yUpper = MakeEndpoint(item, true, y + height / 2.0f);
     item->yLower = MakeEndpoint(item, false, y - height / 2.0f);
-    Insert(*(*axes)[kAxisX], item->xUpper, item->xLower, false);
+    InsertPlain(*(*axes)[kAxisX], item->xUpper, item->xLower);
     Ref<HashSet<RegionItem>> candidates = Shared().candidates;
     candidates->Clear();
-    Insert(*(*axes)[kAxisY], item->yUpper, item->yLower, true);
+    InsertTracking(*(*axes)[kAxisY], item->yUpper, item->yLower);
     for (const Ref<RegionItem>& other : *candidates)
     {
         if (!OverlapX(*other, *item))

@@ -67,8 +67,10 @@ class RegionIndex final : public System::Object
 private:
     static Statics& Shared();
     static void Place(RegionAxis& axis, const Ref<RegionEndpoint>& endpoint, int32_t at);
-    // Inserts both endpoints; with `tracking`, fills the candidates with the items whose interval
-    // overlaps the new one.
+    // Inserts both endpoints without reporting.
+    static void InsertPlain(RegionAxis& axis, const Ref<RegionEndpoint>& upper, const Ref<RegionEndpoint>& lower);
+    // The same walk, leaving in the candidates the items whose interval overlaps the new one.
+    static void InsertTracking(RegionAxis& axis, const Ref<RegionEndpoint>& upper, const Ref<RegionEndpoint>& lower);
     static void Insert(RegionAxis& axis, const Ref<RegionEndpoint>& upper, const Ref<RegionEndpoint>& lower, bool tracking);
     static void MoveOnAxis(RegionAxis& axis, RegionEndpoint& upper, RegionEndpoint& lower, OverlapTest test, float newUpper, float newLower);
     static void MoveEnd(RegionAxis& axis, RegionEndpoint& end, OverlapTest test, float value, bool upEnters);

@@ -26,6 +26,11 @@ void RegionSpace::Initialise()
 {
     members = New<List<RegionTint>>();
     activeSlots = New<List<int32_t>>();
+    // Weights stored above the threshold count as active from the start, or a weight authored at 1
+    // would never leave (its slot would be missing from the list that fades and blends read).
+    for (int32_t slot = 0; slot < weights->get_Length(); ++slot)
+        if ((*weights)[slot].weight > kActiveWeight)
+            activeSlots->Add(slot);
     if (!RederEngine::Object::OperatorBool(root))
         root = get_transform()->get_root();
     Ref<Dictionary<RederEngine::Transform, RegionSpace>> spaces = Shared().spaces;

@@ -48,8 +48,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CyclingValueElement);
     REDER_ASSEMBLY_CLASS(VariantHandler);
     REDER_ASSEMBLY_CLASS(VariantSwitch);
-    REDER_ASSEMBLY_CLASS(WeightedZone);
-    REDER_ASSEMBLY_CLASS(WeightedZoneElement);
     REDER_ASSEMBLY_VALUE_TYPE(WeightFade);
     REDER_ASSEMBLY_CLASS(ZoneWeightFader);
     REDER_ASSEMBLY_CLASS(ColorRelay::ColorEvent);

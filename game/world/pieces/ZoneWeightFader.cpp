@@ -1,38 +1,13 @@
 #include "game/world/pieces/ZoneWeightFader.h"
 #include "game/world/pieces/VariantSwitch.h"
 
-#include <string>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
-void WeightedZoneElement::Init()
-{
-    // One set of zones per transform: a second initialised element there is a level fault.
-    for (const Ref<WeightedZoneElement>& other : *get_gameObject()->GetComponents<WeightedZoneElement>())
-        if (other.Get() != this && other->active)
-            ThrowNew<System::InvalidOperationException>(Str((std::string(GetManagedClass()->name) + " is already on this transform").c_str()));
-    if (zones.Get() == nullptr)
-        zones = System::Array<WeightedZone>::New(0);
-    active = New<System::Collections::Generic::List<int32_t>>();
-    for (int32_t i = 0; i < zones->get_Length(); ++i)
-        if ((*zones)[i]->weight > kActiveWeight)
-            active->Add(i);
-}
-
-void WeightedZoneElement::SetWeight(int32_t index, float weight)
-{
-    (*zones)[index]->weight = weight;
-    const bool isActive = active->Contains(index);
-    if (weight > kActiveWeight && !isActive)
-        active->Add(index);
-    else if (weight <= kActiveWeight && isActive)
-        active->Remove(index);
-}
-
 void ZoneWeightFader::Init(Ref<RederEngine::GameObject> owner)
 {
-    WeightedZoneElement::Init();
+    RegionSpace::Initialise();
     fades = New<System::Collections::Generic::List<WeightFade>>();
     Ref<VariantSwitch> variants = owner->GetComponent<VariantSwitch>();
     if (variants.Get() == nullptr)
@@ -43,16 +18,16 @@ void ZoneWeightFader::Init(Ref<RederEngine::GameObject> owner)
 
 void ZoneWeightFader::FadeTo(int32_t index, float length)
 {
-    if (active->get_Count() == 1 && (*active)[0] == index)
+    if (activeSlots->get_Count() == 1 && (*activeSlots)[0] == index)
         return;
     startTime = RederEngine::Time::get_time();
     duration = length;
     fading = true;
     fades->Clear();
     fades->Add(WeightFade{GetWeight(index), 1.0f, index});
-    for (int32_t i = 0; i < active->get_Count(); ++i)
+    for (int32_t i = 0; i < activeSlots->get_Count(); ++i)
     {
-        const int32_t zone = (*active)[i];
+        const int32_t zone = (*activeSlots)[i];
         if (zone != index)
             fades->Add(WeightFade{GetWeight(zone), 0.0f, zone});
     }
@@ -74,24 +49,8 @@ void ZoneWeightFader::Update()
         const WeightFade fade = (*fades)[i];
         SetWeight(fade.index, fade.Evaluate(t));
     }
-    MarkChanged();
+    MarkMembersDirty();
 }
-
-REDER_CLASS_BEGIN(WeightedZone, "", "WeightedZone")
-    REDER_FIELD(center);
-    REDER_FIELD(size);
-    REDER_FIELD(weight);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(WeightedZoneElement, "", "WeightedZoneElement")
-    REDER_FIELD(zones);
-    REDER_FIELD(active);
-    REDER_FIELD(changeCount);
-    REDER_METHOD(Init);
-    REDER_METHOD(SetWeight);
-    REDER_METHOD(GetWeight);
-    REDER_METHOD(MarkChanged);
-REDER_CLASS_END()
 
 REDER_VALUE_TYPE_BEGIN(WeightFade, "", "WeightFade")
     REDER_FIELD(from);
@@ -105,7 +64,9 @@ REDER_CLASS_BEGIN(ZoneWeightFader, "", "ZoneWeightFader")
     REDER_FIELD(startTime);
     REDER_FIELD(duration);
     REDER_FIELD(fading);
+    REDER_METHOD(Initialise);
     REDER_METHOD(Init);
+    REDER_METHOD(GetWeight);
     REDER_METHOD(FadeTo);
     REDER_METHOD(Update);
 REDER_CLASS_END()

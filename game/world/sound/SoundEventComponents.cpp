@@ -37,7 +37,7 @@ void SoundEventPlayer::PostIf(bool post)
         Post();
 }
 
-Ref<System::Object> IndexedSoundEvent::OnValue(int32_t, Ref<System::Object> value)
+Ref<System::Object> IndexedSoundEvent::HandleInput(int32_t, Ref<System::Object> value)
 {
     Post(RederEngine::Mathf::RoundHalfEvenToInteger(Unbox<float>(value)));
     return nullptr;
@@ -81,8 +81,9 @@ REDER_CLASS_BEGIN(SoundEventPlayer, "", "SoundEventPlayer")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IndexedSoundEvent, "", "IndexedSoundEvent")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(eventIds);
-    REDER_METHOD(OnValue);
+    REDER_METHOD(HandleInput);
     REDER_METHOD(Post);
 REDER_CLASS_END()
 

@@ -5,6 +5,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "game/world/objects/IInputReceiver.h"
 
 class SurfaceState;
 
@@ -24,11 +25,12 @@ class SoundEventPlayer final : public RederEngine::MonoBehaviour
     bool started;
 };
 
-class IndexedSoundEvent final : public RederEngine::MonoBehaviour
+// A numbered-input receiver, so that wires and level elements reach it.
+class IndexedSoundEvent final : public RederEngine::MonoBehaviour, public IInputReceiver
 {
     REDER_CLASS(IndexedSoundEvent, RederEngine::MonoBehaviour);
     // The boxed float, rounded half to even, picks the event; the input number is not used.
-    Ref<System::Object> OnValue(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     uint32_t Post(int32_t index);
 
     Ref<System::Array<uint32_t>> eventIds;

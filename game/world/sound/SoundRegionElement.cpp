@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/assets/RegionSet.h"
-#include "game/services/audio/SoundBankManager.h"
+#include "game/world/sound/SoundBankManager.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/level/RunSnapshot.h"

@@ -2,6 +2,9 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +195,11 @@ TEST(BackgroundWorkerTest, TheWorkerIsOneComponentThatDrainsWhenDestroyed)
 {
     Ref<BackgroundWorker> worker = BackgroundWorker::GetInstance();
     EXPECT_EQ(BackgroundWorker::GetInstance().Get(), worker.Get());
+    // Its thread runs at the lowest priority.
+    static std::atomic<int> s_Nice{0};
+    BackgroundWorker::Post(System::Action::FromLambda([] { s_Nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }));
+    BackgroundWorker::WaitUntilIdle();
+    EXPECT_EQ(s_Nice.load(), 19);
 
     // A second worker removes itself; the first still serves.
     Ref<RederEngine::GameObject> other = New<RederEngine::GameObject>(Str("other"));

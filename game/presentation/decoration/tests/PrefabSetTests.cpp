@@ -1,7 +1,10 @@
 // Prefab sets and palettes on the real engine: a layout built into prefab copies and generated
 // pieces, the placed set it returns with two or more palettes, templates, preparation, and palette
 // changes at once or cross-faded on the batch's timers.
+#include <vector>
 #include "api/core/GameObject.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/decoration/PopupLabel.h"
 #include "game/presentation/decoration/PlaceableForwarderB.h"
@@ -9,6 +12,7 @@
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/presentation/decoration/PrefabSetPreview.h"
 #include "game/presentation/decoration/tests/DecorationProbes.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"
 
@@ -115,6 +119,28 @@ TEST_F(PrefabSetTest, AStaticLayoutBuildsWithoutHandlesAndTwoPalettesGiveAPlaced
     ASSERT_TRUE(missing);
     EXPECT_TRUE(RederEngine::Object::OperatorBool(missing->get_Transform()));
     EXPECT_EQ(0, placed->get_PaletteIndex() + 1) << "no initial palette";
+}
+
+// The developer preview shows a layout as a static body that carries the build parameters; each
+// Show builds with the parameters of the Show before it.
+TEST_F(PrefabSetTest, ThePreviewBuildsTheLayoutUnderAStaticBodyWithThePreviousShowsParameters)
+{
+    Ref<RederEngine::Transform> anchor = New<GameObject>(Str("anchor"))->get_transform();
+    Ref<PlacementLayout> layout = Layout({Item(0)}, 0);
+    PrefabSetPreview::Show(anchor, layout, nullptr, nullptr, nullptr, nullptr, 1, 2, 3, 4, 60);
+    Ref<PrefabSetPreview> preview = PrefabSetPreview::Show(anchor, layout, nullptr, nullptr, nullptr, nullptr, 5, 6, 7, 8, 60);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(preview->builtRoot));
+    EXPECT_EQ(preview->get_transform().Get(), preview->builtRoot->get_parent().Get());
+    Ref<RederEngine::GameObject> root = preview->builtRoot->get_gameObject();
+    Ref<RederEngine::Rigidbody2D> body = root->GetComponent<RederEngine::Rigidbody2D>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(body));
+    EXPECT_EQ(RederEngine::RigidbodyType2D::Static, body->get_bodyType());
+    Ref<PrefabSetBody> parameters = root->GetComponent<PrefabSetBody>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(parameters));
+    EXPECT_EQ((std::vector<float>{1, 2, 3, 4}), (std::vector<float>{parameters->p1, parameters->p2, parameters->p3, parameters->p4}));
+    EXPECT_EQ(1, root->GetComponentsInChildren<PieceProbe>(false)->get_Length()) << "the layout's one piece";
+    preview->persistent = true;
+    StaticsOf<PrefabSetPreview>().instance = nullptr;
 }
 
 // A slot may hold a forwarder on the invoker base: the copy is placed and tinted through the

@@ -1,12 +1,17 @@
 // The region index's overlap reports (adding, moving, jumping, touching, ignored layers), and the
-// region tint's colour over a region space on the real 2D settings.
+// region tint's colour over a region space on the real 2D settings, and the zone fader that blends
+// the space's weights on its owner's variant switches.
 #include <cmath>
 #include <string>
+#include <vector>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Physics2D.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/RegionSpace.h"
 #include "game/world/content/RegionTint.h"
+#include "game/world/pieces/VariantSwitch.h"
+#include "game/world/pieces/ZoneWeightFader.h"
 #include "game/services/assets/tests/RegionLog.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 
@@ -128,17 +133,20 @@ protected:
         }
         Ref<GameObject> owner = New<GameObject>(Str("space"));
         owner->SetActive(false);
-        space = owner->AddComponent<RegionSpace>();
+        space = AddSpace(owner);
         space->regionSet = set;
         space->root = walker.character->get_Model()->get_root();
         space->colours = System::Array<RegionColour>::New(2);
         (*space->colours)[0] = {{1.0f, 0.0f, 0.0f, 1.0f}, 0};
         (*space->colours)[1] = {{0.0f, 0.0f, 1.0f, 1.0f}, 1};
-        space->weights = System::Array<RegionWeight>::New(2);
+        space->weights = System::Array<RegionWeight>::New(3);
+        (*space->weights)[0].weight = StartWeight();
         owner->SetActive(true);
         tint = walker.character->get_gameObject()->AddComponent<RegionTint>();
         tint->character = walker.character;
     }
+    virtual Ref<RegionSpace> AddSpace(Ref<GameObject> owner) { return owner->AddComponent<RegionSpace>(); }
+    virtual float StartWeight() { return 0.0f; }
     Color Shown() { return walker.player->colour; }
 
     Walker walker;
@@ -212,5 +220,84 @@ TEST_F(RegionTintTest, WalkingBetweenRegionsFollowsThemAndADestroyedSpaceDisable
     EXPECT_FALSE(tint->get_enabled());
     Ref<RegionSpace> none;
     EXPECT_FALSE(RegionSpace::TryGet(walker.character->get_Model(), none)) << "the space left its root";
+}
+// The fader is the space: its owner's variant switch fades the weight slots that the tints blend.
+class ZoneFaderTest : public RegionTintTest
+{
+protected:
+    Ref<RegionSpace> AddSpace(Ref<GameObject> owner) override
+    {
+        variants = owner->AddComponent<VariantSwitch>();
+        fader = owner->AddComponent<ZoneWeightFader>();
+        return fader;
+    }
+    float StartWeight() override { return 1.0f; }
+    void Advance(float seconds)
+    {
+        Tick(seconds);
+        fader->Update();
+    }
+    std::vector<int32_t> Active()
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < fader->activeSlots->get_Count(); ++i)
+            out.push_back((*fader->activeSlots)[i]);
+        return out;
+    }
+    Ref<VariantSwitch> variants;
+    Ref<ZoneWeightFader> fader;
+};
+
+TEST_F(ZoneFaderTest, ASwitchCrossFadesToTheVariantsSlotAndTheTintBlendsAlong)
+{
+    EXPECT_EQ(Active(), (std::vector<int32_t>{0})) << "a stored weight of 1 is active from the start";
+    Advance(0.0f);
+    EXPECT_FALSE(fader->fading) << "the start-up fade to the current variant arrives at once";
+    tint->Start();
+    ASSERT_EQ(tint->activeRegions->get_Count(), 1);
+    ExpectColour(tint->ComputeColour(), {1.0f, 0.0f, 0.0f, 1.0f}, "the red region on the full slot 0");
+
+    variants->Switch(1, 2.0f);
+    Advance(1.0f);
+    EXPECT_NEAR(fader->GetWeight(0), 0.5f, 1e-4f);
+    EXPECT_NEAR(fader->GetWeight(1), 0.5f, 1e-4f);
+    EXPECT_EQ(Active(), (std::vector<int32_t>{0, 1}));
+    ExpectColour(tint->ComputeColour(), {0.75f, 0.25f, 0.25f, 0.75f}, "half red, half grey: no region of slot 1 is entered");
+    EXPECT_TRUE(tint->dirty) << "the fade marks the members to blend again";
+    Advance(1.0f);
+    EXPECT_FLOAT_EQ(fader->GetWeight(0), 0.0f);
+    EXPECT_FLOAT_EQ(fader->GetWeight(1), 1.0f);
+    EXPECT_EQ(Active(), (std::vector<int32_t>{1}));
+    EXPECT_FALSE(fader->fading);
+    ExpectColour(tint->ComputeColour(), {0.5f, 0.5f, 0.5f, 0.5f}, "only slot 1 is active, and no entered region has it: grey");
+
+    variants->Switch(1, 2.0f);
+    EXPECT_FALSE(fader->fading) << "the only active slot already is the variant's";
+}
+
+TEST_F(ZoneFaderTest, ASwitchMidFadeStartsFromTheWeightsReached)
+{
+    variants->Switch(1, 2.0f);
+    Advance(1.0f);
+    variants->Switch(2, 1.0f);
+    Advance(0.5f);
+    EXPECT_NEAR(fader->GetWeight(0), 0.25f, 1e-4f);
+    EXPECT_NEAR(fader->GetWeight(1), 0.25f, 1e-4f);
+    EXPECT_NEAR(fader->GetWeight(2), 0.5f, 1e-4f);
+    Advance(0.5f);
+    EXPECT_EQ(Active(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(ZoneFaderTest, ASecondSpaceUnderTheSameRootIsRefused)
+{
+    Ref<GameObject> other = New<GameObject>(Str("second"));
+    other->SetActive(false);
+    Ref<ZoneWeightFader> second = other->AddComponent<ZoneWeightFader>();
+    second->regionSet = fader->regionSet;
+    second->root = fader->root;
+    EXPECT_THROW(second->Init(other), ThrownException);
+    Ref<RegionSpace> found;
+    ASSERT_TRUE(RegionSpace::TryGet(walker.character->get_Model(), found));
+    EXPECT_EQ(found.Get(), fader.Get()) << "the first stays registered";
 }
 } // namespace CharacterTests

@@ -7,7 +7,8 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/assets/RegionSet.h"
-#include "game/services/audio/SoundBankManager.h"
+#include "game/world/sound/SoundBankManager.h"
+#include "game/world/objects/InputWires.h"
 #include "game/world/sound/SoundEventComponents.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/sound/SoundParameterElement.h"
@@ -25,6 +26,7 @@
 #include "game/characters/core/DashState.h"
 #include "game/characters/core/SurfaceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
+#include "game/director/context/GameConfig.h"
 #include "game/presentation/components/SoundEventElement.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
@@ -45,6 +47,14 @@ protected:
     {
         CharacterWorldTest::SetUp();
         AkSoundEngine::TakeLog();
+        Ref<GameConfig> config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+        config->folderCopy = New<FolderCopy>();
+        StaticsOf<GameConfig>().instance = config;
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameConfig>().instance = nullptr;
+        CharacterWorldTest::TearDown();
     }
     static Strings Calls() { return SoundTests::TakeCalls(); }
     template<class T>
@@ -126,8 +136,12 @@ TEST_F(SoundTest, IndexedEventsRoundHalfToEvenAndImpactsMustExceedTheThreshold)
     indexed->eventIds = System::Array<uint32_t>::New(5);
     for (uint32_t i = 0; i < 5; ++i)
         (*indexed->eventIds)[i] = 10 + i;
+    // Reached as content reaches it: through a wire to its numbered input (the number is not used).
+    Ref<InputWire> wire = New<InputWire>();
+    wire->wireInputId = 9;
+    wire->set_Receiver(indexed);
     for (float value : {2.5f, 3.5f, -0.4f})
-        EXPECT_FALSE(indexed->OnValue(9, Box(value)));
+        EXPECT_FALSE(wire->Send(Box(value)));
     EXPECT_EQ(Calls(), (Strings{"PostEvent 12 indexed 1", "PostEvent 14 indexed 2", "PostEvent 10 indexed 3"}));
 
     Ref<ImpactSound> impact = Add<ImpactSound>("impact");
@@ -215,9 +229,16 @@ TEST_F(SoundTest, TheReloadKeyReloadsOnceOnTheFourthFrameAndTellsTheListeners)
     Ref<SoundBankName> bank = New<SoundBankName>();
     bank->name = Str("Init");
     manager->bankNames->Add(bank);
-    manager->LoadAll();
+    manager->Start();
+    EXPECT_FALSE(manager->get_enabled()) << "the configuration's folder copy is off";
+    StaticsOf<GameConfig>().instance->folderCopy->enabled = true;
+    Ref<SoundBankManager> keyed = Add<SoundBankManager>("keyed");
+    keyed->packageNames = New<System::Collections::Generic::List<SoundBankName>>();
+    keyed->bankNames = New<System::Collections::Generic::List<SoundBankName>>();
+    keyed->Start();
+    EXPECT_TRUE(keyed->get_enabled()) << "its folder copy switches the reload key on";
+    StaticsOf<GameConfig>().instance->folderCopy->enabled = false;
     Calls();
-    manager->folderCopy = New<FolderCopy>();
     int32_t told = 0;
     manager->AddReloadListener(System::Action::FromLambda([&told] { ++told; }));
     Strings when;
@@ -229,9 +250,6 @@ TEST_F(SoundTest, TheReloadKeyReloadsOnceOnTheFourthFrameAndTellsTheListeners)
     }
     EXPECT_EQ(when, (Strings{"1 UnloadAllFilePackages", "1 UnloadBank Init", "5 LoadBank Init"}));
     EXPECT_EQ(told, 1);
-    Calls();
-    manager->Update();
-    EXPECT_EQ(manager->reloadCountdown, 0) << "outside development builds the key is not read";
 }
 
 TEST_F(SoundTest, LandingPostsOnceAfterTheSurfaceSwitchAndAStartOnTheGroundPostsNothing)
@@ -378,7 +396,6 @@ protected:
         manager = Add<SoundBankManager>("banks");
         manager->packageNames = New<System::Collections::Generic::List<SoundBankName>>();
         manager->bankNames = New<System::Collections::Generic::List<SoundBankName>>();
-        manager->folderCopy = New<FolderCopy>();
         manager->Start();
         regions = New<RegionSet>();
         regions->regions = System::Array<Region>::New(2);

@@ -1,5 +1,5 @@
-// The level's value pieces: the cycling value element's channels and errors, the zone fader's
-// cross-fades, and the colour relay's event.
+// The level's value pieces: the cycling value element's channels and errors, and the colour
+// relay's event. (The zone fader's cross-fades are tested with the region tints it blends.)
 #include <gtest/gtest.h>
 #include <vector>
 #include "api/core/GameObject.h"
@@ -7,8 +7,6 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/pieces/ColorRelay.h"
 #include "game/world/pieces/CyclingValueElement.h"
-#include "game/world/pieces/VariantSwitch.h"
-#include "game/world/pieces/ZoneWeightFader.h"
 #include "game/world/level/tests/WireProbe.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -83,81 +81,6 @@ TEST_F(CyclingValueTest, AChannelOutsideTheRangeOrAnEmptyListRaisesTheIndexError
     Ref<CyclingValueElement> empty = Make({}, 1);
     EXPECT_THROW(empty->OnInput(0, Box(0.0f)), ThrownException);
     EXPECT_TRUE(Outputs().empty());
-}
-
-class ZoneFaderTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GameTests::ResetScene();
-        owner = New<GameObject>(Str("owner"));
-        variants = owner->AddComponent<VariantSwitch>();
-        fader = owner->AddComponent<ZoneWeightFader>();
-        fader->zones = System::Array<WeightedZone>::New(3);
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            (*fader->zones)[i] = New<WeightedZone>();
-            (*fader->zones)[i]->weight = i == 0 ? 1.0f : 0.0f;
-        }
-        fader->Init(owner);
-    }
-    void Advance(float seconds)
-    {
-        GameTests::Scene().time += seconds;
-        fader->Update();
-    }
-    std::vector<int32_t> Active()
-    {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < fader->active->get_Count(); ++i)
-            out.push_back((*fader->active)[i]);
-        return out;
-    }
-    Ref<GameObject> owner;
-    Ref<VariantSwitch> variants;
-    Ref<ZoneWeightFader> fader;
-};
-
-TEST_F(ZoneFaderTest, ASwitchCrossFadesToTheVariantsZoneAndTheOldZoneLeavesTheActiveList)
-{
-    Advance(0.0f);
-    EXPECT_FALSE(fader->fading) << "the start-up fade to the current variant arrives at once";
-    variants->Switch(1, 2.0f);
-    Advance(1.0f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(0), 0.5f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(1), 0.5f);
-    EXPECT_EQ(Active(), (std::vector<int32_t>{0, 1}));
-    Advance(1.0f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(0), 0.0f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(1), 1.0f);
-    EXPECT_EQ(Active(), (std::vector<int32_t>{1}));
-    EXPECT_FALSE(fader->fading);
-
-    const int32_t marks = fader->changeCount;
-    variants->Switch(1, 2.0f);
-    EXPECT_FALSE(fader->fading) << "the only active zone already is the variant's";
-    Advance(1.0f);
-    EXPECT_EQ(fader->changeCount, marks);
-}
-
-TEST_F(ZoneFaderTest, ASwitchMidFadeStartsFromTheWeightsReached)
-{
-    variants->Switch(1, 2.0f);
-    Advance(1.0f);
-    variants->Switch(2, 1.0f);
-    Advance(0.5f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(0), 0.25f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(1), 0.25f);
-    EXPECT_FLOAT_EQ(fader->GetWeight(2), 0.5f);
-    Advance(0.5f);
-    EXPECT_EQ(Active(), (std::vector<int32_t>{2}));
-}
-
-TEST_F(ZoneFaderTest, ASecondZoneElementOnTheSameTransformIsRefused)
-{
-    Ref<ZoneWeightFader> second = owner->AddComponent<ZoneWeightFader>();
-    EXPECT_THROW(second->Init(owner), ThrownException);
 }
 
 TEST(ColorRelayTest, SetAlphaOnANewComponentSendsTheDefaultGreyOnceAndSwitchesItOff)

@@ -1,12 +1,10 @@
 // SoundBankManager: loads the scene's file packages and banks at start and unloads them at
-// teardown. In development builds, with its folder copy enabled, the U key copies fresh bank files
+// teardown. While the configuration's folder copy is enabled, the U key copies fresh bank files
 // in, unloads everything and loads it again on the fourth frame, then tells its listeners.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
-
-class FolderCopy;
 
 class SoundBankName final : public System::Object
 {
@@ -23,10 +21,9 @@ class SoundBankManager final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<SoundBankManager> Instance;
-        // Set by the game's start-up in development builds; the reload key works only then.
-        bool developmentBuild;
     };
 
+    // The configuration's folder copy switches the manager, and with it the reload key, on.
     void Start();
     void OnDestroy() { UnloadAll(); }
     void Update();
@@ -42,6 +39,4 @@ class SoundBankManager final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<SoundBankName>> bankNames;
     Ref<System::Action> reloadListeners;
     int32_t reloadCountdown;
-    // Stands for the configuration's folder-copy record.
-    Ref<FolderCopy> folderCopy;
 };

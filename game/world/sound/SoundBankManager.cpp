@@ -1,9 +1,10 @@
-#include "game/services/audio/SoundBankManager.h"
+#include "game/world/sound/SoundBankManager.h"
 
 #include "api/core/Input.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/services/input/FolderCopy.h"
+#include "game/director/context/GameConfig.h"
 
 namespace
 {
@@ -19,9 +20,11 @@ bool SwapListeners(Ref<System::Action>& field, const Ref<System::Action>& desire
 
 void SoundBankManager::Start()
 {
-    set_enabled(folderCopy && folderCopy->enabled && StaticsOf<SoundBankManager>().developmentBuild);
+    // The banks first: a scene without the configuration still has its sound.
     LoadAll();
     StaticsOf<SoundBankManager>().Instance = this;
+    Ref<FolderCopy> folderCopy = GameConfig::get_Instance()->folderCopy;
+    set_enabled(folderCopy && folderCopy->enabled);
 }
 
 Ref<SoundBankManager> SoundBankManager::get_Instance()
@@ -49,15 +52,14 @@ void SoundBankManager::UnloadAll()
 
 void SoundBankManager::Update()
 {
-    if (StaticsOf<SoundBankManager>().developmentBuild)
-        Step(RederEngine::Input::GetKeyDown(kReloadKey));
+    Step(RederEngine::Input::GetKeyDown(kReloadKey));
 }
 
 void SoundBankManager::Step(bool keyDown)
 {
     if (keyDown && reloadCountdown <= 0)
     {
-        folderCopy->Run();
+        GameConfig::get_Instance()->folderCopy->Run();
         UnloadAll();
         reloadCountdown = kReloadFrames;
         return;
@@ -100,12 +102,10 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(SoundBankManager, "", "SoundBankManager")
     REDER_STATICS();
     REDER_STATIC_FIELD(Instance);
-    REDER_STATIC_FIELD(developmentBuild);
     REDER_FIELD(packageNames);
     REDER_FIELD(bankNames);
     REDER_FIELD(reloadListeners);
     REDER_FIELD(reloadCountdown);
-    REDER_FIELD(folderCopy);
     REDER_METHOD(Start);
     REDER_METHOD(OnDestroy);
     REDER_METHOD(Update);
