@@ -12,6 +12,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/services/input/MotionTracker.h"
 #include "game/world/level/MessageDialog.h"
+#include "game/world/mapelements/ChoiceDialog.h"
 #include "platform/linux/incontrol/InControl.h"
 
 void TrailKeeper::Start()
@@ -46,7 +47,8 @@ void TrailKeeper::SetVideoPlaying(bool playing)
 
 void TrailKeeper::CheckControllers()
 {
-    if (MessageDialog::Current().Get() != nullptr)
+    // Not over a queued message nor over a choice shown directly on the dialog.
+    if (MessageDialog::Current().Get() != nullptr || ChoiceDialog::IsOpen())
         return;
     Statics& statics = StaticsOf<TrailKeeper>();
     if (statics.videoPlaying)
