@@ -773,7 +773,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AssetRegistry);
     REDER_ASSEMBLY_CLASS(ObjectRecycler);
     REDER_ASSEMBLY_CLASS(RecyclerFactory);
-    REDER_ASSEMBLY_CLASS(KeyedRecycler::Pool);
+    REDER_ASSEMBLY_CLASS(KeyedRecycler::RecyclerBin);
     REDER_ASSEMBLY_CLASS(KeyedRecycler);
     RegisterGameplayClasses(assembly);
     REDER_ASSEMBLY_CLASS(GameContext);

@@ -21,6 +21,7 @@
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/world/level/MushroomPiece.h"
+#include "game/presentation/components/TrailKeeper.h"
 
 using RederEngine::Vector3;
 
@@ -56,7 +57,7 @@ void PeriodicCatcher::BuildBackMesh()
     const RederEngine::Vector3 at = visual->get_localPosition();
     visual->set_localPosition({at.x, at.y, at.z - kBackDepth});
     get_gameObject()->AddComponent<RederEngine::MeshRenderer>()->set_sharedMaterial(statics.backMaterial);
-    get_gameObject()->AddComponent<RederEngine::MeshFilter>()->set_sharedMesh(statics.backMesh);
+    get_gameObject()->AddComponent<RederEngine::MeshFilter>()->set_sharedMesh(MeshSlotAsset::FirstMesh());
 }
 
 void PeriodicCatcher::BuildTrigger()
@@ -182,7 +183,6 @@ void PeriodicCatcher::DrawGizmos()
 REDER_CLASS_BEGIN(PeriodicCatcher, "", "PeriodicCatcher")
     REDER_STATICS();
     REDER_STATIC_FIELD(backMaterialSource);
-    REDER_STATIC_FIELD(backMesh);
     REDER_STATIC_FIELD(backMaterial);
     REDER_FIELD(renderer);
     REDER_FIELD(ownTransform);

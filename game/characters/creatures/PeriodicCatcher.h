@@ -33,7 +33,6 @@ class PeriodicCatcher final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<RederEngine::Material> backMaterialSource;
-        Ref<RederEngine::Mesh> backMesh;
         Ref<RederEngine::Material> backMaterial;
     };
 

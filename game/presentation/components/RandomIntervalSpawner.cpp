@@ -77,13 +77,34 @@ void RandomIntervalSpawner::Place()
     placed->set_localScale({RederEngine::Random::Range(-1.0f, 1.0f), 1.0f, 1.0f});
 }
 
+namespace
+{
+template <typename Relay, void (Relay::*Handler)(Ref<LevelRuntime>)>
+void NotifyUnder(const Ref<RederEngine::Transform>& root, const Ref<LevelRuntime>& level)
+{
+    Ref<System::Array<Relay>> relays = root->get_gameObject()->GetComponentsInChildren<Relay>(true);
+    for (int32_t i = 0; relays && i < relays->get_Length(); ++i)
+        ((*relays)[i].Get()->*Handler)(level);
+}
+} // namespace
+
+void LevelCallbackRelay::NotifyStarted(Ref<RederEngine::Transform> root, Ref<LevelRuntime> level)
+{
+    NotifyUnder<LevelCallbackRelay, &LevelCallbackRelay::OnLevelStarted>(root, level);
+}
+
 void LevelCallbackRelay::OnLevelStarted(Ref<LevelRuntime> level)
 {
     if (onLevel.Get() != nullptr)
         onLevel->Invoke(level);
 }
 
-void LevelCallbackRelay2::OnLevelLoaded(Ref<LevelRuntime> level)
+void LevelCallbackRelay2::NotifyEnded(Ref<RederEngine::Transform> root, Ref<LevelRuntime> level)
+{
+    NotifyUnder<LevelCallbackRelay2, &LevelCallbackRelay2::OnLevelEnded>(root, level);
+}
+
+void LevelCallbackRelay2::OnLevelEnded(Ref<LevelRuntime> level)
 {
     if (onLevel.Get() != nullptr)
         onLevel->Invoke(level);
@@ -105,10 +126,12 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelCallbackRelay, "", "LevelCallbackRelay")
     REDER_FIELD(onLevel);
+    REDER_METHOD(NotifyStarted);
     REDER_METHOD(OnLevelStarted);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelCallbackRelay2, "", "LevelCallbackRelay2")
     REDER_FIELD(onLevel);
-    REDER_METHOD(OnLevelLoaded);
+    REDER_METHOD(NotifyEnded);
+    REDER_METHOD(OnLevelEnded);
 REDER_CLASS_END()

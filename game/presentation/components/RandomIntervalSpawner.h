@@ -35,6 +35,8 @@ private:
 class LevelCallbackRelay final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(LevelCallbackRelay, RederEngine::MonoBehaviour);
+    // The level's start: every relay under its root, inactive ones included, hears of it.
+    static void NotifyStarted(Ref<RederEngine::Transform> root, Ref<LevelRuntime> level);
     void OnLevelStarted(Ref<LevelRuntime> level);
     Ref<System::ActionOf<LevelRuntime>> onLevel;
 };
@@ -42,6 +44,8 @@ class LevelCallbackRelay final : public RederEngine::MonoBehaviour
 class LevelCallbackRelay2 final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(LevelCallbackRelay2, RederEngine::MonoBehaviour);
-    void OnLevelLoaded(Ref<LevelRuntime> level);
+    // The level's end, likewise.
+    static void NotifyEnded(Ref<RederEngine::Transform> root, Ref<LevelRuntime> level);
+    void OnLevelEnded(Ref<LevelRuntime> level);
     Ref<System::ActionOf<LevelRuntime>> onLevel;
 };

@@ -12,6 +12,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/services/input/MotionTracker.h"
 #include "game/world/level/MessageDialog.h"
+#include "game/world/mapelements/ChoiceDialog.h"
 #include "platform/linux/incontrol/InControl.h"
 
 void TrailKeeper::Start()
@@ -46,7 +47,8 @@ void TrailKeeper::SetVideoPlaying(bool playing)
 
 void TrailKeeper::CheckControllers()
 {
-    if (MessageDialog::Current().Get() != nullptr)
+    // Not over a queued message nor over a choice shown directly on the dialog.
+    if (MessageDialog::Current().Get() != nullptr || ChoiceDialog::IsOpen())
         return;
     Statics& statics = StaticsOf<TrailKeeper>();
     if (statics.videoPlaying)
@@ -55,10 +57,12 @@ void TrailKeeper::CheckControllers()
         return;
     if (statics.ignoreAnswer.Get() == nullptr)
         statics.ignoreAnswer = System::ActionOf<int32_t>::FromLambda([](int32_t) {});
+    // Without the localisation asset the notice still shows, with empty texts.
     Ref<Localisation> texts = Localisation::get_Instance();
+    auto text = [&texts](const char* key) { return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str("")) : Str(""); };
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
-    (*buttons)[0] = texts->LookupOr(Str(kNoticeButtonKey), Str(""));
-    MessageDialog::Show(texts->LookupOr(Str(kNoticeKey), Str("")), buttons, statics.ignoreAnswer);
+    (*buttons)[0] = text(kNoticeButtonKey);
+    MessageDialog::Show(text(kNoticeKey), buttons, statics.ignoreAnswer);
 }
 
 Ref<MeshSlotAsset> MeshSlotAsset::get_Instance()
@@ -67,6 +71,15 @@ Ref<MeshSlotAsset> MeshSlotAsset::get_Instance()
     if (!RederEngine::Object::OperatorBool(instance))
         instance = GameUtils::LoadAsset<MeshSlotAsset>(Str(kAssetName));
     return instance;
+}
+
+Ref<RederEngine::Mesh> MeshSlotAsset::FirstMesh()
+{
+    Ref<MeshSlotAsset> asset = get_Instance();
+    Ref<RederEngine::Mesh> mesh;
+    if (RederEngine::Object::OperatorBool(asset) && asset->meshes)
+        asset->meshes->TryGetValue(0, mesh);
+    return mesh;
 }
 
 Ref<MeshSlotAsset> MeshSlotAsset::Create()
@@ -96,4 +109,5 @@ REDER_CLASS_BEGIN(MeshSlotAsset, "", "MeshSlotAsset")
     REDER_STATIC_FIELD(instance);
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
+    REDER_METHOD(FirstMesh);
 REDER_CLASS_END()

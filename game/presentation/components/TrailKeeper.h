@@ -52,6 +52,8 @@ class MeshSlotAsset final : public RederEngine::ScriptableObject
     };
     static Ref<MeshSlotAsset> get_Instance();
     static Ref<MeshSlotAsset> Create();
+    // The mesh of slot 0 of the loaded asset; none without the asset or that slot.
+    static Ref<RederEngine::Mesh> FirstMesh();
 
     Ref<SlotList<RederEngine::Mesh>> meshes;
 };

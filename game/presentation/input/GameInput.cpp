@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
+#include "game/presentation/components/TrailKeeper.h"
 #include "platform/linux/incontrol/InControl.h"
 
 using RederEngine::Input;
@@ -109,6 +110,8 @@ void GameInput::Update()
     {
         statics.deviceState = kNoDeviceChange;
         detached = true;
+        // The last controller went away: the player hears of it.
+        TrailKeeper::CheckControllers();
     }
     if (Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2))
         return SetMode(kModeMouse);

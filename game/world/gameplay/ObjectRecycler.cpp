@@ -37,17 +37,17 @@ void ReturnRecycled(RecycledStack& pool, const Ref<RederEngine::Object>& instanc
 
 void ObjectRecycler::ctor()
 {
-    pools = New<System::Collections::Generic::Dictionary<RederEngine::GameObject, RecycledStack>>();
+    bins = New<System::Collections::Generic::Dictionary<RederEngine::GameObject, RecycledStack>>();
 }
 
 Ref<RecycledStack> ObjectRecycler::PoolOf(const Ref<RederEngine::Object>& prefab)
 {
     Ref<RederEngine::GameObject> key = RecycledGameObject(prefab);
     Ref<RecycledStack> pool;
-    if (!pools->TryGetValue(key, pool))
+    if (!bins->TryGetValue(key, pool))
     {
         pool = New<RecycledStack>();
-        pools->set_Item(key, pool);
+        bins->set_Item(key, pool);
     }
     return pool;
 }
@@ -72,7 +72,7 @@ void ObjectRecycler::Prefill(Ref<RederEngine::Object> prefab, int32_t count, Ref
 
 void KeyedRecycler::ctor(Ref<RecyclerFactory> maker)
 {
-    pools = New<System::Collections::Generic::Dictionary<int32_t, Pool>>();
+    bins = New<System::Collections::Generic::Dictionary<int32_t, RecyclerBin>>();
     factory = maker;
 }
 
@@ -92,30 +92,30 @@ Ref<RederEngine::Object> KeyedRecycler::TakeOr(int32_t key, Ref<RecyclerCreate> 
 
 Ref<RederEngine::Object> KeyedRecycler::TakePooled(int32_t key)
 {
-    Ref<Pool> pool;
-    if (!pools->TryGetValue(key, pool))
+    Ref<RecyclerBin> pool;
+    if (!bins->TryGetValue(key, pool))
         return nullptr;
-    Ref<RederEngine::Object> found = TakeLiveRecycled(*pool->items);
-    if (pool->items->get_Count() == 0)
-        pools->Remove(key);
+    Ref<RederEngine::Object> found = TakeLiveRecycled(*pool->stack);
+    if (pool->stack->get_Count() == 0)
+        bins->Remove(key);
     return found;
 }
 
 void KeyedRecycler::Return(int32_t key, int32_t max, Ref<RederEngine::Object> instance)
 {
-    Ref<Pool> pool;
-    if (!pools->TryGetValue(key, pool))
+    Ref<RecyclerBin> pool;
+    if (!bins->TryGetValue(key, pool))
     {
-        pool = New<Pool>();
-        pool->items = New<RecycledStack>();
-        pools->set_Item(key, pool);
+        pool = New<RecyclerBin>();
+        pool->stack = New<RecycledStack>();
+        bins->set_Item(key, pool);
     }
-    pool->max = max;
-    ReturnRecycled(*pool->items, instance, max);
+    pool->limit = max;
+    ReturnRecycled(*pool->stack, instance, max);
 }
 
 REDER_CLASS_BEGIN(ObjectRecycler, "", "ObjectRecycler")
-    REDER_FIELD_ACCESS(pools, kFieldPrivate);
+    REDER_FIELD_ACCESS(bins, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Return);
     REDER_METHOD(Prefill);
@@ -130,18 +130,18 @@ REDER_CLASS_BEGIN(RecyclerCreate, "", "RecyclerCreate")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(KeyedRecycler::Pool, "", "Pool")
-    REDER_FIELD(items);
-    REDER_FIELD(max);
+REDER_CLASS_BEGIN(KeyedRecycler::RecyclerBin, "", "RecyclerBin")
+    REDER_FIELD(stack);
+    REDER_FIELD(limit);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(KeyedRecycler, "", "KeyedRecycler")
-    REDER_FIELD_ACCESS(pools, kFieldPrivate);
+    REDER_FIELD_ACCESS(bins, kFieldPrivate);
     REDER_FIELD_ACCESS(factory, kFieldPrivate);
     REDER_CONSTRUCTOR(void(Ref<RecyclerFactory>));
     REDER_METHOD(Take);
     REDER_METHOD(TakeOr);
     REDER_METHOD(Return);
     REDER_METHOD(Clear);
-    REDER_NESTED(Pool);
+    REDER_NESTED(RecyclerBin);
 REDER_CLASS_END()

@@ -31,11 +31,11 @@ class ObjectRecycler final : public System::Object
     {
         Ref<RederEngine::GameObject> key = RecycledGameObject(prefab);
         Ref<RecycledStack> pool;
-        if (pools->TryGetValue(key, pool))
+        if (bins->TryGetValue(key, pool))
             if (Ref<RederEngine::Object> found = TakeLiveRecycled(*pool); found.Get() != nullptr)
             {
                 if (pool->get_Count() == 0)
-                    pools->Remove(key);
+                    bins->Remove(key);
                 return Cast<T>(found);
             }
         return Cast<T>(RederEngine::Object::Instantiate(prefab));
@@ -43,10 +43,10 @@ class ObjectRecycler final : public System::Object
     void Return(Ref<RederEngine::Object> prefab, Ref<RederEngine::Object> instance, int32_t max);
     // count new inactive copies parented under parent.
     void Prefill(Ref<RederEngine::Object> prefab, int32_t count, Ref<RederEngine::Transform> parent);
-    void Clear() { pools->Clear(); }
-    bool HasPool(Ref<RederEngine::Object> prefab) { return pools->ContainsKey(RecycledGameObject(prefab)); }
+    void Clear() { bins->Clear(); }
+    bool HasBin(Ref<RederEngine::Object> prefab) { return bins->ContainsKey(RecycledGameObject(prefab)); }
 
-    Ref<System::Collections::Generic::Dictionary<RederEngine::GameObject, RecycledStack>> pools;
+    Ref<System::Collections::Generic::Dictionary<RederEngine::GameObject, RecycledStack>> bins;
 
 private:
     Ref<RecycledStack> PoolOf(const Ref<RederEngine::Object>& prefab);
@@ -68,11 +68,12 @@ class KeyedRecycler final : public System::Object
 {
     REDER_CLASS(KeyedRecycler, System::Object);
 
-    class Pool final : public System::Object
+    class RecyclerBin final : public System::Object
     {
-        REDER_CLASS(Pool, System::Object);
-        Ref<RecycledStack> items;
-        int32_t max;
+        REDER_CLASS(RecyclerBin, System::Object);
+        Ref<RecycledStack> stack;
+        // The most recent maximum passed to a return.
+        int32_t limit;
     };
 
     void ctor(Ref<RecyclerFactory> maker);
@@ -82,9 +83,9 @@ class KeyedRecycler final : public System::Object
     // its pool.
     Ref<RederEngine::Object> TakeOr(int32_t key, Ref<RecyclerCreate> create);
     void Return(int32_t key, int32_t max, Ref<RederEngine::Object> instance);
-    void Clear() { pools->Clear(); }
+    void Clear() { bins->Clear(); }
 
-    Ref<System::Collections::Generic::Dictionary<int32_t, Pool>> pools;
+    Ref<System::Collections::Generic::Dictionary<int32_t, RecyclerBin>> bins;
     Ref<RecyclerFactory> factory;
 
 private:

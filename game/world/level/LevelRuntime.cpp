@@ -47,6 +47,7 @@
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/presentation/ui/ProgressStore.h"
 #include "game/presentation/ui/HudOverlay.h"
+#include "game/presentation/components/RandomIntervalSpawner.h"
 #include "game/presentation/ui/SpecialPickup.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/world/elements/PickupSpotElement.h"
@@ -177,6 +178,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     if (RederEngine::Object::OperatorBool(mode))
         mode->set_LevelValue(modeLimit);
     proxyPending = true;
+    LevelCallbackRelay::NotifyStarted(get_Root(), this);
 }
 
 Ref<Hero> LevelRuntime::SpawnHero()
@@ -407,6 +409,7 @@ void LevelRuntime::EndLevel(int32_t type)
     info->endType = static_cast<uint8_t>(type);
     if (ended)
         ended->Invoke(info);
+    LevelCallbackRelay2::NotifyEnded(get_Root(), this);
     RaiseFinished(info);
 }
 

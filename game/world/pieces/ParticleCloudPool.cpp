@@ -1,11 +1,12 @@
 #include "game/world/pieces/ParticleCloudPool.h"
 
 #include "api/core/Transform.h"
+#include "game/framework/timing/WaitAction.h"
 #include "game/world/content/AssetRegistry.h"
 
 namespace
 {
-bool HasSystem(const Ref<ParticleCloudPool::Entry>& entry) { return RederEngine::Object::OperatorBool(entry->system); }
+bool HasSystem(const Ref<ParticleCloudPool::ParticleCloud>& entry) { return RederEngine::Object::OperatorBool(entry->system); }
 
 // Every live particle leaves fast and vanishes within a second.
 void FlingParticles(const Ref<RederEngine::ParticleSystem>& system)
@@ -29,15 +30,15 @@ void FlingParticles(const Ref<RederEngine::ParticleSystem>& system)
 
 void ParticleCloudPool::Initialise()
 {
-    inUse = New<System::Collections::Generic::HashSet<Entry>>();
-    free = New<System::Collections::Generic::Stack<Entry>>();
+    active = New<System::Collections::Generic::HashSet<ParticleCloud>>();
+    free = New<System::Collections::Generic::Stack<ParticleCloud>>();
     for (int32_t i = 0; i < kInitialCopies; ++i)
-        Release(CreateEntry());
+        Release(CreateItem());
 }
 
-Ref<ParticleCloudPool::Entry> ParticleCloudPool::CreateEntry()
+Ref<ParticleCloudPool::ParticleCloud> ParticleCloudPool::CreateItem()
 {
-    Ref<Entry> entry = New<Entry>();
+    Ref<ParticleCloud> entry = New<ParticleCloud>();
     entry->object = AssetRegistry::SpawnAs<RederEngine::GameObject>(kEffectSlot);
     entry->transform = entry->object->get_transform();
     entry->transform->SetParent(get_transform(), false);
@@ -45,12 +46,12 @@ Ref<ParticleCloudPool::Entry> ParticleCloudPool::CreateEntry()
     return entry;
 }
 
-Ref<ParticleCloudPool::Entry> ParticleCloudPool::Spawn(float x, float y, float z)
+Ref<ParticleCloudPool::ParticleCloud> ParticleCloudPool::Spawn(float x, float y, float z)
 {
     // A new copy starts pooled like the first ones: stopped, cleared, inactive.
     if (free->get_Count() == 0)
-        Release(CreateEntry());
-    Ref<Entry> entry = free->Pop();
+        Release(CreateItem());
+    Ref<ParticleCloud> entry = free->Pop();
     entry->transform->set_localPosition({x, y, z});
     entry->object->SetActive(true);
     entry->pooled = false;
@@ -59,11 +60,11 @@ Ref<ParticleCloudPool::Entry> ParticleCloudPool::Spawn(float x, float y, float z
         entry->system->get_emission().set_enabled(true);
         entry->system->Play(true);
     }
-    inUse->Add(entry);
+    active->Add(entry);
     return entry;
 }
 
-void ParticleCloudPool::Release(Ref<Entry> entry)
+void ParticleCloudPool::Release(Ref<ParticleCloud> entry)
 {
     if (entry->pooled)
         return;
@@ -79,12 +80,12 @@ void ParticleCloudPool::Release(Ref<Entry> entry)
 
 void ParticleCloudPool::ReleaseAll()
 {
-    for (const Ref<Entry>& entry : *inUse)
+    for (const Ref<ParticleCloud>& entry : *active)
         Release(entry);
-    inUse->Clear();
+    active->Clear();
 }
 
-void ParticleCloudPool::Configure(Ref<Entry> entry, float x, float y, float z)
+void ParticleCloudPool::Configure(Ref<ParticleCloud> entry, float x, float y, float z)
 {
     entry->transform->set_localPosition({x, y, z});
     if (!HasSystem(entry))
@@ -94,56 +95,37 @@ void ParticleCloudPool::Configure(Ref<Entry> entry, float x, float y, float z)
     main.set_startSpeed(RederEngine::ParticleSystem::MinMaxCurve(kCloudSpeed));
 }
 
-Ref<TimedAction> ParticleCloudPool::ScatterAndRelease(Ref<Entry> entry)
+void ParticleCloudPool::Vevov(Ref<ParticleCloud> entry)
 {
     if (HasSystem(entry))
         FlingParticles(entry->system);
-    Ref<PendingRelease> pending = New<PendingRelease>();
-    pending->pool = this;
-    pending->entry = entry;
-    Ref<ScatterWait> wait = New<ScatterWait>(kScatterSeconds);
-    wait->add_Completed(ActionEventHandler::Bind(pending, &PendingRelease::Complete));
-    wait->Start();
-    return wait;
+    Ref<ParticleCloudPool> pool = this;
+    WaitAction::CallAfter(System::Action::FromLambda([pool, entry] {
+        // The level may have been unloaded during the wait.
+        if (!RederEngine::Object::OperatorBool(pool) || !RederEngine::Object::OperatorBool(entry->object))
+            return;
+        // Only an entry still in use: one released meanwhile would otherwise stand twice on the free
+        // stack and be handed to two spawners.
+        if (pool->active->Remove(entry))
+            pool->Release(entry);
+    }), kScatterSeconds);
 }
 
-void ParticleCloudPool::PendingRelease::Complete(Ref<System::Object>, Ref<ActionEventArgs>)
-{
-    // The level may have been unloaded during the wait.
-    if (!pool || !entry || !entry->object)
-        return;
-    // Only an entry still in use: one released meanwhile would otherwise stand twice on the free
-    // stack and be handed to two spawners.
-    if (pool->inUse->Remove(entry))
-        pool->Release(entry);
-}
-
-REDER_CLASS_BEGIN(ScatterWait, "", "ScatterWait")
-    REDER_CONSTRUCTOR(void(float));
-    REDER_METHOD(Apply);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ParticleCloudPool::Entry, "", "Entry")
+REDER_CLASS_BEGIN(ParticleCloudPool::ParticleCloud, "", "ParticleCloud")
     REDER_FIELD(object);
     REDER_FIELD(transform);
     REDER_FIELD(system);
     REDER_FIELD(pooled);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(ParticleCloudPool::PendingRelease, "", "PendingRelease")
-    REDER_FIELD(pool);
-    REDER_FIELD(entry);
-    REDER_METHOD(Complete);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(ParticleCloudPool, "", "ParticleCloudPool")
-    REDER_FIELD(inUse);
+    REDER_FIELD(active);
     REDER_FIELD(free);
     REDER_METHOD(Awake);
     REDER_METHOD(Initialise);
     REDER_METHOD(Spawn);
     REDER_METHOD(Release);
     REDER_METHOD(ReleaseAll);
-    REDER_METHOD(ScatterAndRelease);
+    REDER_METHOD(Vevov);
     REDER_METHOD(Configure);
 REDER_CLASS_END()

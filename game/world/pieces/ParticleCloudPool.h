@@ -1,7 +1,7 @@
 // Copies of the level's particle-cloud effect kept for reuse: entries in use in a set, free ones
 // (inactive, stopped and cleared) on a stack. Besides plain release, an entry can be scattered:
 // its live particles are flung outward to vanish within a second, and it goes back to the pool one
-// second later, through a pending-release record run by a wait action. An entry already free is
+// second later, through a wait action. An entry already free is
 // never pushed twice, so one effect is never handed to two spawners.
 #pragma once
 #include "api/core/GameObject.h"
@@ -9,18 +9,6 @@
 #include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedStack.h"
-#include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
-
-// A plain wait: nothing happens until it completes.
-class ScatterWait final : public TimedAction
-{
-    REDER_CLASS(ScatterWait, TimedAction);
-    void ctor(float seconds) { TimedAction::ctor(seconds); }
-    void Apply(float, float) override {}
-};
 
 class ParticleCloudPool final : public RederEngine::MonoBehaviour
 {
@@ -32,9 +20,9 @@ class ParticleCloudPool final : public RederEngine::MonoBehaviour
     static constexpr float kCloudLifetime = 100.0f;
     static constexpr float kCloudSpeed = 0.01f;
 
-    class Entry final : public System::Object
+    class ParticleCloud final : public System::Object
     {
-        REDER_CLASS(Entry, System::Object);
+        REDER_CLASS(ParticleCloud, System::Object);
         Ref<RederEngine::GameObject> object;
         Ref<RederEngine::Transform> transform;
         // None when the effect has no particle system of its own.
@@ -42,31 +30,22 @@ class ParticleCloudPool final : public RederEngine::MonoBehaviour
         bool pooled;
     };
 
-    // The deferred half of a scatter: returns the entry when the wait completes.
-    class PendingRelease final : public System::Object
-    {
-        REDER_CLASS(PendingRelease, System::Object);
-        void Complete(Ref<System::Object> sender, Ref<ActionEventArgs> args);
-        Ref<ParticleCloudPool> pool;
-        Ref<Entry> entry;
-    };
-
     void Awake() { Initialise(); }
     // Two pooled copies of the asset registry's particle effect.
     void Initialise();
-    Ref<Entry> Spawn(float x, float y, float z);
+    Ref<ParticleCloud> Spawn(float x, float y, float z);
     // Stops, clears and pools the entry; one already pooled is left alone. The set of entries in
     // use is not changed.
-    void Release(Ref<Entry> entry);
+    void Release(Ref<ParticleCloud> entry);
     void ReleaseAll();
-    // Flings the live particles and returns the entry a second later.
-    Ref<TimedAction> ScatterAndRelease(Ref<Entry> entry);
+    // Flings the live particles and returns the entry a second later (game clock).
+    void Vevov(Ref<ParticleCloud> entry);
     // A slow, long-lived cloud at the local position.
-    static void Configure(Ref<Entry> entry, float x, float y, float z);
+    static void Configure(Ref<ParticleCloud> entry, float x, float y, float z);
 
-    Ref<System::Collections::Generic::HashSet<Entry>> inUse;
-    Ref<System::Collections::Generic::Stack<Entry>> free;
+    Ref<System::Collections::Generic::HashSet<ParticleCloud>> active;
+    Ref<System::Collections::Generic::Stack<ParticleCloud>> free;
 
 private:
-    Ref<Entry> CreateEntry();
+    Ref<ParticleCloud> CreateItem();
 };

@@ -7,6 +7,7 @@
 #include "game/characters/body/DamageSource.h"
 #include "game/characters/creatures/PeriodicCatcher.h"
 #include "game/characters/creatures/TimedTrapElement.h"
+#include "game/presentation/components/TrailKeeper.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
 
 namespace CharacterTests
@@ -168,14 +169,18 @@ TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
 TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
 {
     StaticsOf<PeriodicCatcher>() = {};
-    StaticsOf<PeriodicCatcher>().backMesh = New<RederEngine::Mesh>();
+    Ref<MeshSlotAsset> meshes = MeshSlotAsset::Create();
+    const Ref<RederEngine::Mesh> back = New<RederEngine::Mesh>();
+    meshes->meshes->Add(back);
+    StaticsOf<MeshSlotAsset>().instance = meshes;
     Ref<PeriodicCatcher> catcher = Catcher(3.0f);
     EXPECT_NEAR(catcher->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
     EXPECT_TRUE(RederEngine::Object::OperatorBool(catcher->GetComponent<RederEngine::MeshRenderer>()));
     Ref<RederEngine::MeshFilter> filter = catcher->GetComponent<RederEngine::MeshFilter>();
     ASSERT_TRUE(RederEngine::Object::OperatorBool(filter));
-    EXPECT_EQ(filter->get_sharedMesh().Get(), StaticsOf<PeriodicCatcher>().backMesh.Get());
+    EXPECT_EQ(filter->get_sharedMesh().Get(), back.Get()) << "slot 0 of the mesh slot asset";
     StaticsOf<PeriodicCatcher>() = {};
+    StaticsOf<MeshSlotAsset>().instance = nullptr;
 }
 
 TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)

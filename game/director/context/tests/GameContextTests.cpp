@@ -57,19 +57,19 @@ TEST_F(GameContextTest, SpawningSkipsDestroyedInstancesAndDropsAPoolWhenItsLastI
     EXPECT_EQ(context->Spawn(prefab).Get(), b.Get()) << "last in, first out";
     EXPECT_TRUE(b->get_activeSelf());
     EXPECT_EQ(context->Spawn(prefab).Get(), a.Get());
-    EXPECT_FALSE(context->prefabPools->HasPool(prefab)) << "taking the last instance removes the pool";
+    EXPECT_FALSE(context->prefabPools->HasBin(prefab)) << "taking the last instance removes the pool";
 
     context->Recycle(prefab, a, 5);
     RederEngine::Object::Destroy(a);
     Ref<GameObject> made = context->Spawn(prefab);
     EXPECT_NE(made.Get(), a.Get());
     EXPECT_EQ(made->get_name()->ToUtf8(), "prefab(Clone)");
-    EXPECT_TRUE(context->prefabPools->HasPool(prefab)) << "a pool emptied of destroyed instances stays";
+    EXPECT_TRUE(context->prefabPools->HasBin(prefab)) << "a pool emptied of destroyed instances stays";
 
     context->Recycle(prefab, b, 0);
     EXPECT_FALSE(static_cast<bool>(b)) << "max 0 destroys";
     context->ClearPools();
-    EXPECT_FALSE(context->prefabPools->HasPool(prefab));
+    EXPECT_FALSE(context->prefabPools->HasBin(prefab));
 }
 
 TEST_F(GameContextTest, TheHelperIsSpawnedResetAndPreloaded)

@@ -31,6 +31,7 @@
 #include "game/services/input/TouchTarget.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/world/level/MessageDialog.h"
+#include "game/world/mapelements/ChoiceDialog.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -460,6 +461,13 @@ TEST_F(ControlComponentTest, TheControllerNoticeWaitsForDialogsVideosAndAttached
     TrailKeeper::CheckControllers();
     MessageDialog::Press(0);
     EXPECT_FALSE(MessageDialog::Current()) << "not over another dialog";
+
+    Ref<ChoiceDialog> choice = New<RE::GameObject>(Str("dialog"))->AddComponent<ChoiceDialog>();
+    choice->state = ChoiceDialog::kOpen;
+    ChoiceDialog::set_Instance(choice);
+    TrailKeeper::CheckControllers();
+    ChoiceDialog::set_Instance(nullptr);
+    EXPECT_FALSE(MessageDialog::Current()) << "not over a choice shown on the dialog itself";
 
     StaticsOf<TrailKeeper>().videoPlaying = true;
     TrailKeeper::CheckControllers();

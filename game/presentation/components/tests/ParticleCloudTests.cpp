@@ -13,7 +13,7 @@
 
 namespace
 {
-using Entry = ParticleCloudPool::Entry;
+using ParticleCloud = ParticleCloudPool::ParticleCloud;
 using RederEngine::GameObject;
 using RederEngine::ParticleSystem;
 
@@ -42,7 +42,7 @@ protected:
         for (float t = 0.0f; t < seconds; t += 0.25f)
             ActionManager::get_Instance()->Update();
     }
-    static GameTests::ParticleState& State(const Ref<Entry>& entry) { return GameTests::ParticlesOf(entry->system); }
+    static GameTests::ParticleState& State(const Ref<ParticleCloud>& entry) { return GameTests::ParticlesOf(entry->system); }
     static ParticleSystem::Particle Moving(float vx, float vy)
     {
         ParticleSystem::Particle particle{};
@@ -57,12 +57,12 @@ protected:
 TEST_F(ParticleCloudTest, TheFirstTwoSpawnsUseTheWakingCopiesAndAThirdMakesANewOne)
 {
     ASSERT_EQ(pool->free->get_Count(), 2);
-    const Ref<Entry> pooled = pool->free->Peek();
+    const Ref<ParticleCloud> pooled = pool->free->Peek();
     EXPECT_FALSE(pooled->object->get_activeSelf());
     EXPECT_EQ(State(pooled).clears, 1) << "made stopped and cleared";
 
-    Ref<Entry> a = pool->Spawn(1.0f, 2.0f, 3.0f);
-    Ref<Entry> b = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> a = pool->Spawn(1.0f, 2.0f, 3.0f);
+    Ref<ParticleCloud> b = pool->Spawn(0.0f, 0.0f, 0.0f);
     EXPECT_FALSE(a == b);
     EXPECT_EQ(pool->free->get_Count(), 0);
     EXPECT_EQ(pool->get_transform()->get_childCount(), 2);
@@ -70,19 +70,19 @@ TEST_F(ParticleCloudTest, TheFirstTwoSpawnsUseTheWakingCopiesAndAThirdMakesANewO
     EXPECT_TRUE(State(a).playing && State(a).emitting);
     EXPECT_EQ(a->transform->get_localPosition().y, 2.0f);
 
-    Ref<Entry> c = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> c = pool->Spawn(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(pool->get_transform()->get_childCount(), 3);
     EXPECT_TRUE(State(c).playing);
-    EXPECT_EQ(pool->inUse->get_Count(), 3);
+    EXPECT_EQ(pool->active->get_Count(), 3);
 }
 
 TEST_F(ParticleCloudTest, ABurstFlingsTheParticlesAndTheEntryIsReusedASecondLater)
 {
-    Ref<Entry> entry = pool->Spawn(0.0f, 0.0f, 0.0f);
-    Ref<Entry> empty = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> entry = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> empty = pool->Spawn(0.0f, 0.0f, 0.0f);
     State(entry).particles = {Moving(1.0f, 2.0f), Moving(-1.0f, 0.0f)};
-    pool->ScatterAndRelease(entry);
-    pool->ScatterAndRelease(empty);
+    pool->Vevov(entry);
+    pool->Vevov(empty);
     const auto& flung = State(entry).particles;
     ASSERT_EQ(flung.size(), 2u);
     EXPECT_EQ(flung[0].velocity.y, 1000.0f);
@@ -92,9 +92,9 @@ TEST_F(ParticleCloudTest, ABurstFlingsTheParticlesAndTheEntryIsReusedASecondLate
     EXPECT_TRUE(State(empty).particles.empty()) << "nothing written for no particles";
 
     Frames(0.75f);
-    EXPECT_TRUE(pool->inUse->Contains(entry));
+    EXPECT_TRUE(pool->active->Contains(entry));
     Frames(0.25f);
-    EXPECT_EQ(pool->inUse->get_Count(), 0);
+    EXPECT_EQ(pool->active->get_Count(), 0);
     EXPECT_EQ(pool->free->get_Count(), 2) << "the empty one came back too";
     EXPECT_FALSE(State(entry).playing);
     EXPECT_TRUE(pool->Spawn(0.0f, 0.0f, 0.0f) == empty) << "the last returned is reused first";
@@ -103,13 +103,13 @@ TEST_F(ParticleCloudTest, ABurstFlingsTheParticlesAndTheEntryIsReusedASecondLate
 
 TEST_F(ParticleCloudTest, ReleaseAllPoolsEveryCopyStoppedAndClearedAndNoEntryTwice)
 {
-    Ref<Entry> a = pool->Spawn(0.0f, 0.0f, 0.0f);
-    Ref<Entry> b = pool->Spawn(0.0f, 0.0f, 0.0f);
-    Ref<Entry> c = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> a = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> b = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> c = pool->Spawn(0.0f, 0.0f, 0.0f);
     State(b).particles = {Moving(1.0f, 1.0f)};
     pool->ReleaseAll();
-    EXPECT_EQ(pool->inUse->get_Count(), 0);
-    for (const Ref<Entry>& entry : {a, b, c})
+    EXPECT_EQ(pool->active->get_Count(), 0);
+    for (const Ref<ParticleCloud>& entry : {a, b, c})
     {
         EXPECT_FALSE(entry->object->get_activeSelf());
         EXPECT_FALSE(State(entry).playing);
@@ -124,7 +124,7 @@ TEST_F(ParticleCloudTest, ReleaseAllPoolsEveryCopyStoppedAndClearedAndNoEntryTwi
 
 TEST_F(ParticleCloudTest, AConfiguredCloudIsSlowAndLongLived)
 {
-    Ref<Entry> entry = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> entry = pool->Spawn(0.0f, 0.0f, 0.0f);
     ParticleCloudPool::Configure(entry, 4.0f, 5.0f, 6.0f);
     EXPECT_EQ(State(entry).startLifetime, 100.0f);
     EXPECT_EQ(State(entry).startSpeed, 0.01f);

@@ -6,6 +6,7 @@
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/presentation/input/InputBlockingPanel.h"
+#include "game/world/level/MessageDialog.h"
 #include "game/services/input/PadRumble.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/input/tests/InputDouble.h"
@@ -34,7 +35,9 @@ protected:
         StaticsOf<InControl::InputManager>() = {};
         StaticsOf<InControl::InputManager>().lastFrame = -1;
         StaticsOf<RumbleControllers>() = {};
+        StaticsOf<MessageDialog>() = {};
     }
+    void TearDown() override { StaticsOf<MessageDialog>() = {}; }
     // One frame: the class-wide step, then the queries the test makes; per-frame edges are cleared.
     void Step()
     {
@@ -138,10 +141,12 @@ TEST_F(GameInputTest, TheModeFollowsTheDeviceUsedLastAndAPadComesAndGoes)
     GameTests::Scene().keysHeld.clear();
     Step();
     Step();
+    EXPECT_FALSE(MessageDialog::Current()) << "no notice while the pad is there";
     Input().joystickNames = {""};
     Step();
     EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeTouch);
     EXPECT_EQ(GameInput::get_ActiveDevice()->get_Name()->ToUtf8(), "None");
+    EXPECT_TRUE(MessageDialog::Current()) << "unplugging the last pad queues the controller notice";
 }
 
 TEST_F(GameInputTest, ABlockedLayerReportsTheReleaseOfAPressItSawOnce)

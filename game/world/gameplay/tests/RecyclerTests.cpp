@@ -63,7 +63,7 @@ TEST_F(RecyclerTest, PrefilledClonesComeOutNewestFirstAndActive)
         EXPECT_EQ(taken->get_transform().Get(), parent->get_transform()->GetChild(i).Get()) << i;
         EXPECT_TRUE(taken->get_gameObject()->get_activeSelf());
     }
-    EXPECT_FALSE(recycler->HasPool(prefab)) << "the last take removes the pool";
+    EXPECT_FALSE(recycler->HasBin(prefab)) << "the last take removes the pool";
     Ref<MethodProbe> sixth = recycler->Take(prefab);
     EXPECT_NE(sixth->get_transform()->get_parent().Get(), parent->get_transform().Get()) << "a new instance";
 }

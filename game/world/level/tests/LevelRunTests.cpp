@@ -32,6 +32,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/world/level/LevelStateRegistry.h"
+#include "game/presentation/components/RandomIntervalSpawner.h"
 #include "game/world/level/TouchRelay.h"
 #include "game/world/pieces/CollectibleLineElement.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
@@ -748,5 +749,24 @@ TEST_F(LevelRunTest, AWakingLevelRunsAtTheConfiguredSpeedAndDropsThePanelAndPopu
     EXPECT_FLOAT_EQ(RederEngine::Time::get_timeScale(), 0.8f);
     StaticsOf<GameConfig>().instance = nullptr;
     TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, 1.0f);
+}
+
+TEST_F(LevelRunTest, TheLevelsCallbackRelaysHearOfItsStartAndItsEnd)
+{
+    Ref<GameObject> holder = New<GameObject>(Str("relays"));
+    holder->get_transform()->SetParent(runtime->get_Root(), false);
+    holder->SetActive(false); // an inactive relay hears of it too
+    Ref<LevelCallbackRelay> started = holder->AddComponent<LevelCallbackRelay>();
+    Ref<LevelCallbackRelay2> ended = holder->AddComponent<LevelCallbackRelay2>();
+    Ref<LevelCallbackRelay> elsewhere = New<GameObject>(Str("elsewhere"))->AddComponent<LevelCallbackRelay>();
+    Ref<LevelRuntime> heard;
+    started->onLevel = System::ActionOf<LevelRuntime>::FromLambda([&](Ref<LevelRuntime> level) { Note("started"); heard = level; });
+    ended->onLevel = System::ActionOf<LevelRuntime>::FromLambda([&](Ref<LevelRuntime>) { Note("ended"); });
+    elsewhere->onLevel = System::ActionOf<LevelRuntime>::FromLambda([&](Ref<LevelRuntime>) { Note("elsewhere"); });
+    Start();
+    EXPECT_EQ(Events(), "started ");
+    EXPECT_EQ(heard.Get(), runtime.Get());
+    runtime->EndLevel(2);
+    EXPECT_EQ(Events(), "ended ");
 }
 } // namespace CharacterTests

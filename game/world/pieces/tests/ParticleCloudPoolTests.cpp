@@ -10,7 +10,7 @@
 
 namespace
 {
-using Entry = ParticleCloudPool::Entry;
+using ParticleCloud = ParticleCloudPool::ParticleCloud;
 
 class ParticleCloudPoolTest : public testing::Test
 {
@@ -36,26 +36,26 @@ protected:
 
 TEST_F(ParticleCloudPoolTest, AScatteredEntryIsFreeASecondLaterAndTheNextHandedOut)
 {
-    Ref<Entry> entry = pool->Spawn(1.0f, 2.0f, 0.0f);
+    Ref<ParticleCloud> entry = pool->Spawn(1.0f, 2.0f, 0.0f);
     pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(entry);
+    pool->Vevov(entry);
     Frames(0.75f);
-    EXPECT_TRUE(pool->inUse->Contains(entry));
+    EXPECT_TRUE(pool->active->Contains(entry));
     EXPECT_TRUE(entry->object->get_activeSelf());
     Frames(0.25f);
-    EXPECT_FALSE(pool->inUse->Contains(entry));
+    EXPECT_FALSE(pool->active->Contains(entry));
     EXPECT_FALSE(entry->object->get_activeSelf());
     EXPECT_TRUE(pool->Spawn(0.0f, 0.0f, 0.0f) == entry);
 }
 
 TEST_F(ParticleCloudPoolTest, TwoScatteredInOneFrameReturnInTheOrderTheirWaitsComplete)
 {
-    Ref<Entry> a = pool->Spawn(0.0f, 0.0f, 0.0f);
-    Ref<Entry> b = pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(a);
-    pool->ScatterAndRelease(b);
+    Ref<ParticleCloud> a = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> b = pool->Spawn(0.0f, 0.0f, 0.0f);
+    pool->Vevov(a);
+    pool->Vevov(b);
     Frames(1.0f);
-    EXPECT_EQ(pool->inUse->get_Count(), 0);
+    EXPECT_EQ(pool->active->get_Count(), 0);
     ASSERT_EQ(pool->free->get_Count(), 2);
     EXPECT_TRUE(pool->free->Pop() == b) << "b completed last, so it is on top";
     EXPECT_TRUE(pool->free->Pop() == a);
@@ -63,16 +63,16 @@ TEST_F(ParticleCloudPoolTest, TwoScatteredInOneFrameReturnInTheOrderTheirWaitsCo
 
 TEST_F(ParticleCloudPoolTest, AnEntryReleasedMeanwhileIsNotPushedTwiceAndAGonePoolIsLeftAlone)
 {
-    Ref<Entry> a = pool->Spawn(0.0f, 0.0f, 0.0f);
+    Ref<ParticleCloud> a = pool->Spawn(0.0f, 0.0f, 0.0f);
     pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(a);
+    pool->Vevov(a);
     pool->ReleaseAll();
     Frames(1.0f);
     EXPECT_EQ(pool->free->get_Count(), 2);
     EXPECT_FALSE(pool->Spawn(0.0f, 0.0f, 0.0f) == pool->Spawn(0.0f, 0.0f, 0.0f)) << "two spawns, two objects";
 
-    Ref<Entry> c = pool->Spawn(0.0f, 0.0f, 0.0f);
-    pool->ScatterAndRelease(c);
+    Ref<ParticleCloud> c = pool->Spawn(0.0f, 0.0f, 0.0f);
+    pool->Vevov(c);
     c->transform->SetParent(nullptr); // outlives its pool
     RederEngine::Object::DestroyImmediate(pool->get_gameObject());
     EXPECT_NO_THROW(Frames(1.0f));
