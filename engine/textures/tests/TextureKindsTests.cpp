@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/image/CrunchDecoder.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -24,7 +25,7 @@ class KindsTestDevice : public TextureTestDevice
 public:
     void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t flags) override
     {
-        cubeUploads.push_back({id, faceSize, size, format});
+        cubeUploads.push_back({id, faceSize, size, format, flags, data[0]});
         TextureTestDevice::UploadTextureCube(id, data, faceSize, size, format, mipCount, flags);
     }
     void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t flags) override
@@ -37,10 +38,35 @@ public:
     {
         TextureID id;
         int faceSize, edge, format;
+        uint32_t flags;
+        uint8_t firstByte;
     };
     std::vector<CubeUpload> cubeUploads;
     std::vector<int> volumeFormats;
     std::vector<std::vector<uint8_t>> volumeBytes;   // level 0 of RGBA32 volumes
+};
+
+// Unpacks any data as six DXT1 faces of 8 x 8, one level, every byte 7.
+class SixFaceCrunchDecoder : public CrunchDecoder
+{
+public:
+    void* Open(const void*, uint32_t) override { return this; }
+    bool GetTextureInfo(void*, CrunchTextureInfo& info) override
+    {
+        info.width = info.height = 8;
+        info.levels = 1;
+        info.faces = 6;
+        info.userData[0] = 1;
+        info.format = 0;
+        return true;
+    }
+    bool UnpackLevel(void*, void** faces, uint32_t, uint32_t, uint32_t) override
+    {
+        for (int f = 0; f < 6; ++f)
+            std::memset(faces[f], 7, 32);
+        return true;
+    }
+    bool Close(void*) override { return true; }
 };
 
 int32_t LinearColorSpace()
@@ -174,6 +200,29 @@ TEST_F(TextureKindsTest, ACubemapUploadsItsSixFacesOnce)
     log.Clear();
     EXPECT_FALSE(Make<Cubemap>()->InitStorage(8, 4, kTexFormatRGBA32, 0, 6, 1));
     EXPECT_TRUE(log.HasMessage("Cubemap faces must be square"));
+}
+
+TEST_F(TextureKindsTest, ACrunchedCubemapUploadsItsUnpackedFaces)
+{
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitStorage(8, 8, kTexFormatDXT1, kTexCreateCrunched, 6, 1));
+    SixFaceCrunchDecoder decoder;
+    SetCrunchDecoder(&decoder);
+    cube->UploadImages();
+    SetCrunchDecoder(nullptr);
+    ASSERT_EQ(kindsDevice.cubeUploads.size(), 1u);
+    EXPECT_EQ(kindsDevice.cubeUploads[0].faceSize, 32);
+    EXPECT_EQ(kindsDevice.cubeUploads[0].format, int(GetGraphicsFormat(kTexFormatDXT1, false)));
+    EXPECT_EQ(kindsDevice.cubeUploads[0].flags, 4u);
+    EXPECT_EQ(kindsDevice.cubeUploads[0].firstByte, 7);
+    EXPECT_TRUE(cube->IsUploaded());
+
+    // The platform decoder has no Crunch kit: nothing is uploaded and the texture says why.
+    Cubemap* refused = Make<Cubemap>();
+    ASSERT_TRUE(refused->InitStorage(8, 8, kTexFormatDXT1, kTexCreateCrunched, 6, 1));
+    refused->UploadImages();
+    EXPECT_TRUE(log.HasMessage("Decrunching failed."));
+    EXPECT_EQ(kindsDevice.cubeUploads.size(), 1u);
 }
 
 TEST_F(TextureKindsTest, ACubemapWhoseFacesDoNotAddUpUploadsNothing)
