@@ -21,6 +21,7 @@
 #include "engine/shaders/ShaderTags.h"
 #include "engine/shaders/ShaderValueBinding.h"
 #include "engine/textures/Texture.h"
+#include "engine/textures/TextureStreaming.h"
 #include <xxhash.h>
 
 namespace
@@ -527,7 +528,10 @@ void Material::SetTexture(int32_t id, Texture* texture)
         SetMaterialSheetTexture(m_SharedData->m_Properties, id, texture, nullptr, nullptr);
         OnPropertyChanged(id);
     }
-    // The texture streaming notice goes here once streaming exists.
+    // A renderer's own copy changed what it samples: streaming looks at its textures again.
+    if (m_OwnerRenderer != 0)
+        if (TextureStreamingManager* streaming = GetTextureStreamingManager())
+            streaming->OnMaterialTextureChanged(m_OwnerRenderer);
 }
 
 void Material::SetTextureScaleAndOffset(int32_t id, const Vector2f& scale, const Vector2f& offset)

@@ -18,6 +18,7 @@
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/lines/TriangleStrips.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -172,16 +173,7 @@ void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamList
 void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out)
 {
     out.clear();
-    for (size_t j = 0; j + 2 < count; ++j)
-    {
-        const uint32_t a = strip[j], b = strip[j + 1], c = strip[j + 2];
-        if (a == b || b == c || a == c)
-            continue;
-        const bool odd = (j & 1) != 0;
-        out.push_back(odd ? b : a);
-        out.push_back(odd ? a : b);
-        out.push_back(c);
-    }
+    AppendStripAsTriangles(strip, count, out);
 }
 
 namespace

@@ -1,9 +1,11 @@
 #include "engine/textures/Cubemap.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/image/CrunchDecoder.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/TextureFormat.h"
@@ -58,16 +60,31 @@ void Cubemap::UploadImages()
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    if (IsCrunchedTextureFormat(pixels->GetFormat()))
-    {
-        ErrorStringObject("Decrunching failed.", GetInstanceID());
-        return;
-    }
     UnsharePixelData();
     TexturePixelData* data = const_cast<TexturePixelData*>(GetPixelData());
-    const uint32_t graphicsFormat = GetGraphicsFormat(data->GetFormat(), GetActiveTextureColorSpace() == 1);
+    int32_t format = data->GetFormat();
+    const uint8_t* bytes = data->GetData();
+    uint32_t faceSize = uint32_t(data->GetImageSize());
+    uint32_t uploadFlags = 1;
+    // Crunched data is one stream of all six faces: the device gets the faces unpacked.
+    void* decrunched = nullptr;
+    if (IsCrunchedTextureFormat(format) || (GetCreationFlags() & kTexCreateCrunched) != 0)
+    {
+        uint32_t size = faceSize;
+        decrunched = DecompressCrunch(bytes, size, format, m_MipCount, data->GetWidth(), data->GetWidth(), 6, kMemTempAlloc, 0);
+        if (decrunched == nullptr)
+        {
+            ErrorStringObject("Decrunching failed.", GetInstanceID());
+            return;
+        }
+        bytes = static_cast<const uint8_t*>(decrunched);
+        faceSize = size / 6;
+        uploadFlags = 4;
+    }
+    const uint32_t graphicsFormat = GetGraphicsFormat(format, GetActiveTextureColorSpace() == 1);
     data->AddRef();
-    device->UploadTextureCube(m_TexID, data->GetData(), int(data->GetImageSize()), data->GetWidth(), int(graphicsFormat), m_MipCount, 1);
+    device->UploadTextureCube(m_TexID, bytes, int(faceSize), data->GetWidth(), int(graphicsFormat), m_MipCount, uploadFlags);
+    REDER_FREE(kMemTempAlloc, decrunched);
     device->ReleaseSharedTextureData(data);
     InsertIntoTextureMap(m_TexID);
     m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;

@@ -11,6 +11,7 @@
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/ImageMips.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/serialize/PersistentManager.h"
 #include "engine/textures/AsyncUploadManager.h"
 
 REDER_IMPLEMENT_CLASS(LayeredTexture, "LayeredTexture", "", 1481, kTypeAbstract)
@@ -92,12 +93,33 @@ void LayeredTexture::ResetToDefaults()
     m_TextureSettings = GLTextureSettings();
 }
 
+bool LayeredTexture::CanReload() const
+{
+    if (m_Data != nullptr)
+        return true;
+    if (!IsPersistent())
+        return false;
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && manager->IsObjectAvailable(GetInstanceID());
+}
+
 void LayeredTexture::RestoreDeviceData()
 {
     if (m_Data != nullptr)
+    {
         UploadToDevice();
-    else
-        ApplySamplerSettings();
+        return;
+    }
+    // An unreadable texture kept no pixels: its file has them, and the settings changed since the
+    // load stay.
+    if (!m_IsReadable && IsPersistent())
+        if (PersistentManager* manager = GetPersistentManager())
+        {
+            const GLTextureSettings settings = m_TextureSettings;
+            if (manager->ReloadFromDisk(*this))
+                m_TextureSettings = settings;
+        }
+    ApplySamplerSettings();
 }
 
 void LayeredTexture::Apply(bool updateMipLevels)

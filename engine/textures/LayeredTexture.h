@@ -20,7 +20,7 @@ public:
     void AwakeAfterLoad(AwakeMode mode) override;
     void ResetToDefaults() override;
     int64_t GetRuntimeMemorySize() const override { return int64_t(m_DataSize); }
-    bool CanReload() const override { return m_Data != nullptr || Texture::CanReload(); }
+    bool CanReload() const override;
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     bool IsReadable() const override { return m_IsReadable; }

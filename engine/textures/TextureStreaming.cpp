@@ -461,9 +461,12 @@ bool TextureStreamingManager::RemoveRenderer(void* renderer)
     return true;
 }
 
-void TextureStreamingManager::OnMaterialTextureChanged(void* ownerRenderer)
+void TextureStreamingManager::OnMaterialTextureChanged(InstanceID owner)
 {
-    if (ownerRenderer == nullptr || s_StreamingRendererAccess.slot == nullptr)
+    if (owner == 0 || s_StreamingRendererAccess.resolve == nullptr || s_StreamingRendererAccess.slot == nullptr)
+        return;
+    void* ownerRenderer = s_StreamingRendererAccess.resolve(owner);
+    if (ownerRenderer == nullptr)
         return;
     const int32_t slot = *s_StreamingRendererAccess.slot(ownerRenderer);
     if (slot < 0 || size_t(slot) >= m_Renderers.size() || m_Renderers[size_t(slot)] != ownerRenderer)

@@ -14,6 +14,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/streaming/TextureStreamingResultTable.h"
 #include "engine/core/streaming/TextureStreamingTable.h"
+#include "engine/objects/Object.h"
 
 class Texture;
 class Texture2D;
@@ -59,6 +60,8 @@ struct TextureStreamingRendererAccess
     void (*collectSceneRenderers)(std::vector<void*>& out) = nullptr;
     // One record per camera of the render manager's lists.
     void (*collectCameras)(dynamic_array<TextureStreamingCamera>& out) = nullptr;
+    // The renderer of an instance ID, or null.
+    void* (*resolve)(InstanceID renderer) = nullptr;
 };
 
 // How the manager asks a texture for a level and learns that it arrived. The default reads the
@@ -99,7 +102,7 @@ public:
     void AddRenderer(void* renderer);
     bool RemoveRenderer(void* renderer);
     // A renderer's own material changed a texture: its list is rebuilt at its next refresh.
-    void OnMaterialTextureChanged(void* ownerRenderer);
+    void OnMaterialTextureChanged(InstanceID ownerRenderer);
     // A camera that renders this frame; the list empties at the end of every update.
     void AddCamera(const TextureStreamingCamera& camera) { m_Cameras.push_back(camera); }
 

@@ -22,6 +22,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureStreaming.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
@@ -244,6 +245,43 @@ TEST_F(MaterialTest, MissingTexturePropertiesLogAndReadIdentityScale)
     EXPECT_EQ(Vector4f(2, 3, 0.5f, 0.25f), material->GetTextureScaleAndOffset(PropID("_MainTex")));
     material->SetTextureOffset(PropID("_MainTex"), Vector2f(0, 0));
     EXPECT_EQ(Vector4f(2, 3, 0, 0), material->GetTextureScaleAndOffset(PropID("_MainTex")));
+}
+
+namespace
+{
+std::vector<InstanceID> s_StreamingLookups;
+void* RecordStreamingLookup(InstanceID renderer)
+{
+    s_StreamingLookups.push_back(renderer);
+    return nullptr;
+}
+} // namespace
+
+// Texture streaming references the textures a renderer's materials sample: a renderer's own copy
+// that takes another texture tells it which renderer to look at again.
+TEST_F(MaterialTest, ARenderersOwnCopyTellsStreamingOfANewTexture)
+{
+    CreateTextureStreamingManager();
+    TextureStreamingRendererAccess access;
+    access.resolve = &RecordStreamingLookup;
+    access.slot = [](void*) -> int32_t* { return nullptr; };
+    SetTextureStreamingRendererAccess(access);
+    s_StreamingLookups.clear();
+    Material* shared = Track(Material::CreateMaterial(LitShader(), 0));
+    Material* renderer = Track(NewObject<Material>());   // any object stands in for the renderer
+    Material* own = Track(Material::GetInstantiatedMaterial(shared, *renderer, true));
+    Texture2D* texture = NewObject<Texture2D>();
+    texture->ResetToDefaults();
+    texture->InitStorage(4, 4, 4, 0, 1, 1);
+
+    shared->SetTexture(PropID("_MainTex"), texture);
+    EXPECT_TRUE(s_StreamingLookups.empty());
+    own->SetTexture(PropID("_MainTex"), texture);
+    EXPECT_EQ(s_StreamingLookups, std::vector<InstanceID>{renderer->GetInstanceID()});
+
+    DestroyObject(texture);
+    SetTextureStreamingRendererAccess(TextureStreamingRendererAccess());
+    DestroyTextureStreamingManager();
 }
 
 TEST_F(MaterialTest, GivingATextureKeepsItsScaleAndOffset)

@@ -324,7 +324,11 @@ void Mesh::ReleaseCPUData()
 void Mesh::AwakeAfterThreadedLoad()
 {
     Super::AwakeAfterThreadedLoad();
-    StartAsyncUpload();
+    // Streamed vertices arrive later: their upload job cooks the collision meshes.
+    if (m_StreamData.path.empty())
+        m_CollisionMeshes.EnsureMeshes(*this, m_MeshUsageFlags);
+    else
+        StartAsyncUpload();
 }
 
 void Mesh::StartAsyncUpload()

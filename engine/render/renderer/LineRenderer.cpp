@@ -301,8 +301,8 @@ void LineRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, co
         const uint32_t stride = params.generateLightingData ? kLineVertexStrideWithNormals : kLineVertexStride;
         if (counts.vertices * stride > kMaxLineVertexBytes)
         {
-            ErrorStringObject("Attempting to render too many vertices in a LineRenderer. Reduce position count, or corner vertex count.",
-                              line.GetInstanceID());
+            WarningStringObject("Attempting to render too many vertices in a LineRenderer. Reduce position count, or corner vertex count.",
+                                line.GetInstanceID());
             continue;
         }
 

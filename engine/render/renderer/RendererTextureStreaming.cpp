@@ -33,6 +33,11 @@ AABB WorldBounds(void* handle)
     return RendererOf(handle).GetWorldAABB();
 }
 
+void* Resolve(InstanceID id)
+{
+    return dynamic_cast<Renderer*>(ResolveInstanceID(id));
+}
+
 int32_t* Slot(void* handle)
 {
     return &RendererOf(handle).StreamingSlot();
@@ -121,6 +126,7 @@ void InstallRendererTextureStreaming()
     access.collectTextures = &CollectTextures;
     access.collectSceneRenderers = &CollectSceneRenderers;
     access.collectCameras = &CollectCameras;
+    access.resolve = &Resolve;
     SetTextureStreamingRendererAccess(access);
 
     RendererStreamingHooks hooks;

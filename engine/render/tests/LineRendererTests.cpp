@@ -217,7 +217,10 @@ TEST_F(LineRendererTest, AStripPastOneHundredMebibytesIsRefusedAndTheRestDraw)
     EXPECT_LE(CountLineVertices(4369066 / 2, false, huge.GetParameters()).vertices * 24, kMaxLineVertexBytes);
     LogCapture log;
     Prepare({&huge, &small});
-    EXPECT_TRUE(log.HasMessage("Attempting to render too many vertices in a LineRenderer. Reduce position count, or corner vertex count."));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Records()[0].message, "Attempting to render too many vertices in a LineRenderer. Reduce position count, or corner vertex count.");
+    EXPECT_EQ(log.Records()[0].mode, int32_t(kScriptingWarning));   // a warning: the frame goes on
+    EXPECT_EQ(log.Records()[0].instanceID, huge.GetInstanceID());
     EXPECT_EQ(huge.GetGeometry().vertexCount, 0);
     EXPECT_EQ(small.GetGeometry().vertexCount, 4);
     EXPECT_EQ(small.GetGeometry().byteOffset, 0);

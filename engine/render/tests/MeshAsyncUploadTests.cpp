@@ -197,6 +197,32 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesTheMeshAsksForAreCookedFromTheStreame
     SetPhysicsModuleInterface(nullptr);
 }
 
+// A mesh whose vertices came with its own data cooks on the loading thread, before its awake
+// lets an unreadable mesh drop its CPU copy.
+TEST_F(MeshAsyncUploadTest, CollisionMeshesOfAMeshLoadedWithItsVerticesAreCookedOnTheLoadingThread)
+{
+    CookingNotePhysics physics;
+    SetPhysicsModuleInterface(&physics);
+    Mesh& mesh = StreamedMesh(16, false);
+    mesh.m_StreamData = MeshStreamingInfo();
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 7, 0}};
+    mesh.SetPositions(positions, 3);
+    mesh.m_IsReadable = false;
+    mesh.m_MeshUsageFlags = CollisionMeshData::kWantsConvex;
+    Mesh& plain = StreamedMesh(48, false);
+    plain.m_StreamData = MeshStreamingInfo();
+    plain.SetPositions(positions, 3);
+    mesh.AwakeAfterThreadedLoad();
+    plain.AwakeAfterThreadedLoad();
+    mesh.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(physics.cooked, std::vector<std::string>{"convex y=7 indices=3"});
+    EXPECT_EQ(mesh.m_CollisionMeshes.m_ConvexPhysicsMesh, &physics);
+    EXPECT_EQ(mesh.m_CollisionMeshes.m_TrianglePhysicsMesh, nullptr);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), nullptr);
+    mesh.m_CollisionMeshes = CollisionMeshData();
+    SetPhysicsModuleInterface(nullptr);
+}
+
 TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)
 {
     VertexFormatSupport noHalf;

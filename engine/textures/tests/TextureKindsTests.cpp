@@ -1,9 +1,16 @@
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/image/CrunchDecoder.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/files/AsyncReadManager.h"
+#include "engine/files/FileSystem.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/CubemapArray.h"
 #include "engine/textures/Texture2DArray.h"
@@ -18,21 +25,48 @@ class KindsTestDevice : public TextureTestDevice
 public:
     void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t flags) override
     {
-        cubeUploads.push_back({id, faceSize, size, format});
+        cubeUploads.push_back({id, faceSize, size, format, flags, data[0]});
         TextureTestDevice::UploadTextureCube(id, data, faceSize, size, format, mipCount, flags);
     }
     void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t flags) override
     {
         volumeFormats.push_back(format);
+        volumeBytes.push_back(data != nullptr ? std::vector<uint8_t>(data, data + width * height * depth * 4) : std::vector<uint8_t>());
         TextureTestDevice::UploadTexture3D(id, data, width, height, depth, format, mipCount, flags);
     }
     struct CubeUpload
     {
         TextureID id;
         int faceSize, edge, format;
+        uint32_t flags;
+        uint8_t firstByte;
     };
     std::vector<CubeUpload> cubeUploads;
     std::vector<int> volumeFormats;
+    std::vector<std::vector<uint8_t>> volumeBytes;   // level 0 of RGBA32 volumes
+};
+
+// Unpacks any data as six DXT1 faces of 8 x 8, one level, every byte 7.
+class SixFaceCrunchDecoder : public CrunchDecoder
+{
+public:
+    void* Open(const void*, uint32_t) override { return this; }
+    bool GetTextureInfo(void*, CrunchTextureInfo& info) override
+    {
+        info.width = info.height = 8;
+        info.levels = 1;
+        info.faces = 6;
+        info.userData[0] = 1;
+        info.format = 0;
+        return true;
+    }
+    bool UnpackLevel(void*, void** faces, uint32_t, uint32_t, uint32_t) override
+    {
+        for (int f = 0; f < 6; ++f)
+            std::memset(faces[f], 7, 32);
+        return true;
+    }
+    bool Close(void*) override { return true; }
 };
 
 int32_t LinearColorSpace()
@@ -168,6 +202,29 @@ TEST_F(TextureKindsTest, ACubemapUploadsItsSixFacesOnce)
     EXPECT_TRUE(log.HasMessage("Cubemap faces must be square"));
 }
 
+TEST_F(TextureKindsTest, ACrunchedCubemapUploadsItsUnpackedFaces)
+{
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitStorage(8, 8, kTexFormatDXT1, kTexCreateCrunched, 6, 1));
+    SixFaceCrunchDecoder decoder;
+    SetCrunchDecoder(&decoder);
+    cube->UploadImages();
+    SetCrunchDecoder(nullptr);
+    ASSERT_EQ(kindsDevice.cubeUploads.size(), 1u);
+    EXPECT_EQ(kindsDevice.cubeUploads[0].faceSize, 32);
+    EXPECT_EQ(kindsDevice.cubeUploads[0].format, int(GetGraphicsFormat(kTexFormatDXT1, false)));
+    EXPECT_EQ(kindsDevice.cubeUploads[0].flags, 4u);
+    EXPECT_EQ(kindsDevice.cubeUploads[0].firstByte, 7);
+    EXPECT_TRUE(cube->IsUploaded());
+
+    // The platform decoder has no Crunch kit: nothing is uploaded and the texture says why.
+    Cubemap* refused = Make<Cubemap>();
+    ASSERT_TRUE(refused->InitStorage(8, 8, kTexFormatDXT1, kTexCreateCrunched, 6, 1));
+    refused->UploadImages();
+    EXPECT_TRUE(log.HasMessage("Decrunching failed."));
+    EXPECT_EQ(kindsDevice.cubeUploads.size(), 1u);
+}
+
 TEST_F(TextureKindsTest, ACubemapWhoseFacesDoNotAddUpUploadsNothing)
 {
     Cubemap* empty = Make<Cubemap>();
@@ -238,4 +295,58 @@ TEST_F(TextureKindsTest, StoredFormsRoundTripAndRefuseSizesThatDisagreeWithTheir
     EXPECT_EQ(bad->GetImageData(), nullptr);
     EXPECT_TRUE(log.HasMessage("Texture2DArray '' has invalid stored data: m_DataSize 128 and image data 128 bytes where its sizes make 192"));
 }
+
+// A quality level with another mip skip releases and restores every reloadable texture: an
+// unreadable volume kept no pixels, so it must come back from its file, not as an empty texture.
+TEST_F(TextureKindsTest, UnreadableVolumesComeBackFromTheirFileWhenTheMipSkipChanges)
+{
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+    Texture3D* stored = Make<Texture3D>();
+    ASSERT_TRUE(stored->Create(2, 2, 2, kTexFormatRGBA32, true));
+    for (int i = 0; i < 2 * 2 * 2 * 4; ++i)
+        stored->GetImageData()[i] = uint8_t(i);
+    const std::vector<uint8_t> pixels(stored->GetImageData(), stored->GetImageData() + 32);
+    stored->SetIsReadable(false);
+    SerializedFileBuilder builder;
+    builder.AddObject(*stored, 1);
+    DestroyObject(stored);
+    const dynamic_array<uint8_t> bytes = builder.Build();
+    const std::string path = "/tmp/reder-volumereload-" + std::to_string(getpid());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+
+    Texture3D* volume = dynamic_cast<Texture3D*>(ResolveInstanceID(GetPersistentManager()->PathAndLocalIDToInstanceID(path.c_str(), 1)));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetImageData(), nullptr);
+    ASSERT_EQ(kindsDevice.volumeBytes.size(), 1u);
+    EXPECT_TRUE(volume->CanReload());
+    volume->SetFilterMode(0);
+
+    SetGlobalMipSkip(1, true);
+    ASSERT_EQ(kindsDevice.volumeBytes.size(), 2u);
+    EXPECT_EQ(kindsDevice.volumeBytes[1], pixels);
+    EXPECT_TRUE(volume->IsUploaded());
+    EXPECT_EQ(volume->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(volume->GetImageData(), nullptr);
+
+    // One made by a script has no file: it cannot be reloaded, so it is left alone.
+    Texture3D* scripted = Make<Texture3D>();
+    ASSERT_TRUE(scripted->Create(2, 2, 2, kTexFormatRGBA32, true));
+    scripted->SetIsReadable(false);
+    scripted->Apply(false);
+    EXPECT_FALSE(scripted->CanReload());
+
+    SetGlobalMipSkip(0, false);
+    DestroyObject(scripted);
+    DestroyObject(volume);
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+    std::remove(path.c_str());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Mip streaming on the synchronous job executor: fake renderers and cameras, textures that accept
 // every level request, a budget set by each test.
 #include <algorithm>
+#include <map>
 #include <vector>
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
@@ -39,6 +40,14 @@ bool RendererTextures(void* renderer, TextureStreamingReferenceBuilder& builder)
     return true;
 }
 
+// Renderers by the instance IDs of their own materials' owner.
+std::map<InstanceID, FakeRenderer*> s_RenderersByID;
+void* ResolveRenderer(InstanceID id)
+{
+    auto found = s_RenderersByID.find(id);
+    return found != s_RenderersByID.end() ? found->second : nullptr;
+}
+
 struct Request
 {
     Texture2D* texture;
@@ -74,6 +83,7 @@ protected:
         access.worldBounds = &RendererBounds;
         access.slot = &RendererSlot;
         access.collectTextures = &RendererTextures;
+        access.resolve = &ResolveRenderer;
         SetTextureStreamingRendererAccess(access);
         SetTextureStreamingTextureOps(&kFakeTextureOps);
         s_Requests.clear();
@@ -82,6 +92,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        s_RenderersByID.clear();
         SetTextureStreamingRendererAccess(TextureStreamingRendererAccess());
         SetTextureStreamingTextureOps(nullptr);
         SetGlobalMipSkip(0, false);
@@ -187,6 +198,35 @@ TEST_F(TextureStreamingTest, UnseenTexturesEndAtTheMaximumReductionAndSeenOnesAt
     Frame();
     EXPECT_EQ(manager->GetLoadedMip(*seen), 0);
     EXPECT_EQ(manager->GetInFlightCount(), 0);
+}
+
+// A renderer's own material that samples another texture: the next refresh of the renderer
+// references the new texture instead of the old one.
+TEST_F(TextureStreamingTest, AMaterialTextureChangeRebuildsItsRenderersReferences)
+{
+    Start(64.0f);
+    Texture2D* before = MakeTexture(256);
+    Texture2D* after = MakeTexture(256);
+    manager->AddTexture(*before);
+    manager->AddTexture(*after);
+    FakeRenderer& renderer = AddRenderer({before}, Vector3f(0, 0, 0));
+    s_RenderersByID[42] = &renderer;
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetDesiredMip(*before), 0);
+    EXPECT_EQ(manager->GetDesiredMip(*after), 2);
+
+    renderer.textures = {after};
+    manager->OnMaterialTextureChanged(7); // not a registered renderer's
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetDesiredMip(*after), 2);
+
+    manager->OnMaterialTextureChanged(42);
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetDesiredMip(*after), 0);
+    EXPECT_EQ(manager->GetDesiredMip(*before), 2);
 }
 
 TEST_F(TextureStreamingTest, CameraInsideTheBoundsAsksForMipZeroRaisedToTheGlobalSkip)
