@@ -138,6 +138,30 @@ void PolygonCollider2D::ZeroNonFinitePoints()
         ZeroNonFinitePath2D(path);
 }
 
+void PolygonCollider2D::ResetFromSurroundings()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Vector2f center(0.0f, 0.0f);
+    float size = 1.0f;
+    AABB bounds;
+    if (GetRendererLocalBounds(bounds))
+    {
+        center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+        size = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+        if (!(size > 0.0f))
+            size = 1.0f;
+    }
+    Path pentagon(kMemPhysics2D);
+    for (int i = 0; i < 5; ++i)
+    {
+        const float angle = 2.0f * float(M_PI) * float(i) / 5.0f;
+        pentagon.push_back(Vector2f(center.x - size * std::sin(angle), center.y + size * std::cos(angle)));
+    }
+    m_Points.paths.clear();
+    m_Points.paths.push_back(std::move(pentagon));
+}
+
 PolygonCollider2D::Path PolygonCollider2D::GetPoints() const
 {
     return m_Points.paths.empty() ? Path() : m_Points.paths[0];

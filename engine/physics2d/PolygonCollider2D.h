@@ -31,6 +31,8 @@ public:
 
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // A pentagon over the renderer's local bounds (of size 1 at the origin without a renderer).
+    void ResetFromSurroundings() override;
     void RecreateForTiling() override { Recreate(nullptr); }
 
     // A copy of the first path; empty without paths.

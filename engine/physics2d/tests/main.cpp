@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     // No sprite renderer starts here; the tiled collider tests need the sprite module's layout.
-    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox};
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds};
     InitializeSynchronousJobQueues();
     testing::InitGoogleTest(&argc, argv);
     RuntimeSetAssemblyList(&kCollision2DFixtureAssembly, 1);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/objects/GameObject.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/render/sprites/SpriteTiling.h"
 
 namespace
@@ -305,4 +307,13 @@ void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& prope
         return;
     }
     ScheduleJob(fence, &TileColliderBox, record);
+}
+
+bool QueryColliderRendererBounds(GameObject& gameObject, AABB& bounds)
+{
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    if (renderer == nullptr)
+        return false;
+    bounds = renderer->GetLocalAABB();
+    return true;
 }
