@@ -59,6 +59,8 @@ void BoxCollider2D::CheckConsistency()
 
 void BoxCollider2D::SmartReset()
 {
+    if (GetGameObjectPtr() != nullptr)
+        RefreshTilingProperty(GetGameObject());
     AABB bounds;
     if (!GetRendererLocalBounds(bounds))
         return;

@@ -18,7 +18,8 @@ public:
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void ResetFromSurroundings() override { SmartReset(); }
-    // Sizes the box to the renderer's local bounds (unless they are empty).
+    // Takes the sprite renderer's tiling, then sizes the box to the renderer's local bounds (unless
+    // they are empty).
     void SmartReset();
     void RecreateForTiling() override { Recreate(nullptr); }
 

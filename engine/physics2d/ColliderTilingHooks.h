@@ -10,6 +10,7 @@
 #include "engine/physics2d/ColliderTilingExtension.h"
 
 class GameObject;
+class Polygon2D;
 
 using ColliderPath = dynamic_array<Vector2f>;
 class GameObject;
@@ -25,6 +26,11 @@ struct ColliderTilingHooks
     void (*generateBox)(JobFence& fence, const SpriteTilingProperty& property, const Vector2f* corners, Vector2f* output, float tolerance) = nullptr;
     // Smart resets: the local bounds of the GameObject's renderer; false without one.
     bool (*rendererLocalBounds)(GameObject& gameObject, AABB& bounds) = nullptr;
+    // The sprite renderer's current tiling values; false without a sprite renderer.
+    bool (*spriteTilingProperty)(GameObject& gameObject, SpriteTilingProperty& property) = nullptr;
+    // The paths of the sprite renderer's sprite (its physics shape, else its traced outline);
+    // false without a sprite renderer showing a sprite.
+    bool (*spritePaths)(GameObject& gameObject, Polygon2D& paths) = nullptr;
 };
 
 ColliderTilingHooks& GetColliderTilingHooks();

@@ -140,26 +140,29 @@ void PolygonCollider2D::ZeroNonFinitePoints()
 
 void PolygonCollider2D::ResetFromSurroundings()
 {
-    if (GetGameObjectPtr() == nullptr)
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
         return;
-    Vector2f center(0.0f, 0.0f);
-    float size = 1.0f;
-    AABB bounds;
-    if (GetRendererLocalBounds(bounds))
+    Polygon2D generated(kMemPhysics2D);
+    const ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    if (hooks.spritePaths == nullptr || !hooks.spritePaths(*gameObject, generated) || generated.GetPathCount() == 0)
     {
-        center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
-        size = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
-        if (!(size > 0.0f))
-            size = 1.0f;
+        Vector2f center(0.0f, 0.0f);
+        float size = 1.0f;
+        AABB bounds;
+        if (GetRendererLocalBounds(bounds))
+        {
+            center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+            size = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+            if (!(size > 0.0f))
+                size = 1.0f;
+        }
+        generated.GenerateEllipse(5, Vector2f(size, size), center);
     }
-    Path pentagon(kMemPhysics2D);
-    for (int i = 0; i < 5; ++i)
-    {
-        const float angle = 2.0f * float(M_PI) * float(i) / 5.0f;
-        pentagon.push_back(Vector2f(center.x - size * std::sin(angle), center.y + size * std::cos(angle)));
-    }
-    m_Points.paths.clear();
-    m_Points.paths.push_back(std::move(pentagon));
+    m_Points.paths.resize_initialized(generated.GetPathCount());
+    for (size_t i = 0; i < generated.GetPathCount(); ++i)
+        m_Points.paths[i].assign(generated.GetPath(i).begin(), generated.GetPath(i).end());
+    RefreshTilingProperty(*gameObject);
 }
 
 PolygonCollider2D::Path PolygonCollider2D::GetPoints() const

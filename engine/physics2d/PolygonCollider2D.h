@@ -31,7 +31,8 @@ public:
 
     void CheckConsistency() override;
     void ResetToDefaults() override;
-    // A pentagon over the renderer's local bounds (of size 1 at the origin without a renderer).
+    // The paths of the sprite shown beside it, else a pentagon over the renderer's local bounds (of
+    // size 1 at the origin without a renderer); then the sprite renderer's tiling.
     void ResetFromSurroundings() override;
     void RecreateForTiling() override { Recreate(nullptr); }
 

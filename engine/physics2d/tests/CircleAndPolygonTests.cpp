@@ -1,5 +1,6 @@
 #include <cmath>
 #include <vector>
+#include "engine/core/geometry/Polygon2D.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
@@ -300,4 +301,38 @@ TEST_F(Physics2DTest, AddedCollidersFitTheRendererBeside)
     EXPECT_FLOAT_EQ(AddCollider<CircleCollider2D>(bare).GetRadius(), 0.5f);
     EXPECT_EQ(AddCollider<PolygonCollider2D>(MakeObject("BarePolygon", {"Transform"})).GetPoints()[0], Vector2f(0.0f, 1.0f));
     hooks.rendererLocalBounds = installed;
+}
+
+namespace
+{
+bool AnswerSpritePaths(GameObject&, Polygon2D& paths)
+{
+    const Vector2f triangle[] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}};
+    paths.SetPoints(triangle, 3);
+    return true;
+}
+bool AnswerTiling(GameObject&, SpriteTilingProperty& property)
+{
+    property = SpriteTilingProperty();
+    property.drawMode = 2;
+    property.newSize = Vector2f(4.0f, 1.0f);
+    return true;
+}
+} // namespace
+
+// Beside a sprite renderer a polygon takes the sprite's paths, and both kinds take its tiling.
+TEST_F(Physics2DTest, AddedCollidersTakeTheSpritesPathsAndTiling)
+{
+    ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    const ColliderTilingHooks installed = hooks;
+    hooks.spritePaths = &AnswerSpritePaths;
+    hooks.spriteTilingProperty = &AnswerTiling;
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(MakeObject("Polygon", {"Transform"}));
+    EXPECT_EQ(polygon.GetPoints().size(), 3u);
+    EXPECT_EQ(polygon.GetPoints()[1], Vector2f(2.0f, 0.0f));
+    EXPECT_EQ(polygon.GetTilingProperty().drawMode, 2);
+    BoxCollider2D& box = AddCollider<BoxCollider2D>(MakeObject("Box", {"Transform"}));
+    EXPECT_EQ(box.GetTilingProperty().newSize, Vector2f(4.0f, 1.0f));
+    EXPECT_FALSE(box.UsesTiling()) << "auto tiling stays off";
+    hooks = installed;
 }

@@ -18,3 +18,7 @@ void GenerateTiledColliderPaths(JobFence& fence, const SpriteTilingProperty& pro
 void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& property, const Vector2f* corners, Vector2f* output, float tolerance);
 // Smart resets of 2D colliders: the local bounds of the GameObject's renderer; false without one.
 bool QueryColliderRendererBounds(GameObject& gameObject, AABB& bounds);
+// The sprite renderer's tiling values as its "OnSpriteTilingPropertyChange" carries them.
+bool QueryColliderTilingProperty(GameObject& gameObject, SpriteTilingProperty& property);
+// The shown sprite's physics shape, or its outline traced from the texture (alpha 200, holes, detail 0.25).
+bool QueryColliderSpritePaths(GameObject& gameObject, Polygon2D& paths);
