@@ -8,6 +8,7 @@
 #include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
+#include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/SolverTuning.h"
@@ -23,28 +24,6 @@ MessageId kOnSetPolygon2D("OnSetPolygon2D", 0, &MessageParameterType::Polygon2D)
 namespace
 {
 constexpr float kTiledBoxTolerance2D = 0.0025f;
-
-// Four corners the solver accepts: a convex quadrilateral with room inside.
-bool IsValidConvexQuad2D(const p2Vector2* points, float tolerance)
-{
-    float area = 0.0f;
-    float sign = 0.0f;
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        p2Vector2 a = points[i], b = points[(i + 1) % 4], c = points[(i + 2) % 4];
-        if ((b - a).LengthSquared() <= tolerance)
-            return false;
-        float turn = Cross(b - a, c - b);
-        if (turn != 0.0f)
-        {
-            if (sign != 0.0f && (turn > 0.0f) != (sign > 0.0f))
-                return false;
-            sign = turn;
-        }
-        area += Cross(a, b);
-    }
-    return std::fabs(0.5f * area) > tolerance;
-}
 } // namespace
 
 void BoxCollider2D::InitializeClass()
@@ -76,6 +55,20 @@ void BoxCollider2D::CheckConsistency()
         m_EdgeRadius = 0.0f;
     else if (m_EdgeRadius > 1000000.0f)
         m_EdgeRadius = 1000000.0f;
+}
+
+void BoxCollider2D::SmartReset()
+{
+    if (GetGameObjectPtr() != nullptr)
+        RefreshTilingProperty(GetGameObject());
+    AABB bounds;
+    if (!GetRendererLocalBounds(bounds))
+        return;
+    const Vector3f& extent = bounds.GetExtent();
+    if (extent.x == 0.0f && extent.y == 0.0f && extent.z == 0.0f)
+        return;
+    m_Size = Vector2f(2.0f * extent.x, 2.0f * extent.y);
+    m_Offset = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
 }
 
 void BoxCollider2D::SetSize(const Vector2f& size)
@@ -133,13 +126,15 @@ bool BoxCollider2D::GenerateShapes(dynamic_array<p2Shape*>& shapes, const Matrix
     {
         if (path.size() < 4)
             continue;
+        Vector2f corners[4];
         p2Vector2 points[4];
         for (int32_t i = 0; i < 4; ++i)
         {
             const Vector2f& p = path[size_t(i)];
-            points[i] = p2Vector2{matrix[12] + p.x * matrix[0] + p.y * matrix[4], matrix[13] + p.x * matrix[1] + p.y * matrix[5]};
+            corners[i] = Vector2f(matrix[12] + p.x * matrix[0] + p.y * matrix[4], matrix[13] + p.x * matrix[1] + p.y * matrix[5]);
+            points[i] = p2Vector2{corners[i].x, corners[i].y};
         }
-        if (!IsValidConvexQuad2D(points, 6.25e-6f))
+        if (!PolygonCollider2D::IsValidConvexPolygon(corners, 4, 6.25e-6f))
             continue;
         p2PolygonShape* shape = new (allocator.Allocate(int32_t(sizeof(p2PolygonShape)))) p2PolygonShape();
         shape->BuildFromPoints(points, 4);

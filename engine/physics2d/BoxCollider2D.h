@@ -17,6 +17,10 @@ public:
 
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    void ResetFromSurroundings() override { SmartReset(); }
+    // Takes the sprite renderer's tiling, then sizes the box to the renderer's local bounds (unless
+    // they are empty).
+    void SmartReset();
     void RecreateForTiling() override { Recreate(nullptr); }
 
     // Changes below 1e-5 in length are ignored; each component at least 0.0001.

@@ -38,6 +38,17 @@ void CircleCollider2D::CheckConsistency()
     m_Radius = ClampCircleRadius2D(m_Radius);
 }
 
+void CircleCollider2D::ResetFromSurroundings()
+{
+    AABB bounds;
+    if (!GetRendererLocalBounds(bounds))
+        return;
+    const Vector3f& extent = bounds.GetExtent();
+    const Vector3f& center = bounds.GetCenter();
+    m_Radius = ClampCircleRadius2D(std::max(extent.x, extent.y));
+    m_Offset = Vector2f(center.x, center.y);
+}
+
 void CircleCollider2D::SetRadius(float radius)
 {
     if (std::fabs(radius - m_Radius) <= 0.000001f)

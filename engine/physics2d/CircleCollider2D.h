@@ -13,6 +13,8 @@ public:
 
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // Fits the circle around the renderer's local bounds.
+    void ResetFromSurroundings() override;
 
     // Changes of 1e-6 or less are ignored; stored within 0.0001 .. 1000000.
     void SetRadius(float radius);

@@ -4,6 +4,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsContacts2D.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -403,6 +404,13 @@ void Collider2D::ForgetWorld()
     m_Shapes.clear_and_free();
     m_ShapeMatrix.SetIdentity();
     m_Scene = nullptr;
+}
+
+bool Collider2D::GetRendererLocalBounds(AABB& bounds) const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    return gameObject != nullptr && hooks.rendererLocalBounds != nullptr && hooks.rendererLocalBounds(*gameObject, bounds);
 }
 
 void Collider2D::OnLayersChanged(const MessageData&)

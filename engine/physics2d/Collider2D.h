@@ -88,6 +88,8 @@ public:
 
 protected:
     void SetShapeStatus(uint32_t status) { m_ShapeStatus = status; }
+    // What smart resets fit to: the local bounds of the GameObject's renderer; false without one.
+    bool GetRendererLocalBounds(AABB& bounds) const;
     void OnLayersChanged(const MessageData& data);
 
     float m_Density;

@@ -1,4 +1,5 @@
 #include "engine/physics2d/ColliderTilingExtension.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 
 void ColliderTilingExtension::OnTilingPropertyChange(const SpriteTilingProperty* property)
 {
@@ -12,4 +13,12 @@ void ColliderTilingExtension::OnTilingPropertyChange(const SpriteTilingProperty*
         m_SpriteTilingProperty.drawMode = 0;
     if (m_AutoTiling)
         RecreateForTiling();
+}
+
+void ColliderTilingExtension::RefreshTilingProperty(GameObject& gameObject)
+{
+    const ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    SpriteTilingProperty current;
+    if (hooks.spriteTilingProperty != nullptr && hooks.spriteTilingProperty(gameObject, current) && current != m_SpriteTilingProperty)
+        m_SpriteTilingProperty = current;
 }

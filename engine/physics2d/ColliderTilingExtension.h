@@ -8,6 +8,8 @@
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector4.h"
 
+class GameObject;
+
 // The tiling state a sprite renderer sends; drawMode 0 is simple, others tiled or sliced.
 struct SpriteTilingProperty
 {
@@ -54,6 +56,8 @@ public:
 
     // Null property: the cached draw mode becomes simple.
     void OnTilingPropertyChange(const SpriteTilingProperty* property);
+    // Caches the tiling values of the GameObject's sprite renderer, when it has one (smart resets).
+    void RefreshTilingProperty(GameObject& gameObject);
     bool UsesTiling() const { return m_AutoTiling && m_SpriteTilingProperty.drawMode != 0; }
     void SetAutoTiling(bool on) { m_AutoTiling = on; }
     bool GetAutoTiling() const { return m_AutoTiling; }

@@ -76,7 +76,7 @@ void Joint2D::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     InstanceID connected = m_ConnectedRigidBody.GetInstanceID();
-    if (mode != 0 && (mode & 16) == 0)
+    if (mode != 0 && (mode & kAwakeAfterCreation) == 0)
     {
         m_LastConnectedBody = connected;
         return;

@@ -138,6 +138,33 @@ void PolygonCollider2D::ZeroNonFinitePoints()
         ZeroNonFinitePath2D(path);
 }
 
+void PolygonCollider2D::ResetFromSurroundings()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    Polygon2D generated(kMemPhysics2D);
+    const ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    if (hooks.spritePaths == nullptr || !hooks.spritePaths(*gameObject, generated) || generated.GetPathCount() == 0)
+    {
+        Vector2f center(0.0f, 0.0f);
+        float size = 1.0f;
+        AABB bounds;
+        if (GetRendererLocalBounds(bounds))
+        {
+            center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+            size = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+            if (!(size > 0.0f))
+                size = 1.0f;
+        }
+        generated.GenerateEllipse(5, Vector2f(size, size), center);
+    }
+    m_Points.paths.resize_initialized(generated.GetPathCount());
+    for (size_t i = 0; i < generated.GetPathCount(); ++i)
+        m_Points.paths[i].assign(generated.GetPath(i).begin(), generated.GetPath(i).end());
+    RefreshTilingProperty(*gameObject);
+}
+
 PolygonCollider2D::Path PolygonCollider2D::GetPoints() const
 {
     return m_Points.paths.empty() ? Path() : m_Points.paths[0];

@@ -31,6 +31,9 @@ public:
 
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // The paths of the sprite shown beside it, else a pentagon over the renderer's local bounds (of
+    // size 1 at the origin without a renderer); then the sprite renderer's tiling.
+    void ResetFromSurroundings() override;
     void RecreateForTiling() override { Recreate(nullptr); }
 
     // A copy of the first path; empty without paths.

@@ -147,6 +147,23 @@ size_t UploadLevelBytes(uint32_t format, int width, int height, int depth)
 {
     return ImageSizeGLES(format, width, height) * size_t(depth);
 }
+
+// The CPU converters work between texture formats: a format without one cannot be converted.
+bool CanConvertOnCPU(uint32_t from, uint32_t to)
+{
+    return GetTextureFormat(from) != 0 && GetTextureFormat(to) != 0;
+}
+
+// Converts the depth slices of one level into the buffer. A compressed source the decoders do
+// not know leaves the buffer cleared (black) rather than holding the previous level's pixels.
+void ConvertLevel(uint32_t from, const uint8_t* source, uint32_t to, std::vector<uint8_t>& buffer, int width, int height, int depth)
+{
+    const size_t sourceSlice = ImageSizeGLES(from, width, height), destinationSlice = ImageSizeGLES(to, width, height);
+    if (IsCompressedFormat(from))
+        std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(destinationSlice * size_t(depth)), uint8_t(0));
+    for (int z = 0; z < depth; ++z)
+        ConvertImage(from, source + sourceSlice * size_t(z), to, buffer.data() + destinationSlice * size_t(z), width, height, 1);
+}
 } // namespace
 
 size_t ImageSizeGLES(uint32_t format, int width, int height)
@@ -374,11 +391,11 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
     record.width = uint32_t(width);
     record.height = uint32_t(height);
     record.depth = uint32_t(depth);
-    if (usable != format && IsCompressedFormat(format))
-        PrintConsole("WARNING: %s format is not supported, decompressing texture\n", description.displayName);
-    if (usable != format)
+    const bool convert = usable != format;
+    if (convert && IsCompressedFormat(format))
+        LogDecompressingFormat(format);
+    if (convert && !CanConvertOnCPU(format, usable))
     {
-        // The CPU converters between formats come with the pixel read-back code.
         ErrorString(FormatString("Texture upload skipped: %s cannot be converted to %s on the CPU", description.displayName,
                                  GetFormatDescription(usable).displayName).c_str());
         return 0;
@@ -411,6 +428,8 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
         ErrorString(FormatString("Texture upload skipped: %zu bytes given for %d element(s) of %zu bytes", dataSize, elements, chainBytes).c_str());
         return 0;
     }
+    // One level 0 of one element in the usable format holds every converted level in turn.
+    std::vector<uint8_t> converted(convert ? UploadLevelBytes(usable, width, height, elementDepth) : 0);
     size_t uploaded = 0;
     for (int element = 0; element < elements; ++element)
     {
@@ -418,9 +437,15 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
         for (int level = 0; level < levels; ++level)
         {
             const int w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(elementDepth >> level, 1);
-            const size_t bytes = UploadLevelBytes(format, w, h, d);
-            api.UploadTextureImage(record.name, record.target, element, usable, level, w, h, d, int(bytes), source);
-            source += bytes;
+            const uint8_t* pixels = source;
+            if (convert)
+            {
+                ConvertLevel(format, source, usable, converted, w, h, d);
+                pixels = converted.data();
+            }
+            const size_t bytes = UploadLevelBytes(usable, w, h, d);
+            api.UploadTextureImage(record.name, record.target, element, usable, level, w, h, d, int(bytes), pixels);
+            source += UploadLevelBytes(format, w, h, d);
             uploaded += bytes;
         }
     }
@@ -433,13 +458,20 @@ void UploadTextureRegionGLES(ApiGLESImpl& api, uint32_t name, uint32_t format, c
     BindOnUnitZero(api, name, GL_TEXTURE_2D);
     const uint32_t usable = uint32_t(GetGraphicsCaps().FindSupportedFormatInChain(int(format), kUsageSample));
     const size_t bytes = ImageSizeGLES(format, width, height);
-    if (usable != format || data == nullptr || dataSize < bytes || width <= 0 || height <= 0)
+    if (usable == 0 || (usable != format && !CanConvertOnCPU(format, usable)) || data == nullptr || dataSize < bytes || width <= 0 || height <= 0)
     {
         ErrorString(FormatString("Texture region upload skipped: %zu bytes of %s given for %dx%d", dataSize, GetFormatDescription(format).displayName,
                                  width, height).c_str());
         return;
     }
-    api.UploadTextureRegion(name, GL_TEXTURE_2D, format, level, x, y, 0, width, height, 1, int(bytes), data);
+    if (usable == format)
+    {
+        api.UploadTextureRegion(name, GL_TEXTURE_2D, format, level, x, y, 0, width, height, 1, int(bytes), data);
+        return;
+    }
+    std::vector<uint8_t> converted(ImageSizeGLES(usable, width, height));
+    ConvertLevel(format, data, usable, converted, width, height, 1);
+    api.UploadTextureRegion(name, GL_TEXTURE_2D, usable, level, x, y, 0, width, height, 1, int(converted.size()), converted.data());
 }
 
 SparseTileSizeGLES CreateSparseTextureGLES(ApiGLESImpl& api, TextureID id, int width, int height, uint32_t format, int mipCount)

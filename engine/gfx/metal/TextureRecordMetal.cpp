@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/TextureDecompressionTarget.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
@@ -110,15 +111,13 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     }
     const bool sRGB = colorSpace == 1;
     int32_t mapFormat = format;
-    if (IsCompressedForMetal(format) && !GetGraphicsCaps().IsFormatSupported(int(GetGraphicsFormat(format, sRGB)), kUsageSample, 0))
+    if (IsUnsupportedCompressedFormat(format, sRGB))
     {
         LogUnsupportedCompressedFormat(format);
-        mapFormat = 4;
+        mapFormat = GetDecompressionTarget(format);
     }
     int32_t uploadFormat = format;
     const MTLPixelFormat pixelFormat = MetalPixelFormatForTextureFormat(mapFormat, sRGB, &uploadFormat);
-    if (mapFormat != format)
-        uploadFormat = 4;
 
     // Levels below the source format's smallest block size are neither made nor uploaded.
     int minimumSize = GetMinimumMipSize(format);

@@ -23,7 +23,7 @@ bool GetIsTrigger(System::Object* self) { return SelfCollider(self).GetIsTrigger
 void SetIsTrigger(System::Object* self, bool trigger) { SelfCollider(self).SetIsTrigger(trigger); }
 void GetOffset(System::Object* self, Vector2ABI* result) { *result = std::bit_cast<Vector2ABI>(SelfCollider(self).GetOffset()); }
 void SetOffset(System::Object* self, const Vector2ABI* value) { SelfCollider(self).SetOffset(ColliderVector(value)); }
-System::Object* GetAttachedRigidbody(System::Object* self) { return ToManaged(SelfCollider(self).GetAttachedRigidbody(true)); }
+System::Object* GetAttachedRigidbody_Binding(System::Object* self) { return ToManaged(SelfCollider(self).GetAttachedRigidbody(true)); }
 
 void GetBounds(System::Object* self, BoundsABI* result)
 {
@@ -46,13 +46,13 @@ void SetRadius(System::Object* self, float radius) { GetNativeSelf<CircleCollide
 void GetSize(System::Object* self, Vector2ABI* result) { *result = std::bit_cast<Vector2ABI>(GetNativeSelf<BoxCollider2D>(self).GetSize()); }
 void SetSize(System::Object* self, const Vector2ABI* value) { GetNativeSelf<BoxCollider2D>(self).SetSize(ColliderVector(value)); }
 
-System::ArrayBase* GetPoints(System::Object* self)
+System::ArrayBase* GetPoints_Binding(System::Object* self)
 {
     const PolygonCollider2D::Path points = GetNativeSelf<PolygonCollider2D>(self).GetPoints();
     return NewManagedVector2Array(points);
 }
 
-void SetPoints(System::Object* self, System::ArrayBase* points)
+void SetPoints_Binding(System::Object* self, System::ArrayBase* points)
 {
     PolygonCollider2D& polygon = GetNativeSelf<PolygonCollider2D>(self);
     ManagedArrayView<Vector2f> view(points);
@@ -61,7 +61,7 @@ void SetPoints(System::Object* self, System::ArrayBase* points)
 
 void SetPathCount(System::Object* self, int32_t count) { GetNativeSelf<PolygonCollider2D>(self).SetPathCount(count); }
 
-void SetPath(System::Object* self, int32_t index, System::ArrayBase* points)
+void SetPath_Binding(System::Object* self, int32_t index, System::ArrayBase* points)
 {
     PolygonCollider2D& polygon = GetNativeSelf<PolygonCollider2D>(self);
     ManagedArrayView<Vector2f> view(points);
@@ -78,7 +78,7 @@ void RegisterCollider2DInternalCalls()
     RegisterInternalCall<icall::Collider2D_set_isTrigger>(&SetIsTrigger);
     RegisterInternalCall<icall::Collider2D_get_offset_Injected>(&GetOffset);
     RegisterInternalCall<icall::Collider2D_set_offset_Injected>(&SetOffset);
-    RegisterInternalCall<icall::Collider2D_get_attachedRigidbody>(&GetAttachedRigidbody);
+    RegisterInternalCall<icall::Collider2D_get_attachedRigidbody>(&GetAttachedRigidbody_Binding);
     RegisterInternalCall<icall::Collider2D_get_bounds_Injected>(&GetBounds);
     RegisterInternalCall<icall::Collider2D_set_sharedMaterial>(&SetSharedMaterial);
     RegisterInternalCall<icall::Collider2D_OverlapPoint_Injected>(&OverlapPoint);
@@ -98,10 +98,10 @@ void RegisterBoxCollider2DInternalCalls()
 void RegisterPolygonCollider2DInternalCalls()
 {
     using namespace collider2d_bindings;
-    RegisterInternalCall<icall::PolygonCollider2D_get_points>(&GetPoints);
-    RegisterInternalCall<icall::PolygonCollider2D_set_points>(&SetPoints);
+    RegisterInternalCall<icall::PolygonCollider2D_get_points>(&GetPoints_Binding);
+    RegisterInternalCall<icall::PolygonCollider2D_set_points>(&SetPoints_Binding);
     RegisterInternalCall<icall::PolygonCollider2D_set_pathCount>(&SetPathCount);
-    RegisterInternalCall<icall::PolygonCollider2D_SetPath_Internal>(&SetPath);
+    RegisterInternalCall<icall::PolygonCollider2D_SetPath_Internal>(&SetPath_Binding);
 }
 
 void RegisterPhysicsMaterial2DInternalCalls()

@@ -126,16 +126,21 @@ float GetAngularSleepTolerance()
 }
 
 // Colliders of different scenes, or without one, are left alone.
-void IgnoreCollision(System::Object* collider1, System::Object* collider2, bool ignore)
+void IgnoreCollision_Binding(Collider2D& first, Collider2D& second, bool ignore)
 {
-    Collider2D& first = static_cast<Collider2D&>(GetRequiredNativeArgument(collider1, "collider1"));
-    Collider2D& second = static_cast<Collider2D&>(GetRequiredNativeArgument(collider2, "collider2"));
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
     if (manager == nullptr || first.GetGameObjectPtr() == nullptr || second.GetGameObjectPtr() == nullptr)
         return;
     PhysicsScene2D* scene = manager->GetPhysicsScene(first.GetGameObject());
     if (scene != nullptr && scene == manager->GetPhysicsScene(second.GetGameObject()))
         scene->IgnoreCollision(&first, &second, ignore);
+}
+
+void IgnoreCollision(System::Object* collider1, System::Object* collider2, bool ignore)
+{
+    Collider2D& first = static_cast<Collider2D&>(GetRequiredNativeArgument(collider1, "collider1"));
+    Collider2D& second = static_cast<Collider2D&>(GetRequiredNativeArgument(collider2, "collider2"));
+    IgnoreCollision_Binding(first, second, ignore);
 }
 
 void IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)

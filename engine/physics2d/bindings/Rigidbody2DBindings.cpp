@@ -39,13 +39,13 @@ int32_t GetBodyType(System::Object* self) { return SelfBody(self).GetBodyType();
 int32_t GetConstraints(System::Object* self) { return SelfBody(self).GetConstraints(); }
 int32_t GetInterpolation(System::Object* self) { return SelfBody(self).GetInterpolationMode(); }
 // Rebuilt only when the type changes.
-void SetBodyType(System::Object* self, int32_t type) { SelfBody(self).SetBodyType(type, false); }
+void SetBodyType_Binding(System::Object* self, int32_t type) { SelfBody(self).SetBodyType(type, false); }
 void SetConstraints(System::Object* self, int32_t bits) { SelfBody(self).SetConstraints(bits); }
 void SetInterpolation(System::Object* self, int32_t mode) { SelfBody(self).SetInterpolation(mode); }
 void SetFreezeRotation(System::Object* self, bool on) { SelfBody(self).SetFreezeRotation(on); }
 bool GetSimulated(System::Object* self) { return SelfBody(self).GetSimulated(); }
 // Switched on, the body starts from its transform's pose.
-void SetSimulated(System::Object* self, bool on) { SelfBody(self).SetSimulated(on, true); }
+void SetSimulated_Binding(System::Object* self, bool on) { SelfBody(self).SetSimulated(on, true); }
 bool IsSleeping(System::Object* self) { return SelfBody(self).IsSleeping(); }
 bool IsAwake(System::Object* self) { return !SelfBody(self).IsSleeping(); }
 void WakeUp(System::Object* self) { SelfBody(self).SetSleepState(false); }
@@ -96,12 +96,12 @@ void RegisterRigidbody2DInternalCalls()
     RegisterInternalCall<icall::Rigidbody2D_get_bodyType>(&GetBodyType);
     RegisterInternalCall<icall::Rigidbody2D_get_constraints>(&GetConstraints);
     RegisterInternalCall<icall::Rigidbody2D_get_interpolation>(&GetInterpolation);
-    RegisterInternalCall<icall::Rigidbody2D_set_bodyType>(&SetBodyType);
+    RegisterInternalCall<icall::Rigidbody2D_set_bodyType>(&SetBodyType_Binding);
     RegisterInternalCall<icall::Rigidbody2D_set_constraints>(&SetConstraints);
     RegisterInternalCall<icall::Rigidbody2D_set_interpolation>(&SetInterpolation);
     RegisterInternalCall<icall::Rigidbody2D_set_freezeRotation>(&SetFreezeRotation);
     RegisterInternalCall<icall::Rigidbody2D_get_simulated>(&GetSimulated);
-    RegisterInternalCall<icall::Rigidbody2D_set_simulated>(&SetSimulated);
+    RegisterInternalCall<icall::Rigidbody2D_set_simulated>(&SetSimulated_Binding);
     RegisterInternalCall<icall::Rigidbody2D_IsSleeping>(&IsSleeping);
     RegisterInternalCall<icall::Rigidbody2D_IsAwake>(&IsAwake);
     RegisterInternalCall<icall::Rigidbody2D_WakeUp>(&WakeUp);

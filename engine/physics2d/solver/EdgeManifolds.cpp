@@ -74,7 +74,7 @@ struct SeparatingAxis
     float separation;
 };
 
-struct EdgePolygonCollider
+struct p2EdgePolygonCollider
 {
     int32_t count;
     p2Vector2 vertices[p2MaxPolygonVertices];
@@ -95,7 +95,7 @@ struct EdgePolygonCollider
     SeparatingAxis PolygonAxis() const;
 };
 
-void EdgePolygonCollider::ChooseSide(const p2EdgeShape& edgeA)
+void p2EdgePolygonCollider::ChooseSide(const p2EdgeShape& edgeA)
 {
     p2Vector2 edge1 = Normalized(end - start);
     normal1 = {edge1.y, -edge1.x};
@@ -155,7 +155,7 @@ void EdgePolygonCollider::ChooseSide(const p2EdgeShape& edgeA)
     normal = front ? n1 : -n1;
 }
 
-SeparatingAxis EdgePolygonCollider::EdgeAxis() const
+SeparatingAxis p2EdgePolygonCollider::EdgeAxis() const
 {
     SeparatingAxis axis{SeparatingAxis::EdgeA, front ? 0 : 1, p2MaxFloat};
     for (int32_t i = 0; i < count; ++i)
@@ -167,7 +167,7 @@ SeparatingAxis EdgePolygonCollider::EdgeAxis() const
     return axis;
 }
 
-SeparatingAxis EdgePolygonCollider::PolygonAxis() const
+SeparatingAxis p2EdgePolygonCollider::PolygonAxis() const
 {
     SeparatingAxis axis{SeparatingAxis::None, -1, -p2MaxFloat};
     p2Vector2 perp{-normal.y, normal.x};
@@ -194,7 +194,7 @@ SeparatingAxis EdgePolygonCollider::PolygonAxis() const
     return axis;
 }
 
-void EdgePolygonCollider::Collide(p2ContactManifold& manifold, const p2EdgeShape& edgeA, const p2Pose& poseA,
+void p2EdgePolygonCollider::Collide(p2ContactManifold& manifold, const p2EdgeShape& edgeA, const p2Pose& poseA,
                                   const p2PolygonShape& polygonB, const p2Pose& poseB)
 {
     xf = RelativePose(poseA, poseB);
@@ -326,6 +326,6 @@ void EdgePolygonCollider::Collide(p2ContactManifold& manifold, const p2EdgeShape
 void p2EdgeVsPolygon(p2ContactManifold& manifold, const p2EdgeShape& a, const p2Pose& poseA,
                      const p2PolygonShape& b, const p2Pose& poseB)
 {
-    EdgePolygonCollider collider;
+    p2EdgePolygonCollider collider;
     collider.Collide(manifold, a, poseA, b, poseB);
 }

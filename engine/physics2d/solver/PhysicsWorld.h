@@ -34,7 +34,8 @@ public:
     virtual ~p2ContactListener() = default;
     virtual void ContactBegan(p2Contact*) {}
     virtual void ContactEnded(p2Contact*) {}
-    virtual void BeforeContactSolve(p2Contact*, const p2ManifoldSnapshot*) {}
+    // previousManifold: the manifold and radii before the update that triggered the call.
+    virtual void BeforeContactSolve(p2Contact*, const p2ManifoldSnapshot* /*previousManifold*/) {}
     virtual void AfterContactSolve(p2Contact*, const p2PostSolveImpulses*) {}
 };
 

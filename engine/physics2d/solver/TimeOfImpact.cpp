@@ -7,7 +7,7 @@ const int32_t kMaxPushBacks = p2MaxPolygonVertices;
 const int32_t kMaxRootIterations = 50;
 
 // The separating axis between two support features, valid over the step.
-struct ToiSeparation
+struct p2ToiSeparation
 {
     enum Kind
     {
@@ -190,7 +190,7 @@ void p2ComputeTimeOfImpact(p2ToiResult& result, const p2ToiQuery& query)
             return;
         }
 
-        ToiSeparation separation;
+        p2ToiSeparation separation;
         separation.Initialize(cache, proxyA, sweepA, proxyB, sweepB, t1);
         float t2 = tMax;
         for (int32_t pushBack = 0;;)

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <vector>
+#include "engine/core/geometry/Polygon2D.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/ColliderTilingHooks.h"
 #include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/PolygonShape.h"
@@ -152,6 +154,7 @@ TEST_F(Physics2DTest, PolygonPathEditsRefuseBadInput)
 {
     GameObject& object = MakeObject("Polygon", {"Transform"});
     PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(object);
+    polygon.SetPathCount(0);   // drop the pentagon the smart reset made
     EXPECT_TRUE(polygon.GetPoints().empty());
     SetPathPoints(polygon, 0, SquarePath(0.0f, 0.0f, 1.0f)); // the first path of an empty list
     ASSERT_EQ(polygon.GetPathCount(), 1u);
@@ -250,4 +253,86 @@ TEST_F(Physics2DTest, PathsThatCrossTooOftenAreRefusedWithAnError)
     SetPathPoints(polygon, 0, points);
     EXPECT_TRUE(polygon.GetShapes().empty());
     EXPECT_TRUE(log.HasMessage("PolygonCollider2D: the paths cross each other more than 1000 times; no shapes were made"));
+}
+
+namespace
+{
+// The renderer bounds the smart resets see; extent x below 0 stands for "no renderer".
+AABB s_RendererBounds;
+bool AnswerRendererBounds(GameObject&, AABB& bounds)
+{
+    bounds = s_RendererBounds;
+    return s_RendererBounds.GetExtent().x >= 0.0f;
+}
+} // namespace
+
+// Adding a collider beside a renderer fits it to the renderer's local bounds.
+TEST_F(Physics2DTest, AddedCollidersFitTheRendererBeside)
+{
+    ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    bool (*installed)(GameObject&, AABB&) = hooks.rendererLocalBounds;
+    hooks.rendererLocalBounds = &AnswerRendererBounds;
+    s_RendererBounds = AABB(Vector3f(0.5f, -1.0f, 3.0f), Vector3f(1.0f, 1.5f, 0.0f));
+
+    GameObject& circleObject = MakeObject("Circle", {"Transform"});
+    CircleCollider2D& circle = AddCollider<CircleCollider2D>(circleObject);
+    EXPECT_FLOAT_EQ(circle.GetRadius(), 1.5f);
+    EXPECT_EQ(circle.GetOffset(), Vector2f(0.5f, -1.0f));
+
+    GameObject& boxObject = MakeObject("Box", {"Transform"});
+    BoxCollider2D& box = AddCollider<BoxCollider2D>(boxObject);
+    EXPECT_EQ(box.GetSize(), Vector2f(2.0f, 3.0f));
+    EXPECT_EQ(box.GetOffset(), Vector2f(0.5f, -1.0f));
+    ASSERT_EQ(box.GetShapes().size(), 1u);
+
+    GameObject& polygonObject = MakeObject("Polygon", {"Transform"});
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(polygonObject);
+    const PolygonCollider2D::Path pentagon = polygon.GetPoints();
+    ASSERT_EQ(pentagon.size(), 5u);
+    EXPECT_EQ(pentagon[0], Vector2f(0.5f, 0.5f)) << "the top point, one size above the centre";
+    EXPECT_NEAR(pentagon[1].x, 0.5f - 1.5f * std::sin(2.0f * float(M_PI) / 5.0f), 1e-5f);
+    EXPECT_EQ(polygon.GetShapes().empty(), false);
+
+    // Empty bounds leave the box as it was; no renderer leaves every kind at its defaults.
+    s_RendererBounds = AABB(Vector3f(4.0f, 4.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(AddCollider<BoxCollider2D>(MakeObject("Empty", {"Transform"})).GetSize(), Vector2f(1.0f, 1.0f));
+    s_RendererBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f));
+    GameObject& bare = MakeObject("Bare", {"Transform"});
+    EXPECT_FLOAT_EQ(AddCollider<CircleCollider2D>(bare).GetRadius(), 0.5f);
+    EXPECT_EQ(AddCollider<PolygonCollider2D>(MakeObject("BarePolygon", {"Transform"})).GetPoints()[0], Vector2f(0.0f, 1.0f));
+    hooks.rendererLocalBounds = installed;
+}
+
+namespace
+{
+bool AnswerSpritePaths(GameObject&, Polygon2D& paths)
+{
+    const Vector2f triangle[] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}};
+    paths.SetPoints(triangle, 3);
+    return true;
+}
+bool AnswerTiling(GameObject&, SpriteTilingProperty& property)
+{
+    property = SpriteTilingProperty();
+    property.drawMode = 2;
+    property.newSize = Vector2f(4.0f, 1.0f);
+    return true;
+}
+} // namespace
+
+// Beside a sprite renderer a polygon takes the sprite's paths, and both kinds take its tiling.
+TEST_F(Physics2DTest, AddedCollidersTakeTheSpritesPathsAndTiling)
+{
+    ColliderTilingHooks& hooks = GetColliderTilingHooks();
+    const ColliderTilingHooks installed = hooks;
+    hooks.spritePaths = &AnswerSpritePaths;
+    hooks.spriteTilingProperty = &AnswerTiling;
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(MakeObject("Polygon", {"Transform"}));
+    EXPECT_EQ(polygon.GetPoints().size(), 3u);
+    EXPECT_EQ(polygon.GetPoints()[1], Vector2f(2.0f, 0.0f));
+    EXPECT_EQ(polygon.GetTilingProperty().drawMode, 2);
+    BoxCollider2D& box = AddCollider<BoxCollider2D>(MakeObject("Box", {"Transform"}));
+    EXPECT_EQ(box.GetTilingProperty().newSize, Vector2f(4.0f, 1.0f));
+    EXPECT_FALSE(box.UsesTiling()) << "auto tiling stays off";
+    hooks = installed;
 }

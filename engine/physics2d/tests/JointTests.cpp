@@ -122,6 +122,22 @@ TEST_F(Joint2DTest, BuildingAJointWakesOnlyBodiesThatDoNotStartAsleep)
     EXPECT_TRUE(BodyOf(second).IsAwake());
 }
 
+// Animation awakes push values into the live joint; only a creation awake builds it again (and so
+// configures the connected anchor again from the current pose).
+TEST_F(Joint2DTest, OnlyCreationAwakesRebuildTheJoint)
+{
+    GameObject& box = MakeBox("Box", Vector2f(10.0f, 5.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    HingeJoint2D& hinge = AddHinge(box);
+    hinge.SetAnchor(Vector2f(3.0f, 0.0f));
+    ASSERT_EQ(hinge.GetConnectedAnchor(), Vector2f(13.0f, 5.0f));
+    BodyOf(box).SetPosition(Vector2f(0.0f, 0.0f));
+    hinge.AwakeAfterLoad(AwakeMode(16));
+    EXPECT_EQ(hinge.GetConnectedAnchor(), Vector2f(13.0f, 5.0f));
+    hinge.AwakeAfterLoad(kAwakeAfterCreation);
+    EXPECT_EQ(hinge.GetConnectedAnchor(), Vector2f(3.0f, 0.0f));
+    ASSERT_NE(hinge.GetSolverJoint(), nullptr);
+}
+
 TEST_F(Joint2DTest, HingeLimitsAndMotorReachTheSolver)
 {
     GameObject& box = MakeBox("Wheel", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);

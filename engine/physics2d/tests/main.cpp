@@ -11,7 +11,8 @@ int main(int argc, char** argv)
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
     // No sprite renderer starts here; the tiled collider tests need the sprite module's layout.
-    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox};
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
+                               &QueryColliderSpritePaths};
     InitializeSynchronousJobQueues();
     testing::InitGoogleTest(&argc, argv);
     RuntimeSetAssemblyList(&kCollision2DFixtureAssembly, 1);

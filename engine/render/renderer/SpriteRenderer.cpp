@@ -152,7 +152,8 @@ void SpriteRenderer::InitializeClass()
     RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &FillQueueMainThread, false>,
                                 &FillRenderNodesOfKind<kRendererSprite, &FillQueueJob, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
-    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox};
+    GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
+                               &QueryColliderSpritePaths};
     SetSpriteRendererSizeQuery(&QuerySpriteRendererSize);
 }
 

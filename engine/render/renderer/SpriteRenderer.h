@@ -124,6 +124,8 @@ public:
     void SetSpriteSortPoint(int32_t point) { m_SpriteSortPoint = point; }
     int32_t GetMaskInteraction() const { return m_MaskInteraction; }
     void SetTileMode(int32_t mode, float adaptiveThreshold);
+    int32_t GetTileMode() const { return m_SpriteTileMode; }
+    float GetAdaptiveModeThreshold() const { return m_AdaptiveModeThreshold; }
 
     AABB GetSpriteBounds(int32_t drawMode) const;
     SpriteRendererRenderData* GetRenderData();

@@ -2,6 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/geometry/Polygon2D.h"
+#include "engine/objects/GameObject.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteTiling.h"
 
 namespace
@@ -305,4 +310,62 @@ void GenerateTiledColliderBox(JobFence& fence, const SpriteTilingProperty& prope
         return;
     }
     ScheduleJob(fence, &TileColliderBox, record);
+}
+
+bool QueryColliderRendererBounds(GameObject& gameObject, AABB& bounds)
+{
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    if (renderer == nullptr)
+        return false;
+    bounds = renderer->GetLocalAABB();
+    return true;
+}
+
+bool QueryColliderTilingProperty(GameObject& gameObject, SpriteTilingProperty& property)
+{
+    const SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    if (renderer == nullptr)
+        return false;
+    property = SpriteTilingProperty();
+    property.drawMode = renderer->GetDrawMode();
+    if (const SpriteRendererSpriteSource* sprite = ResolveSpriteRendererSprite(renderer->GetSprite()))
+    {
+        const float ppu = sprite->GetPixelsPerUnit();
+        const Vector4f border = sprite->GetBorder();
+        property.border = ppu != 0.0f ? Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu) : Vector4f(0, 0, 0, 0);
+        property.pivot = sprite->GetPivot();
+        property.oldSize = sprite->GetWorldSize();
+        property.newSize = renderer->GetSize();
+        property.adaptiveTiling = renderer->GetTileMode() == 1;
+        property.adaptiveTilingThreshold = renderer->GetAdaptiveModeThreshold();
+    }
+    return true;
+}
+
+namespace
+{
+class SpriteShapeOfSprite : public ISpriteShapeSource
+{
+public:
+    explicit SpriteShapeOfSprite(const Sprite& sprite) : m_Sprite(sprite) {}
+    const Polygon2D::Paths& GetPhysicsShape() const override { return m_Sprite.GetPhysicsShape(); }
+    void GeneratePhysicsShape(uint8_t alphaThreshold, bool detectHoles, Polygon2D::Paths& outPaths, int32_t extrude, float detail) override
+    {
+        m_Sprite.GeneratePhysicsShape(alphaThreshold, detectHoles, outPaths, extrude, detail);
+    }
+
+private:
+    const Sprite& m_Sprite;
+};
+} // namespace
+
+bool QueryColliderSpritePaths(GameObject& gameObject, Polygon2D& paths)
+{
+    const SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    const Sprite* sprite = renderer != nullptr ? dynamic_cast<const Sprite*>(ResolveSpriteRendererSprite(renderer->GetSprite())) : nullptr;
+    if (sprite == nullptr)
+        return false;
+    SpriteShapeOfSprite shape(*sprite);
+    paths.GenerateFromSprite(shape, Vector2f(0.0f, 0.0f), 200, true, 0.25f);
+    return true;
 }

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstring>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -9,6 +11,10 @@
 #include "engine/render/sprites/BatchAllocator.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
+#include "engine/render/sprites/SpriteColliderOutline.h"
+#include "engine/core/geometry/Polygon2D.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/render/sprites/SpriteOutline.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
@@ -298,6 +304,42 @@ TEST_F(SpriteTest, OutlineParametersAndPixelBounds)
     for (const Rectf& bad : {Rectf(0, 0, 0, 10), Rectf(0, 0, 10, -5), Rectf(0, 0, -2.6e33f, 4), Rectf(64, 0, 1, 1), Rectf(0, 64, 1, 1),
                              Rectf(-1, 0, 4, 4), Rectf(0, 0, 66, 4)})
         EXPECT_FALSE(GetSpritePixelBounds(64, 64, bad, b));
+}
+
+// What a 2D collider's smart reset reads of the sprite renderer beside it.
+TEST_F(SpriteTest, CollidersReadTheShownSpritesOutlineAndTheRenderersTiling)
+{
+    // A sliced renderer builds its mesh in a job.
+    const bool ownQueues = GetJobQueue() == nullptr;
+    if (ownQueues)
+        InitializeSynchronousJobQueues();
+    GameObject& object = *CreateGameObject("Shown", {"Transform", "SpriteRenderer"});
+    m_Objects.push_back(object.GetInstanceID());
+    SpriteRenderer& renderer = *object.QueryComponent<SpriteRenderer>();
+    Polygon2D paths;
+    EXPECT_FALSE(QueryColliderSpritePaths(object, paths)) << "no sprite shown";
+
+    Texture2D& texture = MakeTexture(64, 32);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 64, 32), Vector2f(0.5f, 0.5f));
+    renderer.SetSprite(sprite.GetInstanceID());
+    renderer.SetDrawMode(2);
+    renderer.SetSize(Vector2f(3.0f, 1.0f));
+    renderer.SetTileMode(1, 0.25f);
+    ASSERT_TRUE(QueryColliderSpritePaths(object, paths));
+    ASSERT_EQ(paths.GetPathCount(), 1u) << "the opaque rectangle traced from the texture";
+    for (const Vector2f& point : paths.GetPath(0))
+        EXPECT_TRUE(std::fabs(point.x) <= 0.33f && std::fabs(point.y) <= 0.17f) << point.x << ", " << point.y;
+
+    SpriteTilingProperty tiling;
+    ASSERT_TRUE(QueryColliderTilingProperty(object, tiling));
+    EXPECT_EQ(tiling.drawMode, 2);
+    EXPECT_EQ(tiling.oldSize, Vector2f(0.64f, 0.32f));
+    EXPECT_EQ(tiling.newSize, Vector2f(3.0f, 1.0f));
+    EXPECT_TRUE(tiling.adaptiveTiling);
+    EXPECT_FLOAT_EQ(tiling.adaptiveTilingThreshold, 0.25f);
+    renderer.SetSprite(0);
+    if (ownQueues)
+        ShutdownJobQueues();
 }
 
 TEST_F(SpriteTest, OutlineFromTriangles)

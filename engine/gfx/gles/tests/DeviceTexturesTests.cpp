@@ -4,6 +4,9 @@
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
+#include "engine/image/GraphicsFormat.h"
+#include "engine/image/TextureDecompression.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -345,5 +348,53 @@ TEST_F(TexturesOnDevice, TheFinishWorkaroundWaitsBeforeEachFramesFirstUploadOnly
     UploadSmallTexture();
     EXPECT_EQ(GetGLCallLog().Count("glFinish"), 2u);
     gles.finishBeforeFirstUpload = false;
+}
+
+// Reads a texture's level 0 back through a framebuffer.
+std::vector<uint8_t> ReadTextureRGBA8(ApiGLESImpl& api, GLuint texture, int width, int height)
+{
+    GLuint framebuffer = 0;
+    api.gl.glGenFramebuffers(1, &framebuffer);
+    api.gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    EXPECT_EQ(api.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    api.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    api.gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.gl.glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+// A compressed format the GPU cannot sample goes up decoded into its fallback, whole textures and
+// sub-rectangles alike, with the warning on each whole upload.
+TEST_F(TexturesOnDevice, AnUnsampleableCompressedFormatIsDecodedIntoItsFallback)
+{
+    const uint32_t etc = GetGraphicsFormat(kTexFormatETC_RGB4, false);
+    GetGraphicsCaps().formatCaps[etc] &= ~(1u << kUsageSample);
+    std::vector<uint8_t> blocks(32);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 37 + 11);
+    std::vector<uint8_t> expected(8 * 8 * 4);
+    ASSERT_TRUE(DecompressTextureData(kTexFormatETC_RGB4, kTexFormatRGBA32, 8, 8, blocks.data(), 8, 8, expected.data()));
+
+    const TextureID id = device->CreateTextureID();
+    LogCapture capture;
+    device->UploadTexture2D(id, 2, blocks.data(), int(blocks.size()), 8, 8, int(etc), 1, 0);
+    EXPECT_EQ(capture.ConsoleText(), "WARNING: RGB Compressed ETC UNorm format is not supported, decompressing texture\n");
+    const TextureGLES* record = FindTextureGLES(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->format, 8u);
+    EXPECT_EQ(ReadTextureRGBA8(device->GetApi(), record->name, 8, 8), expected);
+
+    // The last block again at the top left corner.
+    device->UploadTexture2DSubData(id, blocks.data() + 24, 8, 0, 0, 0, 4, 4, int(etc));
+    std::vector<uint8_t> corner(4 * 4 * 4);
+    ASSERT_TRUE(DecompressTextureData(kTexFormatETC_RGB4, kTexFormatRGBA32, 4, 4, blocks.data() + 24, 4, 4, corner.data()));
+    for (int y = 0; y < 4; ++y)
+        std::memcpy(expected.data() + y * 32, corner.data() + y * 16, 16);
+    EXPECT_EQ(ReadTextureRGBA8(device->GetApi(), record->name, 8, 8), expected);
+    EXPECT_EQ(capture.Count(), 0u) << "no error logged";
+    device->DeleteTexture(id);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/image/TextureDecompression.h"
 #include "engine/image/TextureFormat.h"
 
 class SurfacesTexturesMetalTest : public MetalDeviceTest
@@ -350,4 +351,39 @@ TEST(ClearUnboundResolveFlagsMetalTest, MultisampledSurfacesLeavingTheirPlaceDro
     EXPECT_EQ(0u, staying.resolveFlags);
     EXPECT_EQ(0u, depth.resolveFlags);
     EXPECT_EQ(4u, single.resolveFlags);
+}
+
+// A compressed format the device cannot sample is warned about and decoded before the texture is
+// made: into RGBA32, or RGBAHalf for BC6H where half floats can be sampled.
+TEST_F(SurfacesTexturesMetalTest, UnsampleableCompressedFormatsAreDecodedIntoTheirTarget)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t etc = GetGraphicsFormat(kTexFormatETC_RGB4, false), bc6h = GetGraphicsFormat(kTexFormatBC6H, false);
+    caps.formatCaps[etc] &= ~(1u << kUsageSample);
+    caps.formatCaps[bc6h] &= ~(1u << kUsageSample);
+    std::vector<uint8_t> blocks(64);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 53 + 5);
+
+    LogCapture capture;
+    const TextureID id = NewTexture();
+    device->UploadTexture2D(id, 2, blocks.data(), 32, 8, 8, int(etc), 1, 0);
+    EXPECT_EQ("WARNING: ETC texture format is not supported, decompressing texture\n", capture.ConsoleText());
+    ASSERT_NE(nullptr, TextureOf(id));
+    EXPECT_EQ(MTLPixelFormatRGBA8Unorm, TextureOf(id)->pixelFormat());
+    std::vector<uint8_t> expected(8 * 8 * 4);
+    ASSERT_TRUE(DecompressTextureData(kTexFormatETC_RGB4, kTexFormatRGBA32, 8, 8, blocks.data(), 8, 8, expected.data()));
+    EXPECT_EQ(expected, ReadTextureBytesForTest(TextureOf(id)));
+
+    const uint32_t halfBit = 1u << kUsageSample;
+    for (bool halfSampled : {true, false})
+    {
+        caps.formatCaps[48] = halfSampled ? (caps.formatCaps[48] | halfBit) : (caps.formatCaps[48] & ~halfBit);
+        capture.Clear();
+        const TextureID bc6hID = NewTexture();
+        device->UploadTexture2D(bc6hID, 2, blocks.data(), 64, 8, 8, int(bc6h), 1, 0);
+        EXPECT_EQ("WARNING: BC6H/BC7 texture format is not supported, decompressing texture\n", capture.ConsoleText());
+        ASSERT_NE(nullptr, TextureOf(bc6hID));
+        EXPECT_EQ(halfSampled ? MTLPixelFormatRGBA16Float : MTLPixelFormatRGBA8Unorm, TextureOf(bc6hID)->pixelFormat());
+    }
 }

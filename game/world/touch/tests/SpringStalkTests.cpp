@@ -49,6 +49,7 @@ protected:
             (*made->parts)[i]->component = part->AddComponent<FakePoseTarget>();
         }
         made->shape = object->AddComponent<RederEngine::PolygonCollider2D>();
+        made->shape->set_pathCount(0);   // a stored prefab has no path; an added collider starts as a pentagon
         made->glow = object->AddComponent<FakePoseTarget>();
         made->growClips = Clips(4);
         made->secondLayerClips = Clips(5);
