@@ -223,6 +223,25 @@ TEST_F(NavigationCursorTest, TwoMovesInOneFrameOnAHiddenCursorBothJumpAndALaterO
     EXPECT_TRUE(cursor->BeginAdjust(1));
 }
 
+TEST_F(NavigationCursorTest, AFramedControlThatGoesAwayStopsTheFollowingAndTheMoveButTheCursorStaysShown)
+{
+    Ref<UI::Button> a = Control<UI::Button>("A"), b = Control<UI::Button>("B");
+    GameTests::SetRect(b->GetComponent<RE::RectTransform>(), 4.0f, -1.0f, 2.0f, 2.0f);
+    Ref<NavigationCursor> cursor = Cursor();
+    cursor->MoveTo(a);
+    GameTests::Scene().unscaledTime += 0.5f;
+    cursor->Update();
+    cursor->MoveTo(b);
+    const float before = cursor->get_transform()->get_localPosition().x;
+    RE::Object::DestroyImmediate(b->get_gameObject(), false);
+    Input().unscaledDeltaTime = 0.15f;
+    cursor->Update();
+    cursor->Update();
+    cursor->Update();
+    EXPECT_EQ(cursor->get_transform()->get_localPosition().x, before) << "neither the move nor the following measures a dead control";
+    EXPECT_EQ(cursor->get_State(), NavigationCursor::kShown);
+}
+
 TEST_F(NavigationCursorTest, HideRunsOnlyFromShownAndEndsWithItsClip)
 {
     Ref<NavigationCursor> cursor = Cursor();

@@ -84,8 +84,8 @@ protected:
     // rate, for the suite.
     static const DrawnScreens& FirstMap()
     {
-        static const DrawnScreens drawn = Draw("pixels", ThirdRate(StartInput("pixels", "@+84 touch 5 began 350 333\n@+2 touch 5 ended 350 333\n@+150 quit\n")),
-                                               {{"title", 3}, {"hud", 2}, {"hud", 5}, {"hud", 8}, {"hud", 11}, {"hud", 50}});
+        static const DrawnScreens drawn = Draw("pixels", ThirdRate(StartInput("pixels", "@+84 touch 5 began 338 333\n@+2 touch 5 ended 338 333\n@+210 quit\n")),
+                                               {{"title", 3}, {"hud", 2}, {"hud", 5}, {"hud", 8}, {"hud", 11}, {"hud", 56}});
         return drawn;
     }
     static Picture Load(const DrawnScreens& drawn, const std::string& screen, size_t index = 0)
