@@ -14,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/services/input/ConfigPaths.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/director/context/PlatformPaths.h"
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
             case 5:
-                PlatformPaths::FolderOf(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
+                ConfigPaths::FindPathSettingIn(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)), Str("levels"));
                 break;
             case 6:
             {

@@ -1,5 +1,6 @@
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
+#include "game/services/input/ConfigPaths.h"
 
 #include <cmath>
 #include <limits>
@@ -85,45 +86,25 @@ void PlatformPaths::Resolve(int32_t platformCode)
         return;
     }
     Ref<System::String> file = System::String::Concat(RederEngine::Application::get_dataPath(), entry->dataSubPath);
-    Ref<System::Array<uint8_t>> bytes;
     try
     {
-        bytes = System::IO::File::ReadAllBytes(file);
+        resolvedPath = ConfigPaths::FindPathSetting(file, entry->fileKeyPath);
     }
     catch (const ThrownException& thrown)
     {
         // The rest of the start-up goes on; only the platform paths stay off.
         RederEngine::Debug::LogError(System::String::Concat(System::String::Concat(Str("GameConfig: cannot read the platform data file "), file),
                                                             Str(": "), thrown.GetException()->get_Message()));
+        resolvedPath = nullptr;
         enabled = false;
         return;
     }
-    Ref<System::String> folder = FolderOf(System::String::FromUtf8(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length()));
-    if (folder.Get() != nullptr)
+    if (resolvedPath.Get() == nullptr)
     {
-        resolvedPath = System::IO::Path::Combine(folder, entry->fileKeyPath);
-        streamingPath = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), entry->streamingSubPath);
+        enabled = false;
         return;
     }
-    resolvedPath = nullptr;
-    enabled = false;
-}
-
-Ref<System::String> PlatformPaths::FolderOf(const Ref<System::String>& text)
-{
-    Ref<System::String> key = Str(kFolderKey);
-    for (int32_t start = 0; start < text->get_Length();)
-    {
-        int32_t end = start;
-        while (end < text->get_Length() && text->get_Chars(end) != u'\n')
-            ++end;
-        Ref<System::String> line = text->Substring(start, end - start);
-        start = end + 1;
-        const int32_t separator = line->IndexOf(kSeparator);
-        if (separator >= 0 && System::String::Equals(line->Substring(0, separator)->Trim(), key))
-            return line->Substring(separator + 1)->Trim();
-    }
-    return nullptr;
+    streamingPath = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), entry->streamingSubPath);
 }
 
 void AddressSet::Build()
@@ -300,7 +281,6 @@ REDER_CLASS_BEGIN(PlatformPaths, "", "PlatformPaths")
     REDER_FIELD(streamingPath);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Resolve);
-    REDER_METHOD(FolderOf);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PlatformProfile, "", "PlatformProfile")

@@ -33,16 +33,11 @@ class PlatformPaths final : public System::Object
 {
     REDER_CLASS(PlatformPaths, System::Object);
 
-    // The platform data file holds "key = folder" lines; the folder of this key is used.
-    static constexpr char16_t kSeparator = u'=';
-    static constexpr const char* kFolderKey = "dataFolder";
-
     void ctor() { entries = System::Array<PlatformPathEntry>::New(0); }
     // A missing entry, a data file without the key, or one that cannot be read leaves the paths
     // disabled; the last is logged naming the file.
+    // The folder comes from the data file's path setting (ConfigPaths).
     void Resolve(int32_t platformCode);
-    // The trimmed folder of the first "dataFolder = ..." line of the text; null when none.
-    static Ref<System::String> FolderOf(const Ref<System::String>& text);
 
     bool enabled;
     Ref<System::Array<PlatformPathEntry>> entries;

@@ -114,8 +114,8 @@ TEST_F(FolderCopyTest, ThePathSettingIsTheFirstPathLineJoinedWithTheBase)
         const char* expected; // null: none
     };
     const Case cases[] = {
-        {"# paths\npath\nother = x\n  path =  shared/data \r\npath = second\n", "shared/data/sub"},
-        {"paths = x\nPath = y\n", nullptr},
+        {"# paths\ndataFolder\nother = x\n  dataFolder =  shared/data \r\ndataFolder = second\n", "shared/data/sub"},
+        {"dataFolders = x\nDataFolder = y\n", nullptr},
         {"", nullptr},
     };
     const fs::path file = root / "data" / "paths.txt";
