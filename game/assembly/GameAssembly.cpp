@@ -360,7 +360,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CheckpointElement);
     REDER_ASSEMBLY_CLASS(SubMapHandler);
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
-    REDER_ASSEMBLY_CLASS(PermissionHandler);
     REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
     REDER_ASSEMBLY_CLASS(LevelEndInfo);
     REDER_ASSEMBLY_CLASS(LevelEndHandler);
