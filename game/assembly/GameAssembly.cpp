@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/content/AssetRegistry.h"
+#include "game/world/content/MeshSettings.h"
 #include "game/world/content/ContentLoader.h"
 #include "game/world/content/Prefetcher.h"
 #include "game/services/audio/RandomSoundPlayer.h"
@@ -770,6 +771,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TeleportHelper);
     REDER_ASSEMBLY_CLASS(EntryTable);
     REDER_ASSEMBLY_CLASS(AssetRegistry);
+    REDER_ASSEMBLY_CLASS(MeshSettings);
     REDER_ASSEMBLY_CLASS(ObjectRecycler);
     REDER_ASSEMBLY_CLASS(RecyclerFactory);
     REDER_ASSEMBLY_CLASS(KeyedRecycler::Pool);

@@ -21,6 +21,8 @@
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/world/level/MushroomPiece.h"
+#include "game/world/content/AssetRegistry.h"
+#include "game/world/content/MeshSettings.h"
 
 using RederEngine::Vector3;
 
@@ -45,9 +47,10 @@ void PeriodicCatcher::Start()
 void PeriodicCatcher::BuildBackMesh()
 {
     Statics& statics = StaticsOf<PeriodicCatcher>();
-    if (!RederEngine::Object::OperatorBool(statics.backMaterial) && RederEngine::Object::OperatorBool(statics.backMaterialSource))
+    if (!RederEngine::Object::OperatorBool(statics.backMaterial))
+        statics.backMaterial = AssetRegistry::SpawnBackMaterial();
+    if (RederEngine::Object::OperatorBool(statics.backMaterial))
     {
-        statics.backMaterial = Cast<RederEngine::Material>(RederEngine::Object::Instantiate(statics.backMaterialSource));
         Ref<RederEngine::Renderer> visualRenderer = renderer->GetComponent<RederEngine::Renderer>();
         if (RederEngine::Object::OperatorBool(visualRenderer) && RederEngine::Object::OperatorBool(visualRenderer->get_sharedMaterial()))
             statics.backMaterial->set_renderQueue(visualRenderer->get_sharedMaterial()->get_renderQueue());
@@ -56,7 +59,8 @@ void PeriodicCatcher::BuildBackMesh()
     const RederEngine::Vector3 at = visual->get_localPosition();
     visual->set_localPosition({at.x, at.y, at.z - kBackDepth});
     get_gameObject()->AddComponent<RederEngine::MeshRenderer>()->set_sharedMaterial(statics.backMaterial);
-    get_gameObject()->AddComponent<RederEngine::MeshFilter>()->set_sharedMesh(statics.backMesh);
+    Ref<MeshSettings> meshes = MeshSettings::get_Instance();
+    get_gameObject()->AddComponent<RederEngine::MeshFilter>()->set_sharedMesh(meshes ? meshes->get_FirstMesh() : nullptr);
 }
 
 void PeriodicCatcher::BuildTrigger()
@@ -181,8 +185,6 @@ void PeriodicCatcher::DrawGizmos()
 
 REDER_CLASS_BEGIN(PeriodicCatcher, "", "PeriodicCatcher")
     REDER_STATICS();
-    REDER_STATIC_FIELD(backMaterialSource);
-    REDER_STATIC_FIELD(backMesh);
     REDER_STATIC_FIELD(backMaterial);
     REDER_FIELD(renderer);
     REDER_FIELD(ownTransform);

@@ -52,6 +52,9 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kBankLoaderName = "SoundBanks";
     static constexpr const char* kPickupName = "Pickup";
     static constexpr const char* kMarkerName = "PickupMarker";
+    static constexpr const char* kBackMaterialName = "CatcherBack";
+    static constexpr const char* kRotatedPropName = "RotatedProp";
+    static constexpr const char* kPointPropName = "PointProp";
 
     struct Statics
     {
@@ -104,6 +107,11 @@ class AssetRegistry final : public System::Object
     static Ref<RederEngine::GameObject> SpawnStepIndicator();
     static Ref<RederEngine::GameObject> SpawnRing();
     static Ref<RederEngine::Material> get_LineMaterial();
+    // A new copy of the catchers' back material; null (logged) when the game has none.
+    static Ref<RederEngine::Material> SpawnBackMaterial();
+    // New copies of the props the prop elements place; null (logged) when the game has none.
+    static Ref<RederEngine::GameObject> SpawnRotatedProp();
+    static Ref<RederEngine::GameObject> SpawnPointProp();
     // The pickup spots' pickup and marker prefabs.
     static Ref<RederEngine::GameObject> PickupAsset();
     static Ref<RederEngine::GameObject> MarkerAsset();

@@ -8,6 +8,9 @@
 #include "game/characters/creatures/PeriodicCatcher.h"
 #include "game/characters/creatures/TimedTrapElement.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
+#include "game/world/content/AssetRegistry.h"
+#include "game/world/content/MeshSettings.h"
+#include "game/tests/SceneDouble.h"
 
 namespace CharacterTests
 {
@@ -168,14 +171,29 @@ TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
 TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
 {
     StaticsOf<PeriodicCatcher>() = {};
-    StaticsOf<PeriodicCatcher>().backMesh = New<RederEngine::Mesh>();
+    StaticsOf<MeshSettings>() = {};
+    AssetRegistry::ClearCache();
+    Ref<MeshSettings> settings = New<MeshSettings>();
+    settings->meshes = New<System::Collections::Generic::List<RederEngine::Mesh>>();
+    settings->meshes->Add(New<RederEngine::Mesh>());
+    GameTests::SetResource(MeshSettings::kAssetName, settings);
+    Ref<RederEngine::Material> back = New<RederEngine::Material>();
+    GameTests::SetResource(AssetRegistry::kBackMaterialName, back);
     Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    Ref<RederEngine::Material> made = StaticsOf<PeriodicCatcher>().backMaterial;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(made));
+    EXPECT_NE(made.Get(), back.Get()) << "a copy of the registry's material";
+    EXPECT_EQ(Catcher(3.0f)->GetComponent<RederEngine::MeshRenderer>()->get_sharedMaterial().Get(), made.Get()) << "one for every catcher";
     EXPECT_NEAR(catcher->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
     EXPECT_TRUE(RederEngine::Object::OperatorBool(catcher->GetComponent<RederEngine::MeshRenderer>()));
     Ref<RederEngine::MeshFilter> filter = catcher->GetComponent<RederEngine::MeshFilter>();
     ASSERT_TRUE(RederEngine::Object::OperatorBool(filter));
-    EXPECT_EQ(filter->get_sharedMesh().Get(), StaticsOf<PeriodicCatcher>().backMesh.Get());
+    EXPECT_EQ(filter->get_sharedMesh().Get(), settings->meshes->get_Item(0).Get());
+    GameTests::SetResource(MeshSettings::kAssetName, nullptr);
+    GameTests::SetResource(AssetRegistry::kBackMaterialName, nullptr);
     StaticsOf<PeriodicCatcher>() = {};
+    StaticsOf<MeshSettings>() = {};
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)
