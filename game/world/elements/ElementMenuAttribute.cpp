@@ -27,7 +27,9 @@ constexpr MenuEntry kMenu[] = {
     {"WorldPointElement", "logic/point"},
     {"GetAndFireElement", "logic/get and fire"},
     {"PlaceholderElement", "common/modifier placeholder"},
-    {"FloatConditionElement", "logic/float condition"},
+    {"FloatConditionElement", "logic/float condition",
+     "Input fires only the first output if conditions are met.\r\nSwitch triggers first output if conditions are met, second output if "
+     "conditions are not met.\r\nFireOnEveryInput is off outputs only triggered if last condition is not equals the current condition."},
     {"FloatOperationsElement", "logic/float operations"},
     {"ClampElement", "logic/clamp"},
     {"Vector3OperationsElement", "logic/vector3 operations"},
