@@ -6,7 +6,6 @@
 #include "game/characters/core/EffectPart.h"
 #include "game/characters/core/DisposalRegistry.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/tests/SceneDouble.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/director/director/GameDirector.h"
@@ -103,14 +102,12 @@ protected:
         CreatureWorldTest::SetUp();
         AssetRegistry::ClearCache();
         rotatedProp = New<GameObject>(Str("rotated"))->AddComponent<PlacedProp>();
-        GameTests::SetResource(AssetRegistry::kRotatedPropName, rotatedProp->get_gameObject());
-        GameTests::SetResource(AssetRegistry::kPointPropName, New<GameObject>(Str("point"))->AddComponent<PlacedProp>()->get_gameObject());
+        KeepAsset(AssetRegistry::kRotatedPropName, rotatedProp->get_gameObject());
+        KeepAsset(AssetRegistry::kPointPropName, New<GameObject>(Str("point"))->AddComponent<PlacedProp>()->get_gameObject());
         DisposalRegistry::Create(New<GameObject>(Str("pools"))->get_transform());
     }
     void TearDown() override
     {
-        GameTests::SetResource(AssetRegistry::kRotatedPropName, nullptr);
-        GameTests::SetResource(AssetRegistry::kPointPropName, nullptr);
         AssetRegistry::ClearCache();
         if (Ref<DisposalRegistry> root = DisposalRegistry::get_Instance())
             root->Release();
@@ -129,6 +126,8 @@ protected:
         return pool;
     }
     static int32_t Made(Ref<RederEngine::Transform> parent) { return parent->get_childCount(); }
+    // The registry keeps a loaded asset under its name; this world loads none itself.
+    static void KeepAsset(const char* name, const Ref<RederEngine::Object>& asset) { StaticsOf<AssetRegistry>().named->set_Item(Str(name), asset); }
     Ref<PlacedProp> rotatedProp;
 };
 
@@ -147,7 +146,6 @@ TEST_F(PropTest, ARotatedPropIsPlacedFlippedAtItsDepthWithItsSetting)
     EXPECT_FALSE(Object::OperatorEquals(element->prop, rotatedProp)) << "a copy of the registry's prop";
 
     // Without the asset the element places nothing and the level goes on.
-    GameTests::SetResource(AssetRegistry::kRotatedPropName, nullptr);
     AssetRegistry::ClearCache();
     Ref<RotatedPropElement> bare = New<GameObject>(Str("bare prop"))->AddComponent<RotatedPropElement>();
     bare->StartInLevel(runtime);
