@@ -186,6 +186,7 @@
 #include "game/world/mechanics/OffscreenTracker.h"
 #include "game/world/mechanics/AlphaFader.h"
 #include "game/world/mechanics/SensingState.h"
+#include "game/world/mechanics/TriggerFactory.h"
 #include "game/world/mechanics/ContactAccumulator.h"
 #include "game/world/mechanics/CollisionMatrixSnapshot.h"
 #include "game/world/mechanics/GroundRayProbe.h"
@@ -360,7 +361,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CheckpointElement);
     REDER_ASSEMBLY_CLASS(SubMapHandler);
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
-    REDER_ASSEMBLY_CLASS(PermissionHandler);
     REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
     REDER_ASSEMBLY_CLASS(LevelEndInfo);
     REDER_ASSEMBLY_CLASS(LevelEndHandler);
@@ -414,6 +414,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(OffscreenTracker);
     REDER_ASSEMBLY_CLASS(AlphaFader);
     REDER_ASSEMBLY_CLASS(SensingState);
+    REDER_ASSEMBLY_CLASS(TriggerFactory);
     REDER_ASSEMBLY_VALUE_TYPE(ColliderRef);
     REDER_ASSEMBLY_VALUE_TYPE(RecordedContact);
     REDER_ASSEMBLY_CLASS(ContactAccumulator);

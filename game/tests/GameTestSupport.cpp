@@ -29,6 +29,7 @@ std::mutex s_GameTestLogMutex;
 std::vector<std::string> s_GameTestLog;
 std::string s_PersistentDataPath = "/tmp";
 int32_t s_Platform = 8;
+int32_t s_DeviceGeneration = 0;
 float s_RandomAnswer = 0.0f;
 
 void RecordGameTestLog(const std::string& entry)
@@ -49,6 +50,7 @@ void InstallGameTestEngine()
     });
     EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
     EnterInternalCallOf<icall::Application_get_platform>([] { return s_Platform; });
+    EnterInternalCallOf<icall::iOS_Device_get_generation>([] { return s_DeviceGeneration; });
     EnterInternalCallOf<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
         // Texts as themselves, other objects by their class.
         if (!ManagedObjectIsInstanceOf(value, System::String::ClassOf()))
@@ -84,6 +86,11 @@ void SetRandomAnswer(float value)
 void SetPlatform(int32_t platform)
 {
     s_Platform = platform;
+}
+
+void SetDeviceGeneration(int32_t generation)
+{
+    s_DeviceGeneration = generation;
 }
 
 Ref<System::String> TextStore::ReadValue(const Ref<System::IO::Stream>& stream)

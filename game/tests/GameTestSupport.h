@@ -20,6 +20,8 @@ void InstallGameTestEngine();
 std::vector<std::string> TakeLogEntries();
 void SetPersistentDataPath(const std::string& path);
 void SetPlatform(int32_t platform);
+// RederEngine.iOS.Device::get_generation answers this value; 0 (unknown) at first.
+void SetDeviceGeneration(int32_t generation);
 // Random.Range answers this value (the int form truncates it), whatever the bounds.
 void SetRandomAnswer(float value);
 

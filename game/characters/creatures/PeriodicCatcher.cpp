@@ -22,6 +22,7 @@
 #include "game/director/context/GameConfig.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/presentation/components/TrailKeeper.h"
+#include "game/world/content/AssetRegistry.h"
 
 using RederEngine::Vector3;
 
@@ -46,9 +47,10 @@ void PeriodicCatcher::Start()
 void PeriodicCatcher::BuildBackMesh()
 {
     Statics& statics = StaticsOf<PeriodicCatcher>();
-    if (!RederEngine::Object::OperatorBool(statics.backMaterial) && RederEngine::Object::OperatorBool(statics.backMaterialSource))
+    if (!RederEngine::Object::OperatorBool(statics.backMaterial))
+        statics.backMaterial = AssetRegistry::SpawnBackMaterial();
+    if (RederEngine::Object::OperatorBool(statics.backMaterial))
     {
-        statics.backMaterial = Cast<RederEngine::Material>(RederEngine::Object::Instantiate(statics.backMaterialSource));
         Ref<RederEngine::Renderer> visualRenderer = renderer->GetComponent<RederEngine::Renderer>();
         if (RederEngine::Object::OperatorBool(visualRenderer) && RederEngine::Object::OperatorBool(visualRenderer->get_sharedMaterial()))
             statics.backMaterial->set_renderQueue(visualRenderer->get_sharedMaterial()->get_renderQueue());
@@ -182,7 +184,6 @@ void PeriodicCatcher::DrawGizmos()
 
 REDER_CLASS_BEGIN(PeriodicCatcher, "", "PeriodicCatcher")
     REDER_STATICS();
-    REDER_STATIC_FIELD(backMaterialSource);
     REDER_STATIC_FIELD(backMaterial);
     REDER_FIELD(renderer);
     REDER_FIELD(ownTransform);

@@ -27,12 +27,10 @@ class PeriodicCatcher final : public RederEngine::MonoBehaviour
 
     static constexpr float kBackDepth = 0.005f;
 
-    // The back mesh every catcher draws behind its visual: its material is made once from the
-    // source. Both are set with the game's assets: the asset registry has no back-material slot,
-    // and the mesh settings asset belongs to the presentation, above the characters.
+    // The material of the back mesh every catcher draws behind its visual: one copy of the asset
+    // registry's back material, made on first use. The mesh is the mesh settings' first.
     struct Statics
     {
-        Ref<RederEngine::Material> backMaterialSource;
         Ref<RederEngine::Material> backMaterial;
     };
 

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/content/AssetRegistry.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
@@ -24,12 +25,16 @@ void RotatedPropElement::ctor()
 void RotatedPropElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
     prop = MakeProp(runtime->get_SpaceRoot());
-    prop->setting = propSetting;
+    if (prop)
+        prop->setting = propSetting;
 }
 
 Ref<PlacedProp> RotatedPropElement::MakeProp(Ref<Transform> parent)
 {
-    Ref<PlacedProp> made = GameUtils::InstantiateTyped(StaticsOf<RotatedPropElement>().rotatedProp);
+    Ref<RederEngine::GameObject> copy = AssetRegistry::SpawnRotatedProp();
+    Ref<PlacedProp> made = copy ? copy->GetComponent<PlacedProp>() : nullptr;
+    if (!made)
+        return nullptr;
     Ref<Transform> t = made->get_transform();
     t->SetParent(parent, true);
     localPosition.z = kPropDepth;
@@ -61,7 +66,10 @@ void PropPointElement::StartInLevel(Ref<LevelRuntime> runtime)
 
 Ref<PlacedProp> PropPointElement::MakeProp(Ref<Transform> parent)
 {
-    Ref<PlacedProp> made = GameUtils::InstantiateTyped(StaticsOf<RotatedPropElement>().pointProp);
+    Ref<RederEngine::GameObject> copy = AssetRegistry::SpawnPointProp();
+    Ref<PlacedProp> made = copy ? copy->GetComponent<PlacedProp>() : nullptr;
+    if (!made)
+        return nullptr;
     made->get_transform()->SetParent(parent, true);
     made->get_transform()->set_localPosition(localPosition);
     return made;
@@ -69,7 +77,8 @@ Ref<PlacedProp> PropPointElement::MakeProp(Ref<Transform> parent)
 
 Ref<Transform> PropPointElement::MakePropTransform(Ref<Transform> parent)
 {
-    return MakeProp(parent)->get_transform();
+    Ref<PlacedProp> made = MakeProp(parent);
+    return made ? made->get_transform() : nullptr;
 }
 
 Vector3 PropPointElement::GetWorldPoint(Ref<LevelSpace> space)
@@ -111,9 +120,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RotatedPropElement, "", "RotatedPropElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
-    REDER_STATICS();
-    REDER_STATIC_FIELD(rotatedProp);
-    REDER_STATIC_FIELD(pointProp);
     REDER_FIELD(localPosition);
     REDER_FIELD(localRotation);
     REDER_FIELD(prop);

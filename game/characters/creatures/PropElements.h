@@ -20,15 +20,9 @@ class RotatedPropElement final : public TargetedElement
     REDER_CLASS(RotatedPropElement, TargetedElement);
     static constexpr float kPropDepth = -0.03f;
 
-    // The game's two prop assets.
-    struct Statics
-    {
-        Ref<PlacedProp> rotatedProp;
-        Ref<PlacedProp> pointProp;
-    };
-
     void ctor();
     void StartInLevel(Ref<LevelRuntime> runtime) override;
+    // A new copy of the asset registry's rotated prop; null when the game has none.
     Ref<PlacedProp> MakeProp(Ref<RederEngine::Transform> parent);
     RederEngine::Vector3 GetWorldPoint(Ref<LevelSpace> space);
     void SetWorldPoint(Ref<LevelSpace> space, RederEngine::Vector3 point);

@@ -1,6 +1,8 @@
 #include "game/director/context/GameContext.h"
 
 #include <cmath>
+#include <cstring>
+#include "api/core/Handheld.h"
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
@@ -78,6 +80,36 @@ float GameContext::GetScreenDiagonal()
     return std::sqrt(width * width + height * height) / RederEngine::Screen::get_dpi();
 }
 
+namespace
+{
+// The names of the phone generations the host's model table gives; other generations have none.
+const char* PhoneGenerationName(int32_t generation)
+{
+    struct Named
+    {
+        int32_t generation;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {3, "iPhone3GS"},      {8, "iPhone4"},         {11, "iPhone4S"},     {13, "iPhone5"},        {17, "iPhone5C"},
+        {18, "iPhone5S"},      {21, "iPhone6"},        {22, "iPhone6Plus"},  {25, "iPhone6S"},       {26, "iPhone6SPlus"},
+        {29, "iPhoneSE1Gen"},  {31, "iPhone7"},        {32, "iPhone7Plus"},  {37, "iPhone8"},        {38, "iPhone8Plus"},
+        {39, "iPhoneX"},       {40, "iPhoneXS"},       {41, "iPhoneXSMax"},  {42, "iPhoneXR"},       {48, "iPhone11"},
+        {49, "iPhone11Pro"},   {50, "iPhone11ProMax"}, {53, "iPhoneSE2Gen"}, {56, "iPhone12Mini"},   {57, "iPhone12"},
+        {58, "iPhone12Pro"},   {59, "iPhone12ProMax"}, {10001, "iPhoneUnknown"},
+    };
+    for (const Named& named : kNames)
+        if (named.generation == generation)
+            return named.name;
+    return "";
+}
+} // namespace
+
+bool GameContext::IsDeviceGeneration()
+{
+    return std::strstr(PhoneGenerationName(RederEngine::iOS::Device::get_generation()), kNotchGenerationText) != nullptr;
+}
+
 REDER_CLASS_BEGIN(GameContext, "", "GameContext")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
@@ -111,4 +143,5 @@ REDER_CLASS_BEGIN(GameContext, "", "GameContext")
     REDER_METHOD(get_AreaLogicOrder);
     REDER_METHOD(GetCode);
     REDER_METHOD(GetScreenDiagonal);
+    REDER_METHOD(IsDeviceGeneration);
 REDER_CLASS_END()

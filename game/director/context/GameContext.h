@@ -54,6 +54,9 @@ class GameContext final : public System::Object
     // 8, 20, 21, 42 for 0 to 3; 0 for any other index.
     static int32_t GetCode(int32_t index);
     static float GetScreenDiagonal();
+    // Whether the device generation's name holds kNotchGenerationText: the phones with a notch.
+    static bool IsDeviceGeneration();
+    static constexpr const char* kNotchGenerationText = "iPhoneX";
 
     Ref<KeyedRecycler> keyedPools;
     Ref<ObjectRecycler> prefabPools;

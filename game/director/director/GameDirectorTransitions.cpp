@@ -147,7 +147,8 @@ void GameDirector::WireRuntime(const Ref<LevelRuntime>& runtime)
         if (self->levelFlow->TryCheckpoint(marker))
             UIManager::ShowCheckpointNotice();
     });
-    runtime->permissionQuery = PermissionHandler::FromLambda([self](Ref<System::PredicateOf<RunSnapshot>> query) { return self->levelFlow->IsAllowed(query); });
+    // A failed try and a found secret reach the snapshot the next try resumes from.
+    runtime->snapshotUpdate = SnapshotUpdateHandler::FromLambda([self](Ref<SnapshotUpdater> update) { self->levelFlow->IsAllowed(update); });
     Ref<LevelRuntime> level = runtime;
     runtime->itemNotice = ItemNoticeHandler::FromLambda([level](int32_t a, int32_t b) { UIManager::ShowItemNotice(level, a, b); });
 }

@@ -284,7 +284,7 @@ void LevelFlow::SaveStartPosition(const Ref<MapFrame>& frame, const Ref<LevelAdd
     settings->Save(frame, resumeAddress);
 }
 
-bool LevelFlow::IsAllowed(const Ref<System::PredicateOf<RunSnapshot>>& query)
+bool LevelFlow::IsAllowed(const Ref<SnapshotUpdater>& query)
 {
     if (!address)
     {

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/director/flow/MapFrame.h"
+#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
 
@@ -37,7 +38,7 @@ class LevelFlow final : public System::Object
     bool GetResumePoint(Ref<LevelAddress>& resumeAddress, Ref<MapFrame>& frame);
     void SaveResumePoint(const Ref<LevelAddress>& fallback);
     void SaveStartPosition(const Ref<MapFrame>& frame, const Ref<LevelAddress>& resumeAddress);
-    bool IsAllowed(const Ref<System::PredicateOf<RunSnapshot>>& query);
+    bool IsAllowed(const Ref<SnapshotUpdater>& query);
     Ref<MapFrame> get_MapStack() { return mapStack; }
     // The frame that holds the carried state of maps without an address; none before the first.
     static Ref<MapFrame> get_QuickNode();

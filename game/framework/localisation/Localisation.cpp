@@ -59,15 +59,24 @@ Ref<System::String> LocalisationLanguage::get_Name()
 
 bool LanguageEnumerator::MoveNext()
 {
-    if (owner->languages.Get() == nullptr || index + 1 >= owner->languages->get_Count())
+    if (state == kNotStarted)
+        index = 0;
+    else if (state == kOnElement)
+        ++index;
+    else
         return false;
-    ++index;
+    state = kFinished;
+    const int32_t count = owner->languages.Get() != nullptr ? owner->languages->get_Count() : 0;
+    if (index >= count)
+        return false;
+    current = (*owner->languages)[index]->language;
+    state = kOnElement;
     return true;
 }
 
 Ref<System::Object> LanguageEnumerator::get_Current()
 {
-    return Box((*owner->languages)[index]->language);
+    return Box(current);
 }
 
 void LanguageEnumerator::Reset()
@@ -150,7 +159,7 @@ Ref<LanguageEnumerator> LanguageIdSequence::GetEnumerator()
 {
     Ref<LanguageEnumerator> walk = New<LanguageEnumerator>();
     walk->owner = owner;
-    walk->index = -1;
+    walk->state = LanguageEnumerator::kNotStarted;
     return walk;
 }
 
@@ -192,6 +201,8 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LanguageEnumerator, "", "LanguageEnumerator")
     REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_FIELD_ACCESS(state, kFieldPrivate);
+    REDER_FIELD_ACCESS(current, kFieldPrivate);
     REDER_FIELD_ACCESS(owner, kFieldPrivate);
     REDER_FIELD_ACCESS(index, kFieldPrivate);
 REDER_CLASS_END()

@@ -32,14 +32,20 @@ private:
     Ref<System::Collections::Generic::Dictionary<System::String, System::String>> Table();
 };
 
-// Walks the languages' numbers in list order; Reset is not supported.
+// Walks the languages' numbers in list order, reading the list anew on every step; once it has
+// run past the end it stays finished. Reset is not supported.
 class LanguageEnumerator final : public System::Object, public System::Collections::IEnumerator
 {
     REDER_CLASS(LanguageEnumerator, System::Object);
+    static constexpr int32_t kNotStarted = 0;
+    static constexpr int32_t kOnElement = 1;
+    static constexpr int32_t kFinished = -1;
     bool MoveNext() override;
     Ref<System::Object> get_Current() override;
     void Reset() override;
 
+    int32_t state;
+    int32_t current;
     Ref<Localisation> owner;
     int32_t index;
 };

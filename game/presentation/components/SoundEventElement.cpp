@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedSort.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/services/audio/SoundKit.h"
+#include "game/world/level/LevelRuntime.h"
 
 void SoundEventElement::ctor()
 {

@@ -144,6 +144,7 @@ void SettingsMenu::SetVisible(bool visible)
     if (visible && state == kHidden)
     {
         BindTabs();
+        FitToParent();
         get_gameObject()->SetActive(true);
         input->set_Level(inputLevel);
         focus->Init(focusStart, input, -1);
@@ -293,8 +294,11 @@ void SettingsMenu::BuildPage(const Ref<SettingsTab>& tab, int32_t index)
 
 void SettingsMenu::FitToParent()
 {
-    Ref<RederEngine::RectTransform> rect = Cast<RederEngine::RectTransform>(get_transform());
-    Ref<RederEngine::RectTransform> parent = Cast<RederEngine::RectTransform>(rect->get_parent());
+    Ref<RederEngine::RectTransform> rect = As<RederEngine::RectTransform>(get_transform());
+    Ref<RederEngine::RectTransform> parent = rect ? As<RederEngine::RectTransform>(rect->get_parent()) : nullptr;
+    // A menu that is its own root canvas takes the screen's size; its panel keeps clear by layout.
+    if (!parent)
+        return;
     const RederEngine::Rect area = parent->get_rect();
     const SafeAreaInsets insets = SafeAreaInsets::Current().Scaled(area);
     rect->set_anchorMin({0.0f, 0.0f});

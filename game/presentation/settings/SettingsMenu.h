@@ -95,7 +95,8 @@ class SettingsMenu final : public RederEngine::MonoBehaviour
     void BuildPage(const Ref<SettingsTab>& tab, int32_t index);
     // Samples the clip over its length on the menu's timers; answers the length.
     float PlayClip(const Ref<System::String>& clip);
-    // Insets the menu's rectangle inside its parent by the screen's safe-area fractions.
+    // Insets the menu's rectangle inside its parent by the screen's safe-area fractions; each
+    // show fits it again, as the device may have turned. A root menu has no parent to fit in.
     void FitToParent();
     // Whether a pointer of the current event system rests on the object or one of its children.
     static bool IsPointerOn(const Ref<RederEngine::GameObject>& object);

@@ -20,6 +20,8 @@
 #include "game/presentation/components/IdleSceneMarker.h"
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
+#include "game/director/context/GameContext.h"
+#include "game/services/plugins/NativeFileHelper.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
@@ -250,7 +252,7 @@ void TutorialPanel::Show(Ref<System::Object> asker, int32_t index, Ref<System::A
         current = (*steps)[current]->controllerVariant;
         controllerForm = true;
     }
-    if (StaticsOf<TutorialPanel>().notchScreen && current == requested && (*steps)[current]->notchVariant >= 0)
+    if (GameContext::IsDeviceGeneration() && current == requested && (*steps)[current]->notchVariant >= 0)
         current = (*steps)[current]->notchVariant;
     if (current < 0)
     {
@@ -429,9 +431,10 @@ void TutorialPanel::SetPanelButtons(bool on)
 
 void TutorialPanel::FitSafeArea(bool useOffset)
 {
-    // The host reports no insets to the game yet: the safe area is the whole view.
-    const float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
-    const float extra = useOffset && StaticsOf<TutorialPanel>().notchScreen ? notchOffset : 0.0f;
+    // Delivered as (left, -top, -right, bottom).
+    const RederEngine::Vector4 f = NativeFileHelper::SafeAreaFractions();
+    const float l = f.x, t = -f.y, r = -f.z, b = f.w;
+    const float extra = useOffset && GameContext::IsDeviceGeneration() ? notchOffset : 0.0f;
     for (int32_t i = 0; safeAreaTargets && i < safeAreaTargets->get_Length(); ++i)
     {
         Ref<RederEngine::RectTransform> target = (*safeAreaTargets)[i];
@@ -575,11 +578,6 @@ REDER_VALUE_TYPE_BEGIN(HighlightState, "", "HighlightState")
     REDER_FIELD(start);
 REDER_VALUE_TYPE_END()
 
-void TutorialPanel::SetNotchScreen(bool notch)
-{
-    StaticsOf<TutorialPanel>().notchScreen = notch;
-}
-
 REDER_CLASS_BEGIN(TutorialPanel, "", "TutorialPanel")
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(showSound);
@@ -611,8 +609,6 @@ REDER_CLASS_BEGIN(TutorialPanel, "", "TutorialPanel")
     REDER_FIELD_ACCESS(input, kFieldPrivate);
     REDER_FIELD_ACCESS(holdsClock, kFieldPrivate);
     REDER_STATIC_FIELD(instance);
-    REDER_STATIC_FIELD(notchScreen);
-    REDER_METHOD(SetNotchScreen);
     REDER_METHOD(get_Instance);
     REDER_METHOD(IsIdle);
     REDER_METHOD(Dismiss);

@@ -69,10 +69,7 @@ class TutorialPanel final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<TutorialPanel> instance;
-        // Set by the game context on notch screens.
-        bool notchScreen;
     };
-    static void SetNotchScreen(bool notch);
 
     void ctor();
     static Ref<TutorialPanel> get_Instance();
@@ -88,6 +85,9 @@ class TutorialPanel final : public RederEngine::MonoBehaviour
     void FadePanelItems(float t);
     // Grows the step table to one entry per step and names every entry.
     void UpdateStepTable();
+    // Insets each safe-area target inside its parent by the safe-area fractions; useOffset adds
+    // notchOffset at the bottom on phones with a notch.
+    void FitSafeArea(bool useOffset);
 
     uint32_t showSound;
     uint32_t hideSound;
@@ -128,7 +128,6 @@ private:
     void FadePanelItemsOut(Ref<System::Action> then);
     void CaptureStarts();
     void SetPanelButtons(bool on);
-    void FitSafeArea(bool useOffset);
     void PlayClip(float speed);
     void SetSortingOrder(int32_t order);
     void RequestClock(float scale);

@@ -206,6 +206,21 @@ Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
     return GetNamedAs<RederEngine::GameObject>(kPickupName);
 }
 
+Ref<RederEngine::Material> AssetRegistry::SpawnBackMaterial()
+{
+    return SpawnNamedAs<RederEngine::Material>(kBackMaterialName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::SpawnRotatedProp()
+{
+    return SpawnNamedAs<RederEngine::GameObject>(kRotatedPropName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::SpawnPointProp()
+{
+    return SpawnNamedAs<RederEngine::GameObject>(kPointPropName);
+}
+
 Ref<RederEngine::GameObject> AssetRegistry::MarkerAsset()
 {
     return GetNamedAs<RederEngine::GameObject>(kMarkerName);
@@ -264,6 +279,9 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(get_LineMaterial);
     REDER_METHOD(PickupAsset);
     REDER_METHOD(MarkerAsset);
+    REDER_METHOD(SpawnBackMaterial);
+    REDER_METHOD(SpawnRotatedProp);
+    REDER_METHOD(SpawnPointProp);
     REDER_METHOD(get_BankLoader);
     REDER_METHOD(ClearCache);
 REDER_CLASS_END()

@@ -58,6 +58,9 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kMeetingNpcName = "MeetingNpc";
     static constexpr const char* kCompanionName = "FollowerCompanion";
     static constexpr const char* kGoalVisualName = "FollowerGoal";
+    static constexpr const char* kBackMaterialName = "CatcherBack";
+    static constexpr const char* kRotatedPropName = "RotatedProp";
+    static constexpr const char* kPointPropName = "PointProp";
 
     struct Statics
     {
@@ -115,6 +118,11 @@ class AssetRegistry final : public System::Object
     static Ref<RederEngine::GameObject> SpawnStepIndicator();
     static Ref<RederEngine::GameObject> SpawnRing();
     static Ref<RederEngine::Material> get_LineMaterial();
+    // A new copy of the catchers' back material; null (logged) when the game has none.
+    static Ref<RederEngine::Material> SpawnBackMaterial();
+    // New copies of the props the prop elements place; null (logged) when the game has none.
+    static Ref<RederEngine::GameObject> SpawnRotatedProp();
+    static Ref<RederEngine::GameObject> SpawnPointProp();
     // The pickup spots' pickup and marker prefabs.
     static Ref<RederEngine::GameObject> PickupAsset();
     static Ref<RederEngine::GameObject> MarkerAsset();

@@ -569,7 +569,7 @@ Ref<ValueStore> LevelRuntime::CollectResults()
 
 bool LevelRuntime::UpdateSnapshotOnFailure(Ref<RunSnapshot> snapshot)
 {
-    if (!snapshot->runState)
+    if (!snapshot || !snapshot->runState)
         return false;
     snapshot->runState->runValue += 1; // attempts
     snapshot->elapsed = get_ElapsedTime();
@@ -685,7 +685,7 @@ bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
     runState->collectedSlots->Add(id); // the found secrets
     if (snapshotUpdate)
         snapshotUpdate->Invoke(SnapshotUpdater::FromLambda([id](Ref<RunSnapshot> snapshot) {
-            if (!snapshot->runState)
+            if (!snapshot || !snapshot->runState)
                 return false;
             snapshot->runState->collectedSlots->Add(id);
             return true;
@@ -923,7 +923,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(failed);
     REDER_FIELD(subMapRequested);
     REDER_FIELD(checkpointReached);
-    REDER_FIELD(permissionQuery);
     REDER_FIELD(itemNotice);
     REDER_FIELD(runState);
     REDER_FIELD(checkpointNumber);

@@ -240,7 +240,6 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::ActionOf<int32_t>> failed;
     Ref<SubMapHandler> subMapRequested;
     Ref<CheckpointHandler> checkpointReached;
-    Ref<PermissionHandler> permissionQuery;
     Ref<ItemNoticeHandler> itemNotice;
 
     Ref<LevelRunState> runState;

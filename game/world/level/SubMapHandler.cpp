@@ -54,9 +54,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CheckpointHandler, "", "CheckpointHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
-REDER_CLASS_BEGIN(PermissionHandler, "", "PermissionHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
 REDER_CLASS_BEGIN(ItemNoticeHandler, "", "ItemNoticeHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()

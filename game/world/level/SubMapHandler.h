@@ -1,4 +1,4 @@
-// The level runtime's handlers: sub-maps, checkpoints, permissions and item notices.
+// The level runtime's handlers: sub-maps, checkpoints and item notices.
 #pragma once
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/world/level/CheckpointElement.h"
@@ -11,10 +11,6 @@ class SubMapHandler final : public DelegateOf<SubMapHandler, bool(int32_t, bool)
 class CheckpointHandler final : public DelegateOf<CheckpointHandler, void(Ref<CheckpointElement>)>
 {
     REDER_CLASS(CheckpointHandler, System::MulticastDelegate);
-};
-class PermissionHandler final : public DelegateOf<PermissionHandler, bool(Ref<System::PredicateOf<RunSnapshot>>)>
-{
-    REDER_CLASS(PermissionHandler, System::MulticastDelegate);
 };
 class ItemNoticeHandler final : public DelegateOf<ItemNoticeHandler, void(int32_t, int32_t)>
 {

@@ -8,48 +8,19 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/Character.h"
+#include "game/world/mechanics/TriggerFactory.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
-
-namespace
-{
-// Until the game's trigger factory lands: a trigger on its own child object of the layer the
-// level's sensors use, sized against the parent's scale.
-constexpr int32_t kSensorLayer = 12;
-
-Ref<RederEngine::GameObject> MakeTriggerObject(const Ref<RederEngine::Transform>& parent, Vector3 offset)
-{
-    Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("sensor"));
-    object->set_layer(kSensorLayer);
-    object->get_transform()->SetParent(parent);
-    object->get_transform()->set_localPosition(offset);
-    return object;
-}
-
-Ref<RederEngine::Collider2D> AddBox(const Ref<RederEngine::Transform>& parent, float width, float height, Vector3 offset)
-{
-    Ref<RederEngine::BoxCollider2D> box = MakeTriggerObject(parent, offset)->AddComponent<RederEngine::BoxCollider2D>();
-    box->set_isTrigger(true);
-    const Vector3 scale = parent->get_localScale();
-    box->set_size({width / scale.x, height / scale.y});
-    return box;
-}
-
-Ref<RederEngine::Collider2D> AddCircle(const Ref<RederEngine::Transform>& parent, float radius, Vector3 offset)
-{
-    Ref<RederEngine::CircleCollider2D> circle = MakeTriggerObject(parent, offset)->AddComponent<RederEngine::CircleCollider2D>();
-    circle->set_isTrigger(true);
-    circle->set_radius(radius / parent->get_localScale().y);
-    return circle;
-}
-} // namespace
 
 void SensingState::Start()
 {
     const Ref<RederEngine::Transform> model = character->get_Model();
     const Vector3 offset{0.0f, character->GetExtents().y, 0.0f};
-    sensor = IsBox() ? AddBox(model, 2.0f * size, 2.0f * size * aspect, offset) : AddCircle(model, size, offset);
+    if (IsBox())
+        sensor = TriggerFactory::AddBox(model, 2.0f * size, 2.0f * size * aspect, offset.x, offset.y, offset.z);
+    else
+        sensor = TriggerFactory::AddCircle(model, size, offset.x, offset.y, offset.z);
     sensor->set_enabled(false);
 }
 

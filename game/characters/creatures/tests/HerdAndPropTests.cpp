@@ -5,6 +5,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/core/EffectPart.h"
 #include "game/characters/core/DisposalRegistry.h"
+#include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/director/director/GameDirector.h"
@@ -99,13 +100,15 @@ protected:
     void SetUp() override
     {
         CreatureWorldTest::SetUp();
-        StaticsOf<RotatedPropElement>().rotatedProp = New<GameObject>(Str("rotated"))->AddComponent<PlacedProp>();
-        StaticsOf<RotatedPropElement>().pointProp = New<GameObject>(Str("point"))->AddComponent<PlacedProp>();
+        AssetRegistry::ClearCache();
+        rotatedProp = New<GameObject>(Str("rotated"))->AddComponent<PlacedProp>();
+        KeepAsset(AssetRegistry::kRotatedPropName, rotatedProp->get_gameObject());
+        KeepAsset(AssetRegistry::kPointPropName, New<GameObject>(Str("point"))->AddComponent<PlacedProp>()->get_gameObject());
         DisposalRegistry::Create(New<GameObject>(Str("pools"))->get_transform());
     }
     void TearDown() override
     {
-        StaticsOf<RotatedPropElement>() = {};
+        AssetRegistry::ClearCache();
         if (Ref<DisposalRegistry> root = DisposalRegistry::get_Instance())
             root->Release();
         CreatureWorldTest::TearDown();
@@ -123,6 +126,9 @@ protected:
         return pool;
     }
     static int32_t Made(Ref<RederEngine::Transform> parent) { return parent->get_childCount(); }
+    // The registry keeps a loaded asset under its name; this world loads none itself.
+    static void KeepAsset(const char* name, const Ref<RederEngine::Object>& asset) { StaticsOf<AssetRegistry>().named->set_Item(Str(name), asset); }
+    Ref<PlacedProp> rotatedProp;
 };
 
 TEST_F(PropTest, ARotatedPropIsPlacedFlippedAtItsDepthWithItsSetting)
@@ -137,7 +143,13 @@ TEST_F(PropTest, ARotatedPropIsPlacedFlippedAtItsDepthWithItsSetting)
     EXPECT_LT(placed->get_localScale().x, 0.0f);
     EXPECT_EQ(placed->get_localPosition().z, RotatedPropElement::kPropDepth);
     EXPECT_EQ(element->prop->setting, 7);
-    EXPECT_FALSE(Object::OperatorEquals(element->prop, StaticsOf<RotatedPropElement>().rotatedProp));
+    EXPECT_FALSE(Object::OperatorEquals(element->prop, rotatedProp)) << "a copy of the registry's prop";
+
+    // Without the asset the element places nothing and the level goes on.
+    AssetRegistry::ClearCache();
+    Ref<RotatedPropElement> bare = New<GameObject>(Str("bare prop"))->AddComponent<RotatedPropElement>();
+    bare->StartInLevel(runtime);
+    EXPECT_FALSE(bare->prop);
 }
 
 TEST_F(PropTest, ACooldownSpawnerRefusesUntilItsCooldownHasRunOut)

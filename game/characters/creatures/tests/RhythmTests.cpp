@@ -9,6 +9,7 @@
 #include "game/characters/creatures/TimedTrapElement.h"
 #include "game/presentation/components/TrailKeeper.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
+#include "game/world/content/AssetRegistry.h"
 
 namespace CharacterTests
 {
@@ -173,6 +174,9 @@ TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
     const Ref<RederEngine::Mesh> back = New<RederEngine::Mesh>();
     meshes->meshes->Add(back);
     StaticsOf<MeshSlotAsset>().instance = meshes;
+    AssetRegistry::ClearCache();
+    // This world makes no materials: without the registry's back material the back mesh is drawn
+    // with none, and the catcher still works.
     Ref<PeriodicCatcher> catcher = Catcher(3.0f);
     EXPECT_NEAR(catcher->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
     EXPECT_TRUE(RederEngine::Object::OperatorBool(catcher->GetComponent<RederEngine::MeshRenderer>()));
@@ -181,6 +185,7 @@ TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
     EXPECT_EQ(filter->get_sharedMesh().Get(), back.Get()) << "slot 0 of the mesh slot asset";
     StaticsOf<PeriodicCatcher>() = {};
     StaticsOf<MeshSlotAsset>().instance = nullptr;
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)

@@ -533,6 +533,29 @@ TEST_F(LevelFlowTest, ACheckpointWithoutAnAddressChangesOnlyTheQuickFrame)
     EXPECT_FALSE(flow->GetResumePoint(resume, frame)) << "nothing stored";
 }
 
+TEST_F(LevelFlowTest, AFailedTryCountsInTheSnapshotTheNextTryResumesFrom)
+{
+    Ref<LevelRuntime> level = Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    flow->SetCheckpoint(1);
+    Ref<RunSnapshot> carried = flow->get_MapStack()->carried;
+    ASSERT_TRUE(carried && carried->runState);
+    const int32_t attempts = carried->runState->runValue;
+    ASSERT_TRUE(level->get_IsRunning());
+    level->FailWithCode1();
+    EXPECT_EQ(carried->runState->runValue, attempts + 1);
+    Ref<LevelAddress> resume;
+    Ref<MapFrame> frame;
+    ASSERT_TRUE(flow->GetResumePoint(resume, frame)) << "the counted frame is the resume point";
+    EXPECT_EQ(frame.Get(), flow->get_MapStack().Get());
+
+    // Without a stored frame there is nothing to count into, and nothing breaks.
+    Ref<LevelRuntime> again = Enter(At(0, 0, 0), 7);
+    flow->mapStack = nullptr;
+    again->FailWithCode1();
+    EXPECT_FALSE(again->get_IsRunning());
+}
+
 TEST(MapFrame, MarkAllReachedSetsEveryFrameOfTheChain)
 {
     Ref<MapFrame> first = New<MapFrame>();

@@ -98,5 +98,18 @@ TEST_F(LocalisationTest, TheInstanceIsLoadedByNameAndTheLanguageIdsEnumerateAgai
             seen.push_back(Unbox<int32_t>(walk->get_Current()));
         EXPECT_EQ(seen, (std::vector<int32_t>{10, 34}));
     }
+
+    // A walk that ran past the end stays finished, even when a language is added after it.
+    Ref<LanguageEnumerator> walk = ids->GetEnumerator();
+    while (walk->MoveNext())
+    {
+    }
+    Language(10, {});
+    EXPECT_FALSE(walk->MoveNext());
+    Ref<LanguageEnumerator> again = ids->GetEnumerator();
+    std::vector<int32_t> seen;
+    while (again->MoveNext())
+        seen.push_back(Unbox<int32_t>(again->get_Current()));
+    EXPECT_EQ(seen, (std::vector<int32_t>{10, 34, 10})) << "a repeated language is yielded once per table";
 }
 } // namespace

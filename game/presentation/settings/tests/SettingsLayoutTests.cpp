@@ -9,6 +9,7 @@
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
+#include "game/presentation/uicontrols/TutorialPanel.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "platform/linux/view/MainView.h"
 
@@ -62,6 +63,38 @@ TEST_F(SettingsLayoutTest, TheMenuKeepsOutOfTheSafeAreaOfALandscapePhone)
     Ref<SettingsMenu> menu = owner->AddComponent<SettingsMenu>();
     menu->FitToParent();
     ExpectInsideTheInsets(rect);
+
+    // A menu that is its own root canvas has no parent to fit in and keeps its rectangle.
+    Ref<RE::GameObject> rootOwner = New<RE::GameObject>(Str("root menu"));
+    rootOwner->SetActive(false);
+    Ref<RE::RectTransform> rootRect = rootOwner->AddComponent<RE::RectTransform>();
+    rootRect->set_sizeDelta({812.0f, 375.0f});
+    rootOwner->AddComponent<SettingsMenu>()->FitToParent();
+    EXPECT_EQ(rootRect->get_rect().m_Width, 812.0f);
+}
+
+// The tutorial panel fits its targets the same way and adds its notch offset where a step asks.
+TEST_F(SettingsLayoutTest, TheTutorialPanelsTargetsKeepOutOfTheInsetsAndAddTheNotchOffset)
+{
+    Ref<RE::GameObject> screen = New<RE::GameObject>(Str("screen"));
+    Ref<RE::RectTransform> parent = screen->AddComponent<RE::RectTransform>();
+    parent->set_sizeDelta({812.0f, 375.0f});
+    Ref<RE::RectTransform> target = New<RE::GameObject>(Str("bubble area"))->AddComponent<RE::RectTransform>();
+    target->SetParent(parent, false);
+    target->set_anchorMin({0.0f, 0.0f});
+    target->set_anchorMax({1.0f, 1.0f});
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("panel"));
+    owner->SetActive(false);
+    Ref<TutorialPanel> panel = owner->AddComponent<TutorialPanel>();
+    panel->safeAreaTargets = System::Array<RE::RectTransform>::New(1);
+    (*panel->safeAreaTargets)[0] = target;
+    panel->notchOffset = 30.0f;
+    panel->FitSafeArea(false);
+    ExpectInsideTheInsets(target);
+    // The host's model, iPhone10,3, is an iPhone X: a notch screen.
+    panel->FitSafeArea(true);
+    EXPECT_NEAR(target->get_rect().m_Height, 375.0f - 21.0f - 30.0f, 1e-3f);
+    EXPECT_NEAR(target->get_anchoredPosition().y, (21.0f + 30.0f) * 0.5f, 1e-3f);
 }
 
 // The UI manager fits its safe-area rectangles inside the same phone's insets.

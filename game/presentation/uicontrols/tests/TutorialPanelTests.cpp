@@ -18,6 +18,7 @@
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/world/level/tests/WireProbe.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/uicontrols/TutorialStep.h"
 #include "game/presentation/uicontrols/TutorialPanel.h"
@@ -48,6 +49,7 @@ protected:
         StaticsOf<AkSoundEngine>() = {};
         StaticsOf<ActionManager>().instance = nullptr;
         SetMode(GameInput::kModeTouch);
+        GameTests::SetDeviceGeneration(0);
         Ref<RE::GameObject> directorObject = New<RE::GameObject>(Str("director"));
         directorObject->SetActive(false);
         Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
@@ -156,6 +158,29 @@ TEST_F(TutorialPanelTest, AStepWithoutControllerVariantIsHiddenAndReportedDone)
     notes.clear();
     panel->Show(nullptr, kTouchOnly, Note("done at once"), nullptr);
     EXPECT_EQ(notes, (std::vector<std::string>{"done at once"})) << "with a pad the step has nothing to show";
+}
+
+TEST_F(TutorialPanelTest, OnAPhoneWithANotchTheStepsNotchVariantIsShown)
+{
+    Step(kTouchOnly)->notchVariant = kBlocking;
+    struct Case
+    {
+        int32_t generation;
+        int32_t shown;
+    };
+    // iPhone X, XS Max and XR have the notch; iPhone 8 and an unknown model do not.
+    for (const Case& c : {Case{39, kBlocking}, Case{41, kBlocking}, Case{42, kBlocking}, Case{37, kTouchOnly}, Case{0, kTouchOnly}})
+    {
+        GameTests::SetDeviceGeneration(c.generation);
+        panel->Show(nullptr, kTouchOnly, nullptr, nullptr);
+        EXPECT_EQ(panel->current, c.shown) << c.generation;
+        EXPECT_EQ(panel->requested, kTouchOnly);
+    }
+    GameTests::SetDeviceGeneration(39);
+    SetMode(GameInput::kModeController);
+    Step(kTouchOnly)->controllerVariant = kTouchPause;
+    panel->Show(nullptr, kTouchOnly, nullptr, nullptr);
+    EXPECT_EQ(panel->current, kTouchPause) << "a controller variant is not swapped again for the notch";
 }
 
 TEST_F(TutorialPanelTest, TheEmptyPanelIsIdleAndABlockingStepIsNot)

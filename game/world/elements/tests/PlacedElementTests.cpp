@@ -236,6 +236,7 @@ TEST_F(PlacedElementTest, TheCatalogueNamesPlacedClassesAndEveryConstructorSetsT
     EXPECT_EQ(hinge->path->ToUtf8(), "physics/hinge");
     EXPECT_EQ(ElementMenuAttribute::ForClass(Str("SmoothVector3Element"))->path->ToUtf8(), "logic/smooth vector3");
     EXPECT_FALSE(ElementMenuAttribute::ForClass(Str("PointElement")));
+    EXPECT_TRUE(ElementMenuAttribute::ForClass(Str("FloatConditionElement"))->description->ToUtf8().rfind("Input fires only the first output", 0) == 0);
 
     Ref<ElementMenuAttribute> ordered = New<ElementMenuAttribute>(Str("logic/x"), true, false, true, -5);
     Ref<ElementMenuAttribute> described = New<ElementMenuAttribute>(Str("logic/y"), false, true, false, Str("0: in"), 20, true);
