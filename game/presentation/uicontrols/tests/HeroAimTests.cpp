@@ -1,6 +1,7 @@
 // The hero's control area resolving aims for a hero in the air on the real 2D world: a probe hit
 // attaches a rope, else the hero leaps while it has leaps left, else the request waits out its
 // quarter of a second.
+#include <utility>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
@@ -17,6 +18,9 @@
 #include "game/world/level/ModeComponent.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/uicontrols/HeroControls.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeClimber.h"
+#include "game/characters/core/DeviceState.h"
 
 namespace CharacterTests
 {
@@ -143,6 +147,33 @@ TEST_F(HeroAimTest, OneButtonAimsInTheAirProbeBothSidesWhenNothingIsUnderTheHero
         for (size_t i = 0; i < starts.size(); ++i)
             EXPECT_NEAR(starts[i], c.starts[i], 1e-4f) << i;
         EXPECT_EQ(controls->ropeAttaches, c.attaches);
+    }
+}
+
+TEST_F(HeroAimTest, AHeroOnARopeOfSeveralLinksAimsWithTheLongRopeProfile)
+{
+    // Each profile's set snaps every aim to its own direction, whose y is the profile's number.
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    config->directionSnapping = true;
+    config->controlScheme = 1;
+    config->directionSets = System::Array<DirectionSet>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        Ref<DirectionSet> set = New<DirectionSet>();
+        set->directions = System::Array<RederEngine::Vector2>::New(1);
+        set->defaultDirection = {1.0f, static_cast<float>(i)};
+        (*config->directionSets)[i] = set;
+    }
+    Ref<Rope> rope = New<RederEngine::GameObject>(Str("rope"))->AddComponent<Rope>();
+    rig.device->handle->rope = rope;
+    rig.walker.character->SetState(rig.device);
+    ASSERT_TRUE(rig.hero->IsDeviceActive());
+    controls->lastMove = {1.0f, 0.0f};
+    for (const auto& [links, profile] : {std::pair{2, 3}, std::pair{1, 2}})
+    {
+        rope->links = System::Array<RopeLink>::New(links);
+        controls->OnAim({1.0f, 0.0f}, 0);
+        EXPECT_EQ(controls->aim.y, static_cast<float>(profile)) << links << " links";
     }
 }
 } // namespace CharacterTests
