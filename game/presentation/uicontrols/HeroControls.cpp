@@ -12,6 +12,7 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/DeviceState.h"
+#include "game/characters/core/WallStates.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/director/context/PlatformPaths.h"
@@ -461,6 +462,15 @@ ProbeHit HeroControls::ProbeAir(Ref<Hero> hero, Vector3 air)
 {
     Ref<GameConfig> config = GameConfig::get_Instance();
     const float g = config->padCos, h = config->padSin;
+    // Clinging to a wall, an aim that finds nothing turns into a push away from the wall.
+    if (Ref<WallState> wall = hero->wallState; ControlsAlive(wall) && wall->IsActive())
+    {
+        const ProbeHit along = Probe(air, aim);
+        if (IsAttachable(along))
+            return along;
+        aim = {wall->get_WallOnLeft() ? g : -g, h};
+        return Probe(air, aim);
+    }
     Vector3 start = air;
     const float sinceGround = RederEngine::Time::get_time() - ground.time;
     if (sinceGround < 0.2f && ControlsAlive(ground.character) && Vector3::DistanceBetween(ground.point, ground.FrontPoint()) < 2.0f)

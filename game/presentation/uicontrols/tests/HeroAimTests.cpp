@@ -21,6 +21,7 @@
 #include "game/world/contraptions/Rope.h"
 #include "game/world/contraptions/RopeClimber.h"
 #include "game/characters/core/DeviceState.h"
+#include "game/characters/core/WallStates.h"
 
 namespace CharacterTests
 {
@@ -45,9 +46,10 @@ protected:
         director->levelFlow->pendingRuntime = level;
         StaticsOf<GameDirector>().Instance = director;
         controls = holder->AddComponent<HeroControls>();
-        controls->probe = ProbeHandler::FromLambda([this](int32_t, RederEngine::Vector3 start, RederEngine::Vector2, RederEngine::Vector2) {
+        controls->probe = ProbeHandler::FromLambda([this](int32_t, RederEngine::Vector3 start, RederEngine::Vector2 from, RederEngine::Vector2 to) {
             ++probes;
             starts.push_back(start.x);
+            paths.push_back(to - from);
             ProbeHit hit{};
             const size_t index = starts.size() - 1;
             const bool scripted = index < answers.size();
@@ -72,6 +74,7 @@ protected:
     int32_t probes = 0;
     bool attachable = false;
     std::vector<float> starts;
+    std::vector<RederEngine::Vector2> paths;
     std::vector<Answer> answers;
 };
 
@@ -174,6 +177,27 @@ TEST_F(HeroAimTest, AHeroOnARopeOfSeveralLinksAimsWithTheLongRopeProfile)
         rope->links = System::Array<RopeLink>::New(links);
         controls->OnAim({1.0f, 0.0f}, 0);
         EXPECT_EQ(controls->aim.y, static_cast<float>(profile)) << links << " links";
+    }
+}
+
+TEST_F(HeroAimTest, AHeroOnAWallProbesAgainAwayFromItAndLeapsThatWay)
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    config->padCos = 0.6f;
+    config->padSin = 0.8f;
+    rig.walker.rigidbody->set_velocity({0.0f, 0.0f});
+    for (const bool wallOnLeft : {true, false})
+    {
+        rig.hero->wallState->wallOnLeft = wallOnLeft;
+        rig.walker.character->SetState(rig.hero->wallState);
+        ASSERT_TRUE(rig.hero->wallState->IsActive());
+        paths.clear();
+        controls->OnAim({0.0f, 1.0f}, ControlSchemeBase::kFireFlag);
+        ASSERT_EQ(paths.size(), 2u) << "the aim, then away from the wall";
+        const float away = wallOnLeft ? 0.6f : -0.6f;
+        EXPECT_NEAR(paths[1].x / paths[1].y, away / 0.8f, 1e-4f);
+        EXPECT_NEAR(controls->aim.x, away, 1e-6f);
+        EXPECT_NEAR(controls->aim.y, 0.8f, 1e-6f);
     }
 }
 } // namespace CharacterTests
