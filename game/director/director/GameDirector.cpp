@@ -591,6 +591,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_STATIC_FIELD(NetworkSession);
     REDER_STATIC_FIELD(Records);
     REDER_STATIC_FIELD(Service);
+    REDER_STATIC_FIELD(FirstCoverDone);
     REDER_FIELD_ACCESS(isTransitioning, kFieldPrivate);
     REDER_FIELD_ACCESS(transition, kFieldPrivate);
     REDER_FIELD_ACCESS(auxiliaryComponent, kFieldPrivate);
@@ -624,6 +625,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(frameCallbackCalls, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
+    REDER_METHOD(get_FirstCoverDone);
     REDER_METHOD(get_FastTitle);
     REDER_METHOD(Start);
     REDER_METHOD(StartUp);

@@ -93,6 +93,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
         Ref<EventRecorder> NetworkSession;
         Ref<RecordService> Records;
         Ref<GameService> Service;
+        // Set once, the first time a transition covers the screen.
+        bool FirstCoverDone;
     };
 
     void ctor();
@@ -119,6 +121,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static void ToggleVolume(const char* key);
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
     // The title continues at the first input; false before start-up.
+    static bool get_FirstCoverDone() { return StaticsOf<GameDirector>().FirstCoverDone; }
     static bool get_FastTitle() { return get_Instance() && get_Instance()->fastTitle; }
     Ref<HeroTuning> get_Tuning() { return tuning; }
     static Ref<ValueDefinitions> get_ValueDefinitions();

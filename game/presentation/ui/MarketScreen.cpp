@@ -16,6 +16,7 @@
 #include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/camera/CameraService.h"
 #include "game/world/gameplay/StatAchievements.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
@@ -58,8 +59,10 @@ void MarketScreen::Init(Ref<UIManager> uiManager)
     HideObject(tilePrefab);
     MakeTilesUpTo(kInitialTiles);
     get_gameObject()->SetActive(false);
+    // The panel flies from a world position seen by the game's camera, not whatever camera is main.
+    Ref<CameraService> cameraService = StaticsOf<CameraService>().instance;
     if (Object::OperatorBool(canvas))
-        canvas->set_worldCamera(RederEngine::Camera::get_main());
+        canvas->set_worldCamera(Object::OperatorBool(cameraService) ? cameraService->get_Camera() : RederEngine::Camera::get_main());
     if (Object::OperatorBool(animation))
         animation->Stop();
     busy = false;

@@ -11,6 +11,8 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/characters/core/DeviceState.h"
+#include "game/characters/core/WallStates.h"
 #include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/director/context/PlatformPaths.h"
@@ -22,6 +24,8 @@
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeClimber.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
@@ -64,6 +68,15 @@ Ref<ControlSchemeBase> CloneLayout(int32_t slot)
 bool IsAttachable(const ProbeHit& hit)
 {
     return hit.status == ProbeHit::kAttachable;
+}
+
+// A rope of several links swings, so its aims take their own profile.
+bool HangsOnLongRope(const Ref<Hero>& hero)
+{
+    Ref<DeviceState> hanging = hero->deviceState;
+    Ref<RopeClimber> hand = ControlsAlive(hanging) ? hanging->handle : nullptr;
+    Ref<Rope> rope = ControlsAlive(hand) ? hand->get_Rope() : nullptr;
+    return ControlsAlive(rope) && rope->get_LinkCount() > 1;
 }
 } // namespace
 
@@ -374,7 +387,7 @@ Vector2 HeroControls::RequestAim(bool fire, bool fromController, Vector2 directi
     {
         int32_t profile = 1;
         if (hero->IsDeviceActive())
-            profile = 2;
+            profile = HangsOnLongRope(hero) ? 3 : 2;
         else if (fire)
             profile = 4;
         else if (hero->IsGrounded())
@@ -449,6 +462,15 @@ ProbeHit HeroControls::ProbeAir(Ref<Hero> hero, Vector3 air)
 {
     Ref<GameConfig> config = GameConfig::get_Instance();
     const float g = config->padCos, h = config->padSin;
+    // Clinging to a wall, an aim that finds nothing turns into a push away from the wall.
+    if (Ref<WallState> wall = hero->wallState; ControlsAlive(wall) && wall->IsActive())
+    {
+        const ProbeHit along = Probe(air, aim);
+        if (IsAttachable(along))
+            return along;
+        aim = {wall->get_WallOnLeft() ? g : -g, h};
+        return Probe(air, aim);
+    }
     Vector3 start = air;
     const float sinceGround = RederEngine::Time::get_time() - ground.time;
     if (sinceGround < 0.2f && ControlsAlive(ground.character) && Vector3::DistanceBetween(ground.point, ground.FrontPoint()) < 2.0f)

@@ -260,11 +260,8 @@ void LevelRuntime::ApplyEarlierMarks()
         return;
     Ref<LevelAddress> levelKey = New<LevelAddress>(address->world, address->level, address->map);
     Ref<ProgressRecord> record = director->levelRecords->GetOrAddRecord(levelKey);
-    const int32_t entry = address->subMap + 1;
-    if (!record->snapshots || entry >= record->snapshots->get_Length())
-        return;
-    Ref<LevelSnapshot> marks = (*record->snapshots)[entry];
-    if (!marks || marks->IsEmpty() || !stateRegistry->ApplyMarks(marks))
+    Ref<LevelSnapshot> marks = record->NextSnapshot(address->subMap);
+    if (!marks || !stateRegistry->ApplyMarks(marks))
         return;
     runState->ownCount = marks->CountCleared(); // collected
     if (address->subMap >= 0)

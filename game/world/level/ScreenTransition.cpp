@@ -105,7 +105,11 @@ void ScreenTransition::StepCovering()
     TimeScaleControl::Request(kTimeScaleSlot, 1, 0.0f);
     frames = 0;
     state = kWaiting;
-    StaticsOf<ScreenTransition>().coveredOnce = true;
+    if (!StaticsOf<ScreenTransition>().coveredOnce)
+    {
+        StaticsOf<ScreenTransition>().coveredOnce = true;
+        StaticsOf<GameDirector>().FirstCoverDone = true;
+    }
 }
 
 void ScreenTransition::StepWaiting()

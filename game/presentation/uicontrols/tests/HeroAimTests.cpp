@@ -1,6 +1,7 @@
 // The hero's control area resolving aims for a hero in the air on the real 2D world: a probe hit
 // attaches a rope, else the hero leaps while it has leaps left, else the request waits out its
 // quarter of a second.
+#include <utility>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
@@ -17,6 +18,10 @@
 #include "game/world/level/ModeComponent.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/uicontrols/HeroControls.h"
+#include "game/world/contraptions/Rope.h"
+#include "game/world/contraptions/RopeClimber.h"
+#include "game/characters/core/DeviceState.h"
+#include "game/characters/core/WallStates.h"
 
 namespace CharacterTests
 {
@@ -41,9 +46,10 @@ protected:
         director->levelFlow->pendingRuntime = level;
         StaticsOf<GameDirector>().Instance = director;
         controls = holder->AddComponent<HeroControls>();
-        controls->probe = ProbeHandler::FromLambda([this](int32_t, RederEngine::Vector3 start, RederEngine::Vector2, RederEngine::Vector2) {
+        controls->probe = ProbeHandler::FromLambda([this](int32_t, RederEngine::Vector3 start, RederEngine::Vector2 from, RederEngine::Vector2 to) {
             ++probes;
             starts.push_back(start.x);
+            paths.push_back(to - from);
             ProbeHit hit{};
             const size_t index = starts.size() - 1;
             const bool scripted = index < answers.size();
@@ -68,6 +74,7 @@ protected:
     int32_t probes = 0;
     bool attachable = false;
     std::vector<float> starts;
+    std::vector<RederEngine::Vector2> paths;
     std::vector<Answer> answers;
 };
 
@@ -143,6 +150,54 @@ TEST_F(HeroAimTest, OneButtonAimsInTheAirProbeBothSidesWhenNothingIsUnderTheHero
         for (size_t i = 0; i < starts.size(); ++i)
             EXPECT_NEAR(starts[i], c.starts[i], 1e-4f) << i;
         EXPECT_EQ(controls->ropeAttaches, c.attaches);
+    }
+}
+
+TEST_F(HeroAimTest, AHeroOnARopeOfSeveralLinksAimsWithTheLongRopeProfile)
+{
+    // Each profile's set snaps every aim to its own direction, whose y is the profile's number.
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    config->directionSnapping = true;
+    config->controlScheme = 1;
+    config->directionSets = System::Array<DirectionSet>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        Ref<DirectionSet> set = New<DirectionSet>();
+        set->directions = System::Array<RederEngine::Vector2>::New(1);
+        set->defaultDirection = {1.0f, static_cast<float>(i)};
+        (*config->directionSets)[i] = set;
+    }
+    Ref<Rope> rope = New<RederEngine::GameObject>(Str("rope"))->AddComponent<Rope>();
+    rig.device->handle->rope = rope;
+    rig.walker.character->SetState(rig.device);
+    ASSERT_TRUE(rig.hero->IsDeviceActive());
+    controls->lastMove = {1.0f, 0.0f};
+    for (const auto& [links, profile] : {std::pair{2, 3}, std::pair{1, 2}})
+    {
+        rope->links = System::Array<RopeLink>::New(links);
+        controls->OnAim({1.0f, 0.0f}, 0);
+        EXPECT_EQ(controls->aim.y, static_cast<float>(profile)) << links << " links";
+    }
+}
+
+TEST_F(HeroAimTest, AHeroOnAWallProbesAgainAwayFromItAndLeapsThatWay)
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    config->padCos = 0.6f;
+    config->padSin = 0.8f;
+    rig.walker.rigidbody->set_velocity({0.0f, 0.0f});
+    for (const bool wallOnLeft : {true, false})
+    {
+        rig.hero->wallState->wallOnLeft = wallOnLeft;
+        rig.walker.character->SetState(rig.hero->wallState);
+        ASSERT_TRUE(rig.hero->wallState->IsActive());
+        paths.clear();
+        controls->OnAim({0.0f, 1.0f}, ControlSchemeBase::kFireFlag);
+        ASSERT_EQ(paths.size(), 2u) << "the aim, then away from the wall";
+        const float away = wallOnLeft ? 0.6f : -0.6f;
+        EXPECT_NEAR(paths[1].x / paths[1].y, away / 0.8f, 1e-4f);
+        EXPECT_NEAR(controls->aim.x, away, 1e-6f);
+        EXPECT_NEAR(controls->aim.y, 0.8f, 1e-6f);
     }
 }
 } // namespace CharacterTests

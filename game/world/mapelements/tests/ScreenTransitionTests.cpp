@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
@@ -18,6 +19,7 @@ protected:
         GameTests::ResetScene();
         StaticsOf<TimeScaleControl>() = {};
         StaticsOf<ScreenTransition>() = {};
+        StaticsOf<GameDirector>().FirstCoverDone = false;
         transition = New<RederEngine::GameObject>(Str("Transition"))->AddComponent<ScreenTransition>();
         transition->coverTime = 0.5f;
         transition->totalTime = 1.0f;
@@ -48,6 +50,7 @@ TEST_F(ScreenTransitionTest, ACoveredScreenStopsGameTimeRunsTheActionOnceAndUnco
     EXPECT_EQ(transition->get_State(), ScreenTransition::kWaiting);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
     EXPECT_TRUE(StaticsOf<ScreenTransition>().coveredOnce);
+    EXPECT_TRUE(GameDirector::get_FirstCoverDone());
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"action busy"}));
     // Game time stays stopped through settling and uncovering: only unscaled time moves it on.

@@ -14,6 +14,11 @@
 #include "game/world/market/MarketCatalogue.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/ui/ItemSelectScreen.h"
+#include "game/presentation/ui/ItemCatalogue.h"
+#include "game/world/content/AssetRegistry.h"
+#include "game/director/social/SocialService.h"
+#include "game/director/social/OfflineSocialPlatform.h"
+#include "game/services/platform/tests/SocialDouble.h"
 #include "game/presentation/ui/MarketScreen.h"
 #include "game/presentation/ui/ShopItemTile.h"
 #include "game/presentation/ui/UIManager.h"
@@ -52,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        AssetRegistry::ClearCache();
         StaticsOf<MarketScreen>() = {};
         StaticsOf<GameConfig>().instance = nullptr;
         GameTests::ResetUiDouble();
@@ -237,5 +243,27 @@ TEST_F(MarketScreenTest, ClosingReportsToTheManagerOnceTheCloseClipEnds)
     manager->Back();
     EXPECT_EQ(manager->get_State(), UIManager::kClosed);
     EXPECT_FALSE(screen->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(MarketScreenTest, APurchaseReportsTheShareOwnedOfEachKind)
+{
+    // Four items of kind 0 and eight of kind 1 in the catalogue of visuals.
+    Ref<ItemCatalogue> visuals = RE::ScriptableObject::CreateInstanceGeneric<ItemCatalogue>();
+    visuals->icons0 = System::Array<RE::Sprite>::New(4);
+    visuals->icons1 = System::Array<RE::Sprite>::New(8);
+    (*StaticsOf<AssetRegistry>().slots)[ItemSelectScreen::kCatalogueSlot] = visuals;
+    SocialService::get_Instance()->InitWith(New<RecordingBackend>(New<OfflineUser>(Str("tester"))));
+    RecordingBackend::Reports().clear();
+    SetCoins(100);
+    EXPECT_TRUE(Buy(0, 1));
+    // Reported in percent under the platform's id of each kind's achievement.
+    const std::vector<std::string> expected{std::string(MarketScreen::kThrowGearAchievement) + " 50", std::string(MarketScreen::kPoundGearAchievement) + " 12.5"};
+    const std::vector<std::string>& reports = RecordingBackend::Reports();
+    ASSERT_EQ(reports.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(reports[i].size() >= expected[i].size() && reports[i].compare(reports[i].size() - expected[i].size(), expected[i].size(), expected[i]) == 0) << reports[i];
+    RecordingBackend::Reports().clear();
+    EXPECT_TRUE(Buy(0, 1)) << "owned: equipped again";
+    EXPECT_TRUE(RecordingBackend::Reports().empty()) << "re-equipping reports nothing";
 }
 } // namespace
