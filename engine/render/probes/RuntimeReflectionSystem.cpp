@@ -1,35 +1,36 @@
 #include "engine/render/probes/RuntimeReflectionSystem.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
 
 namespace
 {
+using namespace Scripting::RederEngine::Experimental::Rendering;
+
+// The settings' wrapper; it lives in the managed statics for the whole run.
 ReflectionSystemHandle s_Instance = nullptr;
 // Set at start: the first query fetches the instance.
 bool s_Dirty = true;
 } // namespace
 
-RuntimeReflectionSystemHooks& GetRuntimeReflectionSystemHooks()
-{
-    static RuntimeReflectionSystemHooks hooks;
-    return hooks;
-}
-
 void InstallBuiltinReflectionSystem()
 {
-    const RuntimeReflectionSystemHooks& hooks = GetRuntimeReflectionSystemHooks();
-    if (hooks.createBuiltinSystem == nullptr || hooks.setSettingsSystem == nullptr)
+    // Before the scripts are loaded there is no managed side yet: it is installed again once they are.
+    CallbackArray<>& loaded = GetGlobalCallbacks().didLoadScriptingAssemblies;
+    if (!loaded.IsRegistered(&InstallBuiltinReflectionSystem))
+        loaded.RegisterCallback(&InstallBuiltinReflectionSystem);
+    System::Object* exception = nullptr;
+    System::Object* system = BuiltinRuntimeReflectionSystemProxy::Internal_BuiltinRuntimeReflectionSystem_New(&exception);
+    if (system == nullptr || exception != nullptr)
         return;
-    ReflectionSystemHandle system = nullptr;
-    if (hooks.createBuiltinSystem(system))
-        hooks.setSettingsSystem(system);
+    ScriptableRuntimeReflectionSystemSettingsProxy::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(system, &exception);
+    s_Dirty = true;
 }
 
 void RefreshReflectionSystemInstance()
 {
-    const RuntimeReflectionSystemHooks& hooks = GetRuntimeReflectionSystemHooks();
-    ReflectionSystemHandle instance = nullptr;
-    if (hooks.getSettingsInstance == nullptr || !hooks.getSettingsInstance(instance))
-        instance = nullptr;
-    s_Instance = instance;
+    System::Object* exception = nullptr;
+    System::Object* instance = ScriptableRuntimeReflectionSystemSettingsProxy::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance(&exception);
+    s_Instance = exception == nullptr ? instance : nullptr;
 }
 
 ReflectionSystemHandle GetReflectionSystemInstance()
@@ -44,11 +45,13 @@ ReflectionSystemHandle GetReflectionSystemInstance()
 
 bool TickRealtimeProbes(ReflectionSystemHandle instance)
 {
-    const RuntimeReflectionSystemHooks& hooks = GetRuntimeReflectionSystemHooks();
-    if (instance == nullptr || hooks.tickRealtimeProbes == nullptr)
+    if (instance == nullptr)
         return false;
     bool result = false;
-    return hooks.tickRealtimeProbes(instance, result) && result;
+    System::Object* exception = nullptr;
+    ScriptableRuntimeReflectionSystemWrapperProxy::Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes(static_cast<System::Object*>(instance),
+                                                                                                                        &result, &exception);
+    return exception == nullptr && result;
 }
 
 void MarkReflectionSystemDirty()

@@ -1,21 +1,13 @@
 // The engine side of the scriptable runtime reflection system: which managed object ticks the
-// realtime probes each frame. The managed calls come through hooks the scripting module installs;
-// without them there is no instance and nothing is ticked.
+// realtime probes each frame. Without the scripts' core module there is no instance and nothing is
+// ticked through it.
 #pragma once
 #include <cstdint>
 
 typedef void* ReflectionSystemHandle;
 
-struct RuntimeReflectionSystemHooks
-{
-    // Each answers false when the managed call threw (the exception is logged by the bridge).
-    bool (*createBuiltinSystem)(ReflectionSystemHandle& system) = nullptr;
-    bool (*setSettingsSystem)(ReflectionSystemHandle system) = nullptr;
-    bool (*getSettingsInstance)(ReflectionSystemHandle& instance) = nullptr;
-    bool (*tickRealtimeProbes)(ReflectionSystemHandle instance, bool& result) = nullptr;
-};
-RuntimeReflectionSystemHooks& GetRuntimeReflectionSystemHooks();
-
+// Sets the built-in system as the settings' implementation, now and again whenever the scripts
+// are loaded.
 void InstallBuiltinReflectionSystem();
 void RefreshReflectionSystemInstance();
 ReflectionSystemHandle GetReflectionSystemInstance();
