@@ -389,7 +389,7 @@ TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
     using namespace api::Experimental::Rendering;
     static std::once_flag once;
     std::call_once(once, [] { LoadManagedAssembly({"ReflectionScripts.dll", &ReflectionScripts::RegisterReflectionScripts}); });
-    InstallBuiltinReflectionSystem();
+    SetBuiltinReflectionSystem();
     Ref<ScriptableRuntimeReflectionSystemWrapper> wrapper = ScriptableRuntimeReflectionSystemSettings::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance();
     EXPECT_NE(nullptr, Cast<BuiltinRuntimeReflectionSystem>(wrapper->get_implementation()).Get()) << "the engine installs the built-in one";
 
@@ -399,7 +399,7 @@ TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
     TickReflectionProbesBeforeRender();
     EXPECT_EQ(2, own->ticks);
 
-    InstallBuiltinReflectionSystem();
+    SetBuiltinReflectionSystem();
     EXPECT_TRUE(own->disposed) << "the replaced system is disposed";
 }
 } // namespace

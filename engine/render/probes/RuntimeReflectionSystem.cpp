@@ -10,24 +10,33 @@ using namespace Scripting::RederEngine::Experimental::Rendering;
 ReflectionSystemHandle s_Instance = nullptr;
 // Set at start: the first query fetches the instance.
 bool s_Dirty = true;
+// The managed side is asked only once the scripts are loaded: an earlier ask would build the
+// lookup tables before their classes exist.
+bool s_ScriptsLoaded = false;
 } // namespace
 
 void InstallBuiltinReflectionSystem()
 {
-    // Before the scripts are loaded there is no managed side yet: it is installed again once they are.
     CallbackArray<>& loaded = GetGlobalCallbacks().didLoadScriptingAssemblies;
-    if (!loaded.IsRegistered(&InstallBuiltinReflectionSystem))
-        loaded.RegisterCallback(&InstallBuiltinReflectionSystem);
+    if (!loaded.IsRegistered(&SetBuiltinReflectionSystem))
+        loaded.RegisterCallback(&SetBuiltinReflectionSystem);
+}
+
+void SetBuiltinReflectionSystem()
+{
+    s_ScriptsLoaded = true;
+    s_Dirty = true;
     System::Object* exception = nullptr;
     System::Object* system = BuiltinRuntimeReflectionSystemProxy::Internal_BuiltinRuntimeReflectionSystem_New(&exception);
-    if (system == nullptr || exception != nullptr)
-        return;
-    ScriptableRuntimeReflectionSystemSettingsProxy::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(system, &exception);
-    s_Dirty = true;
+    if (system != nullptr && exception == nullptr)
+        ScriptableRuntimeReflectionSystemSettingsProxy::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(system, &exception);
 }
 
 void RefreshReflectionSystemInstance()
 {
+    s_Instance = nullptr;
+    if (!s_ScriptsLoaded)
+        return;
     System::Object* exception = nullptr;
     System::Object* instance = ScriptableRuntimeReflectionSystemSettingsProxy::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance(&exception);
     s_Instance = exception == nullptr ? instance : nullptr;

@@ -6,9 +6,10 @@
 
 typedef void* ReflectionSystemHandle;
 
-// Sets the built-in system as the settings' implementation, now and again whenever the scripts
-// are loaded.
+// Has the built-in system set as the settings' implementation whenever the scripts are loaded.
 void InstallBuiltinReflectionSystem();
+// What happens then: the built-in system becomes the implementation, the previous one is disposed.
+void SetBuiltinReflectionSystem();
 void RefreshReflectionSystemInstance();
 ReflectionSystemHandle GetReflectionSystemInstance();
 bool TickRealtimeProbes(ReflectionSystemHandle instance);
