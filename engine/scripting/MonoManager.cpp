@@ -13,6 +13,7 @@
 #include "engine/objects/MessageId.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedStackTrace.h"
+#include "engine/scripting/ManagedThreadScope.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/lookup/LookupCallWrappers.h"
@@ -137,6 +138,7 @@ void ForwardLogToScripts(const LogRecord& record, LogType type, bool invokedOnMa
     if (method == nullptr)
         return;
     t_Forwarding = true;
+    ManagedThreadScope scope(GetManagedDomain());
     ManagedMethodCall call(method);
     call.AddString(record.message != nullptr ? record.message : "");
     call.AddString(record.stackTrace != nullptr ? record.stackTrace : "");
