@@ -1,5 +1,6 @@
 #include "api/assetbundle/AssetBundle.h"
 
+#include "api/core/ManagedStreamHelpers.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -67,6 +68,12 @@ Ref<AssetBundle> AssetBundle::LoadFromMemory(Ref<System::Array<uint8_t>> binary)
     return static_cast<AssetBundle*>(InternalCall<icall::AssetBundle_LoadFromMemory_Internal>()(binary.Get(), 0));
 }
 
+Ref<AssetBundleCreateRequest> AssetBundle::LoadFromStreamAsync(Ref<System::IO::Stream> stream)
+{
+    ManagedStreamHelpers::ValidateStream(stream);
+    return static_cast<AssetBundleCreateRequest*>(InternalCall<icall::AssetBundle_LoadFromStreamAsyncInternal>()(stream.Get(), 0, 0));
+}
+
 Ref<RederEngine::Object> AssetBundle::LoadAsset(Ref<System::String> name, Ref<System::Type> type)
 {
     CheckAssetArguments(name, type);
@@ -111,12 +118,14 @@ REDER_CLASS_BEGIN(AssetBundle, "RederEngine", "AssetBundle")
     REDER_METHOD(LoadFromFileAsync);
     REDER_METHOD(LoadFromFile);
     REDER_METHOD(LoadFromMemory);
+    REDER_METHOD(LoadFromStreamAsync);
     REDER_METHOD(LoadAsset);
     REDER_METHOD(LoadAssetAsync);
     REDER_METHOD(Unload);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadFromFileAsync_Internal);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadFromFile_Internal);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadFromMemory_Internal);
+    REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadFromStreamAsyncInternal);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadAsset_Internal);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadAssetAsync_Internal);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_Unload);

@@ -5,6 +5,7 @@
 #include "api/core/Hash128.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -33,6 +34,8 @@ class AssetBundle : public Object
     static Ref<AssetBundleCreateRequest> LoadFromFileAsync(Ref<System::String> path);
     static Ref<AssetBundle> LoadFromFile(Ref<System::String> path);
     static Ref<AssetBundle> LoadFromMemory(Ref<System::Array<uint8_t>> binary);
+    // The stream must read and seek; it is read on job threads while the load runs.
+    static Ref<AssetBundleCreateRequest> LoadFromStreamAsync(Ref<System::IO::Stream> stream);
     // Argument checks first: a null name, an empty name, then a null type.
     Ref<RederEngine::Object> LoadAsset(Ref<System::String> name, Ref<System::Type> type);
     Ref<AssetBundleRequest> LoadAssetAsync(Ref<System::String> name, Ref<System::Type> type);

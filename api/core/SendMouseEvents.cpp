@@ -1,6 +1,7 @@
 #include "api/core/SendMouseEvents.h"
 
 #include <cmath>
+#include "api/core/Display.h"
 #include "api/core/GUILayer.h"
 #include "api/core/Input.h"
 #include "api/core/Screen.h"
@@ -49,6 +50,19 @@ Ray ScreenPointToRay(System::Object* camera, Vector3 position)
     icall::RayABI ray{};
     InternalCall<icall::Camera_ScreenPointToRay_Injected>()(camera, &point, kMonoEye, &ray);
     return Ray{Vector3{ray.origin.x, ray.origin.y, ray.origin.z}, Vector3{ray.direction.x, ray.direction.y, ray.direction.z}};
+}
+
+// The screen measures the main display; a further display of the list measures itself.
+void DisplaySize(int32_t targetDisplay, float& width, float& height)
+{
+    width = float(Screen::get_width());
+    height = float(Screen::get_height());
+    Ref<System::Array<Display>> displays = StaticsOf<Display>().displays;
+    if (targetDisplay < 1 || displays.Get() == nullptr || targetDisplay >= displays->get_Length())
+        return;
+    Ref<Display> display = (*displays)[targetDisplay];
+    width = float(display->get_systemWidth());
+    height = float(display->get_systemHeight());
 }
 
 // A later camera that hits nothing but paints a background hides what earlier cameras hit.
@@ -131,9 +145,8 @@ void SendMouseEvents::DoSendMouseEvents(int32_t skipRTCameras)
             {
                 if (int32_t(relative.z) != InternalCall<icall::Camera_get_targetDisplay>()(camera.Get()))
                     continue;
-                // One display here: every target display measures as the screen.
-                const float width = float(Screen::get_width());
-                const float height = float(Screen::get_height());
+                float width = 0.0f, height = 0.0f;
+                DisplaySize(int32_t(relative.z), width, height);
                 const float u = relative.x / width;
                 const float v = relative.y / height;
                 if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))

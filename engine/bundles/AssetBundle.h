@@ -14,6 +14,8 @@
 
 class ArchiveStorageReader;
 class AssetBundleLoadFromFileAsyncOperation;
+class AssetBundleLoadFromManagedStreamAsyncOperation;
+namespace System { class Object; }
 
 struct AssetInfo
 {
@@ -62,6 +64,8 @@ public:
     static AssetBundle* LoadFromFile(const char* path, uint32_t crc, uint64_t offset);
     static AssetBundleLoadFromFileAsyncOperation* LoadFromFileAsync(const char* path, uint32_t crc, uint64_t offset);
     static AssetBundle* LoadFromMemory(const void* bytes, size_t size, uint32_t crc);
+    // Reads a script's System.IO.Stream, pinned until the operation ends; bufferSize 0: the default.
+    static AssetBundleLoadFromManagedStreamAsyncOperation* LoadFromStreamAsync(System::Object* stream, uint32_t crc, uint32_t bufferSize);
 
     // Full path first ('\' read as '/', lower case under kBundleLowerCaseLookup); a name without
     // '/' then tries the short names without and with extension. Empty when nothing matches.

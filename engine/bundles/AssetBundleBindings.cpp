@@ -3,6 +3,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleFileLoadOperation.h"
+#include "engine/bundles/AssetBundleManagedStreamLoadOperation.h"
 #include "engine/bundles/AssetBundleLoadAssetOperation.h"
 #include "engine/bundles/AssetBundleManifest.h"
 #include "engine/objects/TypeRegistry.h"
@@ -61,6 +62,13 @@ const TypeRecord* NativeTypeOfManagedClass(const ManagedClass* klass)
 System::Object* LoadFromFileAsync(ManagedStringRef path, uint32_t crc, uint64_t offset)
 {
     return WrapAsyncOperationAs(AssetBundle::LoadFromFileAsync(path.ToCoreString().c_str(), crc, offset), kAssembly, "AssetBundleCreateRequest");
+}
+
+System::Object* LoadFromStreamAsync(System::Object* stream, uint32_t crc, uint32_t bufferSize)
+{
+    if (stream == nullptr)
+        ThrowManagedException(MakeArgumentNullException("stream"));
+    return WrapAsyncOperationAs(AssetBundle::LoadFromStreamAsync(stream, crc, bufferSize), kAssembly, "AssetBundleCreateRequest");
 }
 
 System::Object* LoadFromFile(ManagedStringRef path, uint32_t crc, uint64_t offset)
@@ -149,6 +157,7 @@ void RegisterAssetBundleInternalCalls()
     RegisterInternalCall<icall::AssetBundle_LoadFromFileAsync_Internal>(&LoadFromFileAsync);
     RegisterInternalCall<icall::AssetBundle_LoadFromFile_Internal>(&LoadFromFile);
     RegisterInternalCall<icall::AssetBundle_LoadFromMemory_Internal>(&LoadFromMemory);
+    RegisterInternalCall<icall::AssetBundle_LoadFromStreamAsyncInternal>(&LoadFromStreamAsync);
     RegisterInternalCall<icall::AssetBundle_LoadAsset_Internal>(&LoadAsset);
     RegisterInternalCall<icall::AssetBundle_LoadAssetAsync_Internal>(&LoadAssetAsync);
     RegisterInternalCall<icall::AssetBundle_Unload>(&Unload);

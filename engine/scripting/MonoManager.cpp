@@ -13,6 +13,7 @@
 #include "engine/objects/MessageId.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedStackTrace.h"
+#include "engine/scripting/ManagedThreadScope.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/lookup/LookupCallWrappers.h"
@@ -125,6 +126,28 @@ void CallStatic(ManagedMethod* method)
     System::Object* exception;
     call.Invoke(&exception);
 }
+
+// Scripts' log handlers hear every record; the main-thread flag picks which of them may run.
+void ForwardLogToScripts(const LogRecord& record, LogType type, bool invokedOnMainThread)
+{
+    // A handler that logs, or the log of its exception, is not handed back to the handlers.
+    thread_local bool t_Forwarding = false;
+    if (t_Forwarding)
+        return;
+    ManagedMethod* method = GetCoreModuleLookupTable()[kCore_Application_CallLogCallback].method;
+    if (method == nullptr)
+        return;
+    t_Forwarding = true;
+    ManagedThreadScope scope(GetManagedDomain());
+    ManagedMethodCall call(method);
+    call.AddString(record.message != nullptr ? record.message : "");
+    call.AddString(record.stackTrace != nullptr ? record.stackTrace : "");
+    call.AddEnum(int32_t(type));
+    call.AddBoolean(invokedOnMainThread);
+    System::Object* exception;
+    call.Invoke(&exception);
+    t_Forwarding = false;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -140,6 +163,7 @@ MonoManager::~MonoManager()
     m_ShuttingDown = 1;
     InvalidateComponentClassAnswers();
     SetStackTraceExtractor(nullptr);
+    GetGlobalCallbacks().logMessage.UnregisterCallback(&ForwardLogToScripts);
     if (LookupProxyRegistry* registry = GetLookupProxyRegistry())
         ResetAllLookupProxies(registry);
     GetLookupTableFreeCallbacks().InvokeCallbacks();
@@ -238,6 +262,8 @@ void MonoManager::AwakeAfterLoad(AwakeMode mode)
 
     BuildNativeTypeTables();
     SetStackTraceExtractor(&ExtractScriptStackTrace);
+    if (!GetGlobalCallbacks().logMessage.IsRegistered(&ForwardLogToScripts))
+        GetGlobalCallbacks().logMessage.RegisterCallback(&ForwardLogToScripts);
     GetGlobalCallbacks().didLoadScriptingAssemblies.InvokeCallbacks();
 }
 

@@ -2,7 +2,11 @@
 // a stepped clock, coroutines refused on inactive game objects, scriptable objects made with
 // `new`, and playables over the engine's own playable graph.
 #include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
+#include "api/core/Application.h"
 #include "api/core/CoreModule.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableBinding.h"
@@ -248,6 +252,42 @@ TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
         const float value = Random::get_value();
         EXPECT_TRUE(value >= 0.0f && value < 1.0f) << value;
     }
+}
+
+TEST_F(ScriptsOnTheEngine, EngineLogsReachTheScriptsLogHandlersByThread)
+{
+    using RederEngine::Application;
+    using RederEngine::LogType;
+    std::mutex lock;
+    std::vector<std::string> heard;
+    auto handler = [&](const char* which) {
+        return Application::LogCallback::FromLambda([&heard, &lock, which](Ref<System::String> message, Ref<System::String>, LogType type) {
+            std::lock_guard<std::mutex> guard(lock);
+            heard.push_back(std::string(which) + " " + std::to_string(int(type)) + " " + message->ToUtf8());
+        });
+    };
+    Ref<Application::LogCallback> mainThread = handler("main");
+    Ref<Application::LogCallback> anyThread = handler("any");
+    // A handler that logs is not told of its own message again.
+    Ref<Application::LogCallback> echo = Application::LogCallback::FromLambda([](Ref<System::String> message, Ref<System::String>, LogType) {
+        if (message->ToUtf8() == "ping")
+            WarningString("echo");
+    });
+    Application::add_logMessageReceived(mainThread);
+    Application::add_logMessageReceivedThreaded(anyThread);
+    Application::add_logMessageReceived(echo);
+    {
+        LogCapture log;
+        ErrorString("from the main thread");
+        std::thread([] { WarningString("from a worker"); }).join();
+        DebugStringToFile("ping", "", 0, kLog);
+        EXPECT_TRUE(log.HasMessage("echo"));
+    }
+    Application::remove_logMessageReceived(mainThread);
+    Application::remove_logMessageReceivedThreaded(anyThread);
+    Application::remove_logMessageReceived(echo);
+    EXPECT_EQ(heard, (std::vector<std::string>{"main 0 from the main thread", "any 0 from the main thread", "any 2 from a worker", "main 3 ping",
+                                               "any 3 ping"}));
 }
 
 TEST_F(ScriptsOnTheEngine, LoadingAResourceWithoutATypeNamesTheParameter)

@@ -7,6 +7,7 @@
 #include "api/core/Material.h"
 #include "api/core/ReflectionProbe.h"
 #include "api/core/Renderer.h"
+#include "api/core/RuntimeReflectionSystem.h"
 #include "api/core/SortingLayer.h"
 #include "api/core/Sprite.h"
 #include "api/core/SpriteAtlasManager.h"
@@ -19,6 +20,7 @@
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
 #include "engine/render/probes/ReflectionProbes.h"
+#include "engine/render/probes/RuntimeReflectionSystem.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
@@ -28,11 +30,44 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/render/bindings/TextureBindings.h"
+
+namespace ReflectionScripts
+{
+// A game's own reflection system: counts the engine's ticks.
+class CountingReflectionSystem final : public System::Object, public RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem
+{
+    REDER_CLASS(CountingReflectionSystem, System::Object);
+
+public:
+    void ctor() {}
+    bool TickRealtimeProbes() override
+    {
+        ++ticks;
+        return true;
+    }
+    void Dispose() override { disposed = true; }
+    int32_t ticks = 0;
+    bool disposed = false;
+};
+
+REDER_CLASS_BEGIN(CountingReflectionSystem, "ReflectionScripts", "CountingReflectionSystem")
+    REDER_IMPLEMENTS(RederEngine::Experimental::Rendering::IScriptableRuntimeReflectionSystem);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(TickRealtimeProbes);
+    REDER_METHOD_SIGNATURE(Dispose, void());
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterReflectionScripts)
+    REDER_ASSEMBLY_CLASS(CountingReflectionSystem);
+REDER_ASSEMBLY_END()
+} // namespace ReflectionScripts
 
 namespace
 {
@@ -348,5 +383,24 @@ TEST_F(RendererSpriteApiTest, ThrowingListenerIsLoggedByTheEngine)
     EXPECT_EQ(engine.requestAtlas("heroes"), kSpriteAtlasRequestThrew);
     EXPECT_NE(log.ConsoleText().find("Sprite Atlas : Exception triggering SpriteAtlasManager.atlasRequested callback."), std::string::npos)
         << log.ConsoleText();
+}
+
+TEST_F(RendererSpriteApiTest, TheEngineTicksTheReflectionSystemTheScriptsSet)
+{
+    using namespace api::Experimental::Rendering;
+    static std::once_flag once;
+    std::call_once(once, [] { LoadManagedAssembly({"ReflectionScripts.dll", &ReflectionScripts::RegisterReflectionScripts}); });
+    SetBuiltinReflectionSystem();
+    Ref<ScriptableRuntimeReflectionSystemWrapper> wrapper = ScriptableRuntimeReflectionSystemSettings::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance();
+    EXPECT_NE(nullptr, Cast<BuiltinRuntimeReflectionSystem>(wrapper->get_implementation()).Get()) << "the engine installs the built-in one";
+
+    Ref<ReflectionScripts::CountingReflectionSystem> own = New<ReflectionScripts::CountingReflectionSystem>();
+    ScriptableRuntimeReflectionSystemSettings::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(own);
+    TickReflectionProbesBeforeRender();
+    TickReflectionProbesBeforeRender();
+    EXPECT_EQ(2, own->ticks);
+
+    SetBuiltinReflectionSystem();
+    EXPECT_TRUE(own->disposed) << "the replaced system is disposed";
 }
 } // namespace

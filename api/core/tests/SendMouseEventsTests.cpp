@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "api/core/Display.h"
 #include "api/core/GUILayer.h"
 #include "api/core/RenderTexture.h"
 #include "api/core/SendMouseEvents.h"
@@ -33,6 +34,7 @@ struct CameraSetup
     int32_t eventMask = -1;
     bool hasGuiLayer = false;
     icall::RectABI pixelRect = {0, 0, 200, 100};
+    int32_t targetDisplay = 0;
 };
 
 struct Scene
@@ -97,7 +99,12 @@ void InstallEngineSide()
     AnsweredInternalCall<icall::Camera_get_targetTexture>::Enter([](System::Object* camera) -> System::Object* {
         return s_Scene->setups[camera].rendersToTexture ? s_Scene->texture.Get().Get() : nullptr;
     });
-    AnsweredInternalCall<icall::Camera_get_targetDisplay>::Enter([](System::Object*) { return 0; });
+    AnsweredInternalCall<icall::Camera_get_targetDisplay>::Enter([](System::Object* camera) { return s_Scene->setups[camera].targetDisplay; });
+    // Display handle n is 20·n pixels wide and 100 high.
+    AnsweredInternalCall<icall::Display_GetSystemExtImpl>::Enter([](void* display, int32_t* w, int32_t* h) {
+        *w = int32_t(reinterpret_cast<intptr_t>(display)) * 20;
+        *h = 100;
+    });
     AnsweredInternalCall<icall::Camera_get_pixelRect_Injected>::Enter([](System::Object* camera, icall::RectABI* rect) { *rect = s_Scene->setups[camera].pixelRect; });
     AnsweredInternalCall<icall::Camera_get_eventMask>::Enter([](System::Object* camera) { return s_Scene->setups[camera].eventMask; });
     AnsweredInternalCall<icall::Camera_get_cullingMask>::Enter([](System::Object*) { return -1; });
@@ -275,6 +282,19 @@ TEST_F(SendMouseEventsApi, APointerOnADisplayIsTakenRelativeToIt)
     EXPECT_EQ((Messages{"A OnPointerExit"}), Frame(150)) << "another display than the camera's";
     scene.relative = {300, 50, 0};
     EXPECT_EQ((Messages{}), Frame(150)) << "beyond the screen's width";
+}
+
+TEST_F(SendMouseEventsApi, AFurtherDisplayIsMeasuredByItsOwnSize)
+{
+    Ref<System::Array<Display>> displays = System::Array<Display>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*displays)[i] = New<Display>(reinterpret_cast<void*>(intptr_t(i + 1)));
+    StaticsOf<Display>().displays = displays;
+    AddCamera({.targetDisplay = 1}); // the second display: 40 pixels wide, the screen 200
+    scene.relative = {30, 50, 1};
+    EXPECT_EQ((Messages{"A OnPointerEnter", "A OnPointerOver"}), Frame(150));
+    scene.relative = {45, 50, 1};
+    EXPECT_EQ((Messages{"A OnPointerExit"}), Frame(150)) << "beyond the second display's width, inside the screen's";
 }
 
 TEST_F(SendMouseEventsApi, CameraCacheIsReusedWhileTheCountStays)

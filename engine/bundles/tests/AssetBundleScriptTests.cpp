@@ -17,6 +17,8 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
 namespace
@@ -171,6 +173,39 @@ TEST_F(AssetBundleScriptTest, CreateRequestFinishesItsLoadWhenAsked)
 
     EXPECT_EQ(RederEngine::AssetBundle::LoadFromMemory(Ref<System::Array<uint8_t>>()).Get(), nullptr);
 }
+// A script's stream is read on the job threads: in place for an archive that allows it (the stream
+// stays open under the bundle), through the converter from its start for one that does not.
+TEST_F(AssetBundleScriptTest, BundlesLoadFromAScriptsStream)
+{
+    struct Case
+    {
+        const char* name;
+        int blockType;
+        bool streamed;
+    };
+    for (const Case& c : {Case{"in place", 0, false}, Case{"converted", 1, true}})
+    {
+        BundleArchiveLayout layout;
+        layout.blockType = c.blockType;
+        layout.streamed = c.streamed;
+        const std::vector<uint8_t> bytes = BundleArchive(SimpleBundleFile(), layout);
+        Ref<System::Array<uint8_t>> buffer = System::Array<uint8_t>::New(int32_t(bytes.size()));
+        std::memcpy(buffer->begin(), bytes.data(), bytes.size());
+        Ref<RederEngine::AssetBundleCreateRequest> request = RederEngine::AssetBundle::LoadFromStreamAsync(New<System::IO::MemoryStream>(buffer));
+        ASSERT_NE(request.Get(), nullptr) << c.name;
+        request->get_assetBundle();
+        auto* operation = static_cast<AssetBundleLoadFromAsyncOperation*>(static_cast<AsyncOperation*>(request->m_Ptr));
+        AssetBundle* native = operation->GetAssetBundle();
+        ASSERT_NE(native, nullptr) << c.name << " " << operation->GetErrorText().c_str();
+        auto* texture = static_cast<TestTexture*>(native->LoadAsset("stone", TypeOf<TestTexture>()));
+        ASSERT_NE(texture, nullptr) << c.name;
+        EXPECT_EQ(texture->m_Width, 102) << c.name;
+        EXPECT_EQ(!native->GetDataFolder().empty(), c.streamed) << c.name << ": only a converted archive has a data folder";
+        native->Unload(true);
+    }
+    EXPECT_EQ(Thrown([] { RederEngine::AssetBundle::LoadFromStreamAsync(nullptr); }).rfind("ArgumentNullException:", 0), 0u);
+}
+
 // The manifest answers through the native one: dependencies sorted by name, the stored hash, and
 // for an unlisted bundle no dependencies and the zero hash with its warning.
 TEST_F(AssetBundleScriptTest, ManifestAnswersThroughTheNativeManifest)

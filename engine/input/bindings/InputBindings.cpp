@@ -331,17 +331,23 @@ uint8_t MovieChannelToByte(float channel)
     return FloatToUNorm8(channel);
 }
 
+// Always answers true; an empty path or a movie already playing is ignored.
+bool RequestFullScreenMovie(const core::string& path, const uint8_t (&bytes)[4], int32_t controlMode, int32_t scalingMode)
+{
+    if (path.empty() || HostIsFullScreenMoviePlaying())
+        return true;
+    HostKeyboardLostFocus();
+    const float color[4] = {bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f};
+    HostPlayFullScreenMovie(path.c_str(), color, controlMode, scalingMode);
+    return true;
+}
+
 bool PlayFullScreenMovie(ManagedStringRef path, const icall::MovieColorABI* bgColor, int32_t controlMode, int32_t scalingMode)
 {
     RequireArgument(bgColor, "bgColor");
     const uint8_t bytes[4] = {MovieChannelToByte(bgColor->r), MovieChannelToByte(bgColor->g), MovieChannelToByte(bgColor->b), MovieChannelToByte(bgColor->a)};
     ManagedStringArgument file(path);
-    if (file.Text().empty() || HostIsFullScreenMoviePlaying())
-        return true;
-    HostKeyboardLostFocus();
-    const float color[4] = {bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f};
-    HostPlayFullScreenMovie(file.Text().c_str(), color, controlMode, scalingMode);
-    return true;
+    return RequestFullScreenMovie(file.Text(), bytes, controlMode, scalingMode);
 }
 } // namespace input_bindings
 

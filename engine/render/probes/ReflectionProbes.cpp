@@ -137,15 +137,16 @@ void DestroyReflectionProbes()
 
 void TickReflectionProbesBeforeRender()
 {
-    // Without a scripting bridge there is no managed system: what the built-in one would do, the
+    // Without the scripts there is no managed system: what the built-in one would do, the
     // manager's own update, runs here.
-    if (GetRuntimeReflectionSystemHooks().tickRealtimeProbes == nullptr)
+    ReflectionSystemHandle instance = GetReflectionSystemInstance();
+    if (instance == nullptr)
     {
         if (s_ReflectionProbes != nullptr)
             s_ReflectionProbes->Update();
         return;
     }
-    TickRealtimeProbes(GetReflectionSystemInstance());
+    TickRealtimeProbes(instance);
 }
 
 ReflectionProbes::ReflectionProbes() : m_Probes(kMemManager), m_RenderStates(kMemManager), m_PendingFullRefresh(kMemManager)

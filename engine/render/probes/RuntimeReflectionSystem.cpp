@@ -1,35 +1,45 @@
 #include "engine/render/probes/RuntimeReflectionSystem.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
 
 namespace
 {
+using namespace Scripting::RederEngine::Experimental::Rendering;
+
+// The settings' wrapper; it lives in the managed statics for the whole run.
 ReflectionSystemHandle s_Instance = nullptr;
 // Set at start: the first query fetches the instance.
 bool s_Dirty = true;
+// The managed side is asked only once the scripts are loaded: an earlier ask would build the
+// lookup tables before their classes exist.
+bool s_ScriptsLoaded = false;
 } // namespace
-
-RuntimeReflectionSystemHooks& GetRuntimeReflectionSystemHooks()
-{
-    static RuntimeReflectionSystemHooks hooks;
-    return hooks;
-}
 
 void InstallBuiltinReflectionSystem()
 {
-    const RuntimeReflectionSystemHooks& hooks = GetRuntimeReflectionSystemHooks();
-    if (hooks.createBuiltinSystem == nullptr || hooks.setSettingsSystem == nullptr)
-        return;
-    ReflectionSystemHandle system = nullptr;
-    if (hooks.createBuiltinSystem(system))
-        hooks.setSettingsSystem(system);
+    CallbackArray<>& loaded = GetGlobalCallbacks().didLoadScriptingAssemblies;
+    if (!loaded.IsRegistered(&SetBuiltinReflectionSystem))
+        loaded.RegisterCallback(&SetBuiltinReflectionSystem);
+}
+
+void SetBuiltinReflectionSystem()
+{
+    s_ScriptsLoaded = true;
+    s_Dirty = true;
+    System::Object* exception = nullptr;
+    System::Object* system = BuiltinRuntimeReflectionSystemProxy::Internal_BuiltinRuntimeReflectionSystem_New(&exception);
+    if (system != nullptr && exception == nullptr)
+        ScriptableRuntimeReflectionSystemSettingsProxy::set_Internal_ScriptableRuntimeReflectionSystemSettings_system(system, &exception);
 }
 
 void RefreshReflectionSystemInstance()
 {
-    const RuntimeReflectionSystemHooks& hooks = GetRuntimeReflectionSystemHooks();
-    ReflectionSystemHandle instance = nullptr;
-    if (hooks.getSettingsInstance == nullptr || !hooks.getSettingsInstance(instance))
-        instance = nullptr;
-    s_Instance = instance;
+    s_Instance = nullptr;
+    if (!s_ScriptsLoaded)
+        return;
+    System::Object* exception = nullptr;
+    System::Object* instance = ScriptableRuntimeReflectionSystemSettingsProxy::get_Internal_ScriptableRuntimeReflectionSystemSettings_instance(&exception);
+    s_Instance = exception == nullptr ? instance : nullptr;
 }
 
 ReflectionSystemHandle GetReflectionSystemInstance()
@@ -44,11 +54,13 @@ ReflectionSystemHandle GetReflectionSystemInstance()
 
 bool TickRealtimeProbes(ReflectionSystemHandle instance)
 {
-    const RuntimeReflectionSystemHooks& hooks = GetRuntimeReflectionSystemHooks();
-    if (instance == nullptr || hooks.tickRealtimeProbes == nullptr)
+    if (instance == nullptr)
         return false;
     bool result = false;
-    return hooks.tickRealtimeProbes(instance, result) && result;
+    System::Object* exception = nullptr;
+    ScriptableRuntimeReflectionSystemWrapperProxy::Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes(static_cast<System::Object*>(instance),
+                                                                                                                        &result, &exception);
+    return exception == nullptr && result;
 }
 
 void MarkReflectionSystemDirty()

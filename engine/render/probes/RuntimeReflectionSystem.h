@@ -1,22 +1,15 @@
 // The engine side of the scriptable runtime reflection system: which managed object ticks the
-// realtime probes each frame. The managed calls come through hooks the scripting module installs;
-// without them there is no instance and nothing is ticked.
+// realtime probes each frame. Without the scripts' core module there is no instance and nothing is
+// ticked through it.
 #pragma once
 #include <cstdint>
 
 typedef void* ReflectionSystemHandle;
 
-struct RuntimeReflectionSystemHooks
-{
-    // Each answers false when the managed call threw (the exception is logged by the bridge).
-    bool (*createBuiltinSystem)(ReflectionSystemHandle& system) = nullptr;
-    bool (*setSettingsSystem)(ReflectionSystemHandle system) = nullptr;
-    bool (*getSettingsInstance)(ReflectionSystemHandle& instance) = nullptr;
-    bool (*tickRealtimeProbes)(ReflectionSystemHandle instance, bool& result) = nullptr;
-};
-RuntimeReflectionSystemHooks& GetRuntimeReflectionSystemHooks();
-
+// Has the built-in system set as the settings' implementation whenever the scripts are loaded.
 void InstallBuiltinReflectionSystem();
+// What happens then: the built-in system becomes the implementation, the previous one is disposed.
+void SetBuiltinReflectionSystem();
 void RefreshReflectionSystemInstance();
 ReflectionSystemHandle GetReflectionSystemInstance();
 bool TickRealtimeProbes(ReflectionSystemHandle instance);

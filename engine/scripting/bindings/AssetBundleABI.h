@@ -20,6 +20,8 @@ REDER_INTERNAL_CALL_ABI(AssetBundle_LoadFromFile_Internal, "RederEngine.AssetBun
                         System::Object*(ManagedStringRef path, uint32_t crc, uint64_t offset));
 REDER_INTERNAL_CALL_ABI(AssetBundle_LoadFromMemory_Internal, "RederEngine.AssetBundle::LoadFromMemory_Internal", "(System.Byte[],System.UInt32)",
                         System::Object*(System::ArrayBase* bytes, uint32_t crc));
+REDER_INTERNAL_CALL_ABI(AssetBundle_LoadFromStreamAsyncInternal, "RederEngine.AssetBundle::LoadFromStreamAsyncInternal",
+                        "(System.IO.Stream,System.UInt32,System.UInt32)", System::Object*(System::Object* stream, uint32_t crc, uint32_t bufferSize));
 REDER_INTERNAL_CALL_ABI(AssetBundle_LoadAsset_Internal, "RederEngine.AssetBundle::LoadAsset_Internal", "(System.String,System.Type)",
                         System::Object*(System::Object* self, ManagedStringRef name, System::Object* type));
 REDER_INTERNAL_CALL_ABI(AssetBundle_LoadAssetAsync_Internal, "RederEngine.AssetBundle::LoadAssetAsync_Internal", "(System.String,System.Type)",

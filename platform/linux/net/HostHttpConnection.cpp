@@ -84,6 +84,10 @@ public:
             m_User = m_Url.user;
             m_Password = m_Url.password;
         }
+        // A notice only: the policy check decides whether the request may go out.
+        if (m_UrlValid && m_Url.scheme == "http")
+            std::printf("You are using download over http. Currently Reder adds NSAllowsArbitraryLoads to Info.plist to simplify "
+                        "transition, but it will be removed soon. Please consider updating to https.\n");
     }
 
     ~HostHttpConnection()
