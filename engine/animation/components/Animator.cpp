@@ -60,11 +60,13 @@ void Animator::InitializeClass()
     RegisterMessageMethod<Animator, &Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
+    RegisterMessageMethod<Animator, &Animator::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
 }
 
 // Bindings cleared here are built again by the next pass's EnsureInitialized.
 void Animator::OnControllerChanged(const MessageData&)
 {
+    FreeSavedControllerState();
     ClearBindings();
     DestroyControllerPlayable();
 }
@@ -80,7 +82,16 @@ void Animator::OnOverrideClipsChanged(const MessageData&)
 
 void Animator::OnMotionChanged(const MessageData&)
 {
+    FreeSavedControllerState();
     ClearBindings();
+}
+
+// A renderer added beside the Animator takes part in its visibility from now on.
+void Animator::OnDidAddComponent(const MessageData& data)
+{
+    const Reder::Component* added = static_cast<const Reder::Component*>(data.value);
+    if (added != nullptr && added->GetType()->IsDerivedFrom(TypeOf<Renderer>()))
+        SetupVisibilityCulling();
 }
 
 Animator::~Animator()

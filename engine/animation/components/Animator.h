@@ -334,6 +334,7 @@ private:
     void OnControllerChanged(const MessageData&);
     void OnOverrideClipsChanged(const MessageData&);
     void OnMotionChanged(const MessageData&);
+    void OnDidAddComponent(const MessageData& data);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
     void KeepControllerState(DefaultValueSet& defaults);

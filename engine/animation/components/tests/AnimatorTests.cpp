@@ -308,6 +308,17 @@ TEST_F(Animators, ComingIntoViewBringsThePoseUpToDateAtOnce)
     EXPECT_EQ(own.evaluates, evaluates + 2);
 }
 
+TEST_F(Animators, ARendererAddedLaterTakesPartInTheCulling)
+{
+    RunClock(1.0f);
+    Animator& animator = NewAnimator(true);
+    animator.SetCullingMode(kCullingAll);
+    ASSERT_FALSE(animator.IsVisible());
+    MeshRenderer& renderer = *Add<MeshRenderer>(animator.GetGameObject());
+    renderer.BecameVisible();
+    EXPECT_TRUE(animator.IsVisible()) << "the added renderer is tracked without a new culling mode";
+}
+
 TEST_F(Animators, TheControllersAnimationSetIsBoundBelowTheAnimatorAndReleasedWithIt)
 {
     Animator& animator = NewAnimator(false);
