@@ -164,7 +164,7 @@ void Use(Object& object)
     if (AnimatorOverrideController* controller = dynamic_cast<AnimatorOverrideController*>(&object))
     {
         controller->GetAnimationClips();
-        controller->GetAnimationClipsCopy();
+        controller->GetClipsToLink();
         controller->Rebuild();
     }
     if (Animator* animator = dynamic_cast<Animator*>(&object))

@@ -214,9 +214,9 @@ void Use(AnimatorController& controller)
 {
     controller.AwakeAfterLoad(kAwakeAfterLoad);
     controller.GetAnimationClips();
-    controller.GetAnimationClipsCopy();
+    controller.GetClipsToLink();
     for (const auto& [id, text] : controller.GetStringTable())
-        controller.StringFromID(id);
+        controller.GetNameOfHash(id);
     if (const ControllerConstant* constant = controller.GetControllerConstant())
         WalkConstant(*constant, uint32_t(controller.GetAnimationClips().size()));
     dynamic_array<uint8_t> written(kMemTempAlloc);

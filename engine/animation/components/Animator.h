@@ -246,6 +246,8 @@ public:
     void SetAvatarConstant(const ravidez::AvatarConstant* avatar);
     // The avatar's human has skeleton nodes: its pose is evaluated as a human pose and solved.
     bool IsHumanoid() const { return m_AvatarConstant != nullptr && ravidez::HasHumanNodes(*m_AvatarConstant); }
+    // A generic avatar that names a root-motion node; a humanoid's body motion does not count.
+    bool HasRootMotion() const { return m_AvatarConstant != nullptr && !IsHumanoid() && m_AvatarConstant->m_RootMotionBoneIndex >= 0; }
     // A humanoid's feet follow their animated goals only as fast as the body and feet move.
     bool GetStabilizeFeet() const { return m_StabilizeFeet; }
     void SetStabilizeFeet(bool on) { m_StabilizeFeet = on; }

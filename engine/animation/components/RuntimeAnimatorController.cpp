@@ -29,10 +29,10 @@ void RuntimeAnimatorController::UnlinkClips()
     m_LinkedClips.clear();
 }
 
-void RuntimeAnimatorController::RegisterClipDependencies()
+void RuntimeAnimatorController::RelinkClips()
 {
     UnlinkClips();
-    for (const PPtr<AnimationClip>& reference : GetAnimationClipsCopy())
+    for (const PPtr<AnimationClip>& reference : GetClipsToLink())
         if (AnimationClip* clip = reference.Resolve())
         {
             clip->AddUser(*this);

@@ -518,6 +518,30 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
         EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
     }
 }
+TEST_F(Animators, OnlyAGenericAvatarNamingARootMotionNodeHasRootMotion)
+{
+    human_fixture::TestHuman human;
+    human.Build();
+    ravidez::memory::HeapAllocator allocator(kMemAnimation);
+    ravidez::AvatarConstant* humanoid =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, &human.human, nullptr, 1, math::xformIdentity(), allocator);
+    ravidez::AvatarConstant* generic =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, nullptr, nullptr, 1, math::xformIdentity(), allocator);
+    ravidez::AvatarConstant* withoutRoot =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    Animator& animator = NewAnimator(false);
+    EXPECT_FALSE(animator.HasRootMotion()) << "no avatar";
+    const std::pair<ravidez::AvatarConstant*, bool> cases[] = {{humanoid, false}, {generic, true}, {withoutRoot, false}};
+    for (const auto& [avatar, expected] : cases)
+    {
+        animator.SetAvatarConstant(avatar);
+        EXPECT_EQ(animator.HasRootMotion(), expected) << (avatar == humanoid ? "humanoid" : avatar == generic ? "generic" : "no root node");
+    }
+    animator.SetAvatarConstant(nullptr);
+    for (ravidez::AvatarConstant* avatar : {humanoid, generic, withoutRoot})
+        ravidez::DestroyAvatarConstant(avatar, allocator);
+}
+
 TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
 {
     human_fixture::TestHuman human;
