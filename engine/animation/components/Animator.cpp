@@ -10,6 +10,7 @@
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/SkeletonBinding.h"
 #include "engine/animation/runtime/AvatarSteps.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -17,12 +18,13 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectEvents.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, "Animator", "", 95, kTypeSealed, Animator::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, "Animator", "", 95, kTypeSealed, Animator::InitializeClass, nullptr, Animator::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(Animator)
 
 namespace
@@ -61,6 +63,29 @@ void Animator::InitializeClass()
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
     RegisterMessageMethod<Animator, &Animator::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
+    GetGlobalCallbacks().didLoadScriptingAssemblies.RegisterCallback(&Animator::RebindAll);
+}
+
+void Animator::CleanupClass()
+{
+    GetGlobalCallbacks().didLoadScriptingAssemblies.UnregisterCallback(&Animator::RebindAll);
+}
+
+// Fresh script classes: every Animator binds again to what its scripts now are.
+void Animator::RebindAll()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Animator>(), animators, false);
+    for (Object* object : animators)
+    {
+        Animator& animator = *static_cast<Animator*>(object);
+        if ((animator.m_Guards & kGuardFinishing) != 0)
+            continue;
+        animator.SetGuard(kGuardRebindAll, true);
+        animator.Rebind();
+        animator.SetupVisibilityCulling();
+        animator.SetGuard(kGuardRebindAll, false);
+    }
 }
 
 // Bindings cleared here are built again by the next pass's EnsureInitialized.
@@ -382,14 +407,19 @@ void Animator::FreeSavedControllerState()
 
 void Animator::FirePlayableEvents()
 {
-    if (!m_FireEvents || !m_Initialized)
+    // An update nested in an event's callback neither collects nor fires.
+    if (!m_FireEvents || !m_Initialized || (m_Guards & kGuardEvents) != 0)
         return;
     dynamic_array<AnimationEventClip> played(kMemTempAlloc);
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
             bound.source->CollectEventClips(played, bound.output->GetWeight());
+    SetGuard(kGuardEvents, true);
     for (const AnimationEventClip& record : played)
     {
+        // A callback that cleared the bindings ends the firing.
+        if (!m_Initialized)
+            break;
         AnimationEventWindow window;
         window.clip = record.clip;
         window.startTime = record.startTime;
@@ -401,6 +431,7 @@ void Animator::FirePlayableEvents()
         window.clipInfo.m_Weight = record.weight;
         record.clip->FireAnimationEvents(window, *this);
     }
+    SetGuard(kGuardEvents, false);
 }
 
 AnimationSetBindings* Animator::BuildOutputsAnimationSet()

@@ -175,6 +175,10 @@ public:
 
     // The handlers of the controller's and the clips' change messages.
     static void InitializeClass();
+    static void CleanupClass();
+    // Every live Animator rebinds and sets up its culling again; installed on the scripting
+    // assemblies' load.
+    static void RebindAll();
 
     void AwakeAfterLoad(AwakeMode mode) override;
     void ResetToDefaults() override;

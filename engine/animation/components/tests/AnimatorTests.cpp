@@ -20,6 +20,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -518,6 +519,19 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
         EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
     }
 }
+TEST_F(Animators, LoadedScriptAssembliesRebindEveryAnimator)
+{
+    Animator& animator = NewAnimator(true);
+    ASSERT_TRUE(animator.EnsureInitialized());
+    const uint32_t generation = animator.GetBindingGeneration();
+    animator.ClearBindings();
+    ASSERT_FALSE(animator.IsInitialized());
+    GetGlobalCallbacks().didLoadScriptingAssemblies.InvokeCallbacks();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_GT(animator.GetBindingGeneration(), generation);
+    EXPECT_EQ(animator.GetGuards() & Animator::kGuardRebindAll, 0u);
+}
+
 TEST_F(Animators, OnlyAGenericAvatarNamingARootMotionNodeHasRootMotion)
 {
     human_fixture::TestHuman human;
