@@ -178,6 +178,18 @@ TEST_F(AnimatorControllerPlayables, AStatePlaysItsClipAndABoolSwitchesStates)
     EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
 }
 
+TEST_F(AnimatorControllerPlayables, TheAnimatorsGraphIsNamedForItAndKeepsTimeByItsUpdateMode)
+{
+    for (const auto& [mode, time] : {std::pair{kUpdateScaled, kTimeUpdateGameTime}, std::pair{kUpdateUnscaled, kTimeUpdateUnscaledGameTime}})
+    {
+        animator->SetController(nullptr);
+        animator->SetUpdateMode(mode);
+        const PlayableGraph& graph = *Play(SlideDescription()).GetGraph();
+        EXPECT_EQ(std::string(graph.GetName().c_str()), "Mover.Animator");
+        EXPECT_EQ(graph.GetTimeUpdateMode(), time) << "update mode " << mode;
+    }
+}
+
 TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTransform)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription(), "");
