@@ -5,6 +5,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AvatarRootSearch.h"
 #include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
@@ -307,8 +308,30 @@ void Animator::ReleaseGenericBindings()
     ReleaseAvatar();
 }
 
+// The Transform under which the avatar's skeleton matches best, the Animator's own without a
+// match. An optimised hierarchy keeps its own: the search there would need the nodes' names.
+Transform* Animator::GetAvatarRoot()
+{
+    if (Transform* cached = PPtr<Transform>::FromInstanceID(m_AvatarRoot).Resolve())
+        return cached;
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    const ravidez::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    if (root != nullptr && skeleton != nullptr && skeleton->nodeCount > 0 && m_HasTransformHierarchy)
+    {
+        dynamic_array<int32_t> parents(kMemTempAlloc);
+        for (int32_t node = 0; node < skeleton->nodeCount; ++node)
+            parents.push_back(skeleton->nodes[node].parentIndex);
+        const AvatarSkeletonView view{skeleton->nodeCount, parents.data(), skeleton->nodeIds.Get()};
+        if (Transform* found = FindAvatarRoot(view, nullptr, *root, true))
+            root = found;
+    }
+    m_AvatarRoot = root != nullptr ? root->GetInstanceID() : 0;
+    return root;
+}
+
 void Animator::ReleaseAvatar()
 {
+    m_AvatarRoot = 0;
     DestroySkeletonBinding(m_HumanSkeletonBinding, m_BindingAllocator);
     m_HumanSkeletonBinding = nullptr;
     ravidez::DestroyAvatarConstant(m_RuntimeAvatarConstant, m_BindingAllocator);
@@ -346,7 +369,7 @@ void Animator::InitializeAvatar()
     m_AvatarMemory = ravidez::CreateAvatarMemory(*m_AvatarConstant, m_BindingAllocator);
     m_AvatarWorkspace = ravidez::CreateAvatarWorkspace(*m_AvatarConstant, m_BindingAllocator);
     m_AvatarOutput = ravidez::CreateAvatarOutput(*m_AvatarConstant, false, m_BindingAllocator);
-    Transform* root = GetGameObject().QueryComponent<Transform>();
+    Transform* root = GetAvatarRoot();
     if (IsHumanoid() && m_HasTransformHierarchy && root != nullptr)
         m_HumanSkeletonBinding = CreateSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
 }

@@ -248,6 +248,8 @@ public:
     // The constant of the avatar the Animator binds through (not owned; it must outlive the
     // bindings); null binds through an empty one built at run time. The Animator rebinds.
     void SetAvatarConstant(const ravidez::AvatarConstant* avatar);
+    // The Transform the avatar binds below (found once per binding, then remembered).
+    Transform* GetAvatarRoot();
     // The avatar's human has skeleton nodes: its pose is evaluated as a human pose and solved.
     bool IsHumanoid() const { return m_AvatarConstant != nullptr && ravidez::HasHumanNodes(*m_AvatarConstant); }
     // A generic avatar that names a root-motion node; a humanoid's body motion does not count.
@@ -391,6 +393,7 @@ private:
     // The bound defaults of the first binding while the controller state is kept on disable.
     ravidez::memory::HeapAllocator m_SavedStateAllocator{kMemAnimation};
     ValueArray* m_SavedControllerState = nullptr;
+    InstanceID m_AvatarRoot = 0;
     const ravidez::AvatarConstant* m_SuppliedAvatar = nullptr;
     const ravidez::AvatarConstant* m_AvatarConstant = nullptr;
     ravidez::AvatarConstant* m_RuntimeAvatarConstant = nullptr; // built when none is supplied
