@@ -164,7 +164,7 @@ void Use(Object& object)
     if (AnimatorOverrideController* controller = dynamic_cast<AnimatorOverrideController*>(&object))
     {
         controller->GetAnimationClips();
-        controller->GetClipsToLink();
+        controller->GetAnimationClipsCopy();
         controller->Rebuild();
     }
     if (Animator* animator = dynamic_cast<Animator*>(&object))

@@ -214,9 +214,9 @@ void Use(AnimatorController& controller)
 {
     controller.AwakeAfterLoad(kAwakeAfterLoad);
     controller.GetAnimationClips();
-    controller.GetClipsToLink();
+    controller.GetAnimationClipsCopy();
     for (const auto& [id, text] : controller.GetStringTable())
-        controller.GetNameOfHash(id);
+        controller.StringFromID(id);
     if (const ControllerConstant* constant = controller.GetControllerConstant())
         WalkConstant(*constant, uint32_t(controller.GetAnimationClips().size()));
     dynamic_array<uint8_t> written(kMemTempAlloc);

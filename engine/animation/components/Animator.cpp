@@ -378,7 +378,7 @@ void Animator::BuildGenericBindings()
 {
     InitializeAvatar();
     RuntimeAnimatorController* controller = m_Controller.Resolve();
-    const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSet() : nullptr;
+    const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     Transform* root = GetGameObject().QueryComponent<Transform>();
     if (set == nullptr)
         set = m_OutputsAnimationSet = BuildOutputsAnimationSet();

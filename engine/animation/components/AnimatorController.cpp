@@ -214,7 +214,7 @@ const AnimationClipList& AnimatorController::GetAnimationClips()
     return m_AnimationClips;
 }
 
-core::string AnimatorController::GetNameOfHash(uint32_t id)
+core::string AnimatorController::StringFromID(uint32_t id)
 {
     auto it = m_TOS.find(id);
     return it != m_TOS.end() ? it->second : core::string();
@@ -225,7 +225,7 @@ void AnimatorController::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     if (m_AnimationSet != nullptr || m_Controller == nullptr)
         return;
-    RelinkClips();
+    RegisterClipDependencies();
     m_AnimationSet = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
 }
 

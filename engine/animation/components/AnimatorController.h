@@ -80,13 +80,13 @@ public:
     void CleanupBeforeDestroy() override;
 
     const ControllerConstant* GetControllerConstant() override { return m_Controller; }
-    const AnimationSetBindings* GetAnimationSet() override { return m_AnimationSet; }
+    const AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSet; }
     const AnimationClipList& GetAnimationClips() override;
-    core::string GetNameOfHash(uint32_t id) override;
+    core::string StringFromID(uint32_t id) override;
     const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() override { return &m_StateMachineBehaviours; }
-    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() override { return &m_Description; }
-    bool IsMultiThreadedStateMachine() override { return m_MultiThreadedStateMachine; }
-    AnimationClipList GetClipsToLink() override { return GetAnimationClips(); }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() override { return &m_Description; }
+    bool GetMultiThreadedStateMachine() override { return m_MultiThreadedStateMachine; }
+    AnimationClipList GetAnimationClipsCopy() override { return GetAnimationClips(); }
 
     // Tells the subscribers, then drops the constant, the animation set, the texts and the lists.
     void ClearData();

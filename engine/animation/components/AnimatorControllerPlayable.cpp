@@ -58,7 +58,7 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     BuildSubGraph();
     InstantiateStateMachineBehaviours();
     MarkNeedsRebind(*this);
-    const bool inJob = controller != nullptr && controller->IsMultiThreadedStateMachine();
+    const bool inJob = controller != nullptr && controller->GetMultiThreadedStateMachine();
     if (inJob != m_CanEvaluateInJob && GetGraph() != nullptr)
         GetGraph()->RequestJobSafetyCheck();
     m_CanEvaluateInJob = inJob;
@@ -828,7 +828,7 @@ bool AnimatorControllerPlayable::SendStateMessages(Animator& animator, const Ani
     RuntimeAnimatorController* controller = GetController();
     if (!IsValid() || controller == nullptr)
         return false;
-    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetBehaviourDescription(), this};
+    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
     bool received = false;
     for (uint32_t bit = 1; bit != 0 && bit <= messages; bit <<= 1)
         if ((messages & bit) != 0 && IsValid())
@@ -853,7 +853,7 @@ bool AnimatorControllerPlayable::SendQueuedStateMachineMessages(Animator& animat
     {
         if (!IsValid() || controller == nullptr || GetController() != controller)
             break;
-        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetBehaviourDescription(), this};
+        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
         received = ::SendStateMachineMessage(context, message.pathHash, message.layer, message.kind) || received;
     }
     return received;

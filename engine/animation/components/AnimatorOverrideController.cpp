@@ -105,17 +105,17 @@ const ControllerConstant* AnimatorOverrideController::GetControllerConstant()
     return base != nullptr ? base->GetControllerConstant() : nullptr;
 }
 
-const AnimationSetBindings* AnimatorOverrideController::GetAnimationSet()
+const AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
     if (m_AnimationSet == nullptr)
         Rebuild();
     return m_AnimationSet;
 }
 
-core::string AnimatorOverrideController::GetNameOfHash(uint32_t id)
+core::string AnimatorOverrideController::StringFromID(uint32_t id)
 {
     RuntimeAnimatorController* base = GetBase();
-    return base != nullptr ? base->GetNameOfHash(id) : core::string();
+    return base != nullptr ? base->StringFromID(id) : core::string();
 }
 
 const dynamic_array<PPtr<Object>>* AnimatorOverrideController::GetStateMachineBehaviours()
@@ -124,16 +124,16 @@ const dynamic_array<PPtr<Object>>* AnimatorOverrideController::GetStateMachineBe
     return base != nullptr ? base->GetStateMachineBehaviours() : nullptr;
 }
 
-const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetBehaviourDescription()
+const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetStateMachineBehaviourVectorDescription()
 {
     RuntimeAnimatorController* base = GetBase();
-    return base != nullptr ? base->GetBehaviourDescription() : nullptr;
+    return base != nullptr ? base->GetStateMachineBehaviourVectorDescription() : nullptr;
 }
 
-bool AnimatorOverrideController::IsMultiThreadedStateMachine()
+bool AnimatorOverrideController::GetMultiThreadedStateMachine()
 {
     RuntimeAnimatorController* base = GetBase();
-    return base != nullptr && base->IsMultiThreadedStateMachine();
+    return base != nullptr && base->GetMultiThreadedStateMachine();
 }
 
 const AnimationClipList& AnimatorOverrideController::GetSortedBaseClips()
@@ -169,7 +169,7 @@ const AnimationClipList& AnimatorOverrideController::GetAnimationClips()
     return m_EffectiveClips;
 }
 
-AnimationClipList AnimatorOverrideController::GetClipsToLink()
+AnimationClipList AnimatorOverrideController::GetAnimationClipsCopy()
 {
     AnimationClipList clips(kMemAnimation);
     for (const PPtr<AnimationClip>& original : GetSortedBaseClips())
@@ -189,7 +189,7 @@ void AnimatorOverrideController::Rebuild()
         m_Clips.clear_and_free();
         return;
     }
-    RelinkClips();
+    RegisterClipDependencies();
     m_AnimationSet = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
 }
 

@@ -23,14 +23,14 @@ public:
     void CleanupBeforeDestroy() override;
 
     const ControllerConstant* GetControllerConstant() override;
-    const AnimationSetBindings* GetAnimationSet() override;
+    const AnimationSetBindings* GetAnimationSetBindings() override;
     const AnimationClipList& GetAnimationClips() override;
-    core::string GetNameOfHash(uint32_t id) override;
+    core::string StringFromID(uint32_t id) override;
     const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() override;
-    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() override;
-    bool IsMultiThreadedStateMachine() override;
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() override;
+    bool GetMultiThreadedStateMachine() override;
     const dynamic_array<AnimationClipOverride>* GetOverrideClips() override { return &m_Clips; }
-    AnimationClipList GetClipsToLink() override;
+    AnimationClipList GetAnimationClipsCopy() override;
 
     virtual void Rebuild();
     virtual void ClearRuntimeData();

@@ -29,10 +29,10 @@ void RuntimeAnimatorController::UnlinkClips()
     m_LinkedClips.clear();
 }
 
-void RuntimeAnimatorController::RelinkClips()
+void RuntimeAnimatorController::RegisterClipDependencies()
 {
     UnlinkClips();
-    for (const PPtr<AnimationClip>& reference : GetClipsToLink())
+    for (const PPtr<AnimationClip>& reference : GetAnimationClipsCopy())
         if (AnimationClip* clip = reference.Resolve())
         {
             clip->AddUser(*this);

@@ -46,16 +46,16 @@ public:
     // The compiled state machines; null without them.
     virtual const ControllerConstant* GetControllerConstant() { return nullptr; }
     // The run-time data of the clips; null when none is built.
-    virtual const AnimationSetBindings* GetAnimationSet() { return nullptr; }
+    virtual const AnimationSetBindings* GetAnimationSetBindings() { return nullptr; }
     virtual const AnimationClipList& GetAnimationClips() = 0;
-    virtual core::string GetNameOfHash(uint32_t) { return core::string(); }
+    virtual core::string StringFromID(uint32_t) { return core::string(); }
     virtual const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() { return nullptr; }
-    virtual const StateMachineBehaviourVectorDescription* GetBehaviourDescription() { return nullptr; }
-    virtual bool IsMultiThreadedStateMachine() { return false; }
+    virtual const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() { return nullptr; }
+    virtual bool GetMultiThreadedStateMachine() { return false; }
     virtual const dynamic_array<AnimationClipOverride>* GetOverrideClips() { return nullptr; }
-    // Unlinks every clip, then links to each clip of GetClipsToLink that resolves.
-    virtual void RelinkClips();
-    virtual AnimationClipList GetClipsToLink() { return GetAnimationClips(); }
+    // Unlinks every clip, then links to each clip of GetAnimationClipsCopy that resolves.
+    virtual void RegisterClipDependencies();
+    virtual AnimationClipList GetAnimationClipsCopy() { return GetAnimationClips(); }
 
     void AddUser(Object& user);
     void RemoveUser(Object& user);

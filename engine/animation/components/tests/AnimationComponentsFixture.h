@@ -52,7 +52,7 @@ public:
     explicit FixtureController(MemLabelId label) : RuntimeAnimatorController(label) {}
     const ControllerConstant* GetControllerConstant() override { return &constant; }
     const AnimationClipList& GetAnimationClips() override { return clips; }
-    const AnimationSetBindings* GetAnimationSet() override { return animationSet; }
+    const AnimationSetBindings* GetAnimationSetBindings() override { return animationSet; }
     AnimationClipList clips{kMemAnimation};
     ControllerConstant constant;
     const AnimationSetBindings* animationSet = nullptr;

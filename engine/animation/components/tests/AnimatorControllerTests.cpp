@@ -76,7 +76,7 @@ TEST_F(AnimatorControllers, AFreshControllerWritesSizeZeroAndAnEmptyConstantThat
 {
     AnimatorController& fresh = NewController("");
     EXPECT_EQ(fresh.GetControllerConstant(), nullptr);
-    EXPECT_TRUE(fresh.IsMultiThreadedStateMachine());
+    EXPECT_TRUE(fresh.GetMultiThreadedStateMachine());
     EXPECT_EQ(fresh.GetOverrideClips(), nullptr);
     const dynamic_array<uint8_t> bytes = WriteBinaryBytes(fresh);
     // Name, size, the 36-byte empty constant, the text table, clips, ranges, indices,
@@ -110,8 +110,8 @@ TEST_F(AnimatorControllers, TheTextTableKeepsTheFirstTextOfARepeatedID)
     patched.insert(patched.end(), bytes.begin() + table + 4, bytes.end());
     ASSERT_TRUE(ReadBinaryBytes(reader, patched));
     EXPECT_EQ(reader.GetStringTable().size(), 1u);
-    EXPECT_EQ(reader.GetNameOfHash(1), core::string("one"));
-    EXPECT_EQ(reader.GetNameOfHash(2), core::string());
+    EXPECT_EQ(reader.StringFromID(1), core::string("one"));
+    EXPECT_EQ(reader.StringFromID(2), core::string());
     EXPECT_EQ(core::string(reader.GetName()), core::string("Locomotion"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(AnimatorControllers, AConstantWithIndicesPastTheirArraysIsRefused)
         EXPECT_EQ(capture.HasMessage("The Animator Controller (Broken) you have used is not valid. Animations will not play"), !test.valid)
             << test.what;
         reader.AwakeAfterLoad(AwakeMode(0));
-        EXPECT_EQ(reader.GetAnimationSet() != nullptr, test.valid) << test.what;
+        EXPECT_EQ(reader.GetAnimationSetBindings() != nullptr, test.valid) << test.what;
     }
 }
 
@@ -154,13 +154,13 @@ TEST_F(AnimatorControllers, TheAnimationSetIsBuiltOnceAndClipChangesReachTheUser
     AnimatorController& controller = NewController("");
     ASSERT_TRUE(ReadBinaryBytes(controller, bytes));
     ASSERT_EQ(controller.GetAnimationClips().size(), 1u);
-    EXPECT_EQ(controller.GetAnimationSet(), nullptr);
+    EXPECT_EQ(controller.GetAnimationSetBindings(), nullptr);
 
     controller.AwakeAfterLoad(AwakeMode(0));
-    const AnimationSetBindings* set = controller.GetAnimationSet();
+    const AnimationSetBindings* set = controller.GetAnimationSetBindings();
     ASSERT_NE(set, nullptr);
     controller.AwakeAfterLoad(AwakeMode(0));
-    EXPECT_EQ(controller.GetAnimationSet(), set) << "built once";
+    EXPECT_EQ(controller.GetAnimationSetBindings(), set) << "built once";
     EXPECT_EQ(controller.GetLinkedClips().size(), 1u);
 
     controller.AddUser(NewUser());
@@ -168,15 +168,15 @@ TEST_F(AnimatorControllers, TheAnimationSetIsBuiltOnceAndClipChangesReachTheUser
     walk.ClipWasModified(false);
     EXPECT_EQ(ControllerChangeCount(), before + 1);
 
-    AnimationClipList copy = controller.GetClipsToLink();
+    AnimationClipList copy = controller.GetAnimationClipsCopy();
     copy.clear();
     EXPECT_EQ(controller.GetAnimationClips().size(), 1u) << "the copy is independent";
 
     controller.ClearData();
     EXPECT_EQ(controller.GetControllerConstant(), nullptr);
     EXPECT_TRUE(controller.GetAnimationClips().empty());
-    EXPECT_TRUE(controller.IsMultiThreadedStateMachine());
+    EXPECT_TRUE(controller.GetMultiThreadedStateMachine());
     controller.AwakeAfterLoad(AwakeMode(0));
-    EXPECT_EQ(controller.GetAnimationSet(), nullptr) << "nothing to build without a new read";
+    EXPECT_EQ(controller.GetAnimationSetBindings(), nullptr) << "nothing to build without a new read";
 }
 } // namespace

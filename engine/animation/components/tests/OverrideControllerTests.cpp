@@ -41,7 +41,7 @@ TEST_F(OverrideControllers, TheFirstPairOfAClipCountsAndRepeatsAreReplacedEveryw
     EXPECT_EQ(played[2], Ref(sneak));
     EXPECT_EQ(controller.GetSortedBaseClips().size(), 2u) << "walk once";
 
-    const AnimationClipList linked = controller.GetClipsToLink();
+    const AnimationClipList linked = controller.GetAnimationClipsCopy();
     ASSERT_EQ(linked.size(), 2u);
     const bool walkFirst = walk.GetInstanceID() < run.GetInstanceID();
     EXPECT_EQ(linked[walkFirst ? 0 : 1], Ref(sneak));
@@ -95,6 +95,6 @@ TEST_F(OverrideControllers, WithoutABaseNothingIsBuiltAndThePairsGo)
     EXPECT_TRUE(controller.GetClips().empty());
     EXPECT_TRUE(controller.GetAnimationClips().empty());
     EXPECT_EQ(controller.GetControllerConstant(), nullptr);
-    EXPECT_FALSE(controller.IsMultiThreadedStateMachine());
+    EXPECT_FALSE(controller.GetMultiThreadedStateMachine());
 }
 } // namespace

@@ -575,7 +575,7 @@ TEST_F(BehaviourScriptTest, UnknownMessagesAreReportedOncePerBehaviourAndAbsentK
     Animator& animator = NewAnimator();
     AnimatorControllerPlayable& playable = PlayableOf(animator);
     const BehaviourMessageContext context{&animator, playable.GetHandle(), playable.GetStateMachineBehaviourInstances(),
-                                          controller->GetBehaviourDescription(), &playable};
+                                          controller->GetStateMachineBehaviourVectorDescription(), &playable};
     AnimatorStateInfo run;
     run.m_FullPathID = Animator::StringToHash("Base Layer.Run");
     for (const auto& [message, text] : {std::pair<uint32_t, const char*>{3, "Unknow Message ID: 3"}, {128, "Unknow Message ID: 80"}})
