@@ -719,8 +719,11 @@ void Animator::WriteEvaluatedFrame()
     if (m_Evaluation == nullptr || root == nullptr)
         return;
     m_Evaluation->rootPassDone = false;
+    // Nothing the writes set off may rebind the Animator under them.
+    SetGuard(kGuardFinishing, true);
     if (m_Evaluation->outputsThisFrame != 0)
         WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
+    SetGuard(kGuardFinishing, false);
     ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);
 }
 

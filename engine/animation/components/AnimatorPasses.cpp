@@ -323,7 +323,11 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
             for (IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
                 playable->AdvanceFirstEval();
             if (animator.IsInitialized())
+            {
+                animator.SetGuard(Animator::kGuardRootMotion, true);
                 ApplyRootMotion(animator);
+                animator.SetGuard(Animator::kGuardRootMotion, false);
+            }
             if (!animator.IsVisible() && entry.deltaTime != 0.0f)
                 animator.SetForceUpdate(false);
         }
@@ -339,7 +343,11 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
     ParallelPassByHierarchy(entries, &EvaluateEntry);
     RunIKPasses(entries);
     for (AnimatorEntry& entry : entries)
+    {
+        entry.animator->SetGuard(Animator::kGuardFinishing, true);
         entry.animator->GetHandleStore().WriteSceneProperties();
+        entry.animator->SetGuard(Animator::kGuardFinishing, false);
+    }
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
     for (AnimatorEntry& entry : entries)
         entry.animator->FirePlayableEvents();
