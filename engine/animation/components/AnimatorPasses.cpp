@@ -313,10 +313,14 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
     if (prepare)
     {
         ParallelPass(entries, &PrepareEntry);
+        // The frame's events and messages also reach an Animator whose pose is culled.
         const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
         for (AnimatorEntry& entry : entries)
+        {
+            entry.animator->FirePlayableEvents();
             if (entry.messages && entry.animator->IsInitialized())
                 entry.animator->SendStateMachineMessages(kStateUpdateMessages, -1);
+        }
         for (AnimatorEntry& entry : entries)
         {
             Animator& animator = *entry.animator;
@@ -348,10 +352,6 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         entry.animator->GetHandleStore().WriteSceneProperties();
         entry.animator->SetGuard(Animator::kGuardFinishing, false);
     }
-    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
-    for (AnimatorEntry& entry : entries)
-        entry.animator->FirePlayableEvents();
-    SetExecutionRestrictions(restrictions);
     for (AnimatorEntry& entry : entries)
     {
         entry.animator->m_PoseWritten = true;

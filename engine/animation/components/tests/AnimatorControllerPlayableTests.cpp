@@ -109,11 +109,12 @@ protected:
         return *playable;
     }
 
-    // One frame: the state machines, then the values.
+    // One frame: the state machines, the values, then the events the state machines played.
     void Frame(AnimatorControllerPlayable& playable, float dt)
     {
         playable.Prepare(dt);
         AnimatorPasses::UpdateAnimator(*animator, false, true);
+        animator->FirePlayableEvents();
     }
 
     RuntimeAnimatorController* GetController() const { return animator->GetController(); }
