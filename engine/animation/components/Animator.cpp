@@ -722,7 +722,7 @@ void Animator::WriteEvaluatedFrame()
     // Nothing the writes set off may rebind the Animator under them.
     SetGuard(kGuardFinishing, true);
     if (m_Evaluation->outputsThisFrame != 0)
-        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
+        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion || m_RootMotionTaken);
     SetGuard(kGuardFinishing, false);
     ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);
 }

@@ -304,6 +304,9 @@ public:
     Vector3f m_Velocity = Vector3f::zero;
     Vector3f m_AngularVelocity = Vector3f::zero;
     bool m_PoseWritten = false;
+    // A script (OnAnimatorMove) or a behaviour (OnStateMove) took the frame's root motion: the
+    // animated root position and rotation stay off the Transform, as with applied root motion.
+    bool m_RootMotionTaken = false;
 
     // The controller's animation set bound below this Animator, null until it is initialized with
     // a controller that has one.

@@ -234,6 +234,7 @@ void ApplyRootMotion(Animator& animator)
         taken = true;
     }
     taken = animator.SendStateMachineMessages(kStateMoveMessage, -1) || taken;
+    animator.m_RootMotionTaken = taken;
     if (!animator.IsInitialized() || taken || !animator.GetApplyRootMotion())
         return;
     if (Transform* transform = gameObject.QueryComponent<Transform>())

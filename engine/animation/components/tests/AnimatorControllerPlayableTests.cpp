@@ -200,6 +200,20 @@ TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTrans
     EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
 }
 
+TEST_F(AnimatorControllerPlayables, AScriptTakingTheRootMotionKeepsTheAnimatedRootOffTheTransform)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimatorControllerPlayable& playable = Play(SlideDescription(), "");
+    ASSERT_FALSE(animator->GetApplyRootMotion());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        playable.Prepare(0.25f);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+    }
+    EXPECT_NEAR(LocalPosition(*holder).x, 0.0f, 1e-3f) << "OnAnimatorMove owns the root motion";
+}
+
 TEST_F(AnimatorControllerPlayables, AnAnimatorControllerAssetPlaysThroughItsOwnAnimationSet)
 {
     AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
