@@ -55,6 +55,21 @@ Ref<AnimationState> Animation::GetStateAtIndex(int32_t index)
     return Ref<AnimationState>(static_cast<AnimationState*>(InternalCall<icall::Animation_GetStateAtIndex>()(this, index)));
 }
 int32_t Animation::GetStateCount() { return InternalCall<icall::Animation_GetStateCount>()(this); }
+Ref<System::Collections::IEnumerator> Animation::GetEnumerator() { return New<StateEnumerator>(Ref<Animation>(this)); }
+
+void Animation::StateEnumerator::ctor(Ref<Animation> outer)
+{
+    m_Outer = outer;
+    m_CurrentIndex = -1;
+}
+
+bool Animation::StateEnumerator::MoveNext()
+{
+    const int32_t count = m_Outer->GetStateCount();
+    return ++m_CurrentIndex < count;
+}
+
+Ref<System::Object> Animation::StateEnumerator::get_Current() { return m_Outer->GetStateAtIndex(m_CurrentIndex); }
 
 int32_t Animator::StringToHash(Ref<System::String> name) { return InternalCall<icall::Animator_StringToHash>()({name.Get()}); }
 void Animator::SetBool(Ref<System::String> name, bool value) { InternalCall<icall::Animator_SetBoolString>()(this, {name.Get()}, value); }
@@ -367,7 +382,15 @@ REDER_CLASS_BEGIN(AnimationState, "RederEngine", "AnimationState")
     REDER_INTERNAL_CALL_SITE(icall::AnimationState_get_length);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(Animation::StateEnumerator, "RederEngine", "StateEnumerator")
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_CONSTRUCTOR(void(Ref<Animation>));
+    REDER_FIELD_ACCESS(m_Outer, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_CurrentIndex, kFieldPrivate);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
+    REDER_NESTED(StateEnumerator);
     REDER_METHOD(get_clip);
     REDER_METHOD(Stop);
     REDER_METHOD(get_isPlaying);
@@ -384,6 +407,7 @@ REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
     REDER_METHOD(GetClipCount);
     REDER_METHOD(GetStateAtIndex);
     REDER_METHOD(GetStateCount);
+    REDER_METHOD(GetEnumerator);
     REDER_INTERNAL_CALL_SITE(icall::Animation_get_clip);
     REDER_INTERNAL_CALL_SITE(icall::Animation_INTERNAL_CALL_Stop);
     REDER_INTERNAL_CALL_SITE(icall::Animation_get_isPlaying);

@@ -260,6 +260,19 @@ class Animation final : public Behaviour
 {
     REDER_CLASS(Animation, Behaviour);
 
+    // Walks the states by index; Current outside the states throws as GetStateAtIndex does.
+    class StateEnumerator final : public System::Object, public System::Collections::IEnumerator
+    {
+        REDER_CLASS(StateEnumerator, System::Object);
+        void ctor(Ref<Animation> outer);
+        bool MoveNext() override;
+        Ref<System::Object> get_Current() override;
+        void Reset() override { m_CurrentIndex = -1; }
+
+        Ref<Animation> m_Outer;
+        int32_t m_CurrentIndex;
+    };
+
     Ref<AnimationClip> get_clip();
     void Stop();
     bool get_isPlaying();
@@ -279,6 +292,7 @@ class Animation final : public Behaviour
     // RederException "Animation State out of bounds!" outside [0, count).
     Ref<AnimationState> GetStateAtIndex(int32_t index);
     int32_t GetStateCount();
+    Ref<System::Collections::IEnumerator> GetEnumerator();
 };
 } // namespace RederEngine
 

@@ -18,6 +18,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationClip);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
     REDER_ASSEMBLY_CLASS(RederEngine::Animation);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animation::StateEnumerator);
     REDER_ASSEMBLY_CLASS(RederEngine::RuntimeAnimatorController);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController::DirtyCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController);

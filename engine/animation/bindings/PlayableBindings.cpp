@@ -1,5 +1,6 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
+#include "engine/animation/bindings/PlayableHandleChecks.h"
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/animation/playables/ScriptPlayables.h"
 #include "engine/core/logging/LogAssert.h"
@@ -7,52 +8,22 @@
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/PlayableHandleChecks.h"
 
 namespace playable_bindings
 {
 using icall::PlayableHandleABI;
 
-// The node of a valid, non-null handle; raises the handle's exception otherwise. A live record of
-// another kind counts as invalid.
-Playable& ValidPlayable(const PlayableHandleABI* handle)
-{
-    Playable* playable = Playable::FromHandle(*handle);
-    if (playable == nullptr)
-        RaiseExceptionSlot(IsNullHandle(*handle) ? MakeArgumentNullException("The Playable is null.")
-                                                 : MakeArgumentException("The Playable is invalid. It has either been Disposed or was never created."));
-    return *playable;
-}
-
-PlayableGraph& ValidGraph(const PlayableHandleABI* graph)
-{
-    PlayableGraph* node = PlayableGraph::FromHandle(*graph);
-    if (node == nullptr)
-        RaiseExceptionSlot(IsNullHandle(*graph) ? MakeNullReferenceExceptionWithMessage("The PlayableGraph is null.")
-                                                : MakeArgumentException("The PlayableGraph is invalid. It has either been Disposed or was never created."));
-    return *node;
-}
-
-PlayableOutput& ValidOutput(const PlayableHandleABI* output)
-{
-    PlayableOutput* node = PlayableOutput::FromHandle(*output);
-    if (node == nullptr)
-        RaiseExceptionSlot(IsNullHandle(*output) ? MakeNullReferenceExceptionWithMessage("The PlayableOutput is null.")
-                                                 : MakeArgumentException("The PlayableOutput is invalid. It has either been Disposed or was never created."));
-    return *node;
-}
-
 bool IsValid(const PlayableHandleABI* handle) { return IsHandleValid(*handle); }
 
 System::Object* GetPlayableType(const PlayableHandleABI* handle)
 {
-    ManagedClass* klass = ValidPlayable(handle).GetScriptType();
+    ManagedClass* klass = ValidatedPlayable(*handle).GetScriptType();
     return klass != nullptr ? ManagedClassTypeObject(klass) : nullptr;
 }
 
 void SetScriptInstance(const PlayableHandleABI* handle, System::Object* instance)
 {
-    ScriptPlayables::SetScriptInstance(ValidPlayable(handle), instance);
+    ScriptPlayables::SetScriptInstance(ValidatedPlayable(*handle), instance);
 }
 
 System::Object* GetScriptInstance(const PlayableHandleABI* handle)
@@ -62,23 +33,23 @@ System::Object* GetScriptInstance(const PlayableHandleABI* handle)
     return playable != nullptr ? playable->GetScriptObject() : nullptr;
 }
 
-int32_t GetPlayState(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetPlayState(); }
-void Play(const PlayableHandleABI* handle) { ValidPlayable(handle).Play(); }
-void Pause(const PlayableHandleABI* handle) { ValidPlayable(handle).Pause(); }
-void SetSpeed(const PlayableHandleABI* handle, double speed) { ValidPlayable(handle).SetSpeed(speed); }
-double GetTime(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetTime(); }
-void SetTime(const PlayableHandleABI* handle, double time) { ValidPlayable(handle).SetTime(time); }
-double GetDuration(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetDuration(); }
-void SetDuration(const PlayableHandleABI* handle, double duration) { ValidPlayable(handle).SetDuration(duration); }
-void SetPropagateSetTime(const PlayableHandleABI* handle, bool propagate) { ValidPlayable(handle).SetPropagateSetTime(propagate); }
-double GetPreviousTime(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetPreviousTime(); }
-void SetTraversalMode(const PlayableHandleABI* handle, int32_t mode) { ValidPlayable(handle).SetTraversalMode(mode); }
-int32_t GetInputCount(const PlayableHandleABI* handle) { return ValidPlayable(handle).GetInputCount(); }
+int32_t GetPlayState(const PlayableHandleABI* handle) { return ValidatedPlayable(*handle).GetPlayState(); }
+void Play(const PlayableHandleABI* handle) { ValidatedPlayable(*handle).Play(); }
+void Pause(const PlayableHandleABI* handle) { ValidatedPlayable(*handle).Pause(); }
+void SetSpeed(const PlayableHandleABI* handle, double speed) { ValidatedPlayable(*handle).SetSpeed(speed); }
+double GetTime(const PlayableHandleABI* handle) { return ValidatedPlayable(*handle).GetTime(); }
+void SetTime(const PlayableHandleABI* handle, double time) { ValidatedPlayable(*handle).SetTime(time); }
+double GetDuration(const PlayableHandleABI* handle) { return ValidatedPlayable(*handle).GetDuration(); }
+void SetDuration(const PlayableHandleABI* handle, double duration) { ValidatedPlayable(*handle).SetDuration(duration); }
+void SetPropagateSetTime(const PlayableHandleABI* handle, bool propagate) { ValidatedPlayable(*handle).SetPropagateSetTime(propagate); }
+double GetPreviousTime(const PlayableHandleABI* handle) { return ValidatedPlayable(*handle).GetPreviousTime(); }
+void SetTraversalMode(const PlayableHandleABI* handle, int32_t mode) { ValidatedPlayable(*handle).SetTraversalMode(mode); }
+int32_t GetInputCount(const PlayableHandleABI* handle) { return ValidatedPlayable(*handle).GetInputCount(); }
 
 void SetInputCount(const PlayableHandleABI* handle, int32_t count)
 {
     System::Exception* exception = nullptr;
-    ValidPlayable(handle).SetInputCount(count, &exception);
+    ValidatedPlayable(*handle).SetInputCount(count, &exception);
     if (exception != nullptr)
         RaiseExceptionSlot(exception);
 }
@@ -86,13 +57,13 @@ void SetInputCount(const PlayableHandleABI* handle, int32_t count)
 void GetGraph(const PlayableHandleABI* handle, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    *result = ValidPlayable(handle).GetGraph()->GetHandle();
+    *result = ValidatedPlayable(*handle).GetGraph()->GetHandle();
 }
 
 void SetInputWeight(const PlayableHandleABI* handle, const PlayableHandleABI* input, float weight)
 {
-    Playable& playable = ValidPlayable(handle);
-    const Playable* source = &ValidPlayable(input);
+    Playable& playable = ValidatedPlayable(*handle);
+    const Playable* source = &ValidatedPlayable(*input);
     const int32_t index = PlayableGraph::FindInputIndex(&playable, source);
     if (index >= 0)
         playable.SetInputWeight(index, weight);
@@ -101,13 +72,13 @@ void SetInputWeight(const PlayableHandleABI* handle, const PlayableHandleABI* in
 void GetInputHandle(const PlayableHandleABI* handle, int32_t index, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    if (Playable* input = ValidPlayable(handle).GetInput(index))
+    if (Playable* input = ValidatedPlayable(*handle).GetInput(index))
         *result = input->GetHandle();
 }
 
 void SetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index, float weight)
 {
-    Playable& playable = ValidPlayable(handle);
+    Playable& playable = ValidatedPlayable(*handle);
     if ((playable.GetScriptRestrictions() & kPlayableWeightsLocked) != 0)
     {
         ErrorString("Cannot change weights on playables where canSetWeights is false.");
@@ -116,22 +87,22 @@ void SetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index, flo
     playable.SetInputWeight(index, weight);
 }
 
-float GetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index) { return ValidPlayable(handle).GetInputWeight(index); }
+float GetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index) { return ValidatedPlayable(*handle).GetInputWeight(index); }
 
-bool IsPlaying(const PlayableHandleABI* graph) { return ValidGraph(graph).IsPlaying(); }
-System::Object* GetResolver(const PlayableHandleABI* graph) { return ValidGraph(graph).GetResolver(); }
-int32_t GetPlayableCount(const PlayableHandleABI* graph) { return int32_t(ValidGraph(graph).GetPlayableCount()); }
-int32_t GetRootPlayableCount(const PlayableHandleABI* graph) { return ValidGraph(graph).GetRootPlayableCount(); }
+bool IsPlaying(const PlayableHandleABI* graph) { return ValidatedPlayableGraph(*graph).IsPlaying(); }
+System::Object* GetResolver(const PlayableHandleABI* graph) { return ValidatedPlayableGraph(*graph).GetResolver(); }
+int32_t GetPlayableCount(const PlayableHandleABI* graph) { return int32_t(ValidatedPlayableGraph(*graph).GetPlayableCount()); }
+int32_t GetRootPlayableCount(const PlayableHandleABI* graph) { return ValidatedPlayableGraph(*graph).GetRootPlayableCount(); }
 
 void CreatePlayableHandle(const PlayableHandleABI* graph, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    *result = ValidGraph(graph).CreatePlayable(kPlayableKindGeneric)->GetHandle();
+    *result = ValidatedPlayableGraph(*graph).CreatePlayable(kPlayableKindGeneric)->GetHandle();
 }
 
 bool CreateScriptOutputInternal(const PlayableHandleABI* graph, ManagedStringRef name, PlayableHandleABI* result)
 {
-    PlayableGraph& node = ValidGraph(graph);
+    PlayableGraph& node = ValidatedPlayableGraph(*graph);
     ManagedStringArgument nameText(name);
     *result = ScriptPlayableOutput::Create(&node, nameText.CString())->GetHandle();
     return true;
@@ -140,34 +111,37 @@ bool CreateScriptOutputInternal(const PlayableHandleABI* graph, ManagedStringRef
 void GetRootPlayableInternal(const PlayableHandleABI* graph, int32_t index, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    *result = ValidGraph(graph).GetRootPlayable(index);
+    *result = ValidatedPlayableGraph(*graph).GetRootPlayable(index);
 }
 
 bool ConnectInternal(const PlayableHandleABI* graph, const PlayableHandleABI* source, int32_t sourceOutputPort, const PlayableHandleABI* destination,
                      int32_t destinationInputPort)
 {
-    PlayableGraph& owner = ValidGraph(graph);
-    Playable* from = nullptr;
-    if (!IsNullHandle(*source) && IsHandleValid(*source))
+    ValidatedPlayableGraph(*graph);
+    System::Exception* exception = nullptr;
+    const bool hasSource = !IsNullHandle(*source) && IsHandleValid(*source);
+    if (hasSource && !PlayableInGraph(*graph, *source, &exception))
     {
-        from = &ValidPlayable(source);
-        if (from->GetGraph() != &owner)
-            return false;
-    }
-    Playable& to = ValidPlayable(destination);
-    if (to.GetGraph() != &owner)
+        RaiseExceptionSlot(exception);
         return false;
+    }
+    if (!PlayableInGraph(*graph, *destination, &exception))
+    {
+        RaiseExceptionSlot(exception);
+        return false;
+    }
+    Playable& to = *Playable::FromHandle(*destination);
     if ((to.GetScriptRestrictions() & kPlayableInputsLocked) != 0)
     {
         ErrorString("Cannot change inputs on playables where canChangeInputs is false.");
         return false;
     }
-    return PlayableGraph::Connect(from, &to, sourceOutputPort, destinationInputPort);
+    return PlayableGraph::Connect(hasSource ? Playable::FromHandle(*source) : nullptr, &to, sourceOutputPort, destinationInputPort);
 }
 
 System::Object* GetPlayableOutputType(const PlayableHandleABI* output)
 {
-    ManagedClass* klass = ValidOutput(output).GetOutputScriptType();
+    ManagedClass* klass = ValidatedPlayableOutput(*output).GetOutputScriptType();
     if (klass == nullptr)
         klass = FindCoreModuleClass("RederEngine.Playables", "PlayableOutput");
     return klass != nullptr ? ManagedClassTypeObject(klass) : nullptr;
@@ -175,66 +149,104 @@ System::Object* GetPlayableOutputType(const PlayableHandleABI* output)
 
 void SetReferenceObject(const PlayableHandleABI* output, System::Object* target)
 {
-    ValidOutput(output).SetReferenceObject(InstanceIDOfManagedObject(target));
+    ValidatedPlayableOutput(*output).SetReferenceObject(InstanceIDOfManagedObject(target));
 }
 
 void GetSourcePlayable(const PlayableHandleABI* output, PlayableHandleABI* result)
 {
     *result = kNullPlayableHandle;
-    if (Playable* source = ValidOutput(output).GetSourcePlayable())
+    if (Playable* source = ValidatedPlayableOutput(*output).GetSourcePlayable())
         *result = source->GetHandle();
 }
 
 void SetSourcePlayable(const PlayableHandleABI* output, const PlayableHandleABI* target)
 {
-    PlayableOutput& node = ValidOutput(output);
-    node.SetSourcePlayable(IsNullHandle(*target) ? nullptr : &ValidPlayable(target));
+    PlayableOutput& node = ValidatedPlayableOutput(*output);
+    node.SetSourcePlayable(IsNullHandle(*target) ? nullptr : &ValidatedPlayable(*target));
 }
 
 int32_t GetSourceOutputPort(const PlayableHandleABI* output)
 {
-    PlayableOutput* node = PlayableOutput::FromHandle(*output);
-    if (node == nullptr)
+    System::Exception* exception = nullptr;
+    if (!PlayableOutputHandleValidate(*output, &exception))
     {
-        ValidOutput(output);
+        RaiseExceptionSlot(exception);
         return -1;
     }
-    return node->GetSourceOutputPort();
+    return PlayableOutput::FromHandle(*output)->GetSourceOutputPort();
 }
-void SetSourceOutputPort(const PlayableHandleABI* output, int32_t port) { ValidOutput(output).SetSourceOutputPort(port); }
-void SetWeight(const PlayableHandleABI* output, float weight) { ValidOutput(output).SetWeight(weight); }
+void SetSourceOutputPort(const PlayableHandleABI* output, int32_t port) { ValidatedPlayableOutput(*output).SetSourceOutputPort(port); }
+void SetWeight(const PlayableHandleABI* output, float weight) { ValidatedPlayableOutput(*output).SetWeight(weight); }
 } // namespace playable_bindings
 
-bool IsPlayableHandleValid(const icall::PlayableHandleABI& handle)
+bool PlayableGraphValidate(const HPlayableGraph& graph, System::Exception** exception)
 {
-    return IsHandleValid(handle);
+    if (PlayableGraph::FromHandle(graph) != nullptr)
+        return true;
+    if (exception != nullptr)
+        *exception = IsNullHandle(graph) ? MakeNullReferenceExceptionWithMessage("The PlayableGraph is null.")
+                                         : MakeArgumentException("The PlayableGraph is invalid. It has either been Disposed or was never created.");
+    return false;
 }
 
-System::Exception* MakePlayableHandleException(const icall::PlayableHandleABI& handle)
+bool PlayableOutputHandleValidate(const HPlayableOutput& output, System::Exception** exception)
 {
-    if (IsHandleValid(handle))
-        return nullptr;
-    if (IsNullHandle(handle))
-        return MakeArgumentNullException("The Playable is null.");
-    return MakeArgumentException("The Playable is invalid. It has either been Disposed or was never created.");
+    if (PlayableOutput::FromHandle(output) != nullptr)
+        return true;
+    if (exception != nullptr)
+        *exception = IsNullHandle(output) ? MakeNullReferenceExceptionWithMessage("The PlayableOutput is null.")
+                                          : MakeArgumentException("The PlayableOutput is invalid. It has either been Disposed or was never created.");
+    return false;
 }
 
-System::Exception* MakePlayableGraphException(const icall::PlayableHandleABI& graph)
+bool PlayableHandleIsValid(const HPlayable& playable, System::Exception** exception)
 {
-    if (IsHandleValid(graph))
-        return nullptr;
-    if (IsNullHandle(graph))
-        return MakeNullReferenceExceptionWithMessage("The PlayableGraph is null.");
-    return MakeArgumentException("The PlayableGraph is invalid. It has either been Disposed or was never created.");
+    if (IsNullHandle(playable) || Playable::FromHandle(playable) != nullptr)
+        return true;
+    if (exception != nullptr)
+        *exception = MakeArgumentException("The Playable is invalid. It has either been Disposed or was never created.");
+    return false;
 }
 
-System::Exception* MakePlayableOutputException(const icall::PlayableHandleABI& output)
+bool PlayableHandleValidateNotNull(const HPlayable& playable, System::Exception** exception)
 {
-    if (IsHandleValid(output))
-        return nullptr;
-    if (IsNullHandle(output))
-        return MakeNullReferenceExceptionWithMessage("The PlayableOutput is null.");
-    return MakeArgumentException("The PlayableOutput is invalid. It has either been Disposed or was never created.");
+    if (!PlayableHandleIsValid(playable, exception))
+        return false;
+    if (!IsNullHandle(playable))
+        return true;
+    if (exception != nullptr)
+        *exception = MakeArgumentNullException("The Playable is null.");
+    return false;
+}
+
+bool PlayableInGraph(const HPlayableGraph& graph, const HPlayable& playable, System::Exception** exception)
+{
+    return PlayableGraphValidate(graph, exception) && PlayableHandleValidateNotNull(playable, exception) &&
+           Playable::FromHandle(playable)->GetGraph() == PlayableGraph::FromHandle(graph);
+}
+
+PlayableGraph& ValidatedPlayableGraph(const HPlayableGraph& graph)
+{
+    System::Exception* exception = nullptr;
+    if (!PlayableGraphValidate(graph, &exception))
+        RaiseExceptionSlot(exception);
+    return *PlayableGraph::FromHandle(graph);
+}
+
+Playable& ValidatedPlayable(const HPlayable& playable)
+{
+    System::Exception* exception = nullptr;
+    if (!PlayableHandleValidateNotNull(playable, &exception))
+        RaiseExceptionSlot(exception);
+    return *Playable::FromHandle(playable);
+}
+
+PlayableOutput& ValidatedPlayableOutput(const HPlayableOutput& output)
+{
+    System::Exception* exception = nullptr;
+    if (!PlayableOutputHandleValidate(output, &exception))
+        RaiseExceptionSlot(exception);
+    return *PlayableOutput::FromHandle(output);
 }
 
 void RegisterPlayableInternalCalls()

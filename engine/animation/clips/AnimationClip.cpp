@@ -158,13 +158,13 @@ void AnimationClip::RegisterRenames()
 
 namespace
 {
-ClipNotificationHook s_ClipNotificationHook = nullptr;
+LegacyClipHook s_LegacyClipHook = nullptr;
 MuscleClipBuilderFunction s_MuscleClipBuilder = nullptr;
 } // namespace
 
-void SetClipNotificationHook(ClipNotificationHook hook)
+void AnimationClip::SetLegacyClipHook(LegacyClipHook hook)
 {
-    s_ClipNotificationHook = hook;
+    s_LegacyClipHook = hook;
 }
 
 void SetMuscleClipBuilder(MuscleClipBuilderFunction builder)
@@ -174,8 +174,8 @@ void SetMuscleClipBuilder(MuscleClipBuilderFunction builder)
 
 void AnimationClip::NotifyClipUsers(bool destroyed)
 {
-    if (s_ClipNotificationHook != nullptr)
-        s_ClipNotificationHook(destroyed ? nullptr : this, m_ClipUsers);
+    if (s_LegacyClipHook != nullptr)
+        s_LegacyClipHook(destroyed ? nullptr : this, m_ClipUsers);
 }
 
 void AnimationClip::CleanupBeforeDestroy()

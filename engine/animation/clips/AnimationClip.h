@@ -99,8 +99,7 @@ struct AnimationClipSettings
 // list to one hook, with itself when it changed and with null when it is being destroyed; the
 // hook's owner keeps the list.
 typedef dynamic_array<void*> ClipUserList;
-typedef void (*ClipNotificationHook)(AnimationClip* clip, ClipUserList& users);
-void SetClipNotificationHook(ClipNotificationHook hook);
+typedef void (*LegacyClipHook)(AnimationClip* clip, ClipUserList& users);
 
 // Builds a clip's muscle clip from its curves; the animation module installs it. Without one,
 // clips made at run time have no run-time form.
@@ -112,6 +111,8 @@ class AnimationClip : public Motion
     REDER_DECLARE_CLASS(AnimationClip, Motion)
     REDER_DECLARE_TRANSFER()
 public:
+    // The one hook that hears of every clip change; the legacy animation module installs it.
+    static void SetLegacyClipHook(LegacyClipHook hook);
     explicit AnimationClip(MemLabelId label);
     ~AnimationClip() override;
 

@@ -130,7 +130,7 @@ void InitializeLegacyAnimationModule()
 {
     if (s_Manager != nullptr)
         return;
-    SetClipNotificationHook(&NotifyAnimationStatesOfClip);
+    AnimationClip::SetLegacyClipHook(&NotifyAnimationStatesOfClip);
     InstallMuscleClipBuilder();
     InitializeHumanCurveAttributes();
     s_Manager = new LegacyAnimationManager();
@@ -153,7 +153,7 @@ void CleanupLegacyAnimationModule()
         if (step >= 0 && GetPlayerLoopStepTable().nativeSteps[step] == &LegacyAnimationUpdate)
             GetPlayerLoopStepTable().nativeSteps[step] = nullptr;
     }
-    SetClipNotificationHook(nullptr);
+    AnimationClip::SetLegacyClipHook(nullptr);
     SetMuscleClipBuilder(nullptr);
     ReleaseHumanCurveAttributes();
     DestroyAnimationStateNetworkProvider();

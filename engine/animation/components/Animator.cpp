@@ -5,11 +5,13 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AvatarRootSearch.h"
 #include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/SkeletonBinding.h"
 #include "engine/animation/runtime/AvatarSteps.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -17,12 +19,13 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectEvents.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, "Animator", "", 95, kTypeSealed, Animator::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, "Animator", "", 95, kTypeSealed, Animator::InitializeClass, nullptr, Animator::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(Animator)
 
 namespace
@@ -60,11 +63,36 @@ void Animator::InitializeClass()
     RegisterMessageMethod<Animator, &Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
+    RegisterMessageMethod<Animator, &Animator::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
+    GetGlobalCallbacks().didLoadScriptingAssemblies.RegisterCallback(&Animator::RebindAll);
+}
+
+void Animator::CleanupClass()
+{
+    GetGlobalCallbacks().didLoadScriptingAssemblies.UnregisterCallback(&Animator::RebindAll);
+}
+
+// Fresh script classes: every Animator binds again to what its scripts now are.
+void Animator::RebindAll()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<Animator>(), animators, false);
+    for (Object* object : animators)
+    {
+        Animator& animator = *static_cast<Animator*>(object);
+        if ((animator.m_Guards & kGuardFinishing) != 0)
+            continue;
+        animator.SetGuard(kGuardRebindAll, true);
+        animator.Rebind();
+        animator.SetupVisibilityCulling();
+        animator.SetGuard(kGuardRebindAll, false);
+    }
 }
 
 // Bindings cleared here are built again by the next pass's EnsureInitialized.
 void Animator::OnControllerChanged(const MessageData&)
 {
+    FreeSavedControllerState();
     ClearBindings();
     DestroyControllerPlayable();
 }
@@ -80,7 +108,16 @@ void Animator::OnOverrideClipsChanged(const MessageData&)
 
 void Animator::OnMotionChanged(const MessageData&)
 {
+    FreeSavedControllerState();
     ClearBindings();
+}
+
+// A renderer added beside the Animator takes part in its visibility from now on.
+void Animator::OnDidAddComponent(const MessageData& data)
+{
+    const Reder::Component* added = static_cast<const Reder::Component*>(data.value);
+    if (added != nullptr && added->GetType()->IsDerivedFrom(TypeOf<Renderer>()))
+        SetupVisibilityCulling();
 }
 
 Animator::~Animator()
@@ -271,8 +308,30 @@ void Animator::ReleaseGenericBindings()
     ReleaseAvatar();
 }
 
+// The Transform under which the avatar's skeleton matches best, the Animator's own without a
+// match. An optimised hierarchy keeps its own: the search there would need the nodes' names.
+Transform* Animator::GetAvatarRoot()
+{
+    if (Transform* cached = PPtr<Transform>::FromInstanceID(m_AvatarRoot).Resolve())
+        return cached;
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    const ravidez::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    if (root != nullptr && skeleton != nullptr && skeleton->nodeCount > 0 && m_HasTransformHierarchy)
+    {
+        dynamic_array<int32_t> parents(kMemTempAlloc);
+        for (int32_t node = 0; node < skeleton->nodeCount; ++node)
+            parents.push_back(skeleton->nodes[node].parentIndex);
+        const AvatarSkeletonView view{skeleton->nodeCount, parents.data(), skeleton->nodeIds.Get()};
+        if (Transform* found = FindAvatarRoot(view, nullptr, *root, true))
+            root = found;
+    }
+    m_AvatarRoot = root != nullptr ? root->GetInstanceID() : 0;
+    return root;
+}
+
 void Animator::ReleaseAvatar()
 {
+    m_AvatarRoot = 0;
     DestroySkeletonBinding(m_HumanSkeletonBinding, m_BindingAllocator);
     m_HumanSkeletonBinding = nullptr;
     ravidez::DestroyAvatarConstant(m_RuntimeAvatarConstant, m_BindingAllocator);
@@ -310,7 +369,7 @@ void Animator::InitializeAvatar()
     m_AvatarMemory = ravidez::CreateAvatarMemory(*m_AvatarConstant, m_BindingAllocator);
     m_AvatarWorkspace = ravidez::CreateAvatarWorkspace(*m_AvatarConstant, m_BindingAllocator);
     m_AvatarOutput = ravidez::CreateAvatarOutput(*m_AvatarConstant, false, m_BindingAllocator);
-    Transform* root = GetGameObject().QueryComponent<Transform>();
+    Transform* root = GetAvatarRoot();
     if (IsHumanoid() && m_HasTransformHierarchy && root != nullptr)
         m_HumanSkeletonBinding = CreateSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
 }
@@ -371,14 +430,19 @@ void Animator::FreeSavedControllerState()
 
 void Animator::FirePlayableEvents()
 {
-    if (!m_FireEvents || !m_Initialized)
+    // An update nested in an event's callback neither collects nor fires.
+    if (!m_FireEvents || !m_Initialized || (m_Guards & kGuardEvents) != 0)
         return;
     dynamic_array<AnimationEventClip> played(kMemTempAlloc);
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
             bound.source->CollectEventClips(played, bound.output->GetWeight());
+    SetGuard(kGuardEvents, true);
     for (const AnimationEventClip& record : played)
     {
+        // A callback that cleared the bindings ends the firing.
+        if (!m_Initialized)
+            break;
         AnimationEventWindow window;
         window.clip = record.clip;
         window.startTime = record.startTime;
@@ -390,6 +454,7 @@ void Animator::FirePlayableEvents()
         window.clipInfo.m_Weight = record.weight;
         record.clip->FireAnimationEvents(window, *this);
     }
+    SetGuard(kGuardEvents, false);
 }
 
 AnimationSetBindings* Animator::BuildOutputsAnimationSet()
@@ -654,8 +719,11 @@ void Animator::WriteEvaluatedFrame()
     if (m_Evaluation == nullptr || root == nullptr)
         return;
     m_Evaluation->rootPassDone = false;
+    // Nothing the writes set off may rebind the Animator under them.
+    SetGuard(kGuardFinishing, true);
     if (m_Evaluation->outputsThisFrame != 0)
-        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
+        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion || m_RootMotionTaken);
+    SetGuard(kGuardFinishing, false);
     ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);
 }
 

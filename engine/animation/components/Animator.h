@@ -175,6 +175,10 @@ public:
 
     // The handlers of the controller's and the clips' change messages.
     static void InitializeClass();
+    static void CleanupClass();
+    // Every live Animator rebinds and sets up its culling again; installed on the scripting
+    // assemblies' load.
+    static void RebindAll();
 
     void AwakeAfterLoad(AwakeMode mode) override;
     void ResetToDefaults() override;
@@ -244,8 +248,12 @@ public:
     // The constant of the avatar the Animator binds through (not owned; it must outlive the
     // bindings); null binds through an empty one built at run time. The Animator rebinds.
     void SetAvatarConstant(const ravidez::AvatarConstant* avatar);
+    // The Transform the avatar binds below (found once per binding, then remembered).
+    Transform* GetAvatarRoot();
     // The avatar's human has skeleton nodes: its pose is evaluated as a human pose and solved.
     bool IsHumanoid() const { return m_AvatarConstant != nullptr && ravidez::HasHumanNodes(*m_AvatarConstant); }
+    // A generic avatar that names a root-motion node; a humanoid's body motion does not count.
+    bool HasRootMotion() const { return m_AvatarConstant != nullptr && !IsHumanoid() && m_AvatarConstant->m_RootMotionBoneIndex >= 0; }
     // A humanoid's feet follow their animated goals only as fast as the body and feet move.
     bool GetStabilizeFeet() const { return m_StabilizeFeet; }
     void SetStabilizeFeet(bool on) { m_StabilizeFeet = on; }
@@ -296,6 +304,9 @@ public:
     Vector3f m_Velocity = Vector3f::zero;
     Vector3f m_AngularVelocity = Vector3f::zero;
     bool m_PoseWritten = false;
+    // A script (OnAnimatorMove) or a behaviour (OnStateMove) took the frame's root motion: the
+    // animated root position and rotation stay off the Transform, as with applied root motion.
+    bool m_RootMotionTaken = false;
 
     // The controller's animation set bound below this Animator, null until it is initialized with
     // a controller that has one.
@@ -334,6 +345,7 @@ private:
     void OnControllerChanged(const MessageData&);
     void OnOverrideClipsChanged(const MessageData&);
     void OnMotionChanged(const MessageData&);
+    void OnDidAddComponent(const MessageData& data);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
     void KeepControllerState(DefaultValueSet& defaults);
@@ -384,6 +396,7 @@ private:
     // The bound defaults of the first binding while the controller state is kept on disable.
     ravidez::memory::HeapAllocator m_SavedStateAllocator{kMemAnimation};
     ValueArray* m_SavedControllerState = nullptr;
+    InstanceID m_AvatarRoot = 0;
     const ravidez::AvatarConstant* m_SuppliedAvatar = nullptr;
     const ravidez::AvatarConstant* m_AvatarConstant = nullptr;
     ravidez::AvatarConstant* m_RuntimeAvatarConstant = nullptr; // built when none is supplied

@@ -8,6 +8,7 @@
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ class ControllerSource;
 class ControllerPassOutput final : public PlayableOutput
 {
 public:
-    ControllerPassOutput(PlayableGraph* graph, ControllerSource& source) : PlayableOutput(graph, "AnimatorController"), m_Source(&source) {}
+    ControllerPassOutput(PlayableGraph* graph, ControllerSource& source) : PlayableOutput(graph, "AnimatorOuput"), m_Source(&source) {}
     // The source goes before the graph does.
     void Detach() { m_Source = nullptr; }
     PlayableOutputKind GetOutputKind() const override { return kOutputKindAnimation; }
@@ -49,10 +50,10 @@ class ControllerSource final : public IAnimatorSourcePlayable
 public:
     ControllerSource(Animator& animator, RuntimeAnimatorController& controller) : m_Animator(animator)
     {
-        m_Graph = PlayableGraph::CreateGraph("AnimatorControllerGraph");
+        m_Graph = PlayableGraph::CreateGraph(FormatString("%s.Animator", animator.GetName()).c_str());
         PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
         // The state machines set the clips' times; the graph plays so its output's passes run.
-        graph->SetTimeUpdateMode(kTimeUpdateGameTime);
+        graph->SetTimeUpdateMode(animator.GetUpdateMode() == kUpdateUnscaled ? kTimeUpdateUnscaledGameTime : kTimeUpdateGameTime);
         m_Playable = AnimatorControllerPlayable::Create(*graph, &controller);
         m_Output = REDER_NEW(ControllerPassOutput, kMemDirector)(graph, *this);
         graph->AddOutput(m_Output);

@@ -59,6 +59,9 @@ public:
     bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) override;
     bool SendQueuedStateMachineMessages(Animator& animator) override;
     void RebindStateClips() override;
+    // ---- the state machines' side: the sender holds while the controller does.
+    bool CanSend() const override { return IsValid(); }
+    bool HasBehaviourSet() const override { return HasStateMachineBehaviours(); }
     // Evaluation may run in a job: the sub-state machine messages wait for the main thread.
     void SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer) override;
 

@@ -1,6 +1,8 @@
 #include "engine/animation/components/AnimatorPasses.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
@@ -57,6 +59,49 @@ void ParallelPass(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEn
     const uint32_t jobs = (uint32_t(entries.size()) + job.batch - 1) / job.batch;
     JobFence fence;
     ScheduleJobForEach(fence, &RunBatch, &job, jobs);
+    SyncFence(fence);
+}
+
+struct GroupJob
+{
+    const dynamic_array<AnimatorEntry*>* order;
+    const dynamic_array<uint32_t>* groupStarts; // one past the last group ends at the order's end
+    void (*work)(AnimatorEntry& entry);
+};
+
+void RunGroup(void* userData, uint32_t index)
+{
+    GroupJob& job = *static_cast<GroupJob*>(userData);
+    const uint32_t begin = (*job.groupStarts)[index];
+    const uint32_t end = index + 1 < job.groupStarts->size() ? (*job.groupStarts)[index + 1] : uint32_t(job.order->size());
+    for (uint32_t i = begin; i < end; ++i)
+        job.work(*(*job.order)[i]);
+}
+
+TransformHierarchy* HierarchyOf(const AnimatorEntry& entry)
+{
+    const Transform* transform = entry.animator->GetGameObject().QueryComponent<Transform>();
+    return transform != nullptr ? transform->GetHierarchy() : nullptr;
+}
+
+// One job per Transform hierarchy, its Animators one after another: no two jobs write into the
+// same hierarchy.
+void ParallelPassByHierarchy(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEntry&))
+{
+    if (entries.empty())
+        return;
+    dynamic_array<AnimatorEntry*> order(kMemTempAlloc);
+    for (AnimatorEntry& entry : entries)
+        order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const AnimatorEntry* a, const AnimatorEntry* b) { return std::less<TransformHierarchy*>()(HierarchyOf(*a), HierarchyOf(*b)); });
+    dynamic_array<uint32_t> groupStarts(kMemTempAlloc);
+    for (uint32_t i = 0; i < order.size(); ++i)
+        if (i == 0 || HierarchyOf(*order[i]) != HierarchyOf(*order[i - 1]))
+            groupStarts.push_back(i);
+    GroupJob job{&order, &groupStarts, work};
+    JobFence fence;
+    ScheduleJobForEach(fence, &RunGroup, &job, uint32_t(groupStarts.size()));
     SyncFence(fence);
 }
 
@@ -189,6 +234,7 @@ void ApplyRootMotion(Animator& animator)
         taken = true;
     }
     taken = animator.SendStateMachineMessages(kStateMoveMessage, -1) || taken;
+    animator.m_RootMotionTaken = taken;
     if (!animator.IsInitialized() || taken || !animator.GetApplyRootMotion())
         return;
     if (Transform* transform = gameObject.QueryComponent<Transform>())
@@ -268,17 +314,25 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
     if (prepare)
     {
         ParallelPass(entries, &PrepareEntry);
+        // The frame's events and messages also reach an Animator whose pose is culled.
         const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
         for (AnimatorEntry& entry : entries)
+        {
+            entry.animator->FirePlayableEvents();
             if (entry.messages && entry.animator->IsInitialized())
                 entry.animator->SendStateMachineMessages(kStateUpdateMessages, -1);
+        }
         for (AnimatorEntry& entry : entries)
         {
             Animator& animator = *entry.animator;
             for (IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
                 playable->AdvanceFirstEval();
             if (animator.IsInitialized())
+            {
+                animator.SetGuard(Animator::kGuardRootMotion, true);
                 ApplyRootMotion(animator);
+                animator.SetGuard(Animator::kGuardRootMotion, false);
+            }
             if (!animator.IsVisible() && entry.deltaTime != 0.0f)
                 animator.SetForceUpdate(false);
         }
@@ -291,14 +345,14 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         handles.RefreshSceneTransformAccess();
         handles.ReadSceneProperties();
     }
-    ParallelPass(entries, &EvaluateEntry);
+    ParallelPassByHierarchy(entries, &EvaluateEntry);
     RunIKPasses(entries);
     for (AnimatorEntry& entry : entries)
+    {
+        entry.animator->SetGuard(Animator::kGuardFinishing, true);
         entry.animator->GetHandleStore().WriteSceneProperties();
-    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
-    for (AnimatorEntry& entry : entries)
-        entry.animator->FirePlayableEvents();
-    SetExecutionRestrictions(restrictions);
+        entry.animator->SetGuard(Animator::kGuardFinishing, false);
+    }
     for (AnimatorEntry& entry : entries)
     {
         entry.animator->m_PoseWritten = true;

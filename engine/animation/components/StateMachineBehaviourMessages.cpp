@@ -99,7 +99,7 @@ bool SendStateMachineBehaviourMessage(const BehaviourMessageContext& context, ui
     bool result = false;
     for (uint64_t u = range->m_StartIndex; u < end; ++u)
     {
-        if (context.sender != nullptr && !context.sender->IsValid())
+        if (context.sender != nullptr && !context.sender->CanSend())
             break;
         const uint32_t index = indices[size_t(u)];
         if (index >= context.behaviours->size())

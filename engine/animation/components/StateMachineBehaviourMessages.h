@@ -19,7 +19,7 @@ struct ManagedMethod;
 struct MonoScriptCache;
 struct StateMachineBehaviourVectorDescription;
 
-enum StateMachineMessage : uint32_t
+enum StateMachineBehaviourMessage : uint32_t
 {
     kOnStateEnter = 1,
     kOnStateExit = 2,

@@ -108,7 +108,7 @@ void ConsumeTransitionTriggers(const OffsetPtr<OffsetPtr<ConditionConstant>>& co
 
 bool SenderStopped(const StateMachineInput& input)
 {
-    return input.m_Sender != nullptr && !input.m_Sender->IsValid();
+    return input.m_Sender != nullptr && !input.m_Sender->CanSend();
 }
 
 // Integer part toward zero, as the window test counts whole loops.
@@ -167,7 +167,7 @@ uint32_t ResolveDestinationState(const StateMachineConstant& constant, uint32_t 
             return 0;
         const SelectorStateConstant& selector = *constant.m_SelectorStateConstantArray[selectorIndex];
         memory.m_TransitionType |= selector.m_IsEntry ? 2u : 4u;
-        if (input.m_Sender != nullptr && input.m_Sender->HasStateMachineBehaviours())
+        if (input.m_Sender != nullptr && input.m_Sender->HasBehaviourSet())
         {
             input.m_Sender->SendStateMachineMessage(selector.m_FullPathID, selector.m_IsEntry ? kSelectorEntryMessage : kSelectorExitMessage,
                                                     input.m_LayerIndex);

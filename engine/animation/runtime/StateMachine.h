@@ -94,13 +94,13 @@ struct StateRequest
     uint8_t m_FixedDuration = 0;
 };
 
-// Receives the selector messages; a behaviour that releases the controller makes IsValid false,
+// Receives the selector messages; a behaviour that releases the controller makes CanSend false,
 // which stops the evaluation where it stands.
 class IStateMachineBehaviourSender
 {
 public:
-    virtual bool IsValid() const = 0;
-    virtual bool HasStateMachineBehaviours() const = 0;
+    virtual bool CanSend() const = 0;
+    virtual bool HasBehaviourSet() const = 0;
     virtual void SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer) = 0;
 
 protected:

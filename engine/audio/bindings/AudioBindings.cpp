@@ -1,6 +1,7 @@
 #include "engine/audio/bindings/AudioBindings.h"
 
 #include <iterator>
+#include "engine/animation/bindings/PlayableHandleChecks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioSampleProvider.h"
@@ -14,7 +15,6 @@
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/PlayableHandleChecks.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace audio_bindings
@@ -24,16 +24,9 @@ using icall::PlayableHandleABI;
 AudioSource& Source(System::Object* self) { return GetNativeSelf<AudioSource>(self); }
 AudioClip& Clip(System::Object* self) { return GetNativeSelf<AudioClip>(self); }
 
-PlayableGraph& ValidGraph(const PlayableHandleABI* graph)
-{
-    RaiseExceptionSlot(MakePlayableGraphException(*graph));
-    return *PlayableGraph::FromHandle(*graph);
-}
-
 AudioClipPlayable& ValidClipPlayable(const PlayableHandleABI* handle)
 {
-    RaiseExceptionSlot(MakePlayableHandleException(*handle));
-    AudioClipPlayable* playable = dynamic_cast<AudioClipPlayable*>(Playable::FromHandle(*handle));
+    AudioClipPlayable* playable = dynamic_cast<AudioClipPlayable*>(&ValidatedPlayable(*handle));
     if (playable == nullptr)
         RaiseExceptionSlot(MakeArgumentException("The Playable is not an AudioClipPlayable."));
     return *playable;
@@ -41,8 +34,7 @@ AudioClipPlayable& ValidClipPlayable(const PlayableHandleABI* handle)
 
 AudioPlayableOutput& ValidAudioOutput(const PlayableHandleABI* output)
 {
-    RaiseExceptionSlot(MakePlayableOutputException(*output));
-    AudioPlayableOutput* audio = dynamic_cast<AudioPlayableOutput*>(PlayableOutput::FromHandle(*output));
+    AudioPlayableOutput* audio = dynamic_cast<AudioPlayableOutput*>(&ValidatedPlayableOutput(*output));
     if (audio == nullptr)
         RaiseExceptionSlot(MakeArgumentException("The PlayableOutput is not an AudioPlayableOutput."));
     return *audio;
@@ -103,7 +95,7 @@ void ClearExtensionProperties(System::Object* self, const int32_t* extensionName
 
 bool CreateClipPlayable(const PlayableHandleABI* graph, System::Object* clip, bool looping, PlayableHandleABI* handle)
 {
-    PlayableGraph& node = ValidGraph(graph);
+    PlayableGraph& node = ValidatedPlayableGraph(*graph);
     AudioClipPlayable* playable = node.CreatePlayableOfType<AudioClipPlayable>();
     if (playable == nullptr)
         return false;
@@ -122,7 +114,7 @@ void SetPauseDelay(const PlayableHandleABI* handle, double delay) { ValidClipPla
 
 bool CreateMixerPlayable(const PlayableHandleABI* graph, int32_t inputCount, bool normalizeInputVolumes, PlayableHandleABI* handle)
 {
-    PlayableGraph& node = ValidGraph(graph);
+    PlayableGraph& node = ValidatedPlayableGraph(*graph);
     AudioMixerPlayable* playable = node.CreatePlayableOfType<AudioMixerPlayable>(normalizeInputVolumes);
     if (playable == nullptr)
         return false;
@@ -135,7 +127,7 @@ bool CreateMixerPlayable(const PlayableHandleABI* graph, int32_t inputCount, boo
 
 bool CreateAudioOutput(const PlayableHandleABI* graph, ManagedStringRef name, PlayableHandleABI* handle)
 {
-    PlayableGraph& node = ValidGraph(graph);
+    PlayableGraph& node = ValidatedPlayableGraph(*graph);
     ManagedStringArgument nameText(name);
     AudioPlayableOutput* output = AudioPlayableOutput::Create(&node, nameText.CString());
     if (output == nullptr)

@@ -1,6 +1,7 @@
 // The playable handle, graph and output calls over the engine's playable graph: handle checks with
 // their exceptions, connections, weights, time and the handles they answer.
 #include <gmock/gmock.h>
+#include "engine/animation/bindings/PlayableHandleChecks.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/bindings/PlayableABI.h"
@@ -120,6 +121,40 @@ TEST_F(PlayableBindings, ConnectionsMakeInputsAndRoots)
               ThrownText([&] { Body<icall::PlayableHandle_SetInputCount_Injected>()(&mixer, -1); }));
     Body<icall::PlayableHandle_SetInputCount_Injected>()(&mixer, 1);
     EXPECT_EQ(3, Body<icall::PlayableGraph_GetRootPlayableCount_Injected>()(&m_GraphHandle)) << "b and the new node are roots";
+}
+
+TEST_F(PlayableBindings, ConnectChecksBothEndsAgainstTheGraph)
+{
+    const PlayableHandleABI other = PlayableGraph::CreateGraph("other");
+    PlayableHandleABI foreign{};
+    Body<icall::PlayableGraph_CreatePlayableHandle_Injected>()(&other, &foreign);
+    PlayableHandleABI mixer = NewPlayable();
+    Body<icall::PlayableHandle_SetInputCount_Injected>()(&mixer, 1);
+
+    bool connected = true;
+    EXPECT_EQ("", ThrownText([&] { connected = Connect(foreign, mixer, 0); })) << "another graph's node fails quietly";
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(PlayableInGraph(m_GraphHandle, foreign, nullptr));
+    EXPECT_TRUE(PlayableInGraph(other, foreign, nullptr));
+    EXPECT_THAT(ThrownText([&] { Connect(NewPlayable(), PlayableHandleABI{}, 0); }),
+                testing::AllOf(HasSubstr("System.ArgumentNullException"), HasSubstr("The Playable is null.")));
+
+    // A stale source counts as none: the destination's port is left open.
+    PlayableHandleABI stale = NewPlayable();
+    Graph().DestroyPlayable(stale);
+    GetPlayableGraphManager().ProcessGraphCommands();
+    EXPECT_TRUE(Connect(stale, mixer, 0));
+    PlayableHandleABI input = mixer;
+    Body<icall::PlayableHandle_GetInputHandle_Injected>()(&mixer, 0, &input);
+    EXPECT_EQ(nullptr, input.node);
+
+    // The checks write nothing through a null out-parameter; the null playable passes the plain check.
+    EXPECT_TRUE(PlayableHandleIsValid(PlayableHandleABI{}, nullptr));
+    EXPECT_FALSE(PlayableHandleValidateNotNull(PlayableHandleABI{}, nullptr));
+    EXPECT_FALSE(PlayableHandleIsValid(stale, nullptr));
+    EXPECT_FALSE(PlayableGraphValidate(mixer, nullptr)) << "a playable is not a graph";
+    EXPECT_FALSE(PlayableOutputHandleValidate(m_GraphHandle, nullptr));
+    PlayableGraph::DestroyGraph(other);
 }
 
 TEST_F(PlayableBindings, SetTimeReachesInputsOnlyWhenPropagating)

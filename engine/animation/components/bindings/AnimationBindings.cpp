@@ -224,12 +224,7 @@ bool GetAnimatorStateInfo(System::Object* self, int32_t layer, int32_t which, vo
     std::memcpy(info, &state, sizeof state);
     return found;
 }
-// Root motion comes from a human avatar's body; the generic Animators here have none.
-bool GetHasRootMotion(System::Object* self)
-{
-    const ravidez::AvatarConstant* avatar = SelfAnimator(self).GetAvatarConstant();
-    return avatar != nullptr && !avatar->m_Human.IsNull();
-}
+bool GetHasRootMotion(System::Object* self) { return SelfAnimator(self).HasRootMotion(); }
 // An empty array without a controller playable or when the layer has none to give.
 System::ArrayBase* ClipInfoArray(System::Object* self, int32_t layer, bool current)
 {

@@ -1,5 +1,6 @@
 #include "engine/animation/components/bindings/AnimationPlayableBindings.h"
 
+#include "engine/animation/bindings/PlayableHandleChecks.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
@@ -15,25 +16,17 @@
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/PlayableHandleChecks.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
 namespace animation_playable_bindings
 {
 using namespace icall;
 
-PlayableGraph& ValidGraph(const PlayableHandleABI* graph)
-{
-    RaiseExceptionSlot(MakePlayableGraphException(*graph));
-    return *PlayableGraph::FromHandle(*graph);
-}
-
 // The handle's playable as the class the call is for.
 template<class T>
 T& ValidPlayable(const PlayableHandleABI* handle)
 {
-    RaiseExceptionSlot(MakePlayableHandleException(*handle));
-    T* playable = dynamic_cast<T*>(Playable::FromHandle(*handle));
+    T* playable = dynamic_cast<T*>(&ValidatedPlayable(*handle));
     if (playable == nullptr)
         RaiseExceptionSlot(MakeArgumentException("The Playable is not of the animation playable type the call is for."));
     return *playable;
@@ -41,8 +34,7 @@ T& ValidPlayable(const PlayableHandleABI* handle)
 
 AnimationPlayableOutput& ValidOutput(const PlayableHandleABI* output)
 {
-    RaiseExceptionSlot(MakePlayableOutputException(*output));
-    AnimationPlayableOutput* animation = dynamic_cast<AnimationPlayableOutput*>(PlayableOutput::FromHandle(*output));
+    AnimationPlayableOutput* animation = dynamic_cast<AnimationPlayableOutput*>(&ValidatedPlayableOutput(*output));
     if (animation == nullptr)
         RaiseExceptionSlot(MakeArgumentException("The PlayableOutput is not an AnimationPlayableOutput."));
     return *animation;
@@ -58,7 +50,7 @@ bool Answer(Playable* playable, PlayableHandleABI* handle)
 
 bool CreateClipPlayable(const PlayableHandleABI* graph, System::Object* clip, PlayableHandleABI* handle)
 {
-    PlayableGraph& node = ValidGraph(graph);
+    PlayableGraph& node = ValidatedPlayableGraph(*graph);
     AnimationClip* native = OptionalNative<AnimationClip>(clip);
     // Made and answered before the refusal, which the caller then raises.
     AnimationClipPlayable* playable = AnimationClipPlayable::Create(node, nullptr);
@@ -74,12 +66,12 @@ void SetRemoveStartOffset(const PlayableHandleABI* handle, bool value) { ValidPl
 
 bool CreateMixer(const PlayableHandleABI* graph, int32_t inputCount, bool, PlayableHandleABI* handle)
 {
-    return Answer(AnimationMixerPlayable::Create(ValidGraph(graph), inputCount), handle);
+    return Answer(AnimationMixerPlayable::Create(ValidatedPlayableGraph(*graph), inputCount), handle);
 }
 
 bool CreateLayerMixer(const PlayableHandleABI* graph, PlayableHandleABI* handle)
 {
-    return Answer(AnimationLayerMixerPlayable::Create(ValidGraph(graph), 0), handle);
+    return Answer(AnimationLayerMixerPlayable::Create(ValidatedPlayableGraph(*graph), 0), handle);
 }
 void SetLayerMask(const PlayableHandleABI* handle, uint32_t layer, System::Object* mask)
 {
@@ -90,7 +82,7 @@ void SetLayerMask(const PlayableHandleABI* handle, uint32_t layer, System::Objec
 
 bool CreateMotionXToDelta(const PlayableHandleABI* graph, PlayableHandleABI* handle)
 {
-    return Answer(AnimationMotionXToDeltaPlayable::Create(ValidGraph(graph)), handle);
+    return Answer(AnimationMotionXToDeltaPlayable::Create(ValidatedPlayableGraph(*graph)), handle);
 }
 bool IsAbsoluteMotion(const PlayableHandleABI* handle) { return ValidPlayable<AnimationMotionXToDeltaPlayable>(handle).IsAbsoluteMotion(); }
 void SetAbsoluteMotion(const PlayableHandleABI* handle, bool value) { ValidPlayable<AnimationMotionXToDeltaPlayable>(handle).SetAbsoluteMotion(value); }
@@ -99,7 +91,7 @@ bool CreateOffset(const PlayableHandleABI* graph, const Vector3ABI* position, co
 {
     const math::float4 p{position->x, position->y, position->z, 0.0f};
     const math::float4 q{rotation->x, rotation->y, rotation->z, rotation->w};
-    return Answer(AnimationOffsetPlayable::Create(ValidGraph(graph), p, q), handle);
+    return Answer(AnimationOffsetPlayable::Create(ValidatedPlayableGraph(*graph), p, q), handle);
 }
 // The out values are set first: they are the answer when the check raises.
 void GetOffsetPosition(const PlayableHandleABI* handle, Vector3ABI* position)
@@ -117,12 +109,12 @@ void GetOffsetRotation(const PlayableHandleABI* handle, QuaternionABI* rotation)
 
 bool CreateRemoveScale(const PlayableHandleABI* graph, PlayableHandleABI* handle)
 {
-    return Answer(AnimationRemoveScalePlayable::Create(ValidGraph(graph)), handle);
+    return Answer(AnimationRemoveScalePlayable::Create(ValidatedPlayableGraph(*graph)), handle);
 }
 
 bool CreateOutput(const PlayableHandleABI* graph, ManagedStringRef name, PlayableHandleABI* handle)
 {
-    PlayableGraph& node = ValidGraph(graph);
+    PlayableGraph& node = ValidatedPlayableGraph(*graph);
     ManagedStringArgument nameText(name);
     AnimationPlayableOutput* output = AnimationPlayableOutput::Create(&node, nameText.CString(), nullptr);
     if (output == nullptr)
@@ -134,8 +126,7 @@ System::Object* GetTarget(const PlayableHandleABI* output) { return ToManaged(Va
 void SetTarget(const PlayableHandleABI* output, System::Object* target) { ValidOutput(output).SetTarget(OptionalNative<Animator>(target)); }
 void SetAnimatedProperties(const PlayableHandleABI* handle, System::Object* clip)
 {
-    RaiseExceptionSlot(MakePlayableHandleException(*handle));
-    Playable::FromHandle(*handle)->SetAnimatedProperties(OptionalNative<AnimationClip>(clip));
+    ValidatedPlayable(*handle).SetAnimatedProperties(OptionalNative<AnimationClip>(clip));
 }
 } // namespace animation_playable_bindings
 

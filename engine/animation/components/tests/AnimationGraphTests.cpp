@@ -566,14 +566,20 @@ TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
     events.back().functionName = "Step";
     clip.SetEvents(events);
     Output(PlayableOf(clip, 0.5));
+    const auto steps = [] {
+        return std::count_if(clips_fixture::EventReceiver::s_Calls.begin(), clips_fixture::EventReceiver::s_Calls.end(),
+                             [](const clips_fixture::EventCall& call) { return call.method == "Step"; });
+    };
     clips_fixture::EventReceiver::s_Calls.clear();
     animator->SetFireEvents(false);
-    Evaluate();
-    EXPECT_TRUE(clips_fixture::EventReceiver::s_Calls.empty());
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(steps(), 0);
     animator->SetFireEvents(true);
-    Evaluate();
-    ASSERT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
-    EXPECT_EQ(clips_fixture::EventReceiver::s_Calls[0].method, "Step");
+    // Events belong to the pass that advances the Animator: a culled pose still fires them.
+    animator->SetCullingMode(kCullingPose);
+    ASSERT_FALSE(animator->IsVisible());
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(steps(), 1);
 }
 
 TEST_F(AnimationGraphs, EventsFireWhenTheClipTimeRunsBackOverThem)

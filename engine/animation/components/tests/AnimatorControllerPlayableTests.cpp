@@ -109,11 +109,12 @@ protected:
         return *playable;
     }
 
-    // One frame: the state machines, then the values.
+    // One frame: the state machines, the values, then the events the state machines played.
     void Frame(AnimatorControllerPlayable& playable, float dt)
     {
         playable.Prepare(dt);
         AnimatorPasses::UpdateAnimator(*animator, false, true);
+        animator->FirePlayableEvents();
     }
 
     RuntimeAnimatorController* GetController() const { return animator->GetController(); }
@@ -178,6 +179,18 @@ TEST_F(AnimatorControllerPlayables, AStatePlaysItsClipAndABoolSwitchesStates)
     EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
 }
 
+TEST_F(AnimatorControllerPlayables, TheAnimatorsGraphIsNamedForItAndKeepsTimeByItsUpdateMode)
+{
+    for (const auto& [mode, time] : {std::pair{kUpdateScaled, kTimeUpdateGameTime}, std::pair{kUpdateUnscaled, kTimeUpdateUnscaledGameTime}})
+    {
+        animator->SetController(nullptr);
+        animator->SetUpdateMode(mode);
+        const PlayableGraph& graph = *Play(SlideDescription()).GetGraph();
+        EXPECT_EQ(std::string(graph.GetName().c_str()), "Mover.Animator");
+        EXPECT_EQ(graph.GetTimeUpdateMode(), time) << "update mode " << mode;
+    }
+}
+
 TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTransform)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription(), "");
@@ -185,6 +198,20 @@ TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTrans
     Frame(playable, 0.25f);
     Frame(playable, 0.25f);
     EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, AScriptTakingTheRootMotionKeepsTheAnimatedRootOffTheTransform)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimatorControllerPlayable& playable = Play(SlideDescription(), "");
+    ASSERT_FALSE(animator->GetApplyRootMotion());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        playable.Prepare(0.25f);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+    }
+    EXPECT_NEAR(LocalPosition(*holder).x, 0.0f, 1e-3f) << "OnAnimatorMove owns the root motion";
 }
 
 TEST_F(AnimatorControllerPlayables, AnAnimatorControllerAssetPlaysThroughItsOwnAnimationSet)

@@ -20,6 +20,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -308,6 +309,17 @@ TEST_F(Animators, ComingIntoViewBringsThePoseUpToDateAtOnce)
     EXPECT_EQ(own.evaluates, evaluates + 2);
 }
 
+TEST_F(Animators, ARendererAddedLaterTakesPartInTheCulling)
+{
+    RunClock(1.0f);
+    Animator& animator = NewAnimator(true);
+    animator.SetCullingMode(kCullingAll);
+    ASSERT_FALSE(animator.IsVisible());
+    MeshRenderer& renderer = *Add<MeshRenderer>(animator.GetGameObject());
+    renderer.BecameVisible();
+    EXPECT_TRUE(animator.IsVisible()) << "the added renderer is tracked without a new culling mode";
+}
+
 TEST_F(Animators, TheControllersAnimationSetIsBoundBelowTheAnimatorAndReleasedWithIt)
 {
     Animator& animator = NewAnimator(false);
@@ -507,6 +519,43 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
         EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
     }
 }
+TEST_F(Animators, LoadedScriptAssembliesRebindEveryAnimator)
+{
+    Animator& animator = NewAnimator(true);
+    ASSERT_TRUE(animator.EnsureInitialized());
+    const uint32_t generation = animator.GetBindingGeneration();
+    animator.ClearBindings();
+    ASSERT_FALSE(animator.IsInitialized());
+    GetGlobalCallbacks().didLoadScriptingAssemblies.InvokeCallbacks();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_GT(animator.GetBindingGeneration(), generation);
+    EXPECT_EQ(animator.GetGuards() & Animator::kGuardRebindAll, 0u);
+}
+
+TEST_F(Animators, OnlyAGenericAvatarNamingARootMotionNodeHasRootMotion)
+{
+    human_fixture::TestHuman human;
+    human.Build();
+    ravidez::memory::HeapAllocator allocator(kMemAnimation);
+    ravidez::AvatarConstant* humanoid =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, &human.human, nullptr, 1, math::xformIdentity(), allocator);
+    ravidez::AvatarConstant* generic =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, nullptr, nullptr, 1, math::xformIdentity(), allocator);
+    ravidez::AvatarConstant* withoutRoot =
+        ravidez::CreateAvatarConstant(&human.skeleton, &human.referencePose, &human.referencePose, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    Animator& animator = NewAnimator(false);
+    EXPECT_FALSE(animator.HasRootMotion()) << "no avatar";
+    const std::pair<ravidez::AvatarConstant*, bool> cases[] = {{humanoid, false}, {generic, true}, {withoutRoot, false}};
+    for (const auto& [avatar, expected] : cases)
+    {
+        animator.SetAvatarConstant(avatar);
+        EXPECT_EQ(animator.HasRootMotion(), expected) << (avatar == humanoid ? "humanoid" : avatar == generic ? "generic" : "no root node");
+    }
+    animator.SetAvatarConstant(nullptr);
+    for (ravidez::AvatarConstant* avatar : {humanoid, generic, withoutRoot})
+        ravidez::DestroyAvatarConstant(avatar, allocator);
+}
+
 TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
 {
     human_fixture::TestHuman human;

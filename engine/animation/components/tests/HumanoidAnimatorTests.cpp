@@ -125,10 +125,10 @@ protected:
 
     // The animated object with one Transform per skeleton node below it, each node's ID the hash
     // of its path; the Animator binds through the test human as its avatar, or generically.
-    Animator& NewAnimated(bool humanoid)
+    Animator& NewAnimated(bool humanoid, const char* wrapper = nullptr)
     {
         holder = &NewGameObject("walker");
-        GameObject* nodes[human_fixture::kNodeCount] = {holder};
+        GameObject* nodes[human_fixture::kNodeCount] = {wrapper != nullptr ? &NewChild(*holder, wrapper) : holder};
         std::string paths[human_fixture::kNodeCount];
         for (int32_t node = 1; node < human_fixture::kNodeCount; ++node)
         {
@@ -179,6 +179,21 @@ protected:
     Transform* leftFoot = nullptr;
     WalkingFeetPlayable* walking = nullptr;
 };
+
+TEST_F(HumanoidAnimators, ASkeletonUnderAWrapperBindsBelowTheWrapper)
+{
+    Animator& animator = NewAnimated(true, "Model");
+    Frame(animator);
+    ASSERT_TRUE(animator.IsHumanoid());
+    Transform* root = animator.GetAvatarRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(std::string(root->GetGameObject().GetName()), "Model");
+    walking->leftGoal.x += 0.3f;
+    Frame(animator);
+    // The foot bone below the wrapper is the one posed.
+    EXPECT_NEAR(leftFoot->GetPosition().x, LeftFoot(animator).x, 1e-4f);
+    EXPECT_NEAR(leftFoot->GetPosition().z, LeftFoot(animator).z, 1e-4f);
+}
 
 TEST_F(HumanoidAnimators, AStabilisedFootFollowsItsAnimatedGoalAtTheFeetSpeedAndAFreeOneAtOnce)
 {

@@ -352,6 +352,28 @@ TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
     EXPECT_EQ("RederEngine.RederException: Animation State out of bounds!", ThrownText([&] { managed->GetStateAtIndex(-1); }));
 }
 
+TEST_F(AnimationScriptTest, EnumeratingAnAnimationWalksItsStatesInOrder)
+{
+    Animation& animation = NewAnimation();
+    AnimationClip* second = NewObject<AnimationClip>(kMemAnimation);
+    second->SetName("Hop");
+    second->SetLegacy(true);
+    animation.AddClip(*second);
+    Ref<RE::Animation> managed = ManagedOf<RE::Animation>(&animation);
+    Ref<System::Collections::IEnumerator> states = managed->GetEnumerator();
+    EXPECT_THAT(ThrownText([&] { states->get_Current(); }), testing::HasSubstr("Animation State out of bounds!")) << "before the first step";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<System::Object*> seen;
+        while (states->MoveNext())
+            seen.push_back(states->get_Current().Get());
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], managed->GetStateAtIndex(0).Get());
+        EXPECT_EQ(seen[1], managed->GetStateAtIndex(1).Get());
+        states->Reset();
+    }
+}
+
 TEST_F(AnimationScriptTest, TheShortCrossFadesFadeOverThreeTenthsStoppingTheSameLayer)
 {
     Animation& shortForm = NewAnimation();
