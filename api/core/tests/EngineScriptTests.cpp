@@ -187,6 +187,28 @@ TEST_F(ScriptsOnTheEngine, NoCoroutineStartsOnAnInactiveGameObject)
     EXPECT_EQ(2u, log.Count());
 }
 
+TEST_F(ScriptsOnTheEngine, ACoroutineOnADestroyedBehaviourIsANullReference)
+{
+    Ref<EngineScripts::Waiter> waiter = MakeWaiter(true);
+    EXPECT_TRUE(RederEngine::MonoBehaviour::IsObjectMonoBehaviour(waiter));
+    DestroyObjectHighLevel(static_cast<Object*>(GetCachedPtr(waiter.Get())));
+    for (int call = 0; call < 2; ++call)
+    {
+        try
+        {
+            if (call == 0)
+                RederEngine::MonoBehaviour::IsObjectMonoBehaviour(waiter);
+            else
+                waiter->StartCoroutine(waiter->WaitForTrue());
+            ADD_FAILURE() << "no exception from call " << call;
+        }
+        catch (const ThrownException& thrown)
+        {
+            EXPECT_NE(nullptr, thrown.As<System::NullReferenceException>().Get()) << call;
+        }
+    }
+}
+
 TEST_F(ScriptsOnTheEngine, AScriptableObjectMadeWithNewIsAliveAfterOneWarning)
 {
     LogCapture log;
