@@ -10,13 +10,13 @@ class Random final : public System::Object
 {
     REDER_CLASS(Random, System::Object);
 
-    // f·min + (1 − f)·max with f in [0, 1): max included, min reached only by rounding.
+    // f·min + (1 − f)·max with f in [0, 1]: max for f = 0, min for f = 1.
     static float Range(float min, float max);
     static int32_t Range(int32_t min, int32_t max) { return RandomRangeInt(min, max); }
     // From min inclusive towards max exclusive, either way round; min = max answers min without
     // a step.
     static int32_t RandomRangeInt(int32_t min, int32_t max);
-    // [0, 1) in steps of 2^-23.
+    // [0, 1], both ends included.
     static float get_value();
 };
 

@@ -17,6 +17,7 @@
 #include "api/core/Time.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/random/RandomState.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/time/Clock.h"
@@ -36,6 +37,7 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/bindings/ScriptingRandom.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -189,6 +191,28 @@ TEST_F(ScriptsOnTheEngine, NoCoroutineStartsOnAnInactiveGameObject)
     EXPECT_EQ(2u, log.Count());
 }
 
+TEST_F(ScriptsOnTheEngine, ACoroutineOnADestroyedBehaviourIsANullReference)
+{
+    Ref<EngineScripts::Waiter> waiter = MakeWaiter(true);
+    EXPECT_TRUE(RederEngine::MonoBehaviour::IsObjectMonoBehaviour(waiter));
+    DestroyObjectHighLevel(static_cast<Object*>(GetCachedPtr(waiter.Get())));
+    for (int call = 0; call < 2; ++call)
+    {
+        try
+        {
+            if (call == 0)
+                RederEngine::MonoBehaviour::IsObjectMonoBehaviour(waiter);
+            else
+                waiter->StartCoroutine(waiter->WaitForTrue());
+            ADD_FAILURE() << "no exception from call " << call;
+        }
+        catch (const ThrownException& thrown)
+        {
+            EXPECT_NE(nullptr, thrown.As<System::NullReferenceException>().Get()) << call;
+        }
+    }
+}
+
 TEST_F(ScriptsOnTheEngine, AScriptableObjectMadeWithNewIsAliveAfterOneWarning)
 {
     LogCapture log;
@@ -250,8 +274,19 @@ TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
         EXPECT_TRUE(down >= 1 && down <= 10) << down;
         EXPECT_EQ(2.0f, Random::Range(2.0f, 2.0f));
         const float value = Random::get_value();
-        EXPECT_TRUE(value >= 0.0f && value < 1.0f) << value;
+        EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << value;
     }
+
+    // Both ends of a float range: a draw of 0 gives max, the largest draw gives min.
+    RandomState& state = GetScriptingRand();
+    const RandomState saved = state;
+    state = RandomState{0, 0, 0, 0};
+    EXPECT_EQ(1.0f, Random::Range(0.0f, 1.0f));
+    state = RandomState{0, 0, 0, 0x7FFFF0u};
+    EXPECT_EQ(0.0f, Random::Range(0.0f, 1.0f));
+    state = RandomState{0, 0, 0, 0x7FFFF0u};
+    EXPECT_EQ(1.0f, Random::get_value());
+    state = saved;
 }
 
 TEST_F(ScriptsOnTheEngine, EngineLogsReachTheScriptsLogHandlersByThread)

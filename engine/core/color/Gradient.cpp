@@ -126,10 +126,10 @@ void Gradient::ValidateAlphaKeys()
     m_AlphaTimes[1] = 65535;
 }
 
-void Gradient::EvaluateBlended4(const float (&times)[4], ColorRGBAf (&out)[4]) const
+void GradientEvaluateBlend4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4])
 {
-    const int colorCount = UsableCount(m_NumColorKeys);
-    const int alphaCount = UsableCount(m_NumAlphaKeys);
+    const int colorCount = UsableCount(gradient.m_NumColorKeys);
+    const int alphaCount = UsableCount(gradient.m_NumAlphaKeys);
     for (int i = 0; i < 4; ++i)
     {
         ColorRGBAf& c = out[i];
@@ -137,9 +137,9 @@ void Gradient::EvaluateBlended4(const float (&times)[4], ColorRGBAf (&out)[4]) c
         if (colorCount >= 2)
         {
             float fraction;
-            int j = BlendSegment(ClampToKeys(times[i], m_ColorTimes, colorCount), m_ColorTimes, colorCount, fraction);
-            const ColorRGBAf& from = m_Keys[j - 1];
-            const ColorRGBAf& to = m_Keys[j];
+            int j = BlendSegment(ClampToKeys(times[i], gradient.m_ColorTimes, colorCount), gradient.m_ColorTimes, colorCount, fraction);
+            const ColorRGBAf& from = gradient.m_Keys[j - 1];
+            const ColorRGBAf& to = gradient.m_Keys[j];
             c.r = from.r + (to.r - from.r) * fraction;
             c.g = from.g + (to.g - from.g) * fraction;
             c.b = from.b + (to.b - from.b) * fraction;
@@ -147,29 +147,29 @@ void Gradient::EvaluateBlended4(const float (&times)[4], ColorRGBAf (&out)[4]) c
         if (alphaCount >= 2)
         {
             float fraction;
-            int j = BlendSegment(ClampToKeys(times[i], m_AlphaTimes, alphaCount), m_AlphaTimes, alphaCount, fraction);
-            c.a = m_Keys[j - 1].a + (m_Keys[j].a - m_Keys[j - 1].a) * fraction;
+            int j = BlendSegment(ClampToKeys(times[i], gradient.m_AlphaTimes, alphaCount), gradient.m_AlphaTimes, alphaCount, fraction);
+            c.a = gradient.m_Keys[j - 1].a + (gradient.m_Keys[j].a - gradient.m_Keys[j - 1].a) * fraction;
         }
     }
 }
 
-void Gradient::EvaluateFixed4(const float (&times)[4], ColorRGBAf (&out)[4]) const
+void GradientEvaluateFixed4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4])
 {
-    const int colorCount = UsableCount(m_NumColorKeys);
-    const int alphaCount = UsableCount(m_NumAlphaKeys);
+    const int colorCount = UsableCount(gradient.m_NumColorKeys);
+    const int alphaCount = UsableCount(gradient.m_NumAlphaKeys);
     for (int i = 0; i < 4; ++i)
     {
         ColorRGBAf& c = out[i];
         c = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
         if (colorCount >= 2)
         {
-            const ColorRGBAf& key = m_Keys[FixedKey(ClampToKeys(times[i], m_ColorTimes, colorCount), m_ColorTimes, colorCount)];
+            const ColorRGBAf& key = gradient.m_Keys[FixedKey(ClampToKeys(times[i], gradient.m_ColorTimes, colorCount), gradient.m_ColorTimes, colorCount)];
             c.r = key.r;
             c.g = key.g;
             c.b = key.b;
         }
         if (alphaCount >= 2)
-            c.a = m_Keys[FixedKey(ClampToKeys(times[i], m_AlphaTimes, alphaCount), m_AlphaTimes, alphaCount)].a;
+            c.a = gradient.m_Keys[FixedKey(ClampToKeys(times[i], gradient.m_AlphaTimes, alphaCount), gradient.m_AlphaTimes, alphaCount)].a;
     }
 }
 
@@ -177,9 +177,9 @@ void Gradient::EvaluatePacked4(const float (&times)[4], ColorRGBA32 (&out)[4]) c
 {
     ColorRGBAf colors[4];
     if (m_Mode != kGradientModeBlend)
-        EvaluateFixed4(times, colors);
+        GradientEvaluateFixed4(*this, times, colors);
     else
-        EvaluateBlended4(times, colors);
+        GradientEvaluateBlend4(*this, times, colors);
     for (int i = 0; i < 4; ++i)
         out[i] = ColorRGBA32(colors[i]);
 }
@@ -190,9 +190,9 @@ ColorRGBAf Gradient::Evaluate(float time) const
     const float times[4] = {t, t, t, t};
     ColorRGBAf colors[4];
     if (m_Mode != kGradientModeBlend)
-        EvaluateFixed4(times, colors);
+        GradientEvaluateFixed4(*this, times, colors);
     else
-        EvaluateBlended4(times, colors);
+        GradientEvaluateBlend4(*this, times, colors);
     return colors[0];
 }
 

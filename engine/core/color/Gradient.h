@@ -38,9 +38,8 @@ public:
     void ValidateColorKeys();
     void ValidateAlphaKeys();
 
-    // Four times at once. A channel group with fewer than two keys is 1.
-    void EvaluateBlended4(const float (&times)[4], ColorRGBAf (&out)[4]) const;
-    void EvaluateFixed4(const float (&times)[4], ColorRGBAf (&out)[4]) const;
+    friend void GradientEvaluateBlend4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
+    friend void GradientEvaluateFixed4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
     // The mode's evaluation, packed to bytes.
     void EvaluatePacked4(const float (&times)[4], ColorRGBA32 (&out)[4]) const;
     // The scripting layer's evaluation: time clamped to [0, 1], then the mode's evaluation.
@@ -86,6 +85,10 @@ private:
     uint8_t m_NumAlphaKeys;
     int32_t m_Mode;
 };
+
+// Four times at once, blended or stepped. A channel group with fewer than two keys is 1.
+void GradientEvaluateBlend4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
+void GradientEvaluateFixed4(const Gradient& gradient, const float (&times)[4], ColorRGBAf (&out)[4]);
 
 // The particle system's pre-evaluated form: colours at the merged key times with the inverse
 // time steps between them.

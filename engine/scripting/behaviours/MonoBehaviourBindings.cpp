@@ -62,7 +62,11 @@ void SetUseGUILayout(System::Object* self, bool value)
 
 bool IsObjectMonoBehaviourCall(System::Object* object)
 {
-    return object != nullptr && IsObjectMonoBehaviour(static_cast<Object*>(GetCachedPtr(object)));
+    // A null or destroyed object is a null receiver, not an answer of false.
+    Object* native = object != nullptr ? static_cast<Object*>(GetCachedPtr(object)) : nullptr;
+    if (native == nullptr)
+        ThrowNullReferenceException();
+    return IsObjectMonoBehaviour(native);
 }
 
 void ReleaseCoroutine(void* coroutine)

@@ -5,9 +5,9 @@
 struct RandomState;
 
 RandomState& GetScriptingRand();
-// The low 23 bits of one step times 2^-23: [0, 1), 1 itself never.
+// The low 23 bits of one step times the float just above 2^-23: [0, 1], both ends included.
 float ScriptingRandomValue(RandomState& state);
-// min + t · (max − min) with t from ScriptingRandomValue: min inclusive, max exclusive.
+// t · min + (1 − t) · max with t from ScriptingRandomValue: max for t = 0, min for t = 1.
 float ScriptingRandomRange(RandomState& state, float min, float max);
 // min + step mod (max − min) when min < max, min − step mod (min − max) when max < min, min
 // (without a step) when equal; the differences are taken in unsigned 32 bits.

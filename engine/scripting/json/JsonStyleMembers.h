@@ -6,9 +6,9 @@
 #include "engine/scripting/json/JsonValueTypes.h"
 
 template<class JsonTransfer>
-void TransferJsonStyleReference(JsonTransfer& transfer, InstanceID& id, const char* name)
+void TransferJsonStyleReference(JsonTransfer& transfer, InstanceID& id, const char* name, const char* typeName)
 {
-    JsonStyleReference reference{id};
+    JsonStyleReference reference{id, typeName};
     transfer.Transfer(reference, name);
     id = reference.instanceID;
 }
@@ -24,7 +24,7 @@ void TransferJsonRectOffset(JsonTransfer& transfer, RectOffsetFieldValue& offset
 template<class JsonTransfer>
 void TransferJsonStyleState(JsonTransfer& transfer, GUIStyleStateFieldValue& state)
 {
-    TransferJsonStyleReference(transfer, state.background.id, "m_Background");
+    TransferJsonStyleReference(transfer, state.background.id, "m_Background", "PPtr<Texture2D>");
     transfer.Transfer(state.textColor, "m_TextColor");
 }
 
@@ -38,7 +38,7 @@ void TransferJsonStyle(JsonTransfer& transfer, GUIStyleFieldValue& style)
     TransferJsonRectOffset(transfer, style.margin, "m_Margin");
     TransferJsonRectOffset(transfer, style.padding, "m_Padding");
     TransferJsonRectOffset(transfer, style.overflow, "m_Overflow");
-    TransferJsonStyleReference(transfer, style.font.id, "m_Font");
+    TransferJsonStyleReference(transfer, style.font.id, "m_Font", "PPtr<Font>");
     transfer.Transfer(style.fontSize, "m_FontSize");
     transfer.Transfer(style.fontStyle, "m_FontStyle");
     transfer.Transfer(style.alignment, "m_Alignment");

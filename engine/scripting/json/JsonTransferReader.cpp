@@ -668,7 +668,9 @@ void JsonTransferReader::ReadCurrent(JsonObjectReference& value)
 
 void JsonTransferReader::ReadCurrent(JsonStyleReference& value)
 {
-    m_TypeName = "PPtr<$>";
+    m_TypeName = value.typeName;
+    // A present reference without its member names nothing.
+    value.instanceID = 0;
     Transfer(value.instanceID, "instanceID");
 }
 

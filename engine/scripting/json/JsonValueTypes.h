@@ -38,8 +38,10 @@ struct RectOffsetValue
     int32_t left = 0, right = 0, top = 0, bottom = 0;
 };
 
-// A texture or font reference inside a style: {"instanceID": N}.
+// A texture or font reference inside a style: {"instanceID": N}. The type name keys renames of
+// its member when read.
 struct JsonStyleReference
 {
     int32_t instanceID = 0;
+    const char* typeName = "PPtr<Texture2D>";
 };

@@ -69,7 +69,7 @@ TEST(Gradient, BlendedAndFixedEvaluation)
 
     const float times[4] = {0.25f, 0.75f, -3.0f, 2.0f};
     ColorRGBAf out[4];
-    g.EvaluateBlended4(times, out);
+    GradientEvaluateBlend4(g, times, out);
     EXPECT_NEAR(out[0].r, 0.5f, 1e-4f);
     EXPECT_NEAR(out[0].g, 0.25f, 1e-4f);
     EXPECT_EQ(out[0].a, 0.0f);
@@ -78,7 +78,7 @@ TEST(Gradient, BlendedAndFixedEvaluation)
     EXPECT_EQ(out[2], ColorRGBAf(0, 0, 0, 0));
     EXPECT_EQ(out[3], ColorRGBAf(1, 1, 1, 1));
 
-    g.EvaluateFixed4(times, out);
+    GradientEvaluateFixed4(g, times, out);
     EXPECT_EQ(out[0], ColorRGBAf(1, 0.5f, 0, 0)); // first key at or after 0.25
     EXPECT_EQ(out[1], ColorRGBAf(1, 1, 1, 1));
 

@@ -16,8 +16,8 @@
 
 namespace system_bindings
 {
-// Exactly 2^-23, so the largest 23-bit draw stays below 1.
-constexpr float kScriptingRandomScale = 0x1p-23f;
+// One unit above 2^-23: the largest 23-bit draw rounds to exactly 1, so both ends are reached.
+constexpr float kScriptingRandomScale = 0x1.000002p-23f;
 constexpr int32_t kScriptOriginBit = kMayIgnoreLineNumber;
 
 System::String* HostTextToManaged(const char* text)
@@ -113,7 +113,7 @@ float ScriptingRandomValue(RandomState& state)
 
 float ScriptingRandomRange(RandomState& state, float min, float max)
 {
-    // Weighted from the max end: a draw of 0 gives max, and min is never quite reached.
+    // Weighted from the max end: a draw of 0 gives max, the largest draw gives min.
     const float f = ScriptingRandomValue(state);
     return f * min + (1.0f - f) * max;
 }

@@ -277,6 +277,10 @@ TEST(JsonTransferReader, PropertyNamesCurvesAndReferences)
 
     EXPECT_EQ(ReadOne<JsonObjectReference>("{\"m_FileID\":12,\"m_PathID\":3}", JsonObjectReference{}).instanceID, 12);
     EXPECT_EQ(ReadOne<RectOffsetValue>("{\"m_Left\":5}", RectOffsetValue{}).left, 5);
+
+    // A style's font or texture reference: the ID unresolved, and 0 when the member is missing.
+    EXPECT_EQ(ReadOne<JsonStyleReference>("{\"instanceID\":9}", JsonStyleReference{4, "PPtr<Font>"}).instanceID, 9);
+    EXPECT_EQ(ReadOne<JsonStyleReference>("{}", JsonStyleReference{4, "PPtr<Font>"}).instanceID, 0);
 }
 
 TEST(JsonTransfer, WrittenTextReadsBack)

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <cmath>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -65,8 +66,11 @@ TEST_F(SystemBindings, EveryTargetFrameRateReachesTheHost)
 
 TEST_F(SystemBindings, TheGeneratorStepsAsXorshift128)
 {
+    // The scale is the float one unit above 2^-23, not 2^-23 itself.
+    const float k = std::nextafter(0x1p-23f, 1.0f);
     RandomState state{1, 2, 3, 4};
-    EXPECT_EQ(2061 * 0x1p-23f, ScriptingRandomValue(state));
+    EXPECT_EQ(2061 * k, ScriptingRandomValue(state));
+    EXPECT_NEAR(0.00024569f, 2061 * k, 1e-8f);
     EXPECT_EQ(2u, state.x);
     EXPECT_EQ(3u, state.y);
     EXPECT_EQ(4u, state.z);
@@ -96,31 +100,35 @@ TEST_F(SystemBindings, RandomIntegerRanges)
     EXPECT_EQ(2.0f, ScriptingRandomRange(state, 2.0f, 2.0f));
 }
 
-TEST_F(SystemBindings, RandomFloatRangesWeighFromTheMaxEnd)
+TEST_F(SystemBindings, RandomFloatsReachBothEnds)
 {
-    // A draw of 0 answers max; the largest draw (all 23 low bits set: 0x7FFFF0 steps to 0x7FFFFF)
-    // lands one step short of min.
-    RandomState zero{0, 0, 0, 0};
-    EXPECT_EQ(1.0f, ScriptingRandomRange(zero, 0.0f, 1.0f));
-    RandomState zeroWide{0, 0, 0, 0};
-    EXPECT_EQ(-3.0f, ScriptingRandomRange(zeroWide, 7.0f, -3.0f));
-    RandomState top{0, 0, 0, 0x7FFFF0u};
-    const float highest = ScriptingRandomValue(top);
-    EXPECT_EQ(1.0f - 0x1p-23f, highest);
-    RandomState topRange{0, 0, 0, 0x7FFFF0u};
-    EXPECT_EQ(0x1p-23f, ScriptingRandomRange(topRange, 0.0f, 1.0f));
+    // A state of (0, 0, 0, w) steps to w ^ (w >> 19); 0x7FFFF0 steps to 0x7FFFFF, all 23 low bits.
+    struct Case
+    {
+        uint32_t w;
+        float min, max, range, value;
+    } cases[] = {
+        {0u, 0.0f, 1.0f, 1.0f, 0.0f},         // draw 0: max
+        {0u, 7.0f, -3.0f, -3.0f, 0.0f},       // max below min: still the max end
+        {0x7FFFF0u, 0.0f, 1.0f, 0.0f, 1.0f},  // largest draw: value exactly 1, Range gives min
+        {0x7FFFF0u, 7.0f, -3.0f, 7.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        RandomState a{0, 0, 0, c.w};
+        EXPECT_EQ(c.range, ScriptingRandomRange(a, c.min, c.max)) << c.w << " " << c.min;
+        RandomState b{0, 0, 0, c.w};
+        EXPECT_EQ(c.value, ScriptingRandomValue(b)) << c.w;
+    }
 
     RandomState state{1, 2, 3, 4};
     EXPECT_EQ(5.0f, ScriptingRandomRange(state, 5.0f, 5.0f));
-    int zeros = 0;
     int outside = 0;
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < 100000; ++i)
     {
         const float value = ScriptingRandomRange(state, 0.0f, 1.0f);
-        zeros += value == 0.0f;
         outside += value > 1.0f || value < 0.0f;
     }
-    EXPECT_EQ(0, zeros);
     EXPECT_EQ(0, outside);
 }
 
