@@ -3,6 +3,8 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
@@ -32,12 +34,6 @@ dynamic_array<Camera*>& AllCamerasRegistry()
     return *s_AllCameras;
 }
 } // namespace
-
-CameraDisplayHooks& GetCameraDisplayHooks()
-{
-    static CameraDisplayHooks hooks;
-    return hooks;
-}
 
 CameraRenderManagerHooks& GetCameraRenderManagerHooks()
 {
@@ -354,7 +350,6 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    CameraDisplayHooks& display = GetCameraDisplayHooks();
     RenderSurfaceBase* color = nullptr;
     RenderSurfaceBase* depth = nullptr;
     if (texture != nullptr)
@@ -364,10 +359,10 @@ void Camera::SetTargetTexture(RenderTexture* texture)
         color = texture->GetColorSurface();
         depth = texture->GetDepthSurface();
     }
-    else
+    else if (GfxDevice* device = GetGfxDevice())
     {
-        color = display.backBufferColor != nullptr ? display.backBufferColor() : nullptr;
-        depth = display.backBufferDepth != nullptr ? display.backBufferDepth() : nullptr;
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
     }
     SetTargetBuffers(texture, 1, &color, depth, &texture);
     m_UsesExplicitTargetBuffers = false;

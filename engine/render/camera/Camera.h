@@ -96,19 +96,6 @@ struct CameraRay
     Vector3f direction;
 };
 
-// What the camera asks of the graphics device and the screen; the camera module fills it at start-up
-// (tests fill their own). Null entries answer nothing.
-struct CameraDisplayHooks
-{
-    RenderSurfaceBase* (*backBufferColor)() = nullptr;
-    RenderSurfaceBase* (*backBufferDepth)() = nullptr;
-    // Screen width and height, display 0 made sure of first.
-    void (*screenSize)(int32_t& width, int32_t& height) = nullptr;
-    bool (*dynamicResolutionSupported)() = nullptr;
-    void (*dynamicResolutionScale)(float& widthScale, float& heightScale) = nullptr;
-};
-CameraDisplayHooks& GetCameraDisplayHooks();
-
 // The render manager's camera lists; it installs itself here.
 struct CameraRenderManagerHooks
 {

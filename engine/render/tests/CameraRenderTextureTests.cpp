@@ -7,6 +7,7 @@
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -30,10 +31,7 @@ protected:
         CreateRenderSurfaceRegistry();
         CreateRenderBufferManager();
         RegisterCameraModule();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1000;
-            height = 500;
-        };
+        InstallFixedScreen(1000, 500);
     }
     void TearDown() override
     {
@@ -43,7 +41,7 @@ protected:
         DestroyRenderBufferManager();
         DestroyRenderSurfaceRegistry();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
     }
     Camera& MakeCamera(const char* name)
     {
