@@ -12,6 +12,7 @@
 #include "engine/render/camera/LayerMask.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/lod/LODGroupManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -35,11 +36,6 @@ dynamic_array<Camera*>& AllCamerasRegistry()
 }
 } // namespace
 
-CameraRenderManagerHooks& GetCameraRenderManagerHooks()
-{
-    static CameraRenderManagerHooks hooks;
-    return hooks;
-}
 
 Camera* GetCurrentCamera()
 {
@@ -203,14 +199,7 @@ void Camera::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     // A changed depth or target must re-sort the camera among the others.
     if ((mode & 1) == 0 && IsAddedToRenderManager())
-    {
-        CameraRenderManagerHooks& manager = GetCameraRenderManagerHooks();
-        if (manager.removeCamera != nullptr && manager.addCamera != nullptr)
-        {
-            manager.removeCamera(*this);
-            manager.addCamera(*this);
-        }
-    }
+        ReAddToRenderManager();
     // A camera added beside enabled scripts takes their image filters.
     if ((mode & 4) != 0)
         if (GameObject* gameObject = GetGameObjectPtr())
@@ -225,6 +214,15 @@ void Camera::AwakeAfterLoad(AwakeMode mode)
         ResetAspect();
 }
 
+void Camera::ReAddToRenderManager()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RemoveCamera(*this);
+        manager->AddCamera(*this);
+    }
+}
+
 Vector3f Camera::GetTransformPosition() const
 {
     GameObject* gameObject = GetGameObjectPtr();
@@ -234,8 +232,8 @@ Vector3f Camera::GetTransformPosition() const
 
 void Camera::AddToManager()
 {
-    if (GetCameraRenderManagerHooks().addCamera != nullptr)
-        GetCameraRenderManagerHooks().addCamera(*this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->AddCamera(*this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_LastPosition = GetTransformPosition();
@@ -247,8 +245,8 @@ void Camera::AddToManager()
 void Camera::RemoveFromManager()
 {
     ClearCameraIntermediateRenderers(GetInstanceID());
-    if (GetCameraRenderManagerHooks().removeCamera != nullptr)
-        GetCameraRenderManagerHooks().removeCamera(*this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(*this);
 }
 
 void Camera::CleanupBeforeDestroy()
@@ -257,6 +255,8 @@ void Camera::CleanupBeforeDestroy()
         s_CurrentCamera = nullptr;
     for (int event = 0; event < kCameraEventCount; ++event)
         m_RenderEvents.ReleaseEvent(event);
+    // A target texture the device still draws into is unbound before the camera goes.
+    RenderTexture::ReleaseCheck(GetTargetTexture());
     m_ShadowMapCache->Clear();
     ReleaseDepthTextures();
     if (LODGroupManager* lod = FindLODGroupManager())
@@ -409,12 +409,7 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
     // A camera drawing right now keeps its lists; the render loop picks the texture up.
     if ((m_IsRendering || current || !wasOnScreen || m_IsRenderingFromScript) && texture != nullptr)
         return true;
-    CameraRenderManagerHooks& manager = GetCameraRenderManagerHooks();
-    if (manager.removeCamera != nullptr && manager.addCamera != nullptr)
-    {
-        manager.removeCamera(*this);
-        manager.addCamera(*this);
-    }
+    ReAddToRenderManager();
     return true;
 }
 

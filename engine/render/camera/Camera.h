@@ -96,14 +96,6 @@ struct CameraRay
     Vector3f direction;
 };
 
-// The render manager's camera lists; it installs itself here.
-struct CameraRenderManagerHooks
-{
-    void (*addCamera)(Camera& camera) = nullptr;
-    void (*removeCamera)(Camera& camera) = nullptr;
-};
-CameraRenderManagerHooks& GetCameraRenderManagerHooks();
-
 // Option bits of a cull.
 enum CullingOptionFlags : uint32_t
 {
@@ -487,6 +479,8 @@ private:
     void ScreenMatrices(int eye, Matrix4x4f& cameraToWorld, Matrix4x4f& clipToWorld);
     Vector3f GetTransformPosition() const;
     bool IsAddedToRenderManager() const { return IsAddedToManager(); }
+    // Taken out of the render manager's lists and put back, sorted by depth and target again.
+    void ReAddToRenderManager();
 
     Vector2f m_SensorSize{36.0f, 24.0f};
     Vector2f m_LensShift{0.0f, 0.0f};
