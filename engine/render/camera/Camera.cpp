@@ -268,6 +268,8 @@ void Camera::CleanupBeforeDestroy()
         *it = cameras.back();
         cameras.pop_back();
     }
+    // Draws queued for a camera that never rendered them.
+    ClearCameraIntermediateRenderers(GetInstanceID());
     Super::CleanupBeforeDestroy();
 }
 

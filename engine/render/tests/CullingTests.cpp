@@ -3,7 +3,9 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -208,6 +210,29 @@ TEST_F(CullingTest, DeferredPathsNeedTheCapabilityAPerspectiveAndNoObliqueProjec
     EXPECT_EQ(camera.CalculateRenderingPath(), 0);
 }
 
+TEST_F(CullingTest, TheDefaultPathIsTheGraphicsSettingsChoiceForTheHardwareTier)
+{
+    Camera& camera = ForwardCamera();
+    ASSERT_EQ(camera.GetRenderingPath(), -1);   // the stored setting
+    EXPECT_EQ(camera.CalculateRenderingPath(), 1);   // no graphics settings
+    GetGraphicsCaps().hasDeferredShading = true;
+    GraphicsSettings* settings = NewObject<GraphicsSettings>();
+    settings->m_TierSettings_Tier1.renderingPath = 3;
+    settings->m_TierSettings_Tier2.renderingPath = 0;
+    settings->m_TierSettings_Tier3.renderingPath = 2;   // no legacy deferred capability: forward
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    const int32_t savedTier = GetGraphicsCaps().activeTier;
+    const int32_t expected[3] = {3, 0, 1};
+    for (int32_t tier = 0; tier < 3; ++tier)
+    {
+        GetGraphicsCaps().activeTier = tier;
+        EXPECT_EQ(camera.CalculateRenderingPath(), expected[tier]) << "tier " << tier;
+    }
+    GetGraphicsCaps().activeTier = savedTier;
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    DestroyObject(settings);
+}
+
 TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced)
 {
     // Never culled: nothing to wait on or free.
@@ -358,6 +383,19 @@ TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
     EXPECT_EQ(mesh.users.size(), 1u);
     RenderFrame();
     EXPECT_EQ(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
+    EXPECT_TRUE(mesh.users.empty());
+}
+
+TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
+{
+    GameObject* gameObject = CreateGameObject("Unused", {"Transform", "Camera"});
+    Camera& camera = *gameObject->QueryComponent<Camera>();
+    camera.SetEnabled(false);
+    const InstanceID id = camera.GetInstanceID();
+    DrawMeshIntermediate(mesh.AsMesh(), 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    ASSERT_NE(GetCameraIntermediateRenderers(id, false), nullptr);
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(GetCameraIntermediateRenderers(id, false), nullptr);
     EXPECT_TRUE(mesh.users.empty());
 }
 
