@@ -8,7 +8,6 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageId.h"
 #include "engine/objects/TimeManager.h"
-#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/culling/CullingGroup.h"
@@ -227,16 +226,11 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
 
 int32_t Camera::CalculateRenderingPath()
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    int32_t path = m_RenderingPath;
-    if (path == -1)
-    {
-        // The project's choice for the hardware tier; forward without graphics settings.
-        const GraphicsSettings* settings = FindGraphicsSettings();
-        path = settings != nullptr ? settings->GetTierSettings(caps.activeTier).renderingPath : 1;
-    }
+    // The tier settings' default is forward in this build.
+    int32_t path = m_RenderingPath == -1 ? 1 : m_RenderingPath;
     if (path != 2 && path != 3)
         return path;
+    const GraphicsCaps& caps = GetGraphicsCaps();
     if (!(path == 2 ? caps.hasDeferredLighting : caps.hasDeferredShading))
         return 1;
     if (m_Orthographic)

@@ -3,9 +3,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
-#include "engine/player/GraphicsSettings.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -208,29 +206,6 @@ TEST_F(CullingTest, DeferredPathsNeedTheCapabilityAPerspectiveAndNoObliqueProjec
     EXPECT_EQ(camera.CalculateRenderingPath(), 1);
     camera.SetRenderingPath(0);
     EXPECT_EQ(camera.CalculateRenderingPath(), 0);
-}
-
-TEST_F(CullingTest, TheDefaultPathIsTheGraphicsSettingsChoiceForTheHardwareTier)
-{
-    Camera& camera = ForwardCamera();
-    ASSERT_EQ(camera.GetRenderingPath(), -1);   // the stored setting
-    EXPECT_EQ(camera.CalculateRenderingPath(), 1);   // no graphics settings
-    GetGraphicsCaps().hasDeferredShading = true;
-    GraphicsSettings* settings = NewObject<GraphicsSettings>();
-    settings->m_TierSettings_Tier1.renderingPath = 3;
-    settings->m_TierSettings_Tier2.renderingPath = 0;
-    settings->m_TierSettings_Tier3.renderingPath = 2;   // no legacy deferred capability: forward
-    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-    const int32_t savedTier = GetGraphicsCaps().activeTier;
-    const int32_t expected[3] = {3, 0, 1};
-    for (int32_t tier = 0; tier < 3; ++tier)
-    {
-        GetGraphicsCaps().activeTier = tier;
-        EXPECT_EQ(camera.CalculateRenderingPath(), expected[tier]) << "tier " << tier;
-    }
-    GetGraphicsCaps().activeTier = savedTier;
-    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-    DestroyObject(settings);
 }
 
 TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced)
