@@ -12,6 +12,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/batching/ComputeSkinning.h"
+#include "engine/render/batching/InstancingBatcher.h"
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/serialize/testing/BinaryBytes.h"
