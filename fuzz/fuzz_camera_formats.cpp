@@ -19,6 +19,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/testing/FixedScreen.h"
 #include "fuzz/FuzzObjects.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -74,10 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static GfxDeviceNull device;
     SetRealGfxDevice(&device);
     SetGfxDevice(&device);
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 640;
-        height = 480;
-    };
+    InstallFixedScreen(640, 480);
     if (FuzzSeedFolder() != nullptr)
     {
         WriteCameraFormatSeeds();

@@ -12,6 +12,7 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -39,10 +40,7 @@ Camera* SetUpCameraBench()
     StartRenderBenchEngine([] {
         Camera::RegisterClass("Core");
     });
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1125;
-        height = 2436;
-    };
+    InstallFixedScreen(1125, 2436);
 
     GameObject* gameObject = CreateGameObject("Camera", {"Transform", "Camera"});
     s_Camera = gameObject->QueryComponent<Camera>();

@@ -28,6 +28,7 @@
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
+#include "engine/textures/testing/FixedScreen.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 
 namespace
@@ -110,10 +111,7 @@ DeferredBenchScene& SetUpDeferredBench()
     meshes.icosahedron = VolumeMesh(MakeEnclosingSphere(0));
     meshes.pyramid = VolumeMesh(MakeSpotPyramid());
 
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1920;
-        height = 1080;
-    };
+    InstallFixedScreen(1920, 1080);
     RenderTexture* target = NewObject<RenderTexture>(kMemTexture);
     target->ResetToDefaults();
     target->AwakeAfterLoad(AwakeMode(0));

@@ -15,6 +15,7 @@
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/textures/Texture3D.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -37,10 +38,7 @@ void StartFlareBench()
     caps.npot = 2;
     caps.maxTextureSize = 4096;
     caps.formatCaps[52] = ~0u;
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1125;
-        height = 2436;
-    };
+    InstallFixedScreen(1125, 2436);
     LightProbeProxyVolumeManager::Create();
     FlareManager::Create();
 }

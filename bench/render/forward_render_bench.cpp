@@ -14,6 +14,7 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -58,10 +59,7 @@ Camera* SetUpForwardBench()
     if (s_Camera != nullptr)
         return s_Camera;
     StartRenderBenchEngine([] { Camera::RegisterClass("Core"); });
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1125;
-        height = 2436;
-    };
+    InstallFixedScreen(1125, 2436);
     GameObject* gameObject = CreateGameObject("Camera", {"Transform", "Camera"});
     s_Camera = gameObject->QueryComponent<Camera>();
     s_Camera->SetClearFlags(2);

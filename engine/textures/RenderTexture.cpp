@@ -527,36 +527,43 @@ void RenderTexture::DestroySurfaces()
 
 void RenderTexture::Release()
 {
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
+    if (GetGfxDevice() == nullptr)
         return;
-    if (GetActive(0) == this)
+    ReleaseCheck(this);
+    if (IsCreated())
+        DestroySurfaces();
+}
+
+void RenderTexture::ReleaseCheck(RenderTexture* texture)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || texture == nullptr)
+        return;
+    if (GetActive(0) == texture)
     {
-        WarningStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
+        WarningStringObject("Releasing render texture that is set to be RenderTexture.active!", texture->GetInstanceID());
         SetBackBufferActive();
     }
     else
     {
         bool colorBound = false;
-        for (int i = 0; i < 8 && IsCreated(); ++i)
+        for (int i = 0; i < 8 && texture->IsCreated(); ++i)
         {
             const RenderSurfaceBase* active = device->GetActiveRenderColorSurface(i);
-            if (active != nullptr && (active == m_ColorSurface || active == m_ResolveSurface || active == m_DepthSurface))
+            if (active != nullptr && (active == texture->m_ColorSurface || active == texture->m_ResolveSurface || active == texture->m_DepthSurface))
                 colorBound = true;
         }
         if (colorBound)
         {
-            WarningStringObject("Releasing render texture that has a target bound as an active color surface!", GetInstanceID());
+            WarningStringObject("Releasing render texture that has a target bound as an active color surface!", texture->GetInstanceID());
             SetBackBufferActive();
         }
-        else if (m_DepthSurface != nullptr && device->GetActiveRenderDepthSurface() == m_DepthSurface)
+        else if (texture->m_DepthSurface != nullptr && device->GetActiveRenderDepthSurface() == texture->m_DepthSurface)
         {
-            WarningStringObject("Releasing render texture that has a target bound as an active depth surface!", GetInstanceID());
+            WarningStringObject("Releasing render texture that has a target bound as an active depth surface!", texture->GetInstanceID());
             SetBackBufferActive();
         }
     }
-    if (IsCreated())
-        DestroySurfaces();
 }
 
 void RenderTexture::ReleaseAll()

@@ -113,6 +113,8 @@ public:
     // createFlags bit 0 skips validation (the pool validated already).
     bool Create(uint32_t createFlags = 0);
     void Release();
+    // A texture that is active or bound as a device target is unbound, with a warning.
+    static void ReleaseCheck(RenderTexture* texture);
     bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
     // Makes the back buffer active and releases every render texture; they come back on next use.
     static void ReleaseAll();

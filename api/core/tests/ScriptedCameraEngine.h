@@ -25,6 +25,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 // Once per process; the engine stays up until it ends. registerMoreClasses adds a program's own
 // classes to the type registry.
@@ -63,10 +64,7 @@ inline void StartScriptedCameraEngine(const InternalCallClassEntry* classes, siz
     RecordingGfxDevice* device = new RecordingGfxDevice();
     SetRealGfxDevice(device);
     SetGfxDevice(device);
-    GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 1920;
-        height = 1080;
-    };
+    InstallFixedScreen(1920, 1080);
 }
 
 // A camera on a new GameObject at the position.

@@ -30,8 +30,6 @@ int32_t ApplyPassForWarmUp(ShaderLabPass& pass, Shader* shader, ShaderLabShader&
     return pass.Apply(0, material, context, shader, out);
 }
 
-VariantWarmUpApplyFunction s_ApplyForWarmUp = ApplyPassForWarmUp;
-
 struct StoredVariantInfo
 {
     ShaderVariantCollection::VariantInfo& info;
@@ -239,7 +237,7 @@ void WarmUpShaderVariants(GfxDevice& device, Shader* shader, ShaderLabShader& ru
                     continue;
                 context.keywords = variant.keywords;
                 ShaderLabSubProgram* programs[6] = {};
-                if (s_ApplyForWarmUp(*pass, shader, runtime, context, programs) == -1)
+                if (ApplyPassForWarmUp(*pass, shader, runtime, context, programs) == -1)
                     continue;
                 DrawWarmUpTriangle(device, *pass, variant.keywords, programs, declaration);
             }
@@ -306,9 +304,4 @@ void WarmUpShaderVariantCollections(const std::vector<PPtr<ShaderVariantCollecti
     for (const PPtr<ShaderVariantCollection>& reference : collections)
         if (ShaderVariantCollection* collection = reference.Resolve())
             collection->WarmUp();
-}
-
-void SetVariantWarmUpApplyFunction(VariantWarmUpApplyFunction function)
-{
-    s_ApplyForWarmUp = function != nullptr ? function : ApplyPassForWarmUp;
 }

@@ -10,9 +10,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 
 class Shader;
-class ShaderLabPass;
 class ShaderLabShader;
-class ShaderLabSubProgram;
 struct ShaderPassContext;
 
 class ShaderVariantCollection : public NamedObject
@@ -44,12 +42,6 @@ private:
 
 // Warms up the graphics settings' preloaded collections, in order.
 void WarmUpShaderVariantCollections(const std::vector<PPtr<ShaderVariantCollection>>& collections);
-
-// How warm-up applies a pass for the working keywords: the vertex program's input channels, or -1
-// when nothing could be bound. Tests stand in their own.
-typedef int32_t (*VariantWarmUpApplyFunction)(ShaderLabPass& pass, Shader* shader, ShaderLabShader& runtime, ShaderPassContext& context,
-                                              ShaderLabSubProgram* out[6]);
-void SetVariantWarmUpApplyFunction(VariantWarmUpApplyFunction function);
 
 class GfxDevice;
 // The drawing part of warm-up for one runtime shader, once the dummy chunk is committed: every

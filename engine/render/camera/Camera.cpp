@@ -3,6 +3,8 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
@@ -10,6 +12,7 @@
 #include "engine/render/camera/LayerMask.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/lod/LODGroupManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -33,17 +36,6 @@ dynamic_array<Camera*>& AllCamerasRegistry()
 }
 } // namespace
 
-CameraDisplayHooks& GetCameraDisplayHooks()
-{
-    static CameraDisplayHooks hooks;
-    return hooks;
-}
-
-CameraRenderManagerHooks& GetCameraRenderManagerHooks()
-{
-    static CameraRenderManagerHooks hooks;
-    return hooks;
-}
 
 Camera* GetCurrentCamera()
 {
@@ -207,14 +199,7 @@ void Camera::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     // A changed depth or target must re-sort the camera among the others.
     if ((mode & 1) == 0 && IsAddedToRenderManager())
-    {
-        CameraRenderManagerHooks& manager = GetCameraRenderManagerHooks();
-        if (manager.removeCamera != nullptr && manager.addCamera != nullptr)
-        {
-            manager.removeCamera(*this);
-            manager.addCamera(*this);
-        }
-    }
+        ReAddToRenderManager();
     // A camera added beside enabled scripts takes their image filters.
     if ((mode & 4) != 0)
         if (GameObject* gameObject = GetGameObjectPtr())
@@ -229,6 +214,15 @@ void Camera::AwakeAfterLoad(AwakeMode mode)
         ResetAspect();
 }
 
+void Camera::ReAddToRenderManager()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RemoveCamera(*this);
+        manager->AddCamera(*this);
+    }
+}
+
 Vector3f Camera::GetTransformPosition() const
 {
     GameObject* gameObject = GetGameObjectPtr();
@@ -238,8 +232,8 @@ Vector3f Camera::GetTransformPosition() const
 
 void Camera::AddToManager()
 {
-    if (GetCameraRenderManagerHooks().addCamera != nullptr)
-        GetCameraRenderManagerHooks().addCamera(*this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->AddCamera(*this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_LastPosition = GetTransformPosition();
@@ -251,8 +245,8 @@ void Camera::AddToManager()
 void Camera::RemoveFromManager()
 {
     ClearCameraIntermediateRenderers(GetInstanceID());
-    if (GetCameraRenderManagerHooks().removeCamera != nullptr)
-        GetCameraRenderManagerHooks().removeCamera(*this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(*this);
 }
 
 void Camera::CleanupBeforeDestroy()
@@ -261,6 +255,8 @@ void Camera::CleanupBeforeDestroy()
         s_CurrentCamera = nullptr;
     for (int event = 0; event < kCameraEventCount; ++event)
         m_RenderEvents.ReleaseEvent(event);
+    // A target texture the device still draws into is unbound before the camera goes.
+    RenderTexture::ReleaseCheck(GetTargetTexture());
     m_ShadowMapCache->Clear();
     ReleaseDepthTextures();
     if (LODGroupManager* lod = FindLODGroupManager())
@@ -272,6 +268,8 @@ void Camera::CleanupBeforeDestroy()
         *it = cameras.back();
         cameras.pop_back();
     }
+    // Draws queued for a camera that never rendered them.
+    ClearCameraIntermediateRenderers(GetInstanceID());
     Super::CleanupBeforeDestroy();
 }
 
@@ -354,7 +352,6 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    CameraDisplayHooks& display = GetCameraDisplayHooks();
     RenderSurfaceBase* color = nullptr;
     RenderSurfaceBase* depth = nullptr;
     if (texture != nullptr)
@@ -364,10 +361,10 @@ void Camera::SetTargetTexture(RenderTexture* texture)
         color = texture->GetColorSurface();
         depth = texture->GetDepthSurface();
     }
-    else
+    else if (GfxDevice* device = GetGfxDevice())
     {
-        color = display.backBufferColor != nullptr ? display.backBufferColor() : nullptr;
-        depth = display.backBufferDepth != nullptr ? display.backBufferDepth() : nullptr;
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
     }
     SetTargetBuffers(texture, 1, &color, depth, &texture);
     m_UsesExplicitTargetBuffers = false;
@@ -414,12 +411,7 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
     // A camera drawing right now keeps its lists; the render loop picks the texture up.
     if ((m_IsRendering || current || !wasOnScreen || m_IsRenderingFromScript) && texture != nullptr)
         return true;
-    CameraRenderManagerHooks& manager = GetCameraRenderManagerHooks();
-    if (manager.removeCamera != nullptr && manager.addCamera != nullptr)
-    {
-        manager.removeCamera(*this);
-        manager.addCamera(*this);
-    }
+    ReAddToRenderManager();
     return true;
 }
 

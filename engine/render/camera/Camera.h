@@ -96,27 +96,6 @@ struct CameraRay
     Vector3f direction;
 };
 
-// What the camera asks of the graphics device and the screen; the camera module fills it at start-up
-// (tests fill their own). Null entries answer nothing.
-struct CameraDisplayHooks
-{
-    RenderSurfaceBase* (*backBufferColor)() = nullptr;
-    RenderSurfaceBase* (*backBufferDepth)() = nullptr;
-    // Screen width and height, display 0 made sure of first.
-    void (*screenSize)(int32_t& width, int32_t& height) = nullptr;
-    bool (*dynamicResolutionSupported)() = nullptr;
-    void (*dynamicResolutionScale)(float& widthScale, float& heightScale) = nullptr;
-};
-CameraDisplayHooks& GetCameraDisplayHooks();
-
-// The render manager's camera lists; it installs itself here.
-struct CameraRenderManagerHooks
-{
-    void (*addCamera)(Camera& camera) = nullptr;
-    void (*removeCamera)(Camera& camera) = nullptr;
-};
-CameraRenderManagerHooks& GetCameraRenderManagerHooks();
-
 // Option bits of a cull.
 enum CullingOptionFlags : uint32_t
 {
@@ -500,6 +479,8 @@ private:
     void ScreenMatrices(int eye, Matrix4x4f& cameraToWorld, Matrix4x4f& clipToWorld);
     Vector3f GetTransformPosition() const;
     bool IsAddedToRenderManager() const { return IsAddedToManager(); }
+    // Taken out of the render manager's lists and put back, sorted by depth and target again.
+    void ReAddToRenderManager();
 
     Vector2f m_SensorSize{36.0f, 24.0f};
     Vector2f m_LensShift{0.0f, 0.0f};

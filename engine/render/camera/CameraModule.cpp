@@ -1,12 +1,9 @@
 #include "engine/render/camera/CameraModule.h"
-#include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
-#include "engine/textures/ScreenManager.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullingGroup.h"
 #include "engine/render/culling/RenderManager.h"
@@ -24,29 +21,6 @@
 
 namespace
 {
-void InstallCameraDisplayHooks()
-{
-    CameraDisplayHooks& display = GetCameraDisplayHooks();
-    display.backBufferColor = []() -> RenderSurfaceBase* {
-        GfxDevice* device = GetGfxDevice();
-        return device != nullptr ? device->GetBackBufferColorSurface() : nullptr;
-    };
-    display.backBufferDepth = []() -> RenderSurfaceBase* {
-        GfxDevice* device = GetGfxDevice();
-        return device != nullptr ? device->GetBackBufferDepthSurface() : nullptr;
-    };
-    display.screenSize = [](int32_t& width, int32_t& height) {
-        ScreenManager* screen = GetScreenManagerPtr();
-        width = screen != nullptr ? screen->GetWidth() : 0;
-        height = screen != nullptr ? screen->GetHeight() : 0;
-    };
-    display.dynamicResolutionSupported = []() { return GetGraphicsCaps().hasDynamicResolution; };
-    display.dynamicResolutionScale = [](float& widthScale, float& heightScale) {
-        widthScale = GetDynamicResolutionManager().GetWidthScale();
-        heightScale = GetDynamicResolutionManager().GetHeightScale();
-    };
-}
-
 Camera* ResolveCamera(int32_t id)
 {
     return ObjectCast<Camera>(ResolveInstanceID(id));
@@ -134,7 +108,6 @@ void InstallTextureRenderServices()
 
 void RegisterCameraModule()
 {
-    InstallCameraDisplayHooks();
     // Render textures ask the camera module about the camera drawing into them.
     RenderTargetCameraHooks& hooks = GetRenderTargetCameraHooks();
     hooks.isCameraRendering = []() {

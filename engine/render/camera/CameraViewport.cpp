@@ -6,8 +6,10 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
@@ -16,6 +18,7 @@
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/objects/ObjectRegistry.h"
 
 namespace
@@ -44,14 +47,11 @@ void CameraSurfaceSize(const RenderSurfaceBase& surface, bool scaled, int32_t& w
 {
     width = surface.width;
     height = surface.height;
-    CameraDisplayHooks& display = GetCameraDisplayHooks();
-    if (scaled && (surface.flags & kSurfaceCreateDynamicScale) != 0 && display.dynamicResolutionScale != nullptr)
+    if (scaled && (surface.flags & kSurfaceCreateDynamicScale) != 0)
     {
-        float widthScale = 1.0f;
-        float heightScale = 1.0f;
-        display.dynamicResolutionScale(widthScale, heightScale);
-        width = FloatToIntSaturated(std::ceil(float(width) * widthScale));
-        height = FloatToIntSaturated(std::ceil(float(height) * heightScale));
+        const DynamicResolutionManager& scale = GetDynamicResolutionManager();
+        width = FloatToIntSaturated(std::ceil(float(width) * scale.GetWidthScale()));
+        height = FloatToIntSaturated(std::ceil(float(height) * scale.GetHeightScale()));
     }
 }
 } // namespace
@@ -69,7 +69,6 @@ Rectf Camera::GetTargetSize(bool scaled) const
 {
     int32_t width = 0;
     int32_t height = 0;
-    CameraDisplayHooks& display = GetCameraDisplayHooks();
     RenderSurfaceBase* color = m_TargetColorBuffers[0];
     if (RenderTexture* texture = GetTargetTexture(); texture != nullptr)
     {
@@ -78,8 +77,11 @@ Rectf Camera::GetTargetSize(bool scaled) const
     }
     else if (color != nullptr)
         CameraSurfaceSize(*color, scaled && !color->backBuffer, width, height);
-    else if (display.screenSize != nullptr)
-        display.screenSize(width, height);
+    else if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        width = screen->GetWidth();
+        height = screen->GetHeight();
+    }
     return Rectf(0.0f, 0.0f, float(width), float(height));
 }
 
@@ -123,8 +125,7 @@ bool Camera::UsesDynamicResolution() const
         return (m_TargetColorBuffers[0]->flags & kSurfaceCreateDynamicScale) != 0;
     if (m_TargetDepthBuffer != nullptr)
         return (m_TargetDepthBuffer->flags & kSurfaceCreateDynamicScale) != 0;
-    CameraDisplayHooks& display = GetCameraDisplayHooks();
-    return m_AllowDynamicResolution && display.dynamicResolutionSupported != nullptr && display.dynamicResolutionSupported();
+    return m_AllowDynamicResolution && GetGraphicsCaps().hasDynamicResolution;
 }
 
 void Camera::ScreenMatrices(int, Matrix4x4f& cameraToWorld, Matrix4x4f& clipToWorld)

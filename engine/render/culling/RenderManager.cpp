@@ -299,9 +299,6 @@ void CreateRenderManager()
         return;
     s_RenderManager = REDER_NEW(RenderManager, kMemRenderer)();
     SetRenderObjectListFunction([](BehaviourListNode& node) { GetRenderManager().AddOnRenderObject(node); });
-    CameraRenderManagerHooks& cameras = GetCameraRenderManagerHooks();
-    cameras.addCamera = [](Camera& camera) { GetRenderManager().AddCamera(camera); };
-    cameras.removeCamera = [](Camera& camera) { GetRenderManager().RemoveCamera(camera); };
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.renderFrameCameras = []() { GetRenderManager().RenderOffscreenCameras(); };
     player.renderDisplayCameras = [](int32_t display) { GetRenderManager().RenderCameras(display, nullptr); };
@@ -316,7 +313,6 @@ void DestroyRenderManager()
 {
     if (s_RenderManager == nullptr)
         return;
-    GetCameraRenderManagerHooks() = CameraRenderManagerHooks();
     SetRenderObjectListFunction(nullptr);
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.renderFrameCameras = nullptr;

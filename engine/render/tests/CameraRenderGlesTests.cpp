@@ -38,7 +38,6 @@ protected:
             DestroyRenderBufferManager();
             DestroyRenderSurfaceRegistry();
             GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-            GetCameraDisplayHooks() = CameraDisplayHooks();
             SetCurrentCamera(nullptr);
             SetGfxDevice(nullptr);
             SetRealGfxDevice(nullptr);

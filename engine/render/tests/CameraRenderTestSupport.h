@@ -12,6 +12,7 @@
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 class CameraRenderTest : public RenderShaderTest
 {
@@ -19,10 +20,7 @@ protected:
     void SetUp() override
     {
         RenderShaderTest::SetUp();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1000;
-            height = 500;
-        };
+        InstallFixedScreen(1000, 500);
         CreateRenderManager();
         Events().clear();
         Reaction() = nullptr;
@@ -39,7 +37,7 @@ protected:
             DestroyObjectHighLevel(gameObject);
         DestroyRenderManager();
         GetCameraRenderHooks() = CameraRenderHooks();
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
         SetCurrentCamera(nullptr);
         RenderShaderTest::TearDown();
     }

@@ -3,10 +3,12 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -30,10 +32,7 @@ protected:
         CreateRenderSurfaceRegistry();
         CreateRenderBufferManager();
         RegisterCameraModule();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1000;
-            height = 500;
-        };
+        InstallFixedScreen(1000, 500);
     }
     void TearDown() override
     {
@@ -43,7 +42,7 @@ protected:
         DestroyRenderBufferManager();
         DestroyRenderSurfaceRegistry();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
     }
     Camera& MakeCamera(const char* name)
     {
@@ -120,21 +119,16 @@ TEST_F(CameraRenderTextureTest, ReleasingASurfaceSetAsTargetBuffersWarns)
 
 namespace
 {
-int s_ManagerAdds = 0;
-int s_ManagerRemoves = 0;
 } // namespace
 
-// The same cameras and textures, with the render manager's lists counting their changes.
+// The same cameras and textures, in the render manager's lists.
 class CameraTargetTest : public CameraRenderTextureTest
 {
 protected:
     void SetUp() override
     {
         CameraRenderTextureTest::SetUp();
-        m_ManagerHooks = GetCameraRenderManagerHooks();
-        s_ManagerAdds = s_ManagerRemoves = 0;
-        GetCameraRenderManagerHooks().addCamera = [](Camera&) { ++s_ManagerAdds; };
-        GetCameraRenderManagerHooks().removeCamera = [](Camera&) { ++s_ManagerRemoves; };
+        CreateRenderManager();
     }
     void TearDown() override
     {
@@ -143,7 +137,7 @@ protected:
         m_GameObjects.clear();
         for (RenderTexture* texture : m_Textures)
             DestroyObject(texture);
-        GetCameraRenderManagerHooks() = m_ManagerHooks;
+        DestroyRenderManager();
         CameraRenderTextureTest::TearDown();
     }
     RenderTexture* Texture(int width, int height)
@@ -153,17 +147,20 @@ protected:
         return texture;
     }
     std::vector<RenderTexture*> m_Textures;
-    CameraRenderManagerHooks m_ManagerHooks;
 };
 
 TEST_F(CameraTargetTest, ATargetTextureMovesAnOnScreenCameraOnceAndOnlyOnce)
 {
     Camera& camera = MakeCamera("Main");
+    Camera& second = MakeCamera("Second");
     RenderTexture* texture = Texture(256, 128);
-    s_ManagerAdds = s_ManagerRemoves = 0;
+    const RenderManager& manager = GetRenderManager();
+    ASSERT_EQ(manager.GetOnscreenCameras().size(), 2u);
     camera.SetTargetTexture(texture);
-    EXPECT_EQ(s_ManagerRemoves, 1);
-    EXPECT_EQ(s_ManagerAdds, 1);
+    second.SetTargetTexture(texture);
+    EXPECT_TRUE(manager.GetOnscreenCameras().empty());
+    const std::vector<InstanceID> order = {camera.GetInstanceID(), second.GetInstanceID()};
+    EXPECT_EQ(std::vector<InstanceID>(manager.GetOffscreenCameras().begin(), manager.GetOffscreenCameras().end()), order);
     EXPECT_TRUE(texture->IsCreated());
     EXPECT_EQ(camera.GetTargetTexture(), texture);
     EXPECT_EQ(camera.GetTargetColorBuffer(0), texture->GetColorSurface());
@@ -171,9 +168,9 @@ TEST_F(CameraTargetTest, ATargetTextureMovesAnOnScreenCameraOnceAndOnlyOnce)
     // The aspect follows the texture.
     EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
 
+    // The same texture again leaves the camera where it is (a re-add would put it behind the second).
     camera.SetTargetTexture(texture);
-    EXPECT_EQ(s_ManagerRemoves, 1);
-    EXPECT_EQ(s_ManagerAdds, 1);
+    EXPECT_EQ(std::vector<InstanceID>(manager.GetOffscreenCameras().begin(), manager.GetOffscreenCameras().end()), order);
 }
 
 TEST_F(CameraTargetTest, ReleasingATargetTextureSendsEachEnabledCameraToTheScreen)
@@ -227,6 +224,20 @@ TEST_F(CameraTargetTest, ReleasingAnExplicitTargetSurfaceWarnsWithTheCamerasName
     EXPECT_EQ(camera.GetTargetColorBufferCount(), 1);
     EXPECT_EQ(camera.GetTargetColorBuffer(0), nullptr);
     EXPECT_EQ(camera.GetTargetDepthBuffer(), nullptr);
+}
+
+TEST_F(CameraTargetTest, DestroyingACameraUnbindsItsActiveTargetTexture)
+{
+    GameObject* gameObject = CreateGameObject("Leaving", {"Transform", "Camera"});
+    Camera& camera = *gameObject->QueryComponent<Camera>();
+    RenderTexture* texture = Texture(64, 64);
+    camera.SetTargetTexture(texture);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    LogCapture log;
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_TRUE(log.HasMessage("Releasing render texture that is set to be RenderTexture.active!"));
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    EXPECT_TRUE(texture->IsCreated());
 }
 
 TEST_F(CameraTargetTest, MoreColorBuffersThanSlotsAreRefused)

@@ -1,5 +1,7 @@
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/DynamicResolution.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsQuery.h"
@@ -115,7 +117,7 @@ TEST_F(CameraTest, AspectFollowsThePixelRectangle)
     Camera& camera = MakeCamera();
     camera.ResetAspect();
     EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f);
-    s_ScreenHeight = 0;
+    FixedScreen::s_Height = 0;
     camera.ResetAspect();
     EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f);
 }
@@ -128,14 +130,13 @@ TEST_F(CameraTest, PixelWidthIgnoresDynamicResolutionWhereRenderingDoesNot)
     color.height = 400;
     color.flags = kSurfaceCreateDynamicScale;
     RenderSurfaceBase* colors[1] = {&color};
-    GetCameraDisplayHooks().dynamicResolutionScale = [](float& w, float& h) {
-        w = 0.5f;
-        h = 0.5f;
-    };
+    RecordingGfxDevice device;
+    GetDynamicResolutionManager().SetScale(device, 0.5f, 0.5f);
     ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 1, colors, nullptr, nullptr));
     EXPECT_EQ(camera.GetPixelWidth(), 800);
     EXPECT_EQ(camera.GetPixelRectInt(true).width, 400);
     EXPECT_TRUE(camera.UsesDynamicResolution());
+    GetDynamicResolutionManager().SetScale(device, 1.0f, 1.0f);
 }
 
 TEST_F(CameraTest, WorldPointsRoundTripThroughTheScreen)
@@ -232,8 +233,8 @@ TEST_F(CameraTest, FailedUnprojectionsLogOnlyForARealRectangle)
         EXPECT_TRUE(log.HasMessage("Screen position out of view frustum (screen pos 10.000000, 20.000000) (Camera rect 0 0 1000 500)"));
         EXPECT_TRUE(ray.direction == Vector3f(0.0f, 0.0f, 1.0f));
     }
-    s_ScreenWidth = 0;
-    s_ScreenHeight = 0;
+    FixedScreen::s_Width = 0;
+    FixedScreen::s_Height = 0;
     LogCapture log;
     TransformOf(camera).SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
     CameraRay fallback = camera.ScreenPointToRay(Vector2f(10.0f, 20.0f));

@@ -9,6 +9,7 @@
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -25,14 +26,11 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1000;
-            height = 500;
-        };
+        InstallFixedScreen(1000, 500);
     }
     void TearDown() override
     {
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
         RendererTest::TearDown();
     }
     MeshRenderer& MeshRendererAt(TestMesh& mesh, float z)

@@ -361,4 +361,17 @@ TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
     EXPECT_TRUE(mesh.users.empty());
 }
 
+TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
+{
+    GameObject* gameObject = CreateGameObject("Unused", {"Transform", "Camera"});
+    Camera& camera = *gameObject->QueryComponent<Camera>();
+    camera.SetEnabled(false);
+    const InstanceID id = camera.GetInstanceID();
+    DrawMeshIntermediate(mesh.AsMesh(), 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    ASSERT_NE(GetCameraIntermediateRenderers(id, false), nullptr);
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(GetCameraIntermediateRenderers(id, false), nullptr);
+    EXPECT_TRUE(mesh.users.empty());
+}
+
 }  // namespace

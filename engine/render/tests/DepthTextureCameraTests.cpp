@@ -23,6 +23,7 @@
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -40,10 +41,7 @@ protected:
         CreateRenderSurfaceRegistry();
         CreateRenderBufferManager();
         RegisterCameraModule();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 400;
-            height = 200;
-        };
+        InstallFixedScreen(400, 200);
         m_GameObject = CreateGameObject("Camera", {"Transform", "Camera"});
         m_Camera = m_GameObject->QueryComponent<Camera>();
     }
@@ -55,7 +53,7 @@ protected:
         RenderShaderTest::TearDown();
         DestroyRenderSurfaceRegistry();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
         GetGraphicsCaps() = m_SavedCaps;
     }
     int32_t PublishedTexture(const char* property) const

@@ -14,6 +14,7 @@
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
@@ -112,10 +113,7 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1000;
-            height = 500;
-        };
+        InstallFixedScreen(1000, 500);
         FlareManager::Create();
         // An orthographic camera at the origin looking along +z: x in [-10, 10] and y in [-5, 5]
         // fill the viewport.
@@ -136,7 +134,7 @@ protected:
         SetCurrentCamera(nullptr);
         RendererTest::TearDown();
         FlareManager::Destroy();
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
     }
     FlareManager& Manager() { return *GetFlareManager(); }
     // A point flare at a world position, on its own GameObject.

@@ -9,7 +9,6 @@
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderPassContext.h"
-#include "engine/textures/ScreenManager.h"
 
 // An element covering a fixed screen rectangle that records its draws.
 class GUITestElement : public GUIElement
@@ -41,21 +40,12 @@ void RegisterGUITestElementClass()
 
 namespace
 {
-class GUILayerTestScreen : public ScreenManager
-{
-public:
-    int32_t GetWidth() const override { return 1000; }
-    int32_t GetHeight() const override { return 500; }
-};
-
 class GUILayerTest : public CameraTest
 {
 protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        SetScreenManagerFactory([]() -> ScreenManager* { return new GUILayerTestScreen(); });
-        CreateScreenManager();
         Camera& camera = MakeCamera();
         m_Camera = &camera;
         core::string error;
@@ -67,8 +57,6 @@ protected:
     {
         CameraTest::TearDown();
         GetGUIElementManager()->ApplyPendingChanges();   // the removals of the destroyed elements
-        DestroyScreenManager();
-        SetScreenManagerFactory(nullptr);
     }
     GUITestElement& MakeElement(const char* name, Rectf rect, float z, uint32_t layer = 0)
     {

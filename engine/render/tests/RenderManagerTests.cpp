@@ -33,10 +33,6 @@ protected:
         CreateRenderSurfaceRegistry();
         CreateRenderBufferManager();
         RegisterCameraModule();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1000;
-            height = 500;
-        };
         RenderTexture* texture = NewObject<RenderTexture>(kMemTexture);
         texture->ResetToDefaults();
         texture->AwakeAfterLoad(AwakeMode(0));

@@ -14,24 +14,20 @@
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/TypeTreeReadTransfer.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 class CameraTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        s_ScreenWidth = 1000;
-        s_ScreenHeight = 500;
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = s_ScreenWidth;
-            height = s_ScreenHeight;
-        };
+        InstallFixedScreen(1000, 500);
     }
     void TearDown() override
     {
         for (GameObject* gameObject : m_GameObjects)
             DestroyObjectHighLevel(gameObject);
-        GetCameraDisplayHooks() = CameraDisplayHooks();
+        RemoveFixedScreen();
         SetCurrentCamera(nullptr);
     }
     Camera& MakeCamera(const char* name = "Main Camera")
@@ -42,8 +38,6 @@ protected:
     }
     static Transform& TransformOf(Camera& camera) { return *camera.GetGameObject().GetTransform(); }
 
-    static inline int32_t s_ScreenWidth = 1000;
-    static inline int32_t s_ScreenHeight = 500;
     std::vector<GameObject*> m_GameObjects;
 };
 

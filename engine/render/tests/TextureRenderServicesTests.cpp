@@ -12,18 +12,11 @@
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/ScreenCapture.h"
-#include "engine/textures/ScreenManager.h"
 #include "engine/textures/TextureRenderServices.h"
+#include "engine/textures/testing/FixedScreen.h"
 
 namespace
 {
-class SmallScreen : public ScreenManager
-{
-public:
-    int32_t GetWidth() const override { return 4; }
-    int32_t GetHeight() const override { return 2; }
-};
-
 std::vector<std::string> s_Frame;
 bool s_SRGBAtOverlay = true;
 } // namespace
@@ -58,12 +51,7 @@ protected:
         SetRealGfxDevice(&tiles);
         SetGfxDevice(&tiles);
         RegisterCameraModule();
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 4;
-            height = 2;
-        };
-        SetScreenManagerFactory([]() -> ScreenManager* { return new SmallScreen(); });
-        CreateScreenManager();
+        InstallFixedScreen(4, 2);
         s_Frame.clear();
         GetPlayerLoopFrameHooks().OnBeforeRender = [] { s_Frame.push_back("before"); };
         GetPlayerModuleHooks().drawDisplayOverlay = [](int32_t, const Matrix4x4f&) {
@@ -75,8 +63,6 @@ protected:
     {
         GetPlayerLoopFrameHooks().OnBeforeRender = nullptr;
         GetPlayerModuleHooks().drawDisplayOverlay = nullptr;
-        DestroyScreenManager();
-        SetScreenManagerFactory(nullptr);
         GetTextureRenderServices() = TextureRenderServices();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
         GetIntermediateMeshHooks() = IntermediateMeshHooks();

@@ -152,11 +152,6 @@ TEST_F(GraphicRaycasterTest, APhysicsRaycasterNeedsACameraAndThePointerInsideIts
     EXPECT_FALSE(lone->ComputeRay(pointer, ray, display, distance));
 
     // The camera sees the whole 800 x 600 screen.
-    const auto screenSize = ::GetCameraDisplayHooks().screenSize;
-    ::GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-        width = 800;
-        height = 600;
-    };
     Ref<PhysicsRaycaster> viewed = Managed(CreateGameObject("Viewer", {"Transform", "Camera"}))->AddComponent<PhysicsRaycaster>();
     viewed->set_eventMask(0x0F);
     EXPECT_EQ(viewed->EventCamera()->get_cullingMask() & 0x0F, viewed->EffectiveMask());
@@ -174,7 +169,6 @@ TEST_F(GraphicRaycasterTest, APhysicsRaycasterNeedsACameraAndThePointerInsideIts
         viewed->Raycast(pointer, results);
     }
     EXPECT_EQ(0, results->get_Count()) << "without the physics queries nothing is hit";
-    ::GetCameraDisplayHooks().screenSize = screenSize;
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -12,11 +12,13 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/batching/ComputeSkinning.h"
+#include "engine/render/batching/InstancingBatcher.h"
 #include "engine/render/batching/ShaderVariantCollection.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabProgram.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -154,38 +156,38 @@ TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobWritingTheMatrices)
     device.DeleteBuffer(bones);
 }
 
-// Warm-up draws each candidate pass; the recorder stands in for pass application.
-std::vector<std::string> s_Applied;
-int32_t RecordApply(ShaderLabPass& pass, Shader*, ShaderLabShader&, ShaderPassContext&, ShaderLabSubProgram*[6])
-{
-    s_Applied.push_back(pass.name.c_str());
-    return pass.name == "refused" ? -1 : 7;
-}
-
 class WarmUpTest : public testing::Test
 {
 protected:
     WarmUpTest()
     {
-        s_Applied.clear();
         device.SetRendererCode(kGfxRendererOpenGLES3x);
         SetGfxDevice(&device);
-        SetVariantWarmUpApplyFunction(RecordApply);
     }
     ~WarmUpTest() override
     {
-        SetVariantWarmUpApplyFunction(nullptr);
         SetGfxDevice(nullptr);
         ComputeInstancingCaps(GraphicsCaps(), kGfxRendererNull);
     }
-    ShaderLabPass* AddPass(int subShader, const char* name, int passType)
+    // A pass whose vertex program has one variant; a pass named "refused" has none, so applying it binds nothing.
+    ShaderLabPass* AddPass(int subShader, const char* name, int passType, const ShaderKeywordSet& keywords = ShaderKeywordSet())
     {
         while (runtime.subShaders.size() <= size_t(subShader))
             runtime.subShaders.push_back(REDER_NEW(ShaderLabSubShader, kMemShader)());
         ShaderLabPass* pass = REDER_NEW(ShaderLabPass, kMemShader)(kShaderLabPassNormal);
         pass->name = name;
         pass->GetState().passType = passType;
+        pass->GetState().GetStateRecord(0, nullptr, nullptr);
         runtime.subShaders[size_t(subShader)]->AppendPass(pass);
+        if (std::strcmp(name, "refused") == 0)
+            return pass;
+        dynamic_array<uint8_t> code(kMemTempAlloc);
+        code.assign(reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(name) + std::strlen(name));
+        ShaderLabProgram* program = REDER_NEW(ShaderLabProgram, kMemShader)(1, 1);
+        lastSubProgram = REDER_NEW(ShaderLabSubProgram, kMemShader)(name, 1, code, nullptr, keywords);
+        lastSubProgram->m_VertexInputMask = 1;   // positions
+        program->AddSubProgram(lastSubProgram);
+        pass->GetState().programs[1] = program;
         return pass;
     }
     size_t Draws() const { return device.draws.size(); }
@@ -201,6 +203,7 @@ protected:
 
     BatchTestDevice device;
     ShaderLabShader runtime;
+    ShaderLabSubProgram* lastSubProgram = nullptr;
 };
 
 TEST_F(WarmUpTest, EmptyCollectionsAreMarkedWarmedAndDrawNothing)
@@ -238,7 +241,7 @@ TEST_F(WarmUpTest, MatchingPassesOfEverySubshaderDrawInOrder)
     grab->GetState().passType = 4;
     runtime.subShaders[1]->AppendPass(grab);
     Warm({{ShaderKeywordSet(), 4}, {ShaderKeywordSet(), 15}});
-    EXPECT_EQ((std::vector<std::string>{"first", "second", "refused"}), s_Applied);
+    EXPECT_EQ(3, device.GetFrameStats().passApplications);   // first, second, refused
     EXPECT_EQ(2u, Draws());
 }
 
@@ -261,29 +264,17 @@ TEST_F(WarmUpTest, PreloadedCollectionsWarmUpBeforeTheFirstScene)
     DestroyObject(second);
 }
 
-// An instancing pass whose vertex program reads one instanced colour array.
-struct InstancedProgramFixture
+// The vertex program of an instancing pass reads one instanced colour array.
+void AddInstancedColourArray(ShaderLabSubProgram& program)
 {
-    InstancedProgramFixture() : program("Test/Instanced", 0, code, nullptr, ShaderKeywordSet())
-    {
-        GpuProgramConstantBuffer& buffer = program.GetParameters().constantBuffers.emplace_back();
-        buffer.name = GetShaderPropertyID("RederInstancing_Warm");
-        buffer.size = 32;
-        buffer.usage = 1;
-        GpuProgramStructParam& array = buffer.structs.emplace_back();
-        array.arraySize = 2;
-        array.structSize = 16;
-        array.members.push_back({GetShaderPropertyID("_Color"), 0, kShaderParamFloat, 1, 4});
-    }
-    dynamic_array<uint8_t> code{kMemTempAlloc};
-    ShaderLabSubProgram program;
-};
-InstancedProgramFixture* s_InstancedProgram = nullptr;
-
-int32_t ApplyInstancedProgram(ShaderLabPass&, Shader*, ShaderLabShader&, ShaderPassContext&, ShaderLabSubProgram* out[6])
-{
-    out[0] = &s_InstancedProgram->program;
-    return 7;
+    GpuProgramConstantBuffer& buffer = program.GetParameters().constantBuffers.emplace_back();
+    buffer.name = GetShaderPropertyID("RederInstancing_Warm");
+    buffer.size = 32;
+    buffer.usage = 1;
+    GpuProgramStructParam& array = buffer.structs.emplace_back();
+    array.arraySize = 2;
+    array.structSize = 16;
+    array.members.push_back({GetShaderPropertyID("_Color"), 0, kShaderParamFloat, 1, 4});
 }
 
 TEST_F(WarmUpTest, InstancingVariantsDrawForEveryInstanceCountUpToTheLimit)
@@ -291,7 +282,8 @@ TEST_F(WarmUpTest, InstancingVariantsDrawForEveryInstanceCountUpToTheLimit)
     ShaderKeywordSet keywords;
     keywords.EnableKeywordsFromString("  INSTANCING_ON   FOG_LINEAR ");
     EXPECT_EQ(2, keywords.Count());
-    AddPass(0, "instanced", 0)->hasInstancingVariant = true;
+    AddPass(0, "instanced", 0, keywords)->hasInstancingVariant = true;
+    AddInstancedColourArray(*lastSubProgram);
 
     struct Case
     {
@@ -309,9 +301,6 @@ TEST_F(WarmUpTest, InstancingVariantsDrawForEveryInstanceCountUpToTheLimit)
         ComputeInstancingCaps(caps, c.code);
         device.rebinds.clear();
         device.draws.clear();
-        InstancedProgramFixture program;
-        s_InstancedProgram = &program;
-        SetVariantWarmUpApplyFunction(ApplyInstancedProgram);
         Warm({{keywords, 0}});
         std::vector<int> counts;
         for (const BatchTestDevice::Rebind& rebind : device.rebinds)

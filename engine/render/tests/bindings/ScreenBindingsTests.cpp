@@ -31,6 +31,7 @@ protected:
     void SetUp() override
     {
         ViewBindingsTest::SetUp();
+        DestroyScreenManager();   // the camera fixture's screen
         SetScreenManagerFactory([]() -> ScreenManager* { return new TestScreen(); });
         CreateScreenManager();
     }

@@ -40,6 +40,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/testing/ScriptClassStartup.h"
+#include "engine/textures/testing/FixedScreen.h"
 #include "game/assembly/GameAssembly.h"
 
 namespace CameraTests
@@ -73,10 +74,6 @@ void StartCameraScripting()
         RecordingGfxDevice* device = new RecordingGfxDevice();
         SetRealGfxDevice(device);
         SetGfxDevice(device);
-        GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
-            width = 1920;
-            height = 1080;
-        };
     });
 }
 } // namespace
@@ -84,6 +81,7 @@ void StartCameraScripting()
 void CameraWorldTest::SetUp()
 {
     StartCameraScripting();
+    InstallFixedScreen(1920, 1080);
     static ManualClock clock;
     m_Clock = &clock;
     SetClock(m_Clock);
