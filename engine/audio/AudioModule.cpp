@@ -11,6 +11,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerModuleHooks.h"
 
 namespace
 {
@@ -157,6 +158,19 @@ void InstallStep(const char* name, PlayerLoopStepTable::NativeStepFunction funct
             GetPlayerLoopStepTable().nativeSteps[i] = function;
 }
 
+// The player's pause and shut-down reach the module through these.
+void SetApplicationPausedByPlayer(bool paused)
+{
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->SetApplicationPaused(paused);
+}
+
+void ShutdownPlaybackForPlayerQuit()
+{
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->OnPlayerQuit();
+}
+
 void InitializeFromRegistry(void*)
 {
     InitializeAudioModule();
@@ -180,6 +194,9 @@ void InitializeAudioModule()
     InstallStep("FixedUpdate/AudioFixedUpdate", &StepAudioFixedUpdate);
     InstallStep("PostLateUpdate/UpdateAudio", &StepUpdateAudio);
     InstallStep("PostLateUpdate/UpdateVideoTextures", &StepUpdateVideoTextures);
+    PlayerModuleHooks& player = GetPlayerModuleHooks();
+    player.setAudioPaused = &SetApplicationPausedByPlayer;
+    player.shutdownAudioPlayback = &ShutdownPlaybackForPlayerQuit;
 }
 
 void ShutdownAudioModule()
@@ -189,6 +206,9 @@ void ShutdownAudioModule()
     InstallStep("FixedUpdate/AudioFixedUpdate", nullptr);
     InstallStep("PostLateUpdate/UpdateAudio", nullptr);
     InstallStep("PostLateUpdate/UpdateVideoTextures", nullptr);
+    PlayerModuleHooks& player = GetPlayerModuleHooks();
+    player.setAudioPaused = nullptr;
+    player.shutdownAudioPlayback = nullptr;
     SetDirectorAudioClock(nullptr);
     InstallScriptFilterHooks(false);
     DirectorAudioClock::s_Module = nullptr;

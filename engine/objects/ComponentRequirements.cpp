@@ -39,10 +39,10 @@ const char* const kMultipleAllowed[] = {"SpringJoint2D", "FixedJoint2D",   "Hing
 
 struct RequirementTables
 {
-    bool built = false;
-    dynamic_array<dynamic_array<const TypeRecord*>> required{kMemBaseObject};
-    dynamic_array<dynamic_array<const TypeRecord*>> conflicting{kMemBaseObject};
-    dynamic_array<bool> multipleAllowed{kMemBaseObject};
+    bool componentRulesBuilt = false;
+    dynamic_array<dynamic_array<const TypeRecord*>> componentRequirements{kMemBaseObject};
+    dynamic_array<dynamic_array<const TypeRecord*>> componentConflicts{kMemBaseObject};
+    dynamic_array<bool> multipleComponentClasses{kMemBaseObject};
 };
 RuntimeStatic<RequirementTables> s_Tables(kMemBaseObject, "Objects", "ComponentRequirements");
 bool s_CoreModuleInitialized = false;
@@ -73,24 +73,24 @@ void AddTable(dynamic_array<dynamic_array<const TypeRecord*>>& lists, const Modu
         AddPair(lists, table.pairs[i]);
 }
 
-RequirementTables& GetTables()
+RequirementTables& BuildComponentRules()
 {
     RequirementTables& tables = *s_Tables.GetOrCreate();
-    if (tables.built)
+    if (tables.componentRulesBuilt)
         return tables;
     uint32_t count = GetRuntimeTypeCount();
-    tables.required.resize_initialized(count, dynamic_array<const TypeRecord*>(kMemBaseObject));
-    tables.conflicting.resize_initialized(count, dynamic_array<const TypeRecord*>(kMemBaseObject));
-    tables.multipleAllowed.resize_initialized(count, false);
-    AddTable(tables.required, kCoreModule);
+    tables.componentRequirements.resize_initialized(count, dynamic_array<const TypeRecord*>(kMemBaseObject));
+    tables.componentConflicts.resize_initialized(count, dynamic_array<const TypeRecord*>(kMemBaseObject));
+    tables.multipleComponentClasses.resize_initialized(count, false);
+    AddTable(tables.componentRequirements, kCoreModule);
     for (const void* module : GetModuleRegistrationCallbacks().modules)
-        AddTable(tables.required, *static_cast<const ModuleRequiredComponents*>(module));
+        AddTable(tables.componentRequirements, *static_cast<const ModuleRequiredComponents*>(module));
     for (const RequiredComponentPair& pair : kConflictingComponents)
-        AddPair(tables.conflicting, pair);
+        AddPair(tables.componentConflicts, pair);
     for (const char* name : kMultipleAllowed)
         if (const TypeRecord* type = FindTypeByName(name))
-            tables.multipleAllowed[type->runtimeTypeIndex] = true;
-    tables.built = true;
+            tables.multipleComponentClasses[type->runtimeTypeIndex] = true;
+    tables.componentRulesBuilt = true;
     return tables;
 }
 
@@ -119,22 +119,22 @@ bool IsCoreModuleInitialized()
     return s_CoreModuleInitialized;
 }
 
-const dynamic_array<const TypeRecord*>& GetRequiredComponents(const TypeRecord* type)
+const dynamic_array<const TypeRecord*>& GetRequiredNativeComponents(const TypeRecord* type)
 {
-    RequirementTables& tables = GetTables();
-    return type->runtimeTypeIndex < tables.required.size() ? tables.required[type->runtimeTypeIndex] : EmptyList();
+    RequirementTables& tables = BuildComponentRules();
+    return type->runtimeTypeIndex < tables.componentRequirements.size() ? tables.componentRequirements[type->runtimeTypeIndex] : EmptyList();
 }
 
-const dynamic_array<const TypeRecord*>& GetConflictingComponents(const TypeRecord* type)
+const dynamic_array<const TypeRecord*>& GetConflictingNativeComponents(const TypeRecord* type)
 {
-    RequirementTables& tables = GetTables();
-    return type->runtimeTypeIndex < tables.conflicting.size() ? tables.conflicting[type->runtimeTypeIndex] : EmptyList();
+    RequirementTables& tables = BuildComponentRules();
+    return type->runtimeTypeIndex < tables.componentConflicts.size() ? tables.componentConflicts[type->runtimeTypeIndex] : EmptyList();
 }
 
-bool AllowsMultipleComponents(const TypeRecord* type)
+bool AllowsMultipleNativeComponents(const TypeRecord* type)
 {
-    RequirementTables& tables = GetTables();
-    return type->runtimeTypeIndex < tables.multipleAllowed.size() && tables.multipleAllowed[type->runtimeTypeIndex];
+    RequirementTables& tables = BuildComponentRules();
+    return type->runtimeTypeIndex < tables.multipleComponentClasses.size() && tables.multipleComponentClasses[type->runtimeTypeIndex];
 }
 
 void ClearComponentRequirementTables()
@@ -142,8 +142,8 @@ void ClearComponentRequirementTables()
     RequirementTables* tables = s_Tables.Get();
     if (tables == nullptr)
         return;
-    tables->required.clear_and_free();
-    tables->conflicting.clear_and_free();
-    tables->multipleAllowed.clear_and_free();
-    tables->built = false;
+    tables->componentRequirements.clear_and_free();
+    tables->componentConflicts.clear_and_free();
+    tables->multipleComponentClasses.clear_and_free();
+    tables->componentRulesBuilt = false;
 }

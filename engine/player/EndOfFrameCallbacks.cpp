@@ -5,16 +5,16 @@
 
 namespace
 {
-RuntimeStatic<EndOfFrameCallbackQueues> s_EndOfFrameCallbacks(kMemThread, "Player", "EndOfFrameCallbacks");
+RuntimeStatic<EndOfFrameCallbackState> s_EndOfFrameCallbacks(kMemThread, "Player", "EndOfFrameCallbacks");
 }
 
-EndOfFrameCallbackQueues::EndOfFrameCallbackQueues() : m_CurrentIndex(0)
+EndOfFrameCallbackState::EndOfFrameCallbackState() : m_CurrentIndex(0)
 {
     m_Queues[0] = CreateAtomicQueue(kMemThread);
     m_Queues[1] = CreateAtomicQueue(kMemThread);
 }
 
-EndOfFrameCallbackQueues::~EndOfFrameCallbackQueues()
+EndOfFrameCallbackState::~EndOfFrameCallbackState()
 {
     Trigger();
     Trigger();
@@ -22,7 +22,7 @@ EndOfFrameCallbackQueues::~EndOfFrameCallbackQueues()
     DestroyAtomicQueue(m_Queues[1], kMemThread);
 }
 
-void EndOfFrameCallbackQueues::Register(EndOfFrameCallback* callback, bool nextFrame)
+void EndOfFrameCallbackState::Register(EndOfFrameCallback* callback, bool nextFrame)
 {
     AtomicNode* node = static_cast<AtomicNode*>(MallocWithLabel(sizeof(AtomicNode), alignof(AtomicNode), kMemThread, kAllocateOptionNone,
                                                                 __FILE__, __LINE__));
@@ -31,7 +31,7 @@ void EndOfFrameCallbackQueues::Register(EndOfFrameCallback* callback, bool nextF
     m_Queues[nextFrame ? 1 - index : index]->Enqueue(node);
 }
 
-void EndOfFrameCallbackQueues::Trigger()
+void EndOfFrameCallbackState::Trigger()
 {
     int32_t index = m_CurrentIndex.load(std::memory_order_relaxed);
     AtomicQueue* queue = m_Queues[index];

@@ -15,14 +15,14 @@ public:
     virtual ~EndOfFrameCallback() = default;
 };
 
-class EndOfFrameCallbackQueues
+class EndOfFrameCallbackState
 {
 public:
-    EndOfFrameCallbackQueues();
+    EndOfFrameCallbackState();
     // Runs every callback still waiting on either queue, then frees the queues.
-    ~EndOfFrameCallbackQueues();
-    EndOfFrameCallbackQueues(const EndOfFrameCallbackQueues&) = delete;
-    EndOfFrameCallbackQueues& operator=(const EndOfFrameCallbackQueues&) = delete;
+    ~EndOfFrameCallbackState();
+    EndOfFrameCallbackState(const EndOfFrameCallbackState&) = delete;
+    EndOfFrameCallbackState& operator=(const EndOfFrameCallbackState&) = delete;
 
     // Any thread, never blocks.
     void Register(EndOfFrameCallback* callback, bool nextFrame);

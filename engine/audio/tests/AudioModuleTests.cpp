@@ -8,6 +8,8 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/PlayerPause.h"
 
 using namespace fmodstandin;
 
@@ -247,6 +249,31 @@ TEST_F(AudioUpdateTest, TheModuleInterfaceAndItsSteps)
     ShutdownAudioModule();
     EXPECT_EQ(GetAudioModuleInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[updateStep], nullptr);
+}
+
+class AudioPlayerPauseTest : public AudioUpdateTest
+{
+protected:
+    void RegisterMoreClasses() override { BuildSettings::RegisterClass("Core"); }
+};
+
+TEST_F(AudioPlayerPauseTest, ThePlayersPauseIsTheApplicationPauseOfTheAudio)
+{
+    InitializeAudioModule();
+    StartAudio();
+    SetGameManagerByIndex(kManagerBuildSettings, NewObject<BuildSettings>());
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_TRUE(manager->m_IsApplicationPaused);
+    Frame();
+    SetPlayerPause(kPlayerRunning);
+    EXPECT_FALSE(manager->m_IsApplicationPaused);
+    EXPECT_EQ(manager->m_AccumulatedPauseTicks, 800u) << "the paused frame does not count on the audio clock";
+
+    ShutdownAudioModule();
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_FALSE(manager->m_IsApplicationPaused) << "without the module the player's pause reaches no audio";
+    SetPlayerPause(kPlayerRunning, false);
+    SetGameManagerByIndex(kManagerBuildSettings, nullptr);
 }
 
 TEST_F(AudioUpdateTest, EffectPluginsAreRegisteredOnceAndFoundByExactName)

@@ -181,7 +181,7 @@ void RegisterPlayerSurfacesGLES()
 {
     static bool s_Registered = false;
     if (!std::exchange(s_Registered, true))
-        GetDeviceEventCallbackList().Register(&OnDeviceEventPlayerGLES, nullptr, nullptr);
+        GetDeviceEventCallbackList().RegisterDeviceEventEntry(&OnDeviceEventPlayerGLES, nullptr, nullptr);
     SetPlayerSurfaceBackEnd(2, &kPlayerSurfaceBackEndGLES);
     SetPlayerSurfaceBackEnd(3, &kPlayerSurfaceBackEndGLES);
 }

@@ -1,7 +1,7 @@
 #include "engine/player/plugins/DeviceEventCallbackList.h"
 #include "engine/core/logging/LogAssert.h"
 
-void DeviceEventCallbackList::Register(DeviceEventFunction function, DeviceEventFunctionWithUserData functionWithUserData, void* userData)
+void DeviceEventCallbackList::RegisterDeviceEventEntry(DeviceEventFunction function, DeviceEventFunctionWithUserData functionWithUserData, void* userData)
 {
     if (m_Count == kMaxCallback)
     {
@@ -14,7 +14,7 @@ void DeviceEventCallbackList::Register(DeviceEventFunction function, DeviceEvent
     entry.kind = function != nullptr ? 0 : 1;
 }
 
-void DeviceEventCallbackList::Unregister(AnyFunction function, void* userData)
+void DeviceEventCallbackList::UnregisterDeviceEventEntry(AnyFunction function, void* userData)
 {
     for (uint32_t i = 0; i < m_Count; ++i)
     {

@@ -13,10 +13,10 @@ public:
     static constexpr uint32_t kMaxCallback = 128;
 
     // Exactly one of the two functions is given. A full list logs an error and adds nothing.
-    void Register(DeviceEventFunction function, DeviceEventFunctionWithUserData functionWithUserData, void* userData);
+    void RegisterDeviceEventEntry(DeviceEventFunction function, DeviceEventFunctionWithUserData functionWithUserData, void* userData);
     // Removes the first entry whose function and user data both match.
-    void Unregister(DeviceEventFunction function, void* userData) { Unregister(reinterpret_cast<AnyFunction>(function), userData); }
-    void Unregister(DeviceEventFunctionWithUserData function, void* userData) { Unregister(reinterpret_cast<AnyFunction>(function), userData); }
+    void UnregisterDeviceEventEntry(DeviceEventFunction function, void* userData) { UnregisterDeviceEventEntry(reinterpret_cast<AnyFunction>(function), userData); }
+    void UnregisterDeviceEventEntry(DeviceEventFunctionWithUserData function, void* userData) { UnregisterDeviceEventEntry(reinterpret_cast<AnyFunction>(function), userData); }
     // Entries added during the notification are reached too.
     void Notify(int32_t eventType);
     uint32_t GetCount() const { return m_Count; }
@@ -30,7 +30,7 @@ private:
         void* userData;
         int32_t kind;         // 0: called with the event alone; 1: with (user data, event)
     };
-    void Unregister(AnyFunction function, void* userData);
+    void UnregisterDeviceEventEntry(AnyFunction function, void* userData);
     void RemoveClearedEntries();
 
     Entry m_Entries[kMaxCallback] = {};

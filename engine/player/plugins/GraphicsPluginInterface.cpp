@@ -16,12 +16,12 @@ int32_t QueryRendererCode()
 
 void AddDeviceEventHandler(DeviceEventFunction callback)
 {
-    s_DeviceEventCallbacks.Register(callback, nullptr, nullptr);
+    s_DeviceEventCallbacks.RegisterDeviceEventEntry(callback, nullptr, nullptr);
 }
 
 void RemoveDeviceEventHandler(DeviceEventFunction callback)
 {
-    s_DeviceEventCallbacks.Unregister(callback, nullptr);
+    s_DeviceEventCallbacks.UnregisterDeviceEventEntry(callback, nullptr);
 }
 
 int32_t ClaimPluginEventIds(int32_t count)

@@ -76,15 +76,15 @@ bool AnyPluginSecondMask(uint32_t number)
     return false;
 }
 
-void ShaderCompilerExtPluginConfigure::ReserveKeyword(int32_t keyword)
+void RederShaderCompilerExtPluginConfigure::ReserveKeyword(int32_t keyword)
 {
     if (keyword >= 0 && keyword < kShaderKeywordCount)
         m_Reserved.words[keyword / 64] |= uint64_t(1) << (keyword % 64);
 }
 
-ShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure()
+RederShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure()
 {
-    static ShaderCompilerExtPluginConfigure configure;
+    static RederShaderCompilerExtPluginConfigure configure;
     return configure;
 }
 

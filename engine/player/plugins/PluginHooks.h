@@ -27,10 +27,10 @@ struct ShaderKeywordBits
     uint64_t words[kShaderKeywordCount / 64];
 };
 
-class ShaderCompilerExtPluginConfigure
+class RederShaderCompilerExtPluginConfigure
 {
 public:
-    virtual ~ShaderCompilerExtPluginConfigure() = default;
+    virtual ~RederShaderCompilerExtPluginConfigure() = default;
     // Reserves the keyword of that index (0-255); other indices do nothing.
     virtual void ReserveKeyword(int32_t keyword);
     virtual void SetProgramMask(uint32_t mask) { m_ProgramMask |= mask; }
@@ -43,6 +43,6 @@ private:
     uint32_t m_ProgramMask = 0;
     uint32_t m_SecondMask = 0;
 };
-ShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure();
+RederShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure();
 // True when the set and the reserved keywords have a keyword in common.
 bool UsesReservedKeyword(const ShaderKeywordBits& keywords);

@@ -20,7 +20,7 @@ private:
 class ChainingCallback : public EndOfFrameCallback
 {
 public:
-    ChainingCallback(EndOfFrameCallbackQueues& queues, EndOfFrameCallback& follower) : m_Queues(queues), m_Follower(follower) {}
+    ChainingCallback(EndOfFrameCallbackState& queues, EndOfFrameCallback& follower) : m_Queues(queues), m_Follower(follower) {}
     void Invoke() override
     {
         s_Invoked.push_back(0);
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    EndOfFrameCallbackQueues& m_Queues;
+    EndOfFrameCallbackState& m_Queues;
     EndOfFrameCallback& m_Follower;
 };
 
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(EndOfFrameCallbacksTest, ThisFrameAndNextFrameCallbacksRunAtTheirFrameEnds)
 {
-    EndOfFrameCallbackQueues queues;
+    EndOfFrameCallbackState queues;
     RecordingCallback thisFrame(1), nextFrame(2);
     queues.Register(&nextFrame, true);
     queues.Register(&thisFrame, false);
@@ -54,7 +54,7 @@ TEST_F(EndOfFrameCallbacksTest, ThisFrameAndNextFrameCallbacksRunAtTheirFrameEnd
 
 TEST_F(EndOfFrameCallbacksTest, EmptyTriggerOnlySwapsTheQueues)
 {
-    EndOfFrameCallbackQueues queues;
+    EndOfFrameCallbackState queues;
     RecordingCallback nextFrame(2);
     queues.Trigger();
     queues.Register(&nextFrame, true); // lands on the queue current before the first swap
@@ -66,7 +66,7 @@ TEST_F(EndOfFrameCallbacksTest, EmptyTriggerOnlySwapsTheQueues)
 
 TEST_F(EndOfFrameCallbacksTest, ACallbackRegisteredDuringTheTriggerRunsInTheSameTrigger)
 {
-    EndOfFrameCallbackQueues queues;
+    EndOfFrameCallbackState queues;
     RecordingCallback follower(1);
     ChainingCallback first(queues, follower);
     queues.Register(&first, false);
@@ -78,7 +78,7 @@ TEST_F(EndOfFrameCallbacksTest, ShutDownRunsTheCallbacksOfBothQueues)
 {
     RecordingCallback thisFrame(1), nextFrame(2);
     {
-        EndOfFrameCallbackQueues queues;
+        EndOfFrameCallbackState queues;
         queues.Register(&thisFrame, false);
         queues.Register(&nextFrame, true);
     }

@@ -95,9 +95,9 @@ TEST_F(PluginInterfacesTest, DeviceEventListRefusesThe129thEntry)
     DeviceEventCallbackList list;
     int userData = 0;
     for (uint32_t i = 0; i < DeviceEventCallbackList::kMaxCallback; ++i)
-        list.Register(nullptr, [](void* data, int32_t) { ++*static_cast<int*>(data); }, &userData);
+        list.RegisterDeviceEventEntry(nullptr, [](void* data, int32_t) { ++*static_cast<int*>(data); }, &userData);
     LogCapture capture;
-    list.Register(First, nullptr, nullptr);
+    list.RegisterDeviceEventEntry(First, nullptr, nullptr);
     EXPECT_TRUE(capture.HasMessage("Callback registration failed. Increase kMaxCallback."));
     EXPECT_EQ(list.GetCount(), DeviceEventCallbackList::kMaxCallback);
     list.Notify(0);

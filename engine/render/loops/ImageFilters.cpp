@@ -187,7 +187,7 @@ namespace
 {
 void RenderScriptImage(Reder::Component* component, RenderTexture* source, RenderTexture* destination)
 {
-    RenderImage(static_cast<MonoBehaviour&>(*component), source, destination);
+    RenderImageFilter(static_cast<MonoBehaviour&>(*component), source, destination);
 }
 
 bool MethodHasAttribute(ManagedMethod* method, const char* attribute)

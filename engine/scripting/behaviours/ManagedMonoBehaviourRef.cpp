@@ -40,7 +40,7 @@ int32_t GetMonoScriptType(Object* script)
     return cache ? cache->scriptType : -1;
 }
 
-bool ManagedMonoBehaviourRef::LacksInstance(Object& host) const
+bool ManagedMonoBehaviourRef::IsInstanceNull(Object& host) const
 {
     return GetManagedObjectOfHandle(host.GetManagedObjectHandle()) == nullptr;
 }
@@ -50,12 +50,12 @@ System::Object* ManagedMonoBehaviourRef::GetInstance(Object& host) const
     return GetManagedObjectOfHandle(host.GetManagedObjectHandle());
 }
 
-void ManagedMonoBehaviourRef::ReleaseInstance(Object& host)
+void ManagedMonoBehaviourRef::SetInstance(Object& host, System::Object* instance)
 {
-    host.SetManagedObject(nullptr);
+    host.SetManagedObject(AsObjectModelObject(instance));
 }
 
-core::string ManagedMonoBehaviourRef::GetScriptName() const
+core::string ManagedMonoBehaviourRef::GetDebugName() const
 {
     const char* name = m_Host ? m_Host->GetName() : nullptr;
     return core::string(name != nullptr && name[0] != '\0' ? name : "(null)");
@@ -72,7 +72,7 @@ void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ManagedClass* klass,
         behaviour->AddToManager();
 }
 
-void ManagedMonoBehaviourRef::OnScriptUnchangedOrMissing(Object& host)
+void ManagedMonoBehaviourRef::ReportMissingScript(Object& host)
 {
     if (GetCache() != nullptr && GetCache()->scriptClass != nullptr)
         return;
@@ -84,7 +84,7 @@ void ManagedMonoBehaviourRef::OnScriptUnchangedOrMissing(Object& host)
     DebugStringToFile(message.c_str(), "", 0, kScriptingWarning, host.GetInstanceID());
 }
 
-core::string ManagedMonoBehaviourRef::GetClassFailureMessage() const
+core::string ManagedMonoBehaviourRef::GetScriptErrorMessage() const
 {
     const MonoScriptCache* cache = GetCache();
     const char* format = GetScriptTypeErrorFormat(cache ? cache->scriptType : kScriptTypeMissing);
@@ -112,7 +112,7 @@ bool ManagedMonoBehaviourRef::CanAssignScript(Object& host, InstanceID newScript
     return !IsScriptableType(scriptType);
 }
 
-bool ManagedMonoBehaviourRef::CheckClass(MonoScript* script, ManagedClass* klass) const
+bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript* script, ManagedClass* klass) const
 {
     const MonoScriptCache* cache = script ? script->GetScriptCache() : nullptr;
     const char* className = klass ? ManagedClassName(klass) : "";
@@ -129,15 +129,15 @@ bool ManagedMonoBehaviourRef::CheckClass(MonoScript* script, ManagedClass* klass
     return false;
 }
 
-void ManagedMonoBehaviourRef::SetCache(MonoScriptCache* cache)
+void ManagedMonoBehaviourRef::SetScriptCache(MonoScriptCache* cache)
 {
-    SerializableManagedRef::SetCache(cache);
+    SerializableManagedRef::SetScriptCache(cache);
     MonoScriptCache* held = GetCache();
-    m_ScriptMethods = held && !held->methods.empty() ? held->methods.data() : nullptr;
+    scriptMethods = held && !held->methods.empty() ? held->methods.data() : nullptr;
     m_MethodCount = held ? held->methods.size() : 0;
 }
 
 ManagedMethod* ManagedMonoBehaviourRef::GetMethod(int32_t slot) const
 {
-    return size_t(slot) < m_MethodCount ? m_ScriptMethods[slot] : nullptr;
+    return size_t(slot) < m_MethodCount ? scriptMethods[slot] : nullptr;
 }

@@ -33,35 +33,34 @@ int32_t GetMonoScriptType(Object* script);
 class ManagedMonoBehaviourRef : public SerializableManagedRef
 {
 public:
-    ManagedMonoBehaviourRef() : m_ScriptMethods(nullptr) {}
+    ManagedMonoBehaviourRef() : scriptMethods(nullptr) {}
 
-    bool LacksInstance(Object& host) const override;
-    bool HasInstance(Object& host) const override { return !LacksInstance(host); }
+    bool IsInstanceNull(Object& host) const override;
+    bool HasInstance(Object& host) const override { return !IsInstanceNull(host); }
     System::Object* GetInstance(Object& host) const override;
-    // Sets the host's managed object to none.
-    void ReleaseInstance(Object& host) override;
+    void SetInstance(Object& host, System::Object* instance) override;
     // The script's name as warnings show it: the host's name, "(null)" when it has none.
-    core::string GetScriptName() const override;
+    core::string GetDebugName() const override;
     // Takes the host out of its update managers around the rebuild when it is in them.
     void RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance) override;
     // "The referenced script on this Behaviour (Game Object '%s') is missing!" when there is no
     // usable class.
-    void OnScriptUnchangedOrMissing(Object& host) override;
-    core::string GetClassFailureMessage() const override;
+    void ReportMissingScript(Object& host) override;
+    core::string GetScriptErrorMessage() const override;
     // A component host refuses ScriptableObject scripts.
     bool CanAssignScript(Object& host, InstanceID newScript) const override;
-    bool CheckClass(MonoScript* script, ManagedClass* klass) const override;
-    bool IsStatusAcceptable(int32_t status) const override { return status >= 0 && status <= 2; }
-    void SetCache(MonoScriptCache* cache) override;
+    bool CanCreateInstance(MonoScript* script, ManagedClass* klass) const override;
+    bool IsAcceptedScriptType(int32_t status) const override { return status >= 0 && status <= 2; }
+    void SetScriptCache(MonoScriptCache* cache) override;
 
     // The host records its address here when it embeds the reference.
     void SetHost(Object* host) { m_Host = host; }
     // The cache's message methods by slot (ScriptMessageSlot); null without a cache.
-    ManagedMethod* const* GetMethods() const { return m_ScriptMethods; }
+    ManagedMethod* const* GetMethods() const { return scriptMethods; }
     ManagedMethod* GetMethod(int32_t slot) const;
 
 private:
-    ManagedMethod* const* m_ScriptMethods;
+    ManagedMethod* const* scriptMethods;
     size_t m_MethodCount = 0;
     Object* m_Host = nullptr;
 };

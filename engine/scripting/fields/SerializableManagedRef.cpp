@@ -55,10 +55,10 @@ System::Object* CreateBoundInstance(Object& host, ManagedClass* klass)
 }
 } // namespace
 
-void SerializableManagedRef::Release(Object& host)
+void SerializableManagedRef::ReleaseInstance(Object& host)
 {
     if (HasInstance(host))
-        ReleaseInstance(host);
+        SetInstance(host, nullptr);
     if (m_Cache != nullptr)
     {
         MonoScriptCache::Release(m_Cache);
@@ -67,7 +67,7 @@ void SerializableManagedRef::Release(Object& host)
     }
 }
 
-void SerializableManagedRef::SetCache(MonoScriptCache* cache)
+void SerializableManagedRef::SetScriptCache(MonoScriptCache* cache)
 {
     if (cache == m_Cache)
         return;
@@ -86,18 +86,18 @@ void SerializableManagedRef::RebuildInstance(Object& host, ManagedClass* klass, 
 
 void SerializableManagedRef::RebuildInstanceWithScript(Object& host, ManagedClass* klass, System::Object* instance, MonoScript* script)
 {
-    Release(host);
+    ReleaseInstance(host);
     if (m_Cache == nullptr)
     {
         MonoScriptCache* cache = script != nullptr ? GetOrBuildScriptCache(script->GetClass(), script, script->GetExecutionOrder())
                                                    : GetOrBuildScriptCache(klass, nullptr, 0);
-        SetCache(cache);
+        SetScriptCache(cache);
         MonoScriptCache::Release(cache);
     }
-    if (!IsStatusAcceptable(GetScriptTypeStatus()))
+    if (!IsAcceptedScriptType(GetScriptTypeStatus()))
     {
         if (IsWorldPlaying())
-            DebugStringToFile(GetClassFailureMessage().c_str(), "", 0, kScriptingWarning, host.GetInstanceID());
+            DebugStringToFile(GetScriptErrorMessage().c_str(), "", 0, kScriptingWarning, host.GetInstanceID());
         return;
     }
     ManagedClass* scriptClass = GetClass();
@@ -117,7 +117,7 @@ void SerializableManagedRef::SetScript(Object& host, InstanceID script, System::
 {
     if (script == m_Script)
     {
-        OnScriptUnchangedOrMissing(host);
+        ReportMissingScript(host);
         return;
     }
     SetLoadedScript(host, script, PPtr<MonoScript>::FromInstanceID(script).Resolve(), instance);
@@ -127,7 +127,7 @@ void SerializableManagedRef::SetLoadedScript(Object& host, InstanceID script, Mo
 {
     if (script == m_Script)
     {
-        OnScriptUnchangedOrMissing(host);
+        ReportMissingScript(host);
         return;
     }
     m_Script = CanAssignScript(host, script) ? script : 0;
@@ -139,7 +139,7 @@ void SerializableManagedRef::SetClass(Object& host, ManagedClass* klass, System:
 {
     if (klass == nullptr)
     {
-        OnScriptUnchangedOrMissing(host);
+        ReportMissingScript(host);
         return;
     }
     MonoScript* script = FindScriptForClass(klass);
@@ -165,7 +165,7 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ManagedClass* klass) cons
         return nullptr;
     }
     MonoScript* script = FindMonoScriptByClass(klass);
-    if (script == nullptr || !CheckClass(script, klass))
+    if (script == nullptr || !CanCreateInstance(script, klass))
         return nullptr;
     if (script->GetClass() != nullptr)
         return script;
@@ -174,7 +174,7 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ManagedClass* klass) cons
     return nullptr;
 }
 
-bool SerializableManagedRef::CheckClass(MonoScript* script, ManagedClass* klass) const
+bool SerializableManagedRef::CanCreateInstance(MonoScript* script, ManagedClass* klass) const
 {
     MonoScriptCache* cache = script ? script->GetScriptCache() : nullptr;
     const int32_t status = cache ? cache->scriptType : kScriptTypeStatusUnknown;
@@ -224,7 +224,7 @@ int32_t SerializableManagedRef::GetScriptTypeStatus() const
 
 ManagedMethod* SerializableManagedRef::FindMethod(Object& host, const char* name) const
 {
-    if (LacksInstance(host) || GetClass() == nullptr)
+    if (IsInstanceNull(host) || GetClass() == nullptr)
         return nullptr;
     return FindManagedMethodInClass(GetClass(), name, -1, 0);
 }

@@ -28,23 +28,24 @@ public:
     SerializableManagedRef& operator=(const SerializableManagedRef&) = delete;
 
     // --- What the host's reference type answers (slots 0 to 3 have no base behaviour).
-    virtual bool LacksInstance(Object& host) const = 0;
+    virtual bool IsInstanceNull(Object& host) const = 0;
     virtual bool HasInstance(Object& host) const = 0;
     virtual System::Object* GetInstance(Object& host) const = 0;
-    virtual void ReleaseInstance(Object& host) = 0;
+    // The host's managed object; null releases its handle.
+    virtual void SetInstance(Object& host, System::Object* instance) = 0;
     // The script's name as messages show it; the base gives GetScriptFullName.
-    virtual core::string GetScriptName() const { return GetScriptFullName(); }
+    virtual core::string GetDebugName() const { return GetScriptFullName(); }
     // Queries whose meaning belongs to the derived type.
     virtual bool QueryFlag() const { return true; }
     // Releases the instance (when there is one) and the cache reference.
-    virtual void Release(Object& host);
+    virtual void ReleaseInstance(Object& host);
     // Releases what the reference holds and creates the instance for the class (or binds the
     // given one). The base resolves the script from the stored script ID.
     virtual void RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance);
     // Called when a SetScript keeps the same script, or SetClass gets no class.
-    virtual void OnScriptUnchangedOrMissing(Object& host) { (void)host; }
+    virtual void ReportMissingScript(Object& host) { (void)host; }
     // The warning text for a refused script type status.
-    virtual core::string GetClassFailureMessage() const = 0;
+    virtual core::string GetScriptErrorMessage() const = 0;
     virtual bool CanAssignScript(Object& host, InstanceID newScript) const
     {
         (void)host;
@@ -53,11 +54,11 @@ public:
     }
     virtual int32_t QueryValue() const { return 0; }
     // Refuses abstract and incompatible classes, logging why.
-    virtual bool CheckClass(MonoScript* script, ManagedClass* klass) const;
-    virtual bool IsStatusAcceptable(int32_t status) const { return status == -2 || status >= 0; }
+    virtual bool CanCreateInstance(MonoScript* script, ManagedClass* klass) const;
+    virtual bool IsAcceptedScriptType(int32_t status) const { return status == -2 || status >= 0; }
     virtual SerializableManagedRef* GetSelf() { return this; }
     // Takes one reference on the cache (null clears).
-    virtual void SetCache(MonoScriptCache* cache);
+    virtual void SetScriptCache(MonoScriptCache* cache);
 
     // --- Setting the script.
     void SetScript(Object& host, InstanceID script, System::Object* instance);

@@ -194,7 +194,7 @@ void SetImageFilterRegistered(MonoBehaviour& behaviour, bool registered)
         s_ImageFilterRegistration(behaviour, registered);
 }
 
-void RenderImage(MonoBehaviour& behaviour, Object* source, Object* destination)
+void RenderImageFilter(MonoBehaviour& behaviour, Object* source, Object* destination)
 {
     if (!behaviour.HasInstance())
         return;

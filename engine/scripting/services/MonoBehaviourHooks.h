@@ -50,7 +50,7 @@ using ImageFilterRegistration = void (*)(MonoBehaviour& behaviour, bool add);
 void SetImageFilterRegistration(ImageFilterRegistration registration);
 void SetImageFilterRegistered(MonoBehaviour& behaviour, bool registered);
 // Calls OnRenderImage(source, destination) after the start sequence; null is the back buffer.
-void RenderImage(MonoBehaviour& behaviour, Object* source, Object* destination);
+void RenderImageFilter(MonoBehaviour& behaviour, Object* source, Object* destination);
 // Called by the render manager for each behaviour in its OnRenderObject list.
 void RenderObject(MonoBehaviour& behaviour);
 // Called by the GUI system; false when nothing ran.

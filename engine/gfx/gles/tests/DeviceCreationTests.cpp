@@ -85,19 +85,19 @@ TEST(DeviceCreationGLES, PluginsHearTheStartWithTheRendererAndTheEnd)
 {
     std::vector<int32_t> events;
     s_DeviceEventsSeen = &events;
-    GetDeviceEventCallbackList().Register(&RecordDeviceEventGLES, nullptr, nullptr);
+    GetDeviceEventCallbackList().RegisterDeviceEventEntry(&RecordDeviceEventGLES, nullptr, nullptr);
     TestSelectedRenderingApi() = 3;
     GfxDeviceGLES* device = MakeTestDeviceGLES(kGfxRendererOpenGLES3x);
     if (device == nullptr && std::getenv("CI") == nullptr)
     {
-        GetDeviceEventCallbackList().Unregister(&RecordDeviceEventGLES, nullptr);
+        GetDeviceEventCallbackList().UnregisterDeviceEventEntry(&RecordDeviceEventGLES, nullptr);
         GTEST_SKIP() << "no Mesa GL context on this machine";
     }
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(events, (std::vector<int32_t>{0}));
     EXPECT_EQ(GetGraphicsPluginInterface().QueryRendererCode(), int32_t(kGfxRendererOpenGLES3x));
     DestroyTestDeviceGLES(device);
-    GetDeviceEventCallbackList().Unregister(&RecordDeviceEventGLES, nullptr);
+    GetDeviceEventCallbackList().UnregisterDeviceEventEntry(&RecordDeviceEventGLES, nullptr);
     EXPECT_EQ(events, (std::vector<int32_t>{0, 1}));
     SetPluginRendererCode(kInitialRendererCode);
 }
