@@ -31,6 +31,7 @@ void RegisterMeshClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ShapeMeshHook);
     REDER_ASSEMBLY_CLASS(SwayBone);
     REDER_ASSEMBLY_CLASS(SwaySettings);
+    REDER_ASSEMBLY_CLASS(SwaySettingsList);
     REDER_ASSEMBLY_CLASS(SwaySettingsAsset);
     REDER_ASSEMBLY_CLASS(ShapeSway);
 }

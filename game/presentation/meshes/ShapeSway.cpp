@@ -24,7 +24,7 @@ Ref<SwaySettingsAsset> SwaySettingsAsset::Instance()
 Ref<SwaySettingsAsset> SwaySettingsAsset::Create()
 {
     Ref<SwaySettingsAsset> asset = Cast<SwaySettingsAsset>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SwaySettingsAsset>()));
-    asset->entries = New<SlotList<SwaySettings>>();
+    asset->entries = New<SwaySettingsList>();
     return asset;
 }
 
@@ -200,6 +200,10 @@ REDER_CLASS_BEGIN(SwaySettings, "", "SwaySettings")
     REDER_METHOD(get_WaveLength);
     REDER_METHOD(set_WaveLength);
     REDER_METHOD(get_Extra);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SwaySettingsList, "", "SwaySettingsList")
+    d.Flags(kTypeAttributeSerializable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SwaySettingsAsset, "", "SwaySettingsAsset")

@@ -34,6 +34,11 @@ class SwaySettings final : public System::Object
     float speed;
 };
 
+class SwaySettingsList final : public SlotList<SwaySettings>
+{
+    REDER_CLASS(SwaySettingsList, SlotList<SwaySettings>);
+};
+
 class SwaySettingsAsset final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(SwaySettingsAsset, RederEngine::ScriptableObject);
@@ -47,7 +52,7 @@ class SwaySettingsAsset final : public RederEngine::ScriptableObject
     static Ref<SwaySettingsAsset> Instance();
     static Ref<SwaySettingsAsset> Create();
 
-    Ref<SlotList<SwaySettings>> entries;
+    Ref<SwaySettingsList> entries;
 };
 
 class ShapeSway final : public ShapeMeshHook

@@ -200,7 +200,9 @@ float ScrollingFraming::GetContentLength(int32_t axis)
 void ScrollingFraming::SetContentLength(int32_t axis, float value)
 {
     ContentLengthOf(axis) = value;
-    SetScroll(scrollOffset.x, scrollOffset.y);
+    // Before start there is no content to lay out yet; start places it.
+    if (Object::OperatorBool(content))
+        SetScroll(scrollOffset.x, scrollOffset.y);
 }
 
 bool ScrollingFraming::TouchBegan(RederEngine::Ray ray)

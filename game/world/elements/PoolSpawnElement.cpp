@@ -16,6 +16,7 @@
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
+#include "game/world/mechanics/AttachmentRegistry.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 
 using RederEngine::Object;
@@ -116,6 +117,14 @@ void PoolSpawnElement::OnDisable()
     instance = nullptr;
 }
 
+void PoolSpawnElement::PlacePreview(Ref<RederEngine::Transform> preview)
+{
+    preview->set_position(GetWorldPoint(nullptr));
+    preview->set_rotation(get_transform()->get_rotation());
+    Ref<PoolEntry> entry = pool->entries->get_Item(prefabIndex);
+    preview->set_localScale(entry->prefab->get_transform()->get_localScale() * scale);
+}
+
 Ref<System::String> PoolSpawnElement::get_ClassText()
 {
     return Str("pool spawn");
@@ -175,6 +184,18 @@ Ref<RederEngine::Transform> PrefabInstanceElement::InstantiateUnder(Ref<RederEng
     return clone;
 }
 
+void PrefabInstanceElement::PlacePreview(Ref<RederEngine::Transform> preview)
+{
+    if (!Object::OperatorBool(prefab))
+    {
+        AttachmentRegistry::get_Instance()->Detach(Ref<PrefabInstanceElement>(this));
+        return;
+    }
+    preview->set_position(GetWorldPoint(nullptr));
+    preview->set_rotation(get_transform()->get_rotation());
+    preview->set_localScale(prefab->get_localScale() * scale);
+}
+
 Ref<System::String> PrefabInstanceElement::get_ClassText()
 {
     return Str("prefab instance");
@@ -200,6 +221,7 @@ REDER_CLASS_BEGIN(PoolSpawnElement, "", "PoolSpawnElement")
     REDER_METHOD(SpawnAt);
     REDER_METHOD(OnInstanceReleased);
     REDER_METHOD(OnDisable);
+    REDER_METHOD(PlacePreview);
     REDER_METHOD(get_ClassText);
 REDER_CLASS_END()
 
@@ -228,5 +250,6 @@ REDER_CLASS_BEGIN(PrefabInstanceElement, "", "PrefabInstanceElement")
     REDER_METHOD(set_Z);
     REDER_METHOD(StartInSpace);
     REDER_METHOD(InstantiateUnder);
+    REDER_METHOD(PlacePreview);
     REDER_METHOD(get_ClassText);
 REDER_CLASS_END()

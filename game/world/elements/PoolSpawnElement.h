@@ -33,6 +33,8 @@ class PoolSpawnElement final : public AttachedElement
     // The instance's pool (or input 5) let it go: the element forgets it.
     void OnInstanceReleased(Ref<PooledEffect> effect, bool keep);
     void OnDisable();
+    // The editor's attached preview: the element's place at the pooled prefab's scale.
+    void PlacePreview(Ref<RederEngine::Transform> preview);
     Ref<System::String> get_ClassText() override;
 
     int32_t prefabIndex;
@@ -86,6 +88,8 @@ class PrefabInstanceElement final : public AttachedElement
     void set_Z(float value) override { z = value; }
     void StartInSpace(Ref<LevelSpace> space) override;
     Ref<RederEngine::Transform> InstantiateUnder(Ref<RederEngine::Transform> under);
+    // The editor's attached preview; without a prefab there is nothing to show and it is detached.
+    void PlacePreview(Ref<RederEngine::Transform> preview);
     Ref<System::String> get_ClassText() override;
 
     float scale;

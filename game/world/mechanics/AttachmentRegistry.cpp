@@ -57,17 +57,27 @@ void AttachmentRegistry::Refresh()
         return;
     Initialise();
     Ref<System::Collections::Generic::List<RederEngine::Object>> stale = New<System::Collections::Generic::List<RederEngine::Object>>();
+    // A callback may detach its owner (a preview with nothing to show): walk a copy of the owners
+    // and skip any detached meanwhile.
+    Ref<System::Collections::Generic::List<RederEngine::Object>> walked = New<System::Collections::Generic::List<RederEngine::Object>>();
     for (auto entry : *attachments)
+        walked->Add(entry.key);
+    for (int32_t i = 0; i < walked->get_Count(); ++i)
     {
-        const Ref<Attachment> attachment = entry.value;
-        if (!Object::OperatorBool(entry.key) || !Object::OperatorBool(attachment->target))
-            stale->Add(entry.key);
+        const Ref<RederEngine::Object> owner = (*walked)[i];
+        Ref<Attachment> attachment;
+        if (!attachments->TryGetValue(owner, attachment))
+            continue;
+        if (!Object::OperatorBool(owner) || !Object::OperatorBool(attachment->target))
+            stale->Add(owner);
         else if (attachment->callback && !attachment->keep)
             attachment->callback->Invoke(attachment->target);
     }
     for (int32_t i = 0; i < stale->get_Count(); ++i)
     {
-        const Ref<Attachment> attachment = attachments->get_Item((*stale)[i]);
+        Ref<Attachment> attachment;
+        if (!attachments->TryGetValue((*stale)[i], attachment))
+            continue;
         if (attachment->target)
             owners->Remove(attachment->target);
         DestroyObjectOf(attachment->target);

@@ -5,6 +5,7 @@
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/Gizmos.h"
 #include "api/core/Random.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
@@ -196,6 +197,14 @@ void SpringStalkHead::Reset()
     Ref<RederEngine::PolygonCollider2D> polygon = As<RederEngine::PolygonCollider2D>((*colliders)[0]);
     if (RederEngine::Object::OperatorBool(polygon))
         polygon->SetPath(0, Path({{0.0f, 1.0f}, {1.0f, 1.0f}, {2.0f, 0.0f}, {0.0f, 0.0f}}));
+}
+
+void SpringStalkHead::OnDrawGizmos()
+{
+    RederEngine::Gizmos::set_color({1.0f, 1.0f, 1.0f, 0.2f});
+    RederEngine::Gizmos::set_matrix(root->get_localToWorldMatrix());
+    RederEngine::Gizmos::DrawCube({bounds.m_XMin + bounds.m_Width * 0.5f, bounds.m_YMin + bounds.m_Height * 0.5f, 0.0f}, {bounds.m_Width, bounds.m_Height, 0.0f});
+    RederEngine::Gizmos::set_matrix(RederEngine::Matrix4x4::get_identity());
 }
 
 void StalkTween::ctor(Ref<SpringStalk> owner, int32_t setting, float seconds, float length)
@@ -500,6 +509,7 @@ REDER_CLASS_BEGIN(SpringStalkHead, "", "SpringStalkHead")
     REDER_METHOD(FirstPartTime);
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(Reset);
+    REDER_METHOD(OnDrawGizmos);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StalkTween, "", "StalkTween")

@@ -52,6 +52,8 @@ class SpringStalkHead final : public RederEngine::MonoBehaviour
     float FirstPartTime();
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);
     void Reset();
+    // The editor's outline of `bounds`, in the root's space.
+    void OnDrawGizmos();
 
     // The collision path every attached stalk gets back.
     struct Statics

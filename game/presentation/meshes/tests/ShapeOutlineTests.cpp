@@ -358,5 +358,37 @@ TEST_F(ShapeOutlineTest, HandlesLinkThePointsAndFillLikeTheRecords)
     }
     EXPECT_FLOAT_EQ((*fromHandles->get_uv())[1].x, 1.0f / 5.12f) << "x 1 over a 512-pixel texture at 100 pixels a unit";
 }
+// One body piece over a whole segment, welding two vertices, and the fill texture's turn.
+TEST_F(ShapeOutlineTest, ASingleBodySpansItsSegmentAndTheFillTurnsItsTexture)
+{
+    Ref<RederEngine::Mesh> edge, fill;
+    Ref<ShapeBuildResult> result;
+    Ref<ShapeMesh> run = MakeRun(2.5f);
+    ShapeMeshBuilder::Build(run, edge, fill, result);
+    Ref<OutlineSegment> segment = (*result->segments)[0];
+    Ref<EdgeMeshPart> part = New<EdgeMeshPart>();
+    ShapeMeshBuilder::EmitQuad(atlas, part, (*atlas->frames)[0], 0, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 1, 1, 1});
+    ShapeMeshBuilder::EmitSingleBody(atlas, part, segment, (*result->points)[segment->start], (*result->points)[segment->end],
+                                     (*run->get_Style()->sideDefinitions)[segment->side], run);
+    EXPECT_EQ(segment->firstVertex, 4);
+    EXPECT_EQ(segment->lastVertex, 7);
+    std::set<float> xs;
+    for (int32_t i = 4; i < 8; ++i)
+        xs.insert(std::round((*part->vertices)[i].x * 1000.0f) / 1000.0f);
+    EXPECT_EQ(xs, (std::set<float>{0.0f, 2.5f})) << "one piece stretched over the segment";
+
+    const RederEngine::Vector3 a = (*part->vertices)[4], b = (*part->vertices)[6];
+    ShapeMeshBuilder::WeldVertices(part, 4, 6);
+    EXPECT_FLOAT_EQ((*part->vertices)[4].x, (a.x + b.x) * 0.5f);
+    EXPECT_FLOAT_EQ((*part->vertices)[6].y, (a.y + b.y) * 0.5f);
+    EXPECT_NEAR((*part->vertices)[5].x, 0.0f, 1e-6f) << "the others stay";
+
+    Ref<RederEngine::Texture> texture = atlas->material->GetFixedTextureProperty();
+    Ref<RederEngine::Mesh> turned = ShapeMeshBuilder::BuildFill(ShapeMeshBuilder::AnalyseOutline(MakeSquare())->points, texture, 0.9396926f, 0.34202012f, 2.0f, {1, 1, 1, 1});
+    // Point 1 is (1, 1): turned by 20 degrees, halved by the scale, over 5.12 x 2.56 units.
+    EXPECT_NEAR((*turned->get_uv())[1].x, (0.9396926f - 0.34202012f) / 2.0f / 5.12f, 1e-6f);
+    EXPECT_NEAR((*turned->get_uv())[1].y, (0.34202012f + 0.9396926f) / 2.0f / 2.56f, 1e-6f);
+    EXPECT_FLOAT_EQ((*turned->get_normals())[1].z, 1.0f);
+}
 } // namespace
 } // namespace ShapeTests

@@ -153,6 +153,13 @@ TEST_F(CameraFramingTest, OnlyTheVerticalAxisScrollsWhenItAloneIsSet)
 
 TEST_F(CameraFramingTest, AContentAxisOtherThanOneOrTwoFailsNamingIt)
 {
+    // A length given before start is kept for it.
+    Ref<RederEngine::GameObject> waiting = New<RederEngine::GameObject>(Str("waiting"));
+    waiting->SetActive(false);
+    Ref<ScrollingFraming> unstarted = waiting->AddComponent<ScrollingFraming>();
+    unstarted->SetContentLength(1, 5.0f);
+    EXPECT_EQ(unstarted->GetContentLength(1), 5.0f);
+
     Ref<ScrollingFraming> view = MakeView<ScrollingFraming>({0.0f, 0.0f, 1.0f, 1.0f});
     for (int32_t axis : {0, 3})
     {

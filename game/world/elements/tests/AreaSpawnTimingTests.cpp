@@ -24,6 +24,7 @@
 #include "game/world/mechanics/TriggerMethodRelay.h"
 #include "game/world/mechanics/ConditionRelay.h"
 #include "game/world/elements/PoolSpawnElement.h"
+#include "game/world/mechanics/AttachmentRegistry.h"
 #include "game/world/elements/ComponentListElement.h"
 #include "game/world/elements/TimingElements.h"
 #include "game/world/elements/tests/OutputTables.h"
@@ -32,6 +33,7 @@
 namespace CharacterTests
 {
 using RederEngine::GameObject;
+using RederEngine::Transform;
 using RederEngine::Vector3;
 
 class AreaSpawnTimingTest : public CharacterWorldTest
@@ -269,6 +271,34 @@ TEST_F(PoolSpawnTest, ASecondSpawnReplaysTheActiveInstanceAndAReleasedOneIsForgo
     spawner->OnInput(3, Box(Vector3{1.0f, 2.0f, 0.0f}));
     EXPECT_TRUE(RederEngine::Object::OperatorBool(spawner->instance));
     EXPECT_FLOAT_EQ(spawner->instance->get_transform()->get_localPosition().y, 2.0f);
+}
+
+// The edited scene's registry runs the previews: at the element's point, scaled from the
+// prefab; a prefab instance without a prefab gives its preview up inside the refresh walk.
+TEST_F(PoolSpawnTest, TheEditorPreviewsSitAtThePointAndAnEmptyPrefabDetaches)
+{
+    Ref<GameObject> editing = New<GameObject>(Str("registry"));
+    editing->SetActive(false);
+    Ref<AttachmentRegistry> registry = editing->AddComponent<AttachmentRegistry>();
+    // An inactive registry is not found by the scene search.
+    StaticsOf<AttachmentRegistry>().instance = registry;
+    pool->entries->get_Item(0)->prefab->get_transform()->set_localScale({2.0f, 2.0f, 1.0f});
+    Ref<PoolSpawnElement> spawner = New<GameObject>(Str("spawner"))->AddComponent<PoolSpawnElement>();
+    spawner->set_Pool(pool);
+    spawner->pointX = 3.0f;
+    spawner->scale = 0.5f;
+    Ref<Transform> shown = New<GameObject>(Str("shown"))->get_transform();
+    registry->Attach(spawner, shown, System::ActionOf<Transform>::Bind(spawner, &PoolSpawnElement::PlacePreview));
+
+    Ref<PrefabInstanceElement> empty = New<GameObject>(Str("empty"))->AddComponent<PrefabInstanceElement>();
+    Ref<Transform> gone = New<GameObject>(Str("gone"))->get_transform();
+    registry->Attach(empty, gone, System::ActionOf<Transform>::Bind(empty, &PrefabInstanceElement::PlacePreview));
+
+    registry->Refresh();
+    EXPECT_FLOAT_EQ(shown->get_position().x, 3.0f);
+    EXPECT_FLOAT_EQ(shown->get_localScale().x, 1.0f);
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(registry->Get(empty)));
+    EXPECT_EQ(registry->Get(spawner).Get(), shown.Get());
 }
 
 TEST_F(PoolSpawnTest, ARandomSpawnWithoutRangeSpawnsAtItsPoint)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
@@ -119,6 +120,50 @@ TEST_F(SpawnerAndComponentTest, OnDemandWithAnEmptyPoolTheOldestCopyMovesToThePo
     EXPECT_FLOAT_EQ(oldest->get_transform()->get_position().x, 2.0f);
     EXPECT_EQ(spawner->activeCount, 5);
     EXPECT_EQ(spawner->pool->get_Count(), 0);
+}
+
+// A copy that leaves the view goes back to the pool, and the countdown that kept falling at the
+// limit spawns in the next frame.
+TEST_F(SpawnerAndComponentTest, ACopyLostFromViewReturnsAndTheNextFrameSpawnsAgain)
+{
+    Ref<PooledSpawnerElement> spawner = MakeSpawner(1, 0, true);
+    Run(spawner, 30);
+    ASSERT_EQ(values->get_Count(), 1);
+    Ref<RederEngine::Rigidbody2D> copy = Cast<RederEngine::Rigidbody2D>((*values)[0]);
+    copy->get_transform()->set_position({50.0f, 0.0f, 0.0f});
+    level->boundsWatcher->Check(-5.0f, -5.0f, 5.0f, 5.0f);
+    EXPECT_FALSE(copy->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(spawner->activeCount, 0);
+    EXPECT_EQ(spawner->pool->get_Count(), 1);
+    EXPECT_EQ(spawner->spawned->get_Count(), 0);
+    Run(spawner, 1);
+    ASSERT_EQ(values->get_Count(), 2);
+    EXPECT_EQ((*values)[1].Get(), copy.Get());
+    EXPECT_FLOAT_EQ(copy->get_transform()->get_position().x, 2.0f);
+}
+
+TEST_F(SpawnerAndComponentTest, SettingTheReferenceKeepsTheWorldPointAndBadValuesThrow)
+{
+    Ref<PooledSpawnerElement> spawner = MakeSpawner(1, 0, true);
+    Ref<RederEngine::Transform> anchor = New<GameObject>(Str("anchor"))->get_transform();
+    anchor->set_position({10.0f, 0.0f, 0.0f});
+    spawner->OnInput(3, anchor);
+    EXPECT_EQ(spawner->reference.Get(), anchor.Get());
+    EXPECT_FLOAT_EQ(spawner->point.x, -8.0f);
+    EXPECT_FLOAT_EQ(spawner->GetWorldPoint(level).x, 2.0f);
+    // The world values are written before the type check.
+    EXPECT_THROW(spawner->OnInput(3, Str("up")), ThrownException);
+    EXPECT_EQ(spawner->reference.Get(), anchor.Get());
+    EXPECT_FLOAT_EQ(spawner->point.x, 2.0f);
+
+    Ref<ObjectOperationsElement> first = spawner->templateElement;
+    Ref<GameObject> other = New<GameObject>(Str("other"));
+    other->AddComponent<ObjectOperationsElement>()->body = other->AddComponent<RederEngine::Rigidbody2D>();
+    spawner->OnInput(4, other->GetComponent<RederEngine::Rigidbody2D>());
+    EXPECT_EQ(spawner->templateElement.Get(), first.Get()) << "the pool is built once";
+    EXPECT_TRUE(other->get_activeSelf());
+    EXPECT_THROW(spawner->OnInput(4, nullptr), ThrownException);
+    EXPECT_THROW(spawner->OnInput(4, anchor), ThrownException);
 }
 
 TEST_F(SpawnerAndComponentTest, ALaterFireReplacesThePendingOneAndBadIndicesChangeNothing)

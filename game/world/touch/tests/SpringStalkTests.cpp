@@ -4,6 +4,8 @@
 #include "api/core/Transform.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics2d/SpringJoint2D.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/touch/tests/TouchWorld.h"
@@ -211,5 +213,30 @@ TEST_F(SpringStalkTest, AttachingToABodyThatIsGoneIsLoggedAndChangesNothing)
     EXPECT_TRUE(Object::OperatorEquals(stalk->attachedTransform, crate->get_transform()));
     EXPECT_NEAR(stalk->self->get_position().x, 0.0f, 1e-6f);
     EXPECT_TRUE(stalk->attached);
+}
+// The head alone: clip timing at a speed, the glow's flicker cut short by a growth, the editor
+// reset's starting path.
+TEST_F(SpringStalkTest, TheHeadTimesItsClipsAndAGrowthEndsAFlicker)
+{
+    const float seconds = head->PlayClips(head->witherClips, true, 2.0f);
+    EXPECT_FLOAT_EQ(seconds, 30.0f / (static_cast<float>(PoseMeshRenderer::kFrameRate) * 2.0f));
+    EXPECT_FLOAT_EQ((*head->parts)[0]->get_Target()->get_CurrentEntry()->range->get_speed(), 2.0f);
+
+    head->Flicker();
+    EXPECT_FALSE(head->glow->get_enabled());
+    Run(0.4f);
+    EXPECT_FALSE(head->glow->get_enabled());
+    Run(0.2f);
+    EXPECT_TRUE(head->glow->get_enabled()) << "back on after half a second";
+    head->Flicker();
+    head->PlayGrow(1.0f);
+    EXPECT_TRUE(head->glow->get_enabled());
+    EXPECT_FALSE(head->pendingWait);
+
+    head->colliders = System::Array<RederEngine::Collider2D>::New(1);
+    (*head->colliders)[0] = head->shape;
+    head->Reset();
+    ASSERT_EQ(ShapePoints(head->shape), 4);
+    EXPECT_FLOAT_EQ((*head->shape->get_points())[2].x, 2.0f);
 }
 } // namespace CharacterTests
