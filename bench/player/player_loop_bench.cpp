@@ -73,7 +73,7 @@ public:
 
 void BM_EndOfFrameCallback(benchmark::State& state)
 {
-    EndOfFrameCallbackQueues queues;
+    EndOfFrameCallbackState queues;
     NoOpCallback callback;
     for (auto _ : state)
     {
