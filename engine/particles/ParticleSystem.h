@@ -322,7 +322,9 @@ private:
                                   float endTime, float extra, float* accumulator);
     void ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent, float extra) const;
     void SpawnBirthSubEmitters(size_t first, size_t count, float h);
-    void UpdateSizeModules();
+    // Whether a module reads sizes within the frame's steps, so they are worked out every step.
+    bool NeedsSizePerStep() const;
+    void UpdateSizeModules(size_t from, size_t to);
     // The optional particle arrays the enabled modules need.
     void PrepareParticleAttributes();
     // The modules that change velocities (and custom data) over [from, to) for a step of h.

@@ -64,7 +64,7 @@ void ParticleSystem::EmitParticlesExternal(int32_t count)
     PrepareSubEmitters();
     PrepareParticleAttributes();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
-    UpdateSizeModules();
+    UpdateSizeModules(0, m_Particles->GetParticleCount());
     saved.Restore(*m_State);
     UpdateBounds();
 }

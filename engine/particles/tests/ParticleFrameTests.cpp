@@ -719,3 +719,52 @@ TEST_F(ParticleFrameTest, TheRaycastBudgetIsSharedByParticleCount)
     EXPECT_EQ(system->GetRaycastBudget(), 7);
     system->GetParticles().Resize(0);
 }
+
+TEST_F(ParticleFrameTest, NewParticlesMoveAndTurnWithTheModulesOverTheirShareOfTheStep)
+{
+    // Still at birth, driven only by the velocity and rotation modules: a particle's travel and
+    // turn are its age times the modules' rates, also for the part of the step after its birth.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 7.0f);
+    modules.velocity.enabled = true;
+    modules.velocity.x.Reset(kMinMaxCurveScalar, 10.0f);
+    modules.velocity.speedModifier.Reset(kMinMaxCurveScalar, 0.5f);
+    modules.rotation.enabled = true;
+    modules.rotation.curve.Reset(kMinMaxCurveScalar, 2.0f);
+    system->Play();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_GE(particles.GetParticleCount(), 2u);
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        const float age = particles.agePercent[i] * 0.01f * 5.0f;
+        EXPECT_NEAR(particles.position[0][i], 10.0f * 0.5f * age, 1e-4f) << i;
+        EXPECT_NEAR(particles.rotation[2][i], 2.0f * age, 1e-4f) << i;
+    }
+}
+
+TEST_F(ParticleFrameTest, OverwritingARingBufferParticleIsItsDeath)
+{
+    ParticleSystem* child = MakeSystem();
+    child->GetModules().emission.GetData().m_BurstCount = 1;
+    child->GetModules().emission.GetData().bursts[0].Reset();
+    child->GetModules().emission.GetData().bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetModules().initial.maxNumParticles = 4;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 100.0f);
+    for (int32_t mode : {1, 2})
+    {
+        system->Clear();
+        child->Clear();
+        system->GetReadOnlyState().ringBufferMode = mode;
+        system->EmitParticlesExternal(7);
+        EXPECT_EQ(system->GetParticleCount(), 4u) << mode;
+        // Mode 1 kills the three it overwrote; mode 2 only cycles ages and drops them unseen.
+        EXPECT_EQ(child->GetParticleCount(), mode == 1 ? 3u : 0u) << mode;
+    }
+}
