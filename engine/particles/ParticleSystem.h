@@ -202,6 +202,7 @@ public:
     // A geometry job's hold on the storage (and the modules).
     ParticleSystemParticles* AcquireParticles();
     // Drops one hold; the last one frees the storage and the modules it came with.
+    static void InitializeClass();
     static void ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules);
 
     // The manager's update list.
