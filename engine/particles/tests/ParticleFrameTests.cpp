@@ -768,3 +768,26 @@ TEST_F(ParticleFrameTest, OverwritingARingBufferParticleIsItsDeath)
         EXPECT_EQ(child->GetParticleCount(), mode == 1 ? 3u : 0u) << mode;
     }
 }
+
+TEST_F(ParticleFrameTest, ScriptEmittedParticlesHaveTheirSizeOverLifetimeAtOnce)
+{
+    // Half size all life long: a particle a script hands over, or asks for, is drawn at half its
+    // start size before any frame has run.
+    SizeModule& size = system->GetModules().size;
+    size.enabled = true;
+    size.curve.Reset(kMinMaxCurveScalar, 0.5f);
+    system->GetModules().initial.startSize.Reset(kMinMaxCurveScalar, 4.0f);
+    ManagedParticleRecord record{};
+    record.size = Vector3f(2.0f, 2.0f, 2.0f);
+    record.startLifetime = record.remainingLifetime = 1.0f;
+    system->EmitParticle(record);
+    ASSERT_TRUE(system->GetParticles().usesCurrentSize);
+    EXPECT_EQ(system->GetParticles().currentSize[0][0], 1.0f);
+    system->EmitParticlesExternal(2);
+    ManagedEmitParams parameters{};
+    system->EmitWithParameters(parameters, 1);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_EQ(particles.GetParticleCount(), 4u);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(particles.currentSize[0][i], 2.0f) << i;
+}
