@@ -249,6 +249,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         GameObject* gameObject = system->GetGameObjectPtr();
         if (gameObject != nullptr && s_RendererCalls.matchTrailMaterials != nullptr)
             s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
+        ParticleSystemState& state = system->GetState();
+        state.stretched = gameObject != nullptr && s_RendererCalls.stretch != nullptr &&
+                          s_RendererCalls.stretch(*gameObject, state.stretchVelocityScale, state.stretchLengthScale);
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);

@@ -65,6 +65,8 @@ struct ParticleRendererCalls
     void (*refreshGeometry)(GameObject& gameObject) = nullptr;
     // A second material slot for the trails while the trail module is on; one slot without.
     void (*matchTrailMaterials)(GameObject& gameObject, bool trails) = nullptr;
+    // True while the renderer draws stretched particles, with its velocity and length scales.
+    bool (*stretch)(GameObject& gameObject, float& velocityScale, float& lengthScale) = nullptr;
 };
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
 const ParticleRendererCalls& GetParticleRendererCalls();

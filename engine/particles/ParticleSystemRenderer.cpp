@@ -83,6 +83,16 @@ void MatchParticleTrailMaterials(GameObject& gameObject, bool trails)
         renderer->SetMaterialCount(1);
 }
 
+bool ParticleRendererStretch(GameObject& gameObject, float& velocityScale, float& lengthScale)
+{
+    const ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+    if (renderer == nullptr || renderer->m_RenderMode != kParticleRenderStretch)
+        return false;
+    velocityScale = renderer->m_VelocityScale;
+    lengthScale = renderer->m_LengthScale;
+    return true;
+}
+
 void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
@@ -410,6 +420,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.setVisible = SetParticleRendererVisible;
     rendererCalls.refreshGeometry = RefreshParticleRendererGeometry;
     rendererCalls.matchTrailMaterials = MatchParticleTrailMaterials;
+    rendererCalls.stretch = ParticleRendererStretch;
     SetParticleRendererCalls(rendererCalls);
     InstallShapeMeshGeometrySource();
     InstallParticleLights();

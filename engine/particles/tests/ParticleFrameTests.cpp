@@ -791,3 +791,46 @@ TEST_F(ParticleFrameTest, ScriptEmittedParticlesHaveTheirSizeOverLifetimeAtOnce)
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(particles.currentSize[0][i], 2.0f) << i;
 }
+
+TEST_F(ParticleFrameTest, AProceduralCatchUpPlacesParticlesByTheShape)
+{
+    // Standing still inside a unit sphere: a restarted simulation of a procedural system puts its
+    // particles where the shape emits them, not all at the emitter.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+    modules.shape.enabled = true;
+    modules.shape.type = kShapeSphere;
+    // Not looping: the whole second is simulated in closed form.
+    system->GetReadOnlyState().looping = false;
+    system->ComputeProceduralMode();
+    ASSERT_TRUE(system->GetState().procedural);
+    system->Simulate(2u, 1.0f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_GE(particles.GetParticleCount(), 10u);
+    float farthest = 0.0f;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        const float r = std::sqrt(particles.position[0][i] * particles.position[0][i] + particles.position[1][i] * particles.position[1][i] +
+                                  particles.position[2][i] * particles.position[2][i]);
+        EXPECT_LE(r, 1.0001f) << i;
+        farthest = std::max(farthest, r);
+    }
+    EXPECT_GT(farthest, 0.3f);
+}
+
+TEST_F(ParticleFrameTest, TheBoundsHoldEveryTrailPoint)
+{
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetModules().initial.startSize.Reset(kMinMaxCurveScalar, 0.1f);
+    system->GetModules().trail.enabled = true;
+    AddBurst(0.0f, 1.0f);
+    system->Play();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    ASSERT_GT(system->GetParticles().position[2][0], 4.0f);
+    // The trail still reaches back to where the particle was born.
+    EXPECT_LT(system->GetState().boundsMin.z, 1.0f);
+    EXPECT_GT(system->GetState().boundsMax.z, 4.0f);
+}
