@@ -234,6 +234,24 @@ void ParticleSystem::PrepareParticleAttributes()
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
+    // The 3D groups follow the modules; a script's own 3D particles keep theirs.
+    const bool rotation3D = modules.initial.rotation3D || (modules.shape.enabled && modules.shape.alignToDirection) ||
+                            (modules.rotation.enabled && modules.rotation.separateAxes) ||
+                            (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
+    if (rotation3D && !particles.uses3DRotation)
+        particles.Add3DRotation();
+    else if (!rotation3D && particles.uses3DRotation && !m_State->scriptRotation3D)
+        particles.Clear3DRotation();
+    const bool size3D = modules.initial.size3D || (modules.size.enabled && modules.size.separateAxes) ||
+                        (modules.sizeBySpeed.enabled && modules.sizeBySpeed.separateAxes);
+    if (size3D && !particles.uses3DSize)
+        particles.Add3DSize();
+    else if (!size3D && particles.uses3DSize && !m_State->scriptSize3D)
+        particles.Clear3DSize();
+    if (modules.lights.enabled && !particles.usesLightBits)
+        particles.AddLightBits();
+    if (modules.trail.enabled && modules.trail.splitSubEmitterRibbons && !particles.usesRibbonGroup)
+        particles.AddRibbonGroup();
     if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !particles.usesCurrentSize)
         particles.AddCurrentSize();
     if ((modules.rotation.enabled || modules.rotationBySpeed.enabled) && !particles.usesAngularVelocity)

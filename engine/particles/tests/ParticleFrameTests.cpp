@@ -834,3 +834,26 @@ TEST_F(ParticleFrameTest, TheBoundsHoldEveryTrailPoint)
     EXPECT_LT(system->GetState().boundsMin.z, 1.0f);
     EXPECT_GT(system->GetState().boundsMax.z, 4.0f);
 }
+
+TEST_F(ParticleFrameTest, ThreeDimensionalStartValuesReachTheParticles)
+{
+    InitialModule& initial = system->GetModules().initial;
+    initial.rotation3D = true;
+    initial.startRotationX.Reset(kMinMaxCurveScalar, 0.5f);
+    initial.size3D = true;
+    initial.startSize.Reset(kMinMaxCurveScalar, 1.0f);
+    initial.startSizeY.Reset(kMinMaxCurveScalar, 3.0f);
+    system->EmitParticlesExternal(1);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_TRUE(particles.uses3DRotation);
+    ASSERT_TRUE(particles.uses3DSize);
+    EXPECT_FLOAT_EQ(std::fabs(particles.rotation[0][0]), 0.5f);
+    EXPECT_EQ(particles.size[1][0], 3.0f);
+
+    // Back to flat values: the 3D groups are hidden again.
+    initial.rotation3D = false;
+    initial.size3D = false;
+    system->EmitParticlesExternal(1);
+    EXPECT_FALSE(particles.uses3DRotation);
+    EXPECT_FALSE(particles.uses3DSize);
+}
