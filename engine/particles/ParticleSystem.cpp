@@ -82,6 +82,8 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     m_Modules->noise.ResetScroll();
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
+    m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);
+    m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     m_State->scriptSizeBound = 0.0f;

@@ -857,3 +857,34 @@ TEST_F(ParticleFrameTest, ThreeDimensionalStartValuesReachTheParticles)
     EXPECT_FALSE(particles.uses3DRotation);
     EXPECT_FALSE(particles.uses3DSize);
 }
+
+TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
+{
+    // Before any restart, a loaded system's frame-by-frame force draws already follow its seed.
+    system->GetReadOnlyState().randomSeed = 9;
+    system->AwakeAfterLoad(AwakeMode(0));
+    ForceModule reference(kMemTempAlloc);
+    reference.SeedRandom(9);
+    std::vector<float> drawn[2];
+    ForceModule* modules[2] = {&system->GetModules().force, &reference};
+    for (int m = 0; m < 2; ++m)
+    {
+        ForceModule& force = *modules[m];
+        force.enabled = true;
+        force.randomizePerFrame = true;
+        force.x.Reset(kMinMaxCurveTwoScalars, 1.0f);
+        force.x.SetMinScalar(0.0f);
+        ParticleSystemParticles particles(kMemTempAlloc);
+        particles.Resize(4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][i] = 0.0f;
+            particles.agePercent[i] = 0.0f;
+            particles.randomSeed[i] = uint32_t(i);
+        }
+        force.Update(system->GetReadOnlyState(), system->GetState(), particles, 0, 4, 1.0f);
+        drawn[m].assign(particles.velocity[0].begin(), particles.velocity[0].begin() + 4);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
