@@ -74,6 +74,8 @@ struct ParticleSpawnRequest
     float lifetime = 1.0f;
     // The event's normalized parent time (kInheritDuration), else infinity.
     float extra = std::numeric_limits<float>::infinity();
+    // The span of the parent's life the spawn covers (seconds; 0 for events at one moment).
+    float step = 0.0f;
     int32_t properties = 0;
 };
 

@@ -888,3 +888,30 @@ TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
     }
     EXPECT_EQ(drawn[0], drawn[1]);
 }
+
+TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPath)
+{
+    // A parent flying at 10 units a second leaves a child particle every 1/100 s of its life: in a
+    // frame of 0.1 s they lie along the metre it flew, not all at the spot where the frame ends.
+    ParticleSystem* child = MakeSystem();
+    child->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    system->EmitParticlesExternal(1);
+    Frame(0.1f);
+    const ParticleSystemParticles& spawned = child->GetParticles();
+    ASSERT_GE(spawned.GetParticleCount(), 8u);
+    float lo = spawned.position[2][0], hi = lo;
+    for (size_t i = 0; i < spawned.GetParticleCount(); ++i)
+    {
+        lo = std::min(lo, spawned.position[2][i]);
+        hi = std::max(hi, spawned.position[2][i]);
+    }
+    EXPECT_GT(hi - lo, 0.5f);
+    EXPECT_LE(hi, system->GetParticles().position[2][0] + 1e-4f);
+}
