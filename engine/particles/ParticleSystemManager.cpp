@@ -250,8 +250,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         if (gameObject != nullptr && s_RendererCalls.matchTrailMaterials != nullptr)
             s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
         ParticleSystemState& state = system->GetState();
-        state.stretched = gameObject != nullptr && s_RendererCalls.stretch != nullptr &&
-                          s_RendererCalls.stretch(*gameObject, state.stretchVelocityScale, state.stretchLengthScale);
+        if (gameObject == nullptr || s_RendererCalls.drawMode == nullptr ||
+            !s_RendererCalls.drawMode(*gameObject, state.rendererMode, state.stretchVelocityScale, state.stretchLengthScale))
+            state.rendererMode = -1;
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);

@@ -8,6 +8,7 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/particles/ParticleGradientKernels.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 
 namespace
 {
@@ -189,7 +190,7 @@ void ParticleSystem::UpdateBounds()
             }
         }
         // Stretched particles reach back along their velocity, by the speed and by their size.
-        if (state.stretched)
+        if (state.rendererMode == kParticleRendererStretched)
             for (size_t i = 0; i < count; ++i)
             {
                 Vector3f v;

@@ -83,11 +83,12 @@ void MatchParticleTrailMaterials(GameObject& gameObject, bool trails)
         renderer->SetMaterialCount(1);
 }
 
-bool ParticleRendererStretch(GameObject& gameObject, float& velocityScale, float& lengthScale)
+bool ParticleRendererDrawMode(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale)
 {
     const ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
-    if (renderer == nullptr || renderer->m_RenderMode != kParticleRenderStretch)
+    if (renderer == nullptr)
         return false;
+    renderMode = int32_t(renderer->m_RenderMode);
     velocityScale = renderer->m_VelocityScale;
     lengthScale = renderer->m_LengthScale;
     return true;
@@ -420,7 +421,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.setVisible = SetParticleRendererVisible;
     rendererCalls.refreshGeometry = RefreshParticleRendererGeometry;
     rendererCalls.matchTrailMaterials = MatchParticleTrailMaterials;
-    rendererCalls.stretch = ParticleRendererStretch;
+    rendererCalls.drawMode = ParticleRendererDrawMode;
     SetParticleRendererCalls(rendererCalls);
     InstallShapeMeshGeometrySource();
     InstallParticleLights();

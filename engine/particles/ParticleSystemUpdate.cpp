@@ -248,6 +248,8 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.Add3DSize();
     else if (!size3D && particles.uses3DSize && !m_State->scriptSize3D)
         particles.Clear3DSize();
+    if (m_State->rendererMode == kParticleRendererMeshes && !particles.usesRotationAxis)
+        particles.AddRotationAxis();
     if (modules.lights.enabled && !particles.usesLightBits)
         particles.AddLightBits();
     if (modules.trail.enabled && modules.trail.splitSubEmitterRibbons && !particles.usesRibbonGroup)

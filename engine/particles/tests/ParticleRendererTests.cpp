@@ -391,3 +391,38 @@ TEST_F(ParticleRendererTest, StretchedParticlesWidenTheBoundsBackAlongTheirVeloc
     EXPECT_LE(system.GetState().boundsMin.z, z - 1.0f + 1e-4f);
     DestroyObjectHighLevel(owner);
 }
+
+TEST_F(ParticleRendererTest, MeshParticlesTakeTheirAxisOfRotationFromTheShape)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.shape.enabled = true;
+    modules.shape.type = kShapeSphere;
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+    renderer.m_RenderMode = kParticleRenderMesh;
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    times.maximumParticleDeltaTime = 1.0f;
+    system.Play();
+    for (int i = 0; i < 2; ++i)
+    {
+        ParticleSystemBeginUpdateAll(times);
+        ParticleSystemEndUpdateAll();
+    }
+    const ParticleSystemParticles& particles = system.GetParticles();
+    ASSERT_TRUE(particles.usesRotationAxis);
+    ASSERT_GE(particles.GetParticleCount(), 4u);
+    // Perpendicular to each particle's direction about +z, so never the stored default (0, 1, 0)
+    // for all of them.
+    size_t turned = 0;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        EXPECT_EQ(particles.rotationAxis[2][i], 0.0f) << i;
+        turned += particles.rotationAxis[0][i] != 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(turned, 0u);
+    DestroyObjectHighLevel(owner);
+}
