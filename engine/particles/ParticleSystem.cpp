@@ -6,9 +6,10 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS(ParticleSystem, "ParticleSystem", "", 198, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystem, "ParticleSystem", "", 198, kTypeConcrete, ParticleSystem::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(ParticleSystem)
 
 ParticleSystem::ParticleSystem(MemLabelId label)
@@ -33,6 +34,12 @@ ParticleSystemParticles* ParticleSystem::AcquireParticles()
 {
     m_Particles->AddRef();
     return m_Particles;
+}
+
+void ParticleSystem::InitializeClass()
+{
+    // Older data stored the simulation speed as "speed".
+    RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
 }
 
 void ParticleSystem::ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules)
@@ -75,6 +82,8 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
     Super::AwakeAfterLoad(mode);
     m_Modules->noise.ResetScroll();
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
+    m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);
+    m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     m_State->scriptSizeBound = 0.0f;

@@ -74,6 +74,8 @@ struct ParticleSpawnRequest
     float lifetime = 1.0f;
     // The event's normalized parent time (kInheritDuration), else infinity.
     float extra = std::numeric_limits<float>::infinity();
+    // The span of the parent's life the spawn covers (seconds; 0 for events at one moment).
+    float step = 0.0f;
     int32_t properties = 0;
 };
 
@@ -202,6 +204,7 @@ public:
     // A geometry job's hold on the storage (and the modules).
     ParticleSystemParticles* AcquireParticles();
     // Drops one hold; the last one frees the storage and the modules it came with.
+    static void InitializeClass();
     static void ReleaseParticles(ParticleSystemParticles* particles, ParticleSystemModules* modules);
 
     // The manager's update list.
@@ -322,7 +325,9 @@ private:
                                   float endTime, float extra, float* accumulator);
     void ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent, float extra) const;
     void SpawnBirthSubEmitters(size_t first, size_t count, float h);
-    void UpdateSizeModules();
+    // Whether a module reads sizes within the frame's steps, so they are worked out every step.
+    bool NeedsSizePerStep() const;
+    void UpdateSizeModules(size_t from, size_t to);
     // The optional particle arrays the enabled modules need.
     void PrepareParticleAttributes();
     // The modules that change velocities (and custom data) over [from, to) for a step of h.

@@ -249,6 +249,10 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         GameObject* gameObject = system->GetGameObjectPtr();
         if (gameObject != nullptr && s_RendererCalls.matchTrailMaterials != nullptr)
             s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
+        ParticleSystemState& state = system->GetState();
+        if (gameObject == nullptr || s_RendererCalls.drawMode == nullptr ||
+            !s_RendererCalls.drawMode(*gameObject, state.rendererMode, state.stretchVelocityScale, state.stretchLengthScale))
+            state.rendererMode = -1;
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);

@@ -65,7 +65,13 @@ struct ParticleRendererCalls
     void (*refreshGeometry)(GameObject& gameObject) = nullptr;
     // A second material slot for the trails while the trail module is on; one slot without.
     void (*matchTrailMaterials)(GameObject& gameObject, bool trails) = nullptr;
+    // The renderer's render mode (false without a renderer) and its stretch scales.
+    bool (*drawMode)(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale) = nullptr;
 };
+// The render modes the simulation cares about: stretched particles reach back along their
+// velocity (bounds); mesh particles turn about their own axis of rotation.
+inline constexpr int32_t kParticleRendererStretched = 1;
+inline constexpr int32_t kParticleRendererMeshes = 4;
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
 const ParticleRendererCalls& GetParticleRendererCalls();
 

@@ -8,6 +8,7 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/particles/ParticleGradientKernels.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 
 namespace
 {
@@ -66,27 +67,56 @@ void ParticleSystem::ProceduralUpdate()
 
     const InitialModule& initial = m_Modules->initial;
     const Vector3f gravity = GetGravity() * initial.gravityModifier.GetScalar();
-    const Vector3f direction(0.0f, 0.0f, 1.0f);
     const float cap = m_ReadOnlyState->ringBufferMode == 1 ? kRingBufferAgeCap : kParticleDeadAgePercent;
-    size_t i = first;
+    // Procedural systems simulate in local space: the shape places particles in its own axes.
+    EmitterAxes axes;
+    for (int c = 0; c < 3; ++c)
+        axes.axis[c] = Vector3f(c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f);
+    size_t batchFirst = first;
     for (const ParticlePendingEmission& batch : state.pendingEmissions)
     {
-        for (uint32_t k = 0; k < batch.count; ++k, ++i)
+        const uint64_t firstCount = state.emittedCount;
+        for (uint32_t k = 0; k < batch.count; ++k)
         {
+            const size_t i = batchFirst + k;
+            const float share = Clamp(batch.interval * (batch.accumulator + float(k)), 0.000001f, 1.0f);
+            initial.Start(particles, i, ParticleSeedAt(state.particleSeed, state.emittedCount++),
+                          Clamp01(batch.startLoopTime + share * (batch.endLoopTime - batch.startLoopTime)));
+            for (int c = 0; c < 3; ++c)
+            {
+                particles.position[c][i] = 0.0f;
+                particles.velocity[c][i] = c == 2 ? 1.0f : 0.0f;
+            }
+        }
+        if (m_Modules->shape.enabled)
+        {
+            ShapeEmitTiming timing;
+            timing.step = batch.interval;
+            timing.offset = batch.accumulator;
+            m_Modules->shape.ApplyShape(particles, state.emitterScale, timing, axes, batchFirst, true, batch.count);
+        }
+        for (uint32_t k = 0; k < batch.count; ++k)
+        {
+            const size_t i = batchFirst + k;
             const float share = Clamp(batch.interval * (batch.accumulator + float(k)), 0.000001f, 1.0f);
             const float age = batch.age + batch.stepLength * share;
             const float birth = Clamp01(batch.startLoopTime + share * (batch.endLoopTime - batch.startLoopTime));
-            const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
-            initial.Start(particles, i, seed, birth);
+            const uint32_t seed = ParticleSeedAt(state.particleSeed, firstCount + k);
             const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
             for (int c = 0; c < 3; ++c)
             {
-                particles.velocity[c][i] = direction[c] * speed + gravity[c] * age;
-                particles.position[c][i] = direction[c] * speed * age + 0.5f * gravity[c] * age * age;
+                const float direction = particles.velocity[c][i];
+                particles.velocity[c][i] = direction * speed + gravity[c] * age;
+                particles.position[c][i] += direction * speed * age + 0.5f * gravity[c] * age * age;
             }
-            particles.agePercent[i] = std::min(age * 100.0f * particles.invStartLifetime[i], cap);
+            // A particle the shape's texture clipped stays dead.
+            if (!(particles.agePercent[i] > 100.0f))
+                particles.agePercent[i] = std::min(age * 100.0f * particles.invStartLifetime[i], cap);
         }
+        batchFirst += batch.count;
     }
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, total);
     state.pendingEmissions.clear();
     if (m_Modules->velocity.enabled)
         m_Modules->velocity.UpdateProcedural(*m_ReadOnlyState, state, particles, first, particles.GetParticleCount());
@@ -158,6 +188,34 @@ void ParticleSystem::UpdateBounds()
                 lo[c] = std::min(lo[c], particles.position[c][i]);
                 hi[c] = std::max(hi[c], particles.position[c][i]);
             }
+        }
+        // Stretched particles reach back along their velocity, by the speed and by their size.
+        if (state.rendererMode == kParticleRendererStretched)
+            for (size_t i = 0; i < count; ++i)
+            {
+                Vector3f v;
+                for (int c = 0; c < 3; ++c)
+                    v[c] = particles.velocity[c][i] + particles.animatedVelocity[c][i];
+                const float speed = Magnitude(v);
+                const float back = std::fabs(state.stretchVelocityScale) + (speed > 1e-5f ? std::fabs(state.stretchLengthScale) * largestSize / speed : 0.0f);
+                const Vector3f p(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+                lo = Min(lo, p - v * back);
+                hi = Max(hi, p - v * back);
+            }
+        // Trails reach back over their recorded points.
+        const TrailModule& trail = m_Modules->trail;
+        if (trail.RecordsPositions() && particles.usesTrailHistory)
+        {
+            const TrailHistory& history = particles.trailHistory;
+            const bool toLocal = trail.worldSpace && m_ReadOnlyState->moveWithTransform != kSimulationSpaceWorld;
+            for (size_t i = 0; i < std::min(count, history.GetTrackedParticles()); ++i)
+                for (int64_t k = 0; k < history.GetPointCount(i); ++k)
+                {
+                    const Vector3f& point = history.GetPoint(i, k).position;
+                    const Vector3f p = toLocal ? state.inverseMatrix.MultiplyPoint3(point) : point;
+                    lo = Min(lo, p);
+                    hi = Max(hi, p);
+                }
         }
     }
     else

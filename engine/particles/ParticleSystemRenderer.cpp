@@ -84,6 +84,17 @@ void MatchParticleTrailMaterials(GameObject& gameObject, bool trails)
         renderer->SetMaterialCount(1);
 }
 
+bool ParticleRendererDrawMode(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale)
+{
+    const ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+    if (renderer == nullptr)
+        return false;
+    renderMode = int32_t(renderer->m_RenderMode);
+    velocityScale = renderer->m_VelocityScale;
+    lengthScale = renderer->m_LengthScale;
+    return true;
+}
+
 void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
@@ -402,6 +413,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.setVisible = SetParticleRendererVisible;
     rendererCalls.refreshGeometry = RefreshParticleRendererGeometry;
     rendererCalls.matchTrailMaterials = MatchParticleTrailMaterials;
+    rendererCalls.drawMode = ParticleRendererDrawMode;
     SetParticleRendererCalls(rendererCalls);
     InstallShapeMeshGeometrySource();
     InstallParticleLights();

@@ -63,8 +63,11 @@ void ParticleSystem::EmitParticlesExternal(int32_t count)
     UpdateTransforms();
     PrepareSubEmitters();
     PrepareParticleAttributes();
+    PrepareShape();
+    const size_t first = m_Particles->GetParticleCount();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
-    UpdateSizeModules();
+    if (!NeedsSizePerStep())
+        UpdateSizeModules(std::min(first, m_Particles->GetParticleCount()), m_Particles->GetParticleCount());
     saved.Restore(*m_State);
     UpdateBounds();
 }
@@ -96,7 +99,10 @@ void ParticleSystem::EmitParticle(const ManagedParticleRecord& particle)
         return;
     StartAsSubEmitter();
     PrepareSubEmitters();
+    PrepareParticleAttributes();
     AddScriptArrays(r, (r.flags & ManagedParticleRecord::kRotation3D) != 0, (r.flags & ManagedParticleRecord::kSize3D) != 0);
+    // The inherit-velocity module reads the emitter's velocity at birth (none in local space).
+    r.inheritedVelocity = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld ? m_State->emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
     ParticleSystemParticles& particles = *m_Particles;
     const size_t first = particles.GetParticleCount();
     if (m_ReadOnlyState->ringBufferMode == 0 && first >= size_t(std::max(m_Modules->initial.maxNumParticles, 0)))
@@ -104,6 +110,7 @@ void ParticleSystem::EmitParticle(const ManagedParticleRecord& particle)
     particles.Reserve((first + 1 + 31) / 32 * 32);
     particles.Resize(first + 1);
     particles.ImportParticles(&r, 1, first);
+    UpdateSizeModules(first, first + 1);
     ApplyRingBuffer(first);
     UpdateBounds();
 }
@@ -128,8 +135,10 @@ void ParticleSystem::EmitWithParameters(const ManagedEmitParams& parameters, int
         m_State->scriptSizeBound = std::max({m_State->scriptSizeBound, r.size.x, r.size.y, r.size.z});
     PrepareParticleAttributes();
     m_EmitParams = &parameters;
+    const size_t first = m_Particles->GetParticleCount();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
     m_EmitParams = nullptr;
+    UpdateSizeModules(std::min(first, m_Particles->GetParticleCount()), m_Particles->GetParticleCount());
     saved.Restore(*m_State);
     UpdateBounds();
 }
@@ -188,6 +197,7 @@ void ParticleSystem::SetParticles(const ManagedParticleRecord* records, int64_t 
     if (!particles.usesRotationAxis)
         particles.AddRotationAxis();
     particles.SetAccumulatorCount(2);
+    PrepareParticleAttributes();
     for (int64_t k = 0; k < count; ++k)
     {
         const ManagedParticleRecord& r = records[k];

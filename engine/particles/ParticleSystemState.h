@@ -93,6 +93,10 @@ struct ParticleSystemState
     Vector3f boundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Vector3f boundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     float scriptSizeBound = 0.0f;
+    // The renderer's render mode (-1 without one) and stretch, read on the main thread each frame.
+    int32_t rendererMode = -1;
+    float stretchVelocityScale = 0.0f;
+    float stretchLengthScale = 0.0f;
     // This frame's world-collision rays, a multiple of 4 (the collision step uses them up).
     int64_t rayBudget = 0;
     // Where the next world-collision ray window starts; it walks over the particles by the budget.

@@ -169,6 +169,7 @@ void ParticleSystem::SpawnSubEmitterParticles(RandomState& random, const Particl
         request.velocity = m_State->emitterMatrix.MultiplyVector3(request.velocity);
     }
     ApplyInheritedProperties(request, record.properties, parent, extra);
+    request.step = std::max(endTime - startTime, 0.0f);
 
     const ParticleSystemEmissionData& emission = child.GetModules().emission.GetData();
     const float length = child.GetReadOnlyState().lengthInSec;
@@ -275,7 +276,12 @@ void ParticleSystem::SpawnFromParent(const ParticleSpawnRequest& request, Emissi
     const EmissionState own = state.emission;
     state.emission.interval = emission.interval;
     state.emission.accumulator = 0.0f;
-    Emit(count, state.loopTime, 0.0f, 0.0f);
+    // Spawned over a span of the parent's life, the particles are spread over it: each born
+    // as far back along the parent's travel as its share of the span, and aged by it.
+    const Vector3f emitterVelocity = state.emitterVelocity;
+    state.emitterVelocity = request.velocity;
+    Emit(count, state.loopTime, request.step, 0.0f);
+    state.emitterVelocity = emitterVelocity;
     emission.interval = state.emission.interval;
     state.emission = own;
     initial.SetOverrides(StartValueOverrides());

@@ -141,7 +141,9 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
     StepTime(flags, step);
     if ((flags & kParticleStepProcedural) != 0)
         ProceduralUpdate();
-    UpdateSizeModules();
+    // Sizes that no step needed are worked out once for the frame.
+    if (!NeedsSizePerStep() || (flags & kParticleStepProcedural) != 0)
+        UpdateSizeModules(0, m_Particles->GetParticleCount());
     UpdateBounds();
 }
 
@@ -196,6 +198,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         }
         if (m_Modules->lights.enabled)
             UpdateLights();
+        if (!procedural && NeedsSizePerStep())
+            UpdateSizeModules(0, m_Particles->GetParticleCount());
 
         if (!state.stopEmitting)
         {
@@ -230,6 +234,26 @@ void ParticleSystem::PrepareParticleAttributes()
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
+    // The 3D groups follow the modules; a script's own 3D particles keep theirs.
+    const bool rotation3D = modules.initial.rotation3D || (modules.shape.enabled && modules.shape.alignToDirection) ||
+                            (modules.rotation.enabled && modules.rotation.separateAxes) ||
+                            (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
+    if (rotation3D && !particles.uses3DRotation)
+        particles.Add3DRotation();
+    else if (!rotation3D && particles.uses3DRotation && !m_State->scriptRotation3D)
+        particles.Clear3DRotation();
+    const bool size3D = modules.initial.size3D || (modules.size.enabled && modules.size.separateAxes) ||
+                        (modules.sizeBySpeed.enabled && modules.sizeBySpeed.separateAxes);
+    if (size3D && !particles.uses3DSize)
+        particles.Add3DSize();
+    else if (!size3D && particles.uses3DSize && !m_State->scriptSize3D)
+        particles.Clear3DSize();
+    if (m_State->rendererMode == kParticleRendererMeshes && !particles.usesRotationAxis)
+        particles.AddRotationAxis();
+    if (modules.lights.enabled && !particles.usesLightBits)
+        particles.AddLightBits();
+    if (modules.trail.enabled && modules.trail.splitSubEmitterRibbons && !particles.usesRibbonGroup)
+        particles.AddRibbonGroup();
     if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !particles.usesCurrentSize)
         particles.AddCurrentSize();
     if ((modules.rotation.enabled || modules.rotationBySpeed.enabled) && !particles.usesAngularVelocity)
@@ -388,7 +412,16 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
         modules.customData.Update(particles, from, to);
 }
 
-void ParticleSystem::UpdateSizeModules()
+bool ParticleSystem::NeedsSizePerStep() const
+{
+    const ParticleSystemModules& modules = *m_Modules;
+    const ClampVelocityModule& clamp = modules.clampVelocity;
+    return (clamp.enabled && clamp.drag.GetScalar() != 0.0f && clamp.multiplyDragByParticleSize) || modules.collision.enabled ||
+           (modules.lights.enabled && modules.lights.sizeAffectsRange) || (modules.trail.enabled && modules.trail.sizeAffectsWidth) ||
+           modules.trigger.enabled;
+}
+
+void ParticleSystem::UpdateSizeModules(size_t from, size_t to)
 {
     const SizeModule& size = m_Modules->size;
     ParticleSystemParticles& particles = *m_Particles;
@@ -396,16 +429,16 @@ void ParticleSystem::UpdateSizeModules()
     {
         if (!particles.usesCurrentSize)
             particles.AddCurrentSize();
-        size.Update(particles, 0, particles.GetParticleCount());
+        size.Update(particles, from, to);
     }
     if (m_Modules->sizeBySpeed.enabled)
     {
         if (!particles.usesCurrentSize)
             particles.AddCurrentSize();
-        m_Modules->sizeBySpeed.UpdateSizes(particles, 0, particles.GetParticleCount(), size.enabled);
+        m_Modules->sizeBySpeed.UpdateSizes(particles, from, to, size.enabled);
     }
     if (m_Modules->noise.enabled)
-        m_Modules->noise.UpdateSize(particles, size.enabled || m_Modules->sizeBySpeed.enabled, 0, particles.GetParticleCount());
+        m_Modules->noise.UpdateSize(particles, size.enabled || m_Modules->sizeBySpeed.enabled, from, to);
 }
 
 void ParticleSystem::KillParticle(size_t index)
@@ -589,8 +622,14 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         if (m_Modules->inheritVelocity.enabled)
             m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
         UpdateVelocityStage(i, i + 1, tau, systemTime, gravity, false);
+        // Its move over its share, as a whole step moves it: the modules' velocity counts too.
+        const float move = tau * (particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f);
         for (int c = 0; c < 3; ++c)
-            particles.position[c][i] += -speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
+            particles.position[c][i] += -speedScale * (delayFraction + share) * emitterVelocity[c] +
+                                        (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * move;
+        if (particles.usesAngularVelocity)
+            for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
+                particles.rotation[c][i] += particles.angularVelocity[c][i] * tau;
         if (m_EmitParams != nullptr)
         {
             ApplyEmitParams(i);
@@ -603,6 +642,8 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
             particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
     }
     UpdateTrails(first, first + count, 0.0f);
+    if (NeedsSizePerStep())
+        UpdateSizeModules(first, first + count);
     if (m_Modules->sub.enabled)
         SpawnBirthSubEmitters(first, count, -1.0f);
     for (size_t i = first; i < particles.GetParticleCount();)
@@ -678,11 +719,14 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
         particles.Resize(0);
         return;
     }
-    // Each particle beyond the limit takes the cursor's slot, the oldest first.
+    // Each particle beyond the limit takes the cursor's slot, the oldest first; in mode 1 the
+    // overwritten particle dies (mode 2 rotates it out of the ring unseen).
     for (size_t i = std::max(previousCount, limit); i < count; ++i)
     {
         if (cursor < 0 || size_t(cursor) >= limit)
             cursor = 0;
+        if (mode == 1 && m_Modules->sub.enabled)
+            SpawnSubEmitters(kSubEmitterDeath, size_t(cursor), 0.0f, 0.0f, 1.0f);
         particles.CopyParticle(size_t(cursor), i);
         cursor = int32_t((size_t(cursor) + 1) % limit);
     }

@@ -719,3 +719,199 @@ TEST_F(ParticleFrameTest, TheRaycastBudgetIsSharedByParticleCount)
     EXPECT_EQ(system->GetRaycastBudget(), 7);
     system->GetParticles().Resize(0);
 }
+
+TEST_F(ParticleFrameTest, NewParticlesMoveAndTurnWithTheModulesOverTheirShareOfTheStep)
+{
+    // Still at birth, driven only by the velocity and rotation modules: a particle's travel and
+    // turn are its age times the modules' rates, also for the part of the step after its birth.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 7.0f);
+    modules.velocity.enabled = true;
+    modules.velocity.x.Reset(kMinMaxCurveScalar, 10.0f);
+    modules.velocity.speedModifier.Reset(kMinMaxCurveScalar, 0.5f);
+    modules.rotation.enabled = true;
+    modules.rotation.curve.Reset(kMinMaxCurveScalar, 2.0f);
+    system->Play();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_GE(particles.GetParticleCount(), 2u);
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        const float age = particles.agePercent[i] * 0.01f * 5.0f;
+        EXPECT_NEAR(particles.position[0][i], 10.0f * 0.5f * age, 1e-4f) << i;
+        EXPECT_NEAR(particles.rotation[2][i], 2.0f * age, 1e-4f) << i;
+    }
+}
+
+TEST_F(ParticleFrameTest, OverwritingARingBufferParticleIsItsDeath)
+{
+    ParticleSystem* child = MakeSystem();
+    child->GetModules().emission.GetData().m_BurstCount = 1;
+    child->GetModules().emission.GetData().bursts[0].Reset();
+    child->GetModules().emission.GetData().bursts[0].countCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetModules().initial.maxNumParticles = 4;
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 100.0f);
+    for (int32_t mode : {1, 2})
+    {
+        system->Clear();
+        child->Clear();
+        system->GetReadOnlyState().ringBufferMode = mode;
+        system->EmitParticlesExternal(7);
+        EXPECT_EQ(system->GetParticleCount(), 4u) << mode;
+        // Mode 1 kills the three it overwrote; mode 2 only cycles ages and drops them unseen.
+        EXPECT_EQ(child->GetParticleCount(), mode == 1 ? 3u : 0u) << mode;
+    }
+}
+
+TEST_F(ParticleFrameTest, ScriptEmittedParticlesHaveTheirSizeOverLifetimeAtOnce)
+{
+    // Half size all life long: a particle a script hands over, or asks for, is drawn at half its
+    // start size before any frame has run.
+    SizeModule& size = system->GetModules().size;
+    size.enabled = true;
+    size.curve.Reset(kMinMaxCurveScalar, 0.5f);
+    system->GetModules().initial.startSize.Reset(kMinMaxCurveScalar, 4.0f);
+    ManagedParticleRecord record{};
+    record.size = Vector3f(2.0f, 2.0f, 2.0f);
+    record.startLifetime = record.remainingLifetime = 1.0f;
+    system->EmitParticle(record);
+    ASSERT_TRUE(system->GetParticles().usesCurrentSize);
+    EXPECT_EQ(system->GetParticles().currentSize[0][0], 1.0f);
+    system->EmitParticlesExternal(2);
+    ManagedEmitParams parameters{};
+    system->EmitWithParameters(parameters, 1);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_EQ(particles.GetParticleCount(), 4u);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(particles.currentSize[0][i], 2.0f) << i;
+}
+
+TEST_F(ParticleFrameTest, AProceduralCatchUpPlacesParticlesByTheShape)
+{
+    // Standing still inside a unit sphere: a restarted simulation of a procedural system puts its
+    // particles where the shape emits them, not all at the emitter.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+    modules.shape.enabled = true;
+    modules.shape.type = kShapeSphere;
+    // Not looping: the whole second is simulated in closed form.
+    system->GetReadOnlyState().looping = false;
+    system->ComputeProceduralMode();
+    ASSERT_TRUE(system->GetState().procedural);
+    system->Simulate(2u, 1.0f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_GE(particles.GetParticleCount(), 10u);
+    float farthest = 0.0f;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        const float r = std::sqrt(particles.position[0][i] * particles.position[0][i] + particles.position[1][i] * particles.position[1][i] +
+                                  particles.position[2][i] * particles.position[2][i]);
+        EXPECT_LE(r, 1.0001f) << i;
+        farthest = std::max(farthest, r);
+    }
+    EXPECT_GT(farthest, 0.3f);
+}
+
+TEST_F(ParticleFrameTest, TheBoundsHoldEveryTrailPoint)
+{
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetModules().initial.startSize.Reset(kMinMaxCurveScalar, 0.1f);
+    system->GetModules().trail.enabled = true;
+    AddBurst(0.0f, 1.0f);
+    system->Play();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    ASSERT_GT(system->GetParticles().position[2][0], 4.0f);
+    // The trail still reaches back to where the particle was born.
+    EXPECT_LT(system->GetState().boundsMin.z, 1.0f);
+    EXPECT_GT(system->GetState().boundsMax.z, 4.0f);
+}
+
+TEST_F(ParticleFrameTest, ThreeDimensionalStartValuesReachTheParticles)
+{
+    InitialModule& initial = system->GetModules().initial;
+    initial.rotation3D = true;
+    initial.startRotationX.Reset(kMinMaxCurveScalar, 0.5f);
+    initial.size3D = true;
+    initial.startSize.Reset(kMinMaxCurveScalar, 1.0f);
+    initial.startSizeY.Reset(kMinMaxCurveScalar, 3.0f);
+    system->EmitParticlesExternal(1);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_TRUE(particles.uses3DRotation);
+    ASSERT_TRUE(particles.uses3DSize);
+    EXPECT_FLOAT_EQ(std::fabs(particles.rotation[0][0]), 0.5f);
+    EXPECT_EQ(particles.size[1][0], 3.0f);
+
+    // Back to flat values: the 3D groups are hidden again.
+    initial.rotation3D = false;
+    initial.size3D = false;
+    system->EmitParticlesExternal(1);
+    EXPECT_FALSE(particles.uses3DRotation);
+    EXPECT_FALSE(particles.uses3DSize);
+}
+
+TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
+{
+    // Before any restart, a loaded system's frame-by-frame force draws already follow its seed.
+    system->GetReadOnlyState().randomSeed = 9;
+    system->AwakeAfterLoad(AwakeMode(0));
+    ForceModule reference(kMemTempAlloc);
+    reference.SeedRandom(9);
+    std::vector<float> drawn[2];
+    ForceModule* modules[2] = {&system->GetModules().force, &reference};
+    for (int m = 0; m < 2; ++m)
+    {
+        ForceModule& force = *modules[m];
+        force.enabled = true;
+        force.randomizePerFrame = true;
+        force.x.Reset(kMinMaxCurveTwoScalars, 1.0f);
+        force.x.SetMinScalar(0.0f);
+        ParticleSystemParticles particles(kMemTempAlloc);
+        particles.Resize(4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][i] = 0.0f;
+            particles.agePercent[i] = 0.0f;
+            particles.randomSeed[i] = uint32_t(i);
+        }
+        force.Update(system->GetReadOnlyState(), system->GetState(), particles, 0, 4, 1.0f);
+        drawn[m].assign(particles.velocity[0].begin(), particles.velocity[0].begin() + 4);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
+
+TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPath)
+{
+    // A parent flying at 10 units a second leaves a child particle every 1/100 s of its life: in a
+    // frame of 0.1 s they lie along the metre it flew, not all at the spot where the frame ends.
+    ParticleSystem* child = MakeSystem();
+    child->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    system->EmitParticlesExternal(1);
+    Frame(0.1f);
+    const ParticleSystemParticles& spawned = child->GetParticles();
+    ASSERT_GE(spawned.GetParticleCount(), 8u);
+    float lo = spawned.position[2][0], hi = lo;
+    for (size_t i = 0; i < spawned.GetParticleCount(); ++i)
+    {
+        lo = std::min(lo, spawned.position[2][i]);
+        hi = std::max(hi, spawned.position[2][i]);
+    }
+    EXPECT_GT(hi - lo, 0.5f);
+    EXPECT_LE(hi, system->GetParticles().position[2][0] + 1e-4f);
+}

@@ -357,3 +357,72 @@ TEST_F(ParticleRendererTest, TheTrailModuleGivesTheRendererASecondMaterialSlotWh
     EXPECT_EQ(renderer.GetMaterialCount(), 3) << "slots the user added stay";
     DestroyObjectHighLevel(owner);
 }
+
+TEST_F(ParticleRendererTest, StretchedParticlesWidenTheBoundsBackAlongTheirVelocity)
+{
+    // One particle flying along +z at 10 units a second: drawn stretched by a tenth of its speed,
+    // its tail lies a unit behind it, and the box must reach it.
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 10.0f);
+    modules.initial.startSize.Reset(kMinMaxCurveScalar, 0.01f);
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.emission.GetData().m_BurstCount = 0;
+    renderer.m_RenderMode = kParticleRenderStretch;
+    renderer.m_VelocityScale = 0.1f;
+    renderer.m_LengthScale = 0.0f;
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    times.maximumParticleDeltaTime = 1.0f;
+    system.Play();
+    system.EmitParticlesExternal(1);
+    for (int i = 0; i < 3; ++i)
+    {
+        ParticleSystemBeginUpdateAll(times);
+        ParticleSystemEndUpdateAll();
+    }
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    const float z = system.GetParticles().position[2][0];
+    ASSERT_GT(z, 2.0f);
+    EXPECT_LE(system.GetState().boundsMin.z, z - 1.0f + 1e-4f);
+    DestroyObjectHighLevel(owner);
+}
+
+TEST_F(ParticleRendererTest, MeshParticlesTakeTheirAxisOfRotationFromTheShape)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.shape.enabled = true;
+    modules.shape.type = kShapeSphere;
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+    renderer.m_RenderMode = kParticleRenderMesh;
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    times.maximumParticleDeltaTime = 1.0f;
+    system.Play();
+    for (int i = 0; i < 2; ++i)
+    {
+        ParticleSystemBeginUpdateAll(times);
+        ParticleSystemEndUpdateAll();
+    }
+    const ParticleSystemParticles& particles = system.GetParticles();
+    ASSERT_TRUE(particles.usesRotationAxis);
+    ASSERT_GE(particles.GetParticleCount(), 4u);
+    // Perpendicular to each particle's direction about +z, so never the stored default (0, 1, 0)
+    // for all of them.
+    size_t turned = 0;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        EXPECT_EQ(particles.rotationAxis[2][i], 0.0f) << i;
+        turned += particles.rotationAxis[0][i] != 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(turned, 0u);
+    DestroyObjectHighLevel(owner);
+}

@@ -54,6 +54,19 @@ struct StoredSystemV1
     }
 };
 
+// The simulation speed under its old name.
+struct StoredSystemOldSpeed
+{
+    float speed = 2.5f;
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(ParticleSystem::kVersion);
+        transfer.Transfer(speed, "speed");
+    }
+};
+
 // Version 6 without a trail module node.
 struct StoredSystemWithoutTrail
 {
@@ -440,6 +453,17 @@ TEST_F(ParticleSystemObjectTest, ASystemRoundTripsThroughItsBinaryForm)
     EXPECT_EQ(held->refCount.load(), 1);
     ParticleSystem::ReleaseParticles(held, modules);
     DestroyObject(written);
+}
+
+TEST_F(ParticleSystemObjectTest, TheOldSpeedFieldReachesTheSimulationSpeed)
+{
+    StoredSystemOldSpeed stored;
+    StoredSystem read;
+    ReadThroughStoredTree(stored, read);
+    EXPECT_EQ(read.state.simulationSpeed, 2.5f);
+    stored.speed = 500.0f;
+    ReadThroughStoredTree(stored, read);
+    EXPECT_EQ(read.state.simulationSpeed, 100.0f);
 }
 
 TEST_F(ParticleSystemObjectTest, ConsistencyClearsPrewarmWithoutLoopingAndTheDelayWithIt)
