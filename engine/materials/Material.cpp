@@ -20,7 +20,10 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/shaders/ShaderValueBinding.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/textures/Texture.h"
+#include "engine/textures/TextureStreaming.h"
 #include <xxhash.h>
 
 namespace
@@ -126,6 +129,27 @@ bool ShadowCasterPassReads(const ShaderLabPass& pass, int32_t id)
                 return true;
     }
     return false;
+}
+
+// The device caps bit that says GPU instancing works.
+constexpr uint32_t kMaterialShaderCapsInstancing = 1u << 11;
+
+bool IsMaterialInstancingSupported()
+{
+    return (GetGraphicsCaps().shaderCaps & kMaterialShaderCapsInstancing) != 0;
+}
+
+// The streaming manager keeps renderers by their complete-object address; renderers live above
+// this layer, so the owner is checked by its type's name.
+void NotifyStreamingOfMaterialTexture(InstanceID ownerRenderer)
+{
+    TextureStreamingManager* manager = GetTextureStreamingManager();
+    if (manager == nullptr || ownerRenderer == 0)
+        return;
+    static const TypeRecord* const s_RendererType = FindTypeByName("Renderer");
+    Object* owner = FindRegisteredObject(ownerRenderer);
+    if (owner != nullptr && s_RendererType != nullptr && owner->IsOfType(s_RendererType))
+        manager->OnMaterialTextureChanged(dynamic_cast<void*>(owner));
 }
 
 ShaderTexturePropertyName MaterialTextureName(int32_t id)
@@ -446,11 +470,14 @@ void Material::UpdateHashes()
     if (ShaderLabPass* caster = shader->GetShadowCasterPass(runtime.activeSubShader, passIndex))
     {
         ShaderKeywordSet keywords = data.m_Keywords;
-        const bool instancing = data.HasFlag(SharedMaterialData::kInstancingVariants);
-        if (instancing && caster->hasInstancingVariant)
-            keywords.Enable(25);
-        else if (caster->hasProceduralInstancingVariant)
-            keywords.Enable(26);
+        if (IsMaterialInstancingSupported())
+        {
+            const bool instancing = data.HasFlag(SharedMaterialData::kInstancingVariants);
+            if (instancing && caster->hasInstancingVariant)
+                keywords.Enable(25);
+            else if (caster->hasProceduralInstancingVariant)
+                keywords.Enable(26);
+        }
         data.m_ShadowCasterHash = ComputeShadowCasterValuesHash(*caster, keywords, data.m_Properties);
     }
     ShaderPassContext* global = GetGlobalShaderPassContext();
@@ -527,7 +554,7 @@ void Material::SetTexture(int32_t id, Texture* texture)
         SetMaterialSheetTexture(m_SharedData->m_Properties, id, texture, nullptr, nullptr);
         OnPropertyChanged(id);
     }
-    // The texture streaming notice goes here once streaming exists.
+    NotifyStreamingOfMaterialTexture(m_OwnerRenderer);
 }
 
 void Material::SetTextureScaleAndOffset(int32_t id, const Vector2f& scale, const Vector2f& offset)

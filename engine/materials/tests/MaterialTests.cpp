@@ -22,6 +22,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
@@ -679,6 +680,29 @@ TEST_F(MaterialTest, TheShadowCasterHashCoversOnlyWhatTheCasterReads)
     held = changed->AcquireSharedMaterialData();
     EXPECT_EQ(plainHash, held->m_ShadowCasterHash);
     held->Release();
+}
+
+TEST_F(MaterialTest, TheShadowCasterHashAddsInstancingKeywordsOnlyWhereTheDeviceInstances)
+{
+    SerializedShader parsed = LitParsed("Test/InstancedCaster");
+    parsed.m_SubShaders[0].m_Passes[1].m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
+    Shader* shader = Build(parsed);
+    int passIndex = 0;
+    ShaderLabPass* caster = shader->GetShadowCasterPass(shader->GetShaderLabShader()->activeSubShader, passIndex);
+    ASSERT_NE(nullptr, caster);
+    caster->hasProceduralInstancingVariant = true;
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
+    auto casterHash = [&](uint32_t caps) {
+        GetGraphicsCaps().shaderCaps = caps;
+        material->AwakeAfterLoad(kAwakeAfterLoad);
+        return material->PeekSharedData()->m_ShadowCasterHash;
+    };
+    const uint32_t plain = casterHash(savedCaps & ~(1u << 11));
+    const uint32_t instanced = casterHash(savedCaps | (1u << 11));   // PROCEDURAL_INSTANCING_ON joins the keywords
+    EXPECT_NE(plain, instanced);
+    EXPECT_EQ(plain, casterHash(savedCaps & ~(1u << 11)));
+    GetGraphicsCaps().shaderCaps = savedCaps;
 }
 
 TEST_F(MaterialTest, SetPassAppliesThePassItsIndexNames)
