@@ -43,12 +43,14 @@ Material* s_EmptySlotMaterial = nullptr;
 void InitializeMaterialClass()
 {
     SetShaderGrabPassFunction(GrabPassNow);
+    SetShaderMaterialsChangedFunction(Material::OnShaderDestroyed);
     GetGlobalCallbacks().engineGraphicsInitialized.RegisterCallback(CreateEmptySlotMaterial);
 }
 
 void CleanupMaterialClass()
 {
     SetShaderGrabPassFunction(nullptr);
+    SetShaderMaterialsChangedFunction(nullptr);
     GetGlobalCallbacks().engineGraphicsInitialized.UnregisterCallback(CreateEmptySlotMaterial);
     s_DefaultMaterial = nullptr;
     s_StencilWriteMaterial = nullptr;
@@ -424,6 +426,8 @@ void Material::OnShaderDestroyed(const Shader* shader)
         if (material.m_SharedData == nullptr)
             continue;
         material.UnshareMaterialData();
+        // Built again on next use, from whatever the shader has become.
+        material.m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
         if (material.m_SharedData->m_BuiltForShader == shader)
             material.m_SharedData->SetBuiltForShader(GetCachedErrorShader());
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
@@ -703,6 +704,23 @@ TEST_F(MaterialTest, TheShadowCasterHashAddsInstancingKeywordsOnlyWhereTheDevice
     EXPECT_NE(plain, instanced);
     EXPECT_EQ(plain, casterHash(savedCaps & ~(1u << 11)));
     GetGraphicsCaps().shaderCaps = savedCaps;
+}
+
+TEST_F(MaterialTest, DestroyingAShaderLeavesNoBuiltDataPointingAtIt)
+{
+    Shader* shader = LitShader("Test/Gone");
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    material->SetFloat(PropID("_Gloss"), 0.25f);
+    SharedMaterialData* held = material->AcquireSharedMaterialData();   // a render node's reference
+    ASSERT_EQ(shader, material->PeekSharedData()->GetBuiltForShader());
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shader));
+    DestroyObject(shader);
+
+    EXPECT_EQ(GetCachedErrorShader(), material->PeekSharedData()->GetBuiltForShader());
+    EXPECT_FALSE(material->IsSharedMaterialDataReady());   // built again on next use
+    EXPECT_NE(held, material->PeekSharedData());           // the node's data was left as it was
+    held->Release();
+    EXPECT_EQ(1, material->GetPassCount());                 // the error shader's
 }
 
 TEST_F(MaterialTest, SetPassAppliesThePassItsIndexNames)
