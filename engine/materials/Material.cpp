@@ -5,6 +5,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameManager.h"
@@ -20,10 +21,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/shaders/ShaderValueBinding.h"
-#include "engine/gfx/GraphicsCaps.h"
-#include "engine/objects/TypeRegistry.h"
 #include "engine/textures/Texture.h"
-#include "engine/textures/TextureStreaming.h"
 #include <xxhash.h>
 
 namespace
@@ -139,19 +137,6 @@ constexpr uint32_t kMaterialShaderCapsInstancing = 1u << 11;
 bool IsMaterialInstancingSupported()
 {
     return (GetGraphicsCaps().shaderCaps & kMaterialShaderCapsInstancing) != 0;
-}
-
-// The streaming manager keeps renderers by their complete-object address; renderers live above
-// this layer, so the owner is checked by its type's name.
-void NotifyStreamingOfMaterialTexture(InstanceID ownerRenderer)
-{
-    TextureStreamingManager* manager = GetTextureStreamingManager();
-    if (manager == nullptr || ownerRenderer == 0)
-        return;
-    static const TypeRecord* const s_RendererType = FindTypeByName("Renderer");
-    Object* owner = FindRegisteredObject(ownerRenderer);
-    if (owner != nullptr && s_RendererType != nullptr && owner->IsOfType(s_RendererType))
-        manager->OnMaterialTextureChanged(dynamic_cast<void*>(owner));
 }
 
 ShaderTexturePropertyName MaterialTextureName(int32_t id)
@@ -558,7 +543,7 @@ void Material::SetTexture(int32_t id, Texture* texture)
         SetMaterialSheetTexture(m_SharedData->m_Properties, id, texture, nullptr, nullptr);
         OnPropertyChanged(id);
     }
-    NotifyStreamingOfMaterialTexture(m_OwnerRenderer);
+    // The texture streaming notice goes here once streaming exists.
 }
 
 void Material::SetTextureScaleAndOffset(int32_t id, const Vector2f& scale, const Vector2f& offset)

@@ -2,14 +2,11 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
-#include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererScripting.h"
-#include "engine/render/renderer/RendererTextureStreaming.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertySheet.h"
-#include "engine/textures/TextureStreaming.h"
 
 namespace
 {
@@ -132,38 +129,6 @@ TEST_F(RendererTest, InstantiatedMaterialCopiesBelowTheCountAndGrowsAtIt)
     EXPECT_EQ(renderer.GetMaterialCount(), 2);
     EXPECT_EQ(renderer.GetMaterialID(1), added->GetInstanceID());
     EXPECT_EQ(added->GetOwnerRenderer(), renderer.GetInstanceID());
-}
-
-TEST_F(RendererTest, ATextureSetOnARenderersOwnMaterialRefreshesItsStreamingTextures)
-{
-    const bool hadStreaming = GetGraphicsCaps().hasTextureStreaming;
-    GetGraphicsCaps().hasTextureStreaming = true;
-    CreateTextureStreamingManager();
-    InstallRendererTextureStreaming();
-    TextureStreamingManager& manager = *GetTextureStreamingManager();
-    manager.SetMemoryBudget(512.0f);
-    manager.SetActive(true);
-    MeshRenderer& renderer = MakeMeshRenderer();
-    Material* shared = MakeMaterial("X");
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(shared->GetInstanceID(), 0);
-    ASSERT_NE(renderer.StreamingSlot(), -1);
-    const size_t slot = size_t(renderer.StreamingSlot());
-    constexpr uint32_t kRebuild = 1u << 30;   // the record's "collect my textures again" bit
-    manager.Update();
-    ASSERT_EQ(manager.GetTable().GetRenderers()[slot].countWord & kRebuild, 0u);
-
-    shared->SetTexture(GetShaderPropertyID("_MainTex"), nullptr);   // the shared material names no renderer
-    EXPECT_EQ(manager.GetTable().GetRenderers()[slot].countWord & kRebuild, 0u);
-    Material* own = Track(renderer.GetInstantiatedMaterial(0));
-    own->SetTexture(GetShaderPropertyID("_MainTex"), nullptr);
-    EXPECT_NE(manager.GetTable().GetRenderers()[slot].countWord & kRebuild, 0u);
-
-    renderer.SetEnabled(false);
-    DestroyTextureStreamingManager();
-    SetTextureStreamingRendererAccess(TextureStreamingRendererAccess());
-    SetRendererStreamingHooks(RendererStreamingHooks());
-    GetGraphicsCaps().hasTextureStreaming = hadStreaming;
 }
 
 TEST_F(RendererTest, PropertyBlocksKeepAnEqualSheetAndClearOnNull)
