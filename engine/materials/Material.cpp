@@ -5,6 +5,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/objects/GameManager.h"
@@ -41,12 +42,14 @@ Material* s_EmptySlotMaterial = nullptr;
 void InitializeMaterialClass()
 {
     SetShaderGrabPassFunction(GrabPassNow);
+    SetShaderMaterialsChangedFunction(Material::OnShaderDestroyed);
     GetGlobalCallbacks().engineGraphicsInitialized.RegisterCallback(CreateEmptySlotMaterial);
 }
 
 void CleanupMaterialClass()
 {
     SetShaderGrabPassFunction(nullptr);
+    SetShaderMaterialsChangedFunction(nullptr);
     GetGlobalCallbacks().engineGraphicsInitialized.UnregisterCallback(CreateEmptySlotMaterial);
     s_DefaultMaterial = nullptr;
     s_StencilWriteMaterial = nullptr;
@@ -127,6 +130,14 @@ bool ShadowCasterPassReads(const ShaderLabPass& pass, int32_t id)
                 return true;
     }
     return false;
+}
+
+// The device caps bit that says GPU instancing works.
+constexpr uint32_t kMaterialShaderCapsInstancing = 1u << 11;
+
+bool IsMaterialInstancingSupported()
+{
+    return (GetGraphicsCaps().shaderCaps & kMaterialShaderCapsInstancing) != 0;
 }
 
 ShaderTexturePropertyName MaterialTextureName(int32_t id)
@@ -401,6 +412,8 @@ void Material::OnShaderDestroyed(const Shader* shader)
         if (material.m_SharedData == nullptr)
             continue;
         material.UnshareMaterialData();
+        // Built again on next use, from whatever the shader has become.
+        material.m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
         if (material.m_SharedData->m_BuiltForShader == shader)
             material.m_SharedData->SetBuiltForShader(GetCachedErrorShader());
     }
@@ -447,11 +460,14 @@ void Material::UpdateHashes()
     if (ShaderLabPass* caster = shader->GetShadowCasterPass(runtime.activeSubShader, passIndex))
     {
         ShaderKeywordSet keywords = data.m_Keywords;
-        const bool instancing = data.HasFlag(SharedMaterialData::kInstancingVariants);
-        if (instancing && caster->hasInstancingVariant)
-            keywords.Enable(25);
-        else if (caster->hasProceduralInstancingVariant)
-            keywords.Enable(26);
+        if (IsMaterialInstancingSupported())
+        {
+            const bool instancing = data.HasFlag(SharedMaterialData::kInstancingVariants);
+            if (instancing && caster->hasInstancingVariant)
+                keywords.Enable(25);
+            else if (caster->hasProceduralInstancingVariant)
+                keywords.Enable(26);
+        }
         data.m_ShadowCasterHash = ComputeShadowCasterValuesHash(*caster, keywords, data.m_Properties);
     }
     ShaderPassContext* global = GetGlobalShaderPassContext();

@@ -17,6 +17,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/player/PlayerModuleHooks.h"
+#include "engine/shaders/ShaderValueBinding.h"
 
 REDER_IMPLEMENT_CLASS(Shader, "Shader", "", 48, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(Shader)
@@ -145,9 +147,22 @@ Shader::~Shader()
     REDER_DELETE(m_ParsedForm, kMemShader);
 }
 
+namespace
+{
+ShaderMaterialsChangedFunction s_MaterialsChanged = nullptr;
+} // namespace
+
+void SetShaderMaterialsChangedFunction(ShaderMaterialsChangedFunction function)
+{
+    s_MaterialsChanged = function;
+}
+
 void Shader::CleanupBeforeDestroy()
 {
     ReleaseRuntimeShader();
+    // Built material data must not keep pointing at this shader.
+    if (s_MaterialsChanged != nullptr)
+        s_MaterialsChanged(this);
     REDER_DELETE(m_ParsedForm, kMemShader);
     m_ParsedForm = nullptr;
     NamedObject::CleanupBeforeDestroy();
@@ -468,6 +483,8 @@ void Shader::ProcessPendingShaderChanges()
         shader->m_RuntimeShader = s_DefaultRuntimeShader;
     }
     resets.clear();
+    if (s_MaterialsChanged != nullptr)
+        s_MaterialsChanged(nullptr);
 }
 
 Shader* GetCachedErrorShader()
@@ -644,4 +661,8 @@ void RegisterBuiltinShaderCallbacks()
         callbacks.engineStartedGraphics.RegisterCallback(LoadBuiltinShadersAtGraphicsStart);
     if (!callbacks.beforeCleanupAllObjects.IsRegistered(ReleaseBuiltinShaders))
         callbacks.beforeCleanupAllObjects.RegisterCallback(ReleaseBuiltinShaders);
+    GetPlayerModuleHooks().setShaderTimeValues = [] {
+        SetShaderTimeValues(-1.0f);
+        Shader::ProcessPendingShaderChanges();
+    };
 }

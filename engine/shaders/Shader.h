@@ -119,3 +119,9 @@ void ReleaseDefaultRuntimeShader();
 void ReleaseBuiltinShaders();
 // The player's graphics start loads the error and clear shaders; its clean-up releases them.
 void RegisterBuiltinShaderCallbacks();
+
+// What materials (a layer up) do when shaders change under their built data: with a shader, that
+// shader goes away; with null, pending shader changes were worked off. The materials module
+// installs it.
+typedef void (*ShaderMaterialsChangedFunction)(const Shader* destroyed);
+void SetShaderMaterialsChangedFunction(ShaderMaterialsChangedFunction function);

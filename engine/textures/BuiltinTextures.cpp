@@ -14,6 +14,7 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/TextureSource.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/CubemapArray.h"
 #include "engine/textures/Texture2D.h"
@@ -423,6 +424,11 @@ void CreateBuiltinTextures()
     for (int dimension = 0; dimension < 7; ++dimension)
         BindTexEnv(gDefaultTexEnvs[dimension], b.defaultTextures[dimension], "default TexEnvs", false);
     BindTexEnv(gDefaultTexEnv2DAlt, b.defaultTextures[2], "default TexEnvs", true);
+    // Program binding substitutes these for unset or mismatched textures.
+    DefaultShaderTextures& shaderDefaults = GetDefaultShaderTextures();
+    for (int dimension = 0; dimension < 7; ++dimension)
+        static_cast<BuiltinTextureValue&>(shaderDefaults.entries[dimension]) = gDefaultTexEnvs[dimension];
+    static_cast<BuiltinTextureValue&>(shaderDefaults.multisampled) = gDefaultTexEnv2DAlt;
 
     MakeDitherMasks();
     const bool r16 = IsR16Sampleable();
@@ -439,6 +445,7 @@ void ResetBuiltinTextures()
     gBuiltins = BuiltinTextureSet();
     for (BuiltinTextureValue& env : gDefaultTexEnvs)
         env = MakeStartTexEnv();
+    GetDefaultShaderTextures() = DefaultShaderTextures();
 }
 
 Texture2D* GetWhiteTexture()

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
@@ -16,6 +17,7 @@
 #include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/objects/Serialize.h"
 #include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderProgramWriter.h"
@@ -717,6 +719,46 @@ TEST_F(MaterialTest, TheShadowCasterHashCoversOnlyWhatTheCasterReads)
     held = changed->AcquireSharedMaterialData();
     EXPECT_EQ(plainHash, held->m_ShadowCasterHash);
     held->Release();
+}
+
+TEST_F(MaterialTest, TheShadowCasterHashAddsInstancingKeywordsOnlyWhereTheDeviceInstances)
+{
+    SerializedShader parsed = LitParsed("Test/InstancedCaster");
+    parsed.m_SubShaders[0].m_Passes[1].m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
+    Shader* shader = Build(parsed);
+    int passIndex = 0;
+    ShaderLabPass* caster = shader->GetShadowCasterPass(shader->GetShaderLabShader()->activeSubShader, passIndex);
+    ASSERT_NE(nullptr, caster);
+    caster->hasProceduralInstancingVariant = true;
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    const uint32_t savedCaps = GetGraphicsCaps().shaderCaps;
+    auto casterHash = [&](uint32_t caps) {
+        GetGraphicsCaps().shaderCaps = caps;
+        material->AwakeAfterLoad(kAwakeAfterLoad);
+        return material->PeekSharedData()->m_ShadowCasterHash;
+    };
+    const uint32_t plain = casterHash(savedCaps & ~(1u << 11));
+    const uint32_t instanced = casterHash(savedCaps | (1u << 11));   // PROCEDURAL_INSTANCING_ON joins the keywords
+    EXPECT_NE(plain, instanced);
+    EXPECT_EQ(plain, casterHash(savedCaps & ~(1u << 11)));
+    GetGraphicsCaps().shaderCaps = savedCaps;
+}
+
+TEST_F(MaterialTest, DestroyingAShaderLeavesNoBuiltDataPointingAtIt)
+{
+    Shader* shader = LitShader("Test/Gone");
+    Material* material = Track(Material::CreateMaterial(shader, 0));
+    material->SetFloat(PropID("_Gloss"), 0.25f);
+    SharedMaterialData* held = material->AcquireSharedMaterialData();   // a render node's reference
+    ASSERT_EQ(shader, material->PeekSharedData()->GetBuiltForShader());
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shader));
+    DestroyObject(shader);
+
+    EXPECT_EQ(GetCachedErrorShader(), material->PeekSharedData()->GetBuiltForShader());
+    EXPECT_FALSE(material->IsSharedMaterialDataReady());   // built again on next use
+    EXPECT_NE(held, material->PeekSharedData());           // the node's data was left as it was
+    held->Release();
+    EXPECT_EQ(1, material->GetPassCount());                 // the error shader's
 }
 
 TEST_F(MaterialTest, SetPassAppliesThePassItsIndexNames)

@@ -11,6 +11,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/GrabPasses.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageId.h"
@@ -51,6 +52,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderValueBinding.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/ShaderTags.h"
@@ -226,6 +228,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         WarningStringObject(message.c_str(), GetInstanceID());
         return;
     }
+    // Shaders whose programs failed in earlier draws are reset or re-validated before this one.
+    Shader::ProcessPendingShaderChanges();
+    SetShaderTimeValues(-1.0f);
     GfxDevice* device = GetGfxDevice();
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
@@ -326,6 +331,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         hooks.afterRender(*this);
     results.SyncFences();
     ReleaseDepthTextures();
+    ReleaseGrabTextures();
     // The next frame renders its shadow maps anew; a stereo camera keeps them for its second eye.
     if (!IsStereoEnabled())
         m_ShadowMapCache->Clear();

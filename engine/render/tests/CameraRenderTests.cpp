@@ -415,3 +415,14 @@ TEST_F(CameraRenderGuardsTest, AStandaloneRenderPutsTheDeviceStateAndCurrentCame
     other.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, core::string());
     EXPECT_EQ(m_Device.GetViewport(), (RectInt{500, 250, 500, 250}));
 }
+
+TEST_F(CameraRenderGuardsTest, ACameraRenderWorksOffTheShadersQueuedByFailedDraws)
+{
+    MakeCamera("Main");
+    Shader* failing = ShaderWithPasses("Test/Failing", 1);
+    ASSERT_TRUE(failing->HasOwnRuntimeShader());
+    Shader::QueueReset(failing);
+    RenderFrame();
+    EXPECT_FALSE(failing->HasOwnRuntimeShader());   // it draws with the error shader's passes now
+    EXPECT_EQ(GetCachedErrorShader()->GetShaderLabShader(), failing->GetShaderLabShader());
+}

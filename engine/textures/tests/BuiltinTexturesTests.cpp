@@ -5,6 +5,7 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/shaders/TextureSource.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/Texture2D.h"
@@ -132,6 +133,15 @@ TEST_F(BuiltinTexturesTest, DefaultsPerDimensionAndBuiltinParameters)
     EXPECT_EQ(GetDefaultTexEnv(1, false)->textureID, 0);
     EXPECT_EQ(GetDefaultTexEnv(2, true)->textureID, int32_t(GetDefaultTextureID(2)));
     EXPECT_EQ(GetDefaultTexEnv(4, false)->textureDimension, 4);
+
+    // What program binding falls back to for an unset or mismatched texture.
+    EXPECT_EQ(GetDefaultTextureIDForDimension(2), GetDefaultTextureID(2));
+    EXPECT_EQ(GetDefaultTextureIDForDimension(4), GetDefaultTextureID(4));
+    EXPECT_EQ(GetDefaultTexturePropertyValue(4, false).textureDimension, 4);
+    EXPECT_EQ(GetDefaultTexturePropertyValue(2, true).textureID, int32_t(GetDefaultTextureID(2)));
+    EXPECT_EQ(GetDefaultTexturePropertyValue(2, true).multisampled, 1);
+    ResetBuiltinTextures();
+    EXPECT_EQ(GetDefaultTextureIDForDimension(2), 0u);
 }
 
 TEST_F(BuiltinTexturesTest, ASecondCreationMakesNothingAndR16DecidesTheLookupFormats)
