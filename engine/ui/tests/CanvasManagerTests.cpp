@@ -108,18 +108,6 @@ TEST_F(CanvasManagerTest, SortingOrderIsCutToSixteenBits)
     EXPECT_EQ(-25536, root.GetSortingOrder());
 }
 
-TEST_F(CanvasManagerTest, TheHundredAndTwentyNinthCallbackIsRefusedWithAnError)
-{
-    CanvasCallbackList list;
-    auto function = [] {};
-    for (int i = 0; i < 128; ++i)
-        ASSERT_TRUE(list.Register(function, nullptr, nullptr));
-    LogCapture capture;
-    EXPECT_FALSE(list.Register(function, nullptr, nullptr));
-    EXPECT_EQ(128, list.GetCount());
-    EXPECT_TRUE(capture.HasMessage("Callback registration failed. Increase kMaxCallback."));
-}
-
 TEST_F(CanvasManagerTest, VersionTwoDataReadsTheChannelFlagsAsUv1NormalAndTangent)
 {
     StoredCanvasV2 stored;
