@@ -732,7 +732,8 @@ void Canvas::PlaceInFrontOfCamera()
             return;
     const Vector3f cameraPosition = cameraTransform.GetPosition();
     const Quaternionf cameraRotation = cameraTransform.GetRotation();
-    const Vector3f offset = RotateVectorByQuat(cameraRotation, Vector3f(0.0f, 0.0f, m_PlaneDistance));
+    // A physical lens shifts the image: the canvas follows so that it stays centred on it.
+    const Vector3f offset = RotateVectorByQuat(cameraRotation, camera->GetPhysicalFrustumShift() * m_PlaneDistance);
     const Vector3f target = cameraPosition + offset;
     const Vector3f delta = transform->GetPosition() - target;
     if (Dot(delta, delta) > 9.9999994e-11f)
