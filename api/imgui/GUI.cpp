@@ -934,3 +934,8 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_INTERNAL_CALL_SITE(icall::GUI_InternalRepaintEditorWindow);
 REDER_CLASS_END()
 } // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::ToolbarSizing, "RederEngine", "ToolbarSizing")
+    REDER_ENUM_VALUE(Uniform);
+    REDER_ENUM_VALUE(FitContents);
+REDER_VALUE_TYPE_END()

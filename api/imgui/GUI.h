@@ -159,3 +159,5 @@ private:
     static void SkipScrollbarIDs();
 };
 } // namespace RederEngine
+
+REDER_ENUM(RederEngine::ToolbarSizing);

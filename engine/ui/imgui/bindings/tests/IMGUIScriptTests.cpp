@@ -168,6 +168,20 @@ TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
     EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
 }
 
+TEST_F(IMGUIScriptTest, MakingASkinCurrentTellsTheSkinChangedCallback)
+{
+    static int s_Changes = 0;
+    s_Changes = 0;
+    Ref<RE::GUISkin> skin = NewSkin();
+    skin->MakeCurrent();
+    EXPECT_EQ(0, s_Changes) << "nothing registered";
+    StaticsOf<RE::GUISkin>().skinChanged = RE::GUISkin::SkinChangedCallback::FromLambda([] { ++s_Changes; });
+    skin->MakeCurrent();
+    EXPECT_EQ(1, s_Changes);
+    EXPECT_EQ(skin.Get(), StaticsOf<RE::GUISkin>().current.Get());
+    StaticsOf<RE::GUISkin>().skinChanged = Ref<RE::GUISkin::SkinChangedCallback>();
+}
+
 TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
 {
     Ref<RE::GUISkin> skin = NewSkin();
