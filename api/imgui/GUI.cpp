@@ -70,6 +70,11 @@ void GUI::Label(Rect position, Ref<System::String> text)
 void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
 {
     GUIUtility::RequireGUIPass();
+    DrawLabelContent(position, content, style);
+}
+
+void GUI::DrawLabelContent(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
     Ref<Event> current = Event::get_current();
     if (current->get_type() != EventType::Repaint)
         return;
@@ -80,8 +85,7 @@ void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
     InternalCall<icall::GUIClip_get_visibleRect_Injected>()(&visible);
     const Vector2 mouse = current->get_mousePosition();
     if (position.Contains(mouse) && std::bit_cast<Rect>(visible).Contains(mouse))
-        InternalCall<icall::GUIStyle_SetMouseTooltip_Injected>()(ManagedStringRef{content->m_Tooltip.Get()},
-                                                               reinterpret_cast<const icall::RectABI*>(&position));
+        GUIStyle::SetMouseTooltip(content->m_Tooltip, position);
 }
 
 void GUI::Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
@@ -174,7 +178,7 @@ void GUI::PieceStyles(Ref<GUIStyle>& style, Ref<GUIStyle>& first, Ref<GUIStyle>&
 }
 
 int32_t GUI::Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
-                     Ref<GUIStyle> style, int32_t sizing)
+                     Ref<GUIStyle> style, ToolbarSizing sizing)
 {
     GUIUtility::RequireGUIPass();
     Ref<GUIStyle> first, middle, last;
@@ -182,8 +186,35 @@ int32_t GUI::Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIConte
     return ButtonGrid(position, selected, contents, names, contents->get_Length(), style, first, middle, last, sizing);
 }
 
+std::vector<Rect> GUI::GridRects(Rect position, Ref<System::Array<GUIContent>> contents, int32_t columns, float cellWidth, float cellHeight,
+                                 float rowSpacing, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last,
+                                 ToolbarSizing sizing)
+{
+    const int32_t count = contents->get_Length();
+    std::vector<Rect> rects(static_cast<size_t>(count));
+    float x = position.m_XMin, y = position.m_YMin;
+    Ref<GUIStyle> current = count == 1 ? style : first;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float width = sizing == ToolbarSizing::Uniform ? cellWidth : current->CalcSize((*contents)[i]).x;
+        int32_t pixelWidth = 0, pixelHeight = 0;
+        rects[size_t(i)] = GUIUtility::AlignRectToDevice(Rect{x, y, width, cellHeight}, pixelWidth, pixelHeight);
+        Ref<GUIStyle> next = (i == columns - 2 || i == count - 2) ? last : middle;
+        x = rects[size_t(i)].m_XMin + rects[size_t(i)].m_Width + float(std::max(MarginRight(current), MarginLeft(next)));
+        if ((i + 1) % columns == 0)
+        {
+            x = position.m_XMin;
+            y += cellHeight + rowSpacing;
+            next = first;
+        }
+        current = next;
+    }
+    return rects;
+}
+
 int32_t GUI::ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
-                        int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing)
+                        int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last,
+                        ToolbarSizing sizing)
 {
     GUIUtility::RequireGUIPass();
     const int32_t count = contents->get_Length();
@@ -203,24 +234,7 @@ int32_t GUI::ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUICo
     if (style->get_fixedHeight() != 0)
         cellHeight = style->get_fixedHeight();
 
-    std::vector<Rect> rects(static_cast<size_t>(count));
-    float x = position.m_XMin, y = position.m_YMin;
-    Ref<GUIStyle> current = count == 1 ? style : first;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const float width = sizing == 0 ? cellWidth : current->CalcSize((*contents)[i]).x;
-        int32_t pixelWidth = 0, pixelHeight = 0;
-        rects[size_t(i)] = GUIUtility::AlignRectToDevice(Rect{x, y, width, cellHeight}, pixelWidth, pixelHeight);
-        Ref<GUIStyle> next = (i == columns - 2 || i == count - 2) ? last : middle;
-        x = rects[size_t(i)].m_XMin + rects[size_t(i)].m_Width + float(std::max(MarginRight(current), MarginLeft(next)));
-        if ((i + 1) % columns == 0)
-        {
-            x = position.m_XMin;
-            y += cellHeight + float(rowSpacing);
-            next = first;
-        }
-        current = next;
-    }
+    const std::vector<Rect> rects = GridRects(position, contents, columns, cellWidth, cellHeight, float(rowSpacing), style, first, middle, last, sizing);
 
     Ref<Event> event = Event::get_current();
     const Vector2 mouse = event->get_mousePosition();
@@ -263,7 +277,12 @@ int32_t GUI::ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUICo
             if (i != selected)
                 PieceStyle(i, count, style, first, middle, last)->Draw(r, (*contents)[i], over && (isHot || (enabled && hot == 0)), enabled && isHot, false, false);
             if (over)
+            {
                 GUIUtility::set_mouseUsed(true);
+                Ref<GUIContent> content = (*contents)[i];
+                if (content.Get() != nullptr && !System::String::IsNullOrEmpty(content->m_Tooltip))
+                    GUIStyle::SetMouseTooltip(content->m_Tooltip, r);
+            }
             break;
         }
         default:
@@ -860,6 +879,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(PieceStyles);
     REDER_METHOD(Toolbar);
     REDER_METHOD(ButtonGrid);
+    REDER_METHOD(DrawLabelContent);
     REDER_METHOD(TextField);
     REDER_METHOD(TextArea);
     REDER_METHOD(TextFieldControl);
@@ -914,3 +934,8 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_INTERNAL_CALL_SITE(icall::GUI_InternalRepaintEditorWindow);
 REDER_CLASS_END()
 } // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::ToolbarSizing, "RederEngine", "ToolbarSizing")
+    REDER_ENUM_VALUE(Uniform);
+    REDER_ENUM_VALUE(FitContents);
+REDER_VALUE_TYPE_END()

@@ -4,6 +4,7 @@
 // 30 ms, by the host clock.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "api/core/math/Rect.h"
 #include "api/imgui/Event.h"
 #include "api/imgui/GUIClip.h"
@@ -18,6 +19,13 @@
 namespace RederEngine
 {
 class TextEditor;
+
+// How a toolbar sizes its buttons: all as wide as the grid cell, or each as wide as its content.
+enum class ToolbarSizing : int32_t
+{
+    Uniform = 0,
+    FitContents = 1,
+};
 
 class GUI final : public System::Object
 {
@@ -59,20 +67,26 @@ class GUI final : public System::Object
 
     static void Label(Rect position, Ref<System::String> text);
     static void Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    // Only in Repaint: the content in its plain state, and its tooltip while the pointer is on it.
+    static void DrawLabelContent(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     static void Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     static bool Button(Rect position, Ref<System::String> text);
     static bool Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     // True in every Repaint while held with the pointer on it, and on the release inside.
     static bool RepeatButtonControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focus);
-    // Sizing 0 gives every button the cell width, 1 each its content's width.
     static int32_t Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
-                           Ref<GUIStyle> style, int32_t sizing);
+                           Ref<GUIStyle> style, ToolbarSizing sizing);
     // The first, middle and last button styles of a toolbar: the skin's styles named after the
     // style with the suffixes "left", "mid" and "right", falling back to the middle and the style.
     static void PieceStyles(Ref<GUIStyle>& style, Ref<GUIStyle>& first, Ref<GUIStyle>& middle, Ref<GUIStyle>& last);
     // A grid of buttons of which one is selected; columns of 0 or less warn and change nothing.
     static int32_t ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
-                              int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing);
+                              int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last,
+                              ToolbarSizing sizing);
+    // Where each button of a grid goes, borders not added: one row after the other.
+    static std::vector<Rect> GridRects(Rect position, Ref<System::Array<GUIContent>> contents, int32_t columns, float cellWidth, float cellHeight,
+                                       float rowSpacing, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last,
+                                       ToolbarSizing sizing);
     static Ref<System::String> TextField(Rect position, Ref<System::String> text);
     static Ref<System::String> TextArea(Rect position, Ref<System::String> text);
     // The field around the control's text editor: loads it with the content, routes the pass's
@@ -145,3 +159,5 @@ private:
     static void SkipScrollbarIDs();
 };
 } // namespace RederEngine
+
+REDER_ENUM(RederEngine::ToolbarSizing);

@@ -15,6 +15,11 @@ Rect GUIClip::get_visibleRect()
 
 void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
 {
+    Internal_Push(screenRect, scrollOffset, renderOffset, resetOffset);
+}
+
+void GUIClip::Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
     const auto rect = std::bit_cast<icall::RectABI>(screenRect);
     auto scroll = std::bit_cast<icall::Vector2ABI>(scrollOffset);
     const auto render = std::bit_cast<icall::Vector2ABI>(renderOffset);
@@ -42,6 +47,7 @@ void GUIClip::SetMatrix(Matrix4x4 matrix)
 REDER_CLASS_BEGIN(GUIClip, "RederEngine", "GUIClip")
     REDER_METHOD(get_visibleRect);
     REDER_METHOD(Push);
+    REDER_METHOD(Internal_Push);
     REDER_METHOD(Pop);
     REDER_METHOD(GetMatrix);
     REDER_METHOD(SetMatrix);

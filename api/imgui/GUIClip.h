@@ -14,6 +14,7 @@ class GUIClip final : public System::Object
 
     static Rect get_visibleRect();
     static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
     static void Pop();
     // The user matrix of the GUI; a singular one is refused with an error and the old one kept.
     static Matrix4x4 GetMatrix();

@@ -48,15 +48,15 @@ Ref<System::String> GUILayoutControls::DoTextField(Ref<System::String> text, boo
 
 int32_t GUILayoutControls::Toolbar(int32_t selected, Ref<System::Array<System::String>> texts, GUISizeOptions options)
 {
-    return Toolbar(selected, GUIContent::FromTexts(texts), GUI::get_skin()->buttonStyle, 0, options);
+    return Toolbar(selected, GUIContent::FromTexts(texts), GUI::get_skin()->buttonStyle, ToolbarSizing::Uniform, options);
 }
 
 int32_t GUILayoutControls::Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, GUISizeOptions options)
 {
-    return Toolbar(selected, contents, style, 0, options);
+    return Toolbar(selected, contents, style, ToolbarSizing::Uniform, options);
 }
 
-int32_t GUILayoutControls::Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, int32_t sizing,
+int32_t GUILayoutControls::Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, ToolbarSizing sizing,
                                    GUISizeOptions options)
 {
     Ref<GUIStyle> first, middle, last;
@@ -71,13 +71,13 @@ int32_t GUILayoutControls::Toolbar(int32_t selected, Ref<System::Array<GUIConten
         if (i == count - 2)
             next = last;
         const Vector2 button = current->CalcSize((*contents)[i]);
-        size.x = sizing == 0 ? std::max(size.x, button.x) : size.x + button.x;
+        size.x = sizing == ToolbarSizing::Uniform ? std::max(size.x, button.x) : size.x + button.x;
         size.y = std::max(size.y, button.y);
         // Neighbouring margins collapse to the larger; the last button adds its own.
         margins += i == count - 1 ? current->get_margin()->get_right() : std::max(current->get_margin()->get_right(), next->get_margin()->get_left());
         current = next;
     }
-    size.x = sizing == 0 ? size.x * float(count) + float(margins) : size.x + float(margins);
+    size.x = sizing == ToolbarSizing::Uniform ? size.x * float(count) + float(margins) : size.x + float(margins);
     const Rect rect = GUILayoutUtility::ReserveRect(size.x, size.x, size.y, size.y, style, options);
     return GUI::Toolbar(rect, selected, contents, Ref<System::Array<System::String>>(), style, sizing);
 }
@@ -194,7 +194,7 @@ REDER_CLASS_BEGIN(GUILayoutControls, "RederEngine", "GUILayoutControls")
     REDER_METHOD(DoTextField);
     REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<System::String>>, GUISizeOptions));
     REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<GUIContent>>, Ref<GUIStyle>, GUISizeOptions));
-    REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<GUIContent>>, Ref<GUIStyle>, int32_t, GUISizeOptions));
+    REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<GUIContent>>, Ref<GUIStyle>, ToolbarSizing, GUISizeOptions));
     REDER_METHOD(HorizontalSlider);
     REDER_STATIC_METHOD_SIGNATURE(BeginRow, void(GUISizeOptions));
     REDER_STATIC_METHOD_SIGNATURE(BeginRow, void(Ref<GUIContent>, Ref<GUIStyle>, GUISizeOptions));

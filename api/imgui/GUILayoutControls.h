@@ -3,6 +3,7 @@
 // the same kind at that rect; rows, fixed areas and scroll views open nested groups.
 #pragma once
 #include <cstdint>
+#include "api/imgui/GUI.h"
 #include "api/imgui/GUILayoutEntry.h"
 
 namespace RederEngine
@@ -19,7 +20,7 @@ class GUILayoutControls final : public System::Object
     static int32_t Toolbar(int32_t selected, Ref<System::Array<System::String>> texts, GUISizeOptions options);
     static int32_t Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, GUISizeOptions options);
     // Sizing 0 makes every button as wide as the widest, 1 each as wide as its content.
-    static int32_t Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, int32_t sizing, GUISizeOptions options);
+    static int32_t Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, ToolbarSizing sizing, GUISizeOptions options);
     static float HorizontalSlider(float value, float leftValue, float rightValue, GUISizeOptions options);
     static void BeginRow(GUISizeOptions options);
     static void BeginRow(Ref<GUIContent> content, Ref<GUIStyle> style, GUISizeOptions options);

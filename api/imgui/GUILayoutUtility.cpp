@@ -1,6 +1,7 @@
 #include "api/imgui/GUILayoutUtility.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/Screen.h"
@@ -8,6 +9,7 @@
 #include "api/imgui/GUIUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/ui/imgui/bindings/IMGUIABI.h"
 
 namespace RederEngine
 {
@@ -249,6 +251,19 @@ Rect GUILayoutUtility::ReserveRect(float minWidth, float maxWidth, float minHeig
     return get_current()->topLevel->Next()->rect;
 }
 
+Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowId)
+{
+    icall::RectABI out{};
+    InternalCall<icall::GUILayoutUtility_Internal_GetWindowRect_Injected>()(windowId, &out);
+    return std::bit_cast<Rect>(out);
+}
+
+void GUILayoutUtility::Internal_MoveWindow(int32_t windowId, Rect rect)
+{
+    const auto value = std::bit_cast<icall::RectABI>(rect);
+    InternalCall<icall::GUILayoutUtility_Internal_MoveWindow_Injected>()(windowId, &value);
+}
+
 REDER_CLASS_BEGIN(GUILayoutRoots, "RederEngine", "GUILayoutRoots")
     REDER_FIELD(topLevel);
     REDER_FIELD(groupStack);
@@ -275,5 +290,9 @@ REDER_CLASS_BEGIN(GUILayoutUtility, "RederEngine", "GUILayoutUtility")
     REDER_STATIC_METHOD_SIGNATURE(ReserveRect, Rect(float, float, float, float, Ref<GUIStyle>, GUISizeOptions));
     REDER_METHOD(NewGroup);
     REDER_METHOD(PopGroup);
+    REDER_METHOD(Internal_GetWindowRect);
+    REDER_METHOD(Internal_MoveWindow);
+    REDER_INTERNAL_CALL_SITE(icall::GUILayoutUtility_Internal_GetWindowRect_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::GUILayoutUtility_Internal_MoveWindow_Injected);
 REDER_CLASS_END()
 } // namespace RederEngine

@@ -55,6 +55,9 @@ class GUILayoutUtility final : public System::Object
     static Rect ReserveRect(float minWidth, float maxWidth, float minHeight, float maxHeight, Ref<GUIStyle> style, GUISizeOptions options);
     // An argument error for a type that is not a layout group.
     static Ref<GUILayoutGroup> NewGroup(Ref<System::Type> groupType);
+    // This system makes no windows: the rectangle is empty and a move does nothing.
+    static Rect Internal_GetWindowRect(int32_t windowId);
+    static void Internal_MoveWindow(int32_t windowId, Rect rect);
     // Pops the innermost group; the one below receives the next entries.
     static void PopGroup();
 

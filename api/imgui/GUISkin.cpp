@@ -137,6 +137,8 @@ void GUISkin::MakeCurrent()
 {
     StaticsOf<GUISkin>().current = Ref<GUISkin>(this);
     GUIStyle::SetDefaultFont(font);
+    if (Ref<SkinChangedCallback> changed = StaticsOf<GUISkin>().skinChanged; changed.Get() != nullptr)
+        changed->Invoke();
 }
 
 Ref<GUIStyle> GUISkin::get_errorStyle()
@@ -168,10 +170,15 @@ REDER_CLASS_BEGIN(GUISettings, "RederEngine", "GUISettings")
     REDER_INTERNAL_CALL_SITE(icall::GUISettings_Internal_GetCursorFlashSpeed);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GUISkin::SkinChangedCallback, "RederEngine", "SkinChangedCallback")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(GUISkin, "RederEngine", "GUISkin")
+    REDER_NESTED(SkinChangedCallback);
     REDER_STATICS();
     REDER_STATIC_FIELD(current);
     REDER_STATIC_FIELD(errorStyle);
+    REDER_STATIC_FIELD(skinChanged);
     REDER_FIELD_ACCESS(font, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(boxStyle, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(buttonStyle, kFieldPrivate).Attribute<SerializeField>();

@@ -6,6 +6,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
 #include "api/imgui/GUIStyle.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 
 namespace RederEngine
@@ -29,10 +30,16 @@ class GUISkin final : public ScriptableObject
 {
     REDER_CLASS(GUISkin, ScriptableObject);
 
+    // Told whenever a skin becomes the current one.
+    class SkinChangedCallback final : public DelegateOf<SkinChangedCallback, void()>
+    {
+        REDER_CLASS(SkinChangedCallback, System::MulticastDelegate);
+    };
     struct Statics
     {
         Ref<GUISkin> current;
         Ref<GUIStyle> errorStyle;
+        Ref<SkinChangedCallback> skinChanged;
         static void cctor(Statics&) {}
     };
 

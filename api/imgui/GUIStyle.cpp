@@ -207,6 +207,11 @@ int32_t GUIStyle::GetCursorStringIndex(Rect position, Ref<GUIContent> content, V
     return InternalCall<icall::GUIStyle_Internal_GetCursorStringIndex_Injected>()(this, ABI(position), content.Get(), ABI(cursorPixelPosition));
 }
 
+void GUIStyle::SetMouseTooltip(Ref<System::String> tooltip, Rect screenRect)
+{
+    InternalCall<icall::GUIStyle_SetMouseTooltip_Injected>()(ManagedStringRef{tooltip.Get()}, reinterpret_cast<const icall::RectABI*>(&screenRect));
+}
+
 void GUIStyle::SetDefaultFont(Ref<System::Object> font) { InternalCall<icall::GUIStyle_SetDefaultFont>()(font.Get()); }
 
 Ref<GUIStyle> GUIStyle::get_emptyStyle()
@@ -277,6 +282,7 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_METHOD(CalcMinMaxWidth);
     REDER_METHOD(GetCursorPixelPosition);
     REDER_METHOD(GetCursorStringIndex);
+    REDER_METHOD(SetMouseTooltip);
     REDER_METHOD(SetDefaultFont);
     REDER_METHOD(get_emptyStyle);
     REDER_METHOD(ToString);

@@ -84,6 +84,7 @@ class GUIStyle final : public System::Object
     void CalcMinMaxWidth(Ref<GUIContent> content, float& minWidth, float& maxWidth);
     Vector2 GetCursorPixelPosition(Rect position, Ref<GUIContent> content, int32_t cursorStringIndex);
     int32_t GetCursorStringIndex(Rect position, Ref<GUIContent> content, Vector2 cursorPixelPosition);
+    static void SetMouseTooltip(Ref<System::String> tooltip, Rect screenRect);
     static void SetDefaultFont(Ref<System::Object> font);
     static Ref<GUIStyle> get_emptyStyle();
     Ref<System::String> ToString() override;

@@ -18,11 +18,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::EventType);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::EventModifiers);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FocusType);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::ToolbarSizing);
     REDER_ASSEMBLY_CLASS(RederEngine::Event);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIContent);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIStyleState);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIStyle);
     REDER_ASSEMBLY_CLASS(RederEngine::GUISettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUISkin::SkinChangedCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::GUISkin);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIExitException);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIControlStateCache);

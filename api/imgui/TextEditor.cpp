@@ -13,10 +13,6 @@ namespace RederEngine
 {
 namespace
 {
-constexpr int32_t kWordChar = 0;
-constexpr int32_t kSymbol = 1;
-constexpr int32_t kBlank = 3;
-
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 bool IsWhiteSpace(char16_t c)
@@ -186,15 +182,15 @@ int32_t TextEditor::ValidIndex(int32_t index)
     return NextIndex(index);
 }
 
-int32_t TextEditor::ClassAt(int32_t index)
+TextEditor::CharKind TextEditor::ClassAt(int32_t index)
 {
     const std::u16string text = Text();
     if (index < 0 || index >= int32_t(text.size()))
-        return kBlank;
+        return CharKind::Blank;
     const char16_t unit = text[size_t(index)];
     if (IsWhiteSpace(unit))
-        return kBlank;
-    return IsWordUnit(unit) ? kWordChar : kSymbol;
+        return CharKind::Blank;
+    return IsWordUnit(unit) ? CharKind::WordChar : CharKind::Symbol;
 }
 
 int32_t TextEditor::KindRunEnd(int32_t index, bool forwards)
@@ -204,7 +200,7 @@ int32_t TextEditor::KindRunEnd(int32_t index, bool forwards)
         return 0;
     if (index >= length)
         index = PreviousIndex(length);
-    const int32_t kind = ClassAt(index);
+    const CharKind kind = ClassAt(index);
     if (forwards)
     {
         while (index < length && ClassAt(index) == kind)
@@ -225,18 +221,18 @@ int32_t TextEditor::KindRunEnd(int32_t index, bool forwards)
 int32_t TextEditor::NextSeparator(int32_t index)
 {
     const int32_t length = Length();
-    while (index < length && ClassAt(index) != kWordChar)
+    while (index < length && ClassAt(index) != CharKind::WordChar)
         index = NextIndex(index);
-    while (index < length && ClassAt(index) == kWordChar)
+    while (index < length && ClassAt(index) == CharKind::WordChar)
         index = NextIndex(index);
     return index;
 }
 
 int32_t TextEditor::PreviousSeparator(int32_t index)
 {
-    while (index > 0 && ClassAt(PreviousIndex(index)) != kWordChar)
+    while (index > 0 && ClassAt(PreviousIndex(index)) != CharKind::WordChar)
         index = PreviousIndex(index);
-    while (index > 0 && ClassAt(PreviousIndex(index)) == kWordChar)
+    while (index > 0 && ClassAt(PreviousIndex(index)) == CharKind::WordChar)
         index = PreviousIndex(index);
     return index;
 }
@@ -247,16 +243,16 @@ int32_t TextEditor::NextWordStart(int32_t index)
     const int32_t length = int32_t(text.size());
     if (index >= length)
         return length;
-    const int32_t kind = ClassAt(index);
-    if (kind == kBlank && (text[size_t(index)] == u'\t' || text[size_t(index)] == u'\n'))
+    const CharKind kind = ClassAt(index);
+    if (kind == CharKind::Blank && (text[size_t(index)] == u'\t' || text[size_t(index)] == u'\n'))
         return NextIndex(index);
-    if (kind != kBlank)
+    if (kind != CharKind::Blank)
         while (index < length && ClassAt(index) == kind)
             index = NextIndex(index);
     if (index >= length)
         return length;
     if (text[size_t(index)] == u' ')
-        while (index < length && ClassAt(index) == kBlank)
+        while (index < length && ClassAt(index) == CharKind::Blank)
             index = NextIndex(index);
     return index;
 }
@@ -269,8 +265,8 @@ int32_t TextEditor::PrevWordEnd(int32_t index)
     index = PreviousIndex(index);
     while (index > 0 && text[size_t(index)] == u' ')
         index = PreviousIndex(index);
-    const int32_t kind = ClassAt(index);
-    if (kind == kBlank)
+    const CharKind kind = ClassAt(index);
+    if (kind == CharKind::Blank)
         return index;
     while (index > 0 && ClassAt(PreviousIndex(index)) == kind)
         index = PreviousIndex(index);

@@ -31,6 +31,14 @@ class TextEditor : public System::Object
 {
     REDER_CLASS(TextEditor, System::Object);
 
+    // What a code unit counts as for word moves.
+    enum class CharKind : int32_t
+    {
+        WordChar = 0,
+        Symbol = 1,
+        Blank = 3,
+    };
+
     enum class SnapMode : int32_t
     {
         Words,
@@ -113,7 +121,7 @@ private:
     int32_t NextIndex(int32_t index);
     int32_t PreviousIndex(int32_t index);
     int32_t ValidIndex(int32_t index);
-    int32_t ClassAt(int32_t index);
+    CharKind ClassAt(int32_t index);
     int32_t KindRunEnd(int32_t index, bool forwards);
     int32_t NextSeparator(int32_t index);
     int32_t PreviousSeparator(int32_t index);

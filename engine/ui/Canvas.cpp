@@ -16,6 +16,7 @@
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/ScriptableRenderContext.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
@@ -76,8 +77,10 @@ void SendDimensionsChange(Canvas& canvas)
         transform->SendMessageToSubtree(kOnRectTransformDimensionsChange);
 }
 
-Material* MakeDefaultMaterial(InstanceID& slot, const char* shaderName, const char* materialName)
+Material* MakeDefaultMaterial(int pipelineKind, InstanceID& slot, const char* shaderName, const char* materialName)
 {
+    if (Material* supplied = GetRenderPipelineDefaultMaterial(pipelineKind))
+        return supplied;
     if (Material* cached = ObjectCast<Material>(FindRegisteredObject(slot)))
         return cached;
     Shader* shader = GetScriptMapper() != nullptr ? GetScriptMapper()->FindShader(shaderName) : nullptr;
@@ -108,12 +111,12 @@ Canvas* FindCanvasInParents(Transform* transform)
 
 Material* GetDefaultUIMaterial()
 {
-    return MakeDefaultMaterial(s_DefaultMaterial, "UI/Default", "Default UI Material");
+    return MakeDefaultMaterial(kRenderPipelineDefaultUIMaterial, s_DefaultMaterial, "UI/Default", "Default UI Material");
 }
 
 Material* GetETC1SupportedUIMaterial()
 {
-    return MakeDefaultMaterial(s_ETC1Material, "UI/DefaultETC1", "ETC1 Supported UI Material");
+    return MakeDefaultMaterial(kRenderPipelineDefaultUIETC1SupportedMaterial, s_ETC1Material, "UI/DefaultETC1", "ETC1 Supported UI Material");
 }
 
 void ReleaseDefaultUIMaterials()
@@ -732,7 +735,8 @@ void Canvas::PlaceInFrontOfCamera()
             return;
     const Vector3f cameraPosition = cameraTransform.GetPosition();
     const Quaternionf cameraRotation = cameraTransform.GetRotation();
-    const Vector3f offset = RotateVectorByQuat(cameraRotation, Vector3f(0.0f, 0.0f, m_PlaneDistance));
+    // A physical lens shifts the image: the canvas follows so that it stays centred on it.
+    const Vector3f offset = RotateVectorByQuat(cameraRotation, camera->GetPhysicalFrustumShift() * m_PlaneDistance);
     const Vector3f target = cameraPosition + offset;
     const Vector3f delta = transform->GetPosition() - target;
     if (Dot(delta, delta) > 9.9999994e-11f)

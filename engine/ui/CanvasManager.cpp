@@ -13,6 +13,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/lighting/StereoRendering.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/ScreenManager.h"
@@ -70,70 +71,6 @@ Camera* CameraOf(InstanceID id)
 }
 } // namespace
 
-bool CanvasCallbackList::Register(Function function, FunctionWithUserData functionWithUserData, void* userData)
-{
-    if (m_Count == kMaxCallback)
-    {
-        ErrorString("Callback registration failed. Increase kMaxCallback.");
-        return false;
-    }
-    Entry& entry = m_Entries[m_Count++];
-    entry.passUserData = function == nullptr;
-    entry.function = function != nullptr ? reinterpret_cast<void*>(function) : reinterpret_cast<void*>(functionWithUserData);
-    entry.userData = userData;
-    return true;
-}
-
-void CanvasCallbackList::Unregister(void* function, void* userData)
-{
-    for (int i = 0; i < m_Count; ++i)
-    {
-        if (m_Entries[i].function != function || m_Entries[i].userData != userData)
-            continue;
-        m_Entries[i] = Entry();
-        if (m_InvokeDepth > 0)
-        {
-            m_NeedsCompaction = true;
-            return;
-        }
-        std::move(m_Entries + i + 1, m_Entries + m_Count, m_Entries + i);
-        m_Entries[--m_Count] = Entry();
-        return;
-    }
-}
-
-void CanvasCallbackList::Invoke()
-{
-    ++m_InvokeDepth;
-    for (int i = 0; i < m_Count; ++i)
-    {
-        const Entry entry = m_Entries[i];
-        if (entry.function == nullptr)
-            continue;
-        if (entry.passUserData)
-            reinterpret_cast<FunctionWithUserData>(entry.function)(entry.userData);
-        else
-            reinterpret_cast<Function>(entry.function)();
-    }
-    if (--m_InvokeDepth == 0 && m_NeedsCompaction)
-    {
-        int kept = 0;
-        for (int i = 0; i < m_Count; ++i)
-            if (m_Entries[i].function != nullptr)
-                m_Entries[kept++] = m_Entries[i];
-        for (int i = kept; i < m_Count; ++i)
-            m_Entries[i] = Entry();
-        m_Count = kept;
-        m_NeedsCompaction = false;
-    }
-}
-
-CanvasCallbackList& GetCanvasResetCallbacks()
-{
-    static CanvasCallbackList s_List;
-    return s_List;
-}
-
 CanvasHostHooks& GetCanvasHostHooks()
 {
     static CanvasHostHooks s_Hooks;
@@ -169,7 +106,8 @@ void InitializeCanvasManager()
             s_Manager->RenderOverlays(display);
     };
     GetGlobalCallbacks().cameraRendersAlone.RegisterCallback(&EmitForSingleCamera);
-    GetCanvasResetCallbacks().Register(&ResetVRWarning, nullptr, nullptr);
+    // A new level may be seen under VR again: its overlays warn once more.
+    GetGlobalCallbacks().afterLevelLoad.RegisterCallback(&ResetVRWarning);
 }
 
 void CleanupCanvasManager()
@@ -185,7 +123,7 @@ void CleanupCanvasManager()
     hooks.OnEmitCanvasGeometry = nullptr;
     hooks.OnRenderDisplayOverlay = nullptr;
     GetGlobalCallbacks().cameraRendersAlone.UnregisterCallback(&EmitForSingleCamera);
-    GetCanvasResetCallbacks().Unregister(reinterpret_cast<void*>(&ResetVRWarning), nullptr);
+    GetGlobalCallbacks().afterLevelLoad.UnregisterCallback(&ResetVRWarning);
     delete s_Manager;
     s_Manager = nullptr;
 }
@@ -363,8 +301,8 @@ void CanvasManager::RenderOverlays(int display)
 
 void CanvasManager::WarnOverlayInVR(Canvas& canvas)
 {
-    bool (*vrActive)() = GetCanvasHostHooks().isVRActive;
-    if (vrActive == nullptr || !vrActive() || m_OverlayInVRWarningShown != 0)
+    const VRDevice* device = GetVRDevice();
+    if (device == nullptr || !device->IsActive() || m_OverlayInVRWarningShown != 0)
         return;
     const InstanceID context = canvas.GetGameObjectPtr() != nullptr ? canvas.GetGameObject().GetInstanceID() : 0;
     const char* name = canvas.GetGameObjectPtr() != nullptr ? canvas.GetGameObject().GetName() : nullptr;
@@ -378,11 +316,7 @@ void CanvasManager::WarnOverlayInVR(Canvas& canvas)
 Vector2f GetDisplaySize(int display)
 {
     const CanvasHostHooks& hooks = GetCanvasHostHooks();
-    int count = 1;
-    if (hooks.displayCount != nullptr)
-        count = hooks.displayCount();
-    else if (GetPlayerHostHooks().displayCount != nullptr)
-        count = GetPlayerHostHooks().displayCount();
+    const int count = GetPlayerHostHooks().displayCount != nullptr ? GetPlayerHostHooks().displayCount() : 1;
     if (display > 0 && display < count && hooks.displayRenderingSize != nullptr)
         return hooks.displayRenderingSize(display);
     const ScreenManager* screen = GetScreenManagerPtr();

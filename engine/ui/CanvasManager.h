@@ -16,38 +16,6 @@ namespace UI
 class Canvas;
 class CanvasRenderer;
 
-// A fixed list of at most 128 (function, user data) entries. A full list refuses the entry with
-// a logged error; removal while the list is invoked only clears the entry until the invocation ends.
-class CanvasCallbackList
-{
-public:
-    static constexpr int kMaxCallback = 128;
-    typedef void (*Function)();
-    typedef void (*FunctionWithUserData)(void* userData);
-
-    // False when the list is full.
-    bool Register(Function function, FunctionWithUserData functionWithUserData, void* userData);
-    void Unregister(void* function, void* userData);
-    void Invoke();
-    int GetCount() const { return m_Count; }
-
-private:
-    struct Entry
-    {
-        void* function = nullptr;
-        void* userData = nullptr;
-        bool passUserData = false;
-    };
-    Entry m_Entries[kMaxCallback];
-    int m_Count = 0;
-    int m_InvokeDepth = 0;
-    bool m_NeedsCompaction = false;
-};
-
-// The list that re-arms the overlay-in-VR warning. (A camera rendered on its own reaches the
-// manager through the engine's cameraRendersAlone list.)
-CanvasCallbackList& GetCanvasResetCallbacks();
-
 class CanvasManager
 {
 public:
@@ -96,13 +64,11 @@ CanvasManager& GetCanvasManager();
 Vector2f GetDisplaySize(int display);
 void SetupOverlayRendering(int display);
 
-// What the canvases ask of the host and the frame: the number of displays and their rendering
-// sizes, whether a VR device renders, and the managed will-render event. Tests replace them.
+// What the canvases ask of the layers above: the rendering sizes of the host's displays and the
+// managed will-render event.
 struct CanvasHostHooks
 {
-    int (*displayCount)() = nullptr;
     Vector2f (*displayRenderingSize)(int display) = nullptr;
-    bool (*isVRActive)() = nullptr;
     void (*sendWillRenderCanvases)() = nullptr;
 };
 CanvasHostHooks& GetCanvasHostHooks();

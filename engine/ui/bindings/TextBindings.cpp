@@ -155,14 +155,12 @@ void CreateFontFromScript(System::Object* managed, ManagedStringRef name)
 
 bool GetCharacterInfo(System::Object* self, char16_t code, CharacterInfoABI* info, int32_t size, int32_t style)
 {
-    TextRendering::FontImpl& impl = SelfFont(self).GetImpl();
-    if (!impl.TouchCachedCharacter(code, size, style, nullptr, 1.0f))
+    TextRendering::CharacterInfo glyph;
+    if (!SelfFont(self).GetCharacterInfoForScript(code, glyph, size, style))
         return false;
-    Rectf vert, uv;
-    bool flipped = false;
-    impl.GetCharacterRects(code, size, style, vert, uv, flipped, nullptr, 1.0f);
-    *info = CharacterInfoABI{int32_t(code), RectABI{uv.x, uv.y, uv.width, uv.height}, RectABI{vert.x, vert.y, vert.width, vert.height},
-                             impl.GetCharacterAdvance(code, size, style, nullptr, 1.0f), size, style, flipped};
+    *info = CharacterInfoABI{int32_t(glyph.index), RectABI{glyph.uv.x, glyph.uv.y, glyph.uv.width, glyph.uv.height},
+                             RectABI{glyph.vert.x, glyph.vert.y, glyph.vert.width, glyph.vert.height}, glyph.advance, glyph.size, glyph.style,
+                             glyph.flipped};
     return true;
 }
 

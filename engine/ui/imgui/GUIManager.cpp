@@ -139,7 +139,7 @@ void GUIManager::RepaintDisplay(int32_t display)
     DoGUIEvent(event, false);
 }
 
-bool GUIManager::IsLive(const DispatchEntry& entry) const
+bool GUIManager::IsLive(const GUIDispatchEntry& entry) const
 {
     return entry.instanceID == 0 || s_BehaviourCalls.isLive == nullptr || s_BehaviourCalls.isLive(entry.instanceID);
 }
@@ -176,19 +176,19 @@ void GUIManager::RunLayoutPass(GUIState& state, int32_t display, const dynamic_a
     event.type = kGUIEventLayout;
     for (BehaviourListNode* node : candidates)
     {
-        const DispatchEntry entry{0, node, s_BehaviourCalls.instanceID(*node)};
+        const GUIDispatchEntry entry{0, node, s_BehaviourCalls.instanceID(*node)};
         if (IsLive(entry))
             s_BehaviourCalls.doGUI(*node, 1, 0, display);
-        m_Dispatch.push_back(DispatchEntry{state.m_Depth, node, entry.instanceID});
+        m_Dispatch.push_back(GUIDispatchEntry{state.m_Depth, node, entry.instanceID});
     }
-    std::stable_sort(m_Dispatch.begin(), m_Dispatch.end(), [](const DispatchEntry& a, const DispatchEntry& b) { return a.depth < b.depth; });
+    std::stable_sort(m_Dispatch.begin(), m_Dispatch.end(), [](const GUIDispatchEntry& a, const GUIDispatchEntry& b) { return a.depth < b.depth; });
     event.type = type;
 }
 
 void GUIManager::NavigateTab(GUIState& state, int32_t direction)
 {
     dynamic_array<ControlIDList*> lists(kMemDefault);
-    for (const DispatchEntry& entry : m_Dispatch)
+    for (const GUIDispatchEntry& entry : m_Dispatch)
         lists.push_back(&s_BehaviourCalls.getControlIDList(*entry.node));
     int32_t next = NextKeyboardControl(lists.data(), lists.size(), direction);
     if (next == -1)
@@ -233,7 +233,7 @@ void GUIManager::DoGUIEvent(GUIEvent& e, bool frontToBack)
     {
         state.m_CanvasGUIState.m_IsMouseUsed = m_MouseUsed ? 1 : 0;
         if (!used)
-            for (const DispatchEntry& entry : m_Dispatch)
+            for (const GUIDispatchEntry& entry : m_Dispatch)
                 if (IsLive(entry) && s_BehaviourCalls.doGUI(*entry.node, 1, 0, d))
                 {
                     used = true;

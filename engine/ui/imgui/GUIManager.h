@@ -64,7 +64,7 @@ public:
     float GetLastInputTime(int32_t display) const { return m_LastInputTime[display]; }
 
 private:
-    struct DispatchEntry
+    struct GUIDispatchEntry
     {
         int32_t depth;
         BehaviourListNode* node;
@@ -73,11 +73,11 @@ private:
     void CollectAndRunUnlaid(int32_t display, bool& used, dynamic_array<BehaviourListNode*>& candidates);
     void RunLayoutPass(GUIState& state, int32_t display, const dynamic_array<BehaviourListNode*>& candidates);
     void NavigateTab(GUIState& state, int32_t direction);
-    bool IsLive(const DispatchEntry& entry) const;
+    bool IsLive(const GUIDispatchEntry& entry) const;
 
     BehaviourListNode m_Behaviours;
     bool m_MouseUsed = false;
-    dynamic_array<DispatchEntry> m_Dispatch{kMemDefault};
+    dynamic_array<GUIDispatchEntry> m_Dispatch{kMemDefault};
     float m_LastInputTime[kGUIDisplayCount] = {};
     GUIEvent m_LastEvent[kGUIDisplayCount];
     DisplayGUIState m_Saved[kGUIDisplayCount];

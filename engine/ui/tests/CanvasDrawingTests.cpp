@@ -1,9 +1,12 @@
 // Batch drawing: the overlay pass of a display on the recording device, the clip keyword around a
 // node, and per-camera batch renderers of a world-space canvas.
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -23,6 +26,44 @@ float GlobalZTestMode()
     const int index = properties.FindProperty(GetShaderPropertyID("reder_GUIZTestMode"), kShaderPropFloat);
     return index >= 0 ? properties.GetFloat(index) : -1.0f;
 }
+
+// A headset that reports whether it renders; asking it also records the z-test mode of the moment.
+class FakeVRDevice : public VRDevice
+{
+public:
+    explicit FakeVRDevice(bool active) : m_Active(active) {}
+    bool IsActive() const override
+    {
+        s_ZTestModeWhileDrawing = GlobalZTestMode();
+        return m_Active;
+    }
+    Matrix4x4f GetEyeView(int) const override { return Matrix4x4f::identity; }
+    Matrix4x4f GetEyeProjection(int) const override { return Matrix4x4f::identity; }
+    Rectf GetEyeViewport(int) const override { return Rectf(0, 0, 1, 1); }
+    void GetEyePose(int, const Vector3f& cameraPosition, const Quaternionf& cameraRotation, Vector3f& position,
+                    Quaternionf& rotation) const override
+    {
+        position = cameraPosition;
+        rotation = cameraRotation;
+    }
+    bool GetEyeSeparation(float&) const override { return false; }
+    void GetCullingView(Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view = Matrix4x4f::identity;
+        projection = Matrix4x4f::identity;
+    }
+    bool SupportsSinglePass() const override { return false; }
+    bool GetEyeTextureDesc(VREyeTextureDesc&) const override { return false; }
+    float SetupViewportAndAspect() override { return 1.0f; }
+    void BeginCamera(bool) override {}
+    void BeginEye(int) override {}
+    void EndEye(int) override {}
+    void BeginSinglePass(int, int32_t) override {}
+    void EndSinglePass() override {}
+
+private:
+    bool m_Active;
+};
 } // namespace
 
 class CanvasDrawingTest : public CanvasTest
@@ -38,7 +79,7 @@ protected:
     void TearDown() override
     {
         ResetIntermediateRenderers();
-        GetCanvasHostHooks().isVRActive = nullptr;
+        SetVRDevice(nullptr);
         CanvasTest::TearDown();
         DestroyRenderManager();
     }
@@ -53,10 +94,8 @@ TEST_F(CanvasDrawingTest, OverlaysClearStencilOnlyAndTestDepthAlwaysWhileTheyDra
     MakeQuadElement("Quad", TransformOf(canvas), Rectf(0, 0, 100, 100), *m_Material);
     UpdateCanvases();
     // The VR query runs between the overlay set-up and the canvas's draw.
-    GetCanvasHostHooks().isVRActive = [] {
-        s_ZTestModeWhileDrawing = GlobalZTestMode();
-        return false;
-    };
+    FakeVRDevice headset(false);
+    SetVRDevice(&headset);
     m_Device.ClearTrace();
     GetCanvasManager().RenderOverlays(0);
 
@@ -134,7 +173,8 @@ TEST_F(CanvasDrawingTest, AnOverlayUnderVRWarnsOnceUntilTheWarningIsReset)
     Canvas& canvas = MakeCanvas("HUD", kRenderModeOverlay);
     MakeQuadElement("Quad", TransformOf(canvas), Rectf(0, 0, 10, 10), *m_Material);
     UpdateCanvases();
-    GetCanvasHostHooks().isVRActive = [] { return true; };
+    FakeVRDevice headset(true);
+    SetVRDevice(&headset);
     const std::string warning = "A Canvas named \"HUD\" with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This "
                                 "Canvas will continue to incur a rendering cost, but will not be visible while in VR. Is this intentional?";
     LogCapture capture;
@@ -143,7 +183,7 @@ TEST_F(CanvasDrawingTest, AnOverlayUnderVRWarnsOnceUntilTheWarningIsReset)
     EXPECT_EQ(1u, capture.Count());
     EXPECT_TRUE(capture.HasMessage(warning));
     EXPECT_EQ(1u, m_Device.TraceOf({"DrawBuffers"}).size() / 2);   // still drawn each time
-    GetCanvasResetCallbacks().Invoke();
+    GetGlobalCallbacks().afterLevelLoad.InvokeCallbacks();
     GetCanvasManager().RenderOverlays(0);
     EXPECT_EQ(2u, capture.Count());
 }

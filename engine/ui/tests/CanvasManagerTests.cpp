@@ -68,6 +68,30 @@ TEST_F(CanvasManagerTest, SortingPutsFarCameraCanvasesFirstAndBreaksTiesByInstan
     EXPECT_EQ(expected, GetCanvasManager().GetRootCanvases());
 }
 
+TEST_F(CanvasManagerTest, ACameraCanvasIsPlacedAtItsPlaneDistanceFollowingAPhysicalLensShift)
+{
+    Camera& camera = MakeCamera();
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    Canvas& canvas = MakeCanvas("Canvas", kRenderModeCamera);
+    canvas.SetWorldCamera(camera.GetInstanceID());
+    canvas.SetPlaneDistance(10.0f);
+    GetCanvasManager().PlaceCameraCanvases();
+    Vector3f position = canvas.GetTransformPtr()->GetPosition();
+    EXPECT_NEAR(1.0f, position.x, 1e-4f);
+    EXPECT_NEAR(2.0f, position.y, 1e-4f);
+    EXPECT_NEAR(13.0f, position.z, 1e-4f);
+
+    camera.SetLensShift(Vector2f(0.25f, -0.5f));
+    camera.SetUsePhysicalProperties(true);
+    const Vector3f shift = camera.GetPhysicalFrustumShift();
+    ASSERT_NE(0.0f, shift.x);
+    GetCanvasManager().PlaceCameraCanvases();
+    position = canvas.GetTransformPtr()->GetPosition();
+    EXPECT_NEAR(1.0f + 10.0f * shift.x, position.x, 1e-3f);
+    EXPECT_NEAR(2.0f + 10.0f * shift.y, position.y, 1e-3f);
+    EXPECT_NEAR(13.0f, position.z, 1e-4f);
+}
+
 TEST_F(CanvasManagerTest, ACameraCanvasWithoutItsCameraActsAsOverlay)
 {
     Camera& camera = MakeCamera();
@@ -106,18 +130,6 @@ TEST_F(CanvasManagerTest, SortingOrderIsCutToSixteenBits)
     Canvas& root = MakeCanvas("Root", kRenderModeOverlay);
     root.SetSortingOrder(int16_t(40000));
     EXPECT_EQ(-25536, root.GetSortingOrder());
-}
-
-TEST_F(CanvasManagerTest, TheHundredAndTwentyNinthCallbackIsRefusedWithAnError)
-{
-    CanvasCallbackList list;
-    auto function = [] {};
-    for (int i = 0; i < 128; ++i)
-        ASSERT_TRUE(list.Register(function, nullptr, nullptr));
-    LogCapture capture;
-    EXPECT_FALSE(list.Register(function, nullptr, nullptr));
-    EXPECT_EQ(128, list.GetCount());
-    EXPECT_TRUE(capture.HasMessage("Callback registration failed. Increase kMaxCallback."));
 }
 
 TEST_F(CanvasManagerTest, VersionTwoDataReadsTheChannelFlagsAsUv1NormalAndTangent)

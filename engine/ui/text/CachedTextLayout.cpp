@@ -269,5 +269,12 @@ void AgeTextLayoutCache()
 }
 
 void PurgeTextLayoutCache() { Cache().clear(); }
+
+void DropCachedTextLayoutsOf(const FontImpl* font)
+{
+    auto& cache = Cache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const std::unique_ptr<CachedTextLayout>& e) { return e->font == font; }),
+                cache.end());
+}
 size_t GetTextLayoutCacheSize() { return Cache().size(); }
 } // namespace TextRendering

@@ -77,6 +77,9 @@ public:
 CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key);
 void AgeTextLayoutCache();
 void PurgeTextLayoutCache();
+// A font going away takes its layouts along: they point at it, and a later font could reuse its
+// address.
+void DropCachedTextLayoutsOf(const FontImpl* font);
 size_t GetTextLayoutCacheSize();
 void SetDefaultTextFont(FontImpl* font);
 FontImpl* GetDefaultTextFont();

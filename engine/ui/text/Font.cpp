@@ -39,6 +39,20 @@ Font::Font(MemLabelId label) : NamedObject(label), m_FallbackFonts(label), m_Imp
 
 void SetFontTextureRebuiltHandler(void (*handler)(Font& font)) { s_TextureRebuiltHandler = handler; }
 
+bool Font::GetCharacterInfoForScript(uint32_t code, CharacterInfo& out, int32_t size, int32_t style)
+{
+    FontImpl& impl = *m_Impl;
+    if (!impl.TouchCachedCharacter(code, size, style, nullptr, 1.0f))
+        return false;
+    out = CharacterInfo();
+    out.index = code;
+    out.size = size;
+    out.style = style;
+    impl.GetCharacterRects(code, size, style, out.vert, out.uv, out.flipped, nullptr, 1.0f);
+    out.advance = impl.GetCharacterAdvance(code, size, style, nullptr, 1.0f);
+    return true;
+}
+
 void Font::InvokeTextureRebuilt()
 {
     if (s_TextureRebuiltHandler != nullptr)

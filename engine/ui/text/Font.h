@@ -30,6 +30,8 @@ public:
     const FontImpl& GetImpl() const { return *m_Impl; }
     bool IsDynamic() const { return m_Impl->IsDynamic(); }
     bool HasCharacter(uint32_t code) { return m_Impl->HasCharacter(code); }
+    // A script's view of one glyph, cached on the way; false when the font cannot give it.
+    bool GetCharacterInfoForScript(uint32_t code, CharacterInfo& out, int32_t size, int32_t style);
     InstanceID GetTextureInstanceID() const;
     // Calls the texture-rebuilt handler with this font.
     void InvokeTextureRebuilt();

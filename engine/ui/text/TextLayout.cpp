@@ -200,7 +200,7 @@ TextLayoutPass::TextLayoutPass(const std::u16string& text, FontImpl* font, const
     int32_t size = settings.size != 0 ? settings.size : (font != nullptr ? font->m_FontSize : 0);
     double base = std::floor(double(size) * double(settings.sizeRatio) + 0.5);
     m_BaseSize = std::isfinite(base) ? int32_t(std::clamp(base, 0.0, double(kMaxFontSize))) : 0;
-    Format first;
+    TextFormat first;
     first.style = settings.fontStyle;
     first.color = settings.color;
     first.size = m_BaseSize;
@@ -301,7 +301,7 @@ bool TextLayoutPass::ApplyTags()
         const TextTag& tag = m_Tags[size_t(m_TagIndex)];
         if (!(tag.flags & TextTag::kClosing))
         {
-            Format next = m_FormatStack.back();
+            TextFormat next = m_FormatStack.back();
             next.style |= int32_t(tag.flags & (TextTag::kBold | TextTag::kItalic));
             if (tag.flags & TextTag::kColor) next.color = tag.color;
             if (tag.flags & TextTag::kSize) next.size = tag.size;
@@ -322,7 +322,7 @@ bool TextLayoutPass::ApplyTags()
 
         if ((tag.flags & TextTag::kQuad) && !(tag.flags & TextTag::kClosing) && m_CharIndex < m_N)
         {
-            const Format& format = m_FormatStack.back();
+            const TextFormat& format = m_FormatStack.back();
             float e = format.size != 0 ? Snap(float(format.size))
                     : (m_Font != nullptr && m_Font->m_FontSize != 0) ? float(m_Font->m_FontSize)
                     : Snap(m_Font != nullptr ? m_Font->m_Ascent : 0.0f);
@@ -411,7 +411,7 @@ void TextLayoutPass::Layout()
 
 bool TextLayoutPass::PlaceGlyph(uint16_t c)
 {
-    const Format& format = m_FormatStack.back();
+    const TextFormat& format = m_FormatStack.back();
     Rectf vert, uv;
     bool flipped = false;
     float advance = 0.0f;
@@ -486,7 +486,7 @@ bool TextLayoutPass::PlaceGlyph(uint16_t c)
 
 void TextLayoutPass::PlaceSpace()
 {
-    const Format& format = m_FormatStack.back();
+    const TextFormat& format = m_FormatStack.back();
     float a = m_Font != nullptr ? Snap(m_Font->GetCharacterAdvance(' ', format.size, format.style, nullptr, m_Settings.pixelScale)) : 0.0f;
     GlyphVertex* q = Quad(m_WriteQuad);
     for (int i = 0; i < 4; ++i)

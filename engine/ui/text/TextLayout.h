@@ -92,7 +92,7 @@ public:
     uint32_t unsupportedFlags = 0;
 
 private:
-    struct Format
+    struct TextFormat
     {
         int32_t style = 0;
         ColorRGBA32 color;
@@ -131,7 +131,7 @@ private:
     int32_t m_SpaceRun = 0;
     float m_MaxLineWidth = 0;
     float m_Pen[3] = {0, 0, 0};
-    std::vector<Format> m_FormatStack;
+    std::vector<TextFormat> m_FormatStack;
     bool m_Ok = true, m_WordsFit = true, m_LinesFit = true;
     std::vector<std::pair<float, float>> m_CursorPositions;
     std::vector<float> m_Advances;

@@ -47,6 +47,20 @@ TEST_F(CachedTextLayoutTest, EqualTextAndSettingsShareAnEntry)
     EXPECT_EQ(std::vector<int32_t>{5}, first.materialCounts);
 }
 
+TEST_F(CachedTextLayoutTest, ADestroyedFontTakesItsLayoutsAlong)
+{
+    std::unique_ptr<FontImpl> other = TextTestFonts::MakeCellFont();
+    CachedLayoutKey otherKey = key;
+    otherKey.font = other.get();
+    GetCachedTextLayout(u"mine", key);
+    GetCachedTextLayout(u"gone", otherKey);
+    GetCachedTextLayout(u"gone too", otherKey);
+    other.reset();
+    ASSERT_EQ(1u, GetTextLayoutCacheSize());
+    EXPECT_EQ(font.get(), GetCachedTextLayout(u"mine", key).font);
+    EXPECT_EQ(1u, GetTextLayoutCacheSize());
+}
+
 TEST_F(CachedTextLayoutTest, EntriesAgeOutAfterTheirKeepFrames)
 {
     GetCachedTextLayout(u"kept", key);

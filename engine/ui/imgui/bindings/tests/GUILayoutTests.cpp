@@ -265,6 +265,22 @@ TEST_F(GUILayoutTest, AUniformToolbarIsItsWidestButtonTimesCountPlusCollapsedMar
     LayoutPass(kGUIEventLayout, [&] { RE::GUILayoutControls::Toolbar(0, texts, {}); });
     Ref<GUILayoutEntry> toolbar = (*RE::GUILayoutUtility::get_current()->topLevel->entries)[0];
     EXPECT_FLOAT_EQ(toolbar->minWidth, 186);
+
+    // Fitted to their contents the buttons add up instead.
+    Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(texts);
+    LayoutPass(kGUIEventLayout, [&] {
+        RE::GUILayoutControls::Toolbar(0, contents, m_Skin->buttonStyle, RE::ToolbarSizing::FitContents, {});
+    });
+    Ref<GUILayoutEntry> fitted = (*RE::GUILayoutUtility::get_current()->topLevel->entries)[0];
+    EXPECT_FLOAT_EQ(fitted->minWidth, 40 + 60 + 50 + 6);
+}
+
+TEST_F(GUILayoutTest, WindowsDoNotExistSoTheirRectIsEmpty)
+{
+    RE::GUILayoutUtility::Internal_MoveWindow(3, RE::Rect{1, 2, 3, 4});
+    const RE::Rect rect = RE::GUILayoutUtility::Internal_GetWindowRect(3);
+    EXPECT_EQ(0.0f, rect.m_Width);
+    EXPECT_EQ(0.0f, rect.m_Height);
 }
 
 TEST_F(GUILayoutTest, ClosingWithNothingOpenLogsAnError)

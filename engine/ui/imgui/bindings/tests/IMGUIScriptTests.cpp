@@ -168,6 +168,20 @@ TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
     EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
 }
 
+TEST_F(IMGUIScriptTest, MakingASkinCurrentTellsTheSkinChangedCallback)
+{
+    static int s_Changes = 0;
+    s_Changes = 0;
+    Ref<RE::GUISkin> skin = NewSkin();
+    skin->MakeCurrent();
+    EXPECT_EQ(0, s_Changes) << "nothing registered";
+    StaticsOf<RE::GUISkin>().skinChanged = RE::GUISkin::SkinChangedCallback::FromLambda([] { ++s_Changes; });
+    skin->MakeCurrent();
+    EXPECT_EQ(1, s_Changes);
+    EXPECT_EQ(skin.Get(), StaticsOf<RE::GUISkin>().current.Get());
+    StaticsOf<RE::GUISkin>().skinChanged = Ref<RE::GUISkin::SkinChangedCallback>();
+}
+
 TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
 {
     Ref<RE::GUISkin> skin = NewSkin();
@@ -369,7 +383,7 @@ TEST_F(GUIControlTest, AGridWithoutColumnsWarnsAndChangesNothing)
     Ref<RE::GUIStyle> button = m_Skin->GetStyleSlot(1);
     LogCapture log;
     const int32_t picked = Pass(kGUIEventMouseUp, 5, 5, [&] {
-        return RE::GUI::ButtonGrid(RE::Rect{0, 0, 100, 20}, 1, contents, Ref<System::Array<System::String>>(), 0, button, button, button, button, 0);
+        return RE::GUI::ButtonGrid(RE::Rect{0, 0, 100, 20}, 1, contents, Ref<System::Array<System::String>>(), 0, button, button, button, button, RE::ToolbarSizing::Uniform);
     });
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(log.Count(), 1u);
@@ -382,12 +396,43 @@ TEST_F(GUIControlTest, AToolbarClickSelectsTheButtonUnderThePointer)
         (*texts)[i] = Str("x");
     Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(texts);
     auto toolbar = [&] {
-        return RE::GUI::Toolbar(RE::Rect{0, 0, 300, 20}, 0, contents, Ref<System::Array<System::String>>(), Ref<RE::GUIStyle>(), 0);
+        return RE::GUI::Toolbar(RE::Rect{0, 0, 300, 20}, 0, contents, Ref<System::Array<System::String>>(), Ref<RE::GUIStyle>(), RE::ToolbarSizing::Uniform);
     };
     EXPECT_EQ(Pass(kGUIEventMouseDown, 250, 10, toolbar), 0);
     EXPECT_EQ(Pass(kGUIEventMouseUp, 250, 10, toolbar), 2);
     EXPECT_TRUE(m_Changed);
     EXPECT_EQ(Pass(kGUIEventMouseUp, 150, 10, toolbar), 0);
+}
+
+TEST_F(GUIControlTest, FittedToolbarButtonsTakeTheirContentsWidthAndTheHoveredOneShowsItsTooltip)
+{
+    Ref<System::Array<System::String>> texts = System::Array<System::String>::New(2);
+    (*texts)[0] = Str("a");
+    (*texts)[1] = Str("a much longer label");
+    Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(texts);
+    (*contents)[1]->set_tooltip(Str("second"));
+    Ref<RE::GUIStyle> button = m_Skin->GetStyleSlot(1);
+    button->get_padding()->set_left(12);
+    button->get_padding()->set_right(8);
+    const RE::Rect area{0, 0, 300, 20};
+    const std::vector<RE::Rect> uniform =
+        RE::GUI::GridRects(area, contents, 2, 150, 20, 0, button, button, button, button, RE::ToolbarSizing::Uniform);
+    const std::vector<RE::Rect> fitted =
+        RE::GUI::GridRects(area, contents, 2, 150, 20, 0, button, button, button, button, RE::ToolbarSizing::FitContents);
+    EXPECT_EQ(150.0f, uniform[0].m_Width);
+    EXPECT_EQ(150.0f, uniform[1].m_Width);
+    // Without a font the content is as wide as the padding.
+    for (const RE::Rect& rect : fitted)
+        EXPECT_EQ(20.0f, rect.m_Width);
+    EXPECT_EQ(20.0f + float(button->get_margin()->get_right()), fitted[1].m_XMin);
+
+    const RE::Rect second = uniform[1];
+    // The tooltip lasts until the OnGUI call ends.
+    const std::u16string tooltip = Pass(kGUIEventRepaint, second.m_XMin + 5, 10, [&] {
+        RE::GUI::Toolbar(area, 0, contents, Ref<System::Array<System::String>>(), button, RE::ToolbarSizing::Uniform);
+        return GetGUIState(0).GetMouseTooltip();
+    });
+    EXPECT_EQ(tooltip, u"second");
 }
 
 TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
