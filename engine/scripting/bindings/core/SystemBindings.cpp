@@ -113,8 +113,11 @@ float ScriptingRandomValue(RandomState& state)
 
 float ScriptingRandomRange(RandomState& state, float min, float max)
 {
-    // Weighted from the max end: a draw of 0 gives max, the largest draw gives min.
+    // Weighted from the max end: a draw of 0 gives max, the largest draw gives min. An empty range
+    // still takes its draw but answers its one value: the weighted sum can round a unit off it.
     const float f = ScriptingRandomValue(state);
+    if (min == max)
+        return min;
     return f * min + (1.0f - f) * max;
 }
 

@@ -50,7 +50,7 @@ TEST_F(HerdTest, ALeaderWithoutARangeTurnsAtItsStartOnEveryArrival)
     Ref<HerdAnimal> leader = Animal("leader");
     leader->InitLeader(1.0f, 5.0f, 0.0f);
     EXPECT_EQ(X(leader), 5.0f);
-    EXPECT_FLOAT_EQ(leader->targetX, 5.0f) << "f × min + (1 − f) × max of an empty range rounds within a unit of it";
+    EXPECT_EQ(leader->targetX, 5.0f);
     Run(leader, 1);
     EXPECT_EQ(leader->phase, HerdAnimal::kTurning) << "already at its end";
     EXPECT_FLOAT_EQ(leader->turnTime, 0.45f) << "0.9 of the turn state's length";

@@ -122,7 +122,16 @@ TEST_F(SystemBindings, RandomFloatsReachBothEnds)
     }
 
     RandomState state{1, 2, 3, 4};
-    EXPECT_EQ(5.0f, ScriptingRandomRange(state, 5.0f, 5.0f));
+    // An empty range answers its value for every draw (the weighted sum would round off it for
+    // most), and still takes the draw.
+    int off = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const RandomState before = state;
+        off += ScriptingRandomRange(state, 5.0f, 5.0f) != 5.0f || ScriptingRandomRange(state, 0.1f, 0.1f) != 0.1f;
+        EXPECT_NE(before.w, state.w);
+    }
+    EXPECT_EQ(0, off);
     int outside = 0;
     for (int i = 0; i < 100000; ++i)
     {
