@@ -82,7 +82,7 @@ void NavigationCursor::Update()
 void NavigationCursor::MoveTo(const Ref<RE::UI::Selectable>& selectable)
 {
     Ref<RE::UI::Graphic> graphic = selectable->get_targetGraphic();
-    target = RE::Object::OperatorBool(graphic) ? graphic->GetRectTransform() : selectable->GetComponent<RE::RectTransform>();
+    target = graphic ? graphic->GetRectTransform() : selectable->GetComponent<RE::RectTransform>();
     if (!target)
         ThrowNew<System::InvalidCastException>();
     Show();
@@ -102,7 +102,7 @@ void NavigationCursor::Show()
         PlayClip(normalClip, nullptr);
         Ref<NavigationCursor> self = this;
         moveTimer = timers->Add(moveDuration, System::ActionOf<float>::FromLambda([self, from](float t) {
-                                    if (!RE::Object::OperatorBool(self->target))
+                                    if (!self->target)
                                         return;
                                     const float eased = (2.0f - t) * t;
                                     self->ApplyFrame(from + (self->MeasureFrame(self->target) - from) * eased);
@@ -116,7 +116,7 @@ void NavigationCursor::Show()
     PlayClip(showClip, nullptr);
     if (RE::Object::OperatorBool(posePlayer))
         posePlayer->set_enabled(true);
-    if (RE::Object::OperatorBool(target))
+    if (target)
         ApplyFrame(MeasureFrame(target));
     state = kShown;
 }
@@ -183,7 +183,7 @@ bool NavigationCursor::BeginAdjust(int32_t axis)
 {
     if (state != kShown || IsRunning(clipTimer))
         return false;
-    const CursorFrame frame = RE::Object::OperatorBool(target) ? MeasureFrame(target) : CurrentFrame();
+    const CursorFrame frame = target ? MeasureFrame(target) : CurrentFrame();
     if (adjustMarkerA && adjustMarkerB && adjustMarkers)
     {
         const float zA = adjustMarkerA->get_localPosition().z, zB = adjustMarkerB->get_localPosition().z;
@@ -281,8 +281,7 @@ void NavigationCursor::PlayClip(const Ref<System::String>& name, const Ref<Syste
 
 void NavigationCursor::FollowTarget()
 {
-    // A framed control that went away leaves the cursor where it stands, still shown.
-    if (RE::Object::OperatorBool(target))
+    if (target)
         ApplyFrame(MeasureFrame(target));
 }
 
