@@ -22,7 +22,9 @@ public:
 ParticlesModule* s_Module = nullptr;
 ParticleForceFieldList* s_ForceFields = nullptr;
 ParticleSystemPropertyBinding* s_PropertyBinding = nullptr;
-const ModuleRequiredComponents kParticleSystemModule = {nullptr, 0};
+// A particle system and its renderer place their particles by the GameObject's Transform.
+const RequiredComponentPair kParticleRequiredComponents[] = {{"ParticleSystem", "Transform"}, {"ParticleSystemRenderer", "Transform"}};
+const ModuleRequiredComponents kParticleSystemModule = {kParticleRequiredComponents, 2};
 
 const char* const kBeginStepName = "PreLateUpdate/ParticleSystemBeginUpdateAll";
 const char* const kEndStepName = "PostLateUpdate/ParticleSystemEndUpdateAll";

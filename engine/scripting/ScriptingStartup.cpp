@@ -3,6 +3,7 @@
 #include "engine/core/bootconfig/BootConfigParameter.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/core/system/HostFacts.h"
+#include "engine/core/vevov/VevovCompilerService.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingBridge.h"
@@ -16,6 +17,8 @@ BootConfigParameter<bool> s_AbortOnScriptExceptionOption(kAbortOnScriptException
 
 bool InitializeScriptingRuntime(const char* dataFolder, const char* configFolder, int argumentCount, const char* const* arguments)
 {
+    // Made first, so that it mirrors every internal call for compiled job code.
+    GetVevovCompilerService();
     RegisterAllInternalCalls();
     RuntimeSetIntOption(0);
     RuntimeSetCommandLine(argumentCount, arguments);

@@ -5,12 +5,14 @@
 #include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/vevov/VevovCompilerService.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedMethodSearch.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ManagedThreadScope.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/ScriptingStartup.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/tests/ScriptingFixture.h"
@@ -38,6 +40,11 @@ std::vector<SeenRecord> s_Seen;
 void RecordLog(const LogRecord& record, LogType, bool)
 {
     s_Seen.push_back({record.message, record.exceptionClassName, record.stackTrace, record.mode, record.instanceID});
+}
+
+int32_t CompiledAnswer()
+{
+    return 42;
 }
 
 class ManagedMethodCallTest : public ScriptingTest
@@ -244,6 +251,21 @@ TEST_F(ManagedMethodCallTest, TheBootOptionTurnsTheAbortOn)
     ShutdownScriptingRuntime();
     GetBootConfigData().RemoveAll();
     SetAbortOnScriptException(false);
+    InstallManagedObjectBinding();
+}
+
+TEST_F(ManagedMethodCallTest, StartUpHandsEveryInternalCallToTheCompilerService)
+{
+    static const InternalCallClassEntry kClasses[] = {
+        {"RederEngine.Compiled", [] { RegisterInternalCall<int32_t()>("RederEngine.Compiled::Answer", &CompiledAnswer); }},
+    };
+    SetInternalCallClassList(kClasses, std::size(kClasses));
+    const char* const arguments[] = {""};
+    InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments);
+    SetInternalCallClassList(nullptr, 0);
+    EXPECT_EQ(GetVevovCompilerService().FindFunction("RederEngine.Compiled::Answer"), reinterpret_cast<const void*>(&CompiledAnswer));
+    EXPECT_NE(GetVevovCompilerService().FindFunction("burst_abort"), nullptr);
+    ShutdownScriptingRuntime();
     InstallManagedObjectBinding();
 }
 

@@ -23,6 +23,7 @@
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/ParticleSystemAnimationBinding.h"
+#include "engine/animation/components/RectTransformAnimationBinding.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/director/PlayableDirector.h"
 #include "engine/animation/director/bindings/DirectorBindings.h"
@@ -484,6 +485,7 @@ void (*const kStaticModules[])() = {
     // Renderer bindings go to the animation module once it is published.
     &RegisterRendererAnimationBindings,
     &RegisterParticleSystemAnimationBinding,
+    &RegisterRectTransformAnimationBinding,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
     &RegisterAnalyticsModuleStatic,
