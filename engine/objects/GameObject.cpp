@@ -6,6 +6,7 @@
 #include "engine/objects/AwakeQueue.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/RectTransform.h"
+#include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
@@ -354,6 +355,20 @@ void GameObject::UpdateActiveListMembership()
     Unlink(m_ActiveNode);
     if (s_ActiveLists != nullptr && IsActive())
         Append(m_Tag != 0 ? s_ActiveLists->tagged : s_ActiveLists->untagged, m_ActiveNode);
+}
+
+uint64_t GameObject::GetSceneCullingMask() const
+{
+    ISceneManager* scenes = GetSceneManagerInterface();
+    if (scenes == nullptr)
+        return ~uint64_t(0);
+    const Transform* transform = QueryComponent<Transform>();
+    Scene* scene = transform != nullptr ? transform->GetScene() : nullptr;
+    if (scene == nullptr)
+        scene = scenes->GetActiveScene();
+    if (scene == nullptr)
+        scene = scenes->GetLastLoadedScene();
+    return scene != nullptr ? scenes->GetSceneCullingMask(*scene) : ~uint64_t(0);
 }
 
 void GameObject::SetLayer(uint32_t layer)

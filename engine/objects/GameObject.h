@@ -135,6 +135,9 @@ public:
     void MarkBeingDestroyed() { m_ActivationState |= kBeingDestroyed; }
 
     uint32_t GetLayer() const { return m_Layer; }
+    // The culling mask of the scene that holds the root Transform; without one, that of the
+    // active (else the last loaded) scene; all bits when there is no scene at all.
+    uint64_t GetSceneCullingMask() const;
     // A layer above 31 is refused with an error.
     void SetLayer(uint32_t layer);
     uint16_t GetTag() const { return m_Tag; }

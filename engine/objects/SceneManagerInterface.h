@@ -2,6 +2,7 @@
 // list of root transforms. The player installs its manager; without one no transform belongs to
 // a scene.
 #pragma once
+#include <cstdint>
 
 class GameObject;
 class Scene; // owned by the scene manager
@@ -18,6 +19,8 @@ public:
     virtual Scene* GetActiveScene() = 0;
     // Null when no scene is loaded.
     virtual Scene* GetLastLoadedScene() = 0;
+    // The scene's culling mask, which the renderers and cameras of its objects take over.
+    virtual uint64_t GetSceneCullingMask(Scene& scene) = 0;
     // Appends the transform to the scene's root list unless it is in one, and sets its scene.
     virtual void AddToSceneRootList(Scene& scene, Transform& transform) = 0;
     // Unlinks the transform from its scene's root list and clears its scene.

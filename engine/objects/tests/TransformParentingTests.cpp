@@ -13,6 +13,7 @@ class Scene
 {
 public:
     std::vector<Transform*> roots;
+    uint64_t cullingMask = 0;
 };
 
 namespace
@@ -330,6 +331,7 @@ public:
     Scene* GetSceneBeingLoaded() override { return loading; }
     Scene* GetActiveScene() override { return active; }
     Scene* GetLastLoadedScene() override { return last; }
+    uint64_t GetSceneCullingMask(Scene& scene) override { return scene.cullingMask; }
     void AddToSceneRootList(Scene& scene, Transform& transform) override
     {
         TransformRootListNode& node = transform.GetSceneRootNode();
@@ -402,5 +404,27 @@ TEST_F(TransformParentingTest, RootsBelongToTheirScenesRootList)
     DestroyObjectIfAllowed(&b);
     EXPECT_TRUE(first.roots.empty());
     EXPECT_TRUE(second.roots.empty());
+}
+
+TEST_F(TransformParentingTest, AGameObjectTakesTheCullingMaskOfItsRootsScene)
+{
+    GameObject& lone = NewTestGameObject("lone");
+    EXPECT_EQ(lone.GetSceneCullingMask(), ~uint64_t(0)) << "no scene manager";
+    Scene first, second;
+    first.cullingMask = 0x10;
+    second.cullingMask = 0x20;
+    FakeSceneManager scenes;
+    EXPECT_EQ(lone.GetSceneCullingMask(), ~uint64_t(0)) << "no scene at all";
+    scenes.last = &second;
+    EXPECT_EQ(lone.GetSceneCullingMask(), 0x20u) << "the last loaded scene without an active one";
+    scenes.active = &first;
+    GameObject& root = NewTestGameObject("root");
+    scenes.active = &second;
+    GameObject& child = NewTestGameObject("child");
+    TransformOf(child).SetParent(&TransformOf(root));
+    EXPECT_EQ(child.GetSceneCullingMask(), 0x10u) << "the root's scene, not the active one";
+    EXPECT_EQ(lone.GetSceneCullingMask(), 0x20u) << "a GameObject in no scene takes the active one";
+    DestroyObjectIfAllowed(&root);
+    DestroyObjectIfAllowed(&lone);
 }
 } // namespace

@@ -639,6 +639,11 @@ Scene* RuntimeSceneManager::GetActiveScene()
     return GetCurrentScene();
 }
 
+uint64_t RuntimeSceneManager::GetSceneCullingMask(Scene& scene)
+{
+    return static_cast<SceneRecord&>(scene).GetSceneMask();
+}
+
 Scene* RuntimeSceneManager::GetLastLoadedScene()
 {
     for (size_t i = m_Scenes.size(); i > 0; --i)

@@ -170,6 +170,7 @@ public:
     Scene* GetSceneBeingLoaded() override;
     Scene* GetActiveScene() override;
     Scene* GetLastLoadedScene() override;
+    uint64_t GetSceneCullingMask(Scene& scene) override;
     void AddToSceneRootList(Scene& scene, Transform& transform) override;
     void RemoveFromSceneRootList(Transform& transform) override;
     void OnGameObjectChangedScene(GameObject& gameObject, Scene* newScene, Scene* oldScene) override;
