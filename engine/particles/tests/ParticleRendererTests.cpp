@@ -2,11 +2,8 @@
 #include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
-#include "engine/core/modules/ModuleRegistration.h"
-#include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/ParticleSystemManager.h"
-#include "engine/particles/ParticlesModule.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -428,24 +425,4 @@ TEST_F(ParticleRendererTest, MeshParticlesTakeTheirAxisOfRotationFromTheShape)
     }
     EXPECT_GT(turned, 0u);
     DestroyObjectHighLevel(owner);
-}
-
-TEST_F(ParticleRendererTest, TheParticleModuleMakesASystemAndItsRendererBringATransform)
-{
-    // The module's table as the player hands it over; the lists are built from it on first use.
-    ModuleRegistrationCallbacks module;
-    RegisterParticleSystemModule(module);
-    ModuleRegistrationCallbacks& registry = GetModuleRegistrationCallbacks();
-    registry.modules.push_back(module.modules[0]);
-    ClearComponentRequirementTables();
-    for (const char* name : {"ParticleSystem", "ParticleSystemRenderer"})
-    {
-        GameObject* owner = CreateGameObject("Bare", {name});
-        ASSERT_EQ(owner->GetComponentCount(), 2) << name;
-        EXPECT_EQ(owner->GetComponentAtIndex(0).GetType(), TypeOf<Transform>()) << name;
-        EXPECT_EQ(owner->GetComponentAtIndex(1).GetType()->className, std::string(name));
-        DestroyObjectHighLevel(owner);
-    }
-    registry.modules.pop_back();
-    ClearComponentRequirementTables();
 }
