@@ -7,6 +7,7 @@
 #include "engine/core/text/StringCompare.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/version/EngineVersion.h"
+#include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/player/PlayerExit.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -114,11 +115,6 @@ bool ClassHashPrecedes(const RuntimeClassHash& a, const RuntimeClassHash& b)
 bool EqualsIgnoringCase(const core::string& a, const core::string& b)
 {
     return a.size() == b.size() && CompareCaseInsensitive(a.c_str(), b.c_str()) == 0;
-}
-
-bool EndsWithSlash(std::string_view text)
-{
-    return !text.empty() && text.back() == '/';
 }
 
 const char* const kSwitchNames[kBuildSettingsSwitchCount] = {
@@ -240,34 +236,14 @@ BuildSettings* FindBuildSettings()
 core::string GetScenePathKey(const core::string& path)
 {
     core::string key = StripPathExtension(path);
-    if (IsPathUnderFolder(key, "Assets/"))
+    if (IsPathUnderFolder(key.c_str(), "Assets/"))
         key = SkipFirstPathComponent(key);
     return key;
 }
 
-bool IsPathUnderFolder(const core::string& path, const char* folder)
-{
-    std::string_view pathView(path);
-    std::string_view folderView(folder);
-    if (EndsWithSlash(folderView))
-        folderView.remove_suffix(1);
-    if (EndsWithSlash(pathView))
-        pathView.remove_suffix(1);
-    if (pathView.size() < folderView.size())
-        return false;
-    if (folderView.empty())
-        return true;
-    for (size_t i = 0; i < folderView.size(); ++i)
-        if (ToLowerAscii(folderView[i]) != ToLowerAscii(pathView[i]))
-            return false;
-    if (pathView.size() == folderView.size())
-        return true;
-    return pathView[folderView.size()] == '/' || folderView.back() == '/';
-}
-
 core::string CompleteScenePath(const core::string& name)
 {
-    core::string path = IsPathUnderFolder(name, "Assets/") ? name : core::string("Assets/") + std::string_view(name);
+    core::string path = IsPathUnderFolder(name.c_str(), "Assets/") ? name : core::string("Assets/") + std::string_view(name);
     if (!EndsWithCaseInsensitive(TextSpan(path), TextSpan(".reder")))
         path += ".reder";
     return path;

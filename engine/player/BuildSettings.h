@@ -77,9 +77,6 @@ BuildSettings* FindBuildSettings();
 
 // The short form of a stored scene path: no extension, and no leading "Assets/" folder.
 core::string GetScenePathKey(const core::string& path);
-// One trailing '/' of either is ignored; "Assets", "assets/x" and "ASSETS/x/y" are under "Assets/",
-// "AssetsX/y" is not.
-bool IsPathUnderFolder(const core::string& path, const char* folder);
 // "Assets/" in front unless the name is under that folder, ".reder" appended unless it ends so.
 core::string CompleteScenePath(const core::string& name);
 // Data of builds older than this cannot be read.

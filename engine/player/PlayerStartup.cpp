@@ -9,6 +9,7 @@
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
@@ -261,6 +262,7 @@ void CleanupEngineRuntime()
         return;
     s_Life.runtimeInitialized = false;
     RunRuntimeStaticCleanUp();
+    CleanupLogSystem();
     DestroyFileSystem();
     FileSystem::SetCurrentDirectory("");
     CleanupPlayerLoop();

@@ -279,6 +279,7 @@ TEST_F(ScriptsOnTheEngine, RandomRangesStayInTheirBounds)
 
     // Both ends of a float range: a draw of 0 gives max, the largest draw gives min.
     RandomState& state = GetScriptingRand();
+    EXPECT_EQ(GetGlobalRandomState(), &state) << "scripts draw from the engine's one generator";
     const RandomState saved = state;
     state = RandomState{0, 0, 0, 0};
     EXPECT_EQ(1.0f, Random::Range(0.0f, 1.0f));

@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/TagManager.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerExit.h"
@@ -66,8 +67,8 @@ TEST_F(BuildSettingsTest, PathRules)
     const std::pair<const char*, bool> underAssets[] = {{"Assets", true},     {"assets/x", true}, {"ASSETS/x/y", true},
                                                         {"AssetsX/y", false}, {"Asset", false},   {"Assets/", true}};
     for (const auto& [path, expected] : underAssets)
-        EXPECT_EQ(IsPathUnderFolder(core::string(path), "Assets/"), expected) << path;
-    EXPECT_TRUE(IsPathUnderFolder(core::string("x"), ""));
+        EXPECT_EQ(IsPathUnderFolder(path, "Assets/"), expected) << path;
+    EXPECT_TRUE(IsPathUnderFolder("x", ""));
 
     EXPECT_EQ(CompleteScenePath(core::string("Scenes/Level1")), "Assets/Scenes/Level1.reder");
     EXPECT_EQ(CompleteScenePath(core::string("assets/x.REDER")), "assets/x.REDER");

@@ -8,6 +8,8 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/time/Clock.h"
 #include "engine/files/FileSystem.h"
@@ -436,22 +438,26 @@ TEST_F(PlayerStartupTest, AHeadlessLifeFromTheStartToTheQuit)
 namespace
 {
 // The process's first and last engine calls, each made twice: the second does nothing, and the
-// process still ends cleanly after the runtime and its memory are gone.
+// process still ends cleanly after the runtime and its memory are gone. The log system lets go of
+// the managed runtime's stack-trace extractor then: errors logged later do not call into it.
 TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            static int extractions = 0;
             InitializeEngineRuntime();
             InitializeEngineRuntime();
+            SetStackTraceExtractor([](const core::string&, core::string&, core::string&, int32_t, core::string&, int32_t*, int32_t, int32_t) { ++extractions; });
             const bool started = IsEngineRuntimeInitialized() && GetFileSystem() != nullptr;
             CleanupEngineRuntime();
             CleanupEngineRuntime();
             const bool ended = !IsEngineRuntimeInitialized() && GetFileSystem() == nullptr;
-            std::fprintf(stderr, "started %d, ended %d", int(started), int(ended));
+            ErrorString("logged after shut-down");
+            std::fprintf(stderr, "started %d, ended %d, extractions %d", int(started), int(ended), extractions);
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "started 1, ended 1");
+        testing::ExitedWithCode(0), "started 1, ended 1, extractions 0");
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/input/InputManager.h"
 #include "engine/input/KeyNames.h"
+#include "engine/objects/GUIEventManager.h"
 #include "engine/render/batching/XRLoopCallbacks.h"
 
 namespace
@@ -216,17 +217,12 @@ int64_t XRInputRegistry::SendDeviceCommand(uint32_t code, uint64_t id, void* dat
 
 int XRLegacyInput::JoystickIndex(const core::string& name)
 {
-    auto found = std::find(m_Joysticks.begin(), m_Joysticks.end(), name);
-    if (found != m_Joysticks.end())
-        return int(found - m_Joysticks.begin());
-    m_Joysticks.push_back(name);
-    m_Connected.push_back(false);
-    return int(m_Joysticks.size() - 1);
+    return ::GetJoystickIndex(name.c_str());
 }
 
 void XRLegacyInput::SetJoystickConnected(const core::string& name, bool connected)
 {
-    m_Connected[size_t(JoystickIndex(name))] = connected;
+    ::SetJoystickConnected(name.c_str(), connected);
 }
 
 void XRLegacyInput::SetJoystickAxis(int joystick, int axis, float value)

@@ -107,16 +107,13 @@ class XRLegacyInput
 {
 public:
     virtual ~XRLegacyInput() = default;
-    // Registers a name on first sight; joysticks are numbered from 0.
+    // The engine's joystick name registry, which Input.GetJoystickNames reads: a name is
+    // registered on first sight and keeps its number from 0.
     virtual int JoystickIndex(const core::string& name);
     virtual void SetJoystickConnected(const core::string& name, bool connected);
     virtual void SetJoystickAxis(int joystick, int axis, float value);
     virtual void SetKeyState(int key, bool pressed);
     virtual int JoystickButtonKey(int joystick, int button);
-
-protected:
-    std::vector<core::string> m_Joysticks;
-    std::vector<bool> m_Connected;
 };
 
 class XRInputManager : public IXRInputSubsystemListener

@@ -1,4 +1,4 @@
-// RederEngine.Random's generator: one process-wide xorshift-128 state, seeded on first use.
+// RederEngine.Random's generator: the engine's global random state (engine/core/random).
 #pragma once
 #include <cstdint>
 

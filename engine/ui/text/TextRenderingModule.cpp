@@ -2,6 +2,7 @@
 #include <memory>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerLoop.h"
@@ -52,13 +53,12 @@ FontImpl* DefaultFontImpl()
 void PurgeLayouts() { PurgeTextLayoutCache(); }
 } // namespace
 
-ITextRendering* GetTextRenderingInterface() { return s_Module.get(); }
-
 void InitializeTextRenderingModule()
 {
     if (s_Module != nullptr)
         return;
     s_Module = std::make_unique<TextRenderingModule>();
+    SetTextRenderingInterface(s_Module.get());
     SetTextFrameCounter(&FrameFromTimeManager);
     SetRefreshAllTextMeshes(&RefreshAllTextMeshes);
     SetDefaultTextFontSource(&DefaultFontImpl);
@@ -82,6 +82,7 @@ void CleanupTextRenderingModule()
     SetDefaultTextFontSource(nullptr);
     SetRefreshAllTextMeshes(nullptr);
     SetTextFrameCounter(nullptr);
+    SetTextRenderingInterface(nullptr);
     s_Module.reset();
     PurgeTextLayoutCache();
 }

@@ -21,8 +21,8 @@ public:
     virtual int32_t CountCharactersInWidth(FontImpl* font, const uint16_t* codes, int32_t count, int32_t size, int32_t style, float width) = 0;
 };
 
-// Null before the module starts and after it is cleaned up.
-ITextRendering* GetTextRenderingInterface();
+// Start-up stores the module object in the engine's text rendering slot (GetTextRenderingInterface,
+// engine/objects/ModuleInterfaces.h); clean-up empties it again.
 void InitializeTextRenderingModule();
 void CleanupTextRenderingModule();
 

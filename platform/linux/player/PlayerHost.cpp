@@ -556,10 +556,6 @@ bool PlayerHost::Start()
     SetScriptedReachability(m_Options.reachability);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
     SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);
-    // The game's random choices (a creature's shots, a picked animation) start from one seed in a
-    // stepped run, so that it plays the same way every time; otherwise from the system's entropy.
-    if (m_Options.UsesFixedStep())
-        SeedStepRunRandom(GetScriptingRand());
     InstallPlayerFonts(m_Options);
     SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 
@@ -574,6 +570,11 @@ bool PlayerHost::Start()
     LogVersionBanner();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
+    // The game's random choices (a creature's shots, a picked animation) start from one seed in a
+    // stepped run, so that it plays the same way every time; otherwise from the system's entropy.
+    // The engine's generator exists once the runtime is up.
+    if (m_Options.UsesFixedStep())
+        SeedStepRunRandom(GetScriptingRand());
     PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(&m_Lists));
     LoadUserDefaults();
     std::signal(SIGPIPE, SIG_IGN);

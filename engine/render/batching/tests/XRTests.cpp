@@ -7,6 +7,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/input/NativeInput.h"
+#include "engine/objects/GUIEventManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/PlayerSettings.h"
@@ -158,17 +159,29 @@ TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
     EXPECT_EQ(0.25f, input.axes[0].value);
     EXPECT_EQ(1, input.axes[1].axis);
     EXPECT_EQ(-0.5f, input.axes[1].value);
-    EXPECT_EQ(input.axes[0].joystick, input.axes[1].joystick);
+    const int joystick = input.axes[0].joystick;
+    EXPECT_EQ(joystick, input.axes[1].joystick);
+    // Joysticks count from 1 here: 0 is the any-joystick. The name is the engine's, which
+    // Input.GetJoystickNames reads.
+    dynamic_array<core::string> names(kMemTempAlloc);
+    GetJoystickNames(names);
+    ASSERT_LT(size_t(joystick - 1), names.size());
+    EXPECT_EQ("Left Controller", names[size_t(joystick - 1)]);
     // Button 2 on its own joystick and on the any-joystick, once.
-    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(joystick, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
     input.keys.clear();
     GetXRInputRegistry().Update(0);
-    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}}), input.keys);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(joystick, 2), true}}), input.keys);
     // Unloading managed code resets the listeners: the any-joystick summary is sent again.
     GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
     input.keys.clear();
     GetXRInputRegistry().Update(0);
-    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(1, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(joystick, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
+    // A disconnected controller keeps its number; its name reads empty.
+    GetXRInputRegistry().DeviceDisconnected(left);
+    GetJoystickNames(names);
+    EXPECT_EQ("", names[size_t(joystick - 1)]);
+    EXPECT_EQ(joystick - 1, GetJoystickIndex("Left Controller"));
 }
 
 TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)

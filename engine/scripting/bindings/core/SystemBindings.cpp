@@ -97,6 +97,9 @@ bool PlayerConnectionTrySendMessage(ManagedStringRef, System::Object*, int32_t)
 
 RandomState& GetScriptingRand()
 {
+    if (RandomState* global = GetGlobalRandomState())
+        return *global;
+    // Programs that never ran the run-time start-up draw from a state of their own.
     static RandomState s_State = [] {
         RandomState state;
         SeedRandomState(state);

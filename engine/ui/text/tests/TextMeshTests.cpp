@@ -3,6 +3,7 @@
 #include <string>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -266,6 +267,7 @@ TEST_F(TextObjectsTest, LostTextureContentsRebuildEveryDynamicFontWhileTheTextMo
     dynamic.GetImpl().m_Texture = &glyphs;
 
     InitializeTextRenderingModule();
+    ASSERT_NE(nullptr, GetTextRenderingInterface()) << "other modules reach the text module through its slot";
     ReloadGfxResources(4);
     EXPECT_TRUE(dynamic.GetImpl().m_CharacterRects.empty()) << "its glyphs are packed and drawn again on their next use";
     EXPECT_EQ(1, glyphs.reinitializations);
@@ -275,6 +277,7 @@ TEST_F(TextObjectsTest, LostTextureContentsRebuildEveryDynamicFontWhileTheTextMo
     EXPECT_EQ(1, glyphs.reinitializations);
 
     CleanupTextRenderingModule();
+    EXPECT_EQ(nullptr, GetTextRenderingInterface());
     ReloadGfxResources(4);
     EXPECT_EQ(1, glyphs.reinitializations);
     dynamic.GetImpl().m_Texture = nullptr;
