@@ -106,7 +106,7 @@ bool AnimationClip::get_hasMotionCurves() { return InternalCall<icall::Animation
 bool AnimationClip::get_hasRootCurves() { return InternalCall<icall::AnimationClip_get_hasRootCurves>()(this); }
 bool AnimationClip::get_hasRootMotion() { return InternalCall<icall::AnimationClip_get_hasRootMotion>()(this); }
 
-bool AnimatorStateInfo::IsName(Ref<System::String> name) const
+bool AnimatorStateInfo::MatchesName(Ref<System::String> name) const
 {
     const int32_t hash = Animator::StringToHash(name);
     return hash == m_FullPath || hash == m_Name || hash == m_Path;
@@ -115,6 +115,8 @@ bool AnimatorStateInfo::IsTag(Ref<System::String> tag) const { return Animator::
 
 Ref<AnimationClip> AnimatorClipInfo::get_clip() const
 {
+    if (m_ClipInstanceID == 0)
+        return nullptr;
     return Ref<AnimationClip>(static_cast<AnimationClip*>(InternalCall<icall::AnimatorClipInfo_InstanceIDToAnimationClipPPtr>()(m_ClipInstanceID)));
 }
 Ref<System::Array<AnimatorClipInfo>> Animator::GetCurrentAnimatorClipInfo(int32_t layerIndex)

@@ -38,8 +38,8 @@ struct AnimatorStateInfo
     int32_t m_Tag;
     int32_t m_Loop;
 
-    // The state's short name or its full path ("Layer.State").
-    bool IsName(Ref<System::String> name) const;
+    // The state's short name, its path or its full path ("Layer.State").
+    bool MatchesName(Ref<System::String> name) const;
     bool IsTag(Ref<System::String> tag) const;
     int32_t get_fullPathHash() const { return m_FullPath; }
     int32_t get_shortNameHash() const { return m_Name; }

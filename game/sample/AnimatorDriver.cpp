@@ -28,7 +28,7 @@ void AnimatorDriver::LateUpdate()
     if (Object::OperatorEquals(animator, nullptr))
         return;
     const AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
-    const char* name = state.IsName(System::String::New("Idle")) ? "Idle" : state.IsName(System::String::New("Slide")) ? "Slide" : "?";
+    const char* name = state.MatchesName(System::String::New("Idle")) ? "Idle" : state.MatchesName(System::String::New("Slide")) ? "Slide" : "?";
     std::printf("anim %d %s %.4f\n", frame, name, get_transform()->get_localPosition().x);
 }
 

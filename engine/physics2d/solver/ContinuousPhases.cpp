@@ -57,11 +57,11 @@ float ComputeContactImpact(const p2Contact& c)
 }
 }
 
-class p2ClearContinuousBodyIslandFlagsTask : public p2ClearFlagsTask
+class p2ClearContinuousBodyIslandFlagsTask : public p2ClearContinuousFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
+        : p2ClearContinuousFlagsTask(owner, bodies.data(), bodies.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -81,11 +81,11 @@ private:
     }
 };
 
-class p2ClearContinuousContactIslandFlagsTask : public p2ClearFlagsTask
+class p2ClearContinuousContactIslandFlagsTask : public p2ClearContinuousFlagsTask
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
+        : p2ClearContinuousFlagsTask(owner, contacts.data(), contacts.size())
     {
     }
     void Execute() override { Run(&Job, this, false); }

@@ -62,6 +62,13 @@ protected:
     p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size);
 };
 
+// The continuous pass's clearing: the island flags and the time-of-impact state of the same items.
+class p2ClearContinuousFlagsTask : public p2ClearFlagsTask
+{
+protected:
+    using p2ClearFlagsTask::p2ClearFlagsTask;
+};
+
 // One phase of an island group's chain. The group asks each phase how many jobs it takes, runs
 // a phase of several as one job group and every run of phases of one job or none as a single
 // job, chained on its batch in phase order (or runs them itself, phase by phase).

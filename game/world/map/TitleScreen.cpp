@@ -170,7 +170,7 @@ bool TitleScreen::IsInState()
 
 bool TitleScreen::AnimatorIsIn(const Ref<System::String>& state)
 {
-    return state && RederEngine::Object::OperatorBool(animator) && animator->GetCurrentAnimatorStateInfo(0).IsName(state);
+    return state && RederEngine::Object::OperatorBool(animator) && animator->GetCurrentAnimatorStateInfo(0).MatchesName(state);
 }
 
 void TitleScreen::DismissIfNotStarted()

@@ -1,7 +1,7 @@
 // Internal calls of the animation module (RederEngine.Animation, RederEngine.AnimationState and
 // RederEngine.Animator). A state reaches scripts as a wrapper whose first field holds the
 // native state's address; the address is cleared when the state goes away, and calls through such
-// a wrapper raise System.NullReferenceException.
+// a wrapper raise System.NullReferenceException ("GetRef").
 #pragma once
 #include <cstdint>
 #include "engine/scripting/bindings/InternalCallABI.h"

@@ -47,7 +47,7 @@ AnimationState& SelfState(System::Object* self)
 {
     AnimationState* state = self != nullptr ? WrappedState(self) : nullptr;
     if (state == nullptr)
-        ThrowManagedException(MakeNullReferenceException());
+        ThrowManagedException(MakeNullReferenceExceptionWithMessage("GetRef"));
     return *state;
 }
 

@@ -396,7 +396,7 @@ TEST_F(AnimationScriptTest, AWrapperOfADestroyedStateRaisesANullReference)
     Ref<RE::Animation> managed = ManagedOf<RE::Animation>(&animation);
     Ref<RE::AnimationState> state = managed->GetStateAtIndex(0);
     DestroyObjectHighLevel(animation.GetGameObjectPtr());
-    EXPECT_EQ("System.NullReferenceException: ", ThrownText([&] { state->get_time(); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef", ThrownText([&] { state->get_time(); }));
 }
 
 TEST_F(AnimationScriptTest, AnimatorParametersByNameWarnOnlyWhenSomethingAnswered)
@@ -429,13 +429,13 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     native.SetController(&controller);
     Ref<RE::Animator> animator = ManagedOf<RE::Animator>(&native);
     ASSERT_EQ(native.GetControllerPlayables().size(), 1u);
-    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(Text("Idle")));
-    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(Text("Base Layer.Idle"))) << "the full path";
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).MatchesName(Text("Idle")));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).MatchesName(Text("Base Layer.Idle"))) << "the full path";
     animator->Play(Text("Run"));
     native.GetControllerPlayables().front()->Prepare(0.1f);
     const RE::AnimatorStateInfo run = animator->GetCurrentAnimatorStateInfo(0);
-    EXPECT_TRUE(run.IsName(Text("Run")));
-    EXPECT_FALSE(run.IsName(Text("Idle")));
+    EXPECT_TRUE(run.MatchesName(Text("Run")));
+    EXPECT_FALSE(run.MatchesName(Text("Idle")));
     EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
     EXPECT_FALSE(animator->get_hasRootMotion());
     EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
