@@ -29,6 +29,8 @@
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -598,6 +600,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc), trailSystems(kMemTempAlloc);
     dynamic_array<ParticleGeometryRequest> requests(kMemTempAlloc);
     dynamic_array<ParticleMeshTable> meshTables(kMemTempAlloc);
+    bool systemUpdated = false;
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[i]);
@@ -611,6 +614,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         data.instanceBuffer = 0;
         if (system == nullptr)
             continue;
+        systemUpdated = systemUpdated || system->IsJobPending();
         system->SyncJobs(false);
         const uint32_t n = uint32_t(std::min<size_t>(system->GetParticleCount(), UINT32_MAX));
         const bool meshMode = renderer->m_RenderMode == kParticleRenderMesh;
@@ -618,7 +622,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         // A material that gained or lost its instancing pass changes the layout too.
         if (n != 0 || renderer->m_Layout.key == 0)
             renderer->UpdateVertexStreamLayout(procedural != renderer->m_Layout.instanced);
-        if (n == 0 || renderer->m_Layout.vertexStride == 0 || (meshMode && renderer->m_CachedMeshes[0] == nullptr))
+        if (n == 0 || renderer->m_Layout.vertexStride == 0 || (meshMode && (renderer->m_CachedMeshes[0] == nullptr || !renderer->m_CachedMeshes[0]->HasVertexData())))
             continue;
         data.particleCount = n;
         trailed.push_back(renderer);
@@ -662,13 +666,22 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     }
     if (!trailed.empty())
         PrepareTrailGeometry(*device, trailed.data(), trailSystems.data(), trailed.size(), camera);
-    if (prepared.empty())
-        return;
+    if (!prepared.empty())
+        ScheduleParticleJobs(*device, prepared, systems, requests, meshTables, camera);
+    // A system finished its update only now: the renderers' bounds must catch up before culling reads them.
+    if (systemUpdated)
+        GetRendererUpdateManager().UpdateKind(GetRendererScene(), kRendererParticleSystem);
+}
+
+void ParticleSystemRenderer::ScheduleParticleJobs(GfxDevice& device, const dynamic_array<ParticleSystemRenderer*>& prepared,
+                                                  const dynamic_array<ParticleSystem*>& systems, const dynamic_array<ParticleGeometryRequest>& requests,
+                                                  dynamic_array<ParticleMeshTable>& meshTables, const RendererUpdateCameraData& camera)
+{
 
     dynamic_array<ParticleGeometryRange> ranges(kMemTempAlloc);
     ranges.resize_uninitialized(requests.size());
     const ParticleGeometryPlan plan = PlanParticleGeometry(requests.data(), requests.size(), ranges.data());
-    const GeometryChunks chunks = AcquireChunks(*device, plan.vertexBytes, plan.indexBytes);
+    const GeometryChunks chunks = AcquireChunks(device, plan.vertexBytes, plan.indexBytes);
     if (chunks.vertices.buffer == nullptr || chunks.indices.buffer == nullptr)
     {
         for (size_t i = 0; i < prepared.size(); ++i)
@@ -734,7 +747,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     quadList.indexCount = 6 * plan.sharedQuads;
     quadList.vertexStride = 1;
     quadList.indexStride = 2;
-    device->ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
+    device.ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
 }
 
 void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems,
