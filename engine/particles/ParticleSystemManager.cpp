@@ -251,8 +251,11 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
             s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
         ParticleSystemState& state = system->GetState();
         if (gameObject == nullptr || s_RendererCalls.drawMode == nullptr ||
-            !s_RendererCalls.drawMode(*gameObject, state.rendererMode, state.stretchVelocityScale, state.stretchLengthScale))
+            !s_RendererCalls.drawMode(*gameObject, state.rendererMode, state.stretchVelocityScale, state.stretchLengthScale, state.rendererNoiseStreams))
+        {
             state.rendererMode = -1;
+            state.rendererNoiseStreams = 0;
+        }
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);

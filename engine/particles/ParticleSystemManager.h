@@ -65,13 +65,16 @@ struct ParticleRendererCalls
     void (*refreshGeometry)(GameObject& gameObject) = nullptr;
     // A second material slot for the trails while the trail module is on; one slot without.
     void (*matchTrailMaterials)(GameObject& gameObject, bool trails) = nullptr;
-    // The renderer's render mode (false without a renderer) and its stretch scales.
-    bool (*drawMode)(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale) = nullptr;
+    // The renderer's render mode (false without a renderer), its stretch scales and the noise
+    // its vertex streams show (kParticleRendererNoise* bits).
+    bool (*drawMode)(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale, uint32_t& noiseStreams) = nullptr;
 };
 // The render modes the simulation cares about: stretched particles reach back along their
 // velocity (bounds); mesh particles turn about their own axis of rotation.
 inline constexpr int32_t kParticleRendererStretched = 1;
 inline constexpr int32_t kParticleRendererMeshes = 4;
+inline constexpr uint32_t kParticleRendererNoiseAccumulated = 1;
+inline constexpr uint32_t kParticleRendererNoiseFrame = 2;
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
 const ParticleRendererCalls& GetParticleRendererCalls();
 
