@@ -21,6 +21,8 @@ struct ParticleSystemManager
     int32_t raycastBudget = 256;
     // Counts BeginUpdateAll calls: a system scheduled this frame carries the count.
     uint64_t frame = 0;
+    // This frame's particle and trail geometry jobs: they read the systems' storage.
+    dynamic_array<int32_t> geometryFences;
 
     uint32_t NextSeed() { return random.Next(); }
 };
@@ -30,6 +32,10 @@ ParticleSystemManager& GetParticleSystemManager();
 void SetParticleSystemSharedSeed(uint32_t seed);
 
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times);
+// Called by the renderer for each geometry job fence it schedules; ParticleSystem::SyncJobs(true)
+// waits for them before a caller changes the particles.
+void ParticleSystemAddGeometryFence(int32_t fence);
+void ParticleSystemWaitForGeometryJobs();
 void ParticleSystemEndUpdateAll();
 // Hands the collider forces the frame's collisions gathered to the physics modules (2D or 3D by
 // each system's collision mode). Runs right after BeginUpdateAll.

@@ -21,6 +21,7 @@
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/ParticleTrailGeometry.h"
@@ -748,6 +749,7 @@ void ParticleSystemRenderer::ScheduleParticleJobs(GfxDevice& device, const dynam
     quadList.vertexStride = 1;
     quadList.indexStride = 2;
     device.ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
+    ParticleSystemAddGeometryFence(fence);
 }
 
 void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems,
@@ -785,7 +787,15 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         batch.Add(renderer.m_RenderData.trailGeometry, stride, vertices, trail.generateLightingData);
     }
     if (batch.Schedule(device, ParticleTrailGeometryJob))
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (renderers[i]->m_RenderData.trailGeometry.vertexCount != 0)
+            {
+                ParticleSystemAddGeometryFence(renderers[i]->m_RenderData.trailGeometry.geometryFence);
+                break;
+            }
         return;
+    }
     for (int i = 0; i < batch.GetCount(); ++i)
     {
         ParticleTrailJob& job = batch.JobAt<ParticleTrailJob>(i);

@@ -630,4 +630,19 @@ TEST_F(ParticlePrepareTest, AnUpdateFinishedByThePreparationBringsTheBoundsUpToD
     EXPECT_FALSE(system.IsJobPending());
     ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(5, 6, 5), Vector3f(1, 2, 1));
 }
+TEST_F(ParticlePrepareTest, ChangingTheParticlesWaitsForTheGeometryJobsThatReadThem)
+{
+    ParticleSystemRenderer& renderer = MakeSystem(3);
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    system.GetModules().trail.enabled = true;
+    GetParticleSystemManager().geometryFences.clear();
+    Prepare(renderer);
+    // The particle jobs' fence; trails without recorded points add none.
+    ASSERT_EQ(GetParticleSystemManager().geometryFences.size(), 1u);
+    EXPECT_EQ(GetParticleSystemManager().geometryFences[0], renderer.GetRenderData().geometryFence);
+    system.SyncJobs(false);
+    EXPECT_EQ(GetParticleSystemManager().geometryFences.size(), 1u);
+    system.SyncJobs(true);
+    EXPECT_TRUE(GetParticleSystemManager().geometryFences.empty());
+}
 } // namespace
