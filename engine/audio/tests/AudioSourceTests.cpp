@@ -114,6 +114,12 @@ TEST_F(AudioSourceTest, ANegativePitchNeedsDecodedData)
     source.SetClip(&decoded);
     source.SetPitch(-1.0f);
     EXPECT_EQ(source.GetPitch(), -1.0f);
+    // Values that are not numbers are refused with their own words.
+    source.SetPitch(std::numeric_limits<float>::infinity());
+    source.SetPitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(source.GetPitch(), -1.0f);
+    EXPECT_TRUE(capture.HasMessage("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"));
+    EXPECT_TRUE(capture.HasMessage("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"));
 }
 
 TEST_F(AudioSourceTest, PlayingStartsAtTheNextUpdateInTheSourcesOwnGroups)
