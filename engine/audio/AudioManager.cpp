@@ -778,7 +778,7 @@ void AudioManager::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void AudioManager::StartScheduledSources()
+void AudioManager::ProcessScheduledSources()
 {
     uint64_t now = GetDSPClock();
     m_ScheduledSources.ForEach([&](AudioSource& source) {
@@ -809,7 +809,7 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    StartScheduledSources();
+    ProcessScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
     TimeManager* time = FindTimeManager();

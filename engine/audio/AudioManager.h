@@ -185,7 +185,7 @@ public:
 
 private:
     bool SetupOutput(bool useDriverRate, FMOD_OUTPUTTYPE outputType);
-    void StartScheduledSources();
+    void ProcessScheduledSources();
     void Cleanup();
     AudioEffectPlugin* m_MasterDSPPlugin = nullptr;
 };

@@ -583,6 +583,7 @@ void AudioSource::RebuildEffectChain()
         else
             CheckFMODResult(m_wetGroup->addDSP(m_SpatializerDSP, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(m_SpatializerDSP, NULL)");
     }
+    SetEffectsActive(!m_EffectsVirtualized);
 }
 
 void AudioSource::AttachExternalChannel(SoundChannel channel)
@@ -743,11 +744,44 @@ void AudioSource::UpdateChannels(float deltaTime)
     if (!m_Channel.IsValid() && m_ExternalChannels.empty() && queued.empty())
         return;
     UpdateParameterCache(deltaTime);
-    ApplyChannelParameters(m_Channel);
+    bool allVirtual = ApplyChannelParameters(m_Channel);
     for (SoundChannel& external : m_ExternalChannels)
-        ApplyChannelParameters(external);
+        allVirtual = ApplyChannelParameters(external) && allVirtual;
     for (SoundChannel& playable : queued)
-        ApplyChannelParameters(playable);
+        allVirtual = ApplyChannelParameters(playable) && allVirtual;
+    // Nothing is heard: the spatializer may rest until a channel is real again.
+    AudioManager* manager = Manager();
+    const bool virtualized = allVirtual && manager != nullptr && manager->m_VirtualizeEffects;
+    if (virtualized != m_EffectsVirtualized)
+    {
+        SetEffectsActive(!virtualized);
+        m_EffectsVirtualized = virtualized;
+    }
+    CopySpatializerMatrices();
+    CopyAmbisonicMatrices();
+}
+
+void AudioSource::SetEffectsActive(bool active)
+{
+    if (m_SpatializerDSP != nullptr)
+        CheckFMODResult(m_SpatializerDSP->setActive(active), kSourceFile, __LINE__, "m_SpatializerDSP->setActive(active)");
+}
+
+void AudioSource::CopySpatializerMatrices()
+{
+    if (m_SpatializerData == nullptr)
+        return;
+    memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+    memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+}
+
+void AudioSource::CopyAmbisonicMatrices()
+{
+    if (m_AmbisonicData == nullptr)
+        return;
+    memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+    memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    m_AmbisonicData->outputChannels = m_Cache.outputChannelCount;
 }
 
 int32_t ReverbLevelOfMix(float mix)
@@ -799,14 +833,35 @@ bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
 }
 } // namespace
 
+namespace
+{
+int32_t OutputChannelsOfSpeakerMode(int32_t mode)
+{
+    switch (mode)
+    {
+    case 1: return 1;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 8;
+    default: return 2;
+    }
+}
+} // namespace
+
 void AudioSource::UpdateParameterCache(float deltaTime)
 {
     AudioManager* manager = Manager();
     AudioSourceParameterCache& cache = m_Cache;
     Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
     GameObject* object = GetGameObjectPtr();
+    Matrix4x4f localToWorld;
     if (object != nullptr && object->GetTransform() != nullptr)
+    {
         position = object->GetTransform()->GetPosition();
+        localToWorld = object->GetTransform()->GetLocalToWorldMatrix();
+    }
+    memcpy(cache.sourceMatrix, localToWorld.m_Data, sizeof(cache.sourceMatrix));
     // A body's own velocity, else the Transform's motion.
     Vector3f velocity;
     if (!RigidbodyVelocity(object, velocity))
@@ -822,6 +877,8 @@ void AudioSource::UpdateParameterCache(float deltaTime)
     cache.position[2] = position.z;
     m_HasCachedPosition = true;
     AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    memcpy(cache.listenerMatrix, listener != nullptr ? listener->m_Matrix : cache.sourceMatrix, sizeof(cache.listenerMatrix));
+    cache.outputChannelCount = manager != nullptr && manager->GetFMODSystem() != nullptr ? OutputChannelsOfSpeakerMode(manager->m_AppliedSpeakerMode) : 2;
     if (listener != nullptr)
     {
         for (int i = 0; i < 3; ++i)

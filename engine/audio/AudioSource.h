@@ -40,6 +40,11 @@ struct AudioSourceParameterCache
     float volume;
     bool mute;
     int32_t priority;
+    // What spatializer and ambisonic effects receive: the Transform's local-to-world matrix, the
+    // listener's (the source's own without a listener), the output speaker mode's channel count.
+    float sourceMatrix[16];
+    float listenerMatrix[16];
+    int32_t outputChannelCount;
 };
 
 // A reverb send as a level in millibels: above 1 linear to 1000 at 1.1, logarithmic below.
@@ -200,6 +205,10 @@ private:
     void ReleaseIfIdle();
     // The update step of the pass the source belongs to.
     void UpdateChannels(float deltaTime);
+    // The spatializer runs or rests (all channels virtual, with the project's virtualize setting).
+    void SetEffectsActive(bool active);
+    void CopySpatializerMatrices();
+    void CopyAmbisonicMatrices();
     bool InPass(int32_t pass);
     void ReleaseResources();
     // The first script filter of the GameObject as the main channel; false when the kit refused it.
@@ -219,6 +228,7 @@ private:
     FMOD::ChannelGroup* m_wetGroup = nullptr;
     AudioSourceParameterCache m_Cache{};
     bool m_HasCachedPosition = false;
+    bool m_EffectsVirtualized = false;
 };
 
 class AudioListener : public AudioBehaviour

@@ -388,6 +388,52 @@ TEST_F(AudioSourceTest, ASpatializedSourceCarriesTheProjectsSpatializerBeforeIts
     UnregisterAudioPluginLibrary(&SpatializerLibrary);
 }
 
+// The spatializer learns where the source and the listener are, and rests while nothing of the
+// source is heard.
+TEST_F(AudioSourceTest, TheSpatializerFollowsTheSourceAndRestsWhileItsChannelIsVirtual)
+{
+    manager->m_RealVoiceCount = 1;
+    StartAudio();
+    RegisterAudioPluginLibrary(&SpatializerLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    manager->m_SpatializerPlugin = "Room Spatializer";
+    AudioSource& loud = MakeSource();
+    loud.Priority = 0;
+    loud.SetClip(&MakeClip());
+    loud.Play();
+    Frame();
+    AudioSource& quiet = MakeSource();
+    quiet.Priority = 256;
+    quiet.Spatialize = true;
+    quiet.SetClip(&MakeClip());
+    quiet.GetGameObject().GetTransform()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    quiet.Play();
+    Frame();
+    Frame();
+    ASSERT_NE(quiet.m_SpatializerData, nullptr);
+    EXPECT_EQ(quiet.m_SpatializerData->sourceMatrix[12], 3.0f);
+    // No listener: the source's own matrix stands in for it.
+    EXPECT_EQ(quiet.m_SpatializerData->listenerMatrix[12], 3.0f);
+    bool active = true;
+    quiet.m_SpatializerDSP->getActive(&active);
+    EXPECT_FALSE(active) << "the one real voice is the loud source's";
+
+    loud.Stop();
+    Frame();
+    Frame();
+    quiet.m_SpatializerDSP->getActive(&active);
+    EXPECT_TRUE(active);
+    // A project that keeps effects running never rests them.
+    manager->m_VirtualizeEffects = false;
+    loud.Play();
+    Frame();
+    Frame();
+    quiet.m_SpatializerDSP->getActive(&active);
+    EXPECT_TRUE(active);
+    UnregisterAudioPluginLibrary(&SpatializerLibrary);
+}
+
 namespace
 {
 float s_DecoderParameter = 0.0f;
