@@ -847,6 +847,16 @@ int32_t OutputChannelsOfSpeakerMode(int32_t mode)
     default: return 2;
     }
 }
+
+// An effect that attenuates by distance itself answers through its data's callback.
+float EffectAttenuation(FMOD::DSP* dsp, void* callback, float distance, float attenuation)
+{
+    AudioEffectState* state = callback != nullptr ? GetEffectStateOfDSP(dsp) : nullptr;
+    if (state == nullptr)
+        return attenuation;
+    float out = attenuation;
+    return reinterpret_cast<AudioEffectDistanceAttenuationCallback>(callback)(state, distance, attenuation, &out) == 0 ? out : attenuation;
+}
 } // namespace
 
 void AudioSource::UpdateParameterCache(float deltaTime)
@@ -918,9 +928,37 @@ void AudioSource::UpdateParameterCache(float deltaTime)
     }
     cache.dopplerLevel = DopplerLevel;
     cache.attenuation = ComputeRolloffAttenuation(cache.distance);
-    cache.volume = m_Volume;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+        cache.attenuation = EffectAttenuation(m_SpatializerDSP, m_SpatializerData->distanceAttenuationCallback, cache.distance, cache.attenuation);
+    cache.volume = SpatializedVolume(cache.attenuation);
     cache.mute = Mute;
     cache.priority = Priority;
+}
+
+// Where a spatializer's distance attenuation goes: the effect's own, its input (after the
+// filters) or the source's volume; the dry group's audibility follows it.
+float AudioSource::SpatializedVolume(float attenuation)
+{
+    float volume = m_Volume, audibility = 1.0f;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        const float b = (attenuation - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
+        const AudioEffectDefinition* definition = GetEffectDefinitionOfDSP(m_SpatializerDSP);
+        float gain = 1.0f;
+        if (definition != nullptr && (definition->flags & kAudioEffectAppliesDistanceAttenuation) != 0)
+            audibility = b;
+        else if (SpatializePostEffects && !BypassEffects)
+            gain = audibility = b;
+        else
+            volume *= b;
+        FMOD::DSPConnection* connection = nullptr;
+        CheckFMODResult(m_SpatializerDSP->getInput(0, nullptr, &connection), kSourceFile, __LINE__, "dsp->getInput(0, NULL, &dspCon)");
+        if (connection != nullptr)
+            CheckFMODResult(connection->setMix(gain), kSourceFile, __LINE__, "dspCon->setMix(gain)");
+    }
+    if (m_dryGroup != nullptr)
+        CheckFMODResult(m_dryGroup->setAudibilityFactor(audibility), kSourceFile, __LINE__, "m_dryGroup->setAudibilityFactor(audibilityFactor)");
+    return volume;
 }
 
 bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
@@ -929,28 +967,75 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
     if (channel == nullptr)
         return true;
     const AudioSourceParameterCache& cache = m_Cache;
+    const bool spatializer = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr;
+    const bool ambisonic = channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr;
     // A spatializer or an ambisonic decoder attenuates by itself.
-    const bool effectAttenuates = (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr) || (channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr);
-    channel->m_AttenuationVolume = effectAttenuates ? 1.0f : cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    channel->m_AttenuationVolume = spatializer || ambisonic ? 1.0f : cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
     channel->UpdateVolume();
+    if (ambisonic)
+    {
+        const float a = EffectAttenuation(channel->m_AmbisonicDSP, m_AmbisonicData->distanceAttenuationCallback, cache.distance, cache.attenuation);
+        channel->m_SpatializerAttenuation = (a - 1.0f) * m_AmbisonicData->spatialBlend + 1.0f;
+    }
     FMOD_VECTOR position = {cache.position[0], cache.position[1], cache.position[2]};
     FMOD_VECTOR velocity = {cache.velocity[0], cache.velocity[1], cache.velocity[2]};
     channel->set3DAttributes(&position, &velocity);
-    CheckFMODResult(channel->set3DPanLevel(cache.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
-    CheckFMODResult(channel->set3DSpread(cache.spread), kSourceFile, __LINE__, "channel.set3DSpread(cache.spread)");
-    CheckFMODResult(channel->setPan(cache.stereoPan), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
+    // The effect pans; the kit's own panning stays out of its way.
+    if (m_SpatializerDSP != nullptr || channel->m_AmbisonicDSP != nullptr)
+    {
+        CheckFMODResult(channel->set3DPanLevel(0.0f), kSourceFile, __LINE__, "channel.set3DPanLevel(0.0f)");
+        CheckFMODResult(channel->setPan(0.0f), kSourceFile, __LINE__, "channel.setPan(0.0f)");
+    }
+    else
+    {
+        CheckFMODResult(channel->set3DPanLevel(cache.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
+        CheckFMODResult(channel->set3DSpread(cache.spread), kSourceFile, __LINE__, "channel.set3DSpread(cache.spread)");
+        CheckFMODResult(channel->setPan(cache.stereoPan), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = cache.spatialBlendLevel;
+        m_SpatializerData->spread = cache.spread;
+        m_SpatializerData->stereoPan = cache.stereoPan;
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        m_AmbisonicData->spatialBlend = cache.spatialBlendLevel;
+        m_AmbisonicData->spread = cache.spread;
+        m_AmbisonicData->stereoPan = cache.stereoPan;
+    }
     CheckFMODResult(channel->set3DMinMaxDistance(cache.minDistance, cache.maxDistance), kSourceFile, __LINE__,
                     "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->minDistance = cache.minDistance;
+        m_SpatializerData->maxDistance = cache.maxDistance;
+    }
     FMOD_REVERB_CHANNELPROPERTIES properties{};
     CheckFMODResult(channel->getReverbProperties(&properties), kSourceFile, __LINE__, "channel.getReverbProperties(&props)");
-    properties.Room = cache.reverbLevel;
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = cache.reverbZoneMix;
+    if (m_AmbisonicData != nullptr)
+        m_AmbisonicData->reverbZoneMix = cache.reverbZoneMix;
+    // The effect sends to the reverb itself.
+    properties.Room = m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? -10000 : cache.reverbLevel;
     CheckFMODResult(channel->setReverbProperties(&properties), kSourceFile, __LINE__, "channel.setReverbProperties(&props)");
     channel->m_DopplerPitch = cache.dopplerPitch;
     channel->UpdatePitch();
-    channel->m_SourceVolume = cache.volume;
+    float volume = cache.volume;
+    if (ambisonic)
+    {
+        volume *= channel->m_SpatializerAttenuation;
+        m_AmbisonicData->volume = cache.mute ? 0.0f : volume;
+    }
+    channel->m_SourceVolume = volume;
     channel->UpdateVolume();
     channel->setMute(cache.mute);
     CheckFMODResult(channel->setPriority(cache.priority), kSourceFile, __LINE__, "channel.setPriority(cache.priority)");
+    if (m_SpatializerDSP != nullptr)
+        channel->m_OwnerFlags |= 2u;
+    else
+        channel->m_OwnerFlags &= ~2u;
     bool isVirtual = true;
     if (channel->isVirtual(&isVirtual) != FMOD_OK)
         return true;

@@ -207,6 +207,8 @@ private:
     void UpdateChannels(float deltaTime);
     // The spatializer runs or rests (all channels virtual, with the project's virtualize setting).
     void SetEffectsActive(bool active);
+    // The cache's volume: the source's, or with a spatializer its distance attenuation where it goes.
+    float SpatializedVolume(float attenuation);
     void CopySpatializerMatrices();
     void CopyAmbisonicMatrices();
     bool InPass(int32_t pass);

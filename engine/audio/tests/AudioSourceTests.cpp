@@ -436,6 +436,77 @@ TEST_F(AudioSourceTest, TheSpatializerFollowsTheSourceAndRestsWhileItsChannelIsV
 
 namespace
 {
+int32_t QuarterAttenuation(AudioEffectState*, float, float, float* out)
+{
+    *out = 0.25f;
+    return 0;
+}
+int32_t TakeOverAttenuation(AudioEffectState* state)
+{
+    state->spatializerData->distanceAttenuationCallback = reinterpret_cast<void*>(&QuarterAttenuation);
+    return 0;
+}
+AudioEffectDefinition MakeAttenuatingSpatializer()
+{
+    AudioEffectDefinition definition = MakeSpatializerDefinition();
+    strncpy(definition.name, "Near Spatializer", sizeof(definition.name) - 1);
+    definition.create = &TakeOverAttenuation;
+    return definition;
+}
+AudioEffectDefinition MakeSelfAttenuatingSpatializer()
+{
+    AudioEffectDefinition definition = MakeAttenuatingSpatializer();
+    strncpy(definition.name, "Self Spatializer", sizeof(definition.name) - 1);
+    definition.flags |= kAudioEffectAppliesDistanceAttenuation;
+    return definition;
+}
+AudioEffectDefinition s_NearSpatializer = MakeAttenuatingSpatializer();
+AudioEffectDefinition s_SelfSpatializer = MakeSelfAttenuatingSpatializer();
+AudioEffectDefinition* s_NearLibrary[] = {&s_NearSpatializer, &s_SelfSpatializer};
+int32_t NearLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = s_NearLibrary;
+    return 2;
+}
+} // namespace
+
+// With a spatializer the effect pans and its attenuation decides the volume: on the source's
+// volume, or, for an effect that attenuates itself, only on the dry group's audibility.
+TEST_F(AudioSourceTest, ASpatializerPansAndItsAttenuationGoesWhereTheEffectSays)
+{
+    StartAudio();
+    RegisterAudioPluginLibrary(&NearLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    manager->m_SpatializerPlugin = "Near Spatializer";
+    AudioSource& source = MakeSource();
+    source.Spatialize = true;
+    source.SetSpatialBlend(1.0f);
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    Frame();
+    ASSERT_NE(source.m_SpatializerData, nullptr);
+    EXPECT_EQ(source.m_SpatializerData->spatialBlend, 1.0f);
+    EXPECT_EQ(source.m_SpatializerData->maxDistance, source.MaxDistance);
+    EXPECT_EQ(fmodstandin::AsImpl(source.m_Channel.GetFMODChannel()).panLevel3D, 0.0f);
+    EXPECT_FLOAT_EQ(source.m_Channel->m_SourceVolume, 0.25f);
+    EXPECT_EQ(source.m_Channel->m_OwnerFlags & 2u, 2u);
+
+    source.Spatialize = false;
+    source.Play();
+    manager->m_SpatializerPlugin = "Self Spatializer";
+    source.Spatialize = true;
+    source.Play();
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(source.m_Channel->m_SourceVolume, 1.0f);
+    EXPECT_FLOAT_EQ(fmodstandin::AsImpl(source.GetDryGroup()).audibilityFactor, 0.25f);
+    UnregisterAudioPluginLibrary(&NearLibrary);
+}
+
+namespace
+{
 float s_DecoderParameter = 0.0f;
 int32_t SetDecoderParameter(AudioEffectState*, int32_t, float value)
 {
