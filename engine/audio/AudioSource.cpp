@@ -1214,13 +1214,28 @@ void AudioListener::ReleaseFilters()
     ForEachScriptFilter(false, [](AudioCustomFilter& filter) { filter.Cleanup(); });
 }
 
+bool AudioListener::InPass(int32_t pass)
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = GetGameObjectPtr() != nullptr ? GetAutomaticVelocityUpdateMode(GetGameObject()) : 2;
+    return m_VelocityUpdateMode == pass;
+}
+
 void AudioListener::Update()
 {
     TimeManager* time = FindTimeManager();
-    UpdateAttributes(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    if (InPass(2))
+        DoUpdate(time != nullptr ? time->GetDeltaTime() : 0.0f);
 }
 
-void AudioListener::UpdateAttributes(float deltaTime)
+void AudioListener::FixedUpdate()
+{
+    TimeManager* time = FindTimeManager();
+    if (InPass(1))
+        DoUpdate(time != nullptr ? time->GetFixedDeltaTime() : 0.0f);
+}
+
+void AudioListener::DoUpdate(float deltaTime)
 {
     GameObject* object = GetGameObjectPtr();
     Transform* transform = object != nullptr ? object->GetTransform() : nullptr;

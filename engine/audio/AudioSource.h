@@ -244,16 +244,17 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
-    // Position, velocity (from the last pass's position) and orientation of the Transform.
+    // Position, velocity (from the last pass's position) and orientation of the Transform: in the
+    // fixed step on a body (or under one), once a frame otherwise.
     void Update() override;
-    void FixedUpdate() override {}
+    void FixedUpdate() override;
     // Puts the GameObject's script filters on the manager's unattenuated effects group (a filter a
     // source plays stays with it).
     virtual void ApplyFilters();
     // Lets every script filter of the GameObject release its DSP (the kit closes).
     virtual void ReleaseFilters();
     // deltaTime: the frame's step, for the velocity the listener's motion gives.
-    void UpdateAttributes(float deltaTime);
+    void DoUpdate(float deltaTime);
     const float* GetPosition() const { return m_LastPosition; }
     const float* GetVelocity() const { return m_Velocity; }
 
@@ -267,8 +268,10 @@ public:
 private:
     template<class F>
     void ForEachScriptFilter(bool create, F&& function);
+    bool InPass(int32_t pass);
 
     float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasLastPosition = false;
+    int32_t m_VelocityUpdateMode = 0; // 0 not decided yet, 1 fixed step, 2 frame
 };

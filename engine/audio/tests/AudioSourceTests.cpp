@@ -272,14 +272,20 @@ TEST_F(AudioSourceTest, TheListenerTracksVelocityAndKeepsUnitAxes)
     listener->SetEnabled(true);
     Transform& transform = *camera->GetTransform();
     transform.SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
-    listener->UpdateAttributes(1.0f / 60.0f);
+    listener->DoUpdate(1.0f / 60.0f);
     transform.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
-    listener->UpdateAttributes(1.0f / 60.0f);
+    listener->DoUpdate(1.0f / 60.0f);
     EXPECT_NEAR(listener->GetVelocity()[0], 60.0f, 0.001f);
     EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
     EXPECT_NEAR(Kit().listenerVel.x, 60.0f, 0.001f);
     EXPECT_NEAR(Kit().listenerForward.z, 1.0f, 0.0001f);
     EXPECT_NEAR(Kit().listenerUp.y, 1.0f, 0.0001f);
+    // Without a body the frame update moves it, the fixed step does not.
+    transform.SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    listener->FixedUpdate();
+    EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
+    listener->Update();
+    EXPECT_NEAR(Kit().listenerPos.x, 3.0f, 0.0001f);
 }
 
 TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsNotPositive)
