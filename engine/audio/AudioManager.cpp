@@ -942,6 +942,16 @@ void AudioManager::RemoveAudioListener(AudioListener* listener)
     listener->m_ListenerNode.Unlink();
 }
 
+void AudioManager::AddPlayableOutput(AudioPlayableOutput* output)
+{
+    m_PlayableOutputs.PushBack(output->m_OutputNode);
+}
+
+void AudioManager::RemovePlayableOutput(AudioPlayableOutput* output)
+{
+    output->m_OutputNode.Unlink();
+}
+
 void AudioManager::UpdateListener(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& up, const FMOD_VECTOR& forward)
 {
     if (m_FMODSystem == nullptr)
