@@ -129,6 +129,8 @@ void BankManager::Terminate()
     if (!m_Initialised)
         return;
     StopThread();
+    // Prepared events hold their objects and media: the kit's objects outlive this manager.
+    ExecuteUnprepareAllEvents();
     // Voices give their media back before the banks go.
     SetVoiceMediaSource(nullptr);
     {
