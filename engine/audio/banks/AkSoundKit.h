@@ -833,6 +833,8 @@ public:
 };
 // A new source (or none) first stops every voice that plays media of the old one.
 void SetVoiceMediaSource(VoiceMediaSource* source);
+// Stops every voice whose media lie in [data, data + size): that memory is going away.
+void StopVoicesOfMemory(const uint8_t* data, uint32_t size);
 
 // Runs the event's actions in order on the game object: a play action starts voices for its
 // target (after the action's delay), a stop action ends the target's voices on that object, and
