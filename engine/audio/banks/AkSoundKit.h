@@ -944,4 +944,11 @@ StreamManager* GetStreamManager();
 void SetStreamManager(StreamManager* manager);
 // The folder the kit's own file layer opens files from (banks, loose media, packages).
 void SetBasePath(const char* path);
+// The kit's current language: the folder of language-specific files. Every registered handler
+// hears each change.
+typedef void (*LanguageChangeHandler)(const char* language, void* cookie);
+void SetCurrentLanguage(const char* language);
+const char* GetCurrentLanguage();
+void AddLanguageChangeHandler(LanguageChangeHandler handler, void* cookie);
+void RemoveLanguageChangeHandler(LanguageChangeHandler handler, void* cookie);
 } // namespace AK
