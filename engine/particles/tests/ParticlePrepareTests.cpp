@@ -16,6 +16,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
