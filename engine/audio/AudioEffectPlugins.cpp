@@ -143,6 +143,23 @@ void CopyTruncated(char* to, size_t size, const char* from)
 }
 } // namespace
 
+AudioEffectState* GetEffectStateOfDSP(FMOD::DSP* dsp)
+{
+    void* userData = nullptr;
+    if (dsp == nullptr || dsp->getUserData(&userData) != FMOD_OK || userData == nullptr)
+        return nullptr;
+    return &static_cast<EffectInstance*>(userData)->state;
+}
+
+const AudioEffectDefinition* GetEffectDefinitionOfDSP(FMOD::DSP* dsp)
+{
+    void* userData = nullptr;
+    if (dsp == nullptr || dsp->getUserData(&userData) != FMOD_OK || userData == nullptr)
+        return nullptr;
+    const EffectInstance* instance = static_cast<EffectInstance*>(userData);
+    return instance->plugin != nullptr ? &instance->plugin->definition : nullptr;
+}
+
 void AudioEffectPlugin::Release()
 {
     if (--referenceCount > 0)

@@ -14,6 +14,8 @@ typedef int32_t (*AudioEffectProcessCallback)(AudioEffectState* state, float* in
 typedef int32_t (*AudioEffectSetPositionCallback)(AudioEffectState* state, uint32_t position);
 typedef int32_t (*AudioEffectSetFloatCallback)(AudioEffectState* state, int32_t index, float value);
 typedef int32_t (*AudioEffectGetFloatCallback)(AudioEffectState* state, int32_t index, float* value, char* valueText);
+// A spatializer's or decoder's own distance attenuation (0: *out holds it).
+typedef int32_t (*AudioEffectDistanceAttenuationCallback)(AudioEffectState* state, float distance, float attenuation, float* out);
 
 struct AudioEffectParameterDefinition
 {
@@ -33,6 +35,7 @@ enum AudioEffectDefinitionFlags : uint64_t
     kAudioEffectSideChainTarget = 1u << 0,
     kAudioEffectSpatializer = 1u << 1,
     kAudioEffectAmbisonicDecoder = 1u << 2,
+    kAudioEffectAppliesDistanceAttenuation = 1u << 3,
     kAudioEffectNeedsSpatializerData = 1u << 4,
 };
 
@@ -107,6 +110,11 @@ struct AudioEffectPluginRef
     bool alive = true;
     uint32_t kitHandle = 0;
 };
+
+// The state and definition behind a DSP made by AudioEffectPluginRef::CreateDSP (null when it has
+// none any more).
+AudioEffectState* GetEffectStateOfDSP(FMOD::DSP* dsp);
+const AudioEffectDefinition* GetEffectDefinitionOfDSP(FMOD::DSP* dsp);
 
 // The in-process list of plug-in libraries: each offers its definitions through one function.
 typedef int32_t (*AudioPluginDefinitionsFunction)(AudioEffectDefinition*** definitions);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioManager.h"
 #include <algorithm>
 #include <cstring>
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
@@ -14,6 +15,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
@@ -689,6 +691,18 @@ bool AudioManager::SetOutputDevice(const uint8_t* guid)
     return false;
 }
 
+namespace
+{
+template<class F>
+void ForEachAudioClip(F&& function)
+{
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<AudioClip>(), clips, false);
+    for (Object* clip : clips)
+        function(*static_cast<AudioClip*>(clip));
+}
+} // namespace
+
 void AudioManager::ReloadFMOD(FMOD_OUTPUTTYPE* previousOutput)
 {
     if (m_FMODSystem == nullptr)
@@ -697,6 +711,7 @@ void AudioManager::ReloadFMOD(FMOD_OUTPUTTYPE* previousOutput)
         LOG_FMOD(m_FMODSystem->getOutput(previousOutput), "m_FMODSystem->getOutput(previous)");
     CloseFMOD();
     InitializeFMOD(FMOD_OUTPUTTYPE_AUTODETECT);
+    ForEachAudioClip([](AudioClip& clip) { clip.Reload(); });
     m_Sources.ForEach([](AudioSource& source) { source.AwakeAfterKitReload(); });
     m_Listeners.ForEach([](AudioListener& listener) { listener.ApplyFilters(); });
     m_ConfigurationChanged = true;
@@ -743,6 +758,7 @@ void AudioManager::CloseFMOD()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    ForEachAudioClip([](AudioClip& clip) { clip.ReleaseSound(); });
     if (m_SoundManager != nullptr)
     {
         SoundManager* manager = m_SoundManager;
@@ -778,7 +794,7 @@ void AudioManager::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void AudioManager::StartScheduledSources()
+void AudioManager::ProcessScheduledSources()
 {
     uint64_t now = GetDSPClock();
     m_ScheduledSources.ForEach([&](AudioSource& source) {
@@ -809,7 +825,7 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    StartScheduledSources();
+    ProcessScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
     TimeManager* time = FindTimeManager();
@@ -940,6 +956,16 @@ void AudioManager::AddAudioListener(AudioListener* listener)
 void AudioManager::RemoveAudioListener(AudioListener* listener)
 {
     listener->m_ListenerNode.Unlink();
+}
+
+void AudioManager::AddPlayableOutput(AudioPlayableOutput* output)
+{
+    m_PlayableOutputs.PushBack(output->m_OutputNode);
+}
+
+void AudioManager::RemovePlayableOutput(AudioPlayableOutput* output)
+{
+    output->m_OutputNode.Unlink();
 }
 
 void AudioManager::UpdateListener(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& up, const FMOD_VECTOR& forward)

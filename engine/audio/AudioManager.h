@@ -112,6 +112,8 @@ public:
     void AddScheduledSource(AudioSource* source, double delay);
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
+    void AddPlayableOutput(AudioPlayableOutput* output);
+    void RemovePlayableOutput(AudioPlayableOutput* output);
     AudioListener* GetAudioListener() const { return m_Listeners.Front(); }
     void UpdateListener(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity, const FMOD_VECTOR& up, const FMOD_VECTOR& forward);
 
@@ -185,7 +187,7 @@ public:
 
 private:
     bool SetupOutput(bool useDriverRate, FMOD_OUTPUTTYPE outputType);
-    void StartScheduledSources();
+    void ProcessScheduledSources();
     void Cleanup();
     AudioEffectPlugin* m_MasterDSPPlugin = nullptr;
 };

@@ -583,6 +583,7 @@ void AudioSource::RebuildEffectChain()
         else
             CheckFMODResult(m_wetGroup->addDSP(m_SpatializerDSP, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(m_SpatializerDSP, NULL)");
     }
+    SetEffectsActive(!m_EffectsVirtualized);
 }
 
 void AudioSource::AttachExternalChannel(SoundChannel channel)
@@ -743,11 +744,44 @@ void AudioSource::UpdateChannels(float deltaTime)
     if (!m_Channel.IsValid() && m_ExternalChannels.empty() && queued.empty())
         return;
     UpdateParameterCache(deltaTime);
-    ApplyChannelParameters(m_Channel);
+    bool allVirtual = ApplyChannelParameters(m_Channel);
     for (SoundChannel& external : m_ExternalChannels)
-        ApplyChannelParameters(external);
+        allVirtual = ApplyChannelParameters(external) && allVirtual;
     for (SoundChannel& playable : queued)
-        ApplyChannelParameters(playable);
+        allVirtual = ApplyChannelParameters(playable) && allVirtual;
+    // Nothing is heard: the spatializer may rest until a channel is real again.
+    AudioManager* manager = Manager();
+    const bool virtualized = allVirtual && manager != nullptr && manager->m_VirtualizeEffects;
+    if (virtualized != m_EffectsVirtualized)
+    {
+        SetEffectsActive(!virtualized);
+        m_EffectsVirtualized = virtualized;
+    }
+    CopySpatializerMatrices();
+    CopyAmbisonicMatrices();
+}
+
+void AudioSource::SetEffectsActive(bool active)
+{
+    if (m_SpatializerDSP != nullptr)
+        CheckFMODResult(m_SpatializerDSP->setActive(active), kSourceFile, __LINE__, "m_SpatializerDSP->setActive(active)");
+}
+
+void AudioSource::CopySpatializerMatrices()
+{
+    if (m_SpatializerData == nullptr)
+        return;
+    memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+    memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+}
+
+void AudioSource::CopyAmbisonicMatrices()
+{
+    if (m_AmbisonicData == nullptr)
+        return;
+    memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+    memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    m_AmbisonicData->outputChannels = m_Cache.outputChannelCount;
 }
 
 int32_t ReverbLevelOfMix(float mix)
@@ -799,14 +833,45 @@ bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
 }
 } // namespace
 
+namespace
+{
+int32_t OutputChannelsOfSpeakerMode(int32_t mode)
+{
+    switch (mode)
+    {
+    case 1: return 1;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 8;
+    default: return 2;
+    }
+}
+
+// An effect that attenuates by distance itself answers through its data's callback.
+float EffectAttenuation(FMOD::DSP* dsp, void* callback, float distance, float attenuation)
+{
+    AudioEffectState* state = callback != nullptr ? GetEffectStateOfDSP(dsp) : nullptr;
+    if (state == nullptr)
+        return attenuation;
+    float out = attenuation;
+    return reinterpret_cast<AudioEffectDistanceAttenuationCallback>(callback)(state, distance, attenuation, &out) == 0 ? out : attenuation;
+}
+} // namespace
+
 void AudioSource::UpdateParameterCache(float deltaTime)
 {
     AudioManager* manager = Manager();
     AudioSourceParameterCache& cache = m_Cache;
     Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
     GameObject* object = GetGameObjectPtr();
+    Matrix4x4f localToWorld;
     if (object != nullptr && object->GetTransform() != nullptr)
+    {
         position = object->GetTransform()->GetPosition();
+        localToWorld = object->GetTransform()->GetLocalToWorldMatrix();
+    }
+    memcpy(cache.sourceMatrix, localToWorld.m_Data, sizeof(cache.sourceMatrix));
     // A body's own velocity, else the Transform's motion.
     Vector3f velocity;
     if (!RigidbodyVelocity(object, velocity))
@@ -822,6 +887,8 @@ void AudioSource::UpdateParameterCache(float deltaTime)
     cache.position[2] = position.z;
     m_HasCachedPosition = true;
     AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    memcpy(cache.listenerMatrix, listener != nullptr ? listener->m_Matrix : cache.sourceMatrix, sizeof(cache.listenerMatrix));
+    cache.outputChannelCount = manager != nullptr && manager->GetFMODSystem() != nullptr ? OutputChannelsOfSpeakerMode(manager->m_AppliedSpeakerMode) : 2;
     if (listener != nullptr)
     {
         for (int i = 0; i < 3; ++i)
@@ -861,9 +928,37 @@ void AudioSource::UpdateParameterCache(float deltaTime)
     }
     cache.dopplerLevel = DopplerLevel;
     cache.attenuation = ComputeRolloffAttenuation(cache.distance);
-    cache.volume = m_Volume;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+        cache.attenuation = EffectAttenuation(m_SpatializerDSP, m_SpatializerData->distanceAttenuationCallback, cache.distance, cache.attenuation);
+    cache.volume = SpatializedVolume(cache.attenuation);
     cache.mute = Mute;
     cache.priority = Priority;
+}
+
+// Where a spatializer's distance attenuation goes: the effect's own, its input (after the
+// filters) or the source's volume; the dry group's audibility follows it.
+float AudioSource::SpatializedVolume(float attenuation)
+{
+    float volume = m_Volume, audibility = 1.0f;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        const float b = (attenuation - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
+        const AudioEffectDefinition* definition = GetEffectDefinitionOfDSP(m_SpatializerDSP);
+        float gain = 1.0f;
+        if (definition != nullptr && (definition->flags & kAudioEffectAppliesDistanceAttenuation) != 0)
+            audibility = b;
+        else if (SpatializePostEffects && !BypassEffects)
+            gain = audibility = b;
+        else
+            volume *= b;
+        FMOD::DSPConnection* connection = nullptr;
+        CheckFMODResult(m_SpatializerDSP->getInput(0, nullptr, &connection), kSourceFile, __LINE__, "dsp->getInput(0, NULL, &dspCon)");
+        if (connection != nullptr)
+            CheckFMODResult(connection->setMix(gain), kSourceFile, __LINE__, "dspCon->setMix(gain)");
+    }
+    if (m_dryGroup != nullptr)
+        CheckFMODResult(m_dryGroup->setAudibilityFactor(audibility), kSourceFile, __LINE__, "m_dryGroup->setAudibilityFactor(audibilityFactor)");
+    return volume;
 }
 
 bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
@@ -872,28 +967,75 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
     if (channel == nullptr)
         return true;
     const AudioSourceParameterCache& cache = m_Cache;
+    const bool spatializer = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr;
+    const bool ambisonic = channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr;
     // A spatializer or an ambisonic decoder attenuates by itself.
-    const bool effectAttenuates = (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr) || (channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr);
-    channel->m_AttenuationVolume = effectAttenuates ? 1.0f : cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    channel->m_AttenuationVolume = spatializer || ambisonic ? 1.0f : cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
     channel->UpdateVolume();
+    if (ambisonic)
+    {
+        const float a = EffectAttenuation(channel->m_AmbisonicDSP, m_AmbisonicData->distanceAttenuationCallback, cache.distance, cache.attenuation);
+        channel->m_SpatializerAttenuation = (a - 1.0f) * m_AmbisonicData->spatialBlend + 1.0f;
+    }
     FMOD_VECTOR position = {cache.position[0], cache.position[1], cache.position[2]};
     FMOD_VECTOR velocity = {cache.velocity[0], cache.velocity[1], cache.velocity[2]};
     channel->set3DAttributes(&position, &velocity);
-    CheckFMODResult(channel->set3DPanLevel(cache.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
-    CheckFMODResult(channel->set3DSpread(cache.spread), kSourceFile, __LINE__, "channel.set3DSpread(cache.spread)");
-    CheckFMODResult(channel->setPan(cache.stereoPan), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
+    // The effect pans; the kit's own panning stays out of its way.
+    if (m_SpatializerDSP != nullptr || channel->m_AmbisonicDSP != nullptr)
+    {
+        CheckFMODResult(channel->set3DPanLevel(0.0f), kSourceFile, __LINE__, "channel.set3DPanLevel(0.0f)");
+        CheckFMODResult(channel->setPan(0.0f), kSourceFile, __LINE__, "channel.setPan(0.0f)");
+    }
+    else
+    {
+        CheckFMODResult(channel->set3DPanLevel(cache.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
+        CheckFMODResult(channel->set3DSpread(cache.spread), kSourceFile, __LINE__, "channel.set3DSpread(cache.spread)");
+        CheckFMODResult(channel->setPan(cache.stereoPan), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = cache.spatialBlendLevel;
+        m_SpatializerData->spread = cache.spread;
+        m_SpatializerData->stereoPan = cache.stereoPan;
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        m_AmbisonicData->spatialBlend = cache.spatialBlendLevel;
+        m_AmbisonicData->spread = cache.spread;
+        m_AmbisonicData->stereoPan = cache.stereoPan;
+    }
     CheckFMODResult(channel->set3DMinMaxDistance(cache.minDistance, cache.maxDistance), kSourceFile, __LINE__,
                     "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->minDistance = cache.minDistance;
+        m_SpatializerData->maxDistance = cache.maxDistance;
+    }
     FMOD_REVERB_CHANNELPROPERTIES properties{};
     CheckFMODResult(channel->getReverbProperties(&properties), kSourceFile, __LINE__, "channel.getReverbProperties(&props)");
-    properties.Room = cache.reverbLevel;
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = cache.reverbZoneMix;
+    if (m_AmbisonicData != nullptr)
+        m_AmbisonicData->reverbZoneMix = cache.reverbZoneMix;
+    // The effect sends to the reverb itself.
+    properties.Room = m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? -10000 : cache.reverbLevel;
     CheckFMODResult(channel->setReverbProperties(&properties), kSourceFile, __LINE__, "channel.setReverbProperties(&props)");
     channel->m_DopplerPitch = cache.dopplerPitch;
     channel->UpdatePitch();
-    channel->m_SourceVolume = cache.volume;
+    float volume = cache.volume;
+    if (ambisonic)
+    {
+        volume *= channel->m_SpatializerAttenuation;
+        m_AmbisonicData->volume = cache.mute ? 0.0f : volume;
+    }
+    channel->m_SourceVolume = volume;
     channel->UpdateVolume();
     channel->setMute(cache.mute);
     CheckFMODResult(channel->setPriority(cache.priority), kSourceFile, __LINE__, "channel.setPriority(cache.priority)");
+    if (m_SpatializerDSP != nullptr)
+        channel->m_OwnerFlags |= 2u;
+    else
+        channel->m_OwnerFlags &= ~2u;
     bool isVirtual = true;
     if (channel->isVirtual(&isVirtual) != FMOD_OK)
         return true;
@@ -956,8 +1098,16 @@ void AudioSource::SetVolume(float volume)
 
 void AudioSource::SetPitch(float pitch)
 {
-    if (!std::isfinite(pitch))
+    if (std::isinf(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
         return;
+    }
+    if (std::isnan(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
     // Negative pitch plays backwards, which only decoded data can.
     AudioClip* clip = GetClip();
     if (pitch < 0.0f && clip != nullptr && clip->m_CompressionFormat != 0 && clip->m_LoadType != SampleClip::kDecompressOnLoad)
@@ -1064,13 +1214,28 @@ void AudioListener::ReleaseFilters()
     ForEachScriptFilter(false, [](AudioCustomFilter& filter) { filter.Cleanup(); });
 }
 
+bool AudioListener::InPass(int32_t pass)
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = GetGameObjectPtr() != nullptr ? GetAutomaticVelocityUpdateMode(GetGameObject()) : 2;
+    return m_VelocityUpdateMode == pass;
+}
+
 void AudioListener::Update()
 {
     TimeManager* time = FindTimeManager();
-    UpdateAttributes(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    if (InPass(2))
+        DoUpdate(time != nullptr ? time->GetDeltaTime() : 0.0f);
 }
 
-void AudioListener::UpdateAttributes(float deltaTime)
+void AudioListener::FixedUpdate()
+{
+    TimeManager* time = FindTimeManager();
+    if (InPass(1))
+        DoUpdate(time != nullptr ? time->GetFixedDeltaTime() : 0.0f);
+}
+
+void AudioListener::DoUpdate(float deltaTime)
 {
     GameObject* object = GetGameObjectPtr();
     Transform* transform = object != nullptr ? object->GetTransform() : nullptr;

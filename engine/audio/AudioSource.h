@@ -40,6 +40,11 @@ struct AudioSourceParameterCache
     float volume;
     bool mute;
     int32_t priority;
+    // What spatializer and ambisonic effects receive: the Transform's local-to-world matrix, the
+    // listener's (the source's own without a listener), the output speaker mode's channel count.
+    float sourceMatrix[16];
+    float listenerMatrix[16];
+    int32_t outputChannelCount;
 };
 
 // A reverb send as a level in millibels: above 1 linear to 1000 at 1.1, logarithmic below.
@@ -200,6 +205,12 @@ private:
     void ReleaseIfIdle();
     // The update step of the pass the source belongs to.
     void UpdateChannels(float deltaTime);
+    // The spatializer runs or rests (all channels virtual, with the project's virtualize setting).
+    void SetEffectsActive(bool active);
+    // The cache's volume: the source's, or with a spatializer its distance attenuation where it goes.
+    float SpatializedVolume(float attenuation);
+    void CopySpatializerMatrices();
+    void CopyAmbisonicMatrices();
     bool InPass(int32_t pass);
     void ReleaseResources();
     // The first script filter of the GameObject as the main channel; false when the kit refused it.
@@ -219,6 +230,7 @@ private:
     FMOD::ChannelGroup* m_wetGroup = nullptr;
     AudioSourceParameterCache m_Cache{};
     bool m_HasCachedPosition = false;
+    bool m_EffectsVirtualized = false;
 };
 
 class AudioListener : public AudioBehaviour
@@ -232,16 +244,17 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
-    // Position, velocity (from the last pass's position) and orientation of the Transform.
+    // Position, velocity (from the last pass's position) and orientation of the Transform: in the
+    // fixed step on a body (or under one), once a frame otherwise.
     void Update() override;
-    void FixedUpdate() override {}
+    void FixedUpdate() override;
     // Puts the GameObject's script filters on the manager's unattenuated effects group (a filter a
     // source plays stays with it).
     virtual void ApplyFilters();
     // Lets every script filter of the GameObject release its DSP (the kit closes).
     virtual void ReleaseFilters();
     // deltaTime: the frame's step, for the velocity the listener's motion gives.
-    void UpdateAttributes(float deltaTime);
+    void DoUpdate(float deltaTime);
     const float* GetPosition() const { return m_LastPosition; }
     const float* GetVelocity() const { return m_Velocity; }
 
@@ -255,8 +268,10 @@ public:
 private:
     template<class F>
     void ForEachScriptFilter(bool create, F&& function);
+    bool InPass(int32_t pass);
 
     float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasLastPosition = false;
+    int32_t m_VelocityUpdateMode = 0; // 0 not decided yet, 1 fixed step, 2 frame
 };

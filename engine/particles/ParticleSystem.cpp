@@ -140,7 +140,7 @@ void ParticleSystem::SetJobPending(const JobFence& fence, float deltaTime)
     m_JobDeltaTime = deltaTime;
 }
 
-ParticleSystem* ParticleSystem::SyncJobs(bool)
+ParticleSystem* ParticleSystem::SyncJobs(bool complete)
 {
     if (m_JobPending)
     {
@@ -149,7 +149,8 @@ ParticleSystem* ParticleSystem::SyncJobs(bool)
         if (m_JobDeltaTime != 0.0f)
             FinishFrame();
     }
-    // The renderer's geometry jobs (complete) have nothing to wait for until the renderer exists.
+    if (complete)
+        ParticleSystemWaitForGeometryJobs();
     return this;
 }
 

@@ -215,6 +215,7 @@ public:
     void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
     // The job of this frame.
     void SetJobPending(const JobFence& fence, float deltaTime);
+    bool IsJobPending() const { return m_JobPending; }
 
     // Whether the state at any time follows from the time alone (see the .cpp for the rule).
     void ComputeProceduralMode();

@@ -4,6 +4,8 @@
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -236,10 +238,27 @@ void ParticleSystemCompleteUpdate()
     ParticleSystemEndUpdateAll();
 }
 
+void ParticleSystemAddGeometryFence(int32_t fence)
+{
+    GetParticleSystemManager().geometryFences.push_back(fence);
+}
+
+void ParticleSystemWaitForGeometryJobs()
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr)
+        for (int32_t& fence : manager.geometryFences)
+            device->EndGeometryJob(&fence);
+    manager.geometryFences.clear();
+}
+
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
     ++manager.frame;
+    // The device ended last frame's geometry jobs with its frame; their IDs are reused.
+    manager.geometryFences.clear();
     ParticleSystemUpdateAllTransforms(true);
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
@@ -251,8 +270,11 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
             s_RendererCalls.matchTrailMaterials(*gameObject, system->GetModules().trail.enabled);
         ParticleSystemState& state = system->GetState();
         if (gameObject == nullptr || s_RendererCalls.drawMode == nullptr ||
-            !s_RendererCalls.drawMode(*gameObject, state.rendererMode, state.stretchVelocityScale, state.stretchLengthScale))
+            !s_RendererCalls.drawMode(*gameObject, state.rendererMode, state.stretchVelocityScale, state.stretchLengthScale, state.rendererNoiseStreams))
+        {
             state.rendererMode = -1;
+            state.rendererNoiseStreams = 0;
+        }
     }
     manager.times = times;
     dynamic_array<const ParticleSystem*> path(kMemTempAlloc);

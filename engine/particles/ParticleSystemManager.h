@@ -21,6 +21,8 @@ struct ParticleSystemManager
     int32_t raycastBudget = 256;
     // Counts BeginUpdateAll calls: a system scheduled this frame carries the count.
     uint64_t frame = 0;
+    // This frame's particle and trail geometry jobs: they read the systems' storage.
+    dynamic_array<int32_t> geometryFences;
 
     uint32_t NextSeed() { return random.Next(); }
 };
@@ -30,6 +32,10 @@ ParticleSystemManager& GetParticleSystemManager();
 void SetParticleSystemSharedSeed(uint32_t seed);
 
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times);
+// Called by the renderer for each geometry job fence it schedules; ParticleSystem::SyncJobs(true)
+// waits for them before a caller changes the particles.
+void ParticleSystemAddGeometryFence(int32_t fence);
+void ParticleSystemWaitForGeometryJobs();
 void ParticleSystemEndUpdateAll();
 // Hands the collider forces the frame's collisions gathered to the physics modules (2D or 3D by
 // each system's collision mode). Runs right after BeginUpdateAll.
@@ -65,13 +71,16 @@ struct ParticleRendererCalls
     void (*refreshGeometry)(GameObject& gameObject) = nullptr;
     // A second material slot for the trails while the trail module is on; one slot without.
     void (*matchTrailMaterials)(GameObject& gameObject, bool trails) = nullptr;
-    // The renderer's render mode (false without a renderer) and its stretch scales.
-    bool (*drawMode)(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale) = nullptr;
+    // The renderer's render mode (false without a renderer), its stretch scales and the noise
+    // its vertex streams show (kParticleRendererNoise* bits).
+    bool (*drawMode)(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale, uint32_t& noiseStreams) = nullptr;
 };
 // The render modes the simulation cares about: stretched particles reach back along their
 // velocity (bounds); mesh particles turn about their own axis of rotation.
 inline constexpr int32_t kParticleRendererStretched = 1;
 inline constexpr int32_t kParticleRendererMeshes = 4;
+inline constexpr uint32_t kParticleRendererNoiseAccumulated = 1;
+inline constexpr uint32_t kParticleRendererNoiseFrame = 2;
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);
 const ParticleRendererCalls& GetParticleRendererCalls();
 

@@ -84,14 +84,18 @@ void MatchParticleTrailMaterials(GameObject& gameObject, bool trails)
         renderer->SetMaterialCount(1);
 }
 
-bool ParticleRendererDrawMode(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale)
+bool ParticleRendererDrawMode(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale, uint32_t& noiseStreams)
 {
-    const ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+    ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
     if (renderer == nullptr)
         return false;
     renderMode = int32_t(renderer->m_RenderMode);
     velocityScale = renderer->m_VelocityScale;
     lengthScale = renderer->m_LengthScale;
+    // The simulation keeps noise arrays only for streams that show them: the layout must be current.
+    renderer->UpdateVertexStreamLayout(false);
+    const ParticleVertexStreamLayout& layout = renderer->GetVertexStreamLayout();
+    noiseStreams = (layout.accumulatedNoise ? kParticleRendererNoiseAccumulated : 0u) | (layout.frameNoise ? kParticleRendererNoiseFrame : 0u);
     return true;
 }
 

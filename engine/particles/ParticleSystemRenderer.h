@@ -9,6 +9,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
+#include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleMeshGeometry.h"
 #include "engine/particles/ParticleVertexStreams.h"
 #include "engine/render/loops/RenderNodeDraw.h"
@@ -129,6 +130,10 @@ public:
     // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
     // geometry job each and one for the shared quad list.
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
+    // The prepared renderers' particle jobs, in one vertex and one index chunk.
+    static void ScheduleParticleJobs(GfxDevice& device, const dynamic_array<ParticleSystemRenderer*>& prepared, const dynamic_array<ParticleSystem*>& systems,
+                                     const dynamic_array<ParticleGeometryRequest>& requests, dynamic_array<ParticleMeshTable>& meshTables,
+                                     const RendererUpdateCameraData& camera);
     // One trail job for each system with trails to draw.
     static void PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems, size_t count,
                                      const RendererUpdateCameraData& camera);

@@ -21,6 +21,7 @@
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/ParticleTrailGeometry.h"
@@ -29,6 +30,8 @@
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/renderer/RendererScene.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -39,7 +42,7 @@ constexpr int32_t kLinearColorSpace = 1;
 constexpr uint32_t kTrailMaterialIndex = 1;
 
 // What one billboard job reads; it holds the system's storage until it ends.
-struct ParticleJobData
+struct ParticleSystemGeometryJob
 {
     ParticleSystemParticles* particles = nullptr;
     ParticleSystemModules* modules = nullptr;
@@ -72,7 +75,7 @@ void ReleaseMeshReferences(ParticleMeshTable& table)
     table.meshCount = 0;
 }
 
-void GenerateMeshParticles(const ParticleJobData& job, const ParticleSortPair* order, void* vertexOut, void* indexOut)
+void GenerateMeshParticles(const ParticleSystemGeometryJob& job, const ParticleSortPair* order, void* vertexOut, void* indexOut)
 {
     MeshParticleInput input;
     input.meshes = &job.meshes;
@@ -107,7 +110,7 @@ void WriteSlot(uint8_t* record, const uint8_t* base, const uint8_t* slot, const 
 
 // The custom layout: the front channels the list names, then the particle's record with the
 // per-vertex and per-particle slots filled in.
-void WriteCustomVertices(uint8_t* out, const ParticleJobData& job, const BillboardVertex* vertices, const BillboardExtras* extras, uint32_t slots,
+void WriteCustomVertices(uint8_t* out, const ParticleSystemGeometryJob& job, const BillboardVertex* vertices, const BillboardExtras* extras, uint32_t slots,
                          const uint8_t* records, const StreamSlotTable& table)
 {
     const bool normal = table.slots[ParticleSystemVertexStream::Normal] != nullptr;
@@ -146,7 +149,7 @@ void WriteCustomVertices(uint8_t* out, const ParticleJobData& job, const Billboa
     }
 }
 
-void GenerateCustomBillboards(uint8_t* out, const ParticleJobData& job, BillboardInput input)
+void GenerateCustomBillboards(uint8_t* out, const ParticleSystemGeometryJob& job, BillboardInput input)
 {
     const uint32_t slots = (job.count + 3) & ~3u;
     uint8_t* block = static_cast<uint8_t*>(
@@ -163,58 +166,71 @@ void GenerateCustomBillboards(uint8_t* out, const ParticleJobData& job, Billboar
     REDER_FREE(kMemTempJobAlloc, block);
 }
 
-void ParticleGeometryJob(GeometryJobDesc* desc)
+// Sorts when asked, then writes mesh particles or billboards.
+void GenerateParticleGeometry(const ParticleSystemGeometryJob& job, void* vertexOut, void* indexOut)
 {
-    ParticleJobData* job = reinterpret_cast<ParticleJobData*>(uintptr_t(desc->userData));
+    const ParticleSystemParticles& particles = *job.particles;
+    ParticleSortPair* order = nullptr;
+    if (job.sortMode >= kParticleSortByDistance && job.sortMode <= kParticleSortYoungestInFront)
+    {
+        order = static_cast<ParticleSortPair*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(ParticleSortPair) * ((job.count + 3) & ~3u)));
+        ParticleSortInput sort;
+        sort.count = job.count;
+        sort.positionX = particles.position[0].data();
+        sort.positionY = particles.position[1].data();
+        sort.positionZ = particles.position[2].data();
+        sort.agePercent = particles.agePercent.data();
+        sort.inverseStartLifetime = particles.invStartLifetime.data();
+        sort.viewFromSimulation = job.view.worldToCamera * job.view.simulationToWorld;
+        sort.nearDistance = job.view.nearDistance;
+        sort.orthographic = (job.view.flags & kParticleViewOrthographic) != 0;
+        SortParticles(sort, job.sortMode, order);
+    }
+    if (job.meshes.meshCount > 0)
+        GenerateMeshParticles(job, order, vertexOut, indexOut);
+    else
+    {
+        BillboardInput input;
+        input.particles = &particles;
+        input.count = job.count;
+        input.colors = job.colors;
+        input.sheetFrames = job.sheetFrames;
+        input.sortOrder = order;
+        input.spriteMode = job.spriteMode;
+        input.sprites = job.sprites;
+        input.spriteCount = job.spriteCount;
+        if (job.customStreams)
+            GenerateCustomBillboards(static_cast<uint8_t*>(vertexOut), job, input);
+        else
+            GenerateBillboardGeometry(static_cast<BillboardVertex*>(vertexOut), job.view, job.settings, input);
+    }
+    if (order != nullptr)
+        REDER_FREE(kMemTempJobAlloc, order);
+}
+
+// The job's arrays, its mesh references and its hold on the storage.
+void ReleaseParticleGeometryJob(ParticleSystemGeometryJob& job)
+{
+    REDER_FREE(kMemTempJobAlloc, job.colors);
+    ReleaseMeshReferences(job.meshes);
+    ParticleSystem::ReleaseParticles(job.particles, job.modules);
+}
+
+void ParticleGeometryJobMain(GeometryJobDesc* desc)
+{
+    ParticleSystemGeometryJob* job = reinterpret_cast<ParticleSystemGeometryJob*>(uintptr_t(desc->userData));
     if (job == nullptr)
     {
         if (desc->indexOut != nullptr)
             WriteQuadIndices(static_cast<uint16_t*>(desc->indexOut), desc->indexCount / 6);
         return;
     }
-    const ParticleSystemParticles& particles = *job->particles;
-    ParticleSortPair* order = nullptr;
-    if (job->sortMode >= kParticleSortByDistance && job->sortMode <= kParticleSortYoungestInFront)
-    {
-        order = static_cast<ParticleSortPair*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(ParticleSortPair) * ((job->count + 3) & ~3u)));
-        ParticleSortInput sort;
-        sort.count = job->count;
-        sort.positionX = particles.position[0].data();
-        sort.positionY = particles.position[1].data();
-        sort.positionZ = particles.position[2].data();
-        sort.agePercent = particles.agePercent.data();
-        sort.inverseStartLifetime = particles.invStartLifetime.data();
-        sort.viewFromSimulation = job->view.worldToCamera * job->view.simulationToWorld;
-        sort.nearDistance = job->view.nearDistance;
-        sort.orthographic = (job->view.flags & kParticleViewOrthographic) != 0;
-        SortParticles(sort, job->sortMode, order);
-    }
-    if (desc->vertexOut != nullptr && job->meshes.meshCount > 0)
-        GenerateMeshParticles(*job, order, desc->vertexOut, desc->indexOut);
-    else if (desc->vertexOut != nullptr)
-    {
-        BillboardInput input;
-        input.particles = &particles;
-        input.count = job->count;
-        input.colors = job->colors;
-        input.sheetFrames = job->sheetFrames;
-        input.sortOrder = order;
-        input.spriteMode = job->spriteMode;
-        input.sprites = job->sprites;
-        input.spriteCount = job->spriteCount;
-        if (job->customStreams)
-            GenerateCustomBillboards(static_cast<uint8_t*>(desc->vertexOut), *job, input);
-        else
-            GenerateBillboardGeometry(static_cast<BillboardVertex*>(desc->vertexOut), job->view, job->settings, input);
-    }
-    if (order != nullptr)
-        REDER_FREE(kMemTempJobAlloc, order);
-    REDER_FREE(kMemTempJobAlloc, job->colors);
-    ReleaseMeshReferences(job->meshes);
-    ParticleSystem::ReleaseParticles(job->particles, job->modules);
+    if (desc->vertexOut != nullptr)
+        GenerateParticleGeometry(*job, desc->vertexOut, desc->indexOut);
+    ReleaseParticleGeometryJob(*job);
 }
 
-void ReleaseParticleJobBlock(GeometryJobDesc* descs, int)
+void ParticleGeometryJobFree(GeometryJobDesc* descs, int)
 {
     REDER_FREE(kMemTempJobAlloc, descs);
 }
@@ -358,7 +374,7 @@ void TakeSheetFlips(ParticleSystem& system, ParticleSystemRenderer& renderer)
 }
 
 // The job's colours, sheet frames and sprite table, in one block the job frees.
-void FillJobArrays(ParticleJobData& job, ParticleSystem& system)
+void FillJobArrays(ParticleSystemGeometryJob& job, ParticleSystem& system)
 {
     const UVModule& uv = system.GetModules().uv;
     const size_t n = (size_t(job.count) + 3) & ~size_t(3);
@@ -418,16 +434,16 @@ GeometryChunks AcquireChunks(GfxDevice& device, uint64_t vertexBytes, uint64_t i
     return chunks;
 }
 
-struct ParticleTrailJob
+struct TrailJobData
 {
     TrailGeometryInput input;
     ParticleSystemParticles* particles;
     ParticleSystemModules* modules;
 };
 
-void ParticleTrailGeometryJob(GeometryJobDesc* desc)
+void ParticleGeometryJobTrail(GeometryJobDesc* desc)
 {
-    ParticleTrailJob& job = *reinterpret_cast<ParticleTrailJob*>(uintptr_t(desc->userData));
+    TrailJobData& job = *reinterpret_cast<TrailJobData*>(uintptr_t(desc->userData));
     if (desc->vertexOut != nullptr)
         GenerateTrailGeometry(job.input, desc->vertexOut, desc->vertexCount);
     ParticleSystem::ReleaseParticles(job.particles, job.modules);
@@ -464,7 +480,7 @@ void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& syst
                           const RendererUpdateCameraData& camera)
 {
     TakeSheetFlips(system, renderer);
-    ParticleJobData job;
+    ParticleSystemGeometryJob job;
     job.count = count;
     job.sortMode = renderer.m_SortMode;
     job.view = BuildViewBlock(system, renderer, camera);
@@ -487,7 +503,7 @@ void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& syst
     desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
     job.particles = system.AcquireParticles();
     job.modules = &system.GetModules();
-    ParticleGeometryJob(&desc);
+    ParticleGeometryJobMain(&desc);
     if (desc.vertexOut == nullptr)
         return;
     buffer->SetData(*GetGfxDevice(), desc.vertexOut, bytes, 0);
@@ -598,6 +614,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc), trailSystems(kMemTempAlloc);
     dynamic_array<ParticleGeometryRequest> requests(kMemTempAlloc);
     dynamic_array<ParticleMeshTable> meshTables(kMemTempAlloc);
+    bool systemUpdated = false;
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[i]);
@@ -611,6 +628,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         data.instanceBuffer = 0;
         if (system == nullptr)
             continue;
+        systemUpdated = systemUpdated || system->IsJobPending();
         system->SyncJobs(false);
         const uint32_t n = uint32_t(std::min<size_t>(system->GetParticleCount(), UINT32_MAX));
         const bool meshMode = renderer->m_RenderMode == kParticleRenderMesh;
@@ -618,7 +636,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         // A material that gained or lost its instancing pass changes the layout too.
         if (n != 0 || renderer->m_Layout.key == 0)
             renderer->UpdateVertexStreamLayout(procedural != renderer->m_Layout.instanced);
-        if (n == 0 || renderer->m_Layout.vertexStride == 0 || (meshMode && renderer->m_CachedMeshes[0] == nullptr))
+        if (n == 0 || renderer->m_Layout.vertexStride == 0 || (meshMode && (renderer->m_CachedMeshes[0] == nullptr || !renderer->m_CachedMeshes[0]->HasVertexData())))
             continue;
         data.particleCount = n;
         trailed.push_back(renderer);
@@ -662,13 +680,22 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     }
     if (!trailed.empty())
         PrepareTrailGeometry(*device, trailed.data(), trailSystems.data(), trailed.size(), camera);
-    if (prepared.empty())
-        return;
+    if (!prepared.empty())
+        ScheduleParticleJobs(*device, prepared, systems, requests, meshTables, camera);
+    // A system finished its update only now: the renderers' bounds must catch up before culling reads them.
+    if (systemUpdated)
+        GetRendererUpdateManager().UpdateKind(GetRendererScene(), kRendererParticleSystem);
+}
+
+void ParticleSystemRenderer::ScheduleParticleJobs(GfxDevice& device, const dynamic_array<ParticleSystemRenderer*>& prepared,
+                                                  const dynamic_array<ParticleSystem*>& systems, const dynamic_array<ParticleGeometryRequest>& requests,
+                                                  dynamic_array<ParticleMeshTable>& meshTables, const RendererUpdateCameraData& camera)
+{
 
     dynamic_array<ParticleGeometryRange> ranges(kMemTempAlloc);
     ranges.resize_uninitialized(requests.size());
     const ParticleGeometryPlan plan = PlanParticleGeometry(requests.data(), requests.size(), ranges.data());
-    const GeometryChunks chunks = AcquireChunks(*device, plan.vertexBytes, plan.indexBytes);
+    const GeometryChunks chunks = AcquireChunks(device, plan.vertexBytes, plan.indexBytes);
     if (chunks.vertices.buffer == nullptr || chunks.indices.buffer == nullptr)
     {
         for (size_t i = 0; i < prepared.size(); ++i)
@@ -680,9 +707,9 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     }
 
     const size_t jobCount = prepared.size() + 1;
-    void* block = REDER_MALLOC(kMemTempJobAlloc, (sizeof(GeometryJobDesc) + sizeof(ParticleJobData)) * jobCount);
+    void* block = REDER_MALLOC(kMemTempJobAlloc, (sizeof(GeometryJobDesc) + sizeof(ParticleSystemGeometryJob)) * jobCount);
     GeometryJobDesc* descs = static_cast<GeometryJobDesc*>(block);
-    ParticleJobData* jobs = reinterpret_cast<ParticleJobData*>(descs + jobCount);
+    ParticleSystemGeometryJob* jobs = reinterpret_cast<ParticleSystemGeometryJob*>(descs + jobCount);
     // Dynamic buffers are handed back at the frame's end: their jobs must finish in it.
     const int32_t fence = AllocGeometryJobFence(chunks.pooled);
     for (size_t i = 0; i < prepared.size(); ++i)
@@ -690,7 +717,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         ParticleSystemRenderer& renderer = *prepared[i];
         ParticleSystem& system = *systems[i];
         TakeSheetFlips(system, renderer);
-        ParticleJobData& job = *new (&jobs[i]) ParticleJobData();
+        ParticleSystemGeometryJob& job = *new (&jobs[i]) ParticleSystemGeometryJob();
         job.count = requests[i].particleCount;
         job.sortMode = renderer.m_SortMode;
         job.view = BuildViewBlock(system, renderer, camera);
@@ -734,13 +761,14 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     quadList.indexCount = 6 * plan.sharedQuads;
     quadList.vertexStride = 1;
     quadList.indexStride = 2;
-    device->ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
+    device.ScheduleGeometryJobs(fence, ParticleGeometryJobMain, ParticleGeometryJobFree, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
+    ParticleSystemAddGeometryFence(fence);
 }
 
 void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems,
                                                   size_t count, const RendererUpdateCameraData& camera)
 {
-    StripBatch batch(int(count), sizeof(ParticleTrailJob));
+    StripBatch batch(int(count), sizeof(TrailJobData));
     for (size_t i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *renderers[i];
@@ -754,7 +782,7 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         const ParticleSystemReadOnlyState& settings = system.GetReadOnlyState();
         const ParticleViewBlock view = BuildViewBlock(system, renderer, camera);
         const bool worldPoints = trail.worldSpace && trail.mode == kTrailModePerParticle && settings.moveWithTransform != kSimulationSpaceWorld;
-        ParticleTrailJob& job = *new (&batch.NextJob<ParticleTrailJob>()) ParticleTrailJob();
+        TrailJobData& job = *new (&batch.NextJob<TrailJobData>()) TrailJobData();
         job.particles = system.AcquireParticles();
         job.modules = &system.GetModules();
         TrailGeometryInput& input = job.input;
@@ -771,11 +799,19 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
             input.sizeScale = TrailSizeScale(system, renderer.m_RenderMode == kParticleRenderMesh);
         batch.Add(renderer.m_RenderData.trailGeometry, stride, vertices, trail.generateLightingData);
     }
-    if (batch.Schedule(device, ParticleTrailGeometryJob))
+    if (batch.Schedule(device, ParticleGeometryJobTrail))
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (renderers[i]->m_RenderData.trailGeometry.vertexCount != 0)
+            {
+                ParticleSystemAddGeometryFence(renderers[i]->m_RenderData.trailGeometry.geometryFence);
+                break;
+            }
         return;
+    }
     for (int i = 0; i < batch.GetCount(); ++i)
     {
-        ParticleTrailJob& job = batch.JobAt<ParticleTrailJob>(i);
+        TrailJobData& job = batch.JobAt<TrailJobData>(i);
         ParticleSystem::ReleaseParticles(job.particles, job.modules);
     }
 }

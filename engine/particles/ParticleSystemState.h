@@ -97,6 +97,7 @@ struct ParticleSystemState
     int32_t rendererMode = -1;
     float stretchVelocityScale = 0.0f;
     float stretchLengthScale = 0.0f;
+    uint32_t rendererNoiseStreams = 0;
     // This frame's world-collision rays, a multiple of 4 (the collision step uses them up).
     int64_t rayBudget = 0;
     // Where the next world-collision ray window starts; it walks over the particles by the budget.

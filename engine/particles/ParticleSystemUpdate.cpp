@@ -262,6 +262,11 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddInheritedVelocity();
     if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
         particles.AddSpeedModifier();
+    const uint32_t noiseStreams = m_State->rendererNoiseStreams;
+    if (modules.noise.enabled && (noiseStreams & kParticleRendererNoiseAccumulated) != 0 && !particles.usesNoiseA)
+        particles.AddNoiseA();
+    if ((noiseStreams & kParticleRendererNoiseFrame) != 0 && !particles.usesNoiseB)
+        particles.AddNoiseB();
     if (modules.noise.NeedsSizeArrays())
     {
         if (!particles.usesNoiseB)

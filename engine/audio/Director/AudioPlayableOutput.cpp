@@ -155,7 +155,7 @@ RuntimeInitializeAndCleanup s_DirectorHooks(
 AudioPlayableOutput::AudioPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
-        manager->m_PlayableOutputs.PushBack(m_OutputNode);
+        manager->AddPlayableOutput(this);
 }
 
 AudioPlayableOutput* AudioPlayableOutput::Create(PlayableGraph* graph, const char* name)
@@ -167,7 +167,10 @@ AudioPlayableOutput* AudioPlayableOutput::Create(PlayableGraph* graph, const cha
 
 void AudioPlayableOutput::OnOutputDestroy()
 {
-    m_OutputNode.Unlink();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemovePlayableOutput(this);
+    else
+        m_OutputNode.Unlink();
 }
 
 ManagedClass* AudioPlayableOutput::GetOutputScriptType() const

@@ -833,6 +833,8 @@ public:
 };
 // A new source (or none) first stops every voice that plays media of the old one.
 void SetVoiceMediaSource(VoiceMediaSource* source);
+// Stops every voice whose media lie in [data, data + size): that memory is going away.
+void StopVoicesOfMemory(const uint8_t* data, uint32_t size);
 
 // Runs the event's actions in order on the game object: a play action starts voices for its
 // target (after the action's delay), a stop action ends the target's voices on that object, and
@@ -942,4 +944,11 @@ StreamManager* GetStreamManager();
 void SetStreamManager(StreamManager* manager);
 // The folder the kit's own file layer opens files from (banks, loose media, packages).
 void SetBasePath(const char* path);
+// The kit's current language: the folder of language-specific files. Every registered handler
+// hears each change.
+typedef void (*LanguageChangeHandler)(const char* language, void* cookie);
+void SetCurrentLanguage(const char* language);
+const char* GetCurrentLanguage();
+void AddLanguageChangeHandler(LanguageChangeHandler handler, void* cookie);
+void RemoveLanguageChangeHandler(LanguageChangeHandler handler, void* cookie);
 } // namespace AK

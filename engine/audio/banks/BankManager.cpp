@@ -129,6 +129,8 @@ void BankManager::Terminate()
     if (!m_Initialised)
         return;
     StopThread();
+    // Prepared events hold their objects and media: the kit's objects outlive this manager.
+    ExecuteUnprepareAllEvents();
     // Voices give their media back before the banks go.
     SetVoiceMediaSource(nullptr);
     {
@@ -619,6 +621,23 @@ void BankManager::StartMediaUnload(LoadedBank* bank, BankCallback callback, void
     record.done.WaitForSignal();
     m_LastResult = record.result;
     m_Callbacks.Invoke(callback, bankID, address, record.result, cookie);
+}
+
+AKRESULT BankManager::SetMedia(const GameMediaItem* items, uint32_t count)
+{
+    return m_Media.RegisterGameMedia(items, count);
+}
+
+AKRESULT BankManager::UnsetMedia(const GameMediaItem* items, uint32_t count)
+{
+    if (items == nullptr)
+        return ResultFail;
+    if (!m_Media.UnregisterGameMedia(items, count))
+        return ResultSuccess;
+    EngineLock lock;
+    for (uint32_t i = 0; i < count; ++i)
+        StopVoicesOfMemory(items[i].data, items[i].size);
+    return ResultInUse;
 }
 
 bool BankManager::TakeVoiceMedia(uint32_t mediaID, VoiceMedia& media)

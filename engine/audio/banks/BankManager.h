@@ -130,6 +130,10 @@ public:
     MediaView GetMedia(uint32_t mediaID);
     void ReleaseMedia(uint32_t mediaID, LoadedBank* bank);
     void ReleaseBankUser(LoadedBank* bank, bool silent);
+    // Media in the game's own memory, served like a bank's until unset. Unsetting media that are
+    // still held stops the voices playing that memory and answers 99.
+    AK::AKRESULT SetMedia(const GameMediaItem* items, uint32_t count);
+    AK::AKRESULT UnsetMedia(const GameMediaItem* items, uint32_t count);
 
     LoadedBank* FindBank(uint32_t bankID, const void* inPlaceMemory = nullptr);
     size_t BankCount();

@@ -326,6 +326,8 @@ AKRESULT BankManager::ExecuteUnprepareEvents(const BankRequest& request)
 
 AKRESULT BankManager::ExecuteUnprepareAllEvents()
 {
+    // The audio thread stays out while prepared events let go of their objects.
+    EngineLock lock;
     for (Event* event : AllEvents())
     {
         if (event->preparationCount > 0)

@@ -58,6 +58,54 @@ void MediaTable::UnregisterBankMedia(LoadedBank& bank)
     bank.registeredMedia = 0;
 }
 
+AKRESULT MediaTable::RegisterGameMedia(const GameMediaItem* items, uint32_t count)
+{
+    if (items == nullptr)
+        return ResultFail;
+    Mutex::AutoLock lock(m_Lock);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const GameMediaItem& item = items[i];
+        if (item.data == nullptr || item.size == 0)
+        {
+            bool held = false;
+            for (uint32_t undo = 0; undo < i; ++undo)
+                TakeBackGameItem(items[undo], held);
+            return ResultFail;
+        }
+        auto [it, created] = m_Entries.try_emplace(item.mediaID, nullptr);
+        if (created)
+        {
+            it->second = new MediaEntry();
+            it->second->mediaID = item.mediaID;
+        }
+        ++it->second->refCount;
+        it->second->slots.insert(it->second->slots.begin(), MediaSlot{item.data, item.size, 0xFFFFFFFFu, nullptr});
+    }
+    return ResultSuccess;
+}
+
+bool MediaTable::UnregisterGameMedia(const GameMediaItem* items, uint32_t count)
+{
+    Mutex::AutoLock lock(m_Lock);
+    bool heldElsewhere = false;
+    for (uint32_t i = 0; i < count; ++i)
+        TakeBackGameItem(items[i], heldElsewhere);
+    return heldElsewhere;
+}
+
+bool MediaTable::TakeBackGameItem(const GameMediaItem& item, bool& heldElsewhere)
+{
+    auto it = m_Entries.find(item.mediaID);
+    if (it == m_Entries.end())
+        return false;
+    MediaEntry* entry = it->second;
+    std::erase_if(entry->slots, [&item](const MediaSlot& slot) { return slot.bank == nullptr && slot.data == item.data; });
+    heldElsewhere = heldElsewhere || entry->refCount > 1;
+    ReleaseEntry(entry);
+    return true;
+}
+
 MediaView MediaTable::GetMedia(uint32_t mediaID)
 {
     Mutex::AutoLock lock(m_Lock);

@@ -26,6 +26,14 @@ struct MediaEntry
     uint32_t refCount = 0;
 };
 
+// Memory the game hands the kit for one media.
+struct GameMediaItem
+{
+    uint32_t mediaID = 0;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
 struct MediaView
 {
     const uint8_t* data = nullptr;
@@ -46,6 +54,12 @@ public:
     // The bank's index entries as slots into dataStart; a second call for the bank does nothing.
     AK::AKRESULT RegisterBankMedia(LoadedBank& bank, const uint8_t* dataStart);
     void UnregisterBankMedia(LoadedBank& bank);
+    // Each item as the newest slot of its media (2 for a null or empty item: every item handled
+    // so far is taken back).
+    AK::AKRESULT RegisterGameMedia(const GameMediaItem* items, uint32_t count);
+    // Takes the items' slots and registrations back; true when some media was still held beyond
+    // its registration (a voice, a bank, a preparation).
+    bool UnregisterGameMedia(const GameMediaItem* items, uint32_t count);
     // Adds a reference (and a user of the bank it came from); null data when none is eligible.
     MediaView GetMedia(uint32_t mediaID);
     void ReleaseMedia(uint32_t mediaID);
@@ -60,6 +74,8 @@ public:
 
 private:
     void ReleaseEntry(MediaEntry* entry);
+    // Removes the item's slots; false when its media is unknown. Under m_Lock.
+    bool TakeBackGameItem(const GameMediaItem& item, bool& heldElsewhere);
 
     Mutex m_Lock;
     core::hash_map<uint32_t, MediaEntry*> m_Entries;

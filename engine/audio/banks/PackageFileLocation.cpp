@@ -58,6 +58,24 @@ private:
 };
 } // namespace
 
+namespace
+{
+void FollowKitLanguage(const char* language, void* cookie)
+{
+    static_cast<PackageFileLocation*>(cookie)->SetLanguage(language);
+}
+} // namespace
+
+PackageFileLocation::PackageFileLocation(StreamManager* files) : m_Files(files), m_Language(GetCurrentLanguage())
+{
+    AddLanguageChangeHandler(&FollowKitLanguage, this);
+}
+
+PackageFileLocation::~PackageFileLocation()
+{
+    RemoveLanguageChangeHandler(&FollowKitLanguage, this);
+}
+
 AKRESULT PackageFileLocation::LoadPackage(const char* fileName, uint32_t* packageID)
 {
     FileStream* file = nullptr;

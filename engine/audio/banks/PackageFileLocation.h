@@ -13,7 +13,11 @@ namespace AK
 class PackageFileLocation final : public StreamManager
 {
 public:
-    explicit PackageFileLocation(StreamManager* files) : m_Files(files) {}
+    // Follows the kit's current language from now on.
+    explicit PackageFileLocation(StreamManager* files);
+    ~PackageFileLocation() override;
+    PackageFileLocation(const PackageFileLocation&) = delete;
+    PackageFileLocation& operator=(const PackageFileLocation&) = delete;
 
     // Opens the package file through the stream manager beneath and reads its header; 2 for a
     // missing file or a bad header.
@@ -22,7 +26,8 @@ public:
     AKRESULT UnloadPackage(uint32_t packageID);
     size_t PackageCount() const;
 
-    // Every package follows; the last failing package's result (22) is answered.
+    // Every package follows (the kit's language changes call it); the last failing package's
+    // result (22) is answered.
     AKRESULT SetLanguage(const char* name);
     const std::string& Language() const { return m_Language; }
 

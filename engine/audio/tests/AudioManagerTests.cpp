@@ -1,5 +1,6 @@
 #include <cstring>
 #include "engine/audio/tests/AudioFixture.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/textures/tests/StoredFormSupport.h"
@@ -261,4 +262,16 @@ TEST_F(AudioTest, StoredPathsOpenOnlyThroughThePlayersFiles)
         EXPECT_TRUE(handle.IsNull()) << path;
         EXPECT_TRUE(capture.HasMessage(std::string("Audio: refused to open \"") + path + "\": sound data is read only through the player's files.")) << path;
     }
+}
+
+// A restart of the kit takes every clip's sound down with it and opens it again.
+TEST_F(AudioTest, ARestartedKitReopensEveryClipsSound)
+{
+    StartAudio();
+    AudioClip& clip = MakeClip();
+    ASSERT_TRUE(clip.Reload());
+    manager->ReloadFMOD(nullptr);
+    ASSERT_NE(manager->GetFMODSystem(), nullptr);
+    ASSERT_NE(clip.GetSound().GetInstance(), nullptr) << "opened again, not at its next play";
+    EXPECT_EQ(clip.GetSound().GetLoadState(), SoundHandleAPI::kLoadStateLoaded);
 }

@@ -114,6 +114,12 @@ TEST_F(AudioSourceTest, ANegativePitchNeedsDecodedData)
     source.SetClip(&decoded);
     source.SetPitch(-1.0f);
     EXPECT_EQ(source.GetPitch(), -1.0f);
+    // Values that are not numbers are refused with their own words.
+    source.SetPitch(std::numeric_limits<float>::infinity());
+    source.SetPitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(source.GetPitch(), -1.0f);
+    EXPECT_TRUE(capture.HasMessage("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"));
+    EXPECT_TRUE(capture.HasMessage("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"));
 }
 
 TEST_F(AudioSourceTest, PlayingStartsAtTheNextUpdateInTheSourcesOwnGroups)
@@ -266,14 +272,20 @@ TEST_F(AudioSourceTest, TheListenerTracksVelocityAndKeepsUnitAxes)
     listener->SetEnabled(true);
     Transform& transform = *camera->GetTransform();
     transform.SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
-    listener->UpdateAttributes(1.0f / 60.0f);
+    listener->DoUpdate(1.0f / 60.0f);
     transform.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
-    listener->UpdateAttributes(1.0f / 60.0f);
+    listener->DoUpdate(1.0f / 60.0f);
     EXPECT_NEAR(listener->GetVelocity()[0], 60.0f, 0.001f);
     EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
     EXPECT_NEAR(Kit().listenerVel.x, 60.0f, 0.001f);
     EXPECT_NEAR(Kit().listenerForward.z, 1.0f, 0.0001f);
     EXPECT_NEAR(Kit().listenerUp.y, 1.0f, 0.0001f);
+    // Without a body the frame update moves it, the fixed step does not.
+    transform.SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    listener->FixedUpdate();
+    EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
+    listener->Update();
+    EXPECT_NEAR(Kit().listenerPos.x, 3.0f, 0.0001f);
 }
 
 TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsNotPositive)
@@ -380,6 +392,123 @@ TEST_F(AudioSourceTest, ASpatializedSourceCarriesTheProjectsSpatializerBeforeIts
     source.Play();
     EXPECT_EQ(source.m_SpatializerDSP, nullptr);
     UnregisterAudioPluginLibrary(&SpatializerLibrary);
+}
+
+// The spatializer learns where the source and the listener are, and rests while nothing of the
+// source is heard.
+TEST_F(AudioSourceTest, TheSpatializerFollowsTheSourceAndRestsWhileItsChannelIsVirtual)
+{
+    manager->m_RealVoiceCount = 1;
+    StartAudio();
+    RegisterAudioPluginLibrary(&SpatializerLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    manager->m_SpatializerPlugin = "Room Spatializer";
+    AudioSource& loud = MakeSource();
+    loud.Priority = 0;
+    loud.SetClip(&MakeClip());
+    loud.Play();
+    Frame();
+    AudioSource& quiet = MakeSource();
+    quiet.Priority = 256;
+    quiet.Spatialize = true;
+    quiet.SetClip(&MakeClip());
+    quiet.GetGameObject().GetTransform()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    quiet.Play();
+    Frame();
+    Frame();
+    ASSERT_NE(quiet.m_SpatializerData, nullptr);
+    EXPECT_EQ(quiet.m_SpatializerData->sourceMatrix[12], 3.0f);
+    // No listener: the source's own matrix stands in for it.
+    EXPECT_EQ(quiet.m_SpatializerData->listenerMatrix[12], 3.0f);
+    bool active = true;
+    quiet.m_SpatializerDSP->getActive(&active);
+    EXPECT_FALSE(active) << "the one real voice is the loud source's";
+
+    loud.Stop();
+    Frame();
+    Frame();
+    quiet.m_SpatializerDSP->getActive(&active);
+    EXPECT_TRUE(active);
+    // A project that keeps effects running never rests them.
+    manager->m_VirtualizeEffects = false;
+    loud.Play();
+    Frame();
+    Frame();
+    quiet.m_SpatializerDSP->getActive(&active);
+    EXPECT_TRUE(active);
+    UnregisterAudioPluginLibrary(&SpatializerLibrary);
+}
+
+namespace
+{
+int32_t QuarterAttenuation(AudioEffectState*, float, float, float* out)
+{
+    *out = 0.25f;
+    return 0;
+}
+int32_t TakeOverAttenuation(AudioEffectState* state)
+{
+    state->spatializerData->distanceAttenuationCallback = reinterpret_cast<void*>(&QuarterAttenuation);
+    return 0;
+}
+AudioEffectDefinition MakeAttenuatingSpatializer()
+{
+    AudioEffectDefinition definition = MakeSpatializerDefinition();
+    strncpy(definition.name, "Near Spatializer", sizeof(definition.name) - 1);
+    definition.create = &TakeOverAttenuation;
+    return definition;
+}
+AudioEffectDefinition MakeSelfAttenuatingSpatializer()
+{
+    AudioEffectDefinition definition = MakeAttenuatingSpatializer();
+    strncpy(definition.name, "Self Spatializer", sizeof(definition.name) - 1);
+    definition.flags |= kAudioEffectAppliesDistanceAttenuation;
+    return definition;
+}
+AudioEffectDefinition s_NearSpatializer = MakeAttenuatingSpatializer();
+AudioEffectDefinition s_SelfSpatializer = MakeSelfAttenuatingSpatializer();
+AudioEffectDefinition* s_NearLibrary[] = {&s_NearSpatializer, &s_SelfSpatializer};
+int32_t NearLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = s_NearLibrary;
+    return 2;
+}
+} // namespace
+
+// With a spatializer the effect pans and its attenuation decides the volume: on the source's
+// volume, or, for an effect that attenuates itself, only on the dry group's audibility.
+TEST_F(AudioSourceTest, ASpatializerPansAndItsAttenuationGoesWhereTheEffectSays)
+{
+    StartAudio();
+    RegisterAudioPluginLibrary(&NearLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    manager->m_SpatializerPlugin = "Near Spatializer";
+    AudioSource& source = MakeSource();
+    source.Spatialize = true;
+    source.SetSpatialBlend(1.0f);
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    Frame();
+    ASSERT_NE(source.m_SpatializerData, nullptr);
+    EXPECT_EQ(source.m_SpatializerData->spatialBlend, 1.0f);
+    EXPECT_EQ(source.m_SpatializerData->maxDistance, source.MaxDistance);
+    EXPECT_EQ(fmodstandin::AsImpl(source.m_Channel.GetFMODChannel()).panLevel3D, 0.0f);
+    EXPECT_FLOAT_EQ(source.m_Channel->m_SourceVolume, 0.25f);
+    EXPECT_EQ(source.m_Channel->m_OwnerFlags & 2u, 2u);
+
+    source.Spatialize = false;
+    source.Play();
+    manager->m_SpatializerPlugin = "Self Spatializer";
+    source.Spatialize = true;
+    source.Play();
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(source.m_Channel->m_SourceVolume, 1.0f);
+    EXPECT_FLOAT_EQ(fmodstandin::AsImpl(source.GetDryGroup()).audibilityFactor, 0.25f);
+    UnregisterAudioPluginLibrary(&NearLibrary);
 }
 
 namespace

@@ -16,9 +16,11 @@
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
+#include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 
@@ -607,5 +609,41 @@ TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFi
     m_GameObjects.pop_back();
     SetRealGfxDevice(real);
     GetGraphicsCaps().shaderCaps = shaderCaps;
+}
+
+TEST_F(ParticlePrepareTest, AnUpdateFinishedByThePreparationBringsTheBoundsUpToDate)
+{
+    ParticleSystemRenderer& renderer = MakeSystem(1);
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    GetRendererUpdateManager().UpdateKind(GetRendererScene(), kRendererParticleSystem);
+    const AABB before = renderer.GetRendererData().worldBounds;
+    system.GetState().boundsMin = Vector3f(4, 4, 4);
+    system.GetState().boundsMax = Vector3f(6, 8, 6);
+    renderer.MarkTransformDirty();
+
+    // Nothing was pending: the bounds wait for the frame's renderer update.
+    Prepare(renderer);
+    ExpectBox(renderer.GetRendererData().worldBounds, before.GetCenter(), before.GetExtent());
+
+    system.SetJobPending(JobFence(), 0.0f);
+    Prepare(renderer);
+    EXPECT_FALSE(system.IsJobPending());
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(5, 6, 5), Vector3f(1, 2, 1));
+}
+TEST_F(ParticlePrepareTest, ChangingTheParticlesWaitsForTheGeometryJobsThatReadThem)
+{
+    ParticleSystemRenderer& renderer = MakeSystem(3);
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    system.GetModules().trail.enabled = true;
+    GetParticleSystemManager().geometryFences.clear();
+    Prepare(renderer);
+    // The particle jobs' fence; trails without recorded points add none.
+    ASSERT_EQ(GetParticleSystemManager().geometryFences.size(), 1u);
+    EXPECT_EQ(GetParticleSystemManager().geometryFences[0], renderer.GetRenderData().geometryFence);
+    system.SyncJobs(false);
+    EXPECT_EQ(GetParticleSystemManager().geometryFences.size(), 1u);
+    system.SyncJobs(true);
+    EXPECT_TRUE(GetParticleSystemManager().geometryFences.empty());
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -424,5 +425,54 @@ TEST_F(ParticleRendererTest, MeshParticlesTakeTheirAxisOfRotationFromTheShape)
         turned += particles.rotationAxis[0][i] != 0.0f ? 1 : 0;
     }
     EXPECT_GT(turned, 0u);
+    DestroyObjectHighLevel(owner);
+}
+
+// The noise vertex streams show what the noise module did: the simulation keeps those arrays
+// only while the renderer lists them.
+TEST_F(ParticleRendererTest, NoiseStreamsMakeTheSimulationKeepItsNoise)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    auto& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystemRenderer>()));
+    system.GetReadOnlyState().cullingMode = kCullingAlwaysSimulate;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+    modules.noise.enabled = true;
+    modules.noise.strength.Reset(kMinMaxCurveScalar, 5.0f);
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.1f;
+    times.maximumParticleDeltaTime = 1.0f;
+    auto runFrames = [&] {
+        for (int i = 0; i < 3; ++i)
+        {
+            ParticleSystemBeginUpdateAll(times);
+            ParticleSystemEndUpdateAll();
+        }
+    };
+    system.Play();
+    runFrames();
+    EXPECT_FALSE(system.GetParticles().usesNoiseA);
+    EXPECT_FALSE(system.GetParticles().usesNoiseB);
+
+    const uint8_t streams[] = {ParticleSystemVertexStream::Position, ParticleSystemVertexStream::NoiseAccumXYZ,
+                               ParticleSystemVertexStream::NoiseFrameXYZ, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, streams, sizeof(streams));
+    renderer.m_UseCustomVertexStreams = true;
+    renderer.InvalidateVertexStreamLayout();
+    runFrames();
+    const ParticleSystemParticles& particles = system.GetParticles();
+    ASSERT_TRUE(particles.usesNoiseA);
+    ASSERT_TRUE(particles.usesNoiseB);
+    ASSERT_GT(particles.GetParticleCount(), 0u);
+    bool accumulated = false, sampled = false;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            accumulated = accumulated || particles.noiseA[axis][i] != 0.0f;
+            sampled = sampled || particles.noiseB[axis][i] != 0.0f;
+        }
+    EXPECT_TRUE(accumulated);
+    EXPECT_TRUE(sampled);
     DestroyObjectHighLevel(owner);
 }

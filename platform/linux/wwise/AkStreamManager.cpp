@@ -1,6 +1,8 @@
 // The synchronous stream manager: every transfer completes inside the call that starts it.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 #include "platform/linux/wwise/AkStandIn.h"
 
 namespace AK
@@ -103,5 +105,38 @@ SyncStreamManager& StandInStreamManager()
 {
     static SyncStreamManager manager;
     return manager;
+}
+
+namespace
+{
+std::vector<std::pair<LanguageChangeHandler, void*>>& LanguageHandlers()
+{
+    static std::vector<std::pair<LanguageChangeHandler, void*>> handlers;
+    return handlers;
+}
+} // namespace
+
+void SetCurrentLanguage(const char* language)
+{
+    StandInStreamManager().language = language != nullptr ? language : "";
+    // A copy: a handler may add or remove handlers.
+    const auto handlers = LanguageHandlers();
+    for (const auto& [handler, cookie] : handlers)
+        handler(GetCurrentLanguage(), cookie);
+}
+
+const char* GetCurrentLanguage()
+{
+    return StandInStreamManager().language.c_str();
+}
+
+void AddLanguageChangeHandler(LanguageChangeHandler handler, void* cookie)
+{
+    LanguageHandlers().emplace_back(handler, cookie);
+}
+
+void RemoveLanguageChangeHandler(LanguageChangeHandler handler, void* cookie)
+{
+    std::erase(LanguageHandlers(), std::make_pair(handler, cookie));
 }
 } // namespace AK

@@ -645,6 +645,12 @@ void StopAll(uint64_t gameObjectID)
     StopVoicesWhere([gameObjectID](const Voice& voice) { return gameObjectID == kAllGameObjects || voice.gameObjectID == gameObjectID; });
 }
 
+void StopVoicesOfMemory(const uint8_t* data, uint32_t size)
+{
+    const auto inside = [data, size](const uint8_t* p) { return p != nullptr && p >= data && p < data + size; };
+    StopVoicesWhere([&](const Voice& voice) { return inside(voice.media.encoded) || inside(voice.media.frames); });
+}
+
 void PostAudioCommand(uint32_t code, const void* bank, void (*run)(void* data), void* data)
 {
     // The audio thread is the caller's: the command runs at once.

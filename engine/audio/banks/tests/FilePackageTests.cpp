@@ -70,6 +70,17 @@ TEST_F(FilePackageTest, OpensFindTheCurrentLanguageOrTheSharedFile)
     EXPECT_EQ(Read(77, true), "shared bank") << "an unknown language leaves language 0";
 }
 
+TEST_F(FilePackageTest, PackagesFollowTheKitsLanguage)
+{
+    AK::SetCurrentLanguage("French");
+    location = std::make_unique<AK::PackageFileLocation>(&AK::StandInStreamManager());
+    WriteFile("Sounds.pck", TwoLanguages().Write());
+    ASSERT_EQ(location->LoadPackage("Sounds.pck", &packageID), AK::ResultSuccess);
+    EXPECT_EQ(Read(77, true), "french bank") << "a new package takes the kit's language";
+    AK::SetCurrentLanguage("English(US)");
+    EXPECT_EQ(Read(77, true), "english bank");
+}
+
 TEST_F(FilePackageTest, AOneLanguageMapAcceptsAnyNameAndExternalSourcesGoByTheirNamesHash)
 {
     soundbank::PackageWriter writer;

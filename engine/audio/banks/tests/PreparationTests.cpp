@@ -123,3 +123,14 @@ TEST_F(PreparationTest, ABankPreparedStructureOnlyGainsItsMediaOnASecondReadAndU
     EXPECT_EQ(References(700), 0u);
     EXPECT_EQ(manager.UnprepareBank("Never"), AK::ResultSuccess);
 }
+
+TEST_F(PreparationTest, TerminatingUnpreparesEveryEvent)
+{
+    ASSERT_EQ(manager.PrepareEvents({20}), AK::ResultSuccess);
+    manager.Terminate();
+    AK::IndexableObject* event = AK::LookupObject(AK::ObjectFamily::Events, 20);
+    EXPECT_EQ(event, nullptr) << "no preparation keeps the event alive";
+    if (event != nullptr)
+        event->ReleaseObject();
+    ASSERT_EQ(manager.Initialise(), AK::ResultSuccess);
+}

@@ -240,3 +240,37 @@ TEST_F(VoiceFixture, AStatesVolumeAppliesWhileItsGroupIsInThatState)
     AK::SetState(kGroup, kLoud);
     EXPECT_NEAR(Mix(1, 1)[0], 3000.0f / 32768.0f, 1e-4f);
 }
+
+// The game's own memory serves a media no loaded bank holds, until the game takes it back.
+TEST_F(VoiceFixture, MediaInTheGamesMemoryPlayUntilTheGameUnsetsThem)
+{
+    const std::vector<uint8_t> media = RampMedia(400);
+    SoundItem sound;
+    sound.id = kSound;
+    sound.sourceID = kMedia;
+    sound.mediaSize = uint32_t(media.size());
+    ActionItem play{kPlay, 0x0403, kSound, 0, {}, {}, PlayKindPart(1000)};
+    ASSERT_EQ(LoadCopied(CurrentBank()
+                             .Hierarchy({HierarchyItem(2, SoundPayload(sound)), HierarchyItem(3, ActionPayload(play)),
+                                         HierarchyItem(4, EventPayload(kPlayEvent, {kPlay}))})
+                             .Bytes()),
+              AK::ResultSuccess);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    EXPECT_EQ(AK::VoiceCount(), 0u) << "no media yet";
+
+    const GameMediaItem items[] = {{kMedia, media.data(), uint32_t(media.size())}};
+    const GameMediaItem broken[] = {{kMedia + 1, media.data(), uint32_t(media.size())}, {kMedia + 2, nullptr, 4}};
+    EXPECT_EQ(manager.SetMedia(broken, 2), AK::ResultFail);
+    EXPECT_EQ(manager.GetMedia(kMedia + 1).data, nullptr) << "a failed list leaves nothing behind";
+    ASSERT_EQ(manager.SetMedia(items, 1), AK::ResultSuccess);
+    AK::PostEvent(kPlayEvent, kHero, 2);
+    ASSERT_EQ(AK::VoiceCount(), 1u);
+    EXPECT_NEAR(Mix(1)[0], 1000.0f / 32768.0f, 1e-4f);
+    // Still playing: the voice stops and the game hears that its memory was in use.
+    EXPECT_EQ(manager.UnsetMedia(items, 1), AK::ResultInUse);
+    EXPECT_EQ(AK::VoiceCount(), 0u);
+    EXPECT_EQ(manager.GetMedia(kMedia).data, nullptr);
+    ASSERT_EQ(manager.SetMedia(items, 1), AK::ResultSuccess);
+    EXPECT_EQ(manager.UnsetMedia(items, 1), AK::ResultSuccess);
+    EXPECT_EQ(manager.UnsetMedia(nullptr, 0), AK::ResultFail);
+}

@@ -543,13 +543,16 @@ TEST_F(FMODStandInTest, InjectedResultsAndTheCallTrace)
     // The bank reader's results read as the kit publishes them.
     const std::pair<int, const char*> published[] = {
         {19, "Error loading file. "},
+        {20, "Couldn't perform seek operation.  This is a limitation of the medium (ie netstreams) or the file format. "},
         {22, "End of file unexpectedly reached while trying to read essential data (truncated data?). "},
+        {23, "File not found. "},
         {25, "Unsupported file or audio format. "},
         {33, "An error occured that wasn't supposed to.  Contact support. "},
         {37, "An invalid parameter was passed to this function. "},
         {38, "An invalid seek position was passed to this function. "},
         {43, "Not enough memory or resources. "},
         {44, "Can't use FMOD_OPENMEMORY_POINT on non PCM source data, or non mp3/xma/adpcm data if FMOD_CREATECOMPRESSEDSAMPLE was used. "},
+        {54, "Operation could not be performed because specified sound/DSP connection is not ready. "},
         {77, "The sound created exceeds the allowable input channel count.  This can be increased using the maxinputchannels parameter in System::setSoftwareFormat. "},
     };
     for (const auto& [code, text] : published)
