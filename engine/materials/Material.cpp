@@ -41,7 +41,7 @@ Material* s_EmptySlotMaterial = nullptr;
 
 void InitializeMaterialClass()
 {
-    SetShaderGrabPassFunction(GrabPassNow);
+    SetShaderGrabPassFunction(ApplyGrabPass);
     SetShaderMaterialsChangedFunction(Material::OnShaderDestroyed);
     GetGlobalCallbacks().engineGraphicsInitialized.RegisterCallback(CreateEmptySlotMaterial);
 }
