@@ -344,6 +344,18 @@ void AssetBundleInterfaceImpl::DestroyAssetBundle(Object& bundle)
         assetBundle->Unload(false);
 }
 
+bool AssetBundleInterfaceImpl::ResolveSceneFilePaths(const char* scene, core::string& scenePath, core::string& sceneFilePath,
+                                                     core::string& sharedAssetsPath)
+{
+    return GetAssetBundleManager().ResolveSceneFilePaths(scene, scenePath, sceneFilePath, sharedAssetsPath);
+}
+
+void AssetBundleInterfaceImpl::CollectPreloadDependencies(const dynamic_array<core::string>& dependencies, dynamic_array<InstanceID>& ids,
+                                                          bool scriptsOnly)
+{
+    GetAssetBundleManager().CollectPreloadDependencies(nullptr, &dependencies, ids, scriptsOnly, false);
+}
+
 namespace
 {
 void KeepLoadingObjects(GenericSlowGarbageCollector& collector)

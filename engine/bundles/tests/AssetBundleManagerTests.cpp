@@ -155,6 +155,17 @@ TEST_F(AssetBundleManagerTest, PreloadDependenciesExpandAcrossBundles)
     Manager().CollectPreloadDependenciesOfBundle("gone", byName, false);
     EXPECT_TRUE(log.HasMessage("AssetBundle 'gone' was already unloaded."));
     EXPECT_EQ(byName.size(), 2u);
+
+    // A scene's preload table is expanded through the module interface, by its dependency names.
+    InstallAssetBundleInterface();
+    dynamic_array<core::string> names(kMemTempAlloc);
+    names.push_back("missing");
+    names.push_back("other");
+    dynamic_array<InstanceID> scene(kMemTempAlloc);
+    scene.push_back(1002);
+    GetAssetBundleInterface()->CollectPreloadDependencies(names, scene, false);
+    RemoveAssetBundleInterface();
+    EXPECT_EQ(std::vector<InstanceID>(scene.begin(), scene.end()), (std::vector<InstanceID>{1002, 1004}));
 }
 
 TEST_F(AssetBundleManagerTest, ModuleInstallsItsInterfaceOnceAndKnowsTheBundleType)
