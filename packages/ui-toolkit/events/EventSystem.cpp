@@ -186,6 +186,13 @@ void EventSystem::Update()
         currentModule->RunFrame();
 }
 
+Ref<System::String> EventSystem::ToString()
+{
+    Ref<System::String> selected = IsAlive(selectedObject) ? selectedObject->get_name() : Str("null");
+    Ref<System::String> module = IsAlive(currentModule) ? currentModule->ToString() : Str("No module");
+    return System::String::Concat(System::String::Concat(Str("<b>Selected:</b>"), selected, Str("\n\n\n")), module);
+}
+
 REDER_CLASS_BEGIN(EventSystem, "RederEngine.UI", "EventSystem")
     REDER_STATICS();
     REDER_STATIC_FIELD(activeSystems);
