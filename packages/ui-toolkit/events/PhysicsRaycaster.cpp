@@ -6,6 +6,7 @@
 #include <vector>
 #include "api/core/Display.h"
 #include "api/core/Renderer.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
@@ -171,6 +172,7 @@ void Physics2DRaycaster::Raycast(Ref<PointerEventRecord> record, Ref<System::Col
 }
 
 REDER_CLASS_BEGIN(PhysicsRaycaster, "RederEngine.UI", "PhysicsRaycaster")
+    d.Attribute<RequireComponent<Camera>>();
     REDER_FIELD_ACCESS(cachedCamera, kFieldPrivate);
     REDER_FIELD_ACCESS(eventLayerMask, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(maxHits, kFieldPrivate).Attribute<SerializeField>();

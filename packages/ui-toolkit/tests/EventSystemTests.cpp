@@ -153,6 +153,7 @@ TEST_F(EventSystemTest, AModuleThatBecomesCurrentRunsFromTheNextFrame)
     other->Update();
     EXPECT_EQ(0, idle->frames) << "only the current system runs";
 }
+
 TEST_F(EventSystemTest, MovesInsideTheDeadZoneGoNowhereAndTiesGoVertical)
 {
     const std::vector<std::tuple<float, float, NavDirection>> cases = {
