@@ -152,6 +152,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::TrackedMouseButton);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseFrameState);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerModuleBase);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::StandaloneInputMode);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::StandaloneInputModule);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::TouchInputModule);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycastBridge);

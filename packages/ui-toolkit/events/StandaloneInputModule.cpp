@@ -228,3 +228,8 @@ REDER_CLASS_BEGIN(StandaloneInputModule, "RederEngine.UI", "StandaloneInputModul
     REDER_METHOD(get_inputMode);
 REDER_CLASS_END()
 } // namespace RederEngine::UI
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::StandaloneInputMode, "RederEngine.UI", "StandaloneInputMode")
+    REDER_ENUM_VALUE(Mouse);
+    REDER_ENUM_VALUE(Buttons);
+REDER_VALUE_TYPE_END()
