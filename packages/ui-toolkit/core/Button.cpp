@@ -40,8 +40,12 @@ void Button::HandleSubmit(Ref<SystemEventRecord>)
 Ref<System::Collections::IEnumerator> Button::FinishSubmitFlash()
 {
     const float fade = get_colors().fadeDuration;
-    for (float elapsed = 0; elapsed < fade; elapsed += Time::get_unscaledDeltaTime())
+    // The frame's time counts before its yield, so a flash no longer than one frame waits one.
+    for (float elapsed = 0; elapsed < fade;)
+    {
+        elapsed += Time::get_unscaledDeltaTime();
         co_yield nullptr;
+    }
     ApplyState(false);
 }
 

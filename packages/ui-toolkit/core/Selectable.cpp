@@ -23,7 +23,7 @@ void Selectable::ctor()
 {
     m_Navigation = Navigation::get_defaultNavigation();
     m_Transition = Transition::ColorTint;
-    m_Colors = TransitionColors::get_defaultColorBlock();
+    m_Colors = TransitionColors::Default();
     m_AnimationTriggers = New<TransitionTriggers>();
     m_Interactable = true;
     canvasGroupsAllow = true;

@@ -17,7 +17,7 @@ bool IsNonZero(Vector2 v) { return v.x * v.x + v.y * v.y >= 9.9999994e-11f; }
 
 void Text::ctor()
 {
-    m_FontData = FontSettings::get_defaultFontData();
+    m_FontData = FontSettings::Default();
     m_Text = System::String::get_Empty();
     m_QuadScratch = System::Array<UIVertex>::New(4);
     MaskedGraphic::ctor();

@@ -145,6 +145,7 @@ TEST_F(SelectableTest, ASubmitClicksOnceAndFlashesPressedForTheFadeDuration)
 
     s_Clicks = 0;
     Ref<NotedButton> button = MakeButton("Button");
+    ToolkitTesting::s_UnscaledDeltaTime = 0.05f; // the submit's own frame counts
     EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventKind::Submit);
     EXPECT_EQ(1, s_Clicks);
     EXPECT_EQ(State::Pressed, button->LastShown());
