@@ -1590,7 +1590,11 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(GetTextView);
     REDER_METHOD(SetTextView);
     REDER_METHOD(get_onEditEnd);
+    REDER_METHOD(set_onEditEnd);
     REDER_METHOD(get_onValueChanged);
+    REDER_METHOD(set_onValueChanged);
+    REDER_METHOD(get_onValueChange);
+    REDER_METHOD(set_onValueChange);
     REDER_METHOD(get_onValidateInput);
     REDER_METHOD(set_onValidateInput);
     REDER_METHOD(GetMaxLength);
