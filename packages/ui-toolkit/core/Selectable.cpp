@@ -21,7 +21,7 @@ void Selectable::Statics::cctor(Statics& statics) { statics.s_Enabled = New<Sele
 
 void Selectable::ctor()
 {
-    m_Navigation = Navigation::get_defaultNavigation();
+    m_Navigation = Navigation::DefaultNavigation();
     m_Transition = Transition::ColorTint;
     m_Colors = TransitionColors::Default();
     m_AnimationTriggers = New<TransitionTriggers>();

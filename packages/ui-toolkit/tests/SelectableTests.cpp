@@ -179,7 +179,7 @@ TEST_F(SelectableTest, TheNavigationSearchTakesTheNearestInTheDirectionAndTheEar
     origin->set_navigation(none);
     EXPECT_EQ(nullptr, origin->NeighbourRight().Get());
 
-    Navigation withGone = Navigation::get_defaultNavigation(), withNone = Navigation::get_defaultNavigation();
+    Navigation withGone = Navigation::DefaultNavigation(), withNone = Navigation::DefaultNavigation();
     withGone.m_SelectOnUp = far;
     RE::Object::DestroyImmediate(far->get_gameObject());
     EXPECT_TRUE(withGone.Equals(withNone)) << "a destroyed neighbour equals none";
