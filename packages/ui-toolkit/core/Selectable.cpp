@@ -480,7 +480,8 @@ REDER_CLASS_BEGIN(Selectable, "RederEngine.UI", "Selectable")
     REDER_METHOD(NeighbourUp);
     REDER_METHOD(NeighbourDown);
     REDER_METHOD(MakeSelected);
-    REDER_METHOD(IsHeldDown);
+    REDER_METHOD_SIGNATURE(IsHeldDown, bool());
+    REDER_METHOD_SIGNATURE(IsHeldDown, bool(Ref<EventRecord>));
     REDER_METHOD(FindNeighbourInDirection);
     REDER_METHOD(HandleMove);
     REDER_METHOD(HandlePointerDown);
