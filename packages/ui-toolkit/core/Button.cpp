@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/core/Button.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Time.h"
 #include "api/ui/RectTransformUtility.h"
@@ -55,6 +56,7 @@ REDER_CLASS_BEGIN(ButtonClickEvent, "RederEngine.UI", "ButtonClickEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Button, "RederEngine.UI", "Button")
+    d.Attribute<AddComponentMenu>("UI/Button");
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_FIELD_ACCESS(m_OnClick, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"onClick">>();

@@ -523,6 +523,7 @@ REDER_CLASS_BEGIN(ScrollValueEvent, "RederEngine.UI", "ScrollValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
+    d.Attribute<AddComponentMenu>("UI/Scroll Rect");
     d.Attribute<RequireComponent<RectTransform>>();
     REDER_IMPLEMENTS(IPotentialDragListener);
     REDER_IMPLEMENTS(IBeginDragListener);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/YieldInstructions.h"
 #include "api/ui/RectTransformUtility.h"
@@ -234,6 +235,7 @@ REDER_CLASS_BEGIN(ScrollbarValueEvent, "RederEngine.UI", "ScrollbarValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Scrollbar, "RederEngine.UI", "Scrollbar")
+    d.Attribute<AddComponentMenu>("UI/Scrollbar");
     REDER_IMPLEMENTS(IBeginDragListener);
     REDER_IMPLEMENTS(IDragListener);
     REDER_IMPLEMENTS(IPotentialDragListener);

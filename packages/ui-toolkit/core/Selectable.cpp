@@ -2,6 +2,7 @@
 
 #include <limits>
 #include "api/animation/Animation.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -434,6 +435,7 @@ void Selectable::OnCanvasGroupChanged()
 }
 
 REDER_CLASS_BEGIN(Selectable, "RederEngine.UI", "Selectable")
+    d.Attribute<AddComponentMenu>("UI/Selectable");
     REDER_IMPLEMENTS(IMoveListener);
     REDER_IMPLEMENTS(IPointerDownListener);
     REDER_IMPLEMENTS(IPointerUpListener);

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/Slider.h"
 
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/math/Mathf.h"
 #include "api/ui/RectTransformUtility.h"
@@ -274,6 +275,7 @@ REDER_CLASS_BEGIN(SliderValueEvent, "RederEngine.UI", "SliderValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Slider, "RederEngine.UI", "Slider")
+    d.Attribute<AddComponentMenu>("UI/Slider");
     REDER_IMPLEMENTS(IDragListener);
     REDER_IMPLEMENTS(IPotentialDragListener);
     REDER_IMPLEMENTS(IRebuildElement);

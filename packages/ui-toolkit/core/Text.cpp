@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/Text.h"
 
 #include "api/core/Resources.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -307,6 +308,7 @@ void Text::OnDisable()
 }
 
 REDER_CLASS_BEGIN(Text, "RederEngine.UI", "Text")
+    d.Attribute<AddComponentMenu>("UI/Text");
     REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_FIELD_ACCESS(m_FontData, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Text, kFieldPrivate).Attribute<SerializeField>();

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/events/EventSystem.h"
 
 #include "api/core/Debug.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SortingLayer.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -194,6 +195,7 @@ Ref<System::String> EventSystem::ToString()
 }
 
 REDER_CLASS_BEGIN(EventSystem, "RederEngine.UI", "EventSystem")
+    d.Attribute<AddComponentMenu>("Event/Event System");
     REDER_STATICS();
     REDER_STATIC_FIELD(activeSystems);
     REDER_STATIC_FIELD(resultComparison);

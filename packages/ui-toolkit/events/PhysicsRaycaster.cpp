@@ -172,6 +172,7 @@ void Physics2DRaycaster::Raycast(Ref<PointerEventRecord> record, Ref<System::Col
 }
 
 REDER_CLASS_BEGIN(PhysicsRaycaster, "RederEngine.UI", "PhysicsRaycaster")
+    d.Attribute<AddComponentMenu>("Event/Physics Raycaster");
     d.Attribute<RequireComponent<Camera>>();
     REDER_FIELD_ACCESS(cachedCamera, kFieldPrivate);
     REDER_FIELD_ACCESS(eventLayerMask, kFieldPrivate).Attribute<SerializeField>();
@@ -191,6 +192,7 @@ REDER_CLASS_BEGIN(PhysicsRaycaster, "RederEngine.UI", "PhysicsRaycaster")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Physics2DRaycaster, "RederEngine.UI", "Physics2DRaycaster")
+    d.Attribute<AddComponentMenu>("Event/Physics 2D Raycaster");
     REDER_FIELD_ACCESS(hitBuffer2D, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Raycast);
