@@ -10,6 +10,7 @@
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
+#include "engine/player/PlayerSettings.h"
 
 namespace
 {
@@ -182,6 +183,31 @@ RenderSurfaceBase* PlayerCreateDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTe
 bool PlayerWideColorEnabled()
 {
     return GetGraphicsCaps().metal.hasWideColor && HostDisplayIsP3();
+}
+
+bool IsColorGamutUsable(int gamut)
+{
+    if (gamut == 0)
+        return true;
+    return gamut == 3 && PlayerWideColorEnabled();
+}
+
+int GetActiveColorGamut()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (settings == nullptr)
+        return 0;
+    for (int32_t gamut : settings->colorGamuts)
+    {
+        if (IsColorGamutUsable(gamut))
+            return gamut;
+    }
+    return 0;
+}
+
+bool PlayerSurfaceSettingMode3()
+{
+    return GetActiveColorGamut() == 3;
 }
 
 void RegisterPlayerSurfacesMetal()
