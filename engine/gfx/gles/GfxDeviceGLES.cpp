@@ -152,7 +152,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts->Current() != nullptr)
         CurrentFramebufferCache().ReleaseBlitHelper();
     ReleaseTransformFeedbackPrograms(m_Api);
-    m_VertexDeclarations.clear();
+    m_VertexDeclarations.Clear();
     DataBufferPoolGLES::Destroy();
     ReleaseTextureRecordsGLES();
     if (GetGraphicsCapsGLES().hasSamplerObjects)

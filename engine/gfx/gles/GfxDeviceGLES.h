@@ -15,6 +15,7 @@
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
+#include "engine/gfx/gles/VertexDeclarationCacheGLES.h"
 
 struct BufferGLES;
 class DataBufferGLES;
@@ -301,7 +302,7 @@ private:
     ConstantBufferManagerGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
     std::vector<int32_t> m_StereoConstantBuffers;   // manager indexes by slot, -1 none
-    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     std::map<ComputeBufferID, BufferGLES*> m_ComputeBuffers;
     // Hidden counters of bound compute buffers live here, one 4-byte slot each, while bound.
     DataBufferGLES* m_CounterScratch = nullptr;

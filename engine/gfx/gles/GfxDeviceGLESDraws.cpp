@@ -96,8 +96,7 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
-    m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));
-    return m_VertexDeclarations.back().get();
+    return m_VertexDeclarations.GetVertexDeclaration(channels);
 }
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& world)

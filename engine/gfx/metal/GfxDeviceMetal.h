@@ -23,6 +23,7 @@
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/RenderPipelineMetal.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
+#include "engine/gfx/metal/VertexDeclarationCacheMetal.h"
 #include "engine/shaders/GfxDoubleCache.h"
 
 struct BlitProgramMetal;
@@ -416,7 +417,7 @@ private:
     StateCacheMetal<DeviceRasterState, GfxRasterState> m_RasterStates;
     std::unordered_map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     std::vector<AttachmentDescMetal> m_AttachmentDescs;
-    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
     BoundBuffersMetal m_BoundBuffers;
     std::unique_ptr<BlitProgramMetal> m_CopyBlit;
     std::unique_ptr<GpuProgramMetal> m_ClearVertexProgram;

@@ -95,6 +95,18 @@ TEST_F(DrawsOnMesa, ATriangleDrawsRedIntoTheTarget)
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 }
 
+TEST_F(DrawsOnMesa, OneLayoutGetsOneDeclarationHoweverOftenItIsAskedFor)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 2};
+    EXPECT_EQ(declaration, device->GetVertexDeclaration(channels));
+    EXPECT_TRUE(declaration->channels == channels);
+    channels.channels[0].format = 1;   // only the format differs
+    VertexDeclaration* other = device->GetVertexDeclaration(channels);
+    EXPECT_NE(declaration, other);
+    EXPECT_EQ(other, device->GetVertexDeclaration(channels));
+}
+
 TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
 {
     BindProgram("uniform highp vec4 _TintGLES;\nout highp vec4 color;\nvoid main() { color = _TintGLES; }\n");
