@@ -1,5 +1,6 @@
 #include <cstring>
 #include "engine/gfx/HostPresent.h"
+#include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
@@ -105,6 +106,35 @@ TEST_F(DrawsOnMesa, OneLayoutGetsOneDeclarationHoweverOftenItIsAskedFor)
     VertexDeclaration* other = device->GetVertexDeclaration(channels);
     EXPECT_NE(declaration, other);
     EXPECT_EQ(other, device->GetVertexDeclaration(channels));
+}
+
+TEST_F(DeviceOnMesa, BufferUsagesFollowTheTargetAndTheMode)
+{
+    if (device == nullptr)
+        return;
+    struct Case
+    {
+        uint32_t target;
+        int32_t mode;
+        uint32_t usage;
+    };
+    const Case cases[] = {
+        {kGfxBufferTargetVertex, 0, kDataBufferStaticVertex},  {kGfxBufferTargetVertex, 2, kDataBufferStreamVertex},
+        {kGfxBufferTargetVertex, 3, kDataBufferGPUVertex},     {kGfxBufferTargetVertex, 4, kDataBufferDynamicVertex},
+        {kGfxBufferTargetVertex, 9, kDataBufferDynamicVertex}, {kGfxBufferTargetIndex, 0, kDataBufferStaticIndex},
+        {kGfxBufferTargetIndex, 3, kDataBufferDynamicIndex},   {kGfxBufferTargetIndex, 4, kDataBufferDynamicIndex},
+        {0, 1, kDataBufferStaticVertex},
+    };
+    for (const Case& c : cases)
+    {
+        GfxBufferDesc desc;
+        desc.size = 16;
+        desc.target = c.target;
+        desc.usage = c.mode;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        EXPECT_EQ(c.usage, static_cast<BufferGLES*>(buffer)->usage) << c.target << " mode " << c.mode;
+        device->DeleteBuffer(buffer);
+    }
 }
 
 TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
