@@ -114,6 +114,7 @@ bool GfxDeviceGLES::Init(int level)
     m_State.barrierCounter = 1;
 
     InvalidateState();
+    GetSinglePassStereoState().Init(&m_StereoImpl, this);
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
     m_UserBackfaceMode = false;

@@ -16,6 +16,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/StereoDrawArgs.h"
 #include "engine/gfx/metal/BoundBuffersMetal.h"
 #include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "engine/gfx/metal/FrameTimingManagerMetal.h"
@@ -42,13 +43,6 @@ template<class Device, class Desc>
 using StateCacheMetal = GfxDoubleCache<StateKeyMetal<Desc>, Device*, GfxGenericHash<StateKeyMetal<Desc>>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
 
 class GfxDeviceMetal;
-
-// What the stereo support issues once or once per eye: encodes the draw with its instance count
-// shifted left by the given amount (1 for both eyes in one instanced draw).
-struct StereoDrawArgs
-{
-    std::function<void(uint32_t instanceShift)> encode;
-};
 
 // The Metal side of single-pass stereo: eye viewports and scissors in device coordinates, the eye
 // index and the eye matrices into the built-in stereo constant buffers, and the stereo draw.
