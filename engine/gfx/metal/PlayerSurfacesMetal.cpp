@@ -127,7 +127,8 @@ BlitProgramMetal& PlayerBlitProgramMetal()
     return s_Blit;
 }
 
-// Draws the engine's colour buffer over the screen's, scaling to its size.
+// Draws the engine's colour buffer over the screen's, scaled to fit with its aspect kept (bars
+// where the aspects differ).
 void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth)
 {
     GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
@@ -150,7 +151,7 @@ void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColo
     BlitProgramMetal& blit = PlayerBlitProgramMetal();
     if (sourceTexture == nullptr || destination == nullptr || !PrepareBlitProgram(blit, destination))
         return;
-    BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, false);
+    BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, true);
 }
 
 const PlayerSurfaceBackEnd kPlayerSurfaceBackEndMetal = {&CreateDummySurfacePlayerMetal, &SetRenderTargetPlayerMetal, &ResolvePlayerMetal};
