@@ -246,8 +246,10 @@ void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const in
         if (entry.dimension != 0 && entry.stream < bufferCount && vertexBuffers[entry.stream] != nullptr)
         {
             const uint32_t stride = uint32_t(strides != nullptr ? strides[entry.stream] : int(vertexBuffers[entry.stream]->desc.stride));
+            // A base vertex that would start before the buffer is not applied.
+            const int64_t offset = int64_t(entry.offset) + int64_t(baseVertex) * int64_t(stride);
             m_Api.SetVertexAttrib(location, GetBufferNameGLES(vertexBuffers[entry.stream]), entry.format, entry.dimension & 0xF, stride,
-                                  uint64_t(entry.offset) + uint64_t(int64_t(baseVertex) * int64_t(stride)));
+                                  uint64_t(offset >= 0 ? offset : int64_t(entry.offset)));
             boundMask |= 1u << location;
         }
         ++location;

@@ -112,7 +112,7 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.maxMRTs = 4;
     caps.maxRandomWriteTargets = 8;
     metal.hasWideColor = family3v2;
-    // The surface gamut reads the wide-colour flag from the device's caps record.
+    // The active gamut asks the global caps record for wide colour: the player fills that one.
     const bool wideSurfaces = metal.hasWideColor && PlayerSurfaceSettingMode3();
     caps.defaultFormats[0] = wideSurfaces ? 83 : 4;
     caps.defaultFormats[1] = wideSurfaces ? 84 : 8;
