@@ -96,7 +96,7 @@ void GraphicsCaps::FinalizeCaps(int32_t renderer, int64_t physicalMemoryMB)
         hasDeferredShading = false;
     }
     if (renderer == kGfxRendererMetal)
-        hasDeferredShading = hasDeferredShading && metal.hasFeatureSet1;
+        hasDeferredShading = hasDeferredShading && metal.hasFamily2v1;
     GetGlobalCallbacks().graphicsInitialized.InvokeCallbacks();
 }
 

@@ -110,7 +110,7 @@ struct GraphicsCaps
     // Metal block: the feature-set flags that outside code reads.
     struct Metal
     {
-        bool hasFeatureSet1 = false;   // MTLFeatureSet_iOS_GPUFamily2_v1 (feature set 1)
+        bool hasFamily2v1 = false;   // MTLFeatureSet_iOS_GPUFamily2_v1 (feature set 1)
         bool hasMemorylessRenderTargets = false;
         bool hasDeferredStoreActions = false;
         bool lacksFamily3 = false;

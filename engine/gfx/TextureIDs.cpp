@@ -56,11 +56,11 @@ void ReleaseTextureIDToPool(TextureID id)
     allocator.freed.push_back(id - kFirstTextureID);
 }
 
-void SetTextureResource(TextureID id, void* native, const char* where)
+void UpdateResource(TextureID id, void* native)
 {
     if (id > kMaxTextureResourceID)
     {
-        ErrorString(FormatString("Resource ID out of range in %s: %u (max is %u)", where, id, kMaxTextureResourceID).c_str());
+        ErrorString(FormatString("Resource ID out of range in %s: %u (max is %u)", "UpdateResource", id, kMaxTextureResourceID).c_str());
         return;
     }
     std::atomic<std::atomic<void*>*>& slot = s_Pages[id / kPageSize];
@@ -78,7 +78,7 @@ void SetTextureResource(TextureID id, void* native, const char* where)
     page[id % kPageSize].store(native, std::memory_order_release);
 }
 
-void* GetTextureResource(TextureID id)
+void* GetResource(TextureID id)
 {
     if (id > kMaxTextureResourceID)
     {
@@ -122,10 +122,10 @@ TextureID GfxDevice::CreateTextureIDAndRemember()
 
 void GfxDevice::RegisterNativeTexture(TextureID id, void* nativeTexture)
 {
-    SetTextureResource(id, nativeTexture, "UpdateResource");
+    UpdateResource(id, nativeTexture);
 }
 
 void GfxDevice::UnregisterNativeTexture(TextureID id)
 {
-    SetTextureResource(id, nullptr, "UpdateResource");
+    UpdateResource(id, nullptr);
 }

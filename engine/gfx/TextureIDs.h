@@ -8,8 +8,10 @@ inline constexpr uint32_t kMaxTextureResourceID = 0xFFFFF;
 
 TextureID AllocateTextureIDFromPool();
 void ReleaseTextureIDToPool(TextureID id);
-// Stores a native texture at an ID; an ID out of range logs "Resource ID out of range in <where>".
-void SetTextureResource(TextureID id, void* native, const char* where);
-void* GetTextureResource(TextureID id);
+// The resource ID table: the native texture record of each ID, null for none (storing null clears
+// it). An ID out of range is logged ("Resource ID out of range in UpdateResource" or "... in
+// GetResource") and has no record.
+void UpdateResource(TextureID id, void* native);
+void* GetResource(TextureID id);
 // Device destruction: frees the map's pages and restarts the ID allocator.
 void ReleaseTextureIDs();

@@ -1,6 +1,7 @@
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/TextureIDs.h"
@@ -266,6 +267,38 @@ void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, cons
     }
 }
 
+void FramebufferCacheGLES::LabelLikeAttachments(const GfxRenderTargetSetup& setup, GLObjectName framebuffer)
+{
+    // A framebuffer whose attachments all carry one label gets it too; an attachment without a
+    // texture or renderbuffer reads as unlabelled.
+    constexpr int32_t kLabelSize = 128;
+    std::string shared;
+    bool first = true;
+    auto agrees = [&](const RenderSurfaceGLES* surface) {
+        char label[kLabelSize] = {};
+        int32_t length = 0;
+        if (const TextureGLES* texture = AttachmentTexture(*surface))
+            m_Api.GetObjectLabel(7, texture->name, kLabelSize, &length, label);
+        else if (surface->renderbuffer != 0 && surface->renderbuffer != kDeletedRenderbuffer)
+            m_Api.GetObjectLabel(8, surface->renderbuffer, kLabelSize, &length, label);
+        const std::string text(label, size_t(std::clamp(length, 0, kLabelSize - 1)));
+        if (first)
+            shared = text;
+        first = false;
+        return text == shared;
+    };
+    const int colorCount = std::clamp(setup.colorCount, 0, 8);
+    for (int i = 0; i < colorCount; ++i)
+    {
+        if (AttachmentHasBuffer(setup.color[i]) && !agrees(AsSurfaceGLES(setup.color[i])))
+            return;
+    }
+    if (AttachmentHasBuffer(setup.depth) && !agrees(AsSurfaceGLES(setup.depth)))
+        return;
+    if (!first && !shared.empty())
+        m_Api.SetObjectLabel(9, framebuffer.name, shared.c_str());   // a framebuffer label
+}
+
 GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetup& setup)
 {
     const RenderTargetKeyGLES key(setup);
@@ -339,6 +372,8 @@ GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetu
         m_Api.DrawBuffers(framebuffer, colorCount, buffers);
     }
 
+    if (caps.hasDebugLabel)
+        LabelLikeAttachments(setup, framebuffer);
     m_Api.BindFramebuffer(0, boundBefore);
     m_Cache[key] = framebuffer;
     return framebuffer;

@@ -96,6 +96,7 @@ private:
     void AttachTexture(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface, GLenum attachment, const TextureGLES& texture);
     void DeleteFramebuffersWhere(bool (*uses)(const RenderTargetKeyGLES&, uint32_t), uint32_t value, bool skipSystem);
     void RebuildDefaultSetup();
+    void LabelLikeAttachments(const GfxRenderTargetSetup& setup, GLObjectName framebuffer);
 
     ApiGLESImpl& m_Api;
     DeviceStateGLES* m_Device;

@@ -114,6 +114,7 @@ bool GfxDeviceGLES::Init(int level)
     m_State.barrierCounter = 1;
 
     InvalidateState();
+    GetSinglePassStereoState().Init(&m_StereoImpl, this);
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
     m_UserBackfaceMode = false;
@@ -152,7 +153,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts->Current() != nullptr)
         CurrentFramebufferCache().ReleaseBlitHelper();
     ReleaseTransformFeedbackPrograms(m_Api);
-    m_VertexDeclarations.clear();
+    m_VertexDeclarations.Clear();
     DataBufferPoolGLES::Destroy();
     ReleaseTextureRecordsGLES();
     if (GetGraphicsCapsGLES().hasSamplerObjects)

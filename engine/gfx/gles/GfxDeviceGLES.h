@@ -12,9 +12,11 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/gfx/FrameTimingManager.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/StereoDrawArgs.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DeviceStateGLES.h"
+#include "engine/gfx/gles/VertexDeclarationCacheGLES.h"
 
 struct BufferGLES;
 class DataBufferGLES;
@@ -65,8 +67,35 @@ int ContextLevelForRenderer(int renderer);
 // Null when no GL context of the level can be made.
 GfxDevice* CreateGfxDeviceGLES(int renderer);
 
+class GfxDeviceGLES;
+
+// The OpenGL ES side of single-pass stereo: eye viewports and scissors through the framebuffer
+// cache, the stereo constant blocks in the device's constant-buffer manager, and the draw.
+class SinglePassStereoGLES final : public ISinglePassStereoImpl
+{
+public:
+    explicit SinglePassStereoGLES(GfxDeviceGLES& device) : m_Device(device) {}
+    void SetViewport(const RectInt& rect) override;
+    // Scissoring is on for the eye rectangles; GL hears of it with the next scissor call.
+    void InvalidateState() override;
+    void SetScissorRect(const RectInt& rect) override;
+    // Uploads and binds the constant buffers for the eye (0, 1; 2 both); flags bit 0: only those
+    // with per-eye variants.
+    void UploadConstantBuffers(int eye, int flags) override;
+    void SetupConstantBuffer(int index, int bindPoint, int size, const void* data) override;
+    void SetMatrixBlock(int index, const void* data) override;
+    void SetMatrix(int index, int byteOffset, const void* data) override;
+    void SetVector(int index, int byteOffset, const void* data) override;
+    void Draw(const StereoDrawArgs* args, bool instanced) override;
+
+private:
+    GfxDeviceGLES& m_Device;
+};
+
 class GfxDeviceGLES final : public GfxThreadableDevice
 {
+    friend class SinglePassStereoGLES;
+
 public:
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
@@ -115,6 +144,9 @@ public:
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetTextureName(TextureID id, const char* name) override;
+    // A surface's renderbuffer, or the texture of its ID; a surface without storage is skipped.
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
@@ -287,8 +319,13 @@ private:
     void UseComputeProgram(ComputeProgramHandle program);
     // False when nothing was drawn.
     bool DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
-    // One attribute per channel the program reads; strides null: each buffer's own stride.
-    void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration);
+    // One attribute per channel the program reads; strides null: each buffer's own stride. The
+    // base vertex moves every attribute where the GL cannot draw from one.
+    void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration,
+                            int32_t baseVertex = 0);
+    // The ranges of one DrawBuffers, each with its instances shifted left by the stereo support.
+    void DrawRangesGLES(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                        const DrawBuffersRange* ranges, int rangeCount, const VertexDeclaration& declaration, uint32_t instanceShift);
 
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;
@@ -301,7 +338,8 @@ private:
     ConstantBufferManagerGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
     std::vector<int32_t> m_StereoConstantBuffers;   // manager indexes by slot, -1 none
-    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    SinglePassStereoGLES m_StereoImpl{*this};
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     std::map<ComputeBufferID, BufferGLES*> m_ComputeBuffers;
     // Hidden counters of bound compute buffers live here, one 4-byte slot each, while bound.
     DataBufferGLES* m_CounterScratch = nullptr;

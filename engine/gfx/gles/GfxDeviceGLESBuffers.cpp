@@ -13,14 +13,16 @@
 namespace
 {
 // Compute buffers (where the context computes), else index data by mode (static, dynamic,
-// streamed), else vertex data.
+// streamed, GPU-written, dynamic), else vertex data; GPU-written vertex data has a usage of its own.
 uint32_t BufferUsageGLES(const GfxBufferDesc& desc)
 {
     if ((desc.target & kGfxBufferTargetComputeMask) != 0 && (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0)
         return kDataBufferCompute;
-    static constexpr uint32_t kIndexUsages[3] = {kDataBufferStaticIndex, kDataBufferDynamicIndex, kDataBufferStreamIndex};
-    static constexpr uint32_t kVertexUsages[3] = {kDataBufferStaticVertex, kDataBufferDynamicVertex, kDataBufferStreamVertex};
-    const uint32_t mode = desc.usage >= 0 && desc.usage <= 2 ? uint32_t(desc.usage) : 1;
+    static constexpr uint32_t kIndexUsages[5] = {kDataBufferStaticIndex, kDataBufferDynamicIndex, kDataBufferStreamIndex, kDataBufferDynamicIndex,
+                                                 kDataBufferDynamicIndex};
+    static constexpr uint32_t kVertexUsages[5] = {kDataBufferStaticVertex, kDataBufferDynamicVertex, kDataBufferStreamVertex, kDataBufferGPUVertex,
+                                                  kDataBufferDynamicVertex};
+    const uint32_t mode = desc.usage >= 0 && desc.usage <= 4 ? uint32_t(desc.usage) : 1;
     if (desc.target & kGfxBufferTargetIndex)
         return kIndexUsages[mode];
     if (desc.target & kGfxBufferTargetVertex)

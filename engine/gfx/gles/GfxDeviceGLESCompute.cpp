@@ -267,7 +267,6 @@ bool GfxDeviceGLES::DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, Compu
     if (args->computeBinding->lastWriteTime > m_State.barrierTimes[kComputeBarrierCommand])
         m_State.pendingBarriers |= BarrierBitOfKind(kComputeBarrierCommand);
     BeforeDrawCall();
-    m_ConstantBuffers.UploadAndBind(2, false);
     const int32_t expected = m_Program != nullptr && m_Program->stagePresent[2] ? m_Program->geometryInputTopology : -1;
     if (expected >= 0 && topology != expected)
         ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
@@ -314,7 +313,6 @@ void GfxDeviceGLES::DrawProcedural(int topology, int vertexCount, int instanceCo
     if (vertexCount <= 0)
         return;
     BeforeDrawCall();
-    m_ConstantBuffers.UploadAndBind(2, false);
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount > 0 ? instanceCount : 1);
     m_ConstantBuffers.MarkUsed();
 }
@@ -324,7 +322,6 @@ void GfxDeviceGLES::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, 
     if (indexBuffer == nullptr || indexCount <= 0 || firstIndex < 0)
         return;
     BeforeDrawCall();
-    m_ConstantBuffers.UploadAndBind(2, false);
     const int indexSize = indexBuffer->desc.stride == 4 ? 4 : 2;
     m_Api.BindElementArrayBuffer(GetBufferNameGLES(indexBuffer));
     m_Api.DrawElements(topology, uint32_t(firstIndex) * uint32_t(indexSize), indexCount, 0, instanceCount > 0 ? instanceCount : 1, indexSize);

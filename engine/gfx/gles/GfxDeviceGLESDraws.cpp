@@ -96,8 +96,7 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
-    m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));
-    return m_VertexDeclarations.back().get();
+    return m_VertexDeclarations.GetVertexDeclaration(channels);
 }
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& world)
@@ -147,10 +146,16 @@ void GfxDeviceGLES::UploadBuiltinMatrices(const int32_t (&locations)[6])
 void GfxDeviceGLES::BeforeDrawCall()
 {
     CurrentFramebufferCache().ApplyPendingSetup(false);
-    if (m_Program == nullptr || m_Program->variants.empty())
+    const bool programBound = m_Program != nullptr && !m_Program->variants.empty();
+    if (programBound)
+    {
+        m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
+        UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
+    }
+    // The stereo support uploads and binds the constant buffers for the eye it draws.
+    GetSinglePassStereoState().BeforeDraw();
+    if (!programBound)
         return;
-    m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
-    UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
     if (GetGraphicsCaps().maxRandomWriteTargets > 0)
     {
         for (int32_t slot = 0; slot <= m_State.highestRandomWriteSlot; ++slot)
@@ -226,7 +231,8 @@ void GfxDeviceGLES::BindRandomWriteTexture(TextureID id, uint32_t unit, int leve
     m_Api.gl.glBindImageTexture(unit, name, level, GL_TRUE, 0, GL_WRITE_ONLY, format);
 }
 
-void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration)
+void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration,
+                                        int32_t baseVertex)
 {
     // Attribute locations were bound in channel order over the channels the program reads.
     const uint32_t mask = m_Program != nullptr ? uint32_t(m_Program->vertexInputMask) : 0;
@@ -239,8 +245,11 @@ void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const in
         const VertexChannelsInfo::Channel& entry = declaration.channels.channels[channel];
         if (entry.dimension != 0 && entry.stream < bufferCount && vertexBuffers[entry.stream] != nullptr)
         {
-            m_Api.SetVertexAttrib(location, GetBufferNameGLES(vertexBuffers[entry.stream]), entry.format, entry.dimension & 0xF,
-                                  uint32_t(strides != nullptr ? strides[entry.stream] : int(vertexBuffers[entry.stream]->desc.stride)), entry.offset);
+            const uint32_t stride = uint32_t(strides != nullptr ? strides[entry.stream] : int(vertexBuffers[entry.stream]->desc.stride));
+            // A base vertex that would start before the buffer is not applied.
+            const int64_t offset = int64_t(entry.offset) + int64_t(baseVertex) * int64_t(stride);
+            m_Api.SetVertexAttrib(location, GetBufferNameGLES(vertexBuffers[entry.stream]), entry.format, entry.dimension & 0xF, stride,
+                                  uint64_t(offset >= 0 ? offset : int64_t(entry.offset)));
             boundMask |= 1u << location;
         }
         ++location;
@@ -250,44 +259,62 @@ void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const in
             m_Api.DisableVertexAttrib(uint32_t(unbound));
 }
 
-void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+void GfxDeviceGLES::DrawRangesGLES(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                                   const DrawBuffersRange* ranges, int rangeCount, const VertexDeclaration& declaration, uint32_t instanceShift)
 {
-    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
-        return;
-    BeforeDrawCall();
-    m_ConstantBuffers.UploadAndBind(2, false);
-
-    BindDrawAttributes(vertexBuffers, strides, bufferCount, *declaration);
-
+    const bool baseVertexDraws = GetGraphicsCapsGLES().hasBaseVertex;
     const int32_t expected = m_Program != nullptr && m_Program->stagePresent[2] ? m_Program->geometryInputTopology : -1;
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& range = ranges[i];
-        // Single-pass stereo by instancing draws each range once per eye.
-        const int instances = m_SinglePassStereo == 2 ? 2 : 1;
+        // The range's instances; both eyes in one draw double them.
+        const uint32_t requested = range.reserved0;
+        const uint32_t instances = instanceShift != 0 ? std::max(requested, 1u) << instanceShift : requested;
+        int32_t baseVertex = range.baseVertex;
+        if (!baseVertexDraws)
+        {
+            if (i == 0 || baseVertex != ranges[i - 1].baseVertex)
+                BindDrawAttributes(vertexBuffers, strides, bufferCount, declaration, baseVertex);
+            baseVertex = 0;
+        }
         if (expected >= 0 && range.topology != expected)
             ErrorString("The given primitive topology does not match with the topology expected by the geometry shader");
         uint32_t count;
         if (indexBuffer != nullptr)
         {
             m_Api.BindElementArrayBuffer(GetBufferNameGLES(indexBuffer));
-            m_Api.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), range.baseVertex, instances, indexStride);
+            m_Api.DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), baseVertex, int(instances), indexStride);
             count = range.indexCount;
         }
         else
         {
-            m_Api.DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount), instances);
+            m_Api.DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount), int(instances));
             count = range.vertexCount;
         }
-        const uint64_t primitives = PrimitiveCountGLES(range.topology, count) * uint64_t(instances);
+        // A count of 0 still draws once.
+        const uint64_t drawn = std::max(instances, 1u);
+        const uint64_t primitives = PrimitiveCountGLES(range.topology, count) * drawn;
         ++m_Stats.drawCalls;
         m_Stats.drawnPrimitives += primitives;
         m_Stats.submittedPrimitives += primitives;
-        m_Stats.drawnVertices += uint64_t(range.vertexCount) * uint64_t(instances);
+        m_Stats.drawnVertices += uint64_t(range.vertexCount) * drawn;
         if (i == 0)
             ++m_Stats.drawSubmissions;
     }
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    BeforeDrawCall();
+    if (GetGraphicsCapsGLES().hasBaseVertex)
+        BindDrawAttributes(vertexBuffers, strides, bufferCount, *declaration);
+    StereoDrawArgs draw{[&](uint32_t instanceShift) {
+        DrawRangesGLES(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, *declaration, instanceShift);
+    }};
+    GetSinglePassStereoState().Draw(&draw);
 
     MarkBufferUsedGLES(indexBuffer);
     for (int i = 0; i < bufferCount; ++i)

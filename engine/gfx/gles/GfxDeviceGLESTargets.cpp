@@ -58,6 +58,14 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
         m_State.targetIsLinear = linear ? 1 : 0;
         ReevaluateSRGBWrite();
     }
+    // The new target starts with a full viewport: the eye being drawn takes its own again.
+    if (m_SinglePassStereo == 1)
+    {
+        SinglePassStereoState& stereo = GetSinglePassStereoState();
+        const int eye = stereo.GetStereoActiveEye();
+        if (eye < 2)
+            stereo.SetStereoViewport(eye, stereo.GetEyeViewport(eye));
+    }
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil)
@@ -156,6 +164,20 @@ void GfxDeviceGLES::DeallocRenderSurface(RenderSurfaceBase* surface)
         REDER_DELETE(record.refCount, kMemGfxDevice);
     record.refCount = nullptr;
     GfxDevice::DeallocRenderSurface(surface);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || !GetGraphicsCapsGLES().hasDebugLabel || SurfaceHasNoBuffer(*surface))
+        return;
+    const RenderSurfaceGLES& record = AsSurfaceRecordGLES(surface);
+    if (surface->textureID == 0)
+    {
+        if (record.renderbuffer != 0 && record.renderbuffer != kDeletedRenderbuffer)
+            m_Api.SetObjectLabel(8, record.renderbuffer, name);   // a renderbuffer label
+        return;
+    }
+    SetTextureName(surface->textureID, name);
 }
 
 void GfxDeviceGLES::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID)

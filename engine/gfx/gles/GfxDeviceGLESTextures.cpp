@@ -155,6 +155,13 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID id, const uint8_t* data, in
     }
 }
 
+void GfxDeviceGLES::SetTextureName(TextureID id, const char* name)
+{
+    const TextureGLES* texture = id != 0 ? FindTextureGLES(id) : nullptr;
+    if (texture != nullptr && texture->name != 0 && name != nullptr)
+        m_Api.SetObjectLabel(7, texture->name, name);   // a texture label
+}
+
 void GfxDeviceGLES::DeleteTexture(TextureID id)
 {
     DeleteTextureGLES(m_Api, id);

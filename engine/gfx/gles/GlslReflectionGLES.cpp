@@ -1,12 +1,12 @@
 #include "engine/gfx/gles/GlslReflectionGLES.h"
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
@@ -63,7 +63,9 @@ bool GlslValueShapeOf(GLenum type, GlslValueShape& shape)
 
 bool EndsWithGlslArraySuffix(const std::string& name)
 {
-    return name.size() >= 4 && name.compare(name.size() - 3, 3, "[0]") == 0;
+    bool endsWithZero = false;
+    IsArrayUniformName(name.c_str(), int(name.size()), 0, &endsWithZero);
+    return endsWithZero;
 }
 
 struct GlslStorageBlock
@@ -164,29 +166,16 @@ struct GlslStructMemberName
 
 bool SplitGlslStructMemberName(const std::string& name, GlslStructMemberName& out)
 {
-    const size_t close = name.find("].");
-    if (close == std::string::npos)
-    {
-        const size_t array = name.find("Array.");
-        if (array == std::string::npos)
-            return false;
-        out.structName = name.substr(0, array + 5);
-        out.member = name.substr(array + 6);
-        return true;
-    }
-    out.member = name.substr(close + 2);
-    if (out.member.find("].") != std::string::npos)
-        out.error = FormatString("struct parameter '%s' has nested arrays", name.c_str());
-    const size_t open = name.rfind('[', close);
-    const std::string index = open == std::string::npos ? std::string() : name.substr(open + 1, close - open - 1);
-    out.structName = name.substr(0, open == std::string::npos ? close : open);
-    char* end = nullptr;
-    const long element = index.empty() ? 0 : std::strtol(index.c_str(), &end, 10);
-    if (index == "0")
-        out.element = 0;
-    else if (!index.empty() && end != nullptr && *end == '\0' && element > 0 && element < 65536)
-        out.element = int32_t(element);
-    else if (out.error.empty())
+    core::string structName, member, error;
+    int element = 0;
+    if (!SplitStructArrayUniformName(core::string(name.c_str()), structName, member, element, error))
+        return false;
+    out.structName = structName.c_str();
+    out.member = member.c_str();
+    out.element = element;
+    out.error = error.c_str();
+    // Elements are counted in records of this size; a negative one is no element.
+    if (out.error.empty() && (element < 0 || element >= 65536))
         out.error = FormatString("array index of struct parameter '%s' cannot be recognized", name.c_str());
     return true;
 }
@@ -223,7 +212,7 @@ int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, cons
     }
     if (!GlslValueShapeOf(type, shape))
         return 0;
-    const bool array = EndsWithGlslArraySuffix(name) || glArraySize > 1;
+    const bool array = IsArrayUniformName(name.c_str(), int(name.size()), glArraySize, nullptr);
     if (array && !EndsWithGlslArraySuffix(name))
     {
         ErrorString(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str());

@@ -51,13 +51,13 @@ std::unordered_set<TextureID>& RecordIDs()
 
 void StoreTextureRecord(TextureID id, TextureGLES* record)
 {
-    SetTextureResource(id, record, "UpdateResource");
+    UpdateResource(id, record);
     RecordIDs().insert(id);
 }
 
 void EraseTextureRecord(TextureID id, TextureGLES* record)
 {
-    SetTextureResource(id, nullptr, "UpdateResource");
+    UpdateResource(id, nullptr);
     RecordIDs().erase(id);
     REDER_DELETE(record, kMemGfxDevice);
 }
@@ -176,7 +176,7 @@ size_t ImageSizeGLES(uint32_t format, int width, int height)
 
 TextureGLES* FindTextureGLES(TextureID id)
 {
-    return static_cast<TextureGLES*>(GetTextureResource(id));
+    return static_cast<TextureGLES*>(GetResource(id));
 }
 
 TextureGLES* TextureForID(TextureID id)

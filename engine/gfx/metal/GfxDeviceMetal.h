@@ -16,6 +16,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/StereoDrawArgs.h"
 #include "engine/gfx/metal/BoundBuffersMetal.h"
 #include "engine/gfx/metal/ConstantBufferStateMetal.h"
 #include "engine/gfx/metal/FrameTimingManagerMetal.h"
@@ -23,6 +24,7 @@
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/RenderPipelineMetal.h"
 #include "engine/gfx/metal/TextureBindingsMetal.h"
+#include "engine/gfx/metal/VertexDeclarationCacheMetal.h"
 #include "engine/shaders/GfxDoubleCache.h"
 
 struct BlitProgramMetal;
@@ -41,13 +43,6 @@ template<class Device, class Desc>
 using StateCacheMetal = GfxDoubleCache<StateKeyMetal<Desc>, Device*, GfxGenericHash<StateKeyMetal<Desc>>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
 
 class GfxDeviceMetal;
-
-// What the stereo support issues once or once per eye: encodes the draw with its instance count
-// shifted left by the given amount (1 for both eyes in one instanced draw).
-struct StereoDrawArgs
-{
-    std::function<void(uint32_t instanceShift)> encode;
-};
 
 // The Metal side of single-pass stereo: eye viewports and scissors in device coordinates, the eye
 // index and the eye matrices into the built-in stereo constant buffers, and the stereo draw.
@@ -416,7 +411,7 @@ private:
     StateCacheMetal<DeviceRasterState, GfxRasterState> m_RasterStates;
     std::unordered_map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     std::vector<AttachmentDescMetal> m_AttachmentDescs;
-    std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
     BoundBuffersMetal m_BoundBuffers;
     std::unique_ptr<BlitProgramMetal> m_CopyBlit;
     std::unique_ptr<GpuProgramMetal> m_ClearVertexProgram;

@@ -45,13 +45,7 @@ uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count)
 
 VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
-    for (const std::unique_ptr<VertexDeclaration>& declaration : m_VertexDeclarations)
-    {
-        if (declaration->channels == channels)
-            return declaration.get();
-    }
-    m_VertexDeclarations.push_back(std::make_unique<VertexDeclaration>(channels));
-    return m_VertexDeclarations.back().get();
+    return m_VertexDeclarations.GetVertexDeclaration(channels);
 }
 
 bool GfxDeviceMetal::IsShaderActive(int stage)

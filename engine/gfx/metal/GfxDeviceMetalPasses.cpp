@@ -332,6 +332,14 @@ void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
     {
         ++m_Stats.renderTargetChanges;
         SetRenderTargetsMetal(setup, nullptr);
+        // The new target starts with a full viewport: the eye being drawn takes its own again.
+        if (GetSinglePassStereo() == 1)
+        {
+            SinglePassStereoState& stereo = GetSinglePassStereoState();
+            const int eye = stereo.GetStereoActiveEye();
+            if (eye < 2)
+                stereo.SetStereoViewport(eye, stereo.GetEyeViewport(eye));
+        }
         RequestCommandBufferCommit();
         return;
     }

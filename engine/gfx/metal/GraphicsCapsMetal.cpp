@@ -7,6 +7,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/MetalApi.h"
+#include "engine/gfx/metal/PlayerSurfacesMetal.h"
 #include "engine/image/GraphicsFormat.h"
 
 namespace
@@ -111,10 +112,10 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     caps.maxMRTs = 4;
     caps.maxRandomWriteTargets = 8;
     metal.hasWideColor = family3v2;
-    // The wide-colour surface setting belongs to the host-facing surface functions, which are not
-    // built on Linux: the plain formats stand.
-    caps.defaultFormats[0] = 4;
-    caps.defaultFormats[1] = 8;
+    // The active gamut asks the global caps record for wide colour: the player fills that one.
+    const bool wideSurfaces = metal.hasWideColor && PlayerSurfaceSettingMode3();
+    caps.defaultFormats[0] = wideSurfaces ? 83 : 4;
+    caps.defaultFormats[1] = wideSurfaces ? 84 : 8;
     caps.defaultFormats[2] = 48;
     caps.hasSRGBReadWrite = true;
     caps.hasTextureStreaming = true;
@@ -156,7 +157,7 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice& device)
     metal.hasBufferOffsetRebind = MetalProtocolHasMethod("MTLRenderCommandEncoder", "setVertexBufferOffset:atIndex:");
     metal.hasTextureViews = MetalProtocolHasMethod("MTLTexture", "newTextureViewWithPixelFormat:textureType:levels:slices:");
     metal.hasObjectLabels = MetalProtocolHasMethod("MTLFunction", "setLabel:");
-    metal.hasFeatureSet1 = family2v1;
+    metal.hasFamily2v1 = family2v1;
 
     metal.splitCommandBufferCommits = false;
     if (const char* split = std::getenv("REDER_METAL_SPLITTING_CB_COMMITS"))

@@ -10,6 +10,7 @@
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
+#include "engine/player/PlayerSettings.h"
 
 namespace
 {
@@ -126,7 +127,8 @@ BlitProgramMetal& PlayerBlitProgramMetal()
     return s_Blit;
 }
 
-// Draws the engine's colour buffer over the screen's, scaling to its size.
+// Draws the engine's colour buffer over the screen's, scaled to fit with its aspect kept (bars
+// where the aspects differ).
 void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth)
 {
     GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
@@ -149,7 +151,7 @@ void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColo
     BlitProgramMetal& blit = PlayerBlitProgramMetal();
     if (sourceTexture == nullptr || destination == nullptr || !PrepareBlitProgram(blit, destination))
         return;
-    BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, false);
+    BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, true);
 }
 
 const PlayerSurfaceBackEnd kPlayerSurfaceBackEndMetal = {&CreateDummySurfacePlayerMetal, &SetRenderTargetPlayerMetal, &ResolvePlayerMetal};
@@ -182,6 +184,31 @@ RenderSurfaceBase* PlayerCreateDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTe
 bool PlayerWideColorEnabled()
 {
     return GetGraphicsCaps().metal.hasWideColor && HostDisplayIsP3();
+}
+
+bool IsColorGamutUsable(int gamut)
+{
+    if (gamut == 0)
+        return true;
+    return gamut == 3 && PlayerWideColorEnabled();
+}
+
+int GetActiveColorGamut()
+{
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (settings == nullptr)
+        return 0;
+    for (int32_t gamut : settings->colorGamuts)
+    {
+        if (IsColorGamutUsable(gamut))
+            return gamut;
+    }
+    return 0;
+}
+
+bool PlayerSurfaceSettingMode3()
+{
+    return GetActiveColorGamut() == 3;
 }
 
 void RegisterPlayerSurfacesMetal()

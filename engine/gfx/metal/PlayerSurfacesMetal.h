@@ -15,4 +15,10 @@ RenderSurfaceBase* PlayerCreateColorSurfaceMTL(RenderSurfaceBase* surface, MTLTe
 RenderSurfaceBase* PlayerCreateDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* stencilTexture, const PlayerSurfaceSize& size);
 // Wide-colour surfaces: the device can render them and the main screen shows the P3 gamut.
 bool PlayerWideColorEnabled();
+// Gamut 0 (sRGB) always; 3 (Display P3) with wide-colour surfaces; no other.
+bool IsColorGamutUsable(int gamut);
+// The first gamut of the player's list that the display can use, 0 when none.
+int GetActiveColorGamut();
+// The surfaces are made in the P3 gamut.
+bool PlayerSurfaceSettingMode3();
 void RegisterPlayerSurfacesMetal();

@@ -92,7 +92,7 @@ uint64_t SliceBytesOfFormatMetal(int32_t format, int width, int height, int dept
 
 TextureRecordMetal* GetTextureRecordMetal(TextureID id)
 {
-    return static_cast<TextureRecordMetal*>(GetTextureResource(id));
+    return static_cast<TextureRecordMetal*>(GetResource(id));
 }
 
 void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, TextureID id, int dimension, int32_t format, const uint8_t* data,
@@ -160,7 +160,7 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     }
 
     if (id > kMaxTextureResourceID)
-        SetTextureResource(id, nullptr, "UpdateResource");
+        UpdateResource(id, nullptr);
     else if (TextureRecordMetal* record = GetTextureRecordMetal(id))
     {
         if ((record->recordFlags & 1) != 0)
@@ -181,7 +181,7 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     {
         TextureRecordMetal* created = GetTextureRecordPool().Allocate();
         AssignRetained(created->texture, texture.Get());
-        SetTextureResource(id, created, "UpdateResource");
+        UpdateResource(id, created);
     }
 
     const bool convert = uploadFormat != format;
@@ -246,15 +246,15 @@ void DeleteTextureMetal(TextureID id)
     AssignRetained<MTLTexture>(record->resolveTexture, nullptr);
     AssignRetained<MTLTexture>(record->texture, nullptr);
     GetTextureRecordPool().Free(record);
-    SetTextureResource(id, nullptr, "UpdateResource");
+    UpdateResource(id, nullptr);
 }
 
 void RegisterTextureMetal(TextureID id, MTLTexture* texture)
 {
     if (id > kMaxTextureResourceID)
     {
-        GetTextureResource(id);
-        SetTextureResource(id, nullptr, "UpdateResource");
+        GetResource(id);
+        UpdateResource(id, nullptr);
         return;
     }
     if (TextureRecordMetal* record = GetTextureRecordMetal(id))
@@ -265,7 +265,7 @@ void RegisterTextureMetal(TextureID id, MTLTexture* texture)
     }
     TextureRecordMetal* created = GetTextureRecordPool().Allocate();
     AssignRetained(created->texture, texture);
-    SetTextureResource(id, created, "UpdateResource");
+    UpdateResource(id, created);
 }
 
 void SetResolveTextureMetal(TextureID id, MTLTexture* texture)

@@ -174,9 +174,9 @@ TEST_F(GfxDeviceBuffersTest, TextureIDsStartAtElevenAndFreedOnesWait)
     device.RegisterNativeTexture(0x100000, &native);
     EXPECT_TRUE(capture.HasMessage("Resource ID out of range in UpdateResource: 1048576 (max is 1048575)"));
     device.RegisterNativeTexture(0xFFFFF, &native);
-    EXPECT_EQ(&native, GetTextureResource(0xFFFFF));
+    EXPECT_EQ(&native, GetResource(0xFFFFF));
     device.UnregisterNativeTexture(0xFFFFF);
-    EXPECT_EQ(nullptr, GetTextureResource(0xFFFFF));
+    EXPECT_EQ(nullptr, GetResource(0xFFFFF));
     ReleaseTextureIDs();
 }
 

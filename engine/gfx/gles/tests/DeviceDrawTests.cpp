@@ -1,5 +1,6 @@
 #include <cstring>
 #include "engine/gfx/HostPresent.h"
+#include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
@@ -57,10 +58,11 @@ protected:
         return buffer;
     }
     // Binds the program with a value stream that sets nothing.
-    void BindProgram(const char* fragment = "out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n")
+    void BindProgram(const char* fragment = "out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n",
+                     const char* position = "in_POSITION0")
     {
-        const std::string source = std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
-                                               "#ifdef FRAGMENT\n") + fragment + "#endif\n";
+        const std::string source = std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = ") + position +
+                                   "; }\n#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n";
         program = new GlslGpuProgramGLES(3, source.c_str(), nullptr);
         ASSERT_TRUE(program->IsSupported());
         GpuProgram* programs[6] = {nullptr, program};
@@ -93,6 +95,133 @@ TEST_F(DrawsOnMesa, ATriangleDrawsRedIntoTheTarget)
     EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 10 + 10), red, 4), 0);
     EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 60 + 60), black, 4), 0);
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+bool IsRedAt(const uint8_t* pixels, int x, int y)
+{
+    const uint8_t red[4] = {255, 0, 0, 255};
+    return std::memcmp(pixels + 4 * (64 * y + x), red, 4) == 0;
+}
+
+TEST_F(DrawsOnMesa, RangesDrawTheirInstancesFromTheirBaseVertexWithOrWithoutBaseVertexDraws)
+{
+    // Each instance moves one unit right: instance 1 covers the right half.
+    BindProgram("out highp vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n",
+                "in_POSITION0 + vec4(float(gl_InstanceID), 0.0, 0.0, 0.0)");
+    // Vertices 0-2 lie off screen; the triangle the indices reach from base vertex 3 covers the
+    // lower left of the left half.
+    const float corners[12] = {5, 5, 5, 6, 6, 5, -1, -1, 0, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const uint16_t indices[3] = {0, 1, 2};
+    GfxBuffer* index = MakeBuffer(kGfxBufferTargetIndex, 2, indices, sizeof(indices));
+    const int stride = 8;
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    const bool hadBaseVertex = caps.hasBaseVertex;
+    struct Case
+    {
+        bool baseVertexDraws;
+        uint32_t instances;
+        bool right;
+        uint64_t primitives;
+    };
+    const Case cases[] = {{true, 2, true, 2}, {false, 2, true, 2}, {true, 0, false, 1}, {false, 1, false, 1}};
+    for (const Case& c : cases)
+    {
+        if (c.baseVertexDraws && !hadBaseVertex)
+            continue;
+        SCOPED_TRACE(testing::Message() << "base-vertex draws " << c.baseVertexDraws << ", instances " << c.instances);
+        caps.hasBaseVertex = c.baseVertexDraws;
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(1, &black, 1.0f, 0);
+        DrawBuffersRange range;
+        range.indexCount = 3;
+        range.baseVertex = 3;
+        range.vertexCount = 3;
+        range.reserved0 = c.instances;
+        const uint64_t before = device->GetFrameStats().drawnPrimitives;
+        device->DrawBuffers(index, 2, &vertices, &stride, 1, &range, 1, declaration);
+        EXPECT_EQ(device->GetFrameStats().drawnPrimitives - before, c.primitives);
+        uint8_t pixels[64 * 64 * 4] = {};
+        ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, pixels));
+        EXPECT_TRUE(IsRedAt(pixels, 10, 10));
+        EXPECT_EQ(c.right, IsRedAt(pixels, 42, 10));
+    }
+    caps.hasBaseVertex = hadBaseVertex;
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, DoubleWideStereoDrawsEachEyeIntoItsOwnViewport)
+{
+    BindProgram();
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    SinglePassStereoState& stereo = device->GetSinglePassStereoState();
+    stereo.SetStereoViewport(0, RectInt{0, 0, 32, 64});
+    stereo.SetStereoViewport(1, RectInt{32, 0, 32, 64});
+    device->SetSinglePassStereo(1);
+    // A new target keeps the eye's viewport, not a full one.
+    RenderSurfaceBase* other = MakeColorSurface(device->CreateTextureID(), 64, 64);
+    device->SetRenderTargets(SetupOf(other));
+    device->SetRenderTargets(SetupOf(target));
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const int32_t drawsBefore = device->GetFrameStats().drawCalls;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, declaration);
+    EXPECT_EQ(device->GetFrameStats().drawCalls - drawsBefore, 2);
+    device->SetSinglePassStereo(0);
+
+    uint8_t pixels[64 * 64 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, pixels));
+    // Each eye's triangle fills the lower left of its half.
+    EXPECT_TRUE(IsRedAt(pixels, 4, 4));
+    EXPECT_TRUE(IsRedAt(pixels, 36, 4));
+    EXPECT_FALSE(IsRedAt(pixels, 28, 20)) << "inside the triangle of a full viewport";
+    EXPECT_FALSE(IsRedAt(pixels, 28, 60));
+    EXPECT_FALSE(IsRedAt(pixels, 60, 60));
+    device->DestroyRenderSurface(other);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(DrawsOnMesa, OneLayoutGetsOneDeclarationHoweverOftenItIsAskedFor)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 2};
+    EXPECT_EQ(declaration, device->GetVertexDeclaration(channels));
+    EXPECT_TRUE(declaration->channels == channels);
+    channels.channels[0].format = 1;   // only the format differs
+    VertexDeclaration* other = device->GetVertexDeclaration(channels);
+    EXPECT_NE(declaration, other);
+    EXPECT_EQ(other, device->GetVertexDeclaration(channels));
+}
+
+TEST_F(DeviceOnMesa, BufferUsagesFollowTheTargetAndTheMode)
+{
+    if (device == nullptr)
+        return;
+    struct Case
+    {
+        uint32_t target;
+        int32_t mode;
+        uint32_t usage;
+    };
+    const Case cases[] = {
+        {kGfxBufferTargetVertex, 0, kDataBufferStaticVertex},  {kGfxBufferTargetVertex, 2, kDataBufferStreamVertex},
+        {kGfxBufferTargetVertex, 3, kDataBufferGPUVertex},     {kGfxBufferTargetVertex, 4, kDataBufferDynamicVertex},
+        {kGfxBufferTargetVertex, 9, kDataBufferDynamicVertex}, {kGfxBufferTargetIndex, 0, kDataBufferStaticIndex},
+        {kGfxBufferTargetIndex, 3, kDataBufferDynamicIndex},   {kGfxBufferTargetIndex, 4, kDataBufferDynamicIndex},
+        {0, 1, kDataBufferStaticVertex},
+    };
+    for (const Case& c : cases)
+    {
+        GfxBufferDesc desc;
+        desc.size = 16;
+        desc.target = c.target;
+        desc.usage = c.mode;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        EXPECT_EQ(c.usage, static_cast<BufferGLES*>(buffer)->usage) << c.target << " mode " << c.mode;
+        device->DeleteBuffer(buffer);
+    }
 }
 
 TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)

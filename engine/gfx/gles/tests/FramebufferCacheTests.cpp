@@ -1,7 +1,9 @@
 #include <cstring>
+#include <string>
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
+#include "engine/gfx/gles/RenderSurfaceGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"
 #include "engine/gfx/gles/tests/GLESDeviceTestSupport.h"
 #include "engine/gfx/gles/tests/GLESTestSupport.h"
@@ -40,6 +42,34 @@ TEST_F(FramebuffersOnMesa, ASetupRequestedTwiceBuildsOneFramebuffer)
     EXPECT_EQ(GetGLCallLog().Count("glBindFramebuffer"), 2u) << "built with a bind and a re-bind; the switches bind nothing yet";
     UseBackBuffer();
     device->DestroyRenderSurface(target);
+}
+
+TEST_F(FramebuffersOnMesa, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    if (!GetGraphicsCapsGLES().hasDebugLabel)
+        GTEST_SKIP() << "no object labels";
+    auto labelOf = [&](int kind, uint32_t name) {
+        char label[128] = {};
+        int32_t length = 0;
+        device->GetApi().GetObjectLabel(kind, name, 128, &length, label);
+        return std::string(label);
+    };
+    RenderSurfaceBase* a = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    RenderSurfaceBase* b = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    device->SetRenderSurfaceName(a, "Shadows");
+    device->SetTextureName(b->textureID, "Shadows");
+    EXPECT_EQ("Shadows", labelOf(7, FindTextureGLES(a->textureID)->name));
+    GfxRenderTargetSetup both = SetupOf(a);
+    both.color[1] = b;
+    both.colorCount = 2;
+    EXPECT_EQ("Shadows", labelOf(9, Cache().FramebufferForSetup(both).name));
+
+    device->SetRenderSurfaceName(b, "Glow");
+    both.color[0] = b;
+    both.color[1] = a;   // another key: a framebuffer of its own
+    EXPECT_EQ("", labelOf(9, Cache().FramebufferForSetup(both).name)) << "the attachments disagree";
+    device->DestroyRenderSurface(a);
+    device->DestroyRenderSurface(b);
 }
 
 TEST_F(FramebuffersOnMesa, CubeFacesOutOfRangeAttachTheNearestFace)

@@ -14,32 +14,32 @@ protected:
 
 TEST_F(ResourceIdTable, TheLastIdIsStoredAndTheNextIsRefused)
 {
-    SetTextureResource(1048575, &a, "UpdateResource");
-    EXPECT_EQ(GetTextureResource(1048575), &a);
+    UpdateResource(1048575, &a);
+    EXPECT_EQ(GetResource(1048575), &a);
 
     LogCapture capture;
-    SetTextureResource(1048576, &b, "UpdateResource");
+    UpdateResource(1048576, &b);
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.Messages()[0], "Resource ID out of range in UpdateResource: 1048576 (max is 1048575)");
     EXPECT_TRUE(capture.Records()[0].mode & kError);
-    EXPECT_EQ(GetTextureResource(1048576), nullptr);
+    EXPECT_EQ(GetResource(1048576), nullptr);
     EXPECT_EQ(capture.Messages()[1], "Resource ID out of range in GetResource: 1048576 (max is 1048575)");
-    EXPECT_EQ(GetTextureResource(1048575 & ~1023u), nullptr);   // the rest of the last page is untouched
+    EXPECT_EQ(GetResource(1048575 & ~1023u), nullptr);   // the rest of the last page is untouched
 }
 
 TEST_F(ResourceIdTable, ClearedEntriesAndClearedTablesAnswerNull)
 {
-    EXPECT_EQ(GetTextureResource(5000), nullptr);
-    SetTextureResource(5000, &a, "UpdateResource");
-    SetTextureResource(5001, &b, "UpdateResource");
-    SetTextureResource(5000, nullptr, "UpdateResource");
-    EXPECT_EQ(GetTextureResource(5000), nullptr);
-    EXPECT_EQ(GetTextureResource(5001), &b);
+    EXPECT_EQ(GetResource(5000), nullptr);
+    UpdateResource(5000, &a);
+    UpdateResource(5001, &b);
+    UpdateResource(5000, nullptr);
+    EXPECT_EQ(GetResource(5000), nullptr);
+    EXPECT_EQ(GetResource(5001), &b);
     ReleaseTextureIDs();
-    EXPECT_EQ(GetTextureResource(5001), nullptr);
-    SetTextureResource(5001, &a, "UpdateResource");
-    EXPECT_EQ(GetTextureResource(5001), &a);
-    EXPECT_EQ(GetTextureResource(5002), nullptr);
+    EXPECT_EQ(GetResource(5001), nullptr);
+    UpdateResource(5001, &a);
+    EXPECT_EQ(GetResource(5001), &a);
+    EXPECT_EQ(GetResource(5002), nullptr);
 }
 
 TEST_F(ResourceIdTable, TwoWritersOfANewPageKeepBothEntries)
@@ -48,12 +48,12 @@ TEST_F(ResourceIdTable, TwoWritersOfANewPageKeepBothEntries)
     for (uint32_t round = 0; round < 200; ++round)
     {
         const uint32_t page = 10 + round;
-        std::thread first([&] { SetTextureResource(page * 1024 + 1, &a, "UpdateResource"); });
-        std::thread second([&] { SetTextureResource(page * 1024 + 2, &b, "UpdateResource"); });
+        std::thread first([&] { UpdateResource(page * 1024 + 1, &a); });
+        std::thread second([&] { UpdateResource(page * 1024 + 2, &b); });
         first.join();
         second.join();
-        ASSERT_EQ(GetTextureResource(page * 1024 + 1), &a) << round;
-        ASSERT_EQ(GetTextureResource(page * 1024 + 2), &b) << round;
+        ASSERT_EQ(GetResource(page * 1024 + 1), &a) << round;
+        ASSERT_EQ(GetResource(page * 1024 + 2), &b) << round;
     }
 }
 } // namespace

@@ -186,6 +186,35 @@ TEST_F(DrawsMetalTest, RectanglesFlipOnTheBackBufferOnly)
     device->DestroyRenderSurface(texture);
 }
 
+TEST_F(DrawsMetalTest, DoubleWideStereoKeepsTheEyeViewportOnANewTarget)
+{
+    BindPrograms(vertex.get(), fragment.get());
+    SinglePassStereoState& stereo = device->GetSinglePassStereoState();
+    stereo.SetStereoViewport(0, RectInt{0, 0, 16, 32});
+    stereo.SetStereoViewport(1, RectInt{16, 0, 16, 32});
+    device->SetSinglePassStereo(1);
+    RenderSurfaceBase* texture = device->CreateRenderColorSurface(device->CreateTextureID(), 32, 32, 1, 1, 2, kColorFormatForTest, 0);
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = texture;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    MetalStandInClearRecords();
+    device->DrawProcedural(0, 3, 1);
+    std::vector<std::string> viewports;
+    for (const std::string& call : MetalStandInEncoderCalls())
+    {
+        if (call.rfind("setViewport:", 0) == 0)
+            viewports.push_back(call);
+    }
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_EQ("setViewport: 0 0 16 32", viewports.front()) << "the left eye draws first, in its half";
+    EXPECT_EQ("setViewport: 16 0 16 32", viewports.back());
+    device->SetSinglePassStereo(0);
+    device->SetRenderTargets(GfxRenderTargetSetup{});
+    device->DestroyRenderSurface(texture);
+}
+
 TEST_F(DrawsMetalTest, IndirectArgumentsAreReadOnTheCPUAfterTheGPUWroteThem)
 {
     BindPrograms(vertex.get(), fragment.get());

@@ -8,6 +8,7 @@
 #include "engine/gfx/metal/GraphicsCapsMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/player/PlayerSettings.h"
 #include "engine/player/plugins/GraphicsPluginInterface.h"
 #include "platform/linux/metal/MetalStandIn.h"
 
@@ -153,6 +154,42 @@ TEST(GraphicsCapsMetal, ProtocolMethodsAndFamilyThreeSwitchTheirFeatures)
     EXPECT_TRUE(a11.metal.hasDeferredStoreActions);
     EXPECT_EQ(0x30000u, a11.shaderCaps & 0x30000);
     EXPECT_FALSE(a11.metal.lacksFamily3);
+    MetalStandInSetProfile(MetalDeviceProfile());
+}
+
+TEST(GraphicsCapsMetal, WideColourDefaultFormatsFollowTheActiveGamut)
+{
+    struct Case
+    {
+        const char* model;
+        bool displayP3;
+        std::vector<int32_t> gamuts;
+        int color;
+        int colorAlt;
+    };
+    const Case cases[] = {
+        {"A11", true, {3, 0}, 83, 84},
+        {"A11", true, {0, 3}, 4, 8},    // the first usable entry wins
+        {"A11", false, {3}, 4, 8},      // screen without P3
+        {"A9", true, {3}, 4, 8},        // device without wide colour
+        {"A11", true, {2, 3}, 83, 84},  // an unknown gamut is skipped
+    };
+    PlayerSettings settings(kMemDefault);
+    SetGameManagerByIndex(kManagerPlayerSettings, &settings);
+    for (const Case& c : cases)
+    {
+        MetalDeviceProfile profile = MetalStandInProfile(c.model);
+        profile.displayP3 = c.displayP3;
+        MetalStandInSetProfile(profile);
+        settings.colorGamuts.clear();
+        for (int32_t gamut : c.gamuts)
+            settings.colorGamuts.push_back(gamut);
+        InitMetalGraphicsCaps(GetGraphicsCaps(), *HostMetalDevice());
+        EXPECT_EQ(c.color, GetGraphicsCaps().defaultFormats[0]) << c.model << " " << c.gamuts[0];
+        EXPECT_EQ(c.colorAlt, GetGraphicsCaps().defaultFormats[1]) << c.model << " " << c.gamuts[0];
+    }
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
+    ResetGraphicsCaps();
     MetalStandInSetProfile(MetalDeviceProfile());
 }
 

@@ -148,6 +148,20 @@ TEST_F(DisplaySurfaceMetalTest, HalfSizeAndMultisampledRenderingResolveIntoTheDr
     EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
 }
 
+TEST_F(DisplaySurfaceMetalTest, ARenderingResolutionOfAnotherAspectIsFittedIntoTheScreenWithBars)
+{
+    RederDisplaySurfaceMTL& surface = Build(1, 32, 16);
+    ASSERT_TRUE(surface.targetColorRT);
+    ClearAndPresent(ColorRGBAf(1, 0, 0, 1));
+    ASSERT_EQ(64u * 48u * 4u, frame.size());
+    // 2:1 into 64 x 48: 64 x 32 in the middle, 8 rows of black above and below.
+    auto red = [&](int x, int y) { return frame[4 * (size_t(y) * 64 + size_t(x))]; };
+    EXPECT_EQ(0, red(10, 3));
+    EXPECT_EQ(255, red(10, 24));
+    EXPECT_EQ(0, red(10, 44));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
+}
+
 TEST_F(DisplaySurfaceMetalTest, ANewRenderingResolutionReachesTheDeviceOnTheNextFrame)
 {
     RederDisplaySurfaceMTL& surface = Build(1, -1, -1);

@@ -1,0 +1,17 @@
+// The Metal device's half of the vertex-declaration cache: one declaration per distinct channel
+// layout, kept until the device goes. Metal has no object behind a declaration; the draw path
+// reads the layout the declaration keeps.
+#pragma once
+#include "engine/shaders/VertexDeclarationCache.h"
+
+class VertexDeclarationCacheMetal : public VertexDeclarationCache
+{
+public:
+    // One thread at a time uses the device, so the plain map serves.
+    VertexDeclarationCacheMetal() : VertexDeclarationCache(false) {}
+    ~VertexDeclarationCacheMetal() override { Clear(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& key) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
