@@ -4,6 +4,7 @@
 #include "engine/materials/Material.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 
@@ -97,6 +98,32 @@ TEST_F(GraphicsSettingsTest, StoredFormRoundTripsAndOldDataHasTheLightSwitchesOf
     EXPECT_EQ(old->m_TransparencySortMode, 3);
     EXPECT_FALSE(old->GetLightsUseLinearIntensity());
     EXPECT_FALSE(old->GetLightsUseColorTemperature());
+}
+
+// Reading a changed light switch recomputes every light's colours; an unchanged one touches none.
+TEST_F(GraphicsSettingsTest, ReadingAChangedLightSwitchRecolorsEveryLight)
+{
+    LightData* added = new LightData();
+    added->type = kLightPoint;
+    added->color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    added->intensity = 2.0f;
+    GetLightManager().AddLight(added);
+    added->Release();
+    auto light = [] { return GetLightManager().GetLights().back(); };
+    light()->UpdateFinalColor(false);
+    EXPECT_FLOAT_EQ(light()->finalColor.r, 1.0f);
+
+    GraphicsSettings& source = Settings();
+    source.m_LightsUseLinearIntensity = true;
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
+    GraphicsSettings* read = Track(NewObject<GraphicsSettings>());
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
+    EXPECT_FLOAT_EQ(light()->finalColor.r, GammaToLinearSpace(0.5f) * 2.0f);
+
+    light()->finalColor = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
+    EXPECT_EQ(light()->finalColor.r, 9.0f) << "the same switches again";
+    GetLightManager().RemoveLight(light());
 }
 
 TEST_F(GraphicsSettingsTest, RestoringDefaultsKeepsTheAlwaysIncludedShaders)
