@@ -5,6 +5,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -198,10 +199,18 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
                                    RenderNode& node)
 {
     Transform* anchorTransform = ObjectCast<Transform>(FindRegisteredObject(anchor));
-    // No reflection-probe anchor manager yet: the probe box is the node's own bounds, no override.
-    node.reflectionProbeBox = node.worldBounds;
-    node.reflectionProbeIndex = -1;
-    node.reflectionProbeImportance = -1;
+    const ReflectionProbeAnchorManager* anchors = ReflectionProbeAnchorManager::Get();
+    if (anchors != nullptr)
+    {
+        anchors->GetProbeBox(anchorTransform != nullptr ? anchor : 0, node.worldBounds, node.reflectionProbeBox, node.reflectionProbeIndex,
+                             node.reflectionProbeImportance);
+    }
+    else
+    {
+        node.reflectionProbeBox = node.worldBounds;
+        node.reflectionProbeIndex = -1;
+        node.reflectionProbeImportance = -1;
+    }
     node.lightProbeProxyVolumeIndex = proxyVolumeIndex;
     switch (node.GetLightProbeUsage())
     {
@@ -222,7 +231,10 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
     }
     if (context.interpolate == nullptr)
         return;
-    Vector3f position = anchorTransform != nullptr ? anchorTransform->GetPosition() : node.worldBounds.GetCenter();
+    // The anchor's position as the anchor manager last cached it.
+    Vector3f position = node.worldBounds.GetCenter();
+    if (anchorTransform != nullptr)
+        position = anchors != nullptr && ReflectionProbeAnchorManager::HasAnchor(anchor) ? anchors->GetAnchorPosition(anchor) : anchorTransform->GetPosition();
     context.interpolate(context, position, tetrahedronHint, node.lightProbeSH);
 }
 
