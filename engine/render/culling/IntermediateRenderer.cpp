@@ -4,7 +4,10 @@
 #include "engine/core/geometry/AABBUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -185,7 +188,7 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
         if (context.lightProbes != nullptr)
         {
             int32_t hint = -1;
-            SetupNodeProbes(0, hint, 0xFFFF, *context.lightProbes, node);
+            SetupNodeProbes(0, hint, ProxyVolumeIndex(), *context.lightProbes, node);
         }
     }
     node.meshDataWord = hooks.meshID != nullptr ? hooks.meshID(*m_Mesh) : 0;
@@ -193,6 +196,19 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
     if (hooks.fillDrawData != nullptr)
         hooks.fillDrawData(*m_Mesh, GetSubMeshIndex(), *context.allocator, node);
     return context.nodeIndex;
+}
+
+uint16_t MeshIntermediateRenderer::ProxyVolumeIndex() const
+{
+    const LightProbeProxyVolumeManager* manager = GetLightProbeProxyVolumeManager();
+    if (m_ProxyVolume == 0 || manager == nullptr)
+        return 0xFFFF;
+    // A volume lives on a GameObject: the given object is that GameObject or one of its components.
+    InstanceID gameObject = m_ProxyVolume;
+    if (const Reder::Component* component = ObjectCast<Reder::Component>(FindRegisteredObject(m_ProxyVolume)))
+        gameObject = component->GetGameObjectPtr() != nullptr ? component->GetGameObjectPtr()->GetInstanceID() : 0;
+    const int32_t index = manager->FindVolumeIndex(gameObject);
+    return index >= 0 ? uint16_t(index) : uint16_t(0xFFFF);
 }
 
 void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor)

@@ -69,6 +69,8 @@ public:
 
 private:
     MeshIntermediateRenderer() = default;
+    // The drawn volume's place in the proxy-volume manager's list, 0xFFFF without one.
+    uint16_t ProxyVolumeIndex() const;
 
     Mesh* m_Mesh = nullptr;
     InstanceID m_ProxyVolume = 0;
