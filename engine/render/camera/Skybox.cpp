@@ -7,6 +7,10 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/ReflectionProbeCapture.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
@@ -170,15 +174,28 @@ void DrawSkyboxSphere(Material& material)
             device->DrawUserPrimitives(kPrimitiveTriangles, int(sphere.size()), int(sizeof(SphereVertex)), sphere.data());
 }
 
-void SetupSkyboxSun(Camera&, GfxDevice& device)
+void SetupSkyboxSun(Camera& camera, GfxDevice& device)
 {
-    // No light is registered as a component in this build: the sky shader gets no sun.
+    // The set sun, else the brightest directional light of the camera's scenes; a probe being
+    // rendered sees no sun colour.
+    const uint64_t scenes = camera.GetSceneCullingMask() != 0 ? camera.GetSceneCullingMask() : 0x8000000000000000ull;
+    const RenderSettings* settings = FindRenderSettings();
+    const LightData* sun =
+        settings != nullptr ? settings->GetSun(scenes) : FindBrightestDirectionalLight(GetLightManager().GetLights(), false, scenes);
+    Vector4f color(0.0f, 0.0f, 0.0f, 0.0f), direction(0.0f, 0.0f, -1.0f, 0.0f);
+    if (sun != nullptr)
+    {
+        const Vector3f towards = -sun->GetDirection();
+        direction = Vector4f(towards.x, towards.y, towards.z, 0.0f);
+        if (GetReflectionProbeRenderNesting() == 0)
+            color = Vector4f(sun->shaderColor.r, sun->shaderColor.g, sun->shaderColor.b, sun->shaderColor.a);
+    }
     BuiltinShaderParamValues& values = device.GetBuiltinParams();
     int index = 0;
     if (FindBuiltinVectorParam("_LightColor0", &index))
-        values.vectors[index] = Vector4f(0, 0, 0, 0);
+        values.vectors[index] = color;
     if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &index))
-        values.vectors[index] = Vector4f(0, 0, -1, 0);
+        values.vectors[index] = direction;
     values.dirty = true;
 }
 

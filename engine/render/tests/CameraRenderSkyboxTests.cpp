@@ -1,6 +1,7 @@
 #include <cmath>
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/Skybox.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 
 namespace
@@ -80,6 +81,29 @@ TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAhead)
     ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0, 0, 0, 0));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(0, 0, -1, 0));
+}
+
+// The brightest directional light of the camera's scene lights the sky from where it shines.
+TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
+{
+    Camera& camera = MakeCamera("Main");
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->intensity = 1.0f;
+    sun->shaderColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    sun->sceneCullMask = 0x8000000000000000ull;
+    sun->localToWorld.SetIdentity();
+    sun->localToWorld.Get(0, 2) = 1.0f; // shining along +x
+    sun->localToWorld.Get(2, 2) = 0.0f;
+    GetLightManager().AddLight(sun);
+    sun->Release();
+    RenderSkybox(SkyWithPasses(1), camera);
+    int colour = -1, position = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &colour));
+    ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(-1, 0, 0, 0));
+    GetLightManager().RemoveLight(GetLightManager().GetLights().back());
 }
 
 TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)
