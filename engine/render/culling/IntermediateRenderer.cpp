@@ -7,6 +7,8 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -131,34 +133,25 @@ void IntermediateRenderer::SetPropertyBlock(ShaderPropertySheet& sheet)
     own->ComputeHash();
 }
 
-IntermediateMeshHooks& GetIntermediateMeshHooks()
-{
-    static IntermediateMeshHooks hooks;
-    return hooks;
-}
-
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
-    if (m_Mesh != nullptr && GetIntermediateMeshHooks().removeUser != nullptr)
-        GetIntermediateMeshHooks().removeUser(*m_Mesh, *this);
+    if (m_Mesh != nullptr)
+        RemoveIntermediateMeshUser(*m_Mesh, *this);
 }
 
 MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& matrix, Mesh* mesh, InstanceID materialID, int layer,
                                                            int castShadows, bool receiveShadows, int subMeshIndex, uint64_t sceneCullMask,
                                                            InstanceID cameraID)
 {
-    const IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
     MeshIntermediateRenderer* renderer = REDER_NEW(MeshIntermediateRenderer, kMemRenderer)();
     renderer->m_Mesh = mesh;
     int subMeshCount = 0;
     AABB bounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     if (mesh != nullptr)
     {
-        if (hooks.addUser != nullptr)
-            hooks.addUser(*mesh, *renderer);
-        subMeshCount = hooks.subMeshCount != nullptr ? hooks.subMeshCount(*mesh) : 0;
-        if (hooks.bounds != nullptr)
-            bounds = hooks.bounds(*mesh);
+        AddIntermediateMeshUser(*mesh, *renderer);
+        subMeshCount = mesh->GetSubMeshCount();
+        bounds = mesh->GetLocalAABB();
     }
     renderer->m_Data.rendererData.staticBatchFirstSubMesh = uint16_t(subMeshIndex >= 0 && subMeshIndex < subMeshCount ? subMeshIndex : 0);
     renderer->Initialize(matrix, bounds, materialID, layer, castShadows, receiveShadows);
@@ -176,9 +169,7 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
 {
     if (m_Mesh == nullptr)
         return ~0u;
-    const IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
-    if (hooks.prepareForDraw != nullptr)
-        hooks.prepareForDraw(*m_Mesh);
+    m_Mesh->CreateGPUBuffersIfDirty();
     IntermediateRenderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[context.nodeIndex];
     uint32_t probeBits = m_Data.rendererData.flags & (0x1Fu << kRendererReflectionProbeUsageShift);
@@ -191,10 +182,9 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
             SetupNodeProbes(0, hint, ProxyVolumeIndex(), *context.lightProbes, node);
         }
     }
-    node.meshDataWord = hooks.meshID != nullptr ? hooks.meshID(*m_Mesh) : 0;
+    node.meshDataWord = m_Mesh->GetMeshID();
     node.callbackKind[0] = 3;
-    if (hooks.fillDrawData != nullptr)
-        hooks.fillDrawData(*m_Mesh, GetSubMeshIndex(), *context.allocator, node);
+    FillIntermediateMeshDrawData(*m_Mesh, *context.allocator, node);
     return context.nodeIndex;
 }
 
