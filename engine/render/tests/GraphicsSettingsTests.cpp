@@ -1,11 +1,14 @@
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/RenderTestSupport.h"
+#include "engine/shaders/ShaderBlob.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 
 class GraphicsSettingsTest : public RenderShaderTest
@@ -124,6 +127,25 @@ TEST_F(GraphicsSettingsTest, ReadingAChangedLightSwitchRecolorsEveryLight)
     ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
     EXPECT_EQ(light()->finalColor.r, 9.0f) << "the same switches again";
     GetLightManager().RemoveLight(light());
+}
+
+// At graphics start the settings pick the defines of the running device's shader platform.
+TEST_F(GraphicsSettingsTest, GraphicsStartSelectsTheDefinesOfTheDevicesPlatform)
+{
+    GraphicsSettings& settings = Settings();
+    const uint32_t platform = GetShaderCompilerPlatform(int32_t(GetGfxDevice()->GetRenderer()));
+    for (uint32_t shaderPlatform : {platform + 1, platform})
+    {
+        PlatformShaderDefines defines;
+        defines.shaderPlatform = int32_t(shaderPlatform);
+        defines.defines_Tier1 = shaderPlatform == platform ? 0x5u : 0x9u;
+        settings.m_ShaderDefinesPerShaderCompiler.push_back(defines);
+    }
+    SetGameManagerByIndex(kManagerGraphicsSettings, &settings);
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    EXPECT_EQ(settings.GetCurrentPlatformDefines().shaderPlatform, int32_t(platform));
+    EXPECT_EQ(settings.GetCurrentPlatformDefines().defines_Tier1, 0x5u);
 }
 
 TEST_F(GraphicsSettingsTest, RestoringDefaultsKeepsTheAlwaysIncludedShaders)
