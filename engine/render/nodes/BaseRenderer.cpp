@@ -3,8 +3,10 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/core/math/Rotation.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -243,6 +245,24 @@ void BaseRenderer::ClearNodeProbes(RenderNode& node)
     node.rendererData.flags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndex = int16_t(-1);
+}
+
+RendererUpdateCameraData RendererUpdateCameraData::FromShadowView(const ShadowCullData& view, const Matrix4x4f& givenMatrix)
+{
+    RendererUpdateCameraData data;
+    data.cameraType = 1;
+    data.givenMatrix = givenMatrix;
+    Matrix4x4f::InvertAffine(view.cameraToWorld, data.worldToView);
+    data.cullingMatrix = view.cullingMatrix;
+    if (!LookRotationToQuaternion(view.viewDirection, view.cameraToWorld.GetAxisY(), data.rotation))
+        data.rotation = Quaternionf::identity();
+    data.velocity = view.cameraVelocity;
+    data.frustumWidthAtFar = view.farPlaneWidth;
+    data.nearClip = view.cameraNear;
+    data.farClip = view.cameraFar;
+    data.orthographic = view.orthographic ? 1 : 0;
+    data.isShadowView = 1;
+    return data;
 }
 
 RendererUpdateCameraData RendererUpdateCameraData::FromCamera(Camera& camera, const Matrix4x4f& givenMatrix)
