@@ -11,6 +11,9 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/ReflectionProbeCapture.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
@@ -124,6 +127,20 @@ int ShaderPassCount(Material& material)
 {
     return material.GetPassCount();
 }
+
+// The sky sphere draws the passes of no light mode, the vertex-lit pass and the forward base pass.
+bool IsSkySpherePass(Material& material, int pass)
+{
+    Shader* shader = material.GetShader();
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return false;
+    const dynamic_array<ShaderLabPass*>& passes = runtime->subShaders[size_t(runtime->activeSubShader)]->passes;
+    if (pass < 0 || size_t(pass) >= passes.size() || passes[size_t(pass)] == nullptr)
+        return false;
+    const int32_t type = passes[size_t(pass)]->GetPassType();
+    return type == 0 || type == 1 || type == 4;
+}
 } // namespace
 
 std::vector<Vector3f> BuildSkySphereTriangles(int horizonPasses)
@@ -170,7 +187,7 @@ void DrawSkyboxSphere(Material& material)
     const std::vector<SphereVertex>& sphere = SphereVertices();
     int passes = ShaderPassCount(material);
     for (int pass = 0; pass < passes; ++pass)
-        if (material.SetPass(pass, PassContext()) != -1)
+        if (IsSkySpherePass(material, pass) && material.SetPass(pass, PassContext()) != -1)
             device->DrawUserPrimitives(kPrimitiveTriangles, int(sphere.size()), int(sizeof(SphereVertex)), sphere.data());
 }
 

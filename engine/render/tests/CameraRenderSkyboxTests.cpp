@@ -2,6 +2,8 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/Skybox.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 
 namespace
@@ -55,6 +57,38 @@ TEST_F(SkyboxTest, SixPassesDrawTheBoxFacesOtherCountsTheSphere)
     m_Device.ClearTrace();
     RenderSkybox(nullptr, camera);
     EXPECT_TRUE(m_Device.GetTrace().empty());
+}
+
+// The sphere draws the passes of no light mode, "Vertex" and "ForwardBase", and no other pass.
+TEST_F(SkyboxTest, TheSphereSkipsPassesOfOtherLightModes)
+{
+    SerializedShader parsed;
+    parsed.m_Name = "Skybox/Tagged";
+    SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+    for (ShaderTagID lightMode : {ShaderTagID(0), g_ShaderTagShadowCaster, g_ShaderTagVertex, GetShaderTagID("ForwardBase"), GetShaderTagID("ForwardAdd")})
+    {
+        SerializedPass& pass = subShader.m_Passes.emplace_back();
+        if (lightMode != 0)
+            pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = lightMode;
+        for (int stage : {1, 2})
+        {
+            pass.m_ProgramMask |= 1u << stage;
+            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+    }
+    Shader* shader = Track(NewObject<Shader>());
+    shader->SetName("Skybox/Tagged");
+    *shader->GetParsedForm() = parsed;
+    shader->Parse();
+    shader->SelectSubShaders();
+    Material* material = Track(NewObject<Material>());
+    material->SetShader(shader);
+    ASSERT_EQ(material->GetPassCount(), 5);
+
+    Camera& camera = MakeCamera("Main");
+    m_Device.ClearTrace();
+    RenderSkybox(material, camera);
+    EXPECT_EQ(Draws().size(), 3u);
 }
 
 TEST_F(SkyboxTest, TheSphereHas512TrianglesAndTheHorizonPassesSplitOnlyTrianglesNearIt)
