@@ -28,6 +28,22 @@ void TransferShaderDefineBits(TransferFunction& transfer, uint32_t& bits, const 
     transfer.Align();
 }
 
+namespace
+{
+LightSwitchChangedFunction s_LightSwitchChanged = nullptr;
+
+void NotifyLightSwitchChanged(bool linearIntensity)
+{
+    if (s_LightSwitchChanged != nullptr)
+        s_LightSwitchChanged(linearIntensity);
+}
+} // namespace
+
+void SetLightSwitchChangedFunction(LightSwitchChangedFunction function)
+{
+    s_LightSwitchChanged = function;
+}
+
 GraphicsSettings::GraphicsSettings(MemLabelId label) : GlobalGameManager(label)
 {
 }
@@ -56,8 +72,28 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TierSettings_Tier2, "m_TierSettings_Tier2");
     transfer.Transfer(m_TierSettings_Tier3, "m_TierSettings_Tier3");
     TransferArray(transfer, m_ShaderDefinesPerShaderCompiler, "m_ShaderDefinesPerShaderCompiler", 4 + 3 * 8);
-    transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
-    transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Lights derive their colours from both switches: a changed one recomputes them.
+        bool linearIntensity = m_LightsUseLinearIntensity, colorTemperature = m_LightsUseColorTemperature;
+        transfer.Transfer(linearIntensity, "m_LightsUseLinearIntensity");
+        transfer.Transfer(colorTemperature, "m_LightsUseColorTemperature");
+        if (linearIntensity != m_LightsUseLinearIntensity)
+        {
+            m_LightsUseLinearIntensity = linearIntensity;
+            NotifyLightSwitchChanged(linearIntensity);
+        }
+        if (colorTemperature != m_LightsUseColorTemperature)
+        {
+            m_LightsUseColorTemperature = colorTemperature;
+            NotifyLightSwitchChanged(m_LightsUseLinearIntensity);
+        }
+    }
+    else
+    {
+        transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
+        transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+    }
     transfer.Transfer(m_LogWhenShaderIsCompiled, "m_LogWhenShaderIsCompiled");
     transfer.Align();
     // The light switches came with version 11; older projects had them off.

@@ -166,3 +166,8 @@ GraphicsSettings& GetGraphicsSettings();
 // warmed up (collections given by instance ID, resolved and loaded as needed).
 typedef void (*VariantCollectionWarmUpFunction)(const InstanceID* collections, size_t count);
 void SetVariantCollectionWarmUpFunction(VariantCollectionWarmUpFunction function);
+
+// Lights live above the player; the light manager installs how every light is told that a light
+// switch changed on reading (given the linear-intensity switch).
+typedef void (*LightSwitchChangedFunction)(bool linearIntensity);
+void SetLightSwitchChangedFunction(LightSwitchChangedFunction function);

@@ -64,6 +64,7 @@ void SetupCameraShadowCullData(Camera& camera, CullResults& results)
     shadowCamera.fieldOfView = camera.GetFieldOfView();
     shadowCamera.stereo = results.stereo;
     shadowCamera.pixelHeight = results.cullingParameters.lodParameters.cameraPixelHeight;
+    shadowCamera.velocity = camera.GetVelocity();
     const float distance = std::min(camera.GetFar(), quality->GetShadowDistance());
     SetupShadowCullData(parameters, shadowCamera, &results.sceneCullingParameters, quality->GetCurrent().shadowProjection, distance,
                         results.shadowCullData);

@@ -11,7 +11,6 @@
 #include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/ImageFilters.h"
-#include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/probes/RuntimeReflectionSystem.h"
@@ -137,7 +136,6 @@ void RegisterCameraModule()
     // the screen, and only a camera whose target texture it was hears of its end.
     hooks.onSurfaceReleased = [](RenderSurfaceBase* surface) { Camera::OnRenderSurfaceReleased(surface, nullptr); };
     hooks.onTextureDestroyed = [](RenderTexture* texture) { Camera::OnRenderTextureReleased(texture); };
-    InstallMeshIntermediateHooks();
     InstallTextureRenderServices();
     InstallBlitServices();
     InstallScriptImageFilters();

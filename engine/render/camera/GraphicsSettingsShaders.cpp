@@ -1,5 +1,7 @@
 #include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -61,6 +63,19 @@ uint32_t InitializeShaderDefinesForCurrentPlatform()
         settings->SelectShaderDefinesForPlatform(int32_t(platform));
     return platform;
 }
+
+namespace
+{
+// Once the global managers are loaded at graphics start.
+void SelectShaderDefinesAtGraphicsStart()
+{
+    InitializeShaderDefinesForCurrentPlatform();
+}
+
+RuntimeInitializeAndCleanup s_ShaderDefinesAtGraphicsStart(
+    [](void*) { GetGlobalCallbacks().engineStartedGraphics.RegisterCallback(SelectShaderDefinesAtGraphicsStart); },
+    [](void*) { GetGlobalCallbacks().engineStartedGraphics.UnregisterCallback(SelectShaderDefinesAtGraphicsStart); });
+} // namespace
 
 void UseDefaultBuiltinShaders(GraphicsSettings& settings)
 {

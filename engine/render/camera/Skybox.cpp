@@ -7,6 +7,13 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/ReflectionProbeCapture.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
 
 namespace
@@ -120,6 +127,20 @@ int ShaderPassCount(Material& material)
 {
     return material.GetPassCount();
 }
+
+// The sky sphere draws the passes of no light mode, the vertex-lit pass and the forward base pass.
+bool IsSkySpherePass(Material& material, int pass)
+{
+    Shader* shader = material.GetShader();
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return false;
+    const dynamic_array<ShaderLabPass*>& passes = runtime->subShaders[size_t(runtime->activeSubShader)]->passes;
+    if (pass < 0 || size_t(pass) >= passes.size() || passes[size_t(pass)] == nullptr)
+        return false;
+    const int32_t type = passes[size_t(pass)]->GetPassType();
+    return type == 0 || type == 1 || type == 4;
+}
 } // namespace
 
 std::vector<Vector3f> BuildSkySphereTriangles(int horizonPasses)
@@ -166,19 +187,32 @@ void DrawSkyboxSphere(Material& material)
     const std::vector<SphereVertex>& sphere = SphereVertices();
     int passes = ShaderPassCount(material);
     for (int pass = 0; pass < passes; ++pass)
-        if (material.SetPass(pass, PassContext()) != -1)
+        if (IsSkySpherePass(material, pass) && material.SetPass(pass, PassContext()) != -1)
             device->DrawUserPrimitives(kPrimitiveTriangles, int(sphere.size()), int(sizeof(SphereVertex)), sphere.data());
 }
 
-void SetupSkyboxSun(Camera&, GfxDevice& device)
+void SetupSkyboxSun(Camera& camera, GfxDevice& device)
 {
-    // No light is registered as a component in this build: the sky shader gets no sun.
+    // The set sun, else the brightest directional light of the camera's scenes; a probe being
+    // rendered sees no sun colour.
+    const uint64_t scenes = camera.GetSceneCullingMask() != 0 ? camera.GetSceneCullingMask() : 0x8000000000000000ull;
+    const RenderSettings* settings = FindRenderSettings();
+    const LightData* sun =
+        settings != nullptr ? settings->GetSun(scenes) : FindBrightestDirectionalLight(GetLightManager().GetLights(), false, scenes);
+    Vector4f color(0.0f, 0.0f, 0.0f, 0.0f), direction(0.0f, 0.0f, -1.0f, 0.0f);
+    if (sun != nullptr)
+    {
+        const Vector3f towards = -sun->GetDirection();
+        direction = Vector4f(towards.x, towards.y, towards.z, 0.0f);
+        if (GetReflectionProbeRenderNesting() == 0)
+            color = Vector4f(sun->shaderColor.r, sun->shaderColor.g, sun->shaderColor.b, sun->shaderColor.a);
+    }
     BuiltinShaderParamValues& values = device.GetBuiltinParams();
     int index = 0;
     if (FindBuiltinVectorParam("_LightColor0", &index))
-        values.vectors[index] = Vector4f(0, 0, 0, 0);
+        values.vectors[index] = color;
     if (FindBuiltinVectorParam("_WorldSpaceLightPos0", &index))
-        values.vectors[index] = Vector4f(0, 0, -1, 0);
+        values.vectors[index] = direction;
     values.dirty = true;
 }
 

@@ -4,7 +4,12 @@
 #include "engine/core/geometry/AABBUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshIntermediateLink.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -128,34 +133,25 @@ void IntermediateRenderer::SetPropertyBlock(ShaderPropertySheet& sheet)
     own->ComputeHash();
 }
 
-IntermediateMeshHooks& GetIntermediateMeshHooks()
-{
-    static IntermediateMeshHooks hooks;
-    return hooks;
-}
-
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
-    if (m_Mesh != nullptr && GetIntermediateMeshHooks().removeUser != nullptr)
-        GetIntermediateMeshHooks().removeUser(*m_Mesh, *this);
+    if (m_Mesh != nullptr)
+        RemoveIntermediateMeshUser(*m_Mesh, *this);
 }
 
 MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& matrix, Mesh* mesh, InstanceID materialID, int layer,
                                                            int castShadows, bool receiveShadows, int subMeshIndex, uint64_t sceneCullMask,
                                                            InstanceID cameraID)
 {
-    const IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
     MeshIntermediateRenderer* renderer = REDER_NEW(MeshIntermediateRenderer, kMemRenderer)();
     renderer->m_Mesh = mesh;
     int subMeshCount = 0;
     AABB bounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     if (mesh != nullptr)
     {
-        if (hooks.addUser != nullptr)
-            hooks.addUser(*mesh, *renderer);
-        subMeshCount = hooks.subMeshCount != nullptr ? hooks.subMeshCount(*mesh) : 0;
-        if (hooks.bounds != nullptr)
-            bounds = hooks.bounds(*mesh);
+        AddIntermediateMeshUser(*mesh, *renderer);
+        subMeshCount = mesh->GetSubMeshCount();
+        bounds = mesh->GetLocalAABB();
     }
     renderer->m_Data.rendererData.staticBatchFirstSubMesh = uint16_t(subMeshIndex >= 0 && subMeshIndex < subMeshCount ? subMeshIndex : 0);
     renderer->Initialize(matrix, bounds, materialID, layer, castShadows, receiveShadows);
@@ -173,9 +169,7 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
 {
     if (m_Mesh == nullptr)
         return ~0u;
-    const IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
-    if (hooks.prepareForDraw != nullptr)
-        hooks.prepareForDraw(*m_Mesh);
+    m_Mesh->CreateGPUBuffersIfDirty();
     IntermediateRenderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[context.nodeIndex];
     uint32_t probeBits = m_Data.rendererData.flags & (0x1Fu << kRendererReflectionProbeUsageShift);
@@ -185,14 +179,26 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
         if (context.lightProbes != nullptr)
         {
             int32_t hint = -1;
-            SetupNodeProbes(0, hint, 0xFFFF, *context.lightProbes, node);
+            SetupNodeProbes(0, hint, ProxyVolumeIndex(), *context.lightProbes, node);
         }
     }
-    node.meshDataWord = hooks.meshID != nullptr ? hooks.meshID(*m_Mesh) : 0;
+    node.meshDataWord = m_Mesh->GetMeshID();
     node.callbackKind[0] = 3;
-    if (hooks.fillDrawData != nullptr)
-        hooks.fillDrawData(*m_Mesh, GetSubMeshIndex(), *context.allocator, node);
+    FillIntermediateMeshDrawData(*m_Mesh, *context.allocator, node);
     return context.nodeIndex;
+}
+
+uint16_t MeshIntermediateRenderer::ProxyVolumeIndex() const
+{
+    const LightProbeProxyVolumeManager* manager = GetLightProbeProxyVolumeManager();
+    if (m_ProxyVolume == 0 || manager == nullptr)
+        return 0xFFFF;
+    // A volume lives on a GameObject: the given object is that GameObject or one of its components.
+    InstanceID gameObject = m_ProxyVolume;
+    if (const Reder::Component* component = ObjectCast<Reder::Component>(FindRegisteredObject(m_ProxyVolume)))
+        gameObject = component->GetGameObjectPtr() != nullptr ? component->GetGameObjectPtr()->GetInstanceID() : 0;
+    const int32_t index = manager->FindVolumeIndex(gameObject);
+    return index >= 0 ? uint16_t(index) : uint16_t(0xFFFF);
 }
 
 void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor)

@@ -32,23 +32,6 @@ protected:
     int32_t m_Layer = 0;
 };
 
-// What a mesh intermediate renderer asks of its mesh. The mesh module installs these; tests
-// install a double. Null entries answer "no sub-meshes", empty bounds and no draw data.
-struct IntermediateMeshHooks
-{
-    int (*subMeshCount)(Mesh& mesh) = nullptr;
-    AABB (*bounds)(Mesh& mesh) = nullptr;
-    uint32_t (*meshID)(Mesh& mesh) = nullptr;
-    // The mesh calls MeshIntermediateRenderer::OnMeshDeleted on its users when it goes away.
-    void (*addUser)(Mesh& mesh, MeshIntermediateRenderer& user) = nullptr;
-    void (*removeUser)(Mesh& mesh, MeshIntermediateRenderer& user) = nullptr;
-    // Rebuilds stale buffers; main thread only.
-    void (*prepareForDraw)(Mesh& mesh) = nullptr;
-    // Points the node at the mesh's draw data and the mesh drawing callbacks.
-    void (*fillDrawData)(Mesh& mesh, int subMesh, PagedBuffer& allocator, RenderNode& node) = nullptr;
-};
-IntermediateMeshHooks& GetIntermediateMeshHooks();
-
 class MeshIntermediateRenderer : public IntermediateRenderer
 {
 public:
@@ -69,6 +52,8 @@ public:
 
 private:
     MeshIntermediateRenderer() = default;
+    // The drawn volume's place in the proxy-volume manager's list, 0xFFFF without one.
+    uint16_t ProxyVolumeIndex() const;
 
     Mesh* m_Mesh = nullptr;
     InstanceID m_ProxyVolume = 0;

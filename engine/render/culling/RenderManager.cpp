@@ -302,7 +302,12 @@ void CreateRenderManager()
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.renderFrameCameras = []() { GetRenderManager().RenderOffscreenCameras(); };
     player.renderDisplayCameras = [](int32_t display) { GetRenderManager().RenderCameras(display, nullptr); };
-    player.savePreviousCameraMatrices = []() { GetRenderManager().UpdatePreviousViewProjections(); };
+    player.savePreviousCameraMatrices = []() {
+        // Previous matrices are only read by motion vectors.
+        RenderManager& manager = GetRenderManager();
+        if (manager.AnyCameraWantsMotionVectors())
+            manager.UpdatePreviousViewProjections();
+    };
     player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0); };
     player.updateAllRenderers = &UpdateAllRenderersOfFrame;
     player.notifyInvisibleRenderers = []() { GetRendererScene().EndFrameVisibility(); };

@@ -8,6 +8,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 void LightData::Release()
@@ -231,8 +232,15 @@ LightManager& GetLightManager()
 namespace
 {
 // After the change dispatch (-2) is made, before any light or scene exists.
-RuntimeInitializeAndCleanup s_LightTransformSystem([](void*) { GetLightManager().RegisterTransformSystem(); },
-                                                   [](void*) { GetLightManager().UnregisterTransformSystem(); });
+RuntimeInitializeAndCleanup s_LightTransformSystem(
+    [](void*) {
+        GetLightManager().RegisterTransformSystem();
+        SetLightSwitchChangedFunction([](bool linearIntensity) { GetLightManager().UpdateRenderingColors(linearIntensity); });
+    },
+    [](void*) {
+        SetLightSwitchChangedFunction(nullptr);
+        GetLightManager().UnregisterTransformSystem();
+    });
 } // namespace
 
 void LightManager::UpdateRenderingColors(bool linearIntensity)

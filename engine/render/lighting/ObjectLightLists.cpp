@@ -4,6 +4,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
+#include "engine/render/lighting/LightConstants.h"
 #include "engine/render/lighting/LightData.h"
 
 namespace
@@ -109,13 +110,13 @@ void AddLightForObject(const LightCullRecord& record, int32_t lightIndex, const 
     else
     {
         const float range = LightRange(light);
-        const float d2 = SqrMagnitude(renderer.worldBox.GetCenter() - light.GetPosition());
-        key *= 1.0f / (1.0f + 25.0f * d2 / (range * range));
+        const float d2[4] = {SqrMagnitude(renderer.worldBox.GetCenter() - light.GetPosition()), 0.0f, 0.0f, 0.0f};
+        const float r2[4] = {range * range, 1.0f, 1.0f, 1.0f};
+        float attenuation[4];
+        LightAttenuateApprox4(d2, r2, attenuation);
+        key *= attenuation[0];
     }
-    if (record.renderMode == 1)
-        key += 1000.0f;
-    else if (record.renderMode == 2)
-        key -= 1000.0f;
+    key += GetLightRenderModeImportanceBias(record.renderMode);
     entries.push_back({lightIndex, key});
 }
 

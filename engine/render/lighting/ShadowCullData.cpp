@@ -22,6 +22,7 @@ void SetupShadowCullData(const CameraCullingParameters& parameters, const Shadow
     out.cullingMask = uint32_t(parameters.cullingMask);
     out.cameraPosition = parameters.position;
     out.viewDirection = properties.viewDirection;
+    out.cameraVelocity = camera.velocity;
     out.viewportWidth = properties.screenRect.width;
     out.viewportHeight = properties.screenRect.height;
     out.orthographic = camera.orthographic;

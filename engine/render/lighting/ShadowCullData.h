@@ -25,6 +25,7 @@ struct ShadowCullData
     uint32_t cullingMask = 0xFFFFFFFFu;
     Vector3f cameraPosition;
     Vector3f viewDirection{0.0f, 0.0f, 1.0f};
+    Vector3f cameraVelocity;
     float viewportWidth = 0.0f;
     float viewportHeight = 0.0f;
     bool stereo = false;
@@ -61,6 +62,7 @@ struct ShadowCullCamera
     float fieldOfView = 60.0f;
     bool stereo = false;
     int32_t pixelHeight = 0;
+    Vector3f velocity;
 };
 
 // shadowProjection non-zero: stable fit, culling with a sphere.

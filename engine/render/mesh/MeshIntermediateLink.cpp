@@ -1,5 +1,5 @@
-// How meshes reach the renderers Graphics.DrawMesh queues: sub-mesh count, bounds and ID from the
-// Mesh, its deletion told to the renderer, and the same node draw data mesh renderers use.
+// How the renderers Graphics.DrawMesh queues follow their mesh: its deletion told to the renderer,
+// and the same node draw data mesh renderers use.
 #include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/memory/Memory.h"
@@ -35,8 +35,9 @@ public:
 private:
     MeshIntermediateRenderer& m_Renderer;
 };
+} // namespace
 
-void AddUser(Mesh& mesh, MeshIntermediateRenderer& renderer)
+void AddIntermediateMeshUser(Mesh& mesh, MeshIntermediateRenderer& renderer)
 {
     IntermediateMeshUser*& user = Users()[&renderer];
     if (user == nullptr)
@@ -44,7 +45,7 @@ void AddUser(Mesh& mesh, MeshIntermediateRenderer& renderer)
     mesh.AddAssetUser(user);
 }
 
-void RemoveUser(Mesh& mesh, MeshIntermediateRenderer& renderer)
+void RemoveIntermediateMeshUser(Mesh& mesh, MeshIntermediateRenderer& renderer)
 {
     auto it = Users().find(&renderer);
     if (it == Users().end())
@@ -56,24 +57,11 @@ void RemoveUser(Mesh& mesh, MeshIntermediateRenderer& renderer)
 }
 
 // The draw data hold every sub-mesh; the draw picks the renderer's by its first sub-mesh.
-void FillDrawData(Mesh& mesh, int /*subMesh*/, PagedBuffer& allocator, RenderNode& node)
+void FillIntermediateMeshDrawData(Mesh& mesh, PagedBuffer& allocator, RenderNode& node)
 {
     const MeshRendererNodeCallbacks& callbacks = GetMeshRendererNodeCallbacks();
     node.drawData = mesh.FillRenderData(allocator, nullptr);
     node.drawCallback = callbacks.draw;
     node.drawBatchCallback = callbacks.drawBatch;
     node.cleanupCallback = callbacks.cleanup;
-}
-} // namespace
-
-void InstallMeshIntermediateHooks()
-{
-    IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
-    hooks.subMeshCount = [](Mesh& mesh) { return mesh.GetSubMeshCount(); };
-    hooks.bounds = [](Mesh& mesh) { return mesh.GetLocalAABB(); };
-    hooks.meshID = [](Mesh& mesh) { return mesh.GetMeshID(); };
-    hooks.addUser = &AddUser;
-    hooks.removeUser = &RemoveUser;
-    hooks.prepareForDraw = [](Mesh& mesh) { mesh.CreateGPUBuffersIfDirty(); };
-    hooks.fillDrawData = &FillDrawData;
 }

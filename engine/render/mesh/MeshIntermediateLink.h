@@ -1,4 +1,12 @@
-// How Graphics.DrawMesh reaches the real Mesh: the intermediate renderers' mesh hooks.
+// How a renderer queued by Graphics.DrawMesh follows its Mesh: a user of the mesh told when it is
+// deleted, and the mesh renderers' draw data in its node.
 #pragma once
 
-void InstallMeshIntermediateHooks();
+class Mesh;
+class MeshIntermediateRenderer;
+class PagedBuffer;
+struct RenderNode;
+
+void AddIntermediateMeshUser(Mesh& mesh, MeshIntermediateRenderer& renderer);
+void RemoveIntermediateMeshUser(Mesh& mesh, MeshIntermediateRenderer& renderer);
+void FillIntermediateMeshDrawData(Mesh& mesh, PagedBuffer& allocator, RenderNode& node);

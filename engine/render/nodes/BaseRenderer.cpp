@@ -3,8 +3,11 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/core/math/Rotation.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/lighting/ShadowCullData.h"
+#include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -198,10 +201,18 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
                                    RenderNode& node)
 {
     Transform* anchorTransform = ObjectCast<Transform>(FindRegisteredObject(anchor));
-    // No reflection-probe anchor manager yet: the probe box is the node's own bounds, no override.
-    node.reflectionProbeBox = node.worldBounds;
-    node.reflectionProbeIndex = -1;
-    node.reflectionProbeImportance = -1;
+    const ReflectionProbeAnchorManager* anchors = ReflectionProbeAnchorManager::Get();
+    if (anchors != nullptr)
+    {
+        anchors->GetProbeBox(anchorTransform != nullptr ? anchor : 0, node.worldBounds, node.reflectionProbeBox, node.reflectionProbeIndex,
+                             node.reflectionProbeImportance);
+    }
+    else
+    {
+        node.reflectionProbeBox = node.worldBounds;
+        node.reflectionProbeIndex = -1;
+        node.reflectionProbeImportance = -1;
+    }
     node.lightProbeProxyVolumeIndex = proxyVolumeIndex;
     switch (node.GetLightProbeUsage())
     {
@@ -222,7 +233,10 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
     }
     if (context.interpolate == nullptr)
         return;
-    Vector3f position = anchorTransform != nullptr ? anchorTransform->GetPosition() : node.worldBounds.GetCenter();
+    // The anchor's position as the anchor manager last cached it.
+    Vector3f position = node.worldBounds.GetCenter();
+    if (anchorTransform != nullptr)
+        position = anchors != nullptr && ReflectionProbeAnchorManager::HasAnchor(anchor) ? anchors->GetAnchorPosition(anchor) : anchorTransform->GetPosition();
     context.interpolate(context, position, tetrahedronHint, node.lightProbeSH);
 }
 
@@ -231,6 +245,24 @@ void BaseRenderer::ClearNodeProbes(RenderNode& node)
     node.rendererData.flags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndex = int16_t(-1);
+}
+
+RendererUpdateCameraData RendererUpdateCameraData::FromShadowView(const ShadowCullData& view, const Matrix4x4f& givenMatrix)
+{
+    RendererUpdateCameraData data;
+    data.cameraType = 1;
+    data.givenMatrix = givenMatrix;
+    Matrix4x4f::InvertAffine(view.cameraToWorld, data.worldToView);
+    data.cullingMatrix = view.cullingMatrix;
+    if (!LookRotationToQuaternion(view.viewDirection, view.cameraToWorld.GetAxisY(), data.rotation))
+        data.rotation = Quaternionf::identity();
+    data.velocity = view.cameraVelocity;
+    data.frustumWidthAtFar = view.farPlaneWidth;
+    data.nearClip = view.cameraNear;
+    data.farClip = view.cameraFar;
+    data.orthographic = view.orthographic ? 1 : 0;
+    data.isShadowView = 1;
+    return data;
 }
 
 RendererUpdateCameraData RendererUpdateCameraData::FromCamera(Camera& camera, const Matrix4x4f& givenMatrix)

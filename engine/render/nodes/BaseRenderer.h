@@ -12,6 +12,7 @@
 
 class Camera;
 class PagedBuffer;
+struct ShadowCullData;
 
 struct BaseRendererData
 {
@@ -48,6 +49,8 @@ struct RendererUpdateCameraData
     uint8_t isShadowView = 0;
 
     static RendererUpdateCameraData FromCamera(Camera& camera, const Matrix4x4f& givenMatrix);
+    // A shadow map's view of the camera's snapshot: camera type 1, the view's own values.
+    static RendererUpdateCameraData FromShadowView(const ShadowCullData& view, const Matrix4x4f& givenMatrix);
 };
 
 class BaseRenderer

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -253,3 +254,9 @@ void Cleanup()
         material = 0;
 }
 } // namespace CubemapFilters
+
+namespace
+{
+// The materials go with the other objects at shut-down; a later start makes them again.
+RuntimeInitializeAndCleanup s_CubemapFilterCleanup([](void*) {}, [](void*) { CubemapFilters::Cleanup(); });
+} // namespace

@@ -1,7 +1,7 @@
 // GPU passes over cube render textures, each drawn as one quad per face and mip level with a unit
 // orthographic projection: blending two cubemaps ("Hidden/CubeBlend"), copying a mip level
 // ("Hidden/CubeCopy") and blurring a mip chain ("Hidden/CubeBlur") so that rougher reflections
-// read blurrier mips. Their materials are made on first use and kept until CleanupCubemapFilters.
+// read blurrier mips. Their materials are made on first use and kept until shut-down.
 #pragma once
 #include <cstdint>
 

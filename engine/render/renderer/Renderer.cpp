@@ -12,6 +12,8 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/render/lod/LODGroupManager.h"
+#include "engine/render/loops/ProbeLighting.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererSorting.h"
@@ -239,7 +241,8 @@ void Renderer::FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const Li
         FillRenderNodeCustomProperties(&block, 1, allocator, node);
     }
     if (lightProbes != nullptr)
-        SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *lightProbes, node);
+        SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint,
+                        uint16_t(GetLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeManager(), *this)), *lightProbes, node);
     if constexpr (JobForm)
         FillRenderNodeMaterialListThreaded(*this, allocator, node);
     else
@@ -624,7 +627,8 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
         FillRenderNodeCustomProperties(&m_CustomProperties, 1, *context.allocator, node);
     }
     if (context.lightProbes != nullptr)
-        SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint, 0xFFFF, *context.lightProbes, node);
+        SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint,
+                        uint16_t(GetLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeManager(), *this)), *context.lightProbes, node);
     FillRenderNodeMaterialList(*this, *context.allocator, node);
     return context.nodeIndex;
 }

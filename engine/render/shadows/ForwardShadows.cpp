@@ -15,6 +15,7 @@
 #include "engine/render/camera/GraphicsSettingsShaders.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightCulling.h"
+#include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/shadows/ScreenSpaceShadows.h"
 #include "engine/render/shadows/ShadowMapDevice.h"
@@ -158,6 +159,24 @@ bool GatherShadowCasterNodes(CullResults& results, int activeLightIndex, RenderN
     if (cull == nullptr)
         return false;
     SyncFence(cull->fence);
+    // Line, trail and particle casters build their geometry for the shadow view before their nodes are filled.
+    if (results.hasShadowCullData)
+    {
+        const ShadowCullData& view = results.shadowCullData;
+        Matrix4x4f worldToView;
+        Matrix4x4f::InvertAffine(view.cameraToWorld, worldToView);
+        UpdateShadowCasterRenderers(
+            *cull,
+            [](int list, uint32_t index, void* userData) -> BaseRenderer* {
+                if (list >= int(kCullListCount))
+                    return nullptr;
+                const SceneNodeListView& source = static_cast<CullResults*>(userData)->sceneCullingParameters.renderers[list];
+                if (int32_t(index) >= source.count || (source.nodes[index].flags & kSceneNodeDisabled) != 0)
+                    return nullptr;
+                return source.nodes[index].renderer;
+            },
+            &results, RendererUpdateCameraData::FromShadowView(view, worldToView));
+    }
     PagedBuffer allocator(queue.pages);
     uint32_t output = 0;
     for (int list = 0; list < kShadowCasterListCount && list < int(kCullListCount); ++list)

@@ -1,6 +1,9 @@
 #include <cmath>
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/render/camera/Skybox.h"
+#include "engine/render/lighting/LightData.h"
+#include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 
 namespace
@@ -56,6 +59,38 @@ TEST_F(SkyboxTest, SixPassesDrawTheBoxFacesOtherCountsTheSphere)
     EXPECT_TRUE(m_Device.GetTrace().empty());
 }
 
+// The sphere draws the passes of no light mode, "Vertex" and "ForwardBase", and no other pass.
+TEST_F(SkyboxTest, TheSphereSkipsPassesOfOtherLightModes)
+{
+    SerializedShader parsed;
+    parsed.m_Name = "Skybox/Tagged";
+    SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+    for (ShaderTagID lightMode : {ShaderTagID(0), g_ShaderTagShadowCaster, g_ShaderTagVertex, GetShaderTagID("ForwardBase"), GetShaderTagID("ForwardAdd")})
+    {
+        SerializedPass& pass = subShader.m_Passes.emplace_back();
+        if (lightMode != 0)
+            pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = lightMode;
+        for (int stage : {1, 2})
+        {
+            pass.m_ProgramMask |= 1u << stage;
+            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+    }
+    Shader* shader = Track(NewObject<Shader>());
+    shader->SetName("Skybox/Tagged");
+    *shader->GetParsedForm() = parsed;
+    shader->Parse();
+    shader->SelectSubShaders();
+    Material* material = Track(NewObject<Material>());
+    material->SetShader(shader);
+    ASSERT_EQ(material->GetPassCount(), 5);
+
+    Camera& camera = MakeCamera("Main");
+    m_Device.ClearTrace();
+    RenderSkybox(material, camera);
+    EXPECT_EQ(Draws().size(), 3u);
+}
+
 TEST_F(SkyboxTest, TheSphereHas512TrianglesAndTheHorizonPassesSplitOnlyTrianglesNearIt)
 {
     std::vector<Vector3f> sphere = BuildSkySphereTriangles(0);
@@ -80,6 +115,29 @@ TEST_F(SkyboxTest, WithoutASunTheSkyGetsBlackFromStraightAhead)
     ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0, 0, 0, 0));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(0, 0, -1, 0));
+}
+
+// The brightest directional light of the camera's scene lights the sky from where it shines.
+TEST_F(SkyboxTest, TheSunLightsTheSkyFromItsDirection)
+{
+    Camera& camera = MakeCamera("Main");
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->intensity = 1.0f;
+    sun->shaderColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    sun->sceneCullMask = 0x8000000000000000ull;
+    sun->localToWorld.SetIdentity();
+    sun->localToWorld.Get(0, 2) = 1.0f; // shining along +x
+    sun->localToWorld.Get(2, 2) = 0.0f;
+    GetLightManager().AddLight(sun);
+    sun->Release();
+    RenderSkybox(SkyWithPasses(1), camera);
+    int colour = -1, position = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &colour));
+    ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &position));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[colour], Vector4f(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(m_Device.GetBuiltinParams().vectors[position], Vector4f(-1, 0, 0, 0));
+    GetLightManager().RemoveLight(GetLightManager().GetLights().back());
 }
 
 TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)

@@ -5,6 +5,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -28,38 +29,6 @@ private:
     int m_Layer;
 };
 
-// A mesh as the intermediate renderers see it through their hooks.
-struct FakeMesh
-{
-    int subMeshCount = 2;
-    uint32_t id = 77;
-    int prepared = 0;
-    std::vector<MeshIntermediateRenderer*> users;
-
-    Mesh* AsMesh() { return reinterpret_cast<Mesh*>(this); }
-    static FakeMesh& Of(Mesh& mesh) { return *reinterpret_cast<FakeMesh*>(&mesh); }
-    void Destroy()
-    {
-        for (MeshIntermediateRenderer* user : users)
-            user->OnMeshDeleted();
-        users.clear();
-    }
-};
-
-void InstallFakeMeshHooks()
-{
-    IntermediateMeshHooks& hooks = GetIntermediateMeshHooks();
-    hooks.subMeshCount = [](Mesh& mesh) { return FakeMesh::Of(mesh).subMeshCount; };
-    hooks.bounds = [](Mesh&) { return AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)); };
-    hooks.meshID = [](Mesh& mesh) { return FakeMesh::Of(mesh).id; };
-    hooks.addUser = [](Mesh& mesh, MeshIntermediateRenderer& user) { FakeMesh::Of(mesh).users.push_back(&user); };
-    hooks.removeUser = [](Mesh& mesh, MeshIntermediateRenderer& user) {
-        std::vector<MeshIntermediateRenderer*>& users = FakeMesh::Of(mesh).users;
-        users.erase(std::remove(users.begin(), users.end(), &user), users.end());
-    };
-    hooks.prepareForDraw = [](Mesh& mesh) { ++FakeMesh::Of(mesh).prepared; };
-}
-
 std::mutex s_RangeMutex;
 std::vector<int32_t> s_RangeCounts;
 void RecordRange(const AABB*, uint32_t*, int32_t& count, void*)
@@ -74,13 +43,11 @@ protected:
     void SetUp() override
     {
         CameraRenderTest::SetUp();
-        InstallFakeMeshHooks();
         s_RangeCounts.clear();
     }
     void TearDown() override
     {
         ResetIntermediateRenderers();
-        GetIntermediateMeshHooks() = IntermediateMeshHooks();
         GetGraphicsCaps().hasDeferredShading = false;
         CameraRenderTest::TearDown();
     }
@@ -254,20 +221,48 @@ TEST_F(CullingTest, RendererUpdateCallbacksSeeTheVisibleRenderersOfTheirKindBefo
 class DrawMeshTest : public CullingTest
 {
 protected:
+    void SetUp() override
+    {
+        CullingTest::SetUp();
+        mesh = MakeMesh();
+        gone = MakeMesh();
+    }
+    void TearDown() override
+    {
+        // The queued renderers go before their meshes.
+        ResetIntermediateRenderers();
+        for (Mesh* made : {mesh, gone})
+            if (made != nullptr)
+                DestroyObject(made);
+        CullingTest::TearDown();
+    }
+    // Two sub-meshes over a unit quad: centre (0, 0, 0), extent 0.5.
+    static Mesh* MakeMesh()
+    {
+        Mesh* made = NewObject<Mesh>(kMemGeometry);
+        const Vector3f corners[] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(-0.5f, 0.5f, 0.5f), Vector3f(0.5f, 0.5f, 0.5f),
+                                    Vector3f(0.5f, -0.5f, -0.5f)};
+        made->SetPositions(corners, 4);
+        made->SetSubMeshCount(2, false);
+        const uint32_t first[] = {0, 1, 2};
+        const uint32_t both[] = {0, 1, 2, 0, 2, 3};
+        made->SetIndices(0, kPrimitiveTriangles, first, 3, true, 0);
+        made->SetIndices(1, kPrimitiveTriangles, both, 6, true, 0);
+        return made;
+    }
     MeshIntermediateRenderer* LastSceneRenderer()
     {
         SceneNodeList& list = GetSceneIntermediateRenderers();
         return list.nodes.empty() ? nullptr : static_cast<MeshIntermediateRenderer*>(list.nodes.back().renderer);
     }
-    void Draw(FakeMesh& mesh, int subMesh, int layer, ShaderPropertySheet* block = nullptr)
+    void Draw(Mesh* target, int subMesh, int layer, ShaderPropertySheet* block = nullptr)
     {
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(0, 0, 5));
-        DrawMeshIntermediate(mesh.AsMesh(), subMesh, matrix, 0, layer, nullptr, block, 1, true, false, 1, 0);
+        DrawMeshIntermediate(target, subMesh, matrix, 0, layer, nullptr, block, 1, true, false, 1, 0);
     }
-    // Outlive the renderers the fixture's tear-down destroys.
-    FakeMesh mesh;
-    FakeMesh gone;
+    Mesh* mesh = nullptr;
+    Mesh* gone = nullptr;
 };
 
 TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
@@ -285,9 +280,8 @@ TEST_F(DrawMeshTest, LayerAndSubMeshOutOfRangeFallBackToZero)
         EXPECT_EQ(LastSceneRenderer()->GetSubMeshIndex(), 0);
         EXPECT_EQ(LastSceneRenderer()->GetLayer(), 3);
     }
-    EXPECT_EQ(mesh.users.size(), 3u);
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
-    EXPECT_TRUE(mesh.users.empty());
+    EXPECT_EQ(LastSceneRenderer(), nullptr);
 }
 
 TEST_F(DrawMeshTest, TheQueuedDrawKeepsItsOwnCopyOfThePropertyBlock)
@@ -317,7 +311,6 @@ TEST_F(DrawMeshTest, ADrawAfterCullingIsRefusedWithTheError)
                                "OnPreRender, called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier "
                                "in the frame, to in OnPreCull, for example."));
     EXPECT_TRUE(GetSceneIntermediateRenderers().nodes.empty());
-    EXPECT_TRUE(mesh.users.empty());
 
     // Cleared for the next frame, the list takes draws again, also from OnPreCull.
     IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0);
@@ -333,19 +326,20 @@ TEST_F(DrawMeshTest, ADrawAfterCullingIsRefusedWithTheError)
 TEST_F(DrawMeshTest, AMeshIsPreparedOnTheMainThreadAndAGoneMeshFillsNoNode)
 {
     Camera& camera = ForwardCamera();
-    FakeMesh& kept = mesh;
-    Draw(kept, 0, 0);
+    Draw(mesh, 0, 0);
     Draw(gone, 0, 0);
-    gone.Destroy();
+    DestroyObject(gone);
+    gone = nullptr;
+    ASSERT_TRUE(mesh->HasPendingDeviceChanges());
     CullResults results;
     camera.Cull(results, 0);
     EXPECT_EQ(Visible(results, kCullListSceneIntermediate).size(), 2u);
     SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
     ASSERT_EQ(scene->queue.nodes.size(), 1u);
-    EXPECT_EQ(scene->queue.nodes[0].meshDataWord, 77u);
+    EXPECT_EQ(scene->queue.nodes[0].meshDataWord, mesh->GetMeshID());
     EXPECT_EQ(scene->queue.nodes[0].GetRendererKind(), uint32_t(kRendererIntermediate));
-    EXPECT_EQ(kept.prepared, 1);
-    EXPECT_EQ(gone.prepared, 0);
+    EXPECT_NE(scene->queue.nodes[0].drawData, nullptr);
+    EXPECT_FALSE(mesh->HasPendingDeviceChanges()) << "its buffers were made for the draw";
 }
 
 TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
@@ -353,12 +347,10 @@ TEST_F(DrawMeshTest, ACameraOwnDrawIsClearedAfterThatCameraRendered)
     Camera& camera = ForwardCamera();
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(0, 0, 5));
-    DrawMeshIntermediate(mesh.AsMesh(), 0, matrix, 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    DrawMeshIntermediate(mesh, 0, matrix, 0, 0, &camera, nullptr, 1, true, false, 1, 0);
     ASSERT_NE(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
-    EXPECT_EQ(mesh.users.size(), 1u);
     RenderFrame();
     EXPECT_EQ(GetCameraIntermediateRenderers(camera.GetInstanceID(), false), nullptr);
-    EXPECT_TRUE(mesh.users.empty());
 }
 
 TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
@@ -367,11 +359,10 @@ TEST_F(DrawMeshTest, ADisabledCamerasOwnDrawGoesWithTheCamera)
     Camera& camera = *gameObject->QueryComponent<Camera>();
     camera.SetEnabled(false);
     const InstanceID id = camera.GetInstanceID();
-    DrawMeshIntermediate(mesh.AsMesh(), 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
+    DrawMeshIntermediate(mesh, 0, Matrix4x4f(), 0, 0, &camera, nullptr, 1, true, false, 1, 0);
     ASSERT_NE(GetCameraIntermediateRenderers(id, false), nullptr);
     DestroyObjectHighLevel(gameObject);
     EXPECT_EQ(GetCameraIntermediateRenderers(id, false), nullptr);
-    EXPECT_TRUE(mesh.users.empty());
 }
 
 }  // namespace

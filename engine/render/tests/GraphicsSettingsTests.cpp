@@ -1,10 +1,14 @@
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/tests/RenderTestSupport.h"
+#include "engine/shaders/ShaderBlob.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 
 class GraphicsSettingsTest : public RenderShaderTest
@@ -97,6 +101,51 @@ TEST_F(GraphicsSettingsTest, StoredFormRoundTripsAndOldDataHasTheLightSwitchesOf
     EXPECT_EQ(old->m_TransparencySortMode, 3);
     EXPECT_FALSE(old->GetLightsUseLinearIntensity());
     EXPECT_FALSE(old->GetLightsUseColorTemperature());
+}
+
+// Reading a changed light switch recomputes every light's colours; an unchanged one touches none.
+TEST_F(GraphicsSettingsTest, ReadingAChangedLightSwitchRecolorsEveryLight)
+{
+    LightData* added = new LightData();
+    added->type = kLightPoint;
+    added->color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    added->intensity = 2.0f;
+    GetLightManager().AddLight(added);
+    added->Release();
+    auto light = [] { return GetLightManager().GetLights().back(); };
+    light()->UpdateFinalColor(false);
+    EXPECT_FLOAT_EQ(light()->finalColor.r, 1.0f);
+
+    GraphicsSettings& source = Settings();
+    source.m_LightsUseLinearIntensity = true;
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
+    GraphicsSettings* read = Track(NewObject<GraphicsSettings>());
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
+    EXPECT_FLOAT_EQ(light()->finalColor.r, GammaToLinearSpace(0.5f) * 2.0f);
+
+    light()->finalColor = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
+    ASSERT_TRUE(ReadBinaryBytes(*read, bytes));
+    EXPECT_EQ(light()->finalColor.r, 9.0f) << "the same switches again";
+    GetLightManager().RemoveLight(light());
+}
+
+// At graphics start the settings pick the defines of the running device's shader platform.
+TEST_F(GraphicsSettingsTest, GraphicsStartSelectsTheDefinesOfTheDevicesPlatform)
+{
+    GraphicsSettings& settings = Settings();
+    const uint32_t platform = GetShaderCompilerPlatform(int32_t(GetGfxDevice()->GetRenderer()));
+    for (uint32_t shaderPlatform : {platform + 1, platform})
+    {
+        PlatformShaderDefines defines;
+        defines.shaderPlatform = int32_t(shaderPlatform);
+        defines.defines_Tier1 = shaderPlatform == platform ? 0x5u : 0x9u;
+        settings.m_ShaderDefinesPerShaderCompiler.push_back(defines);
+    }
+    SetGameManagerByIndex(kManagerGraphicsSettings, &settings);
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    EXPECT_EQ(settings.GetCurrentPlatformDefines().shaderPlatform, int32_t(platform));
+    EXPECT_EQ(settings.GetCurrentPlatformDefines().defines_Tier1, 0x5u);
 }
 
 TEST_F(GraphicsSettingsTest, RestoringDefaultsKeepsTheAlwaysIncludedShaders)

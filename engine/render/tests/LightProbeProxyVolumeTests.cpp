@@ -335,4 +335,34 @@ TEST_F(LightProbeProxyVolumeTest, EachCameraRenderUpdatesTheVolumes)
     EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetShaderData().size(), 1u);
 }
 
+// A renderer that uses a proxy volume draws with the volume on its own GameObject; without a
+// volume the node blends probes.
+TEST_F(LightProbeProxyVolumeTest, NodesCarryTheIndexOfTheVolumeTheyUse)
+{
+    MakeVolume("First");
+    GameObject& both = MakeGameObject("Both", {"Transform", "MeshRenderer"});
+    m_Volumes.emplace_back(std::make_unique<LightProbeProxyVolume>(both));
+    GetLightProbeProxyVolumeManager()->Update();
+    ASSERT_TRUE(GetLightProbeProxyVolumeManager()->IsEnabled());
+    TestMesh mesh(91090);
+    LightProbeContext lightProbes;
+    auto fill = [&](BaseRenderer& renderer, uint32_t index) {
+        RenderNodeFillContext context = FillContext(index);
+        context.lightProbes = &lightProbes;
+        return renderer.FillRenderNode(m_Queue, context);
+    };
+
+    MeshRenderer& elsewhere = MakeProxyRenderer(mesh, *both.GetTransform(), Vector3f(0, 0, 0));
+    ASSERT_EQ(fill(elsewhere, 0), 0u);
+    EXPECT_EQ(m_Queue.nodes[0].lightProbeProxyVolumeIndex, 0xFFFF);
+    EXPECT_EQ(m_Queue.nodes[0].GetLightProbeUsage(), uint32_t(kLightProbeUsageBlendProbes));
+
+    MeshRenderer& own = *both.QueryComponent<MeshRenderer>();
+    own.SetSharedMesh(&mesh);
+    own.GetRenderDataInternal().rendererData.flags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
+    ASSERT_EQ(fill(own, 1), 1u);
+    EXPECT_EQ(m_Queue.nodes[1].lightProbeProxyVolumeIndex, 1);
+    EXPECT_EQ(m_Queue.nodes[1].GetLightProbeUsage(), uint32_t(kLightProbeUsageProxyVolume));
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include <string>
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/mesh/Mesh.h"
-#include "engine/render/mesh/MeshIntermediateLink.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 
@@ -12,7 +11,6 @@ protected:
     void SetUp() override
     {
         CameraRenderTest::SetUp();
-        InstallMeshIntermediateHooks();
         // Cameras draw nodes with the global pass state.
         CreateGlobalShaderState();
         m_Material = Track(Material::CreateMaterial(ShaderWithPasses("Test/DrawMesh", 1), 0));
@@ -24,7 +22,6 @@ protected:
             DestroyObject(m_Mesh);
         CameraRenderTest::TearDown();
         DestroyGlobalShaderState();
-        GetIntermediateMeshHooks() = IntermediateMeshHooks();
     }
     // A unit quad: sub-mesh 0 its first triangle, sub-mesh 1 both.
     Mesh& Quad()

@@ -142,6 +142,24 @@ TEST_F(RenderManagerTest, MotionVectorsAndPreviousViewProjections)
     EXPECT_EQ(camera.GetPreviousViewProjection(), rendered);
 }
 
+// The player's time step saves previous matrices only while some enabled camera wants motion vectors.
+TEST_F(RenderManagerTest, ThePlayerSavesPreviousMatricesOnlyForMotionVectors)
+{
+    Camera& camera = MakeCamera("Main", 0.0f);
+    const Matrix4x4f before = camera.GetPreviousViewProjection();
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    RenderFrame();
+    const Matrix4x4f rendered = camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    ASSERT_FALSE(rendered == before);
+    ASSERT_NE(GetPlayerModuleHooks().savePreviousCameraMatrices, nullptr);
+    GetPlayerModuleHooks().savePreviousCameraMatrices();
+    EXPECT_EQ(camera.GetPreviousViewProjection(), before);
+
+    camera.SetDepthTextureMode(4);
+    GetPlayerModuleHooks().savePreviousCameraMatrices();
+    EXPECT_EQ(camera.GetPreviousViewProjection(), rendered);
+}
+
 TEST_F(RenderManagerTest, ThePlayerFrameHooksReachTheManager)
 {
     MakeCamera("Main", 0.0f);

@@ -432,6 +432,47 @@ TEST_F(ShadowMapDeviceTest, ALightsCastersBecomeNodesOfItsOwnQueue)
     EXPECT_EQ(none.preparedCount, 0u);
 }
 
+// Casters of kinds that build their geometry per view are updated for the shadow view before
+// their nodes are filled, with the camera's snapshot as that view.
+TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAreFilled)
+{
+    static std::vector<std::pair<int, RendererUpdateCameraData>> s_Updates;
+    s_Updates.clear();
+    RendererUpdateCallbacks::Callback record = [](BaseRenderer* const*, int count, const RendererUpdateCameraData& data) {
+        s_Updates.push_back({count, data});
+    };
+    CasterRenderer renderers[2];
+    BaseRendererData& line = renderers[0].GetRendererData();
+    line.rendererData.flags = (line.rendererData.flags & ~kRendererKindMask) | kRendererLine;
+    SceneNode nodes[2];
+    nodes[0].renderer = &renderers[0];
+    nodes[1].renderer = &renderers[1];
+    CullResults results;
+    results.sceneCullingParameters.renderers[0] = SceneNodeListView{nodes, nullptr, 2};
+    ShadowCasterCull& cull = results.shadowCasters.emplace_back();
+    cull.activeLightIndex = 0;
+    cull.visible[0] = {0, 1};
+    results.hasShadowCullData = true;
+    results.shadowCullData.cameraToWorld.SetTranslate(Vector3f(1, 2, 3));
+    results.shadowCullData.viewDirection = Vector3f(0, 0, 1);
+    results.shadowCullData.cameraVelocity = Vector3f(4, 0, 0);
+    results.shadowCullData.cameraFar = 50.0f;
+
+    GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(record);
+    RenderNodeQueue queue;
+    ASSERT_TRUE(GatherShadowCasterNodes(results, 0, queue));
+    GetRendererUpdateCallbacks(kRendererLine).UnregisterCallback(record);
+    EXPECT_EQ(queue.preparedCount, 2u);
+    ASSERT_EQ(s_Updates.size(), 1u) << "one call for the line kind only";
+    EXPECT_EQ(s_Updates[0].first, 1);
+    const RendererUpdateCameraData& view = s_Updates[0].second;
+    EXPECT_EQ(view.isShadowView, 1);
+    EXPECT_EQ(view.cameraType, 1u);
+    EXPECT_EQ(view.worldToView.GetPosition(), Vector3f(-1, -2, -3));
+    EXPECT_EQ(view.velocity, Vector3f(4, 0, 0));
+    EXPECT_EQ(view.farClip, 50.0f);
+}
+
 TEST_F(ShadowMapDeviceTest, TheCameraDepthPassDrawsOpaqueCastersOnly)
 {
     AddCaster(kRendererMesh, 0.5f);

@@ -65,7 +65,6 @@ protected:
         GetPlayerModuleHooks().drawDisplayOverlay = nullptr;
         GetTextureRenderServices() = TextureRenderServices();
         GetRenderTargetCameraHooks() = RenderTargetCameraHooks();
-        GetIntermediateMeshHooks() = IntermediateMeshHooks();
         CameraRenderTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -90,4 +91,34 @@ TEST_F(WiringRendererAnchor, ARendererHoldsItsAnchorOnlyWhileInTheSceneAndMovesI
 
     DestroyObjectHighLevel(&renderer);
     EXPECT_FALSE(ReflectionProbeAnchorManager::HasAnchor(second));
+}
+
+// A renderer anchored at a reflection probe's transform draws with that probe as its override.
+TEST_F(WiringRendererAnchor, ANodeAnchoredAtAProbeTakesThatProbeAsItsOverride)
+{
+    TestMesh mesh(90051);
+    GameObject& probeObject = MakeGameObject("Probe", {"Transform", "ReflectionProbe"});
+    MakeGameObject("Other", {"Transform", "ReflectionProbe"});
+    ReflectionProbe& probe = *probeObject.QueryComponent<ReflectionProbe>();
+    probe.SetImportance(6);
+    GetReflectionProbes().Update();
+    ASSERT_GE(probe.m_ProbeDataIndex, 0);
+
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    // A camera's queue always fills with the scene's light-probe context.
+    LightProbeContext lightProbes;
+    auto fill = [&](uint32_t index) {
+        RenderNodeFillContext context = FillContext(index);
+        context.lightProbes = &lightProbes;
+        return renderer.FillRenderNode(m_Queue, context);
+    };
+    ASSERT_EQ(fill(0), 0u);
+    EXPECT_EQ(m_Queue.nodes[0].reflectionProbeIndex, -1) << "no anchor: no override";
+
+    renderer.SetProbeAnchor(probeObject.GetTransform()->GetInstanceID());
+    ASSERT_EQ(fill(1), 1u);
+    EXPECT_EQ(m_Queue.nodes[1].reflectionProbeIndex, probe.m_ProbeDataIndex);
+    EXPECT_EQ(m_Queue.nodes[1].reflectionProbeImportance, 6);
+    EXPECT_EQ(m_Queue.nodes[1].reflectionProbeBox, m_Queue.nodes[1].worldBounds);
 }

@@ -10,6 +10,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/culling/RenderManager.h"
 
 namespace
 {
@@ -177,9 +178,8 @@ void FollowMainDisplaySurface(uint32_t width, uint32_t height)
 {
     s_Screen.renderingWidth = int32_t(width);
     s_Screen.renderingHeight = int32_t(height);
-    // Setting the viewport again recomputes the aspect of exactly the cameras that follow the screen.
-    for (Camera* camera : Camera::GetAllCameras())
-        camera->SetNormalizedViewportRect(camera->GetNormalizedViewportRect());
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->ResetAspectOfOnscreenCameras();
 }
 
 void ResetCamerasOfDisconnectedDisplay(RenderSurfaceBase* color, RenderSurfaceBase* depth)

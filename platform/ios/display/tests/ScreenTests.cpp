@@ -8,7 +8,13 @@
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/input/HostScreenRequests.h"
 #include "engine/input/KeyboardShowRequest.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/player/PlayerSettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
@@ -53,6 +59,39 @@ TEST_F(ScreenTest, ANewMainSurfaceSetsTheRenderingSize)
     PlayerSurfaceRecreated(&color, nullptr);
     EXPECT_EQ(Screen().GetWidth(), 562);
     EXPECT_EQ(Screen().GetHeight(), 1218);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+}
+
+// A new main surface of another shape gives the screen's cameras with an automatic aspect its shape.
+TEST_F(ScreenTest, ANewMainSurfaceResetsTheAspectOfScreenCameras)
+{
+    // Cameras live above the player's own classes.
+    Camera::RegisterClass("Core");
+    InitializeTypeRegistry();
+    GetMessageHandler().Reset();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    SetRealGfxDevice(&device);
+    CreateRenderManager();
+    GameObject* automatic = CreateGameObject("Automatic", {"Transform", "Camera"});
+    GameObject* fixed = CreateGameObject("Fixed", {"Transform", "Camera"});
+    fixed->QueryComponent<Camera>()->SetAspect(2.0f);
+    RenderSurfaceBase color{};
+    color.colorSurface = true;
+    color.width = 800;
+    color.height = 400;
+    PlayerSurfaceRecreated(&color, nullptr);
+    EXPECT_FLOAT_EQ(automatic->QueryComponent<Camera>()->GetAspect(), 2.0f);
+    color.width = 300;
+    color.height = 600;
+    PlayerSurfaceRecreated(&color, nullptr);
+    EXPECT_FLOAT_EQ(automatic->QueryComponent<Camera>()->GetAspect(), 0.5f);
+    EXPECT_FLOAT_EQ(fixed->QueryComponent<Camera>()->GetAspect(), 2.0f) << "a set aspect stays";
+    DestroyObjectHighLevel(automatic);
+    DestroyObjectHighLevel(fixed);
+    DestroyRenderManager();
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
 }
