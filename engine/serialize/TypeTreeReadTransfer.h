@@ -59,6 +59,13 @@ public:
     void EndArrayTransfer();
 
     void SetVersion(int32_t version) { m_Current->expectedVersion = version; }
+    // Renamed fields of the current field are looked up under this class type name from now on
+    // (a script's fields are stored inside its host's node). The text must outlive the field.
+    void SetExpectedTypeName(const char* typeName)
+    {
+        if (m_Current != nullptr)
+            m_Current->expectedType = typeName;
+    }
     bool StoredVersionEquals(int32_t version) const { return m_Current->node.GetNode().version == version; }
     bool StoredVersionAtMost(int32_t version) const { return m_Current->node.GetNode().version <= version; }
     bool StoredVersionIsExpected() const { return m_Current->node.GetNode().version == m_Current->expectedVersion; }

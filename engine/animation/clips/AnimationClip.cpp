@@ -9,6 +9,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
@@ -16,6 +17,8 @@
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AnimationClip, "AnimationClip", "", 74, kTypeConcrete, AnimationClip::RegisterRenames, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(AnimationClip)
+
+MessageId kDidChangeMotionEvents("OnDidChangeMotionEvents", 0, &AnimationClip::s_TypeRecord);
 
 namespace
 {
@@ -485,6 +488,8 @@ void AnimationClip::SetEvents(const dynamic_array<AnimationEvent>& events)
     // Firing walks the events in time order.
     std::stable_sort(m_Events.begin(), m_Events.end(), [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     InvalidateRange();
+    // An Animator that bound the clip without events starts firing them.
+    NotifyUsers(kDidChangeMotionEvents, MessageData{TypeOf<AnimationClip>(), this});
 }
 
 void AnimationClip::CompressRotationCurves(dynamic_array<CompressedAnimationCurve>& out)

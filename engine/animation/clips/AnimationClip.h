@@ -95,6 +95,9 @@ struct AnimationClipSettings
     bool mirror = false;
 };
 
+// Sent to a clip's users with the clip when its events were replaced.
+extern MessageId kDidChangeMotionEvents;
+
 // Users of a clip that are not engine objects (the legacy animation states): the clip hands its
 // list to one hook, with itself when it changed and with null when it is being destroyed; the
 // hook's owner keeps the list.
@@ -175,6 +178,7 @@ public:
 
     // Events in ascending time order.
     const dynamic_array<AnimationEvent>& GetEvents() const { return m_Events; }
+    // Sorts the events and tells the users ("OnDidChangeMotionEvents").
     void SetEvents(const dynamic_array<AnimationEvent>& events);
     void FireAnimationEvents(const AnimationEventWindow& window, Reder::Component& animator);
 

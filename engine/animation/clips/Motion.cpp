@@ -76,6 +76,11 @@ Motion::~Motion() = default;
 
 void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message)
 {
+    SendToLinkedUsers(users, message, MessageData());
+}
+
+void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message, const MessageData& data)
+{
     MessageHandler& handler = GetMessageHandler();
     // The last link first; a receiver may unlink users while the message runs.
     for (size_t i = users.size(); i > 0;)
@@ -88,13 +93,18 @@ void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& 
             continue;
         const uint32_t classIndex = user->GetRuntimeTypeIndex();
         if (message.GetIndex() >= 0 && handler.Supports(classIndex, message.GetIndex()))
-            handler.Dispatch(classIndex, user, message.GetIndex(), MessageData());
+            handler.Dispatch(classIndex, user, message.GetIndex(), data);
     }
 }
 
 void Motion::NotifyUsers(const MessageId& message)
 {
     SendToLinkedUsers(m_Users, message);
+}
+
+void Motion::NotifyUsers(const MessageId& message, const MessageData& data)
+{
+    SendToLinkedUsers(m_Users, message, data);
 }
 
 void Motion::AddUser(Object& user)

@@ -12,9 +12,11 @@ extern MessageId kDidModifyMotion;
 extern MessageId kDidDeleteMotion;
 
 class MotionSubscription;
+struct MessageData;
 
 // Sends the message to every live object of the list, the last first; a receiver may shrink it.
 void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message);
+void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message, const MessageData& data);
 
 // The subscriptions entered with one motion (or controller), in subscription order.
 class MotionSubscriberRegistry
@@ -74,6 +76,7 @@ public:
 
     // Sends the message to every linked user, the last link first; a receiver may unlink users.
     void NotifyUsers(const MessageId& message);
+    void NotifyUsers(const MessageId& message, const MessageData& data);
     void AddUser(Object& user);
     void RemoveUser(Object& user);
     size_t GetUserCount() const { return m_Users.size(); }

@@ -63,6 +63,8 @@ void Animator::InitializeClass()
     RegisterMessageMethod<Animator, &Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
+    RegisterMessageMethod<Animator, &Animator::OnMotionEventsChanged>(kDidChangeMotionEvents, TypeOf<AnimationClip>());
+    RegisterMessageMethod<Animator, &Animator::OnAvatarChanged>(kDidModifyAvatar);
     RegisterMessageMethod<Animator, &Animator::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
     GetGlobalCallbacks().didLoadScriptingAssemblies.RegisterCallback(&Animator::RebindAll);
 }
@@ -109,6 +111,20 @@ void Animator::OnOverrideClipsChanged(const MessageData&)
 void Animator::OnMotionChanged(const MessageData&)
 {
     FreeSavedControllerState();
+    ClearBindings();
+}
+
+// A bound clip that gained events has them fired from now on; losing them changes nothing here.
+void Animator::OnMotionEventsChanged(const MessageData& data)
+{
+    const AnimationClip* clip = static_cast<const AnimationClip*>(data.value);
+    if (clip != nullptr && !clip->GetEvents().empty())
+        m_HasEvents = true;
+}
+
+void Animator::OnAvatarChanged(const MessageData&)
+{
+    m_AvatarRoot = 0;
     ClearBindings();
 }
 
@@ -306,6 +322,7 @@ void Animator::ReleaseGenericBindings()
     DestroySkeletonBinding(m_ExposedSkeletonBinding, m_BindingAllocator);
     m_ExposedSkeletonBinding = nullptr;
     ReleaseAvatar();
+    UnlinkClips();
 }
 
 // The Transform under which the avatar's skeleton matches best, the Animator's own without a
@@ -377,11 +394,13 @@ void Animator::InitializeAvatar()
 void Animator::BuildGenericBindings()
 {
     InitializeAvatar();
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    CollectClips(clips);
     RuntimeAnimatorController* controller = m_Controller.Resolve();
     const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     Transform* root = GetGameObject().QueryComponent<Transform>();
     if (set == nullptr)
-        set = m_OutputsAnimationSet = BuildOutputsAnimationSet();
+        set = m_OutputsAnimationSet = BuildOutputsAnimationSet(clips);
     if (set == nullptr || root == nullptr)
         return;
     if (m_HasTransformHierarchy)
@@ -431,7 +450,7 @@ void Animator::FreeSavedControllerState()
 void Animator::FirePlayableEvents()
 {
     // An update nested in an event's callback neither collects nor fires.
-    if (!m_FireEvents || !m_Initialized || (m_Guards & kGuardEvents) != 0)
+    if (!m_FireEvents || !m_HasEvents || !m_Initialized || (m_Guards & kGuardEvents) != 0)
         return;
     dynamic_array<AnimationEventClip> played(kMemTempAlloc);
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
@@ -457,12 +476,34 @@ void Animator::FirePlayableEvents()
     SetGuard(kGuardEvents, false);
 }
 
-AnimationSetBindings* Animator::BuildOutputsAnimationSet()
+void Animator::CollectClips(dynamic_array<AnimationClip*>& clips)
 {
-    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
             bound.source->CollectClips(clips);
+    for (AnimationClip* clip : clips)
+    {
+        if (!clip->GetEvents().empty())
+            m_HasEvents = true;
+        // The clip's messages reach the Animator through these links.
+        if (std::find(m_ClipLinks.begin(), m_ClipLinks.end(), clip->GetInstanceID()) == m_ClipLinks.end())
+        {
+            clip->AddUser(*this);
+            m_ClipLinks.push_back(clip->GetInstanceID());
+        }
+    }
+}
+
+void Animator::UnlinkClips()
+{
+    for (InstanceID id : m_ClipLinks)
+        if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
+            clip->RemoveUser(*this);
+    m_ClipLinks.clear();
+}
+
+AnimationSetBindings* Animator::BuildOutputsAnimationSet(dynamic_array<AnimationClip*>& clips)
+{
     // The stream handles' own clip makes their values part of the set.
     if (AnimationClip* handles = m_HandleStore.EnsureHandlesClip())
         clips.push_back(handles);

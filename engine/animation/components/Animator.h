@@ -345,6 +345,8 @@ private:
     void OnControllerChanged(const MessageData&);
     void OnOverrideClipsChanged(const MessageData&);
     void OnMotionChanged(const MessageData&);
+    void OnMotionEventsChanged(const MessageData& data);
+    void OnAvatarChanged(const MessageData&);
     void OnDidAddComponent(const MessageData& data);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
@@ -359,7 +361,10 @@ private:
     // was asked for) outside them, and for a generic avatar.
     HumanPose* IKPose(const char* what);
     HumanGoal* IKGoal(int32_t goal, const char* what);
-    AnimationSetBindings* BuildOutputsAnimationSet();
+    // The clips the bound outputs play; the Animator links itself into their user lists.
+    void CollectClips(dynamic_array<AnimationClip*>& clips);
+    void UnlinkClips();
+    AnimationSetBindings* BuildOutputsAnimationSet(dynamic_array<AnimationClip*>& clips);
     void RegisterRenderers(Transform& transform);
     void UnregisterRenderers();
     bool AnyRendererVisible() const;
@@ -389,7 +394,10 @@ private:
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
     bool m_HasStateMachineBehaviours = false;
+    // One of the bound clips has animation events; only then are events fired.
+    bool m_HasEvents = false;
     int32_t m_IKPassCount = 0;
+    dynamic_array<InstanceID> m_ClipLinks{kMemAnimation};
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
     AnimatorHandleStore m_HandleStore;

@@ -8,6 +8,8 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 
+MessageId kDidModifyAvatar("OnDidModifyAvatar", 0);
+
 namespace
 {
 // A slot a human needs, before a transform fills it.

@@ -5,7 +5,11 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/objects/MessageId.h"
 #include "engine/objects/Object.h"
+
+// Sent to an avatar's users when the avatar changed.
+extern MessageId kDidModifyAvatar;
 
 class Transform;
 

@@ -112,7 +112,7 @@ bool ManagedMonoBehaviourRef::CanAssignScript(Object& host, InstanceID newScript
     return !IsScriptableType(scriptType);
 }
 
-bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript* script, ManagedClass* klass) const
+bool ManagedMonoBehaviourRef::CheckClass(MonoScript* script, ManagedClass* klass) const
 {
     const MonoScriptCache* cache = script ? script->GetScriptCache() : nullptr;
     const char* className = klass ? ManagedClassName(klass) : "";
@@ -129,9 +129,9 @@ bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript* script, ManagedClass
     return false;
 }
 
-void ManagedMonoBehaviourRef::SetScriptCache(MonoScriptCache* cache)
+void ManagedMonoBehaviourRef::SetCache(MonoScriptCache* cache)
 {
-    SerializableManagedRef::SetScriptCache(cache);
+    SerializableManagedRef::SetCache(cache);
     MonoScriptCache* held = GetCache();
     scriptMethods = held && !held->methods.empty() ? held->methods.data() : nullptr;
     m_MethodCount = held ? held->methods.size() : 0;

@@ -49,9 +49,9 @@ public:
     core::string GetScriptErrorMessage() const override;
     // A component host refuses ScriptableObject scripts.
     bool CanAssignScript(Object& host, InstanceID newScript) const override;
-    bool CanCreateInstance(MonoScript* script, ManagedClass* klass) const override;
+    bool CheckClass(MonoScript* script, ManagedClass* klass) const override;
     bool IsAcceptedScriptType(int32_t status) const override { return status >= 0 && status <= 2; }
-    void SetScriptCache(MonoScriptCache* cache) override;
+    void SetCache(MonoScriptCache* cache) override;
 
     // The host records its address here when it embeds the reference.
     void SetHost(Object* host) { m_Host = host; }

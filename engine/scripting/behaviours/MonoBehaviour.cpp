@@ -194,13 +194,13 @@ void MonoBehaviour::CleanupBeforeDestroy()
     BaseBehaviourManager::Delist(m_GUINode);
     BaseBehaviourManager::Delist(m_RenderObjectNode);
     ReleaseMonoBehaviourHooks(*this);
-    m_ScriptReference.ReleaseInstance(*this);
+    m_ScriptReference.Release(*this);
     Super::CleanupBeforeDestroy();
 }
 
 void MonoBehaviour::ReleaseManagedInstance()
 {
-    m_ScriptReference.ReleaseInstance(*this);
+    m_ScriptReference.Release(*this);
 }
 
 const char* MonoBehaviour::GetName() const

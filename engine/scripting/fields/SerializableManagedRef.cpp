@@ -55,7 +55,7 @@ System::Object* CreateBoundInstance(Object& host, ManagedClass* klass)
 }
 } // namespace
 
-void SerializableManagedRef::ReleaseInstance(Object& host)
+void SerializableManagedRef::Release(Object& host)
 {
     if (HasInstance(host))
         SetInstance(host, nullptr);
@@ -67,7 +67,7 @@ void SerializableManagedRef::ReleaseInstance(Object& host)
     }
 }
 
-void SerializableManagedRef::SetScriptCache(MonoScriptCache* cache)
+void SerializableManagedRef::SetCache(MonoScriptCache* cache)
 {
     if (cache == m_Cache)
         return;
@@ -86,12 +86,12 @@ void SerializableManagedRef::RebuildInstance(Object& host, ManagedClass* klass, 
 
 void SerializableManagedRef::RebuildInstanceWithScript(Object& host, ManagedClass* klass, System::Object* instance, MonoScript* script)
 {
-    ReleaseInstance(host);
+    Release(host);
     if (m_Cache == nullptr)
     {
         MonoScriptCache* cache = script != nullptr ? GetOrBuildScriptCache(script->GetClass(), script, script->GetExecutionOrder())
                                                    : GetOrBuildScriptCache(klass, nullptr, 0);
-        SetScriptCache(cache);
+        SetCache(cache);
         MonoScriptCache::Release(cache);
     }
     if (!IsAcceptedScriptType(GetScriptTypeStatus()))
@@ -165,7 +165,7 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ManagedClass* klass) cons
         return nullptr;
     }
     MonoScript* script = FindMonoScriptByClass(klass);
-    if (script == nullptr || !CanCreateInstance(script, klass))
+    if (script == nullptr || !CheckClass(script, klass))
         return nullptr;
     if (script->GetClass() != nullptr)
         return script;
@@ -174,7 +174,7 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ManagedClass* klass) cons
     return nullptr;
 }
 
-bool SerializableManagedRef::CanCreateInstance(MonoScript* script, ManagedClass* klass) const
+bool SerializableManagedRef::CheckClass(MonoScript* script, ManagedClass* klass) const
 {
     MonoScriptCache* cache = script ? script->GetScriptCache() : nullptr;
     const int32_t status = cache ? cache->scriptType : kScriptTypeStatusUnknown;
@@ -297,5 +297,10 @@ void SerializableManagedRef::Transfer(Object& host, TypeTreeReadTransfer& transf
         SetScript(host, id, nullptr);
     }
     else if (HasInstance(host))
+    {
+        // Old names of the script's fields are registered under the script class's name.
+        if (ManagedClass* klass = GetClass())
+            transfer.SetExpectedTypeName(ManagedClassName(klass));
         TransferManagedObject(transfer, GetInstance(host), GetClass(), m_Cache);
+    }
 }

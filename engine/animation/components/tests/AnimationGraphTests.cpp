@@ -17,6 +17,7 @@
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/SkeletonBinding.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -580,6 +581,49 @@ TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
     ASSERT_FALSE(animator->IsVisible());
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_EQ(steps(), 1);
+}
+
+TEST_F(AnimationGraphs, EventsGivenToABoundClipFireThroughItsLink)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip& other = Clip("B", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Output(PlayableOf(clip, 0.5));
+    const auto steps = [] {
+        const auto count = std::count_if(clips_fixture::EventReceiver::s_Calls.begin(), clips_fixture::EventReceiver::s_Calls.end(),
+                                         [](const clips_fixture::EventCall& call) { return call.method == "Step"; });
+        clips_fixture::EventReceiver::s_Calls.clear();
+        return count;
+    };
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(clip.GetUserCount(), 1u) << "binding links the Animator to the clips it plays";
+    EXPECT_EQ(other.GetUserCount(), 0u);
+
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().time = 0.25f;
+    events.back().functionName = "Step";
+    other.SetEvents(events);
+    clips_fixture::EventReceiver::s_Calls.clear();
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(steps(), 0) << "a clip the Animator does not play";
+
+    clip.SetEvents(events);
+    ASSERT_TRUE(animator->IsInitialized()) << "new events keep the bindings";
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(steps(), 1);
+
+    // A changed avatar, like a changed clip, clears the bindings; clearing them drops the links.
+    dynamic_array<InstanceID> users(kMemTempAlloc);
+    users.push_back(animator->GetInstanceID());
+    SendToLinkedUsers(users, kDidModifyAvatar);
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ(clip.GetUserCount(), 0u);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_TRUE(animator->IsInitialized());
+    clip.SetName("Renamed");
+    EXPECT_FALSE(animator->IsInitialized()) << "the clip's own change message arrives through the new link";
 }
 
 TEST_F(AnimationGraphs, EventsFireWhenTheClipTimeRunsBackOverThem)

@@ -7,7 +7,11 @@
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/PPtrRemapTransfer.h"
+#include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/PersistentManager.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
 
 using namespace fields_test;
 
@@ -70,6 +74,35 @@ TEST_F(ScriptFieldsTest, ReadingTheSameScriptKeepsTheInstance)
     ASSERT_TRUE(ReadObjectFromBytes(behaviour, bytes, 0));
     EXPECT_EQ(instance, behaviour.GetManagedReference().GetInstance(behaviour)) << "the same m_Script rebuilds nothing";
     EXPECT_EQ(12, instance->value);
+}
+
+TEST_F(ScriptFieldsTest, OldFieldNamesRegisteredForTheScriptClassReachItsFieldsInsideTheHost)
+{
+    ::MonoBehaviour& stored = NewScriptComponent(BeforeRename::ClassOf());
+    static_cast<BeforeRename*>(stored.GetManagedReference().GetInstance(stored))->hp = 42;
+    TypeTree tree;
+    BuildRunningTypeTree(stored, tree, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(stored, bytes, 0));
+    // The stored host names IntValue's script instead, so the read keeps an IntValue instance.
+    ::MonoBehaviour& read = NewScriptComponent(IntValue::ClassOf());
+    const int32_t storedScript = stored.GetManagedReference().GetScriptInstanceID();
+    const int32_t readScript = read.GetManagedReference().GetScriptInstanceID();
+    int32_t patched = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        if (memcmp(bytes.data() + at, &storedScript, 4) == 0 && patched++ == 0)
+            memcpy(bytes.data() + at, &readScript, 4);
+    ASSERT_EQ(1, patched);
+
+    FieldRenameRegistry renames(kMemTempAlloc);
+    renames.Register("IntValue", "hp", "value");
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc, &renames);
+    transfer.Setup(tree.Root(), &source, 0, bytes.size());
+    read.ReadTypeTree(transfer);
+    auto* instance = static_cast<IntValue*>(read.GetManagedReference().GetInstance(read));
+    ASSERT_EQ(IntValue::ClassOf(), ManagedObjectClass(instance));
+    EXPECT_EQ(42, instance->value);
 }
 
 TEST_F(ScriptFieldsTest, RemappingWithoutWriteBackSkipsOnAfterDeserializeAndDropsDestroyedReferences)
