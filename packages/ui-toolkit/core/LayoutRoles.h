@@ -50,10 +50,8 @@ inline bool IsActiveLayoutPart(Component* component, const LayoutRoles& roles)
     return static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
 }
 
-// The rect's children as the managed Transform answers them (childCount and GetChild), the count
-// read from the native transform: layout asks it of every element in every pass. A child that is
-// not a RectTransform is null.
-int32_t LayoutChildCount(RectTransform* rect);
+// The rect's child as the managed Transform answers it (GetChild); a child that is not a
+// RectTransform is null.
 Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index);
 
 struct LayoutPart
