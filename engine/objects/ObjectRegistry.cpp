@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/LeakCheck.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/objects/GameManager.h"
@@ -83,6 +84,13 @@ void InitializeObjectRegistry()
 
 void CleanupObjectRegistry()
 {
+#if defined(REDER_LEAK_CHECKED)
+    // Objects still registered when the registry goes are left to the process on purpose.
+    if (s_Objects != nullptr)
+        for (const dynamic_array<Object*>& objects : s_Objects->perType)
+            for (Object* object : objects)
+                __lsan_ignore_object(object);
+#endif
     REDER_DELETE(s_Objects, kMemBaseObject);
     s_Objects = nullptr;
     DestroyTypeRegistry();

@@ -20,9 +20,11 @@ int gAnisotropicMode = 1;
 int gGlobalMipSkip = 0;
 void (*gTexturesReloadedCallback)() = nullptr;
 
+// Initialising again keeps the map: the textures in it are still alive.
 void InitializeTextureIDMap()
 {
-    gTextureIDMap = new std::map<TextureID, Texture*>();
+    if (gTextureIDMap == nullptr)
+        gTextureIDMap = new std::map<TextureID, Texture*>();
     GfxResourceReloadHooks hooks;
     hooks.reloadTextures = [] { ReloadEveryTexture(true, true, true); };
     hooks.releaseRenderTextures = &RenderTexture::ReleaseAll;

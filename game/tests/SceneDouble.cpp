@@ -51,6 +51,7 @@ struct SceneNode
     SceneNode* gameObject = nullptr; // self for a game object
     SceneNode* transform = nullptr;  // a game object's transform
     std::vector<SceneNode*> components; // a game object's, transform first
+    uint64_t componentListStamp = 1;    // a game object's, stepped with each change of components
     SceneNode* parent = nullptr;        // transforms
     std::vector<SceneNode*> children;   // transforms
     bool active = true;
@@ -129,6 +130,7 @@ SceneNode* AttachSceneComponent(SceneNode* gameObject, ManagedClass* klass)
     SceneNode* node = BindSceneNode(component);
     node->gameObject = gameObject;
     gameObject->components.push_back(node);
+    ++gameObject->componentListStamp;
     return node;
 }
 
@@ -151,6 +153,7 @@ void DestroySceneNode(SceneNode* node)
         // One component.
         SendSceneMessage(node->managed.Get().Get(), "OnDestroy");
         std::erase(gameObject->components, node);
+        ++gameObject->componentListStamp;
     }
     else if (gameObject)
     {
@@ -356,6 +359,10 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::GameObject_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->transform); });
     EnterInternalCallOf<icall::Component_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject->transform); });
     EnterInternalCallOf<icall::Component_get_gameObject>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject); });
+    EnterInternalCallOf<icall::Component_GetComponentListStamp>([](System::Object* self) {
+        const SceneNode* gameObject = LiveSceneNode(self)->gameObject;
+        return gameObject != nullptr ? gameObject->componentListStamp : uint64_t(0);
+    });
     EnterInternalCallOf<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveSceneNode(self)->active = active; });
     EnterInternalCallOf<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveSceneNode(self)->active; });
     EnterInternalCallOf<icall::GameObject_get_layer>([](System::Object* self) { return LiveSceneNode(self)->layer; });

@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/DebugAllocator.h"
 #include "engine/core/memory/IphoneNewLabelAllocator.h"
+#include "engine/core/memory/LeakCheck.h"
 #include "engine/core/memory/LowLevelAllocator.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/MemoryLabelUsage.h"
@@ -165,7 +166,13 @@ void MemoryManager::DeallocateUnknown(void* ptr)
         char message[128];
         snprintf(message, sizeof(message), "Could not free memory at %p: no allocator owns it. It is left alone.", ptr);
         ErrorString(message);
+        return;
     }
+#if defined(REDER_LEAK_CHECKED)
+    // After shutdown this is a block of an allocator already destroyed (a static freed at exit):
+    // it is left to the process on purpose.
+    __lsan_ignore_object(ptr);
+#endif
 }
 
 BaseAllocator* MemoryManager::FindOwner(const void* ptr) const

@@ -68,6 +68,9 @@ protected:
     }
     void TearDown() override
     {
+        for (physx::PxShape* shape : m_Shapes)
+            shape->release();
+        m_Shapes.clear();
         dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
         CollectInstanceIDsOfType(TypeOf<GameObject>(), gameObjectIDs, false);
         for (InstanceID id : gameObjectIDs)
@@ -88,10 +91,18 @@ protected:
     {
         physx::PxPhysics& sdk = *GetPhysXSDK();
         physx::PxRigidDynamic* ball = sdk.createRigidDynamic(physx::PxTransform(physx::PxVec3(0, 10, 0)));
-        ball->attachShape(*sdk.createShape(physx::PxSphereGeometry(0.5f), *scene.material));
+        ball->attachShape(*TestShape(physx::PxSphereGeometry(0.5f), *scene.material));
         scene.scene->addActor(*ball);
         return ball;
     }
+    // A shape the test attaches to an actor of its own; released with the test, as an actor
+    // leaves its shapes to their owner.
+    physx::PxShape* TestShape(const physx::PxGeometry& geometry, physx::PxMaterial& material)
+    {
+        m_Shapes.push_back(GetPhysXSDK()->createShape(geometry, material));
+        return m_Shapes.back();
+    }
+    std::vector<physx::PxShape*> m_Shapes;
 
     // A GameObject at position with a box or sphere collider and, when withBody, a Rigidbody added first.
     GameObject& MakeObject(const char* name, const Vector3f& position, bool box, bool withBody, const Vector3f& scale = Vector3f(1, 1, 1))

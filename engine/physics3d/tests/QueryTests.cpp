@@ -317,7 +317,7 @@ TEST_F(PhysicsQueryTest, RaysOnACookedMeshReportTheRemappedSourceFace)
     auto* mesh = static_cast<physx::PxTriangleMesh*>(physics->CreateMeshFromCookedData(false, bytes.data(), uint32_t(bytes.size())));
     ASSERT_NE(mesh, nullptr);
     physx::PxRigidStatic* ground = GetPhysXSDK()->createRigidStatic(physx::PxTransform(physx::PxVec3(0, -3, 0)));
-    ground->attachShape(*GetPhysXSDK()->createShape(physx::PxTriangleMeshGeometry(mesh), *DefaultScene().material));
+    ground->attachShape(*TestShape(physx::PxTriangleMeshGeometry(mesh), *DefaultScene().material));
     DefaultScene().scene->addActor(*ground);
     struct Case
     {

@@ -278,7 +278,7 @@ TEST_F(LegacyDeferredTest, TheFinalPassReadsAFallbackWithoutRealLights)
     EXPECT_EQ(m_LightBufferRead, int32_t(GetBlackTexture()->GetTextureID()));
 
     UseLightingShader();
-    m_Results.activeLights.lights.clear();
+    m_Results.activeLights.Clear();
     ASSERT_TRUE(Run(false));
     ASSERT_NE(m_LightBuffer, nullptr);
     EXPECT_EQ(m_LightBuffer->GetName(), std::string("Fake Light Buffer"));

@@ -1,6 +1,6 @@
 // Script calls on the render context's cameras and on culling-group disposal, through the
 // registered bodies.
-#include "api/core/Material.h"
+#include "api/core/BootConfigData.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/camera/Camera.h"
@@ -31,10 +31,10 @@ protected:
         return count;
     }
 
-    // Any wrapper class will do: its first field holds the native address.
+    // Any wrapper class without a finaliser will do: its first field holds the native address.
     static System::Object* NewWrapper(void* address)
     {
-        auto* wrapper = static_cast<RederEngine::MaterialPropertyBlock*>(NewUnbound("RederEngine", "MaterialPropertyBlock"));
+        auto* wrapper = static_cast<RederEngine::BootConfigData*>(NewUnbound("RederEngine", "BootConfigData"));
         wrapper->m_Ptr = address;
         return wrapper;
     }

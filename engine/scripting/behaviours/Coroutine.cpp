@@ -28,7 +28,8 @@ namespace
 const CoroutineOperationHooks* s_OperationHooks = nullptr;
 
 std::mutex s_PendingGCMutex;
-std::vector<Coroutine*> s_PendingGCReleases;
+// Never destroyed: the finaliser thread may still post releases while the process exits.
+std::vector<Coroutine*>& s_PendingGCReleases = *new std::vector<Coroutine*>();
 
 InstanceID BehaviourID(const Coroutine* record)
 {

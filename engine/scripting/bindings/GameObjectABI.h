@@ -18,6 +18,9 @@ REDER_INTERNAL_CALL_ABI(Component_GetComponentFastPath, "RederEngine.Component::
                         void(System::Object* self, System::Object* type, void* resultSlotEnd));
 REDER_INTERNAL_CALL_ABI(Component_GetComponentsForListInternal, "RederEngine.Component::GetComponentsForListInternal", "(System.Type,System.Object)",
                         void(System::Object* self, System::Object* type, System::Object* resultList));
+// A number that changes whenever the component's game object gains or loses a component; 0
+// without a game object. The UI toolkit keeps what it read of an element until it changes.
+REDER_INTERNAL_CALL_ABI(Component_GetComponentListStamp, "RederEngine.Component::GetComponentListStamp", "()", uint64_t(System::Object* self));
 
 REDER_INTERNAL_CALL_ABI(GameObject_GetComponent, "RederEngine.GameObject::GetComponent", "(System.Type)",
                         System::Object*(System::Object* self, System::Object* type));

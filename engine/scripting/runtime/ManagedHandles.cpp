@@ -36,9 +36,11 @@ struct HandleTable
     void*& Slot(uint32_t index) { return chunks[index / kChunkSize][index % kChunkSize]; }
 };
 
+// The tables are never destroyed: the finaliser thread may still make and free handles while the
+// process runs its exit handlers.
 std::mutex s_HandleMutex;
-HandleTable s_Weak(kWeakHandle);
-HandleTable s_Strong(kStrongHandle);
+HandleTable& s_Weak = *new HandleTable(kWeakHandle);
+HandleTable& s_Strong = *new HandleTable(kStrongHandle);
 
 uint32_t AllocateSlot(HandleTable& table)
 {

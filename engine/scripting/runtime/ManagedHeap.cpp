@@ -16,16 +16,9 @@
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define REDER_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REDER_LEAK_CHECKED 1
-#endif
-#endif
+#include "engine/core/memory/LeakCheck.h"
 #if defined(REDER_LEAK_CHECKED)
 #include <gc/gc_mark.h>
-#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace

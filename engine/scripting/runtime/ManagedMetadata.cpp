@@ -6,21 +6,10 @@
 #include <sys/mman.h>
 #include <unordered_map>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/LeakCheck.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedObject.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REDER_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define REDER_LEAK_CHECKED 1
-#endif
-#if defined(REDER_LEAK_CHECKED)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace
 {

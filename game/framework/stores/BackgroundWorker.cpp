@@ -37,6 +37,8 @@ struct BackgroundWorkerQueues
 {
     std::mutex mutex;
     std::vector<BackgroundWorkerQueue*> all;
+    // Joined ones stay allocated: a worker component may still point at its own.
+    std::vector<BackgroundWorkerQueue*> joined;
 };
 
 BackgroundWorkerQueues& AllWorkerQueues()
@@ -174,7 +176,9 @@ void BackgroundWorker::Shutdown()
         StopWorkerQueue(queue);
         queue->thread.join();
     }
-    // The queues stay allocated: a worker component may still point at its own.
+    BackgroundWorkerQueues& all = AllWorkerQueues();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.joined.insert(all.joined.end(), queues.begin(), queues.end());
 }
 
 REDER_CLASS_BEGIN(BackgroundWorker, "", "BackgroundWorker")

@@ -47,7 +47,7 @@ void LayoutGroupBase::CalculateInputHorizontal()
     m_RectChildren->Clear();
     LayoutPartsScope scope;
     Ref<RectTransform> rect = GetRectTransform();
-    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
+    for (int32_t i = 0; i < rect->get_childCount(); ++i)
     {
         Ref<RectTransform> child = LayoutChild(rect.Get(), i);
         if (!IsAlive(child) || !child->get_gameObject()->get_activeInHierarchy())

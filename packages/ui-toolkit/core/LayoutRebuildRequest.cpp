@@ -2,6 +2,7 @@
 
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
+#include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/LayoutRoles.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -40,7 +41,7 @@ void CalculateSubtree(const Ref<RectTransform>& rect, Step step)
         container = container || part.roles->container;
     if (!container && !HasActive(parts, [](const LayoutRoles& r) { return r.provider >= 0; }))
         return;
-    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
+    for (int32_t i = 0; i < rect->get_childCount(); ++i)
         CalculateSubtree(LayoutChild(rect.Get(), i), step);
     for (const LayoutPart& part : parts)
         if (part.roles->provider >= 0 && IsActiveLayoutPart(part.component, *part.roles))
@@ -61,7 +62,7 @@ void DriveSubtree(const Ref<RectTransform>& rect, Step step)
         for (const LayoutPart& part : parts)
             if (part.roles->driver >= 0 && part.roles->selfDriver == self && IsActiveLayoutPart(part.component, *part.roles))
                 step(*LayoutInterfaceAt<ILayoutDriver>(part.component, part.roles->driver));
-    for (int32_t i = 0; i < LayoutChildCount(rect.Get()); ++i)
+    for (int32_t i = 0; i < rect->get_childCount(); ++i)
         DriveSubtree(LayoutChild(rect.Get(), i), step);
 }
 } // namespace
@@ -156,5 +157,6 @@ REDER_CLASS_BEGIN(LayoutRebuildRequest, "RederEngine.UI", "LayoutRebuildRequest"
     REDER_METHOD(QueueLayoutRoot);
     REDER_METHOD(RebuildLayoutNow);
     REDER_METHOD(Rebuild);
+    REDER_INTERNAL_CALL_SITE(icall::Component_GetComponentListStamp);
 REDER_CLASS_END()
 } // namespace RederEngine::UI

@@ -7,8 +7,7 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "engine/objects/GameObject.h"
-#include "engine/objects/Transform.h"
+#include "engine/scripting/bindings/GameObjectABI.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
@@ -64,17 +63,10 @@ namespace
 {
 using ComponentList = System::Collections::Generic::List<Component>;
 
-const ::Transform* NativeTransformOf(RectTransform* rect)
-{
-    return static_cast<const ::Transform*>(static_cast<const ::Object*>(rect->GetNativePointer()));
-}
-
 // The component list's stamp of the rect's GameObject; 0 for a rect without one.
 uint64_t ComponentListStampOf(RectTransform* rect)
 {
-    const ::Transform* native = NativeTransformOf(rect);
-    const ::GameObject* gameObject = native->GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->GetComponentListStamp() : 0;
+    return InternalCall<icall::Component_GetComponentListStamp>()(rect);
 }
 
 // The parts of every element read, kept from one rebuild to the next. An element is checked
@@ -257,14 +249,6 @@ std::span<const LayoutPart> LayoutPartsOf(RectTransform* rect)
     read.count = uint32_t(parts.reading.size());
     parts.liveParts += read.count;
     return {read.parts, read.count};
-}
-
-// A rect destroyed meanwhile raises what the managed calls raise.
-int32_t LayoutChildCount(RectTransform* rect)
-{
-    if (const ::Transform* native = NativeTransformOf(rect))
-        return native->GetChildrenCount();
-    return rect->get_childCount();
 }
 
 Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index)

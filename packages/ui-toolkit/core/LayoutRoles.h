@@ -12,7 +12,6 @@
 #include <span>
 #include "api/core/RectTransform.h"
 #include "api/core/MonoBehaviour.h"
-#include "engine/objects/Behaviour.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 
 namespace RederEngine::UI
@@ -39,21 +38,14 @@ Interface* LayoutInterfaceAt(Component* component, int32_t offset)
     return reinterpret_cast<Interface*>(reinterpret_cast<char*>(component) + offset);
 }
 
-// Plain components count as active, behaviours only when active and enabled. Read from the
-// native behaviour: layout asks it of every part in every step and query.
+// Plain components count as active, behaviours only when active and enabled.
 inline bool IsActiveLayoutPart(Component* component, const LayoutRoles& roles)
 {
-    if (!roles.behaviour)
-        return true;
-    if (const auto* native = static_cast<const ::Object*>(component->GetNativePointer()))
-        return static_cast<const ::Behaviour*>(native)->IsAddedToManager();
-    return static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
+    return !roles.behaviour || static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
 }
 
-// The rect's children as the managed Transform answers them (childCount and GetChild), the count
-// read from the native transform: layout asks it of every element in every pass. A child that is
-// not a RectTransform is null.
-int32_t LayoutChildCount(RectTransform* rect);
+// The rect's child as the managed Transform answers it (GetChild); a child that is not a
+// RectTransform is null.
 Ref<RectTransform> LayoutChild(RectTransform* rect, int32_t index);
 
 struct LayoutPart

@@ -8,7 +8,12 @@ class ConstantBufferStateMetalTest : public ::testing::Test
 {
 protected:
     void SetUp() override { MetalStandInSetProfile(MetalDeviceProfile()); }
-    void TearDown() override { FreeRetiredScratchChunks(retired, clock, true); }
+    // Every frame done: the scratch buffer, destroyed after this, frees its chunk at once.
+    void TearDown() override
+    {
+        completedFrame = frameCounter + 1;
+        FreeRetiredScratchChunks(retired, clock, true);
+    }
 
     static uint64_t Key(uint32_t name, uint32_t size) { return uint64_t(size) << 32 | name; }
     // Binds everything and returns the offsets the stages received.

@@ -274,7 +274,12 @@ protected:
         InitializeFloatToHalfTable();
         state.DeclareBinding(uint64_t(4096) << 32 | 1, 4096, false, 1, 0);
     }
-    void TearDown() override { FreeRetiredScratchChunks(retired, clock, true); }
+    // Every frame done: the scratch buffer, destroyed after this, frees its chunk at once.
+    void TearDown() override
+    {
+        completedFrame = frameCounter + 1;
+        FreeRetiredScratchChunks(retired, clock, true);
+    }
     std::vector<uint8_t> Bytes(uint32_t count) { return std::vector<uint8_t>(state.BindingContents(0), state.BindingContents(0) + count); }
 
     std::atomic<int32_t> frameCounter{1};

@@ -194,7 +194,9 @@ TEST_F(MaterialBindingsTest, PropertyBlocksHoldOneReferenceAndNeedTheirSheet)
     System::Object* block = NewBlock(sheet);
     Body<icall::MaterialPropertyBlock_SetFloatImpl>()(block, 7, 0.5f);
     EXPECT_EQ(sheet->GetFloat(sheet->FindProperty(7, kShaderPropFloat)), 0.5f);
-    sheet->Release();
+    // The block took the renderer's reference: disposing it releases that one, and its finaliser
+    // finds nothing left to release.
+    static_cast<RederEngine::MaterialPropertyBlock*>(block)->Dispose();
 }
 
 TEST_F(MaterialBindingsTest, BlockColoursAreConvertedFromGammaInLinearSpaceAndVectorsAreNot)
@@ -214,6 +216,6 @@ TEST_F(MaterialBindingsTest, BlockColoursAreConvertedFromGammaInLinearSpaceAndVe
     EXPECT_FLOAT_EQ(storedColor.x, GammaToLinearSpace(0.5f));
     EXPECT_FLOAT_EQ(storedColor.w, 0.5f) << "alpha stays";
     EXPECT_FLOAT_EQ(storedVector.x, 0.5f);
-    Body<icall::MaterialPropertyBlock_DestroyImpl>()(sheet);
+    static_cast<RederEngine::MaterialPropertyBlock*>(block)->Dispose();
 }
 } // namespace

@@ -47,6 +47,12 @@ System::Object* ComponentGetGameObject(System::Object* self)
     return ToManaged(GetNativeSelf<Reder::Component>(self).GetGameObjectPtr());
 }
 
+uint64_t ComponentGetComponentListStamp(System::Object* self)
+{
+    const GameObject* gameObject = GetNativeSelf<Reder::Component>(self).GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetComponentListStamp() : 0;
+}
+
 void ComponentGetComponentFastPath(System::Object* self, System::Object* type, void* resultSlotEnd)
 {
     GameObject* gameObject = GetNativeSelf<Reder::Component>(self).GetGameObjectPtr();
@@ -211,6 +217,7 @@ void RegisterComponentInternalCalls()
     RegisterInternalCall<icall::Component_get_gameObject>(&ComponentGetGameObject);
     RegisterInternalCall<icall::Component_GetComponentFastPath>(&ComponentGetComponentFastPath);
     RegisterInternalCall<icall::Component_GetComponentsForListInternal>(&ComponentGetComponentsForListInternal);
+    RegisterInternalCall<icall::Component_GetComponentListStamp>(&ComponentGetComponentListStamp);
 }
 
 void RegisterGameObjectInternalCalls()

@@ -93,15 +93,23 @@ protected:
     }
     void TearDown() override
     {
+        for (PxShape* shape : shapes)
+            shape->release();
         scene->release();
         material->release();
         physics->release();
         foundation->release();
     }
+    // An actor leaves its shapes to their owner: the test's go with the test.
+    PxShape* NewShape(const PxGeometry& geometry)
+    {
+        shapes.push_back(physics->createShape(geometry, *material));
+        return shapes.back();
+    }
     PxRigidStatic* Ground()
     {
         PxRigidStatic* ground = physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0)));
-        ground->attachShape(*physics->createShape(PxBoxGeometry({10, 0.5f, 10}), *material));
+        ground->attachShape(*NewShape(PxBoxGeometry({10, 0.5f, 10})));
         ground->userData = const_cast<char*>("Ground");
         scene->addActor(*ground);
         return ground;
@@ -109,7 +117,7 @@ protected:
     PxRigidDynamic* Body(const PxGeometry& geometry, PxVec3 at, const char* name)
     {
         PxRigidDynamic* body = physics->createRigidDynamic(PxTransform(at));
-        body->attachShape(*physics->createShape(geometry, *material));
+        body->attachShape(*NewShape(geometry));
         PxRigidBodyExt::updateMassAndInertia(*body, 1.0f);
         body->userData = const_cast<char*>(name);
         scene->addActor(*body);
@@ -132,6 +140,7 @@ protected:
     PxPhysics* physics = nullptr;
     PxMaterial* material = nullptr;
     PxScene* scene = nullptr;
+    std::vector<PxShape*> shapes;
 };
 
 TEST_F(PhysXStandInTest, ABoxAndASphereFallLandOnTheGroundAndSleep)
@@ -200,6 +209,7 @@ TEST_F(PhysXStandInTest, TriggersReportFoundAndLostButNeverPersist)
     PxShape* shape = physics->createShape(PxBoxGeometry({1, 1, 1}), *material,
                                           true, PxShapeFlags(PxShapeFlag::eTRIGGER_SHAPE, 0));
     zone->attachShape(*shape);
+    shapes.push_back(shape);
     zone->userData = const_cast<char*>("Zone");
     scene->addActor(*zone);
     Body(PxSphereGeometry(0.25f), {0, 4, 0}, "Ball");
@@ -349,7 +359,7 @@ TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
     PxTriangleMesh* mesh = physics->createTriangleMesh(bytes);
     ASSERT_NE(mesh, nullptr);
     PxRigidStatic* floor = physics->createRigidStatic(PxTransform(PxVec3(0, 1, 0)));
-    floor->attachShape(*physics->createShape(PxTriangleMeshGeometry(mesh), *material));
+    floor->attachShape(*NewShape(PxTriangleMeshGeometry(mesh)));
     scene->addActor(*floor);
     for (const auto& [x, z, face] : {std::tuple{0.8f, 0.2f, 0u}, std::tuple{0.2f, 0.8f, 1u}})
     {
@@ -511,7 +521,7 @@ TEST_F(PhysXStandInTest, QueriesTestTheFacesOfACookedHull)
     // Turned 45 degrees about y, so a sphere beside a corner of its bounds misses it.
     const PxTransform pose(PxVec3(0, 1, 0), PxQuat(0, std::sin(0.3926991f), 0, std::cos(0.3926991f)));
     PxRigidStatic* actor = physics->createRigidStatic(pose);
-    actor->attachShape(*physics->createShape(PxConvexMeshGeometry(hull), *material));
+    actor->attachShape(*NewShape(PxConvexMeshGeometry(hull)));
     scene->addActor(*actor);
 
     PxHitBuffer<PxRaycastHit> ray;
