@@ -95,6 +95,7 @@ protected:
     {
         for (PxShape* shape : shapes)
             shape->release();
+        shapes.clear();
         scene->release();
         material->release();
         physics->release();
