@@ -72,6 +72,8 @@ class AddComponentMenu : public System::Attribute
 {
     REDER_CLASS(AddComponentMenu, System::Attribute);
     void ctor(Ref<System::String> menuName) { ctor(menuName, 0); }
+    // For class registrations, which name their menu entry with a literal.
+    void ctor(const char* menuName) { ctor(Str(menuName), 0); }
     void ctor(Ref<System::String> menuName, int32_t order)
     {
         m_AddComponentMenu = menuName;

@@ -7,6 +7,7 @@
 #include "api/core/TextureFormats.h"
 #include "api/core/math/Color.h"
 #include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedException.h"
 
 namespace RederEngine
 {

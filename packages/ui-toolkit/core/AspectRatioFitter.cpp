@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/AspectRatioFitter.h"
 
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -70,6 +71,7 @@ void AspectRatioFitter::ApplyRatio()
 void AspectRatioFitter::OnDisable() { LayoutRebuildRequest::RequestLayout(GetRectTransform()); }
 
 REDER_CLASS_BEGIN(AspectRatioFitter, "RederEngine.UI", "AspectRatioFitter")
+    d.Attribute<AddComponentMenu>("Layout/Aspect Ratio Fitter");
     REDER_IMPLEMENTS(ILayoutSelfDriver);
     REDER_IMPLEMENTS(ILayoutDriver);
     REDER_FIELD_ACCESS(m_AspectMode, kFieldPrivate).Attribute<SerializeField>();

@@ -1,26 +1,58 @@
 #include "packages/ui-toolkit/core/AxisControl.h"
 
+#include "api/ui/RectTransformUtility.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
 {
-AxisArrow ArrowOnAxisControl(Selectable& control, NavDirection direction, bool horizontal, bool reversed)
+void ChangeAxisDirection(Selectable& control, int32_t oldDirection, int32_t newDirection, bool includeRectLayouts)
 {
-    const float forward = reversed ? -1.0f : 1.0f;
-    switch (direction)
+    if (!includeRectLayouts)
+        return;
+    Ref<RectTransform> own = As<RectTransform>(control.get_transform());
+    const bool horizontal = DirectionIsHorizontal(newDirection);
+    if (horizontal != DirectionIsHorizontal(oldDirection))
+        RectTransformUtility::SwapLayoutAxes(own, true, true);
+    if (DirectionIsReversed(newDirection) != DirectionIsReversed(oldDirection))
+        RectTransformUtility::MirrorLayoutOnAxis(own, horizontal ? 0 : 1, true, true);
+}
+
+float ArrowStepOnAxisControl(Selectable& control, Ref<AxisEventRecord> record, int32_t direction)
+{
+    if (!control.IsActive() || !control.CanInteract())
+    {
+        control.Selectable::HandleMove(record);
+        return 0.0f;
+    }
+    const bool horizontal = DirectionIsHorizontal(direction);
+    const float forward = DirectionIsReversed(direction) ? -1.0f : 1.0f;
+    bool navigate = false;
+    float sign = 0.0f;
+    switch (record->moveDirection)
     {
     case NavDirection::Left:
-        return {!horizontal || IsAlive(control.NeighbourLeft()), -forward};
+        navigate = !horizontal || IsAlive(control.NeighbourLeft());
+        sign = -forward;
+        break;
     case NavDirection::Right:
-        return {!horizontal || IsAlive(control.NeighbourRight()), forward};
+        navigate = !horizontal || IsAlive(control.NeighbourRight());
+        sign = forward;
+        break;
     case NavDirection::Up:
-        return {horizontal || IsAlive(control.NeighbourUp()), forward};
+        navigate = horizontal || IsAlive(control.NeighbourUp());
+        sign = forward;
+        break;
     case NavDirection::Down:
-        return {horizontal || IsAlive(control.NeighbourDown()), -forward};
+        navigate = horizontal || IsAlive(control.NeighbourDown());
+        sign = -forward;
+        break;
     case NavDirection::None:
         break;
     }
-    return {};
+    if (!navigate)
+        return sign;
+    control.Selectable::HandleMove(record);
+    return 0.0f;
 }
 
 Ref<Selectable> AxisControlNeighbour(Selectable& control, NavDirection direction, bool horizontal)

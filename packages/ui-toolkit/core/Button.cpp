@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/core/Button.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Time.h"
 #include "api/ui/RectTransformUtility.h"
@@ -40,8 +41,12 @@ void Button::HandleSubmit(Ref<SystemEventRecord>)
 Ref<System::Collections::IEnumerator> Button::FinishSubmitFlash()
 {
     const float fade = get_colors().fadeDuration;
-    for (float elapsed = 0; elapsed < fade; elapsed += Time::get_unscaledDeltaTime())
+    // The frame's time counts before its yield, so a flash no longer than one frame waits one.
+    for (float elapsed = 0; elapsed < fade;)
+    {
+        elapsed += Time::get_unscaledDeltaTime();
         co_yield nullptr;
+    }
     ApplyState(false);
 }
 
@@ -51,6 +56,7 @@ REDER_CLASS_BEGIN(ButtonClickEvent, "RederEngine.UI", "ButtonClickEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Button, "RederEngine.UI", "Button")
+    d.Attribute<AddComponentMenu>("UI/Button");
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_FIELD_ACCESS(m_OnClick, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"onClick">>();

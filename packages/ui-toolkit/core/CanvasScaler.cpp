@@ -4,6 +4,7 @@
 #include <cmath>
 #include "api/core/Display.h"
 #include "api/core/Screen.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -173,6 +174,7 @@ void CanvasScaler::OnDisable()
 }
 
 REDER_CLASS_BEGIN(CanvasScaler, "RederEngine.UI", "CanvasScaler")
+    d.Attribute<AddComponentMenu>("Layout/Canvas Scaler");
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);
     REDER_FIELD_ACCESS(m_ScaleMode, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_ReferencePixelsPerUnit, kFieldFamily).Attribute<SerializeField>();

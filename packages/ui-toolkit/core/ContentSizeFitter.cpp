@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/core/ContentSizeFitter.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
@@ -50,6 +51,7 @@ void ContentSizeFitter::FitAxis(int32_t axis)
 }
 
 REDER_CLASS_BEGIN(ContentSizeFitter, "RederEngine.UI", "ContentSizeFitter")
+    d.Attribute<AddComponentMenu>("Layout/Content Size Fitter");
     REDER_IMPLEMENTS(ILayoutSelfDriver);
     REDER_IMPLEMENTS(ILayoutDriver);
     REDER_FIELD_ACCESS(m_HorizontalFit, kFieldFamily).Attribute<SerializeField>();

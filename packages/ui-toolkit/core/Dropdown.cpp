@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "api/core/Application.h"
 #include "api/core/Debug.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Time.h"
 #include "api/ui/Canvas.h"
@@ -504,6 +505,7 @@ REDER_CLASS_BEGIN(DropdownRow, "RederEngine.UI", "DropdownRow")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Dropdown, "RederEngine.UI", "Dropdown")
+    d.Attribute<AddComponentMenu>("UI/Dropdown");
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_IMPLEMENTS(ICancelListener);

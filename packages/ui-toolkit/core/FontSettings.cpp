@@ -11,7 +11,7 @@ namespace
 constexpr int32_t kMaxFontSize = 300;
 } // namespace
 
-Ref<FontSettings> FontSettings::get_defaultFontData()
+Ref<FontSettings> FontSettings::Default()
 {
     Ref<FontSettings> settings = New<FontSettings>();
     settings->fontSize = 14;
@@ -44,7 +44,7 @@ REDER_CLASS_BEGIN(FontSettings, "RederEngine.UI", "FontSettings")
     REDER_FIELD_ACCESS(horizontalOverflow, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(verticalOverflow, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(lineSpacing, kFieldPrivate).Attribute<SerializeField>();
-    REDER_METHOD(get_defaultFontData);
+    REDER_METHOD(Default);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()

@@ -12,7 +12,7 @@ class FontSettings final : public System::Object, public ISerializationCallbackR
 {
     REDER_CLASS(FontSettings, System::Object);
 
-    static Ref<FontSettings> get_defaultFontData();
+    static Ref<FontSettings> Default();
     void OnBeforeSerialize() override {}
     // Size to 0..300, then the best-fit bounds around it.
     void OnAfterDeserialize() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -138,6 +139,7 @@ void GridLayoutGroup::PlaceCells(int32_t axis)
 }
 
 REDER_CLASS_BEGIN(GridLayoutGroup, "RederEngine.UI", "GridLayoutGroup")
+    d.Attribute<AddComponentMenu>("Layout/Grid Layout Group");
     REDER_FIELD_ACCESS(m_FirstCorner, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_PrimaryAxis, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_CellSize, kFieldFamily).Attribute<SerializeField>();

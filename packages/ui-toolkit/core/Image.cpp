@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include "api/core/Debug.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/math/Mathf.h"
@@ -805,6 +806,7 @@ void Image::OnAtlasRegistered(Ref<U2D::SpriteAtlas> atlas)
 }
 
 REDER_CLASS_BEGIN(Image, "RederEngine.UI", "Image")
+    d.Attribute<AddComponentMenu>("UI/Image");
     REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_IMPLEMENTS(IRaycastHitFilter);
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);

@@ -7,6 +7,7 @@
 #include "api/core/Display.h"
 #include "api/core/Screen.h"
 #include "api/core/Input.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SystemInfo.h"
 #include "api/core/Texture.h"
@@ -1523,6 +1524,7 @@ REDER_CLASS_BEGIN(InputTextChangedEvent, "RederEngine.UI", "InputTextChangedEven
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
+    d.Attribute<AddComponentMenu>("UI/Input Field");
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_IMPLEMENTS(ISelectedUpdateListener);
@@ -1590,7 +1592,11 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(GetTextView);
     REDER_METHOD(SetTextView);
     REDER_METHOD(get_onEditEnd);
+    REDER_METHOD(set_onEditEnd);
     REDER_METHOD(get_onValueChanged);
+    REDER_METHOD(set_onValueChanged);
+    REDER_METHOD(get_onValueChange);
+    REDER_METHOD(set_onValueChange);
     REDER_METHOD(get_onValidateInput);
     REDER_METHOD(set_onValidateInput);
     REDER_METHOD(GetMaxLength);

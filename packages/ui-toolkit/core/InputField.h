@@ -101,7 +101,12 @@ class InputField : public Selectable,
     Ref<Graphic> GetPlaceholderGraphic() { return m_PlaceholderGraphic; }
     void SetPlaceholderGraphic(Ref<Graphic> value) { m_PlaceholderGraphic = value; }
     Ref<InputEndEditEvent> get_onEditEnd() { return m_OnEditEnd; }
+    void set_onEditEnd(Ref<InputEndEditEvent> value) { m_OnEditEnd = value; }
     Ref<InputTextChangedEvent> get_onValueChanged() { return m_OnTextChanged; }
+    void set_onValueChanged(Ref<InputTextChangedEvent> value) { m_OnTextChanged = value; }
+    // The older name of onValueChanged: the same event.
+    Ref<InputTextChangedEvent> get_onValueChange() { return m_OnTextChanged; }
+    void set_onValueChange(Ref<InputTextChangedEvent> value) { m_OnTextChanged = value; }
     Ref<CharValidator> get_onValidateInput() { return m_OnCharValidate; }
     void set_onValidateInput(Ref<CharValidator> value) { m_OnCharValidate = value; }
     int32_t GetMaxLength() { return m_MaxLength; }

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/LayoutElement.h"
 
 #include "api/core/RectTransform.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -49,6 +50,7 @@ void LayoutElement::OnDisable()
 }
 
 REDER_CLASS_BEGIN(LayoutElement, "RederEngine.UI", "LayoutElement")
+    d.Attribute<AddComponentMenu>("Layout/Layout Element");
     REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_IMPLEMENTS(ILayoutIgnorable);
     REDER_FIELD_ACCESS(m_IgnoreLayout, kFieldPrivate).Attribute<SerializeField>();

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/LinearLayoutGroup.h"
 
 #include <algorithm>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
@@ -162,6 +163,7 @@ REDER_CLASS_BEGIN(LinearLayoutGroup, "RederEngine.UI", "LinearLayoutGroup")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HorizontalLayoutGroup, "RederEngine.UI", "HorizontalLayoutGroup")
+    d.Attribute<AddComponentMenu>("Layout/Horizontal Layout Group");
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(CalculateInputHorizontal);
     REDER_METHOD(CalculateInputVertical);
@@ -170,6 +172,7 @@ REDER_CLASS_BEGIN(HorizontalLayoutGroup, "RederEngine.UI", "HorizontalLayoutGrou
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(VerticalLayoutGroup, "RederEngine.UI", "VerticalLayoutGroup")
+    d.Attribute<AddComponentMenu>("Layout/Vertical Layout Group");
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(CalculateInputHorizontal);
     REDER_METHOD(CalculateInputVertical);

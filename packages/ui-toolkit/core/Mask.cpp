@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/Mask.h"
 
 #include "api/core/Debug.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/ui/CanvasRenderer.h"
 #include "api/ui/RectTransformUtility.h"
@@ -112,6 +113,7 @@ void Mask::OnDisable()
 }
 
 REDER_CLASS_BEGIN(Mask, "RederEngine.UI", "Mask")
+    d.Attribute<AddComponentMenu>("UI/Mask");
     REDER_IMPLEMENTS(IRaycastHitFilter);
     REDER_IMPLEMENTS(IRenderMaterialModifier);
     REDER_FIELD_ACCESS(m_RectTransform, kFieldPrivate);

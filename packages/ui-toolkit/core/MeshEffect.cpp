@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/MeshEffect.h"
 
 #include <algorithm>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -144,6 +145,7 @@ REDER_CLASS_BEGIN(BaseMeshEffect, "RederEngine.UI", "BaseMeshEffect")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Shadow, "RederEngine.UI", "Shadow")
+    d.Attribute<AddComponentMenu>("UI/Effects/Shadow");
     REDER_FIELD_ACCESS(m_EffectColor, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_EffectDistance, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_UseGraphicAlpha, kFieldPrivate).Attribute<SerializeField>();
@@ -159,11 +161,13 @@ REDER_CLASS_BEGIN(Shadow, "RederEngine.UI", "Shadow")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Outline, "RederEngine.UI", "Outline")
+    d.Attribute<AddComponentMenu>("UI/Effects/Outline");
     REDER_CONSTRUCTOR(void());
     REDER_METHOD_SIGNATURE(ModifyMesh, void(Ref<VertexHelper>));
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PositionAsUV1, "RederEngine.UI", "PositionAsUV1")
+    d.Attribute<AddComponentMenu>("UI/Effects/Position As UV1");
     REDER_CONSTRUCTOR(void());
     REDER_METHOD_SIGNATURE(ModifyMesh, void(Ref<VertexHelper>));
 REDER_CLASS_END()

@@ -43,6 +43,6 @@ REDER_VALUE_TYPE_BEGIN(Navigation, "RederEngine.UI", "Navigation")
     REDER_METHOD(set_selectOnLeft);
     REDER_METHOD(get_selectOnRight);
     REDER_METHOD(set_selectOnRight);
-    REDER_METHOD(get_defaultNavigation);
+    REDER_METHOD(DefaultNavigation);
     REDER_METHOD(Equals);
 REDER_VALUE_TYPE_END()

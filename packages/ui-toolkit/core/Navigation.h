@@ -37,7 +37,7 @@ struct Navigation
     void set_selectOnLeft(Ref<Selectable> value) { m_SelectOnLeft = value; }
     Ref<Selectable> get_selectOnRight() const { return m_SelectOnRight; }
     void set_selectOnRight(Ref<Selectable> value) { m_SelectOnRight = value; }
-    static Navigation get_defaultNavigation() { return Navigation{NavigationMode::Automatic, nullptr, nullptr, nullptr, nullptr}; }
+    static Navigation DefaultNavigation() { return Navigation{NavigationMode::Automatic, nullptr, nullptr, nullptr, nullptr}; }
     // Neighbours compare as engine objects: a destroyed one equals none.
     bool Equals(Navigation other) const;
 };

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/RawImage.h"
 
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -76,6 +77,7 @@ void RawImage::OnPopulateMesh(Ref<VertexHelper> vh)
 }
 
 REDER_CLASS_BEGIN(RawImage, "RederEngine.UI", "RawImage")
+    d.Attribute<AddComponentMenu>("UI/Raw Image");
     REDER_FIELD_ACCESS(m_Texture, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"m_Tex">>();
     REDER_FIELD_ACCESS(m_UVRect, kFieldPrivate).Attribute<SerializeField>();
     REDER_CONSTRUCTOR(void());

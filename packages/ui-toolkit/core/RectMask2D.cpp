@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "api/core/GameObject.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/ui/CanvasRenderer.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -184,6 +185,7 @@ REDER_CLASS_BEGIN(CanvasRectClipper, "RederEngine.UI", "CanvasRectClipper")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RectMask2D, "RederEngine.UI", "RectMask2D")
+    d.Attribute<AddComponentMenu>("UI/Rect Mask 2D");
     REDER_IMPLEMENTS(IClipSource);
     REDER_IMPLEMENTS(IRaycastHitFilter);
     REDER_FIELD_ACCESS(m_Clipper, kFieldPrivate);

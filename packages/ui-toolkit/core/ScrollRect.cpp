@@ -4,6 +4,7 @@
 #include <limits>
 #include "api/core/Application.h"
 #include "api/core/GameObject.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
@@ -522,6 +523,8 @@ REDER_CLASS_BEGIN(ScrollValueEvent, "RederEngine.UI", "ScrollValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
+    d.Attribute<AddComponentMenu>("UI/Scroll Rect");
+    d.Attribute<RequireComponent<RectTransform>>();
     REDER_IMPLEMENTS(IPotentialDragListener);
     REDER_IMPLEMENTS(IBeginDragListener);
     REDER_IMPLEMENTS(IDragListener);

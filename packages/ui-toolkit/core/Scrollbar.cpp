@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/YieldInstructions.h"
 #include "api/ui/RectTransformUtility.h"
@@ -12,11 +13,6 @@
 
 namespace RederEngine::UI
 {
-namespace
-{
-float& AlongBar(Vector2& v, BarAxis axis) { return axis == BarAxis::Horizontal ? v.x : v.y; }
-} // namespace
-
 void Scrollbar::ctor()
 {
     m_Direction = BarDirection::LeftToRight;
@@ -83,16 +79,9 @@ void Scrollbar::set_direction(BarDirection value)
 
 void Scrollbar::SetDirection(BarDirection value, bool includeRectLayouts)
 {
-    const BarAxis oldAxis = Axis();
-    const bool oldReversed = IsReversed();
+    const BarDirection old = m_Direction;
     set_direction(value);
-    if (!includeRectLayouts)
-        return;
-    Ref<RectTransform> own = As<RectTransform>(get_transform());
-    if (Axis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own, true, true);
-    if (IsReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own, int32_t(Axis()), true, true);
+    ChangeAxisDirection(*this, int32_t(old), int32_t(m_Direction), includeRectLayouts);
 }
 
 void Scrollbar::RefreshContainer()
@@ -107,16 +96,16 @@ void Scrollbar::PlaceHandle()
         return;
     Vector2 anchorMin{0, 0}, anchorMax{1, 1};
     const float movement = get_value() * (1 - m_Size);
-    const BarAxis axis = Axis();
+    const bool horizontal = IsHorizontal();
     if (IsReversed())
     {
-        AlongBar(anchorMin, axis) = 1 - movement - m_Size;
-        AlongBar(anchorMax, axis) = 1 - movement;
+        AlongAxis(anchorMin, horizontal) = 1 - movement - m_Size;
+        AlongAxis(anchorMax, horizontal) = 1 - movement;
     }
     else
     {
-        AlongBar(anchorMin, axis) = movement;
-        AlongBar(anchorMax, axis) = movement + m_Size;
+        AlongAxis(anchorMin, horizontal) = movement;
+        AlongAxis(anchorMax, horizontal) = movement + m_Size;
     }
     m_HandleRect->set_anchorMin(anchorMin);
     m_HandleRect->set_anchorMax(anchorMax);
@@ -137,7 +126,7 @@ void Scrollbar::DragTo(Ref<PointerEventRecord> record)
     const Vector2 sizeDelta = m_HandleRect->get_sizeDelta();
     const Vector2 corner{local.x - dragOffset.x - track.m_XMin - (handle.m_Width - sizeDelta.x) * 0.5f,
                          local.y - dragOffset.y - track.m_YMin - (handle.m_Height - sizeDelta.y) * 0.5f};
-    const float length = Axis() == BarAxis::Horizontal ? track.m_Width : track.m_Height;
+    const float length = IsHorizontal() ? track.m_Width : track.m_Height;
     const float remaining = length * (1 - m_Size);
     if (remaining <= 0)
         return;
@@ -169,7 +158,7 @@ Ref<System::Collections::IEnumerator> Scrollbar::PageWhilePressed(Ref<PointerEve
         if (!RectTransformUtility::ContainsScreenPoint(m_HandleRect, pressed, record->EnterCamera()) &&
             RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, pressed, record->PressCamera(), local))
         {
-            const bool below = AlongBar(local, Axis()) < 0;
+            const bool below = AlongAxis(local, IsHorizontal()) < 0;
             set_value(below != IsReversed() ? get_value() - m_Size : get_value() + m_Size);
         }
         co_yield New<WaitForEndOfFrame>();
@@ -216,22 +205,14 @@ void Scrollbar::HandlePointerUp(Ref<PointerEventRecord> record)
 
 void Scrollbar::HandleMove(Ref<AxisEventRecord> record)
 {
-    if (!IsActive() || !CanInteract())
-    {
-        Selectable::HandleMove(record);
-        return;
-    }
-    const AxisArrow arrow = ArrowOnAxisControl(*this, record->moveDirection, Axis() == BarAxis::Horizontal, IsReversed());
-    if (arrow.navigate)
-        Selectable::HandleMove(record);
-    else if (arrow.sign != 0.0f)
-        Set(get_value() + arrow.sign * StepSize(), true);
+    if (const float sign = ArrowStepOnAxisControl(*this, record, int32_t(m_Direction)); sign != 0.0f)
+        Set(get_value() + sign * StepSize(), true);
 }
 
-Ref<Selectable> Scrollbar::NeighbourLeft() { return AxisControlNeighbour(*this, NavDirection::Left, Axis() == BarAxis::Horizontal); }
-Ref<Selectable> Scrollbar::NeighbourRight() { return AxisControlNeighbour(*this, NavDirection::Right, Axis() == BarAxis::Horizontal); }
-Ref<Selectable> Scrollbar::NeighbourUp() { return AxisControlNeighbour(*this, NavDirection::Up, Axis() == BarAxis::Horizontal); }
-Ref<Selectable> Scrollbar::NeighbourDown() { return AxisControlNeighbour(*this, NavDirection::Down, Axis() == BarAxis::Horizontal); }
+Ref<Selectable> Scrollbar::NeighbourLeft() { return AxisControlNeighbour(*this, NavDirection::Left, IsHorizontal()); }
+Ref<Selectable> Scrollbar::NeighbourRight() { return AxisControlNeighbour(*this, NavDirection::Right, IsHorizontal()); }
+Ref<Selectable> Scrollbar::NeighbourUp() { return AxisControlNeighbour(*this, NavDirection::Up, IsHorizontal()); }
+Ref<Selectable> Scrollbar::NeighbourDown() { return AxisControlNeighbour(*this, NavDirection::Down, IsHorizontal()); }
 
 void Scrollbar::OnEnable()
 {
@@ -254,6 +235,7 @@ REDER_CLASS_BEGIN(ScrollbarValueEvent, "RederEngine.UI", "ScrollbarValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Scrollbar, "RederEngine.UI", "Scrollbar")
+    d.Attribute<AddComponentMenu>("UI/Scrollbar");
     REDER_IMPLEMENTS(IBeginDragListener);
     REDER_IMPLEMENTS(IDragListener);
     REDER_IMPLEMENTS(IPotentialDragListener);

@@ -3,6 +3,7 @@
 // track (one handle size a frame toward the press), moves along its axis and code change it.
 #pragma once
 #include "api/core/RederEvent.h"
+#include "packages/ui-toolkit/core/AxisControl.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 
@@ -50,8 +51,9 @@ class Scrollbar : public Selectable, public IBeginDragListener, public IDragList
     Ref<ScrollbarValueEvent> get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(Ref<ScrollbarValueEvent> value) { m_OnValueChanged = value; }
     float StepSize() { return m_NumberOfSteps > 1 ? 1.0f / float(m_NumberOfSteps - 1) : 0.1f; }
-    BarAxis Axis() { return m_Direction == BarDirection::LeftToRight || m_Direction == BarDirection::RightToLeft ? BarAxis::Horizontal : BarAxis::Vertical; }
-    bool IsReversed() { return m_Direction == BarDirection::RightToLeft || m_Direction == BarDirection::TopToBottom; }
+    BarAxis Axis() { return IsHorizontal() ? BarAxis::Horizontal : BarAxis::Vertical; }
+    bool IsHorizontal() { return DirectionIsHorizontal(int32_t(m_Direction)); }
+    bool IsReversed() { return DirectionIsReversed(int32_t(m_Direction)); }
     void RefreshContainer();
     void PlaceHandle();
     void DragTo(Ref<PointerEventRecord> record);

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include "api/animation/Animation.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -21,9 +22,9 @@ void Selectable::Statics::cctor(Statics& statics) { statics.s_Enabled = New<Sele
 
 void Selectable::ctor()
 {
-    m_Navigation = Navigation::get_defaultNavigation();
+    m_Navigation = Navigation::DefaultNavigation();
     m_Transition = Transition::ColorTint;
-    m_Colors = TransitionColors::get_defaultColorBlock();
+    m_Colors = TransitionColors::Default();
     m_AnimationTriggers = New<TransitionTriggers>();
     m_Interactable = true;
     canvasGroupsAllow = true;
@@ -434,6 +435,7 @@ void Selectable::OnCanvasGroupChanged()
 }
 
 REDER_CLASS_BEGIN(Selectable, "RederEngine.UI", "Selectable")
+    d.Attribute<AddComponentMenu>("UI/Selectable");
     REDER_IMPLEMENTS(IMoveListener);
     REDER_IMPLEMENTS(IPointerDownListener);
     REDER_IMPLEMENTS(IPointerUpListener);
@@ -480,7 +482,8 @@ REDER_CLASS_BEGIN(Selectable, "RederEngine.UI", "Selectable")
     REDER_METHOD(NeighbourUp);
     REDER_METHOD(NeighbourDown);
     REDER_METHOD(MakeSelected);
-    REDER_METHOD(IsHeldDown);
+    REDER_METHOD_SIGNATURE(IsHeldDown, bool());
+    REDER_METHOD_SIGNATURE(IsHeldDown, bool(Ref<EventRecord>));
     REDER_METHOD(FindNeighbourInDirection);
     REDER_METHOD(HandleMove);
     REDER_METHOD(HandlePointerDown);

@@ -90,6 +90,8 @@ class Selectable : public UIComponent,
 
     void MakeSelected();
     bool IsHeldDown() { return IsActive() && pointerInside && pointerDown; }
+    // Obsolete: "Is Pressed no longer requires eventData".
+    bool IsHeldDown(Ref<EventRecord>) { return IsHeldDown(); }
     bool ShouldHighlight(Ref<EventRecord> eventData);
     void RecomputeState(Ref<EventRecord> eventData);
     void RefreshFromEvent(Ref<EventRecord> eventData);

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/Slider.h"
 
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/math/Mathf.h"
 #include "api/ui/RectTransformUtility.h"
@@ -13,7 +14,6 @@ namespace RederEngine::UI
 {
 namespace
 {
-float& AlongSlider(Vector2& v, SliderAxis axis) { return axis == SliderAxis::Horizontal ? v.x : v.y; }
 float RoundHalfEven(float value) { return std::nearbyint(value); }
 } // namespace
 
@@ -88,16 +88,9 @@ void Slider::set_direction(SliderDirection value)
 
 void Slider::SetDirection(SliderDirection value, bool includeRectLayouts)
 {
-    const SliderAxis oldAxis = Axis();
-    const bool oldReversed = IsReversed();
+    const SliderDirection old = m_Direction;
     set_direction(value);
-    if (!includeRectLayouts)
-        return;
-    Ref<RectTransform> own = As<RectTransform>(get_transform());
-    if (Axis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own, true, true);
-    if (IsReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own, int32_t(Axis()), true, true);
+    ChangeAxisDirection(*this, int32_t(old), int32_t(m_Direction), includeRectLayouts);
 }
 
 void Slider::set_minValue(float value)
@@ -159,23 +152,23 @@ void Slider::RefreshReferences()
 void Slider::ApplyVisuals()
 {
     const float n = get_normalizedValue();
-    const SliderAxis axis = Axis();
+    const bool horizontal = IsHorizontal();
     if (IsAlive(fillContainer))
     {
         Vector2 anchorMin{0, 0}, anchorMax{1, 1};
         if (IsAlive(fillImage) && fillImage->GetDrawMode() == ImageDrawMode::Filled)
             fillImage->SetFillFraction(n);
         else if (IsReversed())
-            AlongSlider(anchorMin, axis) = 1 - n;
+            AlongAxis(anchorMin, horizontal) = 1 - n;
         else
-            AlongSlider(anchorMax, axis) = n;
+            AlongAxis(anchorMax, horizontal) = n;
         m_FillRect->set_anchorMin(anchorMin);
         m_FillRect->set_anchorMax(anchorMax);
     }
     if (IsAlive(handleContainer))
     {
         Vector2 anchorMin{0, 0}, anchorMax{1, 1};
-        AlongSlider(anchorMin, axis) = AlongSlider(anchorMax, axis) = IsReversed() ? 1 - n : n;
+        AlongAxis(anchorMin, horizontal) = AlongAxis(anchorMax, horizontal) = IsReversed() ? 1 - n : n;
         m_HandleRect->set_anchorMin(anchorMin);
         m_HandleRect->set_anchorMax(anchorMax);
     }
@@ -188,8 +181,8 @@ void Slider::DragTo(Ref<PointerEventRecord> record, Ref<Camera> camera)
         return;
     const Rect rect = area->get_rect();
     Vector2 size = rect.get_size();
-    const SliderAxis axis = Axis();
-    if (AlongSlider(size, axis) <= 0)
+    const bool horizontal = IsHorizontal();
+    if (AlongAxis(size, horizontal) <= 0)
         return;
     Vector2 position;
     if (!DisplayPointerUtil::DragPositionOnPressDisplay(record, position))
@@ -198,7 +191,7 @@ void Slider::DragTo(Ref<PointerEventRecord> record, Ref<Camera> camera)
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, position, camera, local))
         return;
     Vector2 p{local.x - rect.m_XMin - dragOffset.x, local.y - rect.m_YMin - dragOffset.y};
-    const float t = std::clamp(AlongSlider(p, axis) / AlongSlider(size, axis), 0.0f, 1.0f);
+    const float t = std::clamp(AlongAxis(p, horizontal) / AlongAxis(size, horizontal), 0.0f, 1.0f);
     set_normalizedValue(IsReversed() ? 1 - t : t);
 }
 
@@ -229,22 +222,14 @@ void Slider::HandleDrag(Ref<PointerEventRecord> record)
 
 void Slider::HandleMove(Ref<AxisEventRecord> record)
 {
-    if (!IsActive() || !CanInteract())
-    {
-        Selectable::HandleMove(record);
-        return;
-    }
-    const AxisArrow arrow = ArrowOnAxisControl(*this, record->moveDirection, Axis() == SliderAxis::Horizontal, IsReversed());
-    if (arrow.navigate)
-        Selectable::HandleMove(record);
-    else if (arrow.sign != 0.0f)
-        Set(get_value() + arrow.sign * StepSize(), true);
+    if (const float sign = ArrowStepOnAxisControl(*this, record, int32_t(m_Direction)); sign != 0.0f)
+        Set(get_value() + sign * StepSize(), true);
 }
 
-Ref<Selectable> Slider::NeighbourLeft() { return AxisControlNeighbour(*this, NavDirection::Left, Axis() == SliderAxis::Horizontal); }
-Ref<Selectable> Slider::NeighbourRight() { return AxisControlNeighbour(*this, NavDirection::Right, Axis() == SliderAxis::Horizontal); }
-Ref<Selectable> Slider::NeighbourUp() { return AxisControlNeighbour(*this, NavDirection::Up, Axis() == SliderAxis::Horizontal); }
-Ref<Selectable> Slider::NeighbourDown() { return AxisControlNeighbour(*this, NavDirection::Down, Axis() == SliderAxis::Horizontal); }
+Ref<Selectable> Slider::NeighbourLeft() { return AxisControlNeighbour(*this, NavDirection::Left, IsHorizontal()); }
+Ref<Selectable> Slider::NeighbourRight() { return AxisControlNeighbour(*this, NavDirection::Right, IsHorizontal()); }
+Ref<Selectable> Slider::NeighbourUp() { return AxisControlNeighbour(*this, NavDirection::Up, IsHorizontal()); }
+Ref<Selectable> Slider::NeighbourDown() { return AxisControlNeighbour(*this, NavDirection::Down, IsHorizontal()); }
 
 void Slider::OnEnable()
 {
@@ -265,19 +250,19 @@ void Slider::OnDidApplyAnimationProperties()
 {
     m_Value = ClampValue(m_Value);
     float old = get_normalizedValue();
-    const SliderAxis axis = Axis();
+    const bool horizontal = IsHorizontal();
     if (IsAlive(fillContainer))
     {
         Vector2 anchorMin = m_FillRect->get_anchorMin(), anchorMax = m_FillRect->get_anchorMax();
         if (IsAlive(fillImage) && fillImage->GetDrawMode() == ImageDrawMode::Filled)
             old = fillImage->GetFillFraction();
         else
-            old = IsReversed() ? 1 - AlongSlider(anchorMin, axis) : AlongSlider(anchorMax, axis);
+            old = IsReversed() ? 1 - AlongAxis(anchorMin, horizontal) : AlongAxis(anchorMax, horizontal);
     }
     else if (IsAlive(handleContainer))
     {
         Vector2 anchorMin = m_HandleRect->get_anchorMin();
-        old = IsReversed() ? 1 - AlongSlider(anchorMin, axis) : AlongSlider(anchorMin, axis);
+        old = IsReversed() ? 1 - AlongAxis(anchorMin, horizontal) : AlongAxis(anchorMin, horizontal);
     }
     ApplyVisuals();
     if (old != get_normalizedValue())
@@ -290,6 +275,7 @@ REDER_CLASS_BEGIN(SliderValueEvent, "RederEngine.UI", "SliderValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Slider, "RederEngine.UI", "Slider")
+    d.Attribute<AddComponentMenu>("UI/Slider");
     REDER_IMPLEMENTS(IDragListener);
     REDER_IMPLEMENTS(IPotentialDragListener);
     REDER_IMPLEMENTS(IRebuildElement);

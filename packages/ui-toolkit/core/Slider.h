@@ -4,6 +4,7 @@
 #pragma once
 #include "api/core/RederEvent.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/core/AxisControl.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 
@@ -57,8 +58,9 @@ class Slider : public Selectable, public IDragListener, public IPotentialDragLis
     Ref<SliderValueEvent> get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(Ref<SliderValueEvent> value) { m_OnValueChanged = value; }
     float StepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
-    SliderAxis Axis() { return m_Direction == SliderDirection::LeftToRight || m_Direction == SliderDirection::RightToLeft ? SliderAxis::Horizontal : SliderAxis::Vertical; }
-    bool IsReversed() { return m_Direction == SliderDirection::RightToLeft || m_Direction == SliderDirection::TopToBottom; }
+    SliderAxis Axis() { return IsHorizontal() ? SliderAxis::Horizontal : SliderAxis::Vertical; }
+    bool IsHorizontal() { return DirectionIsHorizontal(int32_t(m_Direction)); }
+    bool IsReversed() { return DirectionIsReversed(int32_t(m_Direction)); }
     float ClampValue(float input);
     void RefreshReferences();
     void ApplyVisuals();

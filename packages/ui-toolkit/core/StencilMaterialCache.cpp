@@ -4,6 +4,7 @@
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/core/UIObjectUtil.h"
 
 namespace RederEngine::UI
 {
@@ -102,7 +103,7 @@ void StencilMaterialCache::Release(Ref<Material> material)
             continue;
         if (--e->refCount == 0)
         {
-            RederEngine::Object::DestroyImmediate(e->customMaterial);
+            UIObjectUtil::SafeDestroy(e->customMaterial);
             e->baseMaterial = nullptr;
             entries->RemoveAt(i);
         }
@@ -116,7 +117,7 @@ void StencilMaterialCache::ReleaseAll()
     for (int32_t i = 0; i < entries->get_Count(); ++i)
     {
         Ref<StencilMaterialEntry> e = (*entries)[i];
-        RederEngine::Object::DestroyImmediate(e->customMaterial);
+        UIObjectUtil::SafeDestroy(e->customMaterial);
         e->baseMaterial = nullptr;
     }
     entries->Clear();

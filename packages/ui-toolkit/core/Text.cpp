@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/Text.h"
 
 #include "api/core/Resources.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -17,7 +18,7 @@ bool IsNonZero(Vector2 v) { return v.x * v.x + v.y * v.y >= 9.9999994e-11f; }
 
 void Text::ctor()
 {
-    m_FontData = FontSettings::get_defaultFontData();
+    m_FontData = FontSettings::Default();
     m_Text = System::String::get_Empty();
     m_QuadScratch = System::Array<UIVertex>::New(4);
     MaskedGraphic::ctor();
@@ -307,6 +308,7 @@ void Text::OnDisable()
 }
 
 REDER_CLASS_BEGIN(Text, "RederEngine.UI", "Text")
+    d.Attribute<AddComponentMenu>("UI/Text");
     REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_FIELD_ACCESS(m_FontData, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Text, kFieldPrivate).Attribute<SerializeField>();

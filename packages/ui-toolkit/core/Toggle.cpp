@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/core/Toggle.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/math/Mathf.h"
 #include "api/ui/RectTransformUtility.h"
@@ -157,6 +158,7 @@ REDER_CLASS_BEGIN(ToggleValueEvent, "RederEngine.UI", "ToggleValueEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Toggle, "RederEngine.UI", "Toggle")
+    d.Attribute<AddComponentMenu>("UI/Toggle");
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_IMPLEMENTS(IRebuildElement);
@@ -188,6 +190,7 @@ REDER_CLASS_BEGIN(Toggle, "RederEngine.UI", "Toggle")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ToggleGroup, "RederEngine.UI", "ToggleGroup")
+    d.Attribute<AddComponentMenu>("UI/Toggle Group");
     REDER_FIELD_ACCESS(m_AllowSwitchOff, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Toggles, kFieldPrivate);
     REDER_CONSTRUCTOR(void());

@@ -8,7 +8,7 @@ namespace RederEngine::UI
 {
 ManagedClass* TransitionColors::ClassOf() { return Boxed<TransitionColors>::ClassOf(); }
 
-TransitionColors TransitionColors::get_defaultColorBlock()
+TransitionColors TransitionColors::Default()
 {
     auto byte = [](float channel) { return channel / 255.0f; };
     return TransitionColors{Color{1, 1, 1, 1}, Color{byte(245), byte(245), byte(245), 1}, Color{byte(200), byte(200), byte(200), 1},
@@ -55,6 +55,6 @@ REDER_VALUE_TYPE_BEGIN(TransitionColors, "RederEngine.UI", "TransitionColors")
     REDER_FIELD_ACCESS(disabledColor, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"disabledColor">>();
     REDER_FIELD_ACCESS(tintMultiplier, kFieldPrivate).Attribute<RederEngine::SerializeField>();
     REDER_FIELD_ACCESS(fadeDuration, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"fadeDuration">>();
-    REDER_METHOD(get_defaultColorBlock);
+    REDER_METHOD(Default);
     REDER_METHOD_SIGNATURE(Equals, bool(TransitionColors) const);
 REDER_VALUE_TYPE_END()

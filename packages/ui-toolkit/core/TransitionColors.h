@@ -16,7 +16,7 @@ struct TransitionColors
     float fadeDuration;
 
     static ManagedClass* ClassOf();
-    static TransitionColors get_defaultColorBlock();
+    static TransitionColors Default();
     // Colours within the engine's tolerance; multiplier and fade exactly.
     bool Equals(TransitionColors other) const;
     bool Equals(Ref<System::Object> other) const;

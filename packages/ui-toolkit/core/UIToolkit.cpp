@@ -30,6 +30,7 @@
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/core/Tweens.h"
+#include "packages/ui-toolkit/core/UIObjectUtil.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/events/EventRecords.h"
@@ -146,12 +147,14 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerEntry);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTrigger);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::DisplayPointerUtil);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::UIObjectUtil);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputSource);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ButtonFrameChange);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseButtonFrame);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::TrackedMouseButton);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseFrameState);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerModuleBase);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::StandaloneInputMode);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::StandaloneInputModule);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::TouchInputModule);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycastBridge);

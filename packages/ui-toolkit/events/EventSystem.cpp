@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/events/EventSystem.h"
 
 #include "api/core/Debug.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SortingLayer.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -186,7 +187,15 @@ void EventSystem::Update()
         currentModule->RunFrame();
 }
 
+Ref<System::String> EventSystem::ToString()
+{
+    Ref<System::String> selected = IsAlive(selectedObject) ? selectedObject->get_name() : Str("null");
+    Ref<System::String> module = IsAlive(currentModule) ? currentModule->ToString() : Str("No module");
+    return System::String::Concat(System::String::Concat(Str("<b>Selected:</b>"), selected, Str("\n\n\n")), module);
+}
+
 REDER_CLASS_BEGIN(EventSystem, "RederEngine.UI", "EventSystem")
+    d.Attribute<AddComponentMenu>("Event/Event System");
     REDER_STATICS();
     REDER_STATIC_FIELD(activeSystems);
     REDER_STATIC_FIELD(resultComparison);

@@ -56,6 +56,8 @@ class EventSystem : public UIComponent
     void OnDisable() override;
     void OnApplicationFocus(bool focus) { hasFocus = focus; }
     void Update();
+    // The selection, then the current module's own text.
+    Ref<System::String> ToString() override;
 
     Ref<System::Collections::Generic::List<InputModuleBase>> modules;
     Ref<InputModuleBase> currentModule;

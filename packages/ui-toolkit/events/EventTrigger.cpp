@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/events/EventTrigger.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -36,6 +37,7 @@ REDER_CLASS_BEGIN(EventTriggerEntry, "RederEngine.UI", "EventTriggerEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(EventTrigger, "RederEngine.UI", "EventTrigger")
+    d.Attribute<AddComponentMenu>("Event/Event Trigger");
     REDER_IMPLEMENTS(IPointerEnterListener);
     REDER_IMPLEMENTS(IPointerExitListener);
     REDER_IMPLEMENTS(IPointerDownListener);

@@ -53,6 +53,9 @@ class EventTrigger : public MonoBehaviour,
     // Made on first access when the stored list is missing.
     Ref<EntryList> get_triggers();
     void set_triggers(Ref<EntryList> value) { m_Triggers = value; }
+    // The old name; warnings are errors, so any use fails to build.
+    [[deprecated("Please use triggers instead (RederUpgradable) -> triggers")]] Ref<EntryList> get_delegates() { return get_triggers(); }
+    [[deprecated("Please use triggers instead (RederUpgradable) -> triggers")]] void set_delegates(Ref<EntryList> value) { set_triggers(value); }
     // Every entry of the kind with a callback, in list order.
     void Fire(EventKind kind, Ref<SystemEventRecord> record);
 

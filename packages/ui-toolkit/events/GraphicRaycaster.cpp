@@ -4,6 +4,7 @@
 #include <limits>
 #include "api/core/Display.h"
 #include "api/core/Screen.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
@@ -200,6 +201,7 @@ void GraphicRaycaster::CollectHits(Ref<Canvas>, Ref<Camera> camera, Vector2 poin
 }
 
 REDER_CLASS_BEGIN(GraphicRaycaster, "RederEngine.UI", "GraphicRaycaster")
+    d.Attribute<AddComponentMenu>("Event/Graphic Raycaster");
     REDER_STATICS();
     REDER_STATIC_FIELD(s_SortBuffer);
     REDER_STATIC_FIELD(s_DepthComparison);

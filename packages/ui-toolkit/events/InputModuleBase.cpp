@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/events/InputModuleBase.h"
 
 #include <cmath>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
@@ -126,6 +127,7 @@ void InputModuleBase::OnDisable()
 }
 
 REDER_CLASS_BEGIN(InputModuleBase, "RederEngine.UI", "InputModuleBase")
+    d.Attribute<RequireComponent<EventSystem>>();
     REDER_FIELD_ACCESS(resultCache, kFieldPrivate);
     REDER_FIELD_ACCESS(axisRecord, kFieldPrivate);
     REDER_FIELD_ACCESS(eventSystem, kFieldPrivate);

@@ -6,6 +6,7 @@
 #include <vector>
 #include "api/core/Display.h"
 #include "api/core/Renderer.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
@@ -171,6 +172,8 @@ void Physics2DRaycaster::Raycast(Ref<PointerEventRecord> record, Ref<System::Col
 }
 
 REDER_CLASS_BEGIN(PhysicsRaycaster, "RederEngine.UI", "PhysicsRaycaster")
+    d.Attribute<AddComponentMenu>("Event/Physics Raycaster");
+    d.Attribute<RequireComponent<Camera>>();
     REDER_FIELD_ACCESS(cachedCamera, kFieldPrivate);
     REDER_FIELD_ACCESS(eventLayerMask, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(maxHits, kFieldPrivate).Attribute<SerializeField>();
@@ -189,6 +192,7 @@ REDER_CLASS_BEGIN(PhysicsRaycaster, "RederEngine.UI", "PhysicsRaycaster")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Physics2DRaycaster, "RederEngine.UI", "Physics2DRaycaster")
+    d.Attribute<AddComponentMenu>("Event/Physics 2D Raycaster");
     REDER_FIELD_ACCESS(hitBuffer2D, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Raycast);

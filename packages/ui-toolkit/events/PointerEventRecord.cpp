@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 
+#include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
@@ -10,6 +11,9 @@ namespace RederEngine::UI
 namespace
 {
 Ref<Camera> CameraOf(const RaycastResult& hit) { return IsAlive(hit.raycaster) ? hit.raycaster->EventCamera() : nullptr; }
+std::string DebugText(const Ref<RederEngine::GameObject>& object) { return IsAlive(object) ? object->ToString()->ToUtf8() : "null"; }
+std::string DebugText(Vector2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+std::string DebugText(bool value) { return value ? "True" : "False"; }
 } // namespace
 
 Ref<InputModuleBase> SystemEventRecord::CurrentModule() { return eventSystem->CurrentModule(); }
@@ -42,6 +46,17 @@ void PointerEventRecord::SetPressTarget(Ref<RederEngine::GameObject> target)
 
 Ref<Camera> PointerEventRecord::EnterCamera() { return CameraOf(pointerCurrentRaycast); }
 Ref<Camera> PointerEventRecord::PressCamera() { return CameraOf(pointerPressRaycast); }
+
+Ref<System::String> PointerEventRecord::ToString()
+{
+    const std::string text = "<b>Position</b>: " + DebugText(position) + "\n<b>delta</b>: " + DebugText(delta) +
+                             "\n<b>eligibleForClick</b>: " + DebugText(clickEligible) + "\n<b>pointerEnter</b>: " + DebugText(enterTarget) +
+                             "\n<b>pointerPress</b>: " + DebugText(pressTarget) + "\n<b>lastPointerPress</b>: " + DebugText(previousPressTarget) +
+                             "\n<b>pointerDrag</b>: " + DebugText(dragTarget) + "\n<b>Use Drag Threshold</b>: " + DebugText(useDragThreshold) +
+                             "\n<b>Current Raycast:</b>\n" + pointerCurrentRaycast.ToString()->ToUtf8() +
+                             "\n<b>Press Raycast:</b>\n" + pointerPressRaycast.ToString()->ToUtf8();
+    return Str(text.c_str());
+}
 
 REDER_CLASS_BEGIN(SystemEventRecord, "RederEngine.UI", "SystemEventRecord")
     REDER_FIELD_ACCESS(eventSystem, kFieldPrivate);

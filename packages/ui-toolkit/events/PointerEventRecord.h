@@ -49,6 +49,8 @@ class PointerEventRecord : public SystemEventRecord
     // The event camera of the raycaster behind the current (or press) hit, when it lives.
     Ref<Camera> EnterCamera();
     Ref<Camera> PressCamera();
+    // The pointer's state, then its current and its press hit.
+    Ref<System::String> ToString() override;
 
     Ref<RederEngine::GameObject> enterTarget;
     Ref<RederEngine::GameObject> pressTarget;
@@ -63,7 +65,9 @@ class PointerEventRecord : public SystemEventRecord
     Vector2 position;
     Vector2 delta;
     Vector2 pressPosition;
+    // Obsolete: "Use either pointerCurrentRaycast.worldPosition or pointerPressRaycast.worldPosition".
     Vector3 worldPosition;
+    // Obsolete: "Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal".
     Vector3 worldNormal;
     float clickTime;
     int32_t clickCount;

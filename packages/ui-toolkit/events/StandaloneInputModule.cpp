@@ -1,5 +1,6 @@
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SystemInfo.h"
 #include "api/core/Time.h"
@@ -189,6 +190,7 @@ bool StandaloneInputModule::SendSubmitOrCancel()
 }
 
 REDER_CLASS_BEGIN(StandaloneInputModule, "RederEngine.UI", "StandaloneInputModule")
+    d.Attribute<AddComponentMenu>("Event/Standalone Input Module");
     REDER_FIELD_ACCESS(prevActionTime, kFieldPrivate);
     REDER_FIELD_ACCESS(lastMoveVector, kFieldPrivate);
     REDER_FIELD_ACCESS(consecutiveMoveCount, kFieldPrivate);
@@ -228,3 +230,8 @@ REDER_CLASS_BEGIN(StandaloneInputModule, "RederEngine.UI", "StandaloneInputModul
     REDER_METHOD(get_inputMode);
 REDER_CLASS_END()
 } // namespace RederEngine::UI
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::StandaloneInputMode, "RederEngine.UI", "StandaloneInputMode")
+    REDER_ENUM_VALUE(Mouse);
+    REDER_ENUM_VALUE(Buttons);
+REDER_VALUE_TYPE_END()

@@ -5,6 +5,13 @@
 
 namespace RederEngine::UI
 {
+// Obsolete: "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.".
+enum class StandaloneInputMode : int32_t
+{
+    Mouse = 0,
+    Buttons = 1,
+};
+
 class StandaloneInputModule : public PointerModuleBase
 {
     REDER_CLASS(StandaloneInputModule, PointerModuleBase);
@@ -40,7 +47,7 @@ class StandaloneInputModule : public PointerModuleBase
     bool get_allowActivationOnMobileDevice() { return forceModuleActive; }
     void set_allowActivationOnMobileDevice(bool value) { forceModuleActive = value; }
     // Obsolete: "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.".
-    int32_t get_inputMode() { return 0; }
+    StandaloneInputMode get_inputMode() { return StandaloneInputMode::Mouse; }
 
     float prevActionTime;
     Vector2 lastMoveVector;
@@ -61,3 +68,5 @@ private:
     bool Blocked();
 };
 } // namespace RederEngine::UI
+
+REDER_ENUM(RederEngine::UI::StandaloneInputMode);

@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
 #include <string>
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
@@ -76,6 +77,7 @@ Ref<System::String> TouchInputModule::ToString()
 }
 
 REDER_CLASS_BEGIN(TouchInputModule, "RederEngine.UI", "TouchInputModule")
+    d.Attribute<AddComponentMenu>("Event/Touch Input Module");
     REDER_FIELD_ACCESS(lastMousePosition, kFieldPrivate);
     REDER_FIELD_ACCESS(mousePosition, kFieldPrivate);
     REDER_FIELD_ACCESS(inputPointerEvent, kFieldPrivate);

@@ -5,6 +5,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "packages/ui-toolkit/events/EventRecords.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
@@ -56,6 +57,27 @@ TEST_F(EventRecordTest, ARaycasterIsRegisteredOnceWhileEnabled)
     EXPECT_TRUE(record->IsUsed());
     record->Reset();
     EXPECT_FALSE(record->IsUsed());
+}
+
+TEST_F(EventRecordTest, APointerRecordDescribesItsStateThenItsCurrentAndPressHits)
+{
+    ::GameObject* native = CreateGameObject("Pressed", {"Transform"});
+    Ref<RE::GameObject> pressed = static_cast<RE::GameObject*>(GetOrCreateManagedObject(native));
+    Ref<PointerEventRecord> record = New<PointerEventRecord>(nullptr);
+    record->position = RE::Vector2{12, 34};
+    record->SetPressTarget(pressed);
+    record->pointerCurrentRaycast.SetGameObject(pressed);
+    record->pointerCurrentRaycast.raycaster = pressed->AddComponent<SilentRaycaster>();
+    record->pointerCurrentRaycast.distance = 7;
+    const std::string text = record->ToString()->ToUtf8();
+    const size_t position = text.find("12.0"), press = text.find("Pressed"), current = text.find("Current Raycast"),
+                 distance = text.find("distance: 7"), pressHit = text.find("Press Raycast");
+    EXPECT_EQ(0u, text.find("<b>Position</b>")) << text;
+    EXPECT_LT(position, press) << text;
+    EXPECT_LT(press, current) << text;
+    EXPECT_LT(current, distance) << text;
+    EXPECT_LT(distance, pressHit) << text;
+    EXPECT_EQ(text.size(), pressHit + std::string("Press Raycast:</b>\n").size()) << "a press hit that is not valid adds nothing";
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -137,7 +137,11 @@ TEST_F(EventSystemTest, AModuleThatBecomesCurrentRunsFromTheNextFrame)
     Ref<RE::GameObject> object = Object("Events");
     Ref<EventSystem> system = object->AddComponent<EventSystem>();
     Ref<CountingModule> module = object->AddComponent<CountingModule>();
+    EXPECT_EQ(std::string::npos, system->ToString()->ToUtf8().find("CountingModule"));
     system->Update();
+    const std::string text = system->ToString()->ToUtf8();
+    EXPECT_EQ(0u, text.find("<b>Selected:</b>null\n\n\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(module->ToString()->ToUtf8())) << "then the current module's text: " << text;
     EXPECT_EQ(module.Get(), system->CurrentModule().Get());
     EXPECT_EQ(0, module->frames);
     system->Update();
@@ -149,6 +153,7 @@ TEST_F(EventSystemTest, AModuleThatBecomesCurrentRunsFromTheNextFrame)
     other->Update();
     EXPECT_EQ(0, idle->frames) << "only the current system runs";
 }
+
 TEST_F(EventSystemTest, MovesInsideTheDeadZoneGoNowhereAndTiesGoVertical)
 {
     const std::vector<std::tuple<float, float, NavDirection>> cases = {

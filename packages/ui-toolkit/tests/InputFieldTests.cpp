@@ -153,6 +153,7 @@ TEST_F(InputFieldTest, AValueIsCutToTheLimitAndRaisesTextChangedOnceAndTheSameVa
     EXPECT_EQ("abc", Utf8(m_Text->GetText()));
     m_Field->SetValue(Str("abc"));
     EXPECT_EQ(1u, m_Heard.size());
+    EXPECT_EQ(m_Field->get_onValueChanged().Get(), m_Field->get_onValueChange().Get()) << "the older name reads the same event";
 
     m_Field->SetMaxLength(0);
     m_Field->SetValue(Str("a\nb"));

@@ -6,6 +6,8 @@
 #include "api/core/RectTransform.h"
 #include "api/ui/Canvas.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
@@ -136,10 +138,17 @@ TEST_F(StencilCacheTest, EqualRequestsShareOneCountedVariant)
     EXPECT_EQ(2, (*StaticsOf<StencilMaterialCache>().s_Entries)[0]->refCount);
     EXPECT_NE(hidden.Get(), StencilMaterialCache::Acquire(base, 0, Stencil::kKeep, Stencil::kAlways, 0, 1, 255).Get());
 
+    TimeManager* time = NewObject<TimeManager>();
+    time->ResetToDefaults();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    DelayedCallManager* delayed = NewObject<DelayedCallManager>();
+    SetGameManagerByIndex(kManagerDelayedCallManager, delayed);
     StencilMaterialCache::Release(hidden);
     EXPECT_TRUE(RE::Object::OperatorBool(hidden));
     StencilMaterialCache::Release(hidden);
-    EXPECT_FALSE(RE::Object::OperatorBool(hidden));
+    EXPECT_TRUE(RE::Object::OperatorBool(hidden)) << "a renderer may still draw with it this frame";
+    delayed->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_FALSE(RE::Object::OperatorBool(hidden)) << "gone at the end of the frame";
     EXPECT_EQ(1, StaticsOf<StencilMaterialCache>().s_Entries->get_Count());
     StencilMaterialCache::Release(base);
     EXPECT_EQ(1, StaticsOf<StencilMaterialCache>().s_Entries->get_Count());

@@ -145,6 +145,7 @@ TEST_F(SelectableTest, ASubmitClicksOnceAndFlashesPressedForTheFadeDuration)
 
     s_Clicks = 0;
     Ref<NotedButton> button = MakeButton("Button");
+    ToolkitTesting::s_UnscaledDeltaTime = 0.05f; // the submit's own frame counts
     EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventKind::Submit);
     EXPECT_EQ(1, s_Clicks);
     EXPECT_EQ(State::Pressed, button->LastShown());
@@ -178,7 +179,7 @@ TEST_F(SelectableTest, TheNavigationSearchTakesTheNearestInTheDirectionAndTheEar
     origin->set_navigation(none);
     EXPECT_EQ(nullptr, origin->NeighbourRight().Get());
 
-    Navigation withGone = Navigation::get_defaultNavigation(), withNone = Navigation::get_defaultNavigation();
+    Navigation withGone = Navigation::DefaultNavigation(), withNone = Navigation::DefaultNavigation();
     withGone.m_SelectOnUp = far;
     RE::Object::DestroyImmediate(far->get_gameObject());
     EXPECT_TRUE(withGone.Equals(withNone)) << "a destroyed neighbour equals none";

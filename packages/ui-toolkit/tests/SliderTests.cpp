@@ -130,5 +130,27 @@ TEST_F(SliderTest, APressBesideTheHandleTakesTheValueUnderItAndAPressOnTheHandle
     press({55, 0});
     EXPECT_FLOAT_EQ(0.75f, slider->get_value()) << "the handle now spans 40 to 60";
 }
+
+TEST_F(SliderTest, ADirectionChangeWithLayoutsSwapsOrMirrorsTheChildren)
+{
+    // From left to right: a new axis transposes the children, a new sense mirrors them.
+    const std::vector<std::tuple<SliderDirection, RE::Vector2, RE::Vector2>> cases = {
+        {SliderDirection::RightToLeft, {0.8f, 0.3f}, {0.9f, 0.3f}},
+        {SliderDirection::BottomToTop, {0.3f, 0.1f}, {0.3f, 0.2f}},
+        {SliderDirection::LeftToRight, {0.1f, 0.3f}, {0.2f, 0.3f}}};
+    for (const auto& [direction, anchorMin, anchorMax] : cases)
+    {
+        Ref<Slider> slider = MakeSlider(0, 1);
+        Ref<RE::RectTransform> child = Object("Label", slider->get_gameObject())->GetComponent<RE::RectTransform>();
+        child->set_anchorMin({0.1f, 0.3f});
+        child->set_anchorMax({0.2f, 0.3f});
+        slider->SetDirection(direction, true);
+        EXPECT_EQ(direction, slider->get_direction());
+        EXPECT_NEAR(anchorMin.x, child->get_anchorMin().x, 1e-6f) << int32_t(direction);
+        EXPECT_NEAR(anchorMin.y, child->get_anchorMin().y, 1e-6f) << int32_t(direction);
+        EXPECT_NEAR(anchorMax.x, child->get_anchorMax().x, 1e-6f) << int32_t(direction);
+        EXPECT_NEAR(anchorMax.y, child->get_anchorMax().y, 1e-6f) << int32_t(direction);
+    }
+}
 } // namespace
 } // namespace UIToolkitTests

@@ -4,8 +4,13 @@
 #include <functional>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "api/core/ScriptAttributes.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "packages/ui-toolkit/core/Dropdown.h"
+#include "packages/ui-toolkit/core/LinearLayoutGroup.h"
+#include "packages/ui-toolkit/core/RectMask2D.h"
 #include "packages/ui-toolkit/core/UIControlFactory.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 namespace UIToolkitTests
@@ -64,6 +69,28 @@ TEST_F(UIControlFactoryTest, TheDropdownIsClosedAndShowsItsFirstOption)
     EXPECT_FALSE(dropdown->get_listTemplate()->get_gameObject()->get_activeSelf());
     EXPECT_EQ(3, dropdown->get_options()->get_Count());
     EXPECT_EQ((*dropdown->get_options())[0]->text->ToUtf8(), dropdown->get_captionText()->GetText()->ToUtf8());
+}
+
+TEST_F(UIControlFactoryTest, TheComponentsNameTheirMenuEntries)
+{
+    struct Case
+    {
+        ManagedClass* klass;
+        const char* menu;
+    };
+    for (const Case& c : {Case{ManagedClassOf<Button>(), "UI/Button"}, Case{ManagedClassOf<EventSystem>(), "Event/Event System"},
+                          Case{ManagedClassOf<RectMask2D>(), "UI/Rect Mask 2D"}, Case{ManagedClassOf<VerticalLayoutGroup>(), "Layout/Vertical Layout Group"}})
+    {
+        Ref<RE::AddComponentMenu> menu;
+        for (size_t i = 0; i < c.klass->customAttributes.size() && !menu; ++i)
+            if (c.klass->customAttributes[i] == ManagedClassOf<RE::AddComponentMenu>())
+            {
+                System::Object* exception = nullptr;
+                menu = As<RE::AddComponentMenu>(Ref<System::Object>(NewManagedClassAttribute(c.klass, i, &exception)));
+            }
+        ASSERT_TRUE(menu) << c.menu;
+        EXPECT_EQ(c.menu, menu->m_AddComponentMenu->ToUtf8());
+    }
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -134,7 +134,7 @@ TEST(FontSettings, StoredSizesAreClampedAroundTheSize)
     const Case cases[] = {{500, 600, 5, 300, 300, 300}, {-2, 4, 400, 0, 0, 300}, {20, 10, 40, 20, 10, 40}};
     for (const Case& c : cases)
     {
-        Ref<FontSettings> settings = FontSettings::get_defaultFontData();
+        Ref<FontSettings> settings = FontSettings::Default();
         settings->fontSize = c.size;
         settings->bestFitMinSize = c.minimum;
         settings->bestFitMaxSize = c.maximum;
@@ -143,7 +143,7 @@ TEST(FontSettings, StoredSizesAreClampedAroundTheSize)
         EXPECT_EQ(c.minimum2, settings->bestFitMinSize);
         EXPECT_EQ(c.maximum2, settings->bestFitMaxSize);
     }
-    Ref<FontSettings> defaults = FontSettings::get_defaultFontData();
+    Ref<FontSettings> defaults = FontSettings::Default();
     EXPECT_EQ(14, defaults->fontSize);
     EXPECT_TRUE(defaults->richText);
     EXPECT_EQ(1.0f, defaults->lineSpacing);

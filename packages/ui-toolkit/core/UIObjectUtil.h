@@ -1,0 +1,14 @@
+// RederEngine.UI.UIObjectUtil: how the toolkit destroys the objects it made for itself.
+#pragma once
+#include "api/core/Object.h"
+
+namespace RederEngine::UI
+{
+class UIObjectUtil final : public System::Object
+{
+    REDER_CLASS(UIObjectUtil, System::Object);
+
+    // At the end of the frame, so a renderer that still holds the object this frame draws safely.
+    static void SafeDestroy(Ref<RederEngine::Object> object);
+};
+} // namespace RederEngine::UI
