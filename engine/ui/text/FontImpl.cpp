@@ -433,27 +433,28 @@ bool FontImpl::AddGlyph(uint32_t code, int32_t size, int32_t style, float scale)
         advance = 0.0f;
     }
 
+    // A glyph wider than tall is stored turned, also when it has no pixels (a zero-row bitmap),
+    // so that its cell and uv follow the same orientation as its record says.
     std::vector<uint8_t> stored;
     int32_t storedWidth = width, storedHeight = rows;
-    bool flipped = false;
-    if (!source.empty())
+    const bool flipped = rows < width;
+    if (flipped)
     {
-        if (rows < width)
+        storedWidth = rows;
+        storedHeight = width;
+        if (!source.empty())
         {
             stored.resize(size_t(rows) * size_t(width));
             for (int32_t r = 0; r < rows; ++r)
                 for (int32_t c = 0; c < width; ++c)
                     stored[size_t(width - 1 - c) * size_t(rows) + size_t(rows - 1 - r)] = source[size_t(r) * size_t(pitch) + size_t(c)];
-            storedWidth = rows;
-            storedHeight = width;
-            flipped = true;
         }
-        else
-        {
-            stored.resize(size_t(width) * size_t(rows));
-            for (int32_t r = 0; r < rows; ++r)
-                std::memcpy(&stored[size_t(r) * size_t(width)], &source[size_t(r) * size_t(pitch)], size_t(width));
-        }
+    }
+    else if (!source.empty())
+    {
+        stored.resize(size_t(width) * size_t(rows));
+        for (int32_t r = 0; r < rows; ++r)
+            std::memcpy(&stored[size_t(r) * size_t(width)], &source[size_t(r) * size_t(pitch)], size_t(width));
     }
 
     float f = float(m_CharacterPadding) / scale;

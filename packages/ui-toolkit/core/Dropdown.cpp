@@ -6,6 +6,7 @@
 #include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Time.h"
+#include "api/core/YieldInstructions.h"
 #include "api/ui/Canvas.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -374,8 +375,7 @@ void Dropdown::CloseList()
 
 Ref<System::Collections::IEnumerator> Dropdown::DestroyListLater(float delay)
 {
-    for (float elapsed = 0; elapsed < delay; elapsed += Time::get_unscaledDeltaTime())
-        co_yield nullptr;
+    co_yield New<WaitForRealtimeSeconds>(delay);
     for (int32_t i = 0; i < rows->get_Count(); ++i)
         if (IsAlive(Ref<DropdownRow>((*rows)[i])))
             DestroyRow((*rows)[i]);

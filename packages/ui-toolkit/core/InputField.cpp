@@ -1214,8 +1214,11 @@ Ref<System::Collections::IEnumerator> InputField::ScrollWhileDragging(Ref<Pointe
             MoveCursorRight(true, false);
         RefreshDisplay();
         const float wait = IsMultiLine() ? 0.1f : 0.05f;
-        for (float elapsed = 0; elapsed < wait; elapsed += Time::get_unscaledDeltaTime())
-            co_yield nullptr;
+        if (m_ScrollWait.Get() == nullptr)
+            m_ScrollWait = New<WaitForRealtimeSeconds>(wait);
+        else
+            m_ScrollWait->set_duration(wait);
+        co_yield m_ScrollWait;
     }
     m_DragRoutine = nullptr;
 }
@@ -1585,6 +1588,7 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_FIELD_ACCESS(m_Dragging, kFieldPrivate);
     REDER_FIELD_ACCESS(m_DragOutside, kFieldPrivate);
     REDER_FIELD_ACCESS(m_DragRoutine, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_ScrollWait, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);

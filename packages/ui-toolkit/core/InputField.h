@@ -6,6 +6,7 @@
 #include <algorithm>
 #include "api/core/RederEvent.h"
 #include "api/core/TouchScreenKeyboard.h"
+#include "api/core/YieldInstructions.h"
 #include "api/imgui/Event.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 #include "packages/ui-toolkit/core/Selectable.h"
@@ -294,6 +295,7 @@ class InputField : public Selectable,
     bool m_Dragging;
     bool m_DragOutside;
     Ref<System::Collections::IEnumerator> m_DragRoutine;
+    Ref<WaitForRealtimeSeconds> m_ScrollWait;
 
 private:
     Ref<InputSource> Source();

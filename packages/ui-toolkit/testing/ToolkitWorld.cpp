@@ -110,6 +110,7 @@ void RegisterUnscaledClockDouble()
 {
     RegisterInternalCall<icall::Time_get_unscaledTime>(+[]() { return s_UnscaledTime; });
     RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(+[]() { return s_UnscaledDeltaTime; });
+    RegisterInternalCall<icall::Time_get_realtimeSinceStartup>(+[]() { return s_UnscaledTime; });
     RegisterInternalCall<icall::Application_get_isPlaying>(+[]() { return s_IsPlaying; });
     RegisterInternalCall<icall::Application_get_platform>(+[]() { return s_Platform; });
     RegisterInternalCall<icall::SystemInfo_GetOperatingSystemFamily>(+[]() { return 0; });

@@ -101,6 +101,7 @@ protected:
     void Frame(float dt)
     {
         ToolkitTesting::s_UnscaledDeltaTime = dt;
+        ToolkitTesting::s_UnscaledTime += dt;
         m_Time->Update();
         m_Delayed->RunDueCalls(kRunDynamicFrameRate);
     }
