@@ -53,7 +53,7 @@ Ref<System::String> RederWebRequest::get_url()
 void RederWebRequest::set_url(Ref<System::String> value)
 {
     CheckModifiable();
-    Ref<System::String> url = RederEngineInternal::WebRequestUtils::MakeInitialUrl(value, Str(RederEngineInternal::kWebRequestLocalBase));
+    Ref<System::String> url = RederEngineInternal::WebRequestUtils::NormalizeUrl(value, Str(RederEngineInternal::kWebRequestLocalBase));
     CheckSetterResult(InternalCall<icall::RederWebRequest_SetUrl>()(this, {url.Get()}));
 }
 

@@ -102,12 +102,12 @@ Ref<System::String> WebRequestUtils::RedirectTo(Ref<System::String> baseUri, Ref
     return Managed(ResolveUriReference(base, redirect));
 }
 
-Ref<System::String> WebRequestUtils::MakeInitialUrl(Ref<System::String> targetUrl, Ref<System::String> localUrl)
+Ref<System::String> WebRequestUtils::NormalizeUrl(Ref<System::String> targetUrl, Ref<System::String> localBase)
 {
     std::string target = Utf8(targetUrl);
     if (target.empty())
         return System::String::get_Empty();
-    std::string local = Utf8(localUrl);
+    std::string local = Utf8(localBase);
     std::string resolved;
     if (target[0] == '/')
         resolved = ResolveUriReference(local, target);
@@ -127,7 +127,7 @@ Ref<System::String> WebRequestUtils::DecodeUrlText(Ref<System::String> text)
 
 REDER_CLASS_BEGIN(WebRequestUtils, "RederEngineInternal", "WebRequestUtils")
     REDER_METHOD(RedirectTo);
-    REDER_METHOD(MakeInitialUrl);
+    REDER_METHOD(NormalizeUrl);
     REDER_METHOD(DecodeUrlText);
 REDER_CLASS_END()
 } // namespace RederEngineInternal

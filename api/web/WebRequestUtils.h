@@ -11,7 +11,7 @@ class WebRequestUtils final : public System::Object
 
     // An absolute redirect target as it is; otherwise combined with the page's URL.
     static Ref<System::String> RedirectTo(Ref<System::String> baseUri, Ref<System::String> redirectUri);
-    static Ref<System::String> MakeInitialUrl(Ref<System::String> targetUrl, Ref<System::String> localUrl);
+    static Ref<System::String> NormalizeUrl(Ref<System::String> targetUrl, Ref<System::String> localBase);
     // "%41" -> "A", "+" -> " ", "%4G" -> "?".
     static Ref<System::String> DecodeUrlText(Ref<System::String> text);
 };

@@ -1,9 +1,11 @@
 #include "engine/analytics/DeviceInfoEvent.h"
 #include <sys/utsname.h>
+#include <cstring>
 #include <xxhash.h>
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/version/EngineVersion.h"
 #include "engine/player/BuildSettings.h"
+#include "engine/player/BundleHelpers.h"
 #include "engine/player/services/PlayerUtilities.h"
 
 namespace RederEngine
@@ -77,6 +79,15 @@ uint32_t PairBits(bool first, bool second)
     return first && second ? 7u : second ? 5u : first ? 3u : 1u;
 }
 
+// An AR framework among the process's loaded libraries marks the app as an AR app.
+bool IsARPluginLoaded()
+{
+    for (const core::string& name : GetLoadedImageNames())
+        if (std::strstr(name.c_str(), "ARKit") != nullptr)
+            return true;
+    return false;
+}
+
 uint32_t Bit(bool set, int bit)
 {
     return set ? 1u << bit : 0u;
@@ -126,6 +137,7 @@ void GatherDeviceFacts(DeviceFacts& facts)
     facts.dpi = uint32_t(int32_t(HostScreenDpi()));
     facts.lang = GetSystemLanguageCode(systeminfo::GetSystemLanguage());
     facts.sensors = Sensors(facts.model);
+    facts.ar_plugin_loaded = IsARPluginLoaded();
     facts.app_name = GetApplicationIdentifier();
     facts.flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31);
     if (const BuildSettings* build = FindBuildSettings())

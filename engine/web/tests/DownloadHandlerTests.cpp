@@ -68,3 +68,24 @@ TEST(UploadHandlerRaw, ReadsInPiecesThenEnds)
     EXPECT_EQ(empty->Read(out, 1, 4), UploadHandler::kNoBody);
     empty->Release();
 }
+
+TEST(DownloadHandlerBuffer, ContentLengthIsReadLeniently)
+{
+    struct Case
+    {
+        const char* value;
+        uint64_t length;
+    } cases[] = {
+        {"\t\r\n 42", 42}, {"+42", 42}, {"42; junk", 42}, {"-42", 0}, {"none", 0}, {"", 0}, {"18446744073709551615", UINT64_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        DownloadHandlerBuffer* handler = DownloadHandlerBuffer::Create();
+        HeaderHelper headers;
+        headers.Set("Content-Length", c.value, false);
+        handler->OnHeaders(headers);
+        EXPECT_TRUE(handler->IsContentLengthKnown()) << c.value;
+        EXPECT_EQ(handler->GetContentLength(), c.length) << c.value;
+        handler->Release();
+    }
+}

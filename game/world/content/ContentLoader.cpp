@@ -337,7 +337,7 @@ Ref<FileRequest> ContentLoader::FetchFile(const Ref<String>& name, const Ref<Pat
         request->odrRequest = odr->request;
         odr->Completed = System::Action::FromLambda([odr, request, name] {
             request->odrRequest = odr->request;
-            request->Complete(odr->request->GetPath(VersionedName(name)));
+            request->Complete(odr->request->GetResourcePath(name));
         });
         Register(odr);
     }

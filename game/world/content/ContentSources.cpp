@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/world/content/ContentLoader.h"
 #include "game/services/plugins/OnDemandResources.h"
 
 Ref<OnDemandResourceRequest> OnDemandResourceRequest::Create(const Ref<System::Array<System::String>>& tags, float priority)
@@ -46,9 +47,9 @@ float OnDemandResourceRequest::get_progress()
     return OnDemandResources::Progress(id).fraction;
 }
 
-Ref<System::String> OnDemandResourceRequest::GetPath(const Ref<System::String>& resource)
+Ref<System::String> OnDemandResourceRequest::GetResourcePath(const Ref<System::String>& assetName)
 {
-    return OnDemandResources::ResourcePath(id, resource);
+    return OnDemandResources::ResourcePath(id, ContentLoader::VersionedName(assetName));
 }
 
 void OnDemandResourceRequest::set_priority(float value)
@@ -95,7 +96,7 @@ REDER_CLASS_BEGIN(OnDemandResourceRequest, "", "OnDemandResourceRequest")
     REDER_METHOD(get_errorCode);
     REDER_METHOD(get_systemErrorCode);
     REDER_METHOD(get_progress);
-    REDER_METHOD(GetPath);
+    REDER_METHOD(GetResourcePath);
     REDER_METHOD(set_priority);
     REDER_METHOD(Release);
 REDER_CLASS_END()

@@ -29,8 +29,9 @@ class OnDemandResourceRequest final : public System::Object
     int32_t get_errorCode();
     int32_t get_systemErrorCode();
     float get_progress();
-    // The local path of a resource inside the fetched tags; null when none holds it.
-    Ref<System::String> GetPath(const Ref<System::String>& resource);
+    // The local path of the asset's versioned resource inside the fetched tags; null when none
+    // holds it.
+    Ref<System::String> GetResourcePath(const Ref<System::String>& assetName);
     void set_priority(float value);
     // Ends the access to the resources; once.
     void Release();

@@ -192,7 +192,7 @@ TEST(WebRequestUrls, RedirectsNormalisationAndUnescaping)
         {"http://h.org/%41b", "http://h.org/%41b"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(WebRequestUtils::MakeInitialUrl(Str(c.target), Str(RederEngineInternal::kWebRequestLocalBase))), c.url) << c.target;
+        EXPECT_EQ(Text(WebRequestUtils::NormalizeUrl(Str(c.target), Str(RederEngineInternal::kWebRequestLocalBase))), c.url) << c.target;
 
     EXPECT_EQ(Text(WebRequestUtils::DecodeUrlText(Str("%41+b%4G"))), "A b?");
 }
