@@ -1,6 +1,7 @@
 #include "engine/video/VideoPlayer.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/audio/AudioManager.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/text/StringFormat.h"
@@ -265,6 +266,7 @@ void VideoPlayer::AddToManager()
     {
         PrepareVideoDecodePasses();
         Restart(false);
+        ApplyPlaybackSettings();
     }
 }
 
@@ -458,18 +460,32 @@ void VideoPlayer::ConfigureAudioOutputs()
 {
     if (m_AudioOutputMode == kVideoAudioNoAudio || m_Playback == nullptr)
         return;
-    const bool directPossible = m_Playback->CanSetDirectAudioVolume();
+    const AudioManager* audio = GetAudioManagerPtr();
+    const bool audioUsable = audio != nullptr && !audio->IsAudioDisabled();
+    const bool directPossible = audioUsable && m_Playback->CanSetDirectAudioVolume();
+    const TypeRecord* audioSourceType = FindTypeByName("AudioSource");
     int enabledCount = 0;
     for (uint16_t track = 0; track < m_ControlledAudioTrackCount; ++track)
     {
         bool on = false;
+        int32_t source = 0;
         if (m_EnabledAudioTracks[track])
         {
             ++enabledCount;
-            on = m_AudioOutputMode == kVideoAudioSourceOutput || m_AudioOutputMode == kVideoAudioSampleAccess || directPossible;
+            if (m_AudioOutputMode == kVideoAudioSourceOutput && audioUsable)
+            {
+                // Only a live AudioSource can take the track; a dangling or foreign reference leaves it off.
+                Object* target = track < m_TargetAudioSources.size() ? m_TargetAudioSources[track].Resolve() : nullptr;
+                if (target != nullptr && audioSourceType != nullptr && target->IsOfType(audioSourceType))
+                    source = target->GetInstanceID();
+                on = source != 0;
+            }
+            else
+            {
+                on = m_AudioOutputMode == kVideoAudioSampleAccess || directPossible;
+            }
         }
-        const bool toSource = m_AudioOutputMode == kVideoAudioSourceOutput && track < m_TargetAudioSources.size();
-        m_Playback->SetAudioTrackTarget(track, toSource ? m_TargetAudioSources[track].GetInstanceID() : 0);
+        m_Playback->SetAudioTrackTarget(track, source);
         m_Playback->SetAudioTrack(track, on, m_AudioOutputMode == kVideoAudioSampleAccess);
     }
     if (m_AudioOutputMode == kVideoAudioDirectOutput && enabledCount > 0 && !directPossible)
