@@ -388,7 +388,10 @@ void VideoPlayer::OnCameraRender(Camera& camera, void* user)
     if (!player.GetEnabled() || !player.IsActiveForVideo())
         return;
     const Rectf size = camera.GetTargetSize(true);
-    player.DrawFrame(size.width, size.height);
+    // An off-centre projection moves the picture with it.
+    const Vector4f centre = camera.GetProjectionMatrix().MultiplyVector4(Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    const float eyeOffset = std::fabs(centre.w) > 1e-7f ? centre.x / centre.w : 0.0f;
+    player.DrawFrame(size.width, size.height, eyeOffset);
 }
 
 void VideoPlayer::SetLooping(bool looping)
@@ -726,7 +729,7 @@ void VideoPlayer::ReleaseOutputTexture()
     m_OutputIsTargetTexture = false;
 }
 
-void VideoPlayer::DrawFrame(float width, float height)
+void VideoPlayer::DrawFrame(float width, float height, float eyeOffset)
 {
     if (m_Playback == nullptr || !m_Playback->IsStarted() || !m_FirstFrameShown)
         return;
@@ -748,8 +751,8 @@ void VideoPlayer::DrawFrame(float width, float height)
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    // This system renders no stereo: one eye, no eye offset.
-    const VideoPlacement p = ComputeVideoPlacement(m_AspectRatio, vw, vh, width, height, 0.0f);
+    // This system renders no stereo: one pass, for the camera's one eye.
+    const VideoPlacement p = ComputeVideoPlacement(m_AspectRatio, vw, vh, width, height, m_RenderMode == kVideoRenderRenderTextureTarget ? 0.0f : eyeOffset);
     if (p.sx != 0.0f && p.sy != 0.0f)
     {
         Matrix4x4f projection;
