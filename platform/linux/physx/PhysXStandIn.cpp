@@ -400,6 +400,14 @@ PxPhysics* PxCreatePhysics(PxU32, PxFoundation& foundation, const PxTolerancesSc
     return new standin::PhysicsImpl(foundation, scale);
 }
 
+// The stand-in's joints need no registration: the extensions are always there.
+bool PxInitExtensions(PxPhysics&, PxPvd*)
+{
+    return true;
+}
+
+void PxCloseExtensions() {}
+
 PxControllerManager* PxCreateControllerManager(PxScene& scene)
 {
     return new standin::ControllerManagerImpl(scene);
