@@ -319,13 +319,23 @@ void Collider::CreateShape()
                                       "give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.",
                                       GetInstanceID(), false);
     const PxGeometry& geometry = isBox ? static_cast<const PxGeometry&>(box) : static_cast<const PxGeometry&>(sphere);
+    Rigidbody* body = GetAttachedRigidbody();
+    if (body != nullptr && body->GetActor() == nullptr)
+    {
+        ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+        return;
+    }
     m_Shape = sdk->createShape(geometry, *GetPhysXObjects().defaultMaterial, true,
                                PxShapeFlags(m_IsTrigger ? PxShapeFlag::eTRIGGER_SHAPE : PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE);
+    if (m_Shape == nullptr)
+    {
+        ErrorStringObject("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?", GetInstanceID());
+        return;
+    }
     m_Shape->userData = this;
     m_Shape->setContactOffset(manager->GetDefaultContactOffset());
     const Vector3f center = Scale(GetCenter(), scale);
     const PxTransform world = PoseOf(transform);
-    Rigidbody* body = GetAttachedRigidbody();
     uint32_t mask = GetGameObject().GetSupportedMessageMask();
     if (body != nullptr)
         mask |= body->GetGameObject().GetSupportedMessageMask();
@@ -353,6 +363,13 @@ void Collider::CreateShape()
         filter.word2 = 0;
         m_Shape->setQueryFilterData(filter);
         m_StaticActor = sdk->createRigidStatic(world);
+        if (m_StaticActor == nullptr)
+        {
+            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+            m_Shape->release();
+            m_Shape = nullptr;
+            return;
+        }
         m_StaticActor->userData = nullptr;
         m_StaticActor->attachShape(*m_Shape);
         scene->scene->addActor(*m_StaticActor);

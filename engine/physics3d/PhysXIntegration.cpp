@@ -82,6 +82,8 @@ void StartPhysXKit()
         ErrorString("Couldn't load physics");
         return;
     }
+    if (!PxInitExtensions(*kit.physics, nullptr))
+        ErrorString("PxInitExtensions failed!");
     kit.defaultMaterial = kit.physics->createMaterial(0.6f, 0.6f, 0.0f);
     kit.cooking = PxCreateCooking(0x03040200, *kit.foundation, PxCookingParams(scale));
 }
@@ -96,7 +98,10 @@ void StopPhysXKit()
         kit.cooking->release();
     kit.cooking = nullptr;
     if (kit.physics)
+    {
+        PxCloseExtensions();
         kit.physics->release();
+    }
     if (kit.foundation)
         kit.foundation->release();
     kit.physics = nullptr;

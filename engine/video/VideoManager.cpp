@@ -3,7 +3,10 @@
 #include <string_view>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/commandline/CommandLine.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerLoop.h"
@@ -32,7 +35,10 @@ void StepUpdateVideo()
 
 void StepRenderVideoTextures()
 {
-    if (s_Manager != nullptr && IsNormalFrameUpdate())
+    if (s_Manager == nullptr || InHeadlessMode())
+        return;
+    GfxDevice* device = GetGfxDevice();
+    if (device != nullptr && device->IsValidState())
         s_Manager->RenderVideoTextures();
 }
 
@@ -123,8 +129,8 @@ bool VideoManager::HasPlayer(const VideoPlayer& player) const
 
 void VideoManager::Update(double realtime)
 {
-    const double delta = m_LastRealtime < 0.0 ? 0.0 : realtime - m_LastRealtime;
-    m_LastRealtime = realtime;
+    const double delta = m_LastRealTime < 0.0 ? 0.0 : realtime - m_LastRealTime;
+    m_LastRealTime = realtime;
     m_Clock.Advance(delta);
     // A player's events may disable players: walk a copy.
     const std::vector<VideoPlayer*> players = m_Players;

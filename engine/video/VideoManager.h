@@ -35,7 +35,7 @@ public:
 private:
     std::vector<VideoPlayer*> m_Players;
     VideoTimeReference m_Clock;
-    double m_LastRealtime = -1.0;
+    double m_LastRealTime = -1.0;
     bool m_Paused = false;
 };
 

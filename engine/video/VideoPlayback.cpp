@@ -1,4 +1,5 @@
 #include "engine/video/VideoPlayback.h"
+#include "engine/video/VideoPresentationClock.h"
 
 bool VideoPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
 {
@@ -18,4 +19,29 @@ bool VideoPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
     m_LastFrameIndex = frameIndex;
     m_WaitingForFirstFrame = frameIndex == -1;
     return true;
+}
+
+void VideoPlayback::SetTimeReference(const VideoTimeReference* reference, TimeReferenceCallback callback, void* user)
+{
+    m_TimeReference = reference, m_TimeReferenceCallback = callback, m_TimeReferenceUser = user;
+    if (VideoPresentationClock* clock = GetPresentationClock())
+        clock->SetClockTimeReference(reference);
+}
+
+void VideoPlayback::ResyncToTimeReference()
+{
+    VideoPresentationClock* clock = GetPresentationClock();
+    if (clock == nullptr || !CanSetTime() || !IsPlaying() || clock->GetSpeed() == 0.0)
+        return;
+    double target = 0.0;
+    if (clock->ComputeResyncTarget(GetLoop(), GetDuration(), GetFrameRate(), m_ResyncGain, target))
+        SeekToTime(target, &VideoPlayback::OnResyncDone, this);
+}
+
+void VideoPlayback::OnResyncDone(void* user)
+{
+    VideoPlayback& playback = *static_cast<VideoPlayback*>(user);
+    playback.GetPresentationClock()->SetResyncInFlight(false);
+    if (playback.m_TimeReferenceCallback != nullptr)
+        playback.m_TimeReferenceCallback(playback.m_TimeReferenceUser, playback.GetTime());
 }

@@ -6,6 +6,7 @@
 #include "engine/core/string/CoreString.h"
 
 class RenderTexture;
+class VideoPresentationClock;
 struct VideoTimeReference;
 
 class VideoPlayback
@@ -70,11 +71,11 @@ public:
 
     int64_t GetLastFrameIndex() const { return m_LastFrameIndex; }
     void SetFrameDroppedCallback(FrameDroppedCallback callback, void* user) { m_FrameDropped = callback, m_FrameDroppedUser = user; }
-    void SetTimeReference(const VideoTimeReference* reference, TimeReferenceCallback callback, void* user)
-    {
-        m_TimeReference = reference, m_TimeReferenceCallback = callback, m_TimeReferenceUser = user;
-    }
+    // The clock follows the reference from now on; the callback hears of each resync.
+    void SetTimeReference(const VideoTimeReference* reference, TimeReferenceCallback callback, void* user);
     const VideoTimeReference* GetTimeReference() const { return m_TimeReference; }
+    // The clock that presents frames; null where the back end keeps its own time.
+    virtual VideoPresentationClock* GetPresentationClock() { return nullptr; }
 
 protected:
     virtual void SeekToTime(double seconds, SeekCompletedCallback callback, void* user) = 0;
@@ -84,6 +85,10 @@ protected:
     virtual bool UpdateTextureInOrder(RenderTexture* texture, int64_t& frameIndex) { return UpdateTextureSkipping(texture, frameIndex); }
     // While a seek of the clock's runs, presented frames are not counted.
     virtual bool IsClockSeekPending() const { return false; }
+    virtual bool CanSetTime() const { return false; }
+    virtual double GetDuration() const { return 0.0; }
+    // Seeks back onto the time reference when the presentation drifted more than five frames from it.
+    void ResyncToTimeReference();
 
     int64_t m_LastFrameIndex = -1;
     bool m_WaitingForFirstFrame = true;
@@ -92,6 +97,11 @@ protected:
     const VideoTimeReference* m_TimeReference = nullptr;
     TimeReferenceCallback m_TimeReferenceCallback = nullptr;
     void* m_TimeReferenceUser = nullptr;
+    // Share of the drift a lagging video aims ahead by; grows while the lag persists.
+    float m_ResyncGain = 0.5f;
+
+private:
+    static void OnResyncDone(void* user);
 };
 
 // What a playback tells its creator: an error text, and the end of the clip.

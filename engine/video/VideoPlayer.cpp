@@ -1,6 +1,7 @@
 #include "engine/video/VideoPlayer.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/audio/AudioManager.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/text/StringFormat.h"
@@ -265,6 +266,7 @@ void VideoPlayer::AddToManager()
     {
         PrepareVideoDecodePasses();
         Restart(false);
+        ApplyPlaybackSettings();
     }
 }
 
@@ -386,7 +388,10 @@ void VideoPlayer::OnCameraRender(Camera& camera, void* user)
     if (!player.GetEnabled() || !player.IsActiveForVideo())
         return;
     const Rectf size = camera.GetTargetSize(true);
-    player.DrawFrame(size.width, size.height);
+    // An off-centre projection moves the picture with it.
+    const Vector4f centre = camera.GetProjectionMatrix().MultiplyVector4(Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    const float eyeOffset = std::fabs(centre.w) > 1e-7f ? centre.x / centre.w : 0.0f;
+    player.DrawFrame(size.width, size.height, eyeOffset);
 }
 
 void VideoPlayer::SetLooping(bool looping)
@@ -458,18 +463,32 @@ void VideoPlayer::ConfigureAudioOutputs()
 {
     if (m_AudioOutputMode == kVideoAudioNoAudio || m_Playback == nullptr)
         return;
-    const bool directPossible = m_Playback->CanSetDirectAudioVolume();
+    const AudioManager* audio = GetAudioManagerPtr();
+    const bool audioUsable = audio != nullptr && !audio->IsAudioDisabled();
+    const bool directPossible = audioUsable && m_Playback->CanSetDirectAudioVolume();
+    const TypeRecord* audioSourceType = FindTypeByName("AudioSource");
     int enabledCount = 0;
     for (uint16_t track = 0; track < m_ControlledAudioTrackCount; ++track)
     {
         bool on = false;
+        int32_t source = 0;
         if (m_EnabledAudioTracks[track])
         {
             ++enabledCount;
-            on = m_AudioOutputMode == kVideoAudioSourceOutput || m_AudioOutputMode == kVideoAudioSampleAccess || directPossible;
+            if (m_AudioOutputMode == kVideoAudioSourceOutput && audioUsable)
+            {
+                // Only a live AudioSource can take the track; a dangling or foreign reference leaves it off.
+                Object* target = track < m_TargetAudioSources.size() ? m_TargetAudioSources[track].Resolve() : nullptr;
+                if (target != nullptr && audioSourceType != nullptr && target->IsOfType(audioSourceType))
+                    source = target->GetInstanceID();
+                on = source != 0;
+            }
+            else
+            {
+                on = m_AudioOutputMode == kVideoAudioSampleAccess || directPossible;
+            }
         }
-        const bool toSource = m_AudioOutputMode == kVideoAudioSourceOutput && track < m_TargetAudioSources.size();
-        m_Playback->SetAudioTrackTarget(track, toSource ? m_TargetAudioSources[track].GetInstanceID() : 0);
+        m_Playback->SetAudioTrackTarget(track, source);
         m_Playback->SetAudioTrack(track, on, m_AudioOutputMode == kVideoAudioSampleAccess);
     }
     if (m_AudioOutputMode == kVideoAudioDirectOutput && enabledCount > 0 && !directPossible)
@@ -710,7 +729,7 @@ void VideoPlayer::ReleaseOutputTexture()
     m_OutputIsTargetTexture = false;
 }
 
-void VideoPlayer::DrawFrame(float width, float height)
+void VideoPlayer::DrawFrame(float width, float height, float eyeOffset)
 {
     if (m_Playback == nullptr || !m_Playback->IsStarted() || !m_FirstFrameShown)
         return;
@@ -732,8 +751,8 @@ void VideoPlayer::DrawFrame(float width, float height)
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    // This system renders no stereo: one eye, no eye offset.
-    const VideoPlacement p = ComputeVideoPlacement(m_AspectRatio, vw, vh, width, height, 0.0f);
+    // This system renders no stereo: one pass, for the camera's one eye.
+    const VideoPlacement p = ComputeVideoPlacement(m_AspectRatio, vw, vh, width, height, m_RenderMode == kVideoRenderRenderTextureTarget ? 0.0f : eyeOffset);
     if (p.sx != 0.0f && p.sy != 0.0f)
     {
         Matrix4x4f projection;

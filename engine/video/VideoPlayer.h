@@ -111,7 +111,8 @@ public:
     void SetApplicationPlayGate(bool open) { m_PlayRequests[kVideoPlayApplication] = open; }
     void RenderToTargetTexture();
     // Draws the frame into the active target of that size (camera callbacks, the texture pass).
-    void DrawFrame(float width, float height);
+    // eyeOffset: horizontal centre of the camera's projection in clip units (0 for texture targets).
+    void DrawFrame(float width, float height, float eyeOffset = 0.0f);
 
     double GetCurrentTime() const;
     double GetFrameRate() const;

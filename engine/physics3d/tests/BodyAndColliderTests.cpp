@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -141,6 +142,23 @@ TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOnceP
               "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give "
               "unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider. Scene hierarchy "
               "path \"Mirrored\"");
+}
+
+TEST_F(PhysicsManagerTest, AShapeTheKitRefusesIsReportedAndLeavesTheColliderWithout)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (bool withBody : {false, true})
+    {
+        SCOPED_TRACE(withBody);
+        GameObject& gameObject = MakeObject("Broken", Vector3f(0, 0, 0), true, withBody);
+        LogCapture log;
+        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(nan, 1, 1));
+        EXPECT_TRUE(log.HasMessage("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?"));
+        EXPECT_EQ(gameObject.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+        Step(1);
+        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 1, 1));
+        EXPECT_NE(gameObject.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+    }
 }
 
 TEST_F(PhysicsManagerTest, AChildColliderAttachesToTheBodyAboveWithARelativePose)

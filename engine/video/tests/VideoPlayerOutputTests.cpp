@@ -86,6 +86,40 @@ TEST_F(VideoPlayerTest, CameraModesRegisterTheirStageAndDrawWhenTheCameraReaches
     EXPECT_EQ(camera->GetRenderCallbackCount(), 0);
     EXPECT_EQ(player.GetCameraCallbackStage(), kVideoNoCameraStage);
 }
+
+TEST_F(VideoPlayerTest, AnOffCentreCameraProjectionShiftsThePicture)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    VideoPlayer& cameraHolder = MakePlayer({"Camera"});
+    Camera* camera = cameraHolder.GetGameObjectPtr()->QueryComponent<Camera>();
+    player.m_AspectRatio = kVideoAspectFill;
+    player.SetTargetCamera(camera);
+    player.SetRenderMode(kVideoRenderCameraBackground);
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    const auto projectionOfDraw = [&] {
+        m_Device.ClearTrace();
+        camera->InvokeCameraEvent(16);
+        const std::vector<std::string> sets = m_Device.TraceOf({"SetProjectionMatrix"});
+        return sets.empty() ? std::string() : sets.front();
+    };
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    camera->SetProjectionMatrix(projection);
+    const std::string centred = projectionOfDraw();
+    // Centre at x/w = -0.5: Fill then spans 1.5 targets from x0 = -0.5, so left = 0.5 / 1.5.
+    projection.Get(0, 2) = 0.5f;
+    camera->SetProjectionMatrix(projection);
+    Matrix4x4f expected;
+    expected.SetOrtho(0.5f / 1.5f, 1.5f / 1.5f, 0.0f, 1.0f, -1.0f, 100.0f);
+    m_Device.ClearTrace();
+    m_Device.SetProjectionMatrix(expected);
+    const std::string expectedLine = m_Device.TraceOf({"SetProjectionMatrix"}).front();
+    EXPECT_NE(projectionOfDraw(), centred);
+    EXPECT_EQ(projectionOfDraw(), expectedLine);
+}
 }
 
 namespace

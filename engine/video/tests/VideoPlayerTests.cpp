@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/audio/AudioManager.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/video/VideoOutputGeometry.h"
@@ -237,4 +238,55 @@ TEST_F(VideoPlayerTest, TrackArraysFollowTheClipAndUrlsAreCapped)
     EXPECT_EQ(player.GetControlledAudioTrackCount(), 64);
     EXPECT_EQ(player.m_DirectAudioMutes.size(), 64u);
 }
+}
+
+TEST_F(VideoPlayerTest, AudioTracksAreOnOnlyWhereTheAudioCanGo)
+{
+    AudioManager* audio = NewObject<AudioManager>();
+    ASSERT_NE(audio, nullptr);
+    SetGameManagerByIndex(kManagerAudioManager, audio);
+    struct Case
+    {
+        int32_t mode;
+        bool disableAudio;
+        bool canSetDirect;
+        bool on;
+    };
+    const Case cases[] = {
+        {kVideoAudioDirectOutput, false, true, true},
+        {kVideoAudioDirectOutput, true, true, false},
+        {kVideoAudioDirectOutput, false, false, false},
+        {kVideoAudioSampleAccess, true, false, true},
+        // No AudioSource behind entry 0: the track has nowhere to play.
+        {kVideoAudioSourceOutput, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode * 10 + c.disableAudio);
+        audio->m_DisableAudio = c.disableAudio;
+        m_Factory.script.canSetDirectAudio = c.canSetDirect;
+        VideoPlayer& player = MakePlayer();
+        player.m_AudioOutputMode = c.mode;
+        player.GetClip()->m_AudioChannelCount.push_back(2);
+        player.CheckConsistency();
+        player.Prepare();
+        ASSERT_NE(player.GetPlayback(), nullptr);
+        ASSERT_EQ(m_Factory.last->tracks.size(), 1u);
+        EXPECT_EQ(m_Factory.last->tracks[0].enabled, c.on);
+        player.Stop();
+    }
+    audio->m_DisableAudio = false;
+    VideoPlayer& withSource = MakePlayer({"AudioSource"});
+    withSource.ResetToDefaults();
+    withSource.m_PlayOnAwake = false;
+    ASSERT_EQ(withSource.GetAudioOutputMode(), kVideoAudioSourceOutput);
+    VideoClip* clip = Track(NewObject<VideoClip>());
+    clip->m_AudioChannelCount.push_back(2);
+    withSource.m_VideoClip = clip;
+    withSource.Prepare();
+    ASSERT_EQ(m_Factory.last->tracks.size(), 1u);
+    EXPECT_TRUE(m_Factory.last->tracks[0].enabled);
+    withSource.Stop();
+    SetGameManagerByIndex(kManagerAudioManager, nullptr);
+    DestroyObject(audio);
 }

@@ -1,5 +1,6 @@
 // The classes the video tests create, for the test programs' type registry.
 #pragma once
+#include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
@@ -27,4 +28,5 @@ inline void RegisterVideoTestClasses()
     MeshRenderer::RegisterClass("Core");
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
+    AudioManager::RegisterClass("Audio");
 }

@@ -510,6 +510,7 @@ void VideoClipPlayback::Update()
             output->Upkeep(IsPlaying());
     CompleteSeeks();
     CheckEndAndLoop();
+    ResyncToTimeReference();
     if (s_WaitForDueFrames)
         WaitForDecodes();
 }

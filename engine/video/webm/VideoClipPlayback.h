@@ -67,9 +67,9 @@ public:
     // late frames are skipped and late samples heard as silence.
     static void SetWaitForDueFrames(bool wait);
 
-    double GetDuration() const;
+    double GetDuration() const override;
     bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
-    VideoClipPresentationClock& GetPresentationClock() { return m_Clock; }
+    VideoPresentationClock* GetPresentationClock() override { return &m_Clock; }
     // Loads, seeks and decodes run on the job queues; the decode scheduler's pass dispatches
     // them into its batch.
     void DispatchJobs(JobBatchDispatcher& batch) override;
@@ -84,6 +84,7 @@ protected:
     bool UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex) override;
     bool UpdateTextureInOrder(RenderTexture* texture, int64_t& frameIndex) override;
     bool IsClockSeekPending() const override { return m_Clock.IsSeekPending(); }
+    bool CanSetTime() const override { return true; }
 
 private:
     struct LoadState;

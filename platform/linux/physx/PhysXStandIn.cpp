@@ -251,6 +251,11 @@ public:
     PxMaterial* createMaterial(PxReal s, PxReal d, PxReal r) override { return new MaterialImpl(s, d, r); }
     PxShape* createShape(const PxGeometry& geometry, PxMaterial& material, bool, PxShapeFlags flags) override
     {
+        // As the kit does: a degenerate or NaN box or sphere gets no shape.
+        if (geometry.getType() == PxGeometryType::eBOX && !static_cast<const PxBoxGeometry&>(geometry).isValid())
+            return nullptr;
+        if (geometry.getType() == PxGeometryType::eSPHERE && !static_cast<const PxSphereGeometry&>(geometry).isValid())
+            return nullptr;
         return new ShapeImpl(geometry, material, flags);
     }
     const PxTolerancesScale& getTolerancesScale() const override { return scale; }
@@ -399,6 +404,14 @@ PxPhysics* PxCreatePhysics(PxU32, PxFoundation& foundation, const PxTolerancesSc
 {
     return new standin::PhysicsImpl(foundation, scale);
 }
+
+// The stand-in's joints need no registration: the extensions are always there.
+bool PxInitExtensions(PxPhysics&, PxPvd*)
+{
+    return true;
+}
+
+void PxCloseExtensions() {}
 
 PxControllerManager* PxCreateControllerManager(PxScene& scene)
 {

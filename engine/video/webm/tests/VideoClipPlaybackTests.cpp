@@ -52,7 +52,7 @@ protected:
         request.containerKind = kVideoContainerWebM;
         request.allowGpuConversion = false;
         m_Playback = std::make_unique<VideoClipPlayback>(request, callbacks);
-        m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+        m_Playback->GetPresentationClock()->SetSourceClock(&m_Source);
     }
 
     // The manager's order: the playback updates, then the scheduler dispatches its jobs.
@@ -339,5 +339,28 @@ TEST_F(VideoClipPlaybackTest, SteppedRunsWaitForTheDecoderOfPicturesAndSound)
     m_Playback.reset();
     ShutdownJobQueues();
     InitializeSynchronousJobQueues();
+}
+}
+
+namespace
+{
+TEST_F(VideoClipPlaybackTest, APlaybackFollowingAReferenceSeeksBackOntoItWhenItDrifts)
+{
+    Create();
+    VideoTimeReference reference;
+    std::vector<double> resyncs;
+    m_Playback->SetTimeReference(
+        &reference, [](void* user, double seconds) { static_cast<std::vector<double>*>(user)->push_back(seconds); }, &resyncs);
+    m_Playback->Play();
+    Frame();
+    reference.time += 5.0 / 30.0;  // five frames: within tolerance
+    Frame();
+    EXPECT_TRUE(resyncs.empty());
+    reference.time += 10.0 / 30.0;  // the reference ran ahead while the video clock stood
+    for (int i = 0; i < 4 && resyncs.empty(); ++i)
+        Frame(0.0);
+    ASSERT_EQ(resyncs.size(), 1u);
+    EXPECT_GT(resyncs[0], 10.0 / 30.0);
+    EXPECT_NEAR(m_Playback->GetTime(), resyncs[0], 1e-9);
 }
 }
