@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/image/ImageMips.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -166,19 +167,24 @@ int GetMipSkipForLimit(int limit, int mipCount, int width, int height, bool keep
             break;
         }
     }
-    int w = std::max(width >> skip, 1);
-    int h = std::max(height >> skip, 1);
     if (keepOneMore && skip > 0)
         --skip;
     skip = std::min(skip, std::max(mipCount - 1, 0));
+    // The size test is of the level kept: measured before keeping one more, a level twice the
+    // maximum size would pass and the upload would fall back to a placeholder.
     const int maxSize = GetGraphicsCaps().maxTextureSize;
-    while (skip < mipCount - 1 && (w > maxSize || h > maxSize))
-    {
+    while (skip < mipCount - 1 && (std::max(width >> skip, 1) > maxSize || std::max(height >> skip, 1) > maxSize))
         ++skip;
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
-    }
     return skip;
+}
+
+bool AccumulateSkippedMipSizes(int skip, int32_t format, int& width, int& height, uint64_t& skippedBytes)
+{
+    skippedBytes += MipChainByteSize(width, height, format, skip);
+    width = std::max(width >> skip, 1);
+    height = std::max(height >> skip, 1);
+    const int maxSize = GetGraphicsCaps().maxTextureSize;
+    return width <= maxSize && height <= maxSize;
 }
 
 namespace

@@ -40,6 +40,9 @@ int GetDecompressionFormat(int textureFormat);
 // The first mip level to keep so that the top level fits both the limit and the maximum texture
 // size.
 int GetMipSkipForLimit(int limit, int mipCount, int width, int height, bool keepOneMore);
+// Adds the bytes of the first `skip` levels to skippedBytes and halves the size once per level
+// (never below 1); whether the level left fits the maximum texture size.
+bool AccumulateSkippedMipSizes(int skip, int32_t format, int& width, int& height, uint64_t& skippedBytes);
 
 class GfxDevice;
 class GpuProgram;

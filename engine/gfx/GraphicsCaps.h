@@ -48,6 +48,7 @@ struct GraphicsCaps
     bool hasSeparateMRTBlend = false;
     bool hasBlendMinMax = true;
     bool hasBlendLogicOps = false;          // blend operations 5 to 20
+    bool hasBlendAdvanced = false;          // blend operations 21 to 35, colour and alpha alike
     bool hasBlendAdvancedCoherent = false;  // no blend barrier needed between advanced-blend draws
     bool has32BitIndexBuffer = true;
     bool hasAutoMipMapGeneration = true;

@@ -11,6 +11,7 @@ namespace
 {
 GrabPassEnvironment* s_GrabEnvironment = nullptr;
 GrabRenderTexture* s_UnnamedGrab = nullptr;
+GrabTextureTable* s_ActiveGrabTable = nullptr;
 
 struct NamedGrab
 {
@@ -201,6 +202,25 @@ void ApplyGrabFromTable(int32_t name, ShaderPassContext& context, GrabTextureTab
     ShaderTexturePropertyName property;
     property.name = textureName;
     context.properties.CopyTextureFrom(property, entry.properties);
+}
+
+void SetActiveGrabTextureTable(GrabTextureTable* table)
+{
+    s_ActiveGrabTable = table;
+}
+
+void ApplyGrabPass(int32_t name, ShaderPassContext& context)
+{
+    const int32_t textureName = name == -1 ? GetDefaultGrabTextureName() : name;
+    if (s_ActiveGrabTable != nullptr && s_ActiveGrabTable->entries.count(textureName) != 0)
+        ApplyGrabFromTable(name, context, *s_ActiveGrabTable);
+    else
+        GrabPassNow(name, context);
+}
+
+const GrabCameraInfo* GetCurrentGrabCamera()
+{
+    return s_GrabEnvironment != nullptr ? s_GrabEnvironment->GetCurrentCamera() : nullptr;
 }
 
 void ReleaseGrabTextures()

@@ -108,6 +108,13 @@ GrabRenderTexture* GetGrabTexture(const GrabCameraInfo& camera, int32_t name, bo
 void GrabPassNow(int32_t name, ShaderPassContext& context);
 bool PrepareGrabTexture(GrabTextureTable& table, int32_t name, const GrabCameraInfo& camera);
 void ApplyGrabFromTable(int32_t name, ShaderPassContext& context, GrabTextureTable& table);
+// The forward render loop's table while it draws a camera (null after): grab passes applied
+// meanwhile copy through it.
+void SetActiveGrabTextureTable(GrabTextureTable* table);
+// The passes' grab: through the active table when it holds the name, else at once.
+void ApplyGrabPass(int32_t name, ShaderPassContext& context);
+// The camera being rendered as grabs see it; null when none.
+const GrabCameraInfo* GetCurrentGrabCamera();
 // After each camera render: the textures go back to the pool.
 void ReleaseGrabTextures();
 // When the pool is cleared by other means: the pointers are dropped.

@@ -41,7 +41,7 @@ Material* s_EmptySlotMaterial = nullptr;
 
 void InitializeMaterialClass()
 {
-    SetShaderGrabPassFunction(GrabPassNow);
+    SetShaderGrabPassFunction(ApplyGrabPass);
     SetShaderMaterialsChangedFunction(Material::OnShaderDestroyed);
     GetGlobalCallbacks().engineGraphicsInitialized.RegisterCallback(CreateEmptySlotMaterial);
 }
@@ -191,7 +191,7 @@ Material* FindOrCreateBuiltinMaterial(Material*& cached, const char* shaderName)
 
 // ---- saved properties ----
 
-bool RederPropertySheet::AddMissingFromDefaults(const ShaderPropertySheet& defaults)
+bool RederPropertySheet::AddNewShaderProperties(const ShaderPropertySheet& defaults)
 {
     bool added = false;
     const int32_t* begin = defaults.GetKindBegin();
@@ -221,14 +221,14 @@ bool RederPropertySheet::AddMissingFromDefaults(const ShaderPropertySheet& defau
     return added;
 }
 
-void RederPropertySheet::AddMissingFrom(const RederPropertySheet& source)
+void RederPropertySheet::AddNewProperties(const RederPropertySheet& source)
 {
     m_TexEnvs.insert(source.m_TexEnvs.begin(), source.m_TexEnvs.end());
     m_Floats.insert(source.m_Floats.begin(), source.m_Floats.end());
     m_Colors.insert(source.m_Colors.begin(), source.m_Colors.end());
 }
 
-void RederPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
+void RederPropertySheet::AssignDefinedPropertiesTo(ShaderPropertySheet& sheet) const
 {
     for (const auto& entry : m_Floats)
     {
@@ -431,11 +431,11 @@ void Material::BuildProperties()
     if (runtime->defaultProperties != nullptr)
     {
         sheet.CopyFrom(*runtime->defaultProperties);
-        m_SavedProperties.AddMissingFromDefaults(*runtime->defaultProperties);
+        m_SavedProperties.AddNewShaderProperties(*runtime->defaultProperties);
     }
     else
         sheet.Clear(true);
-    m_SavedProperties.ApplyToSheet(sheet);
+    m_SavedProperties.AssignDefinedPropertiesTo(sheet);
     m_SharedData->SetBuiltForShader(shader);
     m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, true);
     m_SharedData->m_OwnerMaterial = GetInstanceID();
@@ -904,7 +904,7 @@ void Material::AddMissingSavedProperties()
     Shader* shader = GetShader();
     ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (runtime != nullptr && runtime->defaultProperties != nullptr)
-        m_SavedProperties.AddMissingFromDefaults(*runtime->defaultProperties);
+        m_SavedProperties.AddNewShaderProperties(*runtime->defaultProperties);
 }
 
 // ---- creation ----
@@ -925,7 +925,7 @@ Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlag
     Material* material = CreateMaterialThroughFactory(hideFlags);
     material->SetName(source.GetName());
     material->m_Shader = source.m_Shader;
-    material->m_SavedProperties.AddMissingFrom(source.m_SavedProperties);
+    material->m_SavedProperties.AddNewProperties(source.m_SavedProperties);
     material->UnshareMaterialData();
     material->m_SharedData->SetBuiltForShader(source.GetShader());
     material->BuildProperties();

@@ -41,10 +41,10 @@ struct RederPropertySheet
 
     // Adds an entry for every property the sheet declares that has none here; true when any was
     // added.
-    bool AddMissingFromDefaults(const ShaderPropertySheet& defaults);
-    void AddMissingFrom(const RederPropertySheet& source);
+    bool AddNewShaderProperties(const ShaderPropertySheet& defaults);
+    void AddNewProperties(const RederPropertySheet& source);
     // Writes the entries the sheet declares with a matching kind; others stay saved only.
-    void ApplyToSheet(ShaderPropertySheet& sheet) const;
+    void AssignDefinedPropertiesTo(ShaderPropertySheet& sheet) const;
     void Clear();
 };
 

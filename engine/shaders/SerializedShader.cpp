@@ -30,10 +30,13 @@ void TransferShaderPropertyName(TransferFunction& transfer, ShaderPropertyName& 
     }
 }
 
+// A read leaves exactly the stored count: the room a new variant reserves for its parameters is
+// not kept by the many variants that are read.
 template<class TransferFunction, class T>
 void TransferShaderArray(TransferFunction& transfer, dynamic_array<T>& array, const char* name, size_t minElementSize)
 {
-    TransferArrayElementByElement(transfer, array, name, minElementSize);
+    if (TransferArrayElementByElement(transfer, array, name, minElementSize) && TransferFunction::kIsReading)
+        array.shrink_to_fit();
 }
 
 struct ShaderNameIndexPair

@@ -89,8 +89,9 @@ bool IsDeviceBlendSupported(const GfxBlendState& blend, bool separate)
         const int o = blend.targets[i].blendOp, a = blend.targets[i].blendOpAlpha;
         if (((o >= 3 && o <= 4) || (a >= 3 && a <= 4)) && !caps.hasBlendMinMax)
             return false;
-        // This engine's devices offer neither logical nor advanced blend operations.
-        if (o >= 5 && o <= 35)
+        if (o >= 5 && o <= 20 && !caps.hasBlendLogicOps)
+            return false;
+        if (o >= 21 && o <= 35 && (a != o || !caps.hasBlendAdvanced))
             return false;
         if (a >= 21 && a <= 35 && a != o)
             return false;

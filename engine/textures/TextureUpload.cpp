@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/CrunchDecoder.h"
 #include "engine/image/GraphicsFormat.h"
@@ -14,21 +15,12 @@
 
 bool SkipMipLevels(int wanted, int32_t format, int mipCount, const uint8_t*& pixels, int& width, int& height, int& skipped, bool lowerByOne)
 {
-    const int maxSize = GetGraphicsCaps().maxTextureSize;
-    // Never skip down to a level of 7 pixels or less on a side.
-    while (wanted > 0 && std::min(std::max(width >> wanted, 1), std::max(height >> wanted, 1)) <= 7)
-        --wanted;
-    if (lowerByOne && wanted > 0)
-        --wanted;
-    wanted = std::clamp(wanted, 0, std::max(mipCount - 1, 0));
-    while (wanted < mipCount - 1 && (std::max(width >> wanted, 1) > maxSize || std::max(height >> wanted, 1) > maxSize))
-        ++wanted;
+    skipped = GetMipSkipForLimit(wanted, mipCount, width, height, lowerByOne);
+    uint64_t skippedBytes = 0;
+    const bool fits = AccumulateSkippedMipSizes(skipped, format, width, height, skippedBytes);
     if (pixels != nullptr)
-        pixels += MipChainByteSize(width, height, format, wanted);
-    width = std::max(width >> wanted, 1);
-    height = std::max(height >> wanted, 1);
-    skipped = wanted;
-    return width <= maxSize && height <= maxSize;
+        pixels += skippedBytes;
+    return fits;
 }
 
 bool Upload2DImageData(const Upload2DCommand& command)

@@ -251,6 +251,19 @@ TEST(GfxDeviceHelpersTests, MipSkipKeepsEightPixelsAndFitsTheMaximumSize)
     EXPECT_EQ(2, GetMipSkipForLimit(9, 6, 32, 32, false));   // 8 pixels stay
     EXPECT_EQ(1, GetMipSkipForLimit(9, 2, 1024, 1024, false));   // clamped to the mip count
     EXPECT_EQ(2, GetMipSkipForLimit(0, 13, 4096, 4096, false));
+    // Keeping one more level must not keep one above the maximum size.
+    EXPECT_EQ(1, GetMipSkipForLimit(1, 12, 2048, 2048, true));
+
+    // 2048 x 2048 RGBA32 (format 4) skipping two levels: 16 MiB + 4 MiB go, 512 x 512 is left.
+    int width = 2048, height = 2048;
+    uint64_t skipped = 0;
+    EXPECT_TRUE(AccumulateSkippedMipSizes(2, 4, width, height, skipped));
+    EXPECT_EQ(512, width);
+    EXPECT_EQ(512, height);
+    EXPECT_EQ(uint64_t(2048 * 2048 * 4 + 1024 * 1024 * 4), skipped);
+    width = 4096, height = 16;
+    EXPECT_FALSE(AccumulateSkippedMipSizes(1, 4, width, height, skipped));
+    EXPECT_EQ(8, height);
     ResetGraphicsCaps();
 }
 

@@ -666,8 +666,8 @@ TEST_F(MaterialTest, SavedPropertiesApplyOnlyToDeclaredKinds)
     defaults.SetTextureScaleOffset(tex, Vector2f(2, 2), Vector2f(0.5f, 0.5f));
     defaults.SetFloat(PropID("_Bias"), 1.0f);
     RederPropertySheet fresh;
-    EXPECT_TRUE(fresh.AddMissingFromDefaults(defaults));
-    EXPECT_FALSE(fresh.AddMissingFromDefaults(defaults));
+    EXPECT_TRUE(fresh.AddNewShaderProperties(defaults));
+    EXPECT_FALSE(fresh.AddNewShaderProperties(defaults));
     EXPECT_EQ(Vector2f(2, 2), fresh.m_TexEnvs[tex.name].m_Scale);
     EXPECT_EQ(Vector2f(0.5f, 0.5f), fresh.m_TexEnvs[tex.name].m_Offset);
     EXPECT_EQ(0u, fresh.m_Colors.size());   // the "_ST" companion is not a saved colour

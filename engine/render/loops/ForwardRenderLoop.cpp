@@ -988,6 +988,20 @@ void ForwardShaderRenderLoop::ScheduleDrawJobs(GfxDevice* device, JobFence& sort
     SyncFence(sortFence);
 }
 
+void ForwardShaderRenderLoop::PrepareGrabPasses()
+{
+    const GrabCameraInfo* camera = GetCurrentGrabCamera();
+    if (camera == nullptr)
+        return;
+    grabTable.Init(kMemTempJobAlloc);
+    for (const ForwardPassEntry& entry : passes)
+    {
+        if ((entry.flags & kForwardPassGrab) != 0)
+            PrepareGrabTexture(grabTable, entry.pass->grabTexture, *camera);
+    }
+    SetActiveGrabTextureTable(&grabTable);
+}
+
 void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque,
                                       bool afterDeferred, bool clearAndOpaqueStart, int extraFlags)
 {
@@ -1027,7 +1041,10 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
         loop->attenuationTextureID = attenuation->GetInstanceID();
     (void)extraFlags;
 
+    if ((loop->loopFlags & kForwardLoopGrabPass) != 0)
+        loop->PrepareGrabPasses();
     loop->ScheduleDrawJobs(device, sortFence, opaque);
+    SetActiveGrabTextureTable(nullptr);
 
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);

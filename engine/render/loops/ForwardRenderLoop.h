@@ -11,6 +11,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/materials/GrabPasses.h"
 #include "engine/render/lighting/ForwardLights.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/ReflectionProbeBlend.h"
@@ -136,6 +137,9 @@ public:
     // device's asynchronous execution once the sort (and the callback starts) are done; waits for
     // them before returning.
     void ScheduleDrawJobs(GfxDevice* device, JobFence& sortFence, bool opaque);
+    // Takes a grab texture for every grab pass of the list into the loop's table and makes the
+    // table the one that grab passes copy through while the loop draws.
+    void PrepareGrabPasses();
     // The shadow record with a cached map for a light, main or additional; null without one.
     const ShadowedLightRecord* FindShadowRecord(const ActiveLight* light) const;
     void SetupReceiverShadows(const ActiveLight* light, bool receives, BuiltinShaderParamValues& builtins, ShaderPassContext& passContext) const;
@@ -173,6 +177,7 @@ public:
     // The sky's reflection block, for nodes that use no probes.
     float defaultReflection[kProbeBlendFloats] = {};
     const LightProbeProxyVolumeManager* proxyVolumes = nullptr;
+    GrabTextureTable grabTable;
 };
 
 // Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.

@@ -852,3 +852,78 @@ TEST_F(ForwardRenderLoopTest, ShadowReceiversGetTheMapConstantsAndTheKeywordOfTh
     ASSERT_GE(offset, 0);
     EXPECT_EQ(passContext.properties.GetTextureEntryAtOffset(offset).textureID, int32_t(map->GetTextureID()));
 }
+
+namespace
+{
+// Grab textures handed out and copies made, for the grab passes of a camera's forward loops.
+class CountingGrabEnvironment : public GrabPassEnvironment
+{
+public:
+    const GrabCameraInfo* GetCurrentCamera() override { return &camera; }
+    const GrabTargetInfo* GetActiveTarget() override { return nullptr; }
+    int32_t GetBackBufferFormat() override { return 8; }
+    GrabRenderTexture* GetTemporary(const GrabTextureDesc& desc) override
+    {
+        GrabRenderTexture& texture = textures.emplace_back();
+        texture.textureID = int32_t(textures.size());
+        texture.width = desc.width;
+        texture.height = desc.height;
+        return &texture;
+    }
+    void ReleaseTemporary(GrabRenderTexture*) override { ++released; }
+    void CopyFromCurrentTarget(GrabRenderTexture& texture, const GrabRect&) override { copies.push_back(texture.textureID); }
+
+    GrabCameraInfo camera{GrabRect{0, 0, 64, 32}, false, 8, nullptr};
+    std::deque<GrabRenderTexture> textures;
+    std::vector<int32_t> copies;
+    int released = 0;
+};
+} // namespace
+
+// The forward loop takes one texture per grab name for the camera before it draws: an unnamed
+// grab pass copies the screen into it at every draw, a named one once.
+TEST_F(ForwardRenderLoopTest, GrabPassesOfTheForwardLoopCopyThroughItsGrabTable)
+{
+    const int32_t savedNpotRT = GetGraphicsCaps().npotRT;
+    GetGraphicsCaps().npotRT = 2;
+    CountingGrabEnvironment environment;
+    SetGrabPassEnvironment(&environment);
+    Camera& camera = MakeCamera("Main");
+    for (const char* grabName : {"", "_Behind"})
+    {
+        SerializedShader parsed;
+        parsed.m_Name = grabName[0] == '\0' ? "Test/Grab" : "Test/NamedGrab";
+        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+        subShader.m_Tags.tags[g_ShaderTagQueue] = GetShaderTagID("Transparent");
+        SerializedPass& grab = subShader.m_Passes.emplace_back();
+        grab.m_Type = 2;
+        grab.m_TextureName = grabName;
+        SerializedPass& draw = subShader.m_Passes.emplace_back();
+        for (int stage : {1, 2})
+        {
+            draw.m_ProgramMask |= 1u << stage;
+            draw.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+        Shader* shader = Track(NewObject<Shader>());
+        shader->SetName(parsed.m_Name.c_str());
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        Material* material = MakeMaterial(shader);
+        AddNode(Vector3f(0, 0, 5), {material});
+        AddNode(Vector3f(0, 0, 7), {material});
+    }
+    camera.DoRenderPath(1, m_Results);
+    ReleaseGrabTextures();
+    SetGrabPassEnvironment(nullptr);
+    GetGraphicsCaps().npotRT = savedNpotRT;
+
+    // One texture per name; grabbing at once would have taken one per unnamed draw.
+    ASSERT_EQ(2u, environment.textures.size());
+    std::vector<int32_t> copies = environment.copies;
+    std::sort(copies.begin(), copies.end());
+    const int32_t unnamed = std::count(copies.begin(), copies.end(), 1) == 2 ? 1 : 2;
+    EXPECT_EQ(2, std::count(copies.begin(), copies.end(), unnamed));
+    EXPECT_EQ(1, std::count(copies.begin(), copies.end(), 3 - unnamed));
+    EXPECT_EQ(3u, copies.size());
+}

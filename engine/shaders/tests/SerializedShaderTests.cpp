@@ -214,6 +214,10 @@ TEST(SerializedShaderFormat, AWriteRenumbersTheNameTableInFirstUseAndKeywordsInN
     EXPECT_EQ(4, readSecond.m_ConstantBuffers[0].m_NameIndex);
     EXPECT_EQ("_Glow", readSecond.m_ConstantBuffers[0].m_VectorParams[0].m_Name);
     EXPECT_TRUE(readSecond.m_KeywordSet.IsEmpty());
+    // Read sequences hold exactly their stored elements: no reserved room is left over.
+    EXPECT_EQ(1u, readFirst.m_VectorParams.capacity());
+    EXPECT_EQ(0u, readFirst.m_MatrixParams.capacity());
+    EXPECT_EQ(0u, readSecond.m_TextureParams.capacity());
 }
 
 TEST(SerializedShaderFormat, UnknownNameIndicesLeaveNamesAndKeywordsAlone)

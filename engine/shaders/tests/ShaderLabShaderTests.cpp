@@ -187,6 +187,33 @@ TEST_F(ShaderLabShaderTest, AShaderWithNothingUsableSaysSoAndDrawsWithTheErrorSh
     DestroyObject(shader);
 }
 
+// Logical and advanced blend operations are usable only where the device offers them, and an
+// advanced operation only when colour and alpha use the same one.
+TEST_F(ShaderLabShaderTest, BlendOperationsNeedTheDevicesBlendCapabilities)
+{
+    InstallErrorShader();
+    struct Case
+    {
+        float blendOp, blendOpAlpha;
+        bool logicOps, advanced;
+        bool usable;
+    };
+    for (const Case& c : {Case{5, 0, false, false, false}, Case{5, 0, true, false, true}, Case{21, 21, false, false, false},
+                          Case{21, 21, false, true, true}, Case{21, 0, true, true, false}, Case{0, 21, true, true, false}})
+    {
+        GetGraphicsCaps().hasBlendLogicOps = c.logicOps;
+        GetGraphicsCaps().hasBlendAdvanced = c.advanced;
+        SerializedShader parsed = Parsed("Test/Blend");
+        SerializedPass& pass = AddPass(parsed.m_SubShaders.emplace_back());
+        pass.m_State.rtBlend[0].blendOp.val = c.blendOp;
+        pass.m_State.rtBlend[0].blendOpAlpha.val = c.blendOpAlpha;
+        LogCapture log;
+        Shader* shader = Build(parsed);
+        EXPECT_EQ(c.usable, shader->HasOwnRuntimeShader()) << c.blendOp << " " << c.blendOpAlpha << " " << c.logicOps << c.advanced;
+        DestroyObject(shader);
+    }
+}
+
 TEST_F(ShaderLabShaderTest, AReparseLetsGoOfTheErrorShadersRuntimeShaderOnly)
 {
     InstallErrorShader();

@@ -17,6 +17,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/files/LocalFileSystemLinux.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxPlayerDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -484,7 +485,7 @@ void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
     facts.gfx_driver = caps.driverVersionString;
     facts.gfx_device_id = caps.rendererID;
     facts.gfx_device_vendor_id = caps.vendorID;
-    facts.gfx_shader = caps.shaderCaps;
+    facts.gfx_shader = uint32_t(GetShaderLevel(caps.shaderCaps));   // the level, not the requirement bits
     facts.vram = uint32_t(caps.videoMemoryMB);
     facts.max_texture_size = caps.maxTextureSize;
     facts.max_cubemap_size = caps.maxCubeMapSize;

@@ -451,6 +451,16 @@ void CreateGlobalShaderStateStatic()
 }
 RuntimeInitializeAndCleanup s_GlobalShaderStateCleanUp(nullptr, [](void*) { DestroyGlobalShaderState(); });
 
+// The shader runtime's keyword and tag tables, made by the static modules below: released after
+// the other clean-ups, which may still read them; the tags go after the keyword names.
+RuntimeInitializeAndCleanup s_ShaderRuntimeCleanUp(
+    nullptr,
+    [](void*) {
+        CleanupShaderKeywords();
+        DestroyShaderTagRegistry();
+    },
+    -1);
+
 void (*const kStaticModules[])() = {
     // Before any shader or material loads: without the table every property name reads -1, so
     // no material or built-in value reaches a program.

@@ -82,3 +82,20 @@ TEST(PlayerClasses, StoredRenderersAndMeshesHaveTheirClasses)
     DestroyShaderPropertyNameTable();
     RunRuntimeStaticCleanUp();
 }
+
+// The player's static modules make the keyword and tag tables; the engine's clean-up walk takes
+// them down again, so nothing of them outlives the engine.
+TEST(PlayerClasses, TheEngineCleanUpReleasesTheShaderKeywordAndTagTables)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    InitializeBuiltinShaderKeywords();
+    CreateShaderTagRegistry();
+    const ShaderTagID tag = GetShaderTagID("Transparent");
+    ASSERT_NE(0, tag);
+    ASSERT_FALSE(GetShaderKeywordName(0).empty());
+
+    RunRuntimeStaticCleanUp();
+    EXPECT_EQ("<unknown tag>", GetShaderTagName(tag));
+    EXPECT_TRUE(GetShaderKeywordName(0).empty());
+}
