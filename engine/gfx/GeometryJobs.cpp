@@ -1,6 +1,7 @@
 #include "engine/gfx/GeometryJobs.h"
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
@@ -363,8 +364,21 @@ void GfxDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexS
     const uint64_t vertexOffset = vertices != nullptr ? vertices->offsetWord : 0;
     const uint64_t indexOffset = indices != nullptr ? indices->offsetWord : 0;
     GfxBuffer* indexBuffer = indices != nullptr ? indices->buffer : nullptr;
+    // Channels the declaration reads from stream 1 have no data in the chunk: they come from the
+    // shared default vertex data, enough of it for the highest vertex drawn.
+    auto addDefaultStream = [&](const DrawBuffersRange* drawn) {
+        if (declaration == nullptr || !declaration->m_StreamUsed[1])
+            return;
+        int64_t highest = 0;
+        for (int i = 0; i < rangeCount; ++i)
+            highest = std::max(highest, int64_t(drawn[i].baseVertex) + int64_t(drawn[i].firstVertex) + int64_t(drawn[i].vertexCount));
+        streams[1] = GetDefaultVertexBuffer(0, int(std::min<int64_t>(highest, INT32_MAX)));
+        strides[1] = GetDefaultVertexStreamStride(0);
+        streamCount = 2;
+    };
     if (vertexOffset == 0 && indexOffset == 0)
     {
+        addDefaultStream(ranges);
         DrawBuffers(indexBuffer, indexStride, streams, strides, streamCount, ranges, rangeCount, declaration);
         return;
     }
@@ -380,5 +394,6 @@ void GfxDevice::DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexS
         else
             rebased[i].firstVertex += firstVertex;
     }
+    addDefaultStream(rebased);
     DrawBuffers(indexBuffer, indexStride, streams, strides, streamCount, rebased, rangeCount, declaration);
 }

@@ -129,6 +129,7 @@ public:
     void CountPassApplication() { ++m_Stats.passApplications; }
 
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool GetInvertProjection() const { return m_InvertProjection; }
     int GetStereoEyeMask() const { return m_StereoEyeMask; }

@@ -158,6 +158,14 @@ TEST_F(GfxDeviceBuffersTest, DrawsFromBuffersOfTheirOwnKeepTheirRanges)
     chunk.offsetWord = 24;
     device.DrawBuffersWithOffsets(&chunk, 12, nullptr, 2, kNoGeometryJob, &range, 1, nullptr);
     EXPECT_NE(std::string::npos, device.TraceOf({"DrawBuffers"})[1].find("firstVertex 2 vertices 3"));
+
+    // A declaration that reads stream 1 gets the default vertex data, sized for the rebased draw.
+    VertexDeclaration declaration;
+    declaration.m_StreamUsed[0] = declaration.m_StreamUsed[1] = 1;
+    range.vertexCount = 100;
+    device.DrawBuffersWithOffsets(&chunk, 12, nullptr, 2, kNoGeometryJob, &range, 1, &declaration);
+    EXPECT_NE(std::string::npos, device.TraceOf({"DrawBuffers"})[2].find("&12, 2, {")) << "two streams";
+    EXPECT_EQ(128, device.GetDefaultVertexBufferCapacity(0)) << "102 vertices round up to 128";
     device.DeleteBuffer(vertices);
 }
 

@@ -140,6 +140,7 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* real)
     m_Worker->SetRealDevice(real);
     m_RealDevice = real;
     m_Renderer = real->GetRenderer();
+    m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_GraphicsJobsMode = real->GetGraphicsJobsMode();
     m_BackBufferColorRecord.backEnd = real->GetBackBufferColorSurface();
     m_BackBufferDepthRecord.backEnd = real->GetBackBufferDepthSurface();

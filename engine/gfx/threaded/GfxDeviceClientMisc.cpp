@@ -154,6 +154,9 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
 {
     if (!m_Serialize)
         return m_RealDevice->SetRenderSurfaceName(ResolveToBackEndSurface(surface), name);
+    // A missing name travels as an empty one.
+    if (name == nullptr)
+        name = "";
     MarkNotReusable();
     WriteCommand(kGfxCmdSetRenderSurfaceName);
     Write(surface);
@@ -165,6 +168,9 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
     if (!m_Serialize)
         return m_RealDevice->SetBufferName(buffer, name);
+    // A missing name travels as an empty one.
+    if (name == nullptr)
+        name = "";
     MarkNotReusable();
     WriteCommand(kGfxCmdSetBufferName);
     Write(buffer);
@@ -176,6 +182,9 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     if (!m_Serialize)
         return m_RealDevice->SetGpuProgramName(program, name);
+    // A missing name travels as an empty one.
+    if (name == nullptr)
+        name = "";
     MarkNotReusable();
     WriteCommand(kGfxCmdSetGpuProgramName);
     Write(program);

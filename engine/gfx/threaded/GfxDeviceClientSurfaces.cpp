@@ -748,6 +748,9 @@ void GfxDeviceClient::SetTextureName(TextureID id, const char* name)
 {
     if (!m_Serialize)
         return m_RealDevice->SetTextureName(id, name);
+    // A missing name travels as an empty one.
+    if (name == nullptr)
+        name = "";
     MarkNotReusable();
     WriteCommand(kGfxCmdSetTextureName);
     Write<uint32_t>(id);

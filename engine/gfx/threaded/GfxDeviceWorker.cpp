@@ -78,6 +78,7 @@ void GfxDeviceWorker::StartThread()
     m_Thread->SetName("RederGfxDeviceWorker");
     m_Thread->SetStackSize(0x40000);
     m_RealDevice->ReleaseThreadOwnership();
+    m_Thread->SetPriority(GetThreadPriority());
     m_Thread->Run(&GfxDeviceWorker::ThreadEntry, this, 0, GetThreadProcessor());
 }
 

@@ -155,6 +155,8 @@ TEST(GfxCommandStream, UpdatingNoRangesWritesOnlyTheFixedPart)
     EXPECT_EQ(8 + 32, stream.GetAllocatedSize()) << "the id, 4 bytes to reach 8-alignment, the 32-byte part";
     device.client->SetTextureName(3, "Grass");
     EXPECT_EQ(8 + 32 + 4 + 8 + 8, stream.GetAllocatedSize()) << "a 5-character name takes 8 bytes";
+    device.client->SetTextureName(4, nullptr);
+    EXPECT_EQ(8 + 32 + 20 + 16, stream.GetAllocatedSize()) << "no name travels as the terminator alone";
     ThreadedDisplayList* list = nullptr;
     device.client->EndRecording(&list, ShaderPropertySheet(kMemTempAlloc));
     EXPECT_EQ(nullptr, list) << "names make a recording single-use";

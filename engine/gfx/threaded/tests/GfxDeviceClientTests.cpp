@@ -203,6 +203,15 @@ TEST(GfxDeviceClient, GettersAnswerFromTheClientBeforeTheRenderThreadRuns)
     EXPECT_EQ(1u, device.recorder->TraceOf({"SetViewport"}).size());
 }
 
+TEST(GfxDeviceClient, TheClientTakesTheBackEndsBufferedFrameCount)
+{
+    RecordingGfxDevice* recorder = REDER_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    recorder->SetMaxBufferedFrames(4);
+    GfxDeviceClient* client = static_cast<GfxDeviceClient*>(CreateGfxDeviceClientOver(GfxThreadingMode(2), recorder));
+    EXPECT_EQ(4, client->GetMaxBufferedFrames());
+    REDER_DELETE(client, kMemGfxDevice);
+}
+
 TEST(GfxDeviceClient, FenceCountersSkipZeroAndCompareAcrossTheWrap)
 {
     EXPECT_EQ(1, NextCPUFence(-1));
