@@ -74,6 +74,11 @@ void ActiveStateTrack::OnClipCreated(Ref<SequenceClip> clip)
 void ActiveStateTrack::set_postPlaybackState(AfterPlayState state)
 {
     m_AfterPlayState = int32_t(state);
+    UpdateTrackMode();
+}
+
+void ActiveStateTrack::UpdateTrackMode()
+{
     if (m_Mixer.Get() != nullptr)
         m_Mixer->m_AfterPlayState = m_AfterPlayState;
 }
@@ -100,6 +105,7 @@ REDER_CLASS_BEGIN(ActiveStateTrack, "RederEngine.Timeline", "ActiveStateTrack")
     REDER_FIELD(m_Mixer).Attribute<System::NonSerializedAttribute>();
     REDER_METHOD(get_postPlaybackState);
     REDER_METHOD(set_postPlaybackState);
+    REDER_METHOD(UpdateTrackMode);
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline
 

@@ -50,6 +50,8 @@ class ActiveStateTrack final : public SequenceTrack
     void GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink) override;
     AfterPlayState get_postPlaybackState() { return AfterPlayState(m_AfterPlayState); }
     void set_postPlaybackState(AfterPlayState state);
+    // Hands the stored state to the last mixer made, after the field changed behind the setter.
+    void UpdateTrackMode();
 };
 } // namespace RederEngine::Timeline
 

@@ -55,7 +55,7 @@ void AnimatorClipAsset::ctor()
 {
     ScriptableObject::ctor();
     m_UseTrackMatchFields = true;
-    m_MatchTargetFields = 63;
+    m_MatchTargetFields = kMatchTargetAxes;
     m_RemoveStartOffset = true;
     m_ApplyFootIK = true;
     m_Version = 1;
@@ -157,7 +157,7 @@ void AnimatorTrack::ctor()
 {
     SequenceTrack::ctor();
     m_InfiniteClipApplyFootIK = true;
-    m_MatchTargetFields = 63;
+    m_MatchTargetFields = kMatchTargetAxes;
     m_ApplyAvatarMask = true;
     m_OpenClipOffsetRotation = Quaternion::get_identity();
     m_Rotation = Quaternion::get_identity();
@@ -495,6 +495,28 @@ void AnimatorOutputBalancer::Evaluate()
     m_Output.GetHandle().SetWeight(balance);
 }
 
+void AnimatorClipAsset::ClearOffsets()
+{
+    m_Position = Vector3{0.0f, 0.0f, 0.0f};
+    m_RotationEuler = Vector3{0.0f, 0.0f, 0.0f};
+}
+
+Ref<AvatarMask> AnimatorTrack::get_avatarMask()
+{
+    return m_AvatarMask;
+}
+
+void AnimatorTrack::set_avatarMask(Ref<AvatarMask> value)
+{
+    m_AvatarMask = value;
+}
+
+void AnimatorTrack::ClearTrackOffsets()
+{
+    m_Position = Vector3{0.0f, 0.0f, 0.0f};
+    m_RotationEuler = Vector3{0.0f, 0.0f, 0.0f};
+}
+
 REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset")
     REDER_IMPLEMENTS(IClipFeatureSource);
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);
@@ -517,6 +539,23 @@ REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset"
     REDER_METHOD(CreatePlayable);
     REDER_METHOD(get_outputs);
     REDER_METHOD(Validate);
+    REDER_METHOD(get_position);
+    REDER_METHOD(set_position);
+    REDER_METHOD(get_eulerAngles);
+    REDER_METHOD(set_eulerAngles);
+    REDER_METHOD(get_rotation);
+    REDER_METHOD(set_rotation);
+    REDER_METHOD(get_useTrackMatchFields);
+    REDER_METHOD(set_useTrackMatchFields);
+    REDER_METHOD(get_matchTargetFields);
+    REDER_METHOD(set_matchTargetFields);
+    REDER_METHOD(get_removeStartOffset);
+    REDER_METHOD(set_removeStartOffset);
+    REDER_METHOD(get_applyFootIK);
+    REDER_METHOD(set_applyFootIK);
+    REDER_METHOD(get_appliedRootMode);
+    REDER_METHOD(set_appliedRootMode);
+    REDER_METHOD(ClearOffsets);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
@@ -553,6 +592,33 @@ REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
     REDER_METHOD(set_authoringFlag);
     REDER_METHOD(AddClipForAnimationClip);
     REDER_METHOD(CollectAnimationClips);
+    REDER_METHOD(get_trackOffset);
+    REDER_METHOD(set_trackOffset);
+    REDER_METHOD(get_applyOffset);
+    REDER_METHOD(set_applyOffset);
+    REDER_METHOD(get_infiniteClip);
+    REDER_METHOD(set_infiniteClip);
+    REDER_METHOD(get_infiniteClipOffsetPosition);
+    REDER_METHOD(set_infiniteClipOffsetPosition);
+    REDER_METHOD(get_infiniteClipOffsetEulerAngles);
+    REDER_METHOD(set_infiniteClipOffsetEulerAngles);
+    REDER_METHOD(get_infiniteClipOffsetRotation);
+    REDER_METHOD(set_infiniteClipOffsetRotation);
+    REDER_METHOD(get_infiniteClipApplyFootIK);
+    REDER_METHOD(set_infiniteClipApplyFootIK);
+    REDER_METHOD(get_matchTargetFields);
+    REDER_METHOD(set_matchTargetFields);
+    REDER_METHOD(get_position);
+    REDER_METHOD(set_position);
+    REDER_METHOD(get_eulerAngles);
+    REDER_METHOD(set_eulerAngles);
+    REDER_METHOD(get_rotation);
+    REDER_METHOD(set_rotation);
+    REDER_METHOD(get_avatarMask);
+    REDER_METHOD(set_avatarMask);
+    REDER_METHOD(get_applyAvatarMask);
+    REDER_METHOD(set_applyAvatarMask);
+    REDER_METHOD(ClearTrackOffsets);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorOutputBalancer, "RederEngine.Timeline", "AnimatorOutputBalancer")

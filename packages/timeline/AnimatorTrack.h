@@ -29,6 +29,14 @@ enum class AppliedRootMode : int32_t
     AutoControllerEdit = 6,
 };
 
+// Which axes a clip's offsets match to the previous clip: position x, y, z, then rotation x, y, z.
+enum MatchTargetAxes : int32_t
+{
+    kMatchPositionAxes = 7,
+    kMatchRotationAxes = 56,
+    kMatchTargetAxes = 63,
+};
+
 enum class RootOffsetMode : int32_t
 {
     TransformOffsets = 0,
@@ -70,6 +78,24 @@ class AnimatorClipAsset final : public Playables::PlayableAsset,
     // One animation output named after the asset, keyed by it.
     Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     static bool ClipMovesRoot(Ref<AnimationClip> clip);
+    Vector3 get_position() { return m_Position; }
+    void set_position(Vector3 value) { m_Position = value; }
+    Vector3 get_eulerAngles() { return m_RotationEuler; }
+    void set_eulerAngles(Vector3 value) { m_RotationEuler = value; }
+    Quaternion get_rotation() { return Quaternion::Euler(m_RotationEuler); }
+    void set_rotation(Quaternion value) { m_RotationEuler = value.get_eulerAngles(); }
+    bool get_useTrackMatchFields() { return m_UseTrackMatchFields; }
+    void set_useTrackMatchFields(bool value) { m_UseTrackMatchFields = value; }
+    int32_t get_matchTargetFields() { return m_MatchTargetFields; }
+    void set_matchTargetFields(int32_t value) { m_MatchTargetFields = value; }
+    bool get_removeStartOffset() { return m_RemoveStartOffset; }
+    void set_removeStartOffset(bool value) { m_RemoveStartOffset = value; }
+    bool get_applyFootIK() { return m_ApplyFootIK; }
+    void set_applyFootIK(bool value) { m_ApplyFootIK = value; }
+    AppliedRootMode get_appliedRootMode() { return AppliedRootMode(m_AppliedRootMode); }
+    void set_appliedRootMode(AppliedRootMode value) { m_AppliedRootMode = int32_t(value); }
+    // "Reset Offsets" in the editor.
+    void ClearOffsets();
     static Playables::Playable BuildClipChain(Playables::PlayableGraph graph, Ref<AnimationClip> clip, Vector3 position, Vector3 euler, bool removeStartOffset,
                                               AppliedRootMode mode, bool footIK);
 };
@@ -101,6 +127,31 @@ class AnimatorTrack final : public SequenceTrack
     void set_infiniteClip(Ref<AnimationClip> clip) { m_AnimatedClip = clip; }
     RootOffsetMode get_trackOffset() { return RootOffsetMode(m_RootTransformOffsetMode); }
     void set_trackOffset(RootOffsetMode mode) { m_RootTransformOffsetMode = int32_t(mode); }
+    // Obsolete: "applyOffset is deprecated. Use trackOffset instead".
+    bool get_applyOffset() { return false; }
+    void set_applyOffset(bool) {}
+    Vector3 get_infiniteClipOffsetPosition() { return m_InfiniteClipOffsetPosition; }
+    void set_infiniteClipOffsetPosition(Vector3 value) { m_InfiniteClipOffsetPosition = value; }
+    Vector3 get_infiniteClipOffsetEulerAngles() { return m_OpenClipOffsetEuler; }
+    void set_infiniteClipOffsetEulerAngles(Vector3 value) { m_OpenClipOffsetEuler = value; }
+    Quaternion get_infiniteClipOffsetRotation() { return Quaternion::Euler(m_OpenClipOffsetEuler); }
+    void set_infiniteClipOffsetRotation(Quaternion value) { m_OpenClipOffsetEuler = value.get_eulerAngles(); }
+    bool get_infiniteClipApplyFootIK() { return m_InfiniteClipApplyFootIK; }
+    void set_infiniteClipApplyFootIK(bool value) { m_InfiniteClipApplyFootIK = value; }
+    int32_t get_matchTargetFields() { return m_MatchTargetFields; }
+    // Only the six axis bits exist.
+    void set_matchTargetFields(int32_t value) { m_MatchTargetFields = value & kMatchTargetAxes; }
+    Vector3 get_position() { return m_Position; }
+    void set_position(Vector3 value) { m_Position = value; }
+    Vector3 get_eulerAngles() { return m_RotationEuler; }
+    void set_eulerAngles(Vector3 value) { m_RotationEuler = value; }
+    Quaternion get_rotation() { return Quaternion::Euler(m_RotationEuler); }
+    void set_rotation(Quaternion value) { m_RotationEuler = value.get_eulerAngles(); }
+    Ref<AvatarMask> get_avatarMask();
+    void set_avatarMask(Ref<AvatarMask> value);
+    bool get_applyAvatarMask() { return m_ApplyAvatarMask; }
+    void set_applyAvatarMask(bool value) { m_ApplyAvatarMask = value; }
+    void ClearTrackOffsets();
     // Version 0 stored quaternion offsets; versions 0 and 1 had no root offset mode.
     void UpgradeFromVersion(int32_t version) override;
     bool HasOwnContent();

@@ -156,6 +156,17 @@ Playable ControlClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> o
         }
         creating.Add(m_Prefab);
     }
+    // A throwing driver must not leave the prefab marked, or every later build would report recursion.
+    struct PrefabMark
+    {
+        System::Collections::Generic::List<GameObject>& set;
+        Ref<GameObject> prefab;
+        ~PrefabMark()
+        {
+            if (prefab.Get() != nullptr)
+                set.Remove(prefab);
+        }
+    } mark{creating, m_Prefab};
     std::vector<Playable> playables;
     Ref<GameObject> source = m_SourceObject.Resolve(graph.GetResolver());
     if (m_Prefab.Get() != nullptr)
@@ -212,8 +223,6 @@ Playable ControlClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> o
         joined.GetHandle().SetInputWeight(playables[i].GetHandle(), 1.0f);
     }
     joined.GetHandle().SetPropagateSetTime(true);
-    if (m_Prefab.Get() != nullptr)
-        creating.Remove(m_Prefab);
     return joined.GetHandle().IsValid() ? joined : Playable::Create(graph, 0);
 }
 

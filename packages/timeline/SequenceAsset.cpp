@@ -63,6 +63,12 @@ int32_t SequenceAsset::get_TopTrackTotal()
     return m_RootTrackCache->get_Count();
 }
 
+Ref<SequenceAsset::TrackList> SequenceAsset::get_TopTrackList()
+{
+    get_AllTracks();
+    return m_RootTrackCache;
+}
+
 Ref<SequenceTrack> SequenceAsset::TopTrackByIndex(int32_t index)
 {
     get_AllTracks();
@@ -194,22 +200,28 @@ Ref<SequenceTrack> SequenceAsset::AddNewTrack(Ref<System::Type> type, Ref<Sequen
     Ref<ScriptableObject> created = ScriptableObject::CreateInstance(type);
     auto* track = dynamic_cast<SequenceTrack*>(created.Get());
     if (track == nullptr)
-        ThrowInvalidOperation("The new track is no SequenceTrack.");
+    {
+        if (created.Get() == nullptr)
+            ThrowInvalidOperation("The new track is no SequenceTrack.");
+        ThrowInvalidCastException(created->GetManagedClass(), SequenceTrack::ClassOf());
+    }
     Ref<System::String> trackName = name;
     if (trackName.Get() == nullptr || trackName->get_Length() == 0)
         trackName = Ref<System::String>(NewManagedString(ManagedClassName(klass)));
     if (parent.Get() == nullptr)
     {
-        trackName = SequenceTrack::MakeUniqueName(get_AllTracks(), trackName);
-        track->set_name(trackName);
+        // Siblings only: a root may share its name with a nested track.
+        track->set_name(SequenceTrack::MakeUniqueName(get_TopTrackList(), trackName));
         m_Tracks->Add(track);
         track->set_parent(this);
         DropCaches();
+        SequenceTrack::MarkAsSubObject(track, this);
     }
     else
     {
         track->set_name(SequenceTrack::MakeUniqueName(parent->get_ChildTrackList(), trackName));
         parent->AppendChildTrack(track);
+        SequenceTrack::MarkAsSubObject(track, parent);
     }
     return track;
 }

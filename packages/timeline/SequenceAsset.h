@@ -59,6 +59,7 @@ class SequenceAsset final : public Playables::PlayableAsset, public ISerializati
     void set_LengthMode(SequenceDurationMode mode) { m_LengthMode = int32_t(mode); }
     Ref<SequenceEditorSettings> get_Settings() { return m_Settings; }
     int32_t get_TopTrackTotal();
+    Ref<TrackList> get_TopTrackList();
     Ref<SequenceTrack> TopTrackByIndex(int32_t index);
     int32_t get_OutputTrackTotal();
     Ref<SequenceTrack> OutputTrackByIndex(int32_t index);

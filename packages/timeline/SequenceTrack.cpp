@@ -311,6 +311,11 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<ScriptableObject> object)
         ThrowInvalidOperation(("Clips of " + std::string(ManagedClassName(object->GetManagedClass())) + " cannot be added to a track of " +
                                ManagedClassName(GetManagedClass()) + ".")
                                   .c_str());
+    return WrapAssetInClip(object);
+}
+
+Ref<SequenceClip> SequenceTrack::WrapAssetInClip(Ref<ScriptableObject> object)
+{
     double start = 0.0;
     for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
     {
@@ -323,10 +328,22 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<ScriptableObject> object)
     clip->set_start(start);
     clip->set_duration(SequenceClip::kDefaultClipDuration);
     clip->set_displayName(object->get_name());
-    const double assetDuration = asset->get_duration();
-    if (assetDuration > 0.0 && !std::isinf(assetDuration))
-        clip->set_duration(std::clamp(assetDuration, SequenceClip::kMinAssetDuration, SequenceClip::kMaxTime));
-    OnClipCreated(clip);
+    if (auto* asset = dynamic_cast<IPlayableAsset*>(object.Get()))
+    {
+        const double assetDuration = asset->get_duration();
+        if (assetDuration > 0.0 && !std::isinf(assetDuration))
+            clip->set_duration(std::clamp(assetDuration, SequenceClip::kMinAssetDuration, SequenceClip::kMaxTime));
+    }
+    // A track that rejects the new clip must not abort the authoring call; the clip stays on the track.
+    try
+    {
+        OnClipCreated(clip);
+    }
+    catch (const ThrownException& thrown)
+    {
+        Debug::LogError(Ref<System::Object>(thrown.GetException()->get_Message()), object);
+        return nullptr;
+    }
     return clip;
 }
 

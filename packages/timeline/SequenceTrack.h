@@ -117,6 +117,8 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     // A new clip after the last one, 5 s long, holding the asset (its own duration when finite).
     // The asset is a scriptable object that is a playable asset.
     Ref<SequenceClip> AddClipForAsset(Ref<ScriptableObject> asset);
+    // A new clip after the last one, holding asset; null (logged) when OnClipCreated throws.
+    Ref<SequenceClip> WrapAssetInClip(Ref<ScriptableObject> asset);
     // A clip of the first declared clip asset type (a warning and null without one).
     Ref<SequenceClip> AddDefaultClip();
     // InvalidOperationException for a type the track does not accept.

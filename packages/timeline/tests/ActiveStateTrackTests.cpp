@@ -76,11 +76,13 @@ TEST_F(ActiveStateTest, AnEmptyMutedTrackStillSwitchesItsObjectOff)
 TEST_F(ActiveStateTest, RestoreGoesBackToTheStateFirstSeenWhenTheGraphGoes)
 {
     AddActiveClip(0.0, 2.0);
-    track->set_postPlaybackState(AfterPlayState::Restore);
     prop->SetSelfActive(false);
     PlayableDirector& director = Director();
     EvaluateAt(director, 1.0);
     EXPECT_TRUE(prop->IsSelfActive());
+    // Stored behind the setter, then handed to the live mixer.
+    track->m_AfterPlayState = int32_t(AfterPlayState::Restore);
+    track->UpdateTrackMode();
     director.Stop();
     GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_FALSE(prop->IsSelfActive());

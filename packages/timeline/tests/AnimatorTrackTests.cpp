@@ -100,6 +100,28 @@ TEST_F(AnimatorTrackTest, ATrackWithoutClipsOrContentIsNotCompiled)
     EXPECT_DOUBLE_EQ(clip->get_duration(), 2.0);
 }
 
+TEST_F(AnimatorTrackTest, OffsetsCrossAsEulerAnglesAndClearToZero)
+{
+    Ref<SequenceClip> clip = AddMovingClip(0.0);
+    auto* asset = static_cast<AnimatorClipAsset*>(clip->get_asset().Get());
+    asset->set_rotation(RederEngine::Quaternion::Euler(RederEngine::Vector3{0.0f, 90.0f, 0.0f}));
+    EXPECT_NEAR(asset->get_eulerAngles().y, 90.0f, 1e-3f);
+    asset->set_position(RederEngine::Vector3{1.0f, 2.0f, 3.0f});
+    asset->ClearOffsets();
+    EXPECT_EQ(asset->get_position().z, 0.0f);
+    EXPECT_EQ(asset->get_eulerAngles().y, 0.0f);
+
+    track->set_position(RederEngine::Vector3{4.0f, 0.0f, 0.0f});
+    track->set_eulerAngles(RederEngine::Vector3{0.0f, 0.0f, 30.0f});
+    track->ClearTrackOffsets();
+    EXPECT_EQ(track->get_position().x, 0.0f);
+    EXPECT_EQ(track->get_eulerAngles().z, 0.0f);
+    track->set_matchTargetFields(0x1FF);
+    EXPECT_EQ(track->get_matchTargetFields(), kMatchTargetAxes) << "only the six axis bits";
+    track->set_applyOffset(true);
+    EXPECT_FALSE(track->get_applyOffset()) << "obsolete";
+}
+
 TEST_F(AnimatorTrackTest, OlderStoredTracksAndClipsAreUpgradedAfterLoading)
 {
     Ref<SequenceClip> clip = AddMovingClip(0.0);

@@ -218,6 +218,12 @@ TEST_F(SequenceTest, UniqueNamesCountOnFromTheTakenNumber)
     sequence->AddNewTrack(type, nullptr, name("Take (7)"));
     EXPECT_EQ(sequence->AddNewTrack(type, nullptr, name("Take (7)"))->get_name()->ToUtf8(), "Take (8)");
 
+    Ref<SequenceTrack> group = sequence->AddNewTrack(static_cast<System::Type*>(ManagedClassTypeObject(SequenceGroupTrack::ClassOf())), nullptr, name("Group"));
+    Ref<SequenceTrack> nested = sequence->AddNewTrack(type, group, name("Lane"));
+    EXPECT_EQ(sequence->AddNewTrack(type, nullptr, name("Lane"))->get_name()->ToUtf8(), "Lane") << "only siblings count";
+    EXPECT_NE(int32_t(group->get_hideFlags()) & 1, 0) << "a sub-object of the asset";
+    EXPECT_NE(int32_t(nested->get_hideFlags()) & 1, 0) << "a sub-object of its parent";
+
     Ref<SequenceAsset> other = NewScriptable<SequenceAsset>();
     Ref<ScriptClipTrack> foreign = AddTrack<ScriptClipTrack>(other);
     EXPECT_EQ(ThrownText([&] { sequence->AddNewTrack(type, foreign, nullptr); }).rfind("System.InvalidOperationException", 0), 0u);

@@ -3,6 +3,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/SequenceTrack.h"
 #include "packages/timeline/TrackAttributes.h"
 
@@ -44,6 +45,14 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(DerivedCueTrack, "", "DerivedCueTrack")
 REDER_CLASS_END()
 
+void RejectingCueTrack::OnClipCreated(Ref<RederEngine::Timeline::SequenceClip>)
+{
+    ThrowNew<System::InvalidOperationException>(Str("no clips here"));
+}
+
+REDER_CLASS_BEGIN(RejectingCueTrack, "", "RejectingCueTrack")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(LegacyCue, "", "LegacyCue")
     REDER_FIELD(prepared);
     REDER_METHOD(PrepareFrame);
@@ -56,6 +65,7 @@ REDER_ASSEMBLY_BEGIN(RegisterTimelineTestAssembly)
     REDER_ASSEMBLY_CLASS(AnimatedCueAsset);
     REDER_ASSEMBLY_CLASS(CueTrack);
     REDER_ASSEMBLY_CLASS(DerivedCueTrack);
+    REDER_ASSEMBLY_CLASS(RejectingCueTrack);
     REDER_ASSEMBLY_CLASS(LegacyCue);
 REDER_ASSEMBLY_END()
 } // namespace timeline_tests

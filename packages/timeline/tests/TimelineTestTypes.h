@@ -63,6 +63,12 @@ class DerivedCueTrack final : public CueTrack
 {
     REDER_CLASS(DerivedCueTrack, CueTrack);
 };
+// A track that throws from OnClipCreated.
+class RejectingCueTrack final : public CueTrack
+{
+    REDER_CLASS(RejectingCueTrack, CueTrack);
+    void OnClipCreated(Ref<RederEngine::Timeline::SequenceClip> clip) override;
+};
 
 // A legacy script clip counting the frames it prepares.
 class LegacyCue final : public RederEngine::Timeline::LegacyScriptAsset

@@ -44,6 +44,17 @@ TEST_F(SequenceTest, ADerivedTrackInheritsItsBasesDeclarations)
     EXPECT_TRUE(group->AcceptsChildType(DerivedCueTrack::ClassOf()));
 }
 
+TEST_F(SequenceTest, ATrackThatRejectsANewClipLogsAndKeepsIt)
+{
+    Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
+    Ref<timeline_tests::RejectingCueTrack> track = AddTrack<timeline_tests::RejectingCueTrack>(sequence);
+    LogCapture log;
+    EXPECT_EQ(track->AddDefaultClip().Get(), nullptr);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.HasMessage("no clips here"));
+    EXPECT_EQ(track->get_NumberOfClips(), 1) << "the clip stays on the track";
+}
+
 TEST_F(SequenceTest, ALegacyScriptClipPlaysACopyOfItself)
 {
     Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
