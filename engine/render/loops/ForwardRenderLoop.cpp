@@ -18,6 +18,7 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightConstants.h"
 #include "engine/render/lighting/ShadowCullData.h"
+#include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -1034,4 +1035,19 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     if (camera != nullptr)
         camera->InvokeCameraEvent(opaque ? 11 : 17);
     REDER_DELETE(loop, kMemTempJobAlloc);
+}
+
+void RenderForwardObjectsAfterDeferred(int renderingPath, RenderLoopContext& context, CullResults& results, const DeferredOutputs& outputs,
+                                       dynamic_array<RenderObjectEntry>& list)
+{
+    if (list.empty())
+        return;
+    RenderSettings* settings = renderingPath == 3 ? FindRenderSettings() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
+    ForwardShaderRenderLoop::Execute(context, list, results, true, true, false, 128);
+    RenderDepthTextureAdditions(context, outputs, list, true);
+    if (fog)
+        settings->SetUseFog(true);
 }

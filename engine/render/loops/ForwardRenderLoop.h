@@ -24,6 +24,7 @@ class ShaderLabPass;
 struct CachedShadowMap;
 struct BuiltinShaderParamValues;
 struct CullResults;
+struct DeferredOutputs;
 struct LightmapSettingsSharedData;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
@@ -177,3 +178,9 @@ public:
 
 // Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.
 void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks);
+
+// What a deferred path hands on: drawn as opaque without clearing or dynamic batching, then added
+// to its depth textures (depth itself already holds them). Under deferred shading (path 3) they
+// draw without fog, as the G-buffer's objects do.
+void RenderForwardObjectsAfterDeferred(int renderingPath, RenderLoopContext& context, CullResults& results, const DeferredOutputs& outputs,
+                                       dynamic_array<RenderObjectEntry>& list);
