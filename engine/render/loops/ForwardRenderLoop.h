@@ -65,6 +65,8 @@ enum ForwardObjectFlags : uint8_t
     kForwardObjectProbeModeShift = 2,
     kForwardObjectNoAdditionalLights = 1u << 5,
     kForwardObjectMainLightOnly = 1u << 6,
+    // Loop-only: the node lies inside the camera's shadow distance.
+    kForwardObjectInsideShadowDistance = 1u << 7,
 };
 
 struct ForwardPassEntry
