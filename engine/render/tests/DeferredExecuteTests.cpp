@@ -34,6 +34,8 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/render/tests/DeferredLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -699,6 +701,25 @@ TEST_F(DeferredExecuteTest, ObjectMarksFollowWhetherProbesLightTheObject)
         DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 1);
         EXPECT_EQ(StencilReferences(), std::vector<std::string>{sceneHasProbes ? "128" : "192"});
     }
+}
+
+// A G-buffer pass with a stencil reference of its own keeps its bits beside the object's mark.
+TEST_F(DeferredExecuteTest, APassStencilReferenceJoinsTheObjectMark)
+{
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    material->GetShader()->GetShaderLabShader()->subShaders[0]->passes[0]->GetState().stencilRef.value = 3.0f;
+    dynamic_array<RenderObjectEntry> entries;
+    entries.emplace_back().shader = material->GetShader();
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(0);
+    DeferredObjectPassSetup setup;
+    setup.stencil = CreateGBufferStencilState(m_Device);
+    setup.table = &table;
+    m_Device.ClearTrace();
+    ShaderPassContext passContext;
+    passContext.passStencil = false;
+    DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 1);
+    EXPECT_EQ(StencilReferences(), std::vector<std::string>{"195"});
 }
 
 // Through the loop: the scene's ambient SH lights an object without probes; with deferred
