@@ -446,6 +446,8 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
     const int32_t mapName = GetShaderPropertyID("_ShadowMapTexture");
     int shadowDataIndex = -1;
     ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowDataIndex));
+    int lightmapFadeIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightmapFade", &lightmapFadeIndex));
     struct Case
     {
         int qualityShadows, shadowIndex, lightmapMode;
@@ -468,8 +470,18 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
         EXPECT_FLOAT_EQ(data.y, 20.0f);
         EXPECT_FLOAT_EQ(data.z, c.z);
         EXPECT_FLOAT_EQ(data.w, c.w);
+        // The lightmaps' fade terms are the light's only where its direct light is baked.
+        const Vector4f lightmapFade = m_Device.GetBuiltinParams().vectors[lightmapFadeIndex];
+        EXPECT_FLOAT_EQ(lightmapFade.z, c.lightmapMode != 0 ? 0.1f : 0.0f);
+        EXPECT_FLOAT_EQ(lightmapFade.w, c.lightmapMode != 0 ? -4.0f : 0.0f);
     }
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
+    // The lights read the normals under both names.
+    const int normals = globals.FindTextureOffset(GetShaderPropertyID("_CameraNormalsTexture"));
+    const int lastNormals = globals.FindTextureOffset(GetShaderPropertyID("_LastCameraNormalsTexture"));
+    ASSERT_GE(normals, 0);
+    ASSERT_GE(lastNormals, 0);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(lastNormals).textureID, globals.GetTextureEntryAtOffset(normals).textureID);
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 
