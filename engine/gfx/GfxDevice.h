@@ -137,6 +137,8 @@ public:
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     int GetActiveCubemapFace() const { return m_ActiveCubemapFace; }
     int GetActiveMipLevel() const { return m_ActiveMipLevel; }
+    // The last pass's own reference, stored while the pass context leaves stencil states to the loops.
+    int32_t GetStencilReference() const { return m_StencilReference; }
     // The single-pass stereo state; back ends hand it their implementation at start-up.
     SinglePassStereoState& GetSinglePassStereoState() { return m_SinglePassStereoState; }
     int GetCurrentSubPass() const { return m_CurrentSubPass; }

@@ -428,6 +428,7 @@ public:
     void RenderDepthTexture(CullResults& results, ShaderPassContext& state, uint32_t flags);
     void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& state, uint32_t flags);
     void RenderODSWorldTexture(CullResults& results, ShaderPassContext& state, uint32_t flags);
+    RenderTexture* GetODSWorldTexture() const { return m_ODSWorldTexture; }
     void RenderWithReplacementIntoTexture(CullResults& results, ShaderPassContext& state, uint32_t flags, Shader* shader,
                                           RenderTexture* texture, const char* property, const ColorRGBAf& clearColor,
                                           const char* lastProperty, int beforeEvent, int afterEvent);

@@ -191,6 +191,8 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     }
 
     CalculateCullingParameters(results.cullingParameters);
+    results.replacementShader = options.replacementShader;
+    results.replacementTagID = options.replacementTagID;
     results.cullShadowCasters = (options.flags & kCullFlagNeedsShadowCasters) != 0;
     results.cullLights = (options.flags & kCullFlagNeedsLights) != 0;
     results.stereo = (options.flags & kCullFlagStereo) != 0;

@@ -398,26 +398,31 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     GfxDevice* device = GetGfxDevice();
     const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
     context.SetupCameraState(*this);
-    BuildRenderObjectLists(context);
+    BuildRenderObjectLists(context, results.replacementShader, results.replacementTagID);
 
     // The deferred paths draw what their G-buffer takes and hand the rest to the forward loop; where
     // they cannot run (no deferred shader, too few targets, no texture target) all draws forward.
-    dynamic_array<RenderObjectEntry> forwardAfterDeferred;
+    dynamic_array<RenderObjectEntry> forwardAfterDeferred(kMemTempJobAlloc);
     DeferredOutputs deferred;
     if (renderingPath == 2 && RenderLegacyDeferredLighting(context, context.opaque, forwardAfterDeferred, results, deferred))
-        ForwardShaderRenderLoop::Execute(context, forwardAfterDeferred, results, true, true, false, 0);
+        RenderForwardObjectsAfterDeferred(2, context, results, deferred, forwardAfterDeferred);
     else if (renderingPath == 3 && DeferredRenderLoop::Execute(context, context.opaque, forwardAfterDeferred, results, deferred))
-        ForwardShaderRenderLoop::Execute(context, forwardAfterDeferred, results, true, true, false, 0);
+        RenderForwardObjectsAfterDeferred(3, context, results, deferred, forwardAfterDeferred);
     else
         ForwardShaderRenderLoop::Execute(context, context.opaque, results, true, false, true, 0);
     RenderSkybox();
     MotionVectorRenderLoop::Execute(context);
-    // Halos draw with the flares after the path.
     static ShaderPassContext s_FilterState;
     ShaderPassContext* global = GetGlobalShaderPassContext();
-    RenderImageFilters(global != nullptr ? *global : s_FilterState, true);
+    ShaderPassContext& state = global != nullptr ? *global : s_FilterState;
+    // Halos go between the opaque and the transparent objects.
+    HaloManager& halos = GetHaloManager();
+    if (context.replacement == 0 && halos.HasHalos(false))
+        halos.RenderHalos(false, state, GetWorldToCameraMatrix(), GetCullingMask(), IsStereoEnabled());
+    RenderImageFilters(state, true);
     ApplyCameraProjection(false);
     ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);
+    RenderDepthTextureAdditions(context, deferred, context.transparent, false);
     ApplyCameraProjection(true);
     if (device != nullptr)
         device->SetSRGBWrite(sRGBWrite);
@@ -515,13 +520,9 @@ void Camera::SendPostRender(uint32_t flags)
         SendCameraMessage(*this, kOnPostRender, "FireOnPostRender");
 }
 
-void Camera::RenderHalosAndFlares(ShaderPassContext& context, uint32_t flags, CameraAfterHaloCallback callback)
+void Camera::RenderHalosAndFlares([[maybe_unused]] ShaderPassContext& context, [[maybe_unused]] uint32_t flags, CameraAfterHaloCallback callback)
 {
     InvokeCameraEvent(23);
-    HaloManager& halos = GetHaloManager();
-    const bool replacement = (flags & kRenderFlagReplacementShader) != 0;
-    if (halos.HasHalos(replacement))
-        halos.RenderHalos(replacement, context, GetWorldToCameraMatrix(), GetCullingMask(), IsStereoEnabled());
     GameObject* gameObject = GetGameObjectPtr();
     const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
     FlareManager* flares = GetFlareManager();

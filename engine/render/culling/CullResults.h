@@ -22,6 +22,8 @@
 #include "engine/render/probes/ReflectionProbeCulling.h"
 #include "engine/render/sprites/SortingGroupManager.h"
 
+class Shader;
+
 struct LODParameters
 {
     bool orthographic = false;
@@ -134,6 +136,9 @@ struct CullResults
     IndexList visible[kCullListCount];
     dynamic_array<WillRenderObjectEntry> willRenderObject;
     dynamic_array<BaseRenderer*> visibleByType[kRendererKindCount];
+    // The culling options' replacement shader and tag: the render path draws with it.
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
     bool cullShadowCasters = false;
     bool cullLights = false;
     bool stereo = false;

@@ -195,8 +195,9 @@ void DrawDeferredObjectPasses(GfxDevice& device, ShaderPassContext& passContext,
                 if (setup.probes != nullptr)
                     BindObjectLightmaps(setup, node, device, passContext.keywords);
                 batcher.SetupPass(passContext, *material, entry.shader, *pass, int(p), GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+                // A pass's own stencil reference adds its bits to the object's.
                 if (setup.stencil != nullptr)
-                    device.SetStencilState(setup.stencil, int(reference));
+                    device.SetStencilState(setup.stencil, int(reference) | device.GetStencilReference());
             }
             batcher.Add(entry.nodeIndex, uint32_t(entry.subMeshIndex));
         }

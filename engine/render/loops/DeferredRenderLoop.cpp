@@ -661,6 +661,10 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
     passContext.properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
+    // The lightmaps' fade terms go to the lights whose direct light they hold.
+    const bool baked = active.lightmappingMode != 0;
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
+                             Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
 
     const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.table);
     if (geometry.markedVolume)
@@ -721,6 +725,8 @@ void RenderDeferredFinalPass(Camera& camera, GfxDevice& device, ShaderPassContex
 {
     RenderSurfaceBase* cameraColor[1] = {cameraTarget.GetColorSurface()};
     RenderTexture::SetActive(1, cameraColor, depth, &cameraTarget, 0, -1, 0, 0);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
     global.properties.SetFloat(GetShaderPropertyID("_StencilNonBackground"), 128.0f);
     camera.Clear(true);
     global.properties.SetTexture(GetShaderPropertyID("_LightBuffer"), int32_t(lightBuffer.GetTextureID()), 2, 0);
@@ -733,6 +739,7 @@ void RenderDeferredFinalPass(Camera& camera, GfxDevice& device, ShaderPassContex
         if (material.SetPass(1, global) != -1)
             DrawScreenQuad(device, camera.GetNear() * 1.001f);
     }
+    device.SetWireframe(wireframe);
     camera.InvokeCameraEvent(9);
 }
 
@@ -884,6 +891,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     for (int i = 0; i < gbuffer.count; ++i)
         global->properties.SetTexture(GetShaderPropertyID(kGBufferNames[i]), int32_t(gbuffer.targets[i]->GetTextureID()), 2, 0);
     global->properties.SetTexture(GetShaderPropertyID("_CameraNormalsTexture"), int32_t(gbuffer.targets[2]->GetTextureID()), 2, 0);
+    global->properties.SetTexture(GetShaderPropertyID("_LastCameraNormalsTexture"), int32_t(gbuffer.targets[2]->GetTextureID()), 2, 0);
     // Back ends that cannot sample the depth they test against read a copy of it.
     TextureID depthTextureID = cameraTarget->HasDepthTexture() ? cameraTarget->GetSecondaryTextureID() : TextureID(0);
     CreateDeferredDepthTarget(*device, *stack, gbuffer.targets[0]->GetColorSurface(), depth, *gbuffer.targets[0],

@@ -11,7 +11,15 @@
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/batching/InstancingBatcher.h"
 #include "engine/player/QualitySettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DrawBatcher.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/RenderNode.h"
@@ -422,4 +430,91 @@ int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target,
     const int drawn = RenderDepthPassForList(entries, count, nodes, context.worldToCamera, CurrentShadowProjection(), false);
     device->SetGlobalDepthBias(0.0f, 0.0f);
     return drawn;
+}
+
+int RenderReplacementPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
+                                 const Shader& replacement, int32_t tag)
+{
+    const ShaderLabShader* replacementRuntime = replacement.GetShaderLabShader();
+    if (replacementRuntime == nullptr)
+        return 0;
+    std::vector<ReplacementPassRecord> records;
+    std::vector<ReplacementPassRecord> one;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RenderObjectEntry& entry = entries[i];
+        if (entry.nodeIndex >= nodes.nodes.size())
+            continue;
+        const RenderNode& node = nodes.nodes[entry.nodeIndex];
+        const int32_t slotIndex = int32_t(entry.materialSlot >> 1);
+        const SharedMaterialData* material = SlotMaterial(node, slotIndex);
+        const ShaderLabShader* runtime = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
+        DepthPassSlotInput slot;
+        slot.subShader = material != nullptr && runtime != nullptr ? GetReplacementSubshaderIndex(*runtime, replacementRuntime, tag, nullptr) : -1;
+        if (slot.subShader < 0)
+            continue;
+        slot.materialInstanceID = material->m_OwnerMaterial;
+        DepthPassNodeInput input;
+        FillDepthPassNodeInput(node, entry.sortDistance, input);
+        input.layeringKey = entry.layeringKey;
+        input.sortingGroup = entry.sortingGroup;
+        input.slots = &slot;
+        input.slotCount = 1;
+        one.clear();
+        BuildReplacementPassRecords(&input, 1, &replacement, one);
+        for (ReplacementPassRecord& record : one)
+        {
+            record.nodeIndex = int32_t(entry.nodeIndex);
+            record.materialSlot = slotIndex;
+            records.push_back(record);
+        }
+    }
+    DrawReplacementPass(records, nodes, worldToCamera);
+    return int(records.size());
+}
+
+namespace
+{
+Shader* EnabledDepthNormalsShader()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    UseDefaultBuiltinShaders(*settings);
+    const BuiltinShaderSettings& feature = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    return feature.m_Mode != 0 ? ObjectCast<Shader>(ResolveInstanceID(feature.m_Shader.m_InstanceID)) : nullptr;
+}
+} // namespace
+
+void RenderDepthTextureAdditions(RenderLoopContext& context, const DeferredOutputs& outputs, const dynamic_array<RenderObjectEntry>& list,
+                                 bool skipDepth)
+{
+    Camera* camera = context.camera;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    if (camera == nullptr || global == nullptr || context.nodes == nullptr || list.empty())
+        return;
+    RenderTexture* cameraTarget = camera->GetCurrentTargetTexture();
+    RenderSurfaceBase* targetDepth = camera->UsesExplicitTargetBuffers() ? camera->GetTargetDepthBuffer()
+                                     : cameraTarget != nullptr                ? cameraTarget->GetDepthSurface()
+                                                                              : nullptr;
+    const uint32_t mode = camera->GetDepthTextureMode();
+    if (!skipDepth && outputs.depthSource != nullptr && GetGraphicsCaps().hasNativeDepthTexture && (mode & kDepthTextureModeDepth) != 0)
+    {
+        RenderTexture& depth = *outputs.depthSource;
+        // A copied depth texture is a target of its own; otherwise its colour goes with the
+        // camera's depth, which is what the depth texture samples.
+        RenderSurfaceBase* color = outputs.depthCopied ? nullptr : depth.GetColorSurface();
+        RenderTexture::SetActive(outputs.depthCopied ? 0 : 1, &color, outputs.depthCopied ? depth.GetDepthSurface() : targetDepth, &depth, 0, -1, 0, 0);
+        RenderDepthPassForList(list.data(), list.size(), *context.nodes, context.worldToCamera, CurrentShadowProjection(), false);
+        camera->SetupRenderWithOwnMatrices(*global, kRenderFlagSetRenderTarget);
+    }
+    if (outputs.depthNormals == nullptr || (mode & kDepthTextureModeDepthNormals) == 0)
+        return;
+    if (Shader* shader = EnabledDepthNormalsShader())
+    {
+        RenderSurfaceBase* color = outputs.depthNormals->GetColorSurface();
+        RenderTexture::SetActive(1, &color, targetDepth, outputs.depthNormals, 0, -1, 0, 0);
+        RenderReplacementPassForList(list.data(), list.size(), *context.nodes, context.worldToCamera, *shader, g_ShaderTagRenderType);
+        camera->SetupRenderWithOwnMatrices(*global, kRenderFlagSetRenderTarget);
+    }
 }

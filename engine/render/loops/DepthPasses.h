@@ -5,12 +5,14 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/core/math/Matrix4x4.h"
 
 class GfxDevice;
 struct RenderSurfaceBase;
 class RenderTexture;
 class Shader;
+struct DeferredOutputs;
 struct RenderLoopContext;
 struct RenderNodeQueue;
 struct RenderObjectEntry;
@@ -130,3 +132,14 @@ int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, Rende
 // it. Nothing happens when no receiver remains; returns the number of records drawn.
 int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
                               RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias);
+
+// A replacement pass over list entries: each slot draws the replacement subshader whose tag value
+// matches its own shader's. Returns the number of records drawn.
+int RenderReplacementPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
+                                 const Shader& replacement, int32_t tag);
+
+// Objects drawn after a deferred path join the depth and depth-normals textures it made, where
+// the camera asks for them; the camera's target and set-up come back after each. Nothing without
+// those textures or with an empty list.
+void RenderDepthTextureAdditions(RenderLoopContext& context, const DeferredOutputs& outputs, const dynamic_array<RenderObjectEntry>& list,
+                                 bool skipDepth);

@@ -18,8 +18,10 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/LightConstants.h"
 #include "engine/render/lighting/ShadowCullData.h"
+#include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
+#include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
@@ -258,7 +260,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
             if (!sub.forwardAdd)
                 flags |= kForwardObjectNoAdditionalLights;
         }
-        objectFlags[i] = flags;
+        // Without the camera's shadow snapshot nothing limits the receivers.
+        const bool insideShadowDistance = !results.hasShadowCullData || IsInsideShadowDistance(results.shadowCullData, node.worldBounds);
+        objectFlags[i] = uint8_t(flags | (insideShadowDistance ? uint32_t(kForwardObjectInsideShadowDistance) : 0u));
 
         ForwardLightsRequest request;
         request.flags = uint8_t(flags & ~kForwardObjectLightmapped);
@@ -283,7 +287,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         }
         BuildForwardLightsBlock(candidates, results.activeLights, request, object, false, record);
 
-        if (shadowsActive && (node.rendererData.flags & kRendererReceiveShadows) != 0)
+        if (shadowsActive && (node.rendererData.flags & kRendererReceiveShadows) != 0 && insideShadowDistance)
         {
             if (record.mainLight != nullptr && record.mainLight->light != nullptr && record.mainLight->light->HasShadows())
             {
@@ -784,7 +788,8 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             state.word |= kObjectStateMirrored;
         if (node.lodFade > 0.0f)
             state.word |= kObjectStateLODFade;
-        if ((loopFlags & kForwardLoopShadows) != 0 && (node.rendererData.flags & kRendererReceiveShadows) != 0)
+        if ((loopFlags & kForwardLoopShadows) != 0 && (node.rendererData.flags & kRendererReceiveShadows) != 0 &&
+            (objectFlags[size_t(pass.objectIndex)] & kForwardObjectInsideShadowDistance) != 0)
             state.word |= kObjectStateReceivesShadows;
         state.lightmapIndex = node.rendererData.lightmapIndex;
         state.lightmapIndexDynamic = node.rendererData.lightmapIndexDynamic;
@@ -1051,4 +1056,19 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     if (camera != nullptr)
         camera->InvokeCameraEvent(opaque ? 11 : 17);
     REDER_DELETE(loop, kMemTempJobAlloc);
+}
+
+void RenderForwardObjectsAfterDeferred(int renderingPath, RenderLoopContext& context, CullResults& results, const DeferredOutputs& outputs,
+                                       dynamic_array<RenderObjectEntry>& list)
+{
+    if (list.empty())
+        return;
+    RenderSettings* settings = renderingPath == 3 ? FindRenderSettings() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
+    ForwardShaderRenderLoop::Execute(context, list, results, true, true, false, 128);
+    RenderDepthTextureAdditions(context, outputs, list, true);
+    if (fog)
+        settings->SetUseFog(true);
 }

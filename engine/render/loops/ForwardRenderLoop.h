@@ -25,6 +25,7 @@ class ShaderLabPass;
 struct CachedShadowMap;
 struct BuiltinShaderParamValues;
 struct CullResults;
+struct DeferredOutputs;
 struct LightmapSettingsSharedData;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
@@ -65,6 +66,8 @@ enum ForwardObjectFlags : uint8_t
     kForwardObjectProbeModeShift = 2,
     kForwardObjectNoAdditionalLights = 1u << 5,
     kForwardObjectMainLightOnly = 1u << 6,
+    // Loop-only: the node lies inside the camera's shadow distance.
+    kForwardObjectInsideShadowDistance = 1u << 7,
 };
 
 struct ForwardPassEntry
@@ -182,3 +185,9 @@ public:
 
 // Chunk sizes: max(count / jobs + 1, minimum); a grab pass draws in one job.
 void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks);
+
+// What a deferred path hands on: drawn as opaque without clearing or dynamic batching, then added
+// to its depth textures (depth itself already holds them). Under deferred shading (path 3) they
+// draw without fog, as the G-buffer's objects do.
+void RenderForwardObjectsAfterDeferred(int renderingPath, RenderLoopContext& context, CullResults& results, const DeferredOutputs& outputs,
+                                       dynamic_array<RenderObjectEntry>& list);

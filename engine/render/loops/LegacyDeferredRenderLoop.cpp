@@ -260,6 +260,9 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
         const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
         properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
         WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
+        const bool baked = active.lightmappingMode != 0;
+        WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
+                                 Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
 
         const int pass = LegacyLightPass(state.hdr);
         const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, table);

@@ -8,6 +8,7 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/sprites/SortingGroupManager.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
 
@@ -21,6 +22,16 @@ RenderLoopContext* CreateRenderLoopContext(Camera* camera, SharedRendererScene* 
         sharedScene->AddRef();
         context->sharedScene = sharedScene;
         context->nodes = &sharedScene->queue;
+        context->sortingGroupRecords.set_memory_label(kMemTempJobAlloc);
+        for (size_t i = 0; i < sharedScene->sortingGroups.size(); ++i)
+        {
+            SortingGroupSortRecord& record = context->sortingGroupRecords.emplace_back();
+            record.position = sharedScene->sortingGroups[i].center;
+            record.index = int32_t(i);
+            record.layeringKey = sharedScene->sortingGroups[i].sortKey;
+        }
+        context->sortingGroups = context->sortingGroupRecords.data();
+        context->sortingGroupCount = uint32_t(context->sortingGroupRecords.size());
     }
     if (CameraStackRenderingState* stack = GetCurrentCameraStackState())
         context->stackTargetType = stack->targetType;

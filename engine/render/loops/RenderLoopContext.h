@@ -93,6 +93,8 @@ struct RenderLoopContext
     int32_t renderingPath = 1;
     SharedRendererScene* sharedScene = nullptr;
     RenderNodeQueue* nodes = nullptr;
+    // The shared scene's sorting groups as the nodes inside them sort, taken at creation.
+    dynamic_array<SortingGroupSortRecord> sortingGroupRecords;
     const SortingGroupSortRecord* sortingGroups = nullptr;
     uint32_t sortingGroupCount = 0;
     dynamic_array<RenderObjectEntry> opaque;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "engine/render/camera/CameraCullingParameters.h"
+#include "engine/render/lighting/ShadowCullData.h"
 #include "engine/render/nodes/BaseRenderer.h"
 
 namespace
@@ -312,4 +314,15 @@ bool IsInsideShadowDistance(const CasterCullValues& values, const AABB& box)
     if (SquaredDistance(box.GetCenter(), values.shadowSphereCenter) < values.shadowSphereSquaredRadius)
         return true;
     return SquaredDistanceToBox(values.shadowSphereCenter, box) < values.shadowSphereRadius * values.shadowSphereRadius;
+}
+
+bool IsInsideShadowDistance(const ShadowCullData& data, const AABB& box)
+{
+    CasterCullValues values;
+    values.shadowDistancePlane = data.shadowCullPlanes[kCullingPlaneFar];
+    values.shadowSphereCenter = data.shadowCullCenter;
+    values.shadowSphereRadius = data.shadowCullRadius;
+    values.shadowSphereSquaredRadius = data.shadowCullSquaredRadius;
+    values.useSphereCulling = data.useSphereCulling;
+    return IsInsideShadowDistance(values, box);
 }

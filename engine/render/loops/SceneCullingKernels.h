@@ -21,6 +21,8 @@ enum LayerDistanceMode : int32_t
 // Called by each visibility job on its survivors; it may drop indices (compacting in place).
 typedef void (*CustomCullingCallback)(const AABB* bounds, uint32_t* indices, int32_t& count, void* userData);
 
+struct ShadowCullData;
+
 struct SceneCullingParameters
 {
     // A point p is inside plane (n, d) when n·p + d >= 0; plane 5 is the far plane.
@@ -111,3 +113,5 @@ void CullShadowCastersBySpotFrustum(IndexList& list, const SceneNode* nodes, con
 // out: min x, y, z then max x, y, z; an empty list gives (+inf, -inf).
 void UnionBoundsOfNodes(const AABB* boxes, const IndexList& list, float out[6]);
 bool IsInsideShadowDistance(const CasterCullValues& values, const AABB& box);
+// The same test over the camera's shadow snapshot: its sphere, or its far shadow-culling plane.
+bool IsInsideShadowDistance(const ShadowCullData& data, const AABB& box);

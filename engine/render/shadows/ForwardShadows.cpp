@@ -404,6 +404,7 @@ bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, Pre
             // The mask scales with the camera's target.
             if (camera->GetAllowDynamicResolution() && graphicsCaps.hasDynamicResolution)
                 resolve.requestFlags |= kTempDynamicScale;
+            resolve.odsWorldTexture = camera->GetODSWorldTexture();
         }
         Vector3f corners[4];
         FarCorners(results.shadowCullData, corners);

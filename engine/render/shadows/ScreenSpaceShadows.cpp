@@ -177,6 +177,8 @@ RenderTexture* RenderScreenSpaceShadows(const ScreenSpaceShadowResolve& resolve,
         DeviceMatrixScope matrices(*device);
         LoadUnitOrthoProjection(*device, -1.0f, 100.0f);
         resolve.material->SetTexture(GetShaderPropertyID("_ShadowMapTexture"), resolve.shadowMap);
+        if (context.keywords.IsEnabled(GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON")))
+            resolve.material->SetTexture(GetShaderPropertyID("_ODSWorldTexture"), resolve.odsWorldTexture);
         const Shader* shader = resolve.material->GetShader();
         const int pass = ChooseScreenSpaceShadowPass(shader != nullptr ? shader->GetShaderLabShader() : nullptr, resolve.query);
         if (resolve.material->SetPass(pass, context) >= 0)

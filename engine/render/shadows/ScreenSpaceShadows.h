@@ -76,6 +76,8 @@ struct ScreenSpaceShadowResolve
     ScreenSpaceShadowRays rays;
     // Pool request flags of the mask (64 when the camera's target asks for it).
     uint32_t requestFlags = 0;
+    // The camera's omni-directional stereo world positions, read under "STEREO_CUBEMAP_RENDER_ON".
+    RenderTexture* odsWorldTexture = nullptr;
 };
 
 // Draws the mask into a pooled "Screenspace ShadowMap" texture cleared to (1, 0, 1, 0) and

@@ -34,6 +34,8 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/render/tests/DeferredLoopTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -444,6 +446,8 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
     const int32_t mapName = GetShaderPropertyID("_ShadowMapTexture");
     int shadowDataIndex = -1;
     ASSERT_TRUE(FindBuiltinVectorParam("_LightShadowData", &shadowDataIndex));
+    int lightmapFadeIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("reder_LightmapFade", &lightmapFadeIndex));
     struct Case
     {
         int qualityShadows, shadowIndex, lightmapMode;
@@ -466,8 +470,18 @@ TEST_F(DeferredExecuteTest, ShadowedLightsDrawWithTheCamerasShadowMaps)
         EXPECT_FLOAT_EQ(data.y, 20.0f);
         EXPECT_FLOAT_EQ(data.z, c.z);
         EXPECT_FLOAT_EQ(data.w, c.w);
+        // The lightmaps' fade terms are the light's only where its direct light is baked.
+        const Vector4f lightmapFade = m_Device.GetBuiltinParams().vectors[lightmapFadeIndex];
+        EXPECT_FLOAT_EQ(lightmapFade.z, c.lightmapMode != 0 ? 0.1f : 0.0f);
+        EXPECT_FLOAT_EQ(lightmapFade.w, c.lightmapMode != 0 ? -4.0f : 0.0f);
     }
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
+    // The lights read the normals under both names.
+    const int normals = globals.FindTextureOffset(GetShaderPropertyID("_CameraNormalsTexture"));
+    const int lastNormals = globals.FindTextureOffset(GetShaderPropertyID("_LastCameraNormalsTexture"));
+    ASSERT_GE(normals, 0);
+    ASSERT_GE(lastNormals, 0);
+    EXPECT_EQ(globals.GetTextureEntryAtOffset(lastNormals).textureID, globals.GetTextureEntryAtOffset(normals).textureID);
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }
 
@@ -699,6 +713,25 @@ TEST_F(DeferredExecuteTest, ObjectMarksFollowWhetherProbesLightTheObject)
         DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 1);
         EXPECT_EQ(StencilReferences(), std::vector<std::string>{sceneHasProbes ? "128" : "192"});
     }
+}
+
+// A G-buffer pass with a stencil reference of its own keeps its bits beside the object's mark.
+TEST_F(DeferredExecuteTest, APassStencilReferenceJoinsTheObjectMark)
+{
+    Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    material->GetShader()->GetShaderLabShader()->subShaders[0]->passes[0]->GetState().stencilRef.value = 3.0f;
+    dynamic_array<RenderObjectEntry> entries;
+    entries.emplace_back().shader = material->GetShader();
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(0);
+    DeferredObjectPassSetup setup;
+    setup.stencil = CreateGBufferStencilState(m_Device);
+    setup.table = &table;
+    m_Device.ClearTrace();
+    ShaderPassContext passContext;
+    passContext.passStencil = false;
+    DrawDeferredObjectPasses(m_Device, passContext, Queue(), setup, entries.data(), nullptr, nullptr, 0, 1);
+    EXPECT_EQ(StencilReferences(), std::vector<std::string>{"195"});
 }
 
 // Through the loop: the scene's ambient SH lights an object without probes; with deferred

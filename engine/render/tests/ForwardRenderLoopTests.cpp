@@ -4,7 +4,9 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/loops/PerObjectState.h"
+#include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
@@ -926,4 +928,27 @@ TEST_F(ForwardRenderLoopTest, GrabPassesOfTheForwardLoopCopyThroughItsGrabTable)
     EXPECT_EQ(2, std::count(copies.begin(), copies.end(), unnamed));
     EXPECT_EQ(1, std::count(copies.begin(), copies.end(), 3 - unnamed));
     EXPECT_EQ(3u, copies.size());
+}
+
+TEST_F(ForwardRenderLoopTest, OnlyNodesInsideTheShadowDistanceCountAsShadowReceivers)
+{
+    m_Camera = &MakeCamera("Main");
+    Material* material = MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    AddNode(Vector3f(0, 0, 30), {material});
+    // The camera looks down +z: the far shadow plane keeps z <= 20.
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowCullPlanes[kCullingPlaneFar] = Plane(Vector3f(0, 0, -1), 20.0f);
+    ForwardShaderRenderLoop& loop = Prepare(true);
+    EXPECT_NE(loop.objectFlags[0] & kForwardObjectInsideShadowDistance, 0);
+    EXPECT_EQ(loop.objectFlags[1] & kForwardObjectInsideShadowDistance, 0);
+
+    // With sphere culling a box that reaches into the sphere is inside.
+    ShadowCullData sphere;
+    sphere.useSphereCulling = true;
+    sphere.shadowCullCenter = Vector3f(0, 0, 10);
+    sphere.shadowCullRadius = 10.0f;
+    sphere.shadowCullSquaredRadius = 100.0f;
+    EXPECT_TRUE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 20.4f), Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 21), Vector3f(0.5f, 0.5f, 0.5f))));
 }

@@ -2,6 +2,8 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/ForwardRenderLoopTestSupport.h"
 
 class RenderPathEntryTest : public ForwardLoopTest
@@ -134,12 +136,10 @@ TEST_F(RenderPathEntryTest, NodesInAKnownSortingGroupSortAtTheGroupAndShadowOnly
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (0u << 12) | 7u;
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (1u << 12) | 7u;
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.flags |= 3u << kRendererCastShadowsShift;
-    SortingGroupSortRecord group;
-    group.position = Vector3f(0, 0, 20);
-    group.layeringKey = 0x80018000u;
+    SortingGroupInfo& group = m_Results.sharedScene->sortingGroups.emplace_back();
+    group.center = Vector3f(0, 0, 20);
+    group.sortKey = 0x80018000u;
     RenderLoopContext& context = MakeContext(camera);
-    context.sortingGroups = &group;
-    context.sortingGroupCount = 1;
     BuildRenderObjectLists(context);
     EXPECT_TRUE(context.opaque.empty());
     ASSERT_EQ(context.transparent.size(), 2u);
@@ -178,4 +178,57 @@ TEST_F(RenderPathEntryTest, ANodeHoldingABlockBuiltForADestroyedShaderDrawsWithT
     EXPECT_TRUE(context.transparent.empty());
     ASSERT_EQ(context.opaque.size(), 1u);
     EXPECT_EQ(context.opaque[0].shader, GetErrorShader());
+}
+
+TEST_F(RenderPathEntryTest, AReplacementShaderOfTheCullDrawsOnlyTheSlotsWhoseTagItMatches)
+{
+    Camera& camera = MakeCamera("Main");
+    Material* untagged = MakeMaterial(LitShader("Test/Untagged", {{kPassForwardBase}}));
+    Material* tagged = MakeMaterial(LitShader("Test/Tagged", {{kPassForwardBase}}, "Transparent"));
+    AddNode(Vector3f(0, 0, 5), {untagged});
+    AddNode(Vector3f(0, 0, 6), {tagged});
+    auto draws = [&] {
+        m_Device.ClearTrace();
+        camera.DoRenderPath(1, m_Results);
+        return m_Device.TraceOf({"DrawProcedural"});
+    };
+    EXPECT_EQ(draws().size(), 2u);
+
+    m_Results.replacementShader = LitShader("Test/Replacement", {{kPassForwardBase}}, "Transparent");
+    m_Results.replacementTagID = g_ShaderTagQueue;
+    EXPECT_EQ(draws(), std::vector<std::string>{"DrawProcedural(0, 1, 1)"});
+}
+
+namespace
+{
+bool s_FogOnAtDraw = false;
+void RecordFogAtDraw(const RenderNodeQueue&, uint32_t, uint32_t, int)
+{
+    s_FogOnAtDraw = GetGlobalShaderPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("FOG_LINEAR"));
+}
+} // namespace
+
+TEST_F(RenderPathEntryTest, ObjectsLeftByDeferredShadingDrawWithoutFogAndTheLegacyPathKeepsIt)
+{
+    const bool hadGlobalState = GetGlobalShaderPassContext() != nullptr;
+    if (!hadGlobalState)
+        CreateGlobalShaderState();
+    Camera& camera = MakeCamera("Main");
+    RenderSettings* settings = Track(NewObject<RenderSettings>(kMemDefault));
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
+    settings->m_FogMode = kFogLinear;
+    settings->SetUseFog(true);
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Test/Opaque", {{kPassForwardBase}}))}).drawCallback = RecordFogAtDraw;
+    RenderLoopContext& context = MakeContext(camera);
+    BuildRenderObjectLists(context);
+    for (int path : {3, 2})
+    {
+        s_FogOnAtDraw = path == 3;
+        RenderForwardObjectsAfterDeferred(path, context, m_Results, DeferredOutputs(), context.opaque);
+        EXPECT_EQ(s_FogOnAtDraw, path == 2) << path;
+        EXPECT_TRUE(settings->GetUseFog()) << path;
+    }
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
+    if (!hadGlobalState)
+        DestroyGlobalShaderState();
 }

@@ -214,6 +214,35 @@ TEST_F(ScreenSpaceResolveTest, DrawsTheMaskIntoAClearedPoolTexture)
     GetRenderBufferManager().GetTextures().Release(mask);
 }
 
+// An omni-directional stereo camera's resolve reads its world-position texture; others do not bind it.
+TEST_F(ScreenSpaceResolveTest, TheStereoCubemapResolveReadsTheCamerasWorldTexture)
+{
+    ScreenSpaceShadowResolve resolve;
+    Material* material = Track(Material::CreateMaterial(ShaderWithPasses("Hidden/ScreenSpaceShadows", 1), 0));
+    resolve.material = material;
+    resolve.rays = CalculateScreenSpaceShadowRays(60.0f, 1.0f, 50.0f);
+    RenderTexture* world = Track(NewObject<RenderTexture>(kMemTexture));
+    world->ResetToDefaults();
+    world->AwakeAfterLoad(AwakeMode(0));
+    resolve.odsWorldTexture = world;
+    SetCamera();
+    const int32_t name = GetShaderPropertyID("_ODSWorldTexture");
+    const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
+    for (bool stereoCubemap : {false, true})
+    {
+        SCOPED_TRACE(stereoCubemap);
+        stereoCubemap ? m_Context.keywords.Enable(cubemap) : m_Context.keywords.Disable(cubemap);
+        RenderTexture* mask = RenderScreenSpaceShadows(resolve, m_Context);
+        ASSERT_NE(mask, nullptr);
+        const ShaderPropertySheet* properties = material->GetProperties();
+        ASSERT_NE(properties, nullptr);
+        const int offset = properties->FindTextureOffset(name);
+        EXPECT_EQ(offset >= 0 ? properties->GetTextureEntryAtOffset(offset).textureID : 0, stereoCubemap ? int32_t(world->GetTextureID()) : 0);
+        GetRenderBufferManager().GetTextures().Release(mask);
+    }
+    m_Context.keywords.Disable(cubemap);
+}
+
 TEST_F(ScreenSpaceResolveTest, WithoutAMaterialNothingIsDrawnAndTheKeywordsStay)
 {
     ClearLogStringOnce();

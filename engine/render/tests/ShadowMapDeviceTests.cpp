@@ -7,6 +7,10 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/lighting/CameraDepthTextures.h"
+#include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/nodes/BaseRenderer.h"
@@ -591,6 +595,50 @@ TEST_F(ShadowMapDeviceTest, DepthPassJobsRunThroughTheDevicesAsynchronousExecuti
     for (const CasterDraw& draw : s_Draws)
         ++drawn[draw.node];
     EXPECT_EQ(drawn, std::vector<int>(600, 1));
+}
+
+// What a deferred path leaves to the forward loop joins its depth texture when the camera asks
+// for depth, unless the caller says depth already holds it.
+TEST_F(ShadowMapDeviceTest, ObjectsAfterADeferredPathJoinItsDepthTextureWhenTheCameraAsksForDepth)
+{
+    const bool hadGlobalState = GetGlobalShaderPassContext() != nullptr;
+    if (!hadGlobalState)
+        CreateGlobalShaderState();
+    AddCaster(kRendererMesh, 0.5f);
+    AddCaster(kRendererMesh, 0.5f);
+    GameObject* gameObject = CreateGameObject("Main", {"Transform", "Camera"});
+    Camera& camera = *gameObject->QueryComponent<Camera>();
+    RenderTexture* depth = Track(NewObject<RenderTexture>(kMemTexture));
+    depth->ResetToDefaults();
+    dynamic_array<RenderObjectEntry> list;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        RenderObjectEntry& entry = list.emplace_back();
+        entry = RenderObjectEntry{};
+        entry.shader = m_Material->GetBuiltForShader();
+        entry.nodeIndex = i;
+        entry.subShaderIndex = -1;
+    }
+    RenderLoopContext* context = REDER_NEW(RenderLoopContext, kMemTempJobAlloc)();
+    context->nodes = &m_Queue;
+    context->camera = &camera;
+    DeferredOutputs outputs;
+    outputs.depthSource = depth;
+    outputs.depthCopied = true;
+
+    struct Case { uint32_t mode; bool skipDepth; bool withTexture; size_t drawn; };
+    for (const Case& c : {Case{kDepthTextureModeDepth, false, true, 2}, Case{kDepthTextureModeDepth, true, true, 0},
+                          Case{0, false, true, 0}, Case{kDepthTextureModeDepth, false, false, 0}})
+    {
+        s_Draws.clear();
+        camera.SetDepthTextureMode(c.mode);
+        RenderDepthTextureAdditions(*context, c.withTexture ? outputs : DeferredOutputs(), list, c.skipDepth);
+        EXPECT_EQ(s_Draws.size(), c.drawn) << c.mode << c.skipDepth << c.withTexture;
+    }
+    context->Release();
+    DestroyObjectHighLevel(gameObject);
+    if (!hadGlobalState)
+        DestroyGlobalShaderState();
 }
 
 }  // namespace
