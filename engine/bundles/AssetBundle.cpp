@@ -418,6 +418,24 @@ void DestroyGameObjectsOf(const std::set<InstanceID>& ids)
 }
 } // namespace
 
+namespace
+{
+BundleFileCloseFunction s_CloseBundleFile = nullptr;
+}
+
+void SetBundleFileCloseFunction(BundleFileCloseFunction function)
+{
+    s_CloseBundleFile = function;
+}
+
+void CloseBundleFile(const char* path)
+{
+    if (s_CloseBundleFile != nullptr)
+        s_CloseBundleFile(path);
+    else if (AsyncReadManager* reads = GetAsyncReadManager())
+        reads->CloseCachedFile(path);
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects)
 {
     GetAssetBundleManager().UnregisterAssetBundle(this);
@@ -473,8 +491,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
             }
             manager->ForgetFile(path.c_str());
         }
-        if (AsyncReadManager* reads = GetAsyncReadManager())
-            reads->CloseCachedFile(path.c_str());
+        CloseBundleFile(path.c_str());
     }
 
     if (manager != nullptr)

@@ -129,3 +129,10 @@ private:
     core::string m_DataFolderPath;
     bool m_DataFolderIsCached = false;
 };
+
+// Closing the files of an unloaded bundle. The texture upload manager may still be reading one
+// of them, so while it runs it installs its own close, which refuses such a file; otherwise the
+// read manager's cached handles of the path are closed.
+using BundleFileCloseFunction = void (*)(const char* path);
+void SetBundleFileCloseFunction(BundleFileCloseFunction function);
+void CloseBundleFile(const char* path);

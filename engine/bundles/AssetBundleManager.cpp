@@ -13,6 +13,7 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleLoadAssetOperation.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/player/scenes/PreloadManager.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/serialize/PersistentManager.h"
@@ -54,11 +55,8 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && core::string(text.substr(text.size() - suffix.size())).compare(suffix, true) == 0;
 }
 
-// The preload ordering: ascending IDs; with scriptsOnly only the MonoScript objects stay.
-void OrderPreloadIDs(dynamic_array<InstanceID>& ids, bool scriptsOnly)
+void KeepScripts(dynamic_array<InstanceID>& ids)
 {
-    if (!scriptsOnly)
-        return;
     const TypeRecord* scriptType = FindTypeByName("MonoScript");
     PersistentManager* manager = GetPersistentManager();
     dynamic_array<const TypeRecord*> classes(ids.size(), nullptr, kMemTempAlloc);
@@ -74,6 +72,15 @@ void OrderPreloadIDs(dynamic_array<InstanceID>& ids, bool scriptsOnly)
             ids[kept++] = ids[i];
     }
     ids.resize_uninitialized(kept);
+}
+
+// With scriptsOnly only the MonoScript objects stay (a live object answers by its own type);
+// then the player's preload ordering puts the rest in loading order.
+void OrderPreloadIDs(dynamic_array<InstanceID>& ids, bool scriptsOnly)
+{
+    if (scriptsOnly)
+        KeepScripts(ids);
+    OrderObjectsForLoading(ids, false);
 }
 } // namespace
 
@@ -342,6 +349,18 @@ void AssetBundleInterfaceImpl::DestroyAssetBundle(Object& bundle)
 {
     if (AssetBundle* assetBundle = ObjectCast<AssetBundle>(&bundle))
         assetBundle->Unload(false);
+}
+
+bool AssetBundleInterfaceImpl::ResolveSceneFilePaths(const char* scene, core::string& scenePath, core::string& sceneFilePath,
+                                                     core::string& sharedAssetsPath)
+{
+    return GetAssetBundleManager().ResolveSceneFilePaths(scene, scenePath, sceneFilePath, sharedAssetsPath);
+}
+
+void AssetBundleInterfaceImpl::CollectPreloadDependencies(const dynamic_array<core::string>& dependencies, dynamic_array<InstanceID>& ids,
+                                                          bool scriptsOnly)
+{
+    GetAssetBundleManager().CollectPreloadDependencies(nullptr, &dependencies, ids, scriptsOnly, false);
 }
 
 namespace

@@ -82,6 +82,9 @@ public:
     bool IsAssetBundleType(const TypeRecord* type) override;
     // An asset bundle is destroyed by unloading it, keeping its loaded objects.
     void DestroyAssetBundle(Object& bundle) override;
+    bool ResolveSceneFilePaths(const char* scene, core::string& scenePath, core::string& sceneFilePath, core::string& sharedAssetsPath) override;
+    // Expands through the named bundles alone (no hinted bundle), locking per step.
+    void CollectPreloadDependencies(const dynamic_array<core::string>& dependencies, dynamic_array<InstanceID>& ids, bool scriptsOnly) override;
 };
 
 // Installs the module's interface (once) and removes it again (only when installed here).

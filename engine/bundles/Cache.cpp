@@ -1,11 +1,11 @@
 #include "engine/bundles/Cache.h"
-#include <sys/statvfs.h>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/paths/PathUtilities.h"
 #include "engine/core/system/CoreFileSystem.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/bundles/CacheInfoFiles.h"
 
@@ -69,13 +69,11 @@ core::string Cache::GetFolder(const core::string& relativePath, bool create)
 uint64_t Cache::GetFreeSpaceLocked()
 {
     uint64_t left = m_SpaceOccupied >= m_MaximumAvailableStorageSpace ? 0 : uint64_t(m_MaximumAvailableStorageSpace - m_SpaceOccupied);
-    struct statvfs volume;
-    if (::statvfs(m_Path.c_str(), &volume) == 0)
-    {
-        uint64_t available = uint64_t(volume.f_bavail) * uint64_t(volume.f_frsize);
-        if (available < left)
-            left = available;
-    }
+    // The volume's free space, when the file system can tell it, bounds the cache too.
+    uint64_t available = 0;
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem != nullptr && fileSystem->AvailableDiskSpace(m_Path.c_str(), available) && available < left)
+        left = available;
     return left;
 }
 

@@ -6,6 +6,9 @@
 //   REDER_DECLARE_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
 //   REDER_IMPLEMENT_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
 #pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/string/CoreString.h"
 #include "engine/objects/MessageId.h"
 
 #define REDER_DECLARE_MODULE_INTERFACE(Interface, Getter, Setter) \
@@ -57,6 +60,12 @@ public:
     virtual bool IsAssetBundleType(const TypeRecord* type) = 0;
     // Destroys an asset bundle object the module's way.
     virtual void DestroyAssetBundle(Object& bundle) = 0;
+    // The scene of a name or path in a loaded scene bundle: its path and the paths of its level
+    // and shared-assets files inside the bundle. A module without scene bundles finds none.
+    virtual bool ResolveSceneFilePaths(const char*, core::string&, core::string&, core::string&) { return false; }
+    // Adds what the named bundles' preload tables need for the objects in ids, then orders ids
+    // for loading (scripts only when scriptsOnly).
+    virtual void CollectPreloadDependencies(const dynamic_array<core::string>&, dynamic_array<int32_t>&, bool) {}
 };
 
 // The VR device (engine/render/lighting/StereoRendering.h defines its interface). None exists in

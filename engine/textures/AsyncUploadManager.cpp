@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/UploadRingBuffer.h"
+#include "engine/bundles/AssetBundle.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -421,10 +422,12 @@ void CreateAsyncUploadManager()
     if (gAsyncUploadManager == nullptr)
         gAsyncUploadManager = new AsyncUploadManager();
     SetAsyncUploadHandlers(&ProcessUploadsOnDevice, &WaitForUploadOnDevice);
+    SetBundleFileCloseFunction([](const char* path) { gAsyncUploadManager->CloseFile(path); });
 }
 
 void DestroyAsyncUploadManager()
 {
+    SetBundleFileCloseFunction(nullptr);
     SetAsyncUploadHandlers(nullptr, nullptr);
     delete gAsyncUploadManager;
     gAsyncUploadManager = nullptr;

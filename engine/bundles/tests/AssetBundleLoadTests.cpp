@@ -14,6 +14,8 @@
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CachingManager.h"
 #include "engine/bundles/tests/BundleArchiveSupport.h"
+#include "engine/player/scenes/SceneManager.h"
+#include "engine/serialize/testing/SerializedFileBuilder.h"
 
 namespace
 {
@@ -38,6 +40,43 @@ std::vector<uint8_t> ReadWholeFile(const core::string& path)
     file.Read(bytes.size(), bytes.data(), read);
     bytes.resize(size_t(read));
     return bytes;
+}
+
+// A scene of a loaded scene bundle is what the scene manager loads for its name: its level and
+// shared-assets files inside the bundle, with no build index.
+TEST_F(AssetBundleLoadTest, SceneManagerFindsScenesOfLoadedSceneBundles)
+{
+    StoredBundle stored;
+    stored.isStreamedScene = true;
+    StoredPair<StoredAssetInfo> cave;
+    cave.first = "Assets/Levels/Cave.reder";
+    stored.container = {cave};
+    dynamic_array<uint8_t> level = BundleFileBytes(stored, {});
+    dynamic_array<uint8_t> shared = SerializedFileBuilder().Build();
+    archive_test::Bytes data(level.begin(), level.end());
+    data.insert(data.end(), shared.begin(), shared.end());
+    archive_test::TestBlock block;
+    block.data = data;
+    std::vector<archive_test::TestNode> nodes = {{0, level.size(), 4, "BuildPlayer-Cave"},
+                                                 {level.size(), shared.size(), 4, "BuildPlayer-Cave.sharedAssets"}};
+    std::string path = WriteArchive("cave.bundle", archive_test::AssembleFs({block}, nodes));
+
+    core::string scene, levelFile, sharedFile;
+    int32_t index = 0;
+    EXPECT_FALSE(ResolveScenePaths("Cave", -1, scene, levelFile, sharedFile, index));
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path.c_str(), 0, 0);
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_TRUE(ResolveScenePaths("Cave", -1, scene, levelFile, sharedFile, index));
+    EXPECT_EQ(scene, "Assets/Levels/Cave.reder");
+    EXPECT_EQ(levelFile, "archive:/BuildPlayer-Cave/BuildPlayer-Cave");
+    EXPECT_EQ(sharedFile, "archive:/BuildPlayer-Cave/BuildPlayer-Cave.sharedAssets");
+    EXPECT_EQ(index, -1);
+    // A build index never selects a bundle's scene.
+    EXPECT_FALSE(ResolveScenePaths("Cave", 0, scene, levelFile, sharedFile, index));
+
+    bundle->Unload(false);
+    EXPECT_FALSE(ResolveScenePaths("Cave", -1, scene, levelFile, sharedFile, index));
+    EXPECT_TRUE(scene.empty() && levelFile.empty() && sharedFile.empty());
 }
 
 // The main path: the bundle registers under its name, finds its asset, and the same files

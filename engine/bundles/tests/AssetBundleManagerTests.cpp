@@ -155,6 +155,32 @@ TEST_F(AssetBundleManagerTest, PreloadDependenciesExpandAcrossBundles)
     Manager().CollectPreloadDependenciesOfBundle("gone", byName, false);
     EXPECT_TRUE(log.HasMessage("AssetBundle 'gone' was already unloaded."));
     EXPECT_EQ(byName.size(), 2u);
+
+    // A scene's preload table is expanded through the module interface, by its dependency names.
+    InstallAssetBundleInterface();
+    dynamic_array<core::string> names(kMemTempAlloc);
+    names.push_back("missing");
+    names.push_back("other");
+    dynamic_array<InstanceID> scene(kMemTempAlloc);
+    scene.push_back(1002);
+    GetAssetBundleInterface()->CollectPreloadDependencies(names, scene, false);
+    RemoveAssetBundleInterface();
+    EXPECT_EQ(std::vector<InstanceID>(scene.begin(), scene.end()), (std::vector<InstanceID>{1002, 1004}));
+}
+
+// The expanded list comes back in loading order (file order), not in the order of its IDs.
+TEST_F(AssetBundleManagerTest, PreloadDependenciesComeBackInLoadingOrder)
+{
+    StoredBundle stored;
+    std::string path = WriteBundleFile("textures.bundle", stored, {2, 3});
+    InstanceID third = IDOf(path, 3);
+    InstanceID second = IDOf(path, 2);
+    ASSERT_LT(third, second);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.push_back(third);
+    ids.push_back(second);
+    Manager().CollectPreloadDependencies(nullptr, nullptr, ids, false);
+    EXPECT_EQ(std::vector<InstanceID>(ids.begin(), ids.end()), (std::vector<InstanceID>{second, third}));
 }
 
 TEST_F(AssetBundleManagerTest, ModuleInstallsItsInterfaceOnceAndKnowsTheBundleType)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/system/FileUtilities.h"
 #include "engine/files/FileEntry.h"
@@ -119,7 +121,13 @@ TEST_F(AssetBundleArchiveTest, UnloadKeepsOrDestroysLoadedObjects)
         CreateDirectoryRecursive(dataFolder.c_str());
         bundle->SetDataFolder(dataFolder.c_str(), false);
 
+        // The bundle's files are closed through the installed close (the texture upload's).
+        static std::vector<std::string> closed;
+        closed.clear();
+        SetBundleFileCloseFunction([](const char* path) { closed.push_back(path); });
         bundle->Unload(unloadAll);
+        SetBundleFileCloseFunction(nullptr);
+        EXPECT_EQ(closed, std::vector<std::string>{kFilePath});
         EXPECT_FALSE(IsRegisteredInstanceID(bundleID));
         EXPECT_EQ(IsRegisteredInstanceID(textureID), !unloadAll) << unloadAll;
         EXPECT_EQ(GetAssetBundleManager().FindBundleByName("level"), nullptr);

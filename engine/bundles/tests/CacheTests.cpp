@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include "engine/core/hash/Sha1.h"
 #include "engine/core/logging/LogCapture.h"
@@ -14,6 +15,7 @@
 #include "engine/bundles/Cache.h"
 #include "engine/bundles/CacheInfoFiles.h"
 #include "engine/bundles/CachingManager.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 
 namespace
@@ -356,6 +358,24 @@ TEST_F(CacheTest, TemporaryFoldersAreMadeAndStaleOnesCleanedAtStart)
     GetCachingManager();
     EXPECT_FALSE(PathExists(first.c_str()));
     EXPECT_TRUE(PathExists(second.c_str()));
+}
+
+TEST_F(CacheTest, FreeSpaceIsBoundedByTheVolume)
+{
+    MakeBundleFolder("a/h", 40, kNow);
+    Cache cache(kMemDefault);
+    cache.SetPath(Shared().c_str());
+    cache.ReadIndex();
+    cache.WaitForIndex();
+    CreateFileSystem();
+    struct statvfs volume;
+    ASSERT_EQ(statvfs(Shared().c_str(), &volume), 0);
+    const uint64_t available = uint64_t(volume.f_bavail) * uint64_t(volume.f_frsize);
+    // With no limit of its own the cache has what the volume has (others may write meanwhile).
+    const uint64_t free = cache.GetFreeSpace();
+    DestroyFileSystem();
+    EXPECT_LT(free, available + (64u << 20));
+    EXPECT_GT(free + (64u << 20), available);
 }
 
 TEST_F(CacheTest, TemporaryFolderFailsWithoutRoot)

@@ -6,9 +6,7 @@
 #include "engine/core/memory/TempAllocScope.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/files/FileSystemHandler.h"
-#include "engine/files/IFileAdapter.h"
-#include "engine/files/MemoryFile.h"
-#include "engine/files/SingleBlockMemoryFileData.h"
+#include "engine/files/MemoryFileSystem.h"
 #include "engine/files/archive/Compression.h"
 
 namespace
@@ -660,9 +658,6 @@ void WriteArchiveDirectory(dynamic_array<uint8_t>& out, const dynamic_array<Arch
 
 bool OpenMemoryAccessor(FileAccessor& file, const void* bytes, uint64_t size)
 {
-    auto* data = REDER_NEW(SingleBlockMemoryFileData, kMemFile)(kMemFile, const_cast<void*>(bytes), size, false);
-    auto* memoryFile = REDER_NEW(MemoryFile, kMemFile)(kMemFile, data, kFileRead);
-    data->Release();
-    FileEntry entry = CreateFileEntryForIFile(kMemFile, memoryFile, true);
+    FileEntry entry = CreateMemoryFileEntry(kMemFile, kFileRead, const_cast<void*>(bytes), size, false);
     return file.Open(entry, kFileRead, 0);
 }

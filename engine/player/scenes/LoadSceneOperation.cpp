@@ -52,14 +52,16 @@ void ReadPreloadList(PersistentManager& manager, const core::string& sharedAsset
     }
     if (object == nullptr)
         object = manager.FindOrLoadObjectLocked(id);
-    // Without the table the list stays empty. Asset-bundle dependencies would extend it, but the
-    // asset-bundle module offers no preload expansion in this player.
+    // Without the table the list stays empty.
     // A queued object is not registered yet, so its class is asked through its type record.
-    if (object != nullptr && object->GetType()->IsDerivedFrom(TypeOf<PreloadData>()))
-    {
-        for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
-            preload.push_back(asset.GetInstanceID());
-    }
+    if (object == nullptr || !object->GetType()->IsDerivedFrom(TypeOf<PreloadData>()))
+        return;
+    const PreloadData& table = *static_cast<PreloadData*>(object);
+    for (const PPtr<Object>& asset : table.m_Assets)
+        preload.push_back(asset.GetInstanceID());
+    // A scene of a bundle also needs what its dependency bundles preload for these objects.
+    if (IAssetBundle* bundles = GetAssetBundleInterface())
+        bundles->CollectPreloadDependencies(table.m_Dependencies, preload, false);
 }
 }
 

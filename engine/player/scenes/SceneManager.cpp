@@ -17,6 +17,7 @@
 #include "engine/player/scenes/SceneScriptCalls.h"
 #include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/serialize/IDCollectorFunctor.h"
+#include "engine/serialize/PersistentManager.h"
 
 namespace
 {
@@ -219,8 +220,18 @@ bool ResolveScenePaths(const char* name, int32_t buildIndex, core::string& path,
     levelFile.clear();
     sharedAssetsFile.clear();
     resolvedBuildIndex = -1;
-    // Scenes of asset bundles are found through the asset-bundle module, which offers no scene
-    // lookup in this player: names resolve through the build settings alone.
+    // A name may be a scene of a loaded scene bundle, whose files the bundle load has read in.
+    IAssetBundle* bundles = GetAssetBundleInterface();
+    PersistentManager* manager = GetPersistentManager();
+    if (buildIndex == -1 && name != nullptr && bundles != nullptr && manager != nullptr)
+    {
+        if (bundles->ResolveSceneFilePaths(name, path, levelFile, sharedAssetsFile) && manager->IsStreamNameLoaded(levelFile.c_str()) &&
+            manager->IsStreamNameLoaded(sharedAssetsFile.c_str()))
+            return true;
+        path.clear();
+        levelFile.clear();
+        sharedAssetsFile.clear();
+    }
     BuildSettings* settings = FindBuildSettings();
     const int32_t sceneCount = settings != nullptr ? int32_t(settings->scenes.size()) : 0;
     int32_t index = buildIndex;

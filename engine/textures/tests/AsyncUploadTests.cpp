@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/bundles/AssetBundle.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/files/AsyncReadManager.h"
 #include "engine/files/FileAccessor.h"
@@ -330,6 +331,14 @@ TEST_F(AsyncUploadTest, FilesBeingReadAreNotClosed)
     EXPECT_TRUE(service.closed.empty());
     manager().CloseFile("mem:/tex/other.resS");
     EXPECT_EQ(service.closed, std::vector<std::string>{"mem:/tex/other.resS"});
+
+    // An unloading bundle closes its files through the same check.
+    log.Clear();
+    CloseBundleFile("mem:/tex/data.resS");
+    EXPECT_TRUE(log.HasMessage("AsyncUploadManager: Failed to close file mem:/tex/data.resS. Ensure all async operations are complete before "
+                               "unloading bundles."));
+    CloseBundleFile("mem:/tex/third.resS");
+    EXPECT_EQ(service.closed, (std::vector<std::string>{"mem:/tex/other.resS", "mem:/tex/third.resS"}));
 }
 
 TEST_F(AsyncUploadTest, StreamedArraysUploadTheirSlicesWhole)
