@@ -3,6 +3,7 @@
 // and Array`1 both qualify) and a comparison callable returning <0, 0 or >0.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #include "engine/scripting/runtime/ManagedArray.h"
