@@ -184,6 +184,11 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::Keyframe, "RederEngine", "Keyframe")
     REDER_FIELD(weightedMode);
     REDER_FIELD(inWeight);
     REDER_FIELD(outWeight);
+    REDER_CONSTRUCTOR(void(float, float));
+    REDER_CONSTRUCTOR(void(float, float, float, float));
+    REDER_METHOD(set_time);
+    REDER_METHOD(get_value);
+    REDER_METHOD(set_value);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::WrapMode, "RederEngine", "WrapMode")

@@ -19,6 +19,13 @@ struct Keyframe
     {
     }
 
+    // The managed constructors and accessors, for scripts that reach the key by member name.
+    void ctor(float keyTime, float keyValue) { *this = Keyframe(keyTime, keyValue); }
+    void ctor(float keyTime, float keyValue, float inTangent, float outTangent) { *this = Keyframe(keyTime, keyValue, inTangent, outTangent); }
+    void set_time(float keyTime) { time = keyTime; }
+    float get_value() const { return value; }
+    void set_value(float keyValue) { value = keyValue; }
+
     float time;
     float value;
     float inSlope;

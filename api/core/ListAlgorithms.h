@@ -3,6 +3,9 @@
 // and Array`1 both qualify) and a comparison callable returning <0, 0 or >0.
 #pragma once
 #include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -27,6 +30,33 @@ int32_t BinarySearch(const List& list, const Key& key, int32_t low, int32_t high
             high = middle;
     }
     return low;
+}
+
+// BinarySearch over the whole list, indices 0 to count - 1.
+template<class List, class Key, class Compare>
+int32_t WholeRange(const List& list, int32_t count, const Key& key, Compare compare)
+{
+    return BinarySearch(list, key, 0, count - 1, compare);
+}
+
+// Keeps `kept` (index, element) pairs: the first elements fill it in order; each later element
+// replaces the pair `findSlot` names when that pair's element compares below it.
+template<class List, class FindSlot, class Compare>
+auto SelectTop(const List& list, int32_t count, int32_t kept, FindSlot findSlot, Compare compare)
+{
+    std::vector<std::pair<int32_t, std::decay_t<decltype(list[0])>>> top;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        if (static_cast<int32_t>(top.size()) < kept)
+        {
+            top.emplace_back(index, list[index]);
+            continue;
+        }
+        auto& slot = top[static_cast<size_t>(findSlot(top))];
+        if (compare(slot.second, list[index]) < 0)
+            slot = {index, list[index]};
+    }
+    return top;
 }
 
 // The first index whose element no later one beats (the first largest with an ascending compare).

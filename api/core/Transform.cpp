@@ -2,8 +2,8 @@
 
 #include <bit>
 #include "api/core/Application.h"
+#include "api/core/Debug.h"
 #include "api/core/RectTransform.h"
-#include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -94,14 +94,12 @@ Ref<Transform> Transform::get_parentDirect() { return get_parent(); }
 
 void Transform::set_parent(Ref<Transform> value)
 {
+    // Through the script logger, so a script's handler and filter see the warning as any other.
     if (GetManagedClass() == RectTransform::ClassOf())
-        InternalCall<icall::DebugLogHandler_Internal_Log>()(static_cast<int32_t>(LogType::Warning),
-                                                             {Str("Parent of RectTransform is being set with parent property. Consider using the "
-                                                                  "SetParent method instead, with the worldPositionStays argument set to false. This "
-                                                                  "will retain local orientation and scale rather than world orientation and scale, "
-                                                                  "which can prevent common UI scaling issues.")
-                                                                  .Get()},
-                                                             this);
+        Debug::LogWarning(Str("Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, with "
+                              "the worldPositionStays argument set to false. This will retain local orientation and scale rather than world "
+                              "orientation and scale, which can prevent common UI scaling issues."),
+                          this);
     SetParent(value, true);
 }
 
@@ -257,7 +255,6 @@ REDER_CLASS_BEGIN(Transform, "RederEngine", "Transform")
     REDER_INTERNAL_CALL_SITE(icall::Transform_GetSiblingIndex);
     REDER_INTERNAL_CALL_SITE(icall::Transform_IsChildOf);
     REDER_INTERNAL_CALL_SITE(icall::Transform_FindRelativeTransformWithPath);
-    REDER_INTERNAL_CALL_SITE(icall::DebugLogHandler_Internal_Log);
 REDER_CLASS_END()
 } // namespace RederEngine
 

@@ -7,6 +7,7 @@
 #include "api/core/RederLogWriter.h"
 #include "api/core/UnhandledExceptionHandler.h"
 #include "api/core/tests/ApiTestAssembly.h"
+#include "engine/scripting/runtime/ManagedCulture.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
 using namespace RederEngine;
@@ -62,7 +63,13 @@ TEST_F(LoggingApi, MessageObjectsBecomeInvariantText)
     Ref<ScriptLogger> logger = LoggerWithFilter(LogType::Log);
     logger->Log(LogType::Log, nullptr);
     logger->Log(LogType::Log, Box(1.5f));
-    EXPECT_EQ((std::vector<std::string>{"3|{0}|Null", "3|{0}|1.5"}), RecordingHandler::entries());
+    using System::Globalization::CultureInfo;
+    Ref<CultureInfo> before = CultureInfo::get_CurrentCulture();
+    CultureInfo::set_CurrentCulture(New<CultureInfo>(Str("de-DE")));
+    logger->Log(LogType::Log, Box(2.25));
+    logger->Log(Str("Net"), Box(0.5f));
+    CultureInfo::set_CurrentCulture(before);
+    EXPECT_EQ((std::vector<std::string>{"3|{0}|Null", "3|{0}|1.5", "3|{0}|2.25", "3|{0}: {1}|Net|0.5"}), RecordingHandler::entries());
 }
 
 TEST_F(LoggingApi, DebugWritesEngineEntriesWithTheirContext)

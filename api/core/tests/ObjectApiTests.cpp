@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "api/core/Transform.h"
@@ -354,6 +355,11 @@ TEST_F(ObjectApi, ParentSetterWarnsOnlyForRectTransforms)
     EXPECT_EQ('2', ApiTests::EngineSide::logEntries[0][0]) << "a warning";
     EXPECT_EQ(rect.Get(), ApiTests::EngineSide::lastLogContext);
     EXPECT_EQ((std::vector<std::string>{"SetParent", "SetParent"}), Engine::calls) << "re-parented either way";
+
+    Debug::get_logger()->set_filter(LogType::Error);
+    rect->set_parent(nullptr);
+    Debug::get_logger()->set_filter(LogType::Log);
+    EXPECT_EQ(1u, ApiTests::EngineSide::logEntries.size()) << "the warning goes through the script logger's filter";
     EXPECT_TRUE(Raises<System::ArgumentNullException>([] { New<Transform>()->FindByPath(nullptr); }));
 }
 

@@ -125,6 +125,29 @@ TEST(ListAlgorithms, BinarySearchFollowsItsComparison)
         << "the first largest";
 }
 
+TEST(ListAlgorithms, WholeRangeSearchesAllAndSelectTopKeepsTheLargest)
+{
+    using namespace RederEngineInternal::ListAlgorithms;
+    const std::vector<int32_t> values = {10, 20, 30, 40, 50, 60};
+    auto descending = [](int32_t key, int32_t element) { return key < element ? 1 : key > element ? -1 : 0; };
+    EXPECT_EQ(5, WholeRange(values, 6, 60, descending));
+    EXPECT_EQ(0, WholeRange(values, 6, 10, descending));
+
+    // The finder names the smallest kept pair, so the three largest stay, each with its index.
+    const std::vector<int32_t> scores = {5, 1, 9, 3, 7, 8};
+    auto smallest = [](const auto& top) {
+        size_t at = 0;
+        for (size_t i = 1; i < top.size(); ++i)
+            if (top[i].second < top[at].second)
+                at = i;
+        return static_cast<int32_t>(at);
+    };
+    const auto top = SelectTop(scores, 6, 3, smallest, [](int32_t a, int32_t b) { return a - b; });
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{5, 8}, {4, 7}, {2, 9}};
+    EXPECT_EQ(expected, (std::vector<std::pair<int32_t, int32_t>>(top.begin(), top.end())));
+    EXPECT_EQ(2u, SelectTop(scores, 2, 3, smallest, [](int32_t a, int32_t b) { return a - b; }).size()) << "fewer elements than kept";
+}
+
 TEST(ListAlgorithms, ArraysAreEqualElementByElement)
 {
     using RederEngineInternal::ListAlgorithms::ArrayEquals;

@@ -5,6 +5,7 @@
 #include "api/core/AnimationCurve.h"
 #include "api/core/AsyncOperation.h"
 #include "api/core/YieldInstructions.h"
+#include "api/core/tests/MathTestSupport.h"
 #include "api/core/tests/ApiTestAssembly.h"
 #include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -123,6 +124,30 @@ TEST_F(YieldCurveApi, LinearAndEaseInOutCurvesGetTheirKeys)
 
     for (const Keyframe& key : RecordedCurveKeys(AnimationCurve::EaseInOut(0, 0, 2, 4)->m_Ptr))
         EXPECT_TRUE(key.inSlope == 0.0f && key.outSlope == 0.0f);
+}
+
+TEST_F(YieldCurveApi, KeysBuiltByMemberNameHaveNoWeights)
+{
+    using MathTests::CallMember;
+    ManagedClass* keyClass = ManagedClassOf<Keyframe>();
+    Keyframe key{};
+    key.weightedMode = 3;
+    key.inWeight = key.outWeight = 1.0f / 3.0f;
+    float time = 2.0f, value = 5.0f;
+    CallMember<void>(keyClass, ".ctor", {&time, &value}, &key);
+    EXPECT_EQ(2.0f, key.time);
+    EXPECT_EQ(5.0f, key.value);
+    EXPECT_TRUE(key.inSlope == 0.0f && key.outSlope == 0.0f && key.weightedMode == 0 && key.inWeight == 0.0f && key.outWeight == 0.0f);
+
+    float inTangent = 1.0f, outTangent = -1.0f;
+    CallMember<void>(keyClass, ".ctor", {&time, &value, &inTangent, &outTangent}, &key);
+    EXPECT_TRUE(key.inSlope == 1.0f && key.outSlope == -1.0f && key.inWeight == 0.0f);
+
+    float later = 7.0f, raised = 9.0f;
+    CallMember<void>(keyClass, "set_time", {&later}, &key);
+    CallMember<void>(keyClass, "set_value", {&raised}, &key);
+    EXPECT_EQ(7.0f, key.time);
+    EXPECT_EQ(9.0f, CallMember<float>(keyClass, "get_value", {}, &key));
 }
 
 TEST_F(YieldCurveApi, CurvesOfTheSameKeysAreEqualThroughTheEngine)
