@@ -1,6 +1,7 @@
 #include "engine/core/streaming/TextureStreamingTable.h"
 #include <algorithm>
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/streaming/TextureStreamingGrowth.h"
 
@@ -12,6 +13,15 @@ uint64_t FourBytesPerTexel(int32_t width, int32_t height, int32_t)
 }
 
 std::atomic<TextureImageSizeFunction> s_ImageSize{&FourBytesPerTexel};
+
+// A stale renderer index would read or free another table's worth of references.
+bool CheckRendererIndex(int32_t renderer, size_t count)
+{
+    if (renderer >= 0 && size_t(renderer) < count)
+        return true;
+    ErrorString("TextureStreamingTable: renderer index out of range; the call is ignored");
+    return false;
+}
 
 // Sizes of the top mip levels 0..8, each the memory of that level and all below it. Saturates
 // at the int32 maximum: a texture read from a file may be larger than the fields can hold.
@@ -147,6 +157,8 @@ int32_t TextureStreamingTable::AddRenderer()
 
 void TextureStreamingTable::RemoveRenderer(int32_t index)
 {
+    if (!CheckRendererIndex(index, m_Renderers.size()))
+        return;
     FreeRendererTextures(index);
     m_Renderers[index] = m_Renderers.back();
     m_Renderers.pop_back();
@@ -169,6 +181,8 @@ int32_t TextureStreamingTable::AllocateRun(int32_t count)
 
 TextureStreamingReference* TextureStreamingTable::SetRendererTextures(int32_t renderer, int32_t count, const TextureStreamingReference* references)
 {
+    if (!CheckRendererIndex(renderer, m_Renderers.size()))
+        return nullptr;
     // The old run is freed first; otherwise it would stay counted as in use for good.
     FreeRendererTextures(renderer);
     if (count <= 0)
@@ -186,6 +200,8 @@ TextureStreamingReference* TextureStreamingTable::SetRendererTextures(int32_t re
 
 void TextureStreamingTable::FreeRendererTextures(int32_t renderer)
 {
+    if (!CheckRendererIndex(renderer, m_Renderers.size()))
+        return;
     TextureStreamingRenderer& r = m_Renderers[renderer];
     const int32_t count = int32_t(r.countWord & kTextureStreamingCountMask);
     if (count == 0 || r.firstReference < 0)
@@ -203,6 +219,8 @@ void TextureStreamingTable::FreeRendererTextures(int32_t renderer)
 
 const TextureStreamingReference* TextureStreamingTable::GetRendererReferences(int32_t renderer) const
 {
+    if (!CheckRendererIndex(renderer, m_Renderers.size()))
+        return nullptr;
     const TextureStreamingRenderer& r = m_Renderers[renderer];
     return r.firstReference < 0 ? nullptr : m_References.data() + r.firstReference;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/core/streaming/TextureStreamingResultTable.h"
 #include "engine/core/streaming/TextureStreamingTable.h"
 
@@ -123,6 +124,16 @@ TEST(TextureStreamingTable, FreedRunsAreReusedByLength)
     table->RemoveRenderer(r0);
     ASSERT_EQ(table->GetRenderers().size(), 1u);
     EXPECT_EQ(table->GetRendererReferences(0)[0].textureIndex, 1);
+
+    // A stale renderer index is refused with an error instead of touching another's run.
+    LogCapture log;
+    table->RemoveRenderer(1);
+    table->FreeRendererTextures(-1);
+    EXPECT_EQ(table->SetRendererTextures(5, 1, refs), nullptr);
+    EXPECT_EQ(table->GetRendererReferences(1), nullptr);
+    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_EQ(table->GetRenderers().size(), 1u);
+    EXPECT_EQ(table->GetReferencesInUse(), 1);
 }
 
 TEST(TextureStreamingTable, CopiesAreIndependentAndCompactionClosesGaps)
