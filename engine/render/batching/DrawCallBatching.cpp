@@ -428,6 +428,10 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, const BatchNod
             const BatchMeshData* mesh = GetNodeMeshData(node);
             const BatchSubMesh& sub = ClampedSubMesh(*mesh, entries[i].subMesh);
             const bool firstInRecord = batch == nullptr || batch->meshCount == kMaxMeshesPerDynamicBatch || descs[records - 1].indexCount >= recordBudget;
+            // A strip's join repeats the index written before it, which another record's job may
+            // not have written yet: a strip job keeps to one record.
+            if (strip && batch != nullptr && firstInRecord)
+                break;
             const uint32_t added = DynamicBatchIndexCount(sub, firstInRecord);
             if (jobIndices + added >= kMaxDynamicBatchIndices && records > 0)
                 break;

@@ -157,6 +157,25 @@ TEST_F(BatchingFixture, StripsAreJoinedAndPaddedToEvenLength)
     EXPECT_NE(std::string::npos, device.TraceOf({"DrawBuffersWithOffsets"})[0].find("indices 22"));
 }
 
+// Strips keep their joins whole however many meshes a run holds: a record holds 64 meshes, and
+// the strip that follows is drawn from a job of its own.
+TEST_F(BatchingFixture, LongStripRunsSplitIntoWholeJobs)
+{
+    std::vector<TestMesh> meshes;
+    meshes.reserve(70);
+    std::vector<const TestMesh*> run;
+    for (int i = 0; i < 70; ++i)
+        run.push_back(&meshes.emplace_back(3, 1, 3));
+    Draw(run, 0x1);
+    ASSERT_EQ(2u, BatchedDraws());
+    EXPECT_TRUE(s_DrawnAlone.empty());
+    std::vector<uint16_t> expected = {0, 1, 2, 2};
+    for (uint16_t m = 1; m < 6; ++m)
+        expected.insert(expected.end(), {uint16_t(3 * m - 1), uint16_t(3 * m), uint16_t(3 * m), uint16_t(3 * m + 1), uint16_t(3 * m + 2), uint16_t(3 * m + 2)});
+    EXPECT_EQ(expected, device.batchIndices);
+    EXPECT_EQ(6u * 3u * 12u, device.batchVertices.size());
+}
+
 TEST_F(BatchingFixture, PackedStreamZeroLayouts)
 {
     auto layout = [](auto change) {
