@@ -54,6 +54,8 @@ public:
     // A tensor with a component not above 1.1920929e-7 is refused with an error.
     void SetInertiaTensor(const Vector3f& tensor);
     void SetInertiaTensorRotation(const Quaternionf& rotation);
+    // Fixes the mass centre (local to the body); the shapes no longer move it.
+    void SetCenterOfMass(const Vector3f& center);
     void SetSolverIterations(int32_t count);
     void SetSolverVelocityIterations(int32_t count);
     // The actor's position (the Transform's without an actor).
@@ -130,6 +132,7 @@ private:
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
     bool m_ImplicitTensor = true;
+    bool m_ImplicitCenterOfMass = true;
     bool m_DetectCollisions = true;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
     Rigidbody* m_ParentBody = nullptr;
