@@ -639,7 +639,7 @@ void Rigidbody::MoveTo(const PxTransform& pose)
         m_Actor->setGlobalPose(pose);
 }
 
-PxForceMode::Enum Rigidbody::KitForce(int32_t mode, PxVec3& force) const
+PxForceMode::Enum Rigidbody::ConvertForceMode(int32_t mode, PxVec3& force) const
 {
     if (mode == 1)
         return PxForceMode::eIMPULSE;
@@ -659,7 +659,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
     if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
         return;
     PxVec3 f = ToPx(force);
-    const PxForceMode::Enum kitMode = KitForce(mode, f);
+    const PxForceMode::Enum kitMode = ConvertForceMode(mode, f);
     m_Actor->addForce(f, kitMode);
 }
 
@@ -671,7 +671,7 @@ void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& positi
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
     PxVec3 f = ToPx(force);
-    const PxForceMode::Enum kitMode = KitForce(mode, f);
+    const PxForceMode::Enum kitMode = ConvertForceMode(mode, f);
     PxRigidBodyExt::addForceAtPos(*m_Actor, f, ToPx(position), kitMode, true);
 }
 

@@ -110,7 +110,7 @@ private:
     // Script moves: a kinematic body's target, another body's pose.
     void MoveTo(const physx::PxTransform& pose);
     // The kit's mode and force for one of ours: 2 and 5 scale by the mass, 3, 4 and others are forces.
-    physx::PxForceMode::Enum KitForce(int32_t mode, physx::PxVec3& force) const;
+    physx::PxForceMode::Enum ConvertForceMode(int32_t mode, physx::PxVec3& force) const;
     // The nearest point of the shapes' world boxes and its squared distance (the centre of mass without shapes).
     Vector3f ClosestPointOnBounds(const Vector3f& position, float& squaredDistance) const;
     Vector3f GetWorldCenterOfMass() const;
