@@ -118,26 +118,36 @@ void Rigidbody::Create(bool addToScene)
     PhysicsManager* manager = GetPhysicsManagerPtr();
     PxVec3 velocity, angular;
     PxVec3 tensor(1, 1, 1);
-    PxQuat tensorRotation;
+    PxTransform massFrame;
+    // A re-created actor keeps what scripts set on the old one.
+    const bool recreated = m_Actor != nullptr;
+    PxU32 positionIterations = 0, velocityIterations = 0;
+    PxReal sleepThreshold = 0;
     if (m_Actor)
     {
         velocity = m_Actor->getLinearVelocity();
         angular = m_Actor->getAngularVelocity();
         tensor = m_Actor->getMassSpaceInertiaTensor();
-        tensorRotation = m_Actor->getCMassLocalPose().q;
+        massFrame = m_Actor->getCMassLocalPose();
+        m_Actor->getSolverIterationCounts(positionIterations, velocityIterations);
+        sleepThreshold = m_Actor->getSleepThreshold();
         ReleaseActor();
     }
     m_Actor = sdk->createRigidDynamic(PxTransform());
     m_Actor->userData = this;
-    if (manager)
+    if (recreated)
+    {
+        m_Actor->setSolverIterationCounts(positionIterations, velocityIterations);
+        m_Actor->setSleepThreshold(sleepThreshold);
+    }
+    else if (manager)
     {
         m_Actor->setSolverIterationCounts(static_cast<PxU32>(manager->GetDefaultSolverIterations()),
                                           static_cast<PxU32>(manager->GetDefaultSolverVelocityIterations()));
         m_Actor->setSleepThreshold(manager->GetSleepThreshold());
     }
     m_Actor->setMassSpaceInertiaTensor(m_ImplicitTensor ? PxVec3(1, 1, 1) : tensor);
-    if (!m_ImplicitTensor)
-        m_Actor->setCMassLocalPose(PxTransform(PxVec3(0, 0, 0), tensorRotation));
+    m_Actor->setCMassLocalPose(PxTransform(m_ImplicitCenterOfMass ? PxVec3(0, 0, 0) : massFrame.p, m_ImplicitTensor ? PxQuat() : massFrame.q));
     ApplySettings();
     m_Actor->setLinearVelocity(velocity, false);
     m_Actor->setAngularVelocity(angular, false);
@@ -268,6 +278,11 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setMass(m_Mass);
         return;
     }
+    if (!m_ImplicitTensor && !m_ImplicitCenterOfMass)
+    {
+        m_Actor->setMass(m_Mass);
+        return;
+    }
     bool solid = false;
     PxShape* shapes[64];
     const PxU32 count = m_Actor->getShapes(shapes, 64);
@@ -277,7 +292,7 @@ void Rigidbody::UpdateMassDistribution()
     const PxVec3 tensor = m_Actor->getMassSpaceInertiaTensor();
     if (solid)
     {
-        PxRigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass);
+        PxRigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass, m_ImplicitCenterOfMass ? nullptr : &massFrame.p);
         if (!m_ImplicitTensor)
         {
             m_Actor->setCMassLocalPose(PxTransform(m_Actor->getCMassLocalPose().p, massFrame.q));
@@ -288,15 +303,13 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     m_Actor->setMass(m_Mass);
+    m_Actor->setCMassLocalPose(PxTransform(m_ImplicitCenterOfMass ? PxVec3(0, 0, 0) : massFrame.p, m_ImplicitTensor ? PxQuat() : massFrame.q));
     if (m_ImplicitTensor)
     {
-        m_Actor->setCMassLocalPose(PxTransform());
         m_Actor->setMassSpaceInertiaTensor({1, 1, 1});
         if (m_Constraints != 0)
             ApplyConstraints();
     }
-    else
-        m_Actor->setCMassLocalPose(PxTransform(PxVec3(0, 0, 0), massFrame.q));
 }
 
 void Rigidbody::ApplyConstraints()
@@ -397,6 +410,15 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
     m_ImplicitTensor = false;
     if (m_Actor)
         m_Actor->setCMassLocalPose(PxTransform(m_Actor->getCMassLocalPose().p, ToPx(rotation)));
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3f& center)
+{
+    WaitForPhysicsJobs();
+    m_ImplicitCenterOfMass = false;
+    if (m_Actor)
+        m_Actor->setCMassLocalPose(PxTransform(ToPx(center), m_Actor->getCMassLocalPose().q));
+    UpdateMassDistribution();
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -617,7 +639,7 @@ void Rigidbody::MoveTo(const PxTransform& pose)
         m_Actor->setGlobalPose(pose);
 }
 
-PxForceMode::Enum Rigidbody::KitForce(int32_t mode, PxVec3& force) const
+PxForceMode::Enum Rigidbody::ConvertForceMode(int32_t mode, PxVec3& force) const
 {
     if (mode == 1)
         return PxForceMode::eIMPULSE;
@@ -637,7 +659,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
     if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
         return;
     PxVec3 f = ToPx(force);
-    const PxForceMode::Enum kitMode = KitForce(mode, f);
+    const PxForceMode::Enum kitMode = ConvertForceMode(mode, f);
     m_Actor->addForce(f, kitMode);
 }
 
@@ -649,7 +671,7 @@ void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& positi
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
     PxVec3 f = ToPx(force);
-    const PxForceMode::Enum kitMode = KitForce(mode, f);
+    const PxForceMode::Enum kitMode = ConvertForceMode(mode, f);
     PxRigidBodyExt::addForceAtPos(*m_Actor, f, ToPx(position), kitMode, true);
 }
 

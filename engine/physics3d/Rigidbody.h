@@ -54,6 +54,8 @@ public:
     // A tensor with a component not above 1.1920929e-7 is refused with an error.
     void SetInertiaTensor(const Vector3f& tensor);
     void SetInertiaTensorRotation(const Quaternionf& rotation);
+    // Fixes the mass centre (local to the body); the shapes no longer move it.
+    void SetCenterOfMass(const Vector3f& center);
     void SetSolverIterations(int32_t count);
     void SetSolverVelocityIterations(int32_t count);
     // The actor's position (the Transform's without an actor).
@@ -108,7 +110,7 @@ private:
     // Script moves: a kinematic body's target, another body's pose.
     void MoveTo(const physx::PxTransform& pose);
     // The kit's mode and force for one of ours: 2 and 5 scale by the mass, 3, 4 and others are forces.
-    physx::PxForceMode::Enum KitForce(int32_t mode, physx::PxVec3& force) const;
+    physx::PxForceMode::Enum ConvertForceMode(int32_t mode, physx::PxVec3& force) const;
     // The nearest point of the shapes' world boxes and its squared distance (the centre of mass without shapes).
     Vector3f ClosestPointOnBounds(const Vector3f& position, float& squaredDistance) const;
     Vector3f GetWorldCenterOfMass() const;
@@ -130,6 +132,7 @@ private:
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
     bool m_ImplicitTensor = true;
+    bool m_ImplicitCenterOfMass = true;
     bool m_DetectCollisions = true;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
     Rigidbody* m_ParentBody = nullptr;

@@ -364,6 +364,23 @@ TEST_F(PhysicsManagerTest, AnExplicitInertiaTensorOutlivesMassShapeAndActorChang
     EXPECT_EQ(FromPx(body.GetActor()->getMassSpaceInertiaTensor()), tensor);
 }
 
+TEST_F(PhysicsManagerTest, AnExplicitCentreOfMassAndSolverSettingsOutliveMassShapeAndActorChanges)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetCenterOfMass(Vector3f(0, 1, 0));
+    EXPECT_EQ(FromPx(body.GetActor()->getCMassLocalPose().p), Vector3f(0, 1, 0));
+    body.SetMass(3.0f);
+    box.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+    EXPECT_EQ(FromPx(body.GetActor()->getCMassLocalPose().p), Vector3f(0, 1, 0)) << "mass and shape changes keep it";
+    body.SetSolverIterations(17);
+    body.Create(false);
+    EXPECT_EQ(FromPx(body.GetActor()->getCMassLocalPose().p), Vector3f(0, 1, 0)) << "a new actor keeps it";
+    physx::PxU32 position = 0, velocity = 0;
+    body.GetActor()->getSolverIterationCounts(position, velocity);
+    EXPECT_EQ(position, 17u);
+}
+
 TEST_F(PhysicsManagerTest, SettingAColliderMaterialKeepsTheReferenceAndPutsTheDefaultOnTheShape)
 {
     GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);

@@ -30,6 +30,9 @@ int32_t CurrentRenderer()
 }
 }
 
+double AVFoundationPresentationClock::GetTime() const { return m_Playback.GetTime(); }
+double AVFoundationPresentationClock::GetSpeed() const { return double(m_Playback.GetPlaybackSpeed()); }
+
 void SetAVFoundationMediaLoaderMaker(AVFoundationMediaLoaderMaker maker)
 {
     s_LoaderMaker = maker;
@@ -153,7 +156,15 @@ int32_t AVFoundationVideoPlayback::GetWidth() const { return int32_t(m_Loader->G
 int32_t AVFoundationVideoPlayback::GetHeight() const { return int32_t(m_Loader->GetHeight()); }
 float AVFoundationVideoPlayback::GetFrameRate() const { return float(m_Loader->GetFrameRate()); }
 bool AVFoundationVideoPlayback::IsBufferReady() const { return m_Loader->IsReady(); }
-void AVFoundationVideoPlayback::SetPlaybackSpeed(float speed) { m_Loader->SetPlaybackRate(speed); }
+float AVFoundationVideoPlayback::GetPlaybackSpeed() const { return m_Loader->GetPlaybackRate(); }
+double AVFoundationVideoPlayback::GetDuration() const { return m_Loader->GetDuration(); }
+
+void AVFoundationVideoPlayback::SetPlaybackSpeed(float speed)
+{
+    const float old = GetPlaybackSpeed();
+    m_Loader->SetPlaybackRate(speed);
+    m_Clock.OnReferenceSpeedChanged(double(old), double(GetPlaybackSpeed()));
+}
 void AVFoundationVideoPlayback::SetDirectAudioVolume(uint16_t track, float volume) { m_Loader->SetDirectAudioVolume(volume, track); }
 void AVFoundationVideoPlayback::SetDirectAudioMute(uint16_t track, bool mute) { m_Loader->SetDirectAudioMute(mute, track); }
 
@@ -161,12 +172,14 @@ void AVFoundationVideoPlayback::Play()
 {
     m_Loader->Play();
     SetAudioPlaying(true);
+    m_Clock.StartClock();
 }
 
 void AVFoundationVideoPlayback::Pause()
 {
     m_Loader->Pause();
     SetAudioPlaying(false);
+    m_Clock.PauseClock();
 }
 
 void AVFoundationVideoPlayback::Stop()
@@ -174,6 +187,7 @@ void AVFoundationVideoPlayback::Stop()
     m_Loader->Stop();
     SetAudioPlaying(false);
     DiscardQueuedAudio();
+    m_Clock.StopClock();
 }
 
 void AVFoundationVideoPlayback::SetAudioPlaying(bool playing)
@@ -267,17 +281,29 @@ double AVFoundationVideoPlayback::GetTime() const
 
 void AVFoundationVideoPlayback::Update()
 {
-    m_Loader->UpdateQueueFlush();
     for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->Upkeep(IsPlaying());
+    ResyncToTimeReference();
+    m_Loader->UpdateQueueFlush();
 }
 
 void AVFoundationVideoPlayback::SeekToTime(double seconds, SeekCompletedCallback callback, void* user)
 {
+    // The clock re-anchors on the time reached once the seek is done; until then no drift counts.
+    m_Clock.SetSeekPending(true);
+    m_SeekCallback = callback, m_SeekUser = user;
     // Frame-exact: no tolerance on either side.
     const VideoMediaTime zero = VideoMediaTime::Zero();
-    m_Loader->SeekTo(VideoMediaTime::FromSeconds(seconds, m_Loader->GetTimeScale()), true, callback, user, zero, zero);
+    m_Loader->SeekTo(VideoMediaTime::FromSeconds(seconds, m_Loader->GetTimeScale()), true, &AVFoundationVideoPlayback::OnSeekDone, this, zero, zero);
+}
+
+void AVFoundationVideoPlayback::OnSeekDone(void* user)
+{
+    auto* self = static_cast<AVFoundationVideoPlayback*>(user);
+    self->m_Clock.SetClockTime(self->GetTime());
+    if (self->m_SeekCallback != nullptr)
+        self->m_SeekCallback(self->m_SeekUser);
 }
 
 void AVFoundationVideoPlayback::SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user)

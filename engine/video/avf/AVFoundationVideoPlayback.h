@@ -7,6 +7,7 @@
 #include <vector>
 #include "engine/objects/PPtr.h"
 #include "engine/video/VideoPlayback.h"
+#include "engine/video/VideoPresentationClock.h"
 #include "engine/video/avf/AVFoundationAudioTracks.h"
 
 class AVFoundationMediaLoader;
@@ -34,6 +35,21 @@ private:
     PPtr<Texture2D> m_Texture;
 };
 
+class AVFoundationVideoPlayback;
+
+// The reference layer over the player's own time and rate: lets the playback follow a time
+// reference like any other.
+class AVFoundationPresentationClock final : public VideoPresentationClock
+{
+public:
+    explicit AVFoundationPresentationClock(const AVFoundationVideoPlayback& playback) : m_Playback(playback) {}
+    double GetTime() const override;
+    double GetSpeed() const override;
+
+private:
+    const AVFoundationVideoPlayback& m_Playback;
+};
+
 class AVFoundationVideoPlayback final : public VideoPlayback, public AVFoundationAudioPlayback
 {
 public:
@@ -54,6 +70,7 @@ public:
     int32_t GetError() const override;
     bool IsBufferReady() const override;
     void SetPlaybackSpeed(float speed) override;
+    float GetPlaybackSpeed() const;
     bool CanSetDirectAudioVolume() const override { return true; }
     void SetDirectAudioVolume(uint16_t track, float volume) override;
     void SetDirectAudioMute(uint16_t track, bool mute) override;
@@ -75,8 +92,12 @@ public:
 
     AVFoundationMediaLoader& GetLoader() { return *m_Loader; }
     bool IsFileClip() const { return m_FileClip; }
+    VideoPresentationClock* GetPresentationClock() override { return &m_Clock; }
 
 protected:
+    bool CanSetTime() const override { return true; }
+    double GetDuration() const override;
+    bool IsClockSeekPending() const override { return m_Clock.IsSeekPending(); }
     void SeekToTime(double seconds, SeekCompletedCallback callback, void* user) override;
     void SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user) override;
     bool UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex) override;
@@ -84,6 +105,7 @@ protected:
 private:
     static void OnError(void* user, const char* message);
     static void OnReachedEnd(void* user);
+    static void OnSeekDone(void* user);
     void SetAudioPlaying(bool playing);
 
     struct AudioTrackRequest
@@ -99,6 +121,9 @@ private:
     VideoPlaybackCallbacks m_Callbacks;
     PixelBufferBlitter m_Blitter;
     bool m_FileClip = true;
+    AVFoundationPresentationClock m_Clock{*this};
+    SeekCompletedCallback m_SeekCallback = nullptr;
+    void* m_SeekUser = nullptr;
 };
 
 // Kinds 0 (the platform's containers and URLs) and 1, when frames may be converted on the GPU.

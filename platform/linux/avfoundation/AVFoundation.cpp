@@ -368,6 +368,9 @@ bool AVURLAsset::Load()
             track.naturalWidth = double(webm.width);
             track.naturalHeight = double(webm.height);
             track.nominalFrameRate = webm.defaultDuration > 0 ? float(1e9 / double(webm.defaultDuration)) : float(webm.frameRate);
+            // A stream that carries alpha decodes to BGRA; the rest to 4:2:2 luma and chroma.
+            track.formatSubType = webm.hasAlpha ? kCVPixelFormatType_32BGRA : kCVPixelFormatType_422YpCbCr8;
+            track.formatDepth = webm.hasAlpha ? 32 : 24;
             m_Playable = m_Playable || webm.codecId == "V_VP8";
         }
         track.durationSeconds = m_Duration;

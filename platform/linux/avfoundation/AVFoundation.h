@@ -87,6 +87,9 @@ struct AVAssetTrack
     float estimatedDataRate = 0;   // bits a second
     double durationSeconds = 0;
     int32_t naturalTimeScale = 1000;
+    // Video tracks: the media subtype and depth of the first format description; 0 when it has none.
+    OSType formatSubType = 0;
+    int32_t formatDepth = 24;
     std::string languageCode;
     // Audio tracks: the decodable format (the richest of its format descriptions).
     AudioStreamBasicDescription audioFormat;

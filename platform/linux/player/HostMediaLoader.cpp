@@ -38,6 +38,22 @@ std::string FileURL(const std::string& path)
     return PathURL("file", path);
 }
 
+// 32-bit ARGB and BGRA pictures carry alpha; ProRes 4444 only when coded 32 bits deep.
+bool HasAlphaPixelFormat(const AVAssetTrack& track)
+{
+    constexpr OSType k32ARGB = 32, kProRes4444 = 0x61703468;   // 'ap4h'
+    switch (track.formatSubType)
+    {
+    case k32ARGB:
+    case kCVPixelFormatType_32BGRA:
+        return true;
+    case kProRes4444:
+        return track.formatDepth == 32;
+    default:
+        return false;
+    }
+}
+
 // A loading request of the kit as the clip server sees it.
 class KitLoadingRequest final : public VideoLoadingRequest
 {
@@ -256,6 +272,7 @@ bool HostMediaLoader::Open(const std::string& url)
     m_ReadChunkSize = 0;
     m_Width = m_Height = 0;
     m_Duration = m_FrameRate = 0.0;
+    m_SourceHasAlpha = false;
     m_Initialized = true;
     const std::vector<std::string> keys =
         IsHttpURL(url.c_str()) ? std::vector<std::string>{"tracks", "playable"} : std::vector<std::string>{"tracks", "playable", "duration"};
@@ -325,6 +342,7 @@ void HostMediaLoader::OnItemStatus(AVPlayerItemStatus status)
         m_TimeScale = track.naturalTimeScale;
         m_Duration = track.durationSeconds;
         m_FrameRate = track.nominalFrameRate;
+        m_SourceHasAlpha = HasAlphaPixelFormat(track);
         m_ReadChunkSize = ComputeReadChunkSize(track.estimatedDataRate / 8.0, m_FrameRate);
         m_AssetTracksReady = true;
         m_Multiplier = 1;
@@ -648,6 +666,7 @@ void HostMediaLoader::Close()
     m_Width = m_Height = 0;
     m_Duration = 0.0;
     m_PlaybackRate = 1.0f;
+    m_SourceHasAlpha = false;
     m_PlayerReady = m_PlayerItemReady = m_AssetTracksReady = false;
     m_KeyLoading.Reset();
     m_PlayState = kPaused;

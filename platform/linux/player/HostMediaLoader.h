@@ -58,7 +58,8 @@ public:
     double GetDuration() const override { return m_Duration; }
     uint32_t GetWidth() const override { return m_HasSplitAlpha ? m_Width >> 1 : m_Width; }
     uint32_t GetHeight() const override { return m_Height; }
-    int32_t GetPixelFormat() const override { return m_HasSplitAlpha ? 1 : 0; }
+    // Split alpha, else whether the video track's pixels carry alpha (0 until the tracks are known).
+    int32_t GetPixelFormat() const override { return m_HasSplitAlpha || (m_AssetTracksReady && m_SourceHasAlpha) ? 1 : 0; }
     bool HasSplitAlpha() const override { return m_HasSplitAlpha; }
     VideoMediaTime GetCurrentTime() const override;
 
@@ -143,6 +144,7 @@ private:
     float m_PlaybackRate = 1.0f;
     double m_FrameRate = 0.0;
     bool m_HasSplitAlpha = false;
+    bool m_SourceHasAlpha = false;
     int32_t m_Status = kStatusFine;
     bool m_Looping = false;
     bool m_Terminated = false;

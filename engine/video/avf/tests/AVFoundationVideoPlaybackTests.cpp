@@ -29,6 +29,9 @@ public:
         std::vector<std::string> sent;
         VideoMediaTime seekTime, seekBefore, seekAfter;
         bool seekCallbacks = false;
+        int seeks = 0;
+        TargetCallback seekDone = nullptr;
+        void* seekTarget = nullptr;
         bool destroyed = false;
     };
     explicit FakeLoader(State& state) : m_State(state) {}
@@ -46,9 +49,10 @@ public:
     void Play() override { Sent("Play"); }
     void Pause() override { Sent("Pause"); }
     void Stop() override { Sent("Stop"); }
-    void SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallback, void*, VideoMediaTime before, VideoMediaTime after) override
+    void SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallback done, void* target, VideoMediaTime before, VideoMediaTime after) override
     {
         m_State.seekTime = time, m_State.seekCallbacks = doCallbacks, m_State.seekBefore = before, m_State.seekAfter = after;
+        m_State.seekDone = done, m_State.seekTarget = target, ++m_State.seeks;
     }
     bool CanStep() const override { return true; }
     void StepForward() override { Sent("StepForward"); }
@@ -295,5 +299,53 @@ TEST_F(AVFoundationPlaybackTest, AudioTracksGoToProvidersOnlyWhenScriptsOrALiveA
     m_Playback->DiscardQueuedAudio();
     std::vector<float> heard(441);
     EXPECT_EQ(provider->ConsumeSampleFrames(heard.data(), 441), 0u) << "the queued frames are skipped";
+}
+
+// Lands the loader's last seek where it aimed.
+void FinishSeek(FakeLoader::State& state)
+{
+    state.now = state.seekTime;
+    state.seekDone(state.seekTarget);
+}
+
+TEST_F(AVFoundationPlaybackTest, APlayingVideoFollowsItsTimeReference)
+{
+    Open();
+    VideoTimeReference reference;
+    std::vector<double> resynced;
+    m_Playback->SetTimeReference(
+        &reference, [](void* user, double seconds) { static_cast<std::vector<double>*>(user)->push_back(seconds); }, &resynced);
+    m_State.playing = true;
+    m_Playback->Play();
+    // Five frames behind at 30 fps: close enough.
+    reference.time = 5.0 / 30.0;
+    m_Playback->Update();
+    EXPECT_EQ(m_State.seeks, 0);
+    // Two seconds behind: the correction is clamped to 20 frames and aims ahead by half of it.
+    reference.time = 2.0;
+    m_Playback->Update();
+    ASSERT_EQ(m_State.seeks, 1);
+    EXPECT_NEAR(m_State.seekTime.Seconds(), 2.0 + 20.0 / 30.0 * 0.5, 1.0 / 600.0);
+    m_Playback->Update();
+    EXPECT_EQ(m_State.seeks, 1) << "no second resync while one runs";
+    FinishSeek(m_State);
+    ASSERT_EQ(resynced.size(), 1u);
+    EXPECT_NEAR(resynced[0], 2.0 + 1.0 / 3.0, 1.0 / 600.0);
+
+    // A seek of the player's own moves the anchor: the reference does not pull it back.
+    m_Playback->Seek(6.0, nullptr, nullptr);
+    m_Playback->Update();
+    EXPECT_EQ(m_State.seeks, 2);
+    FinishSeek(m_State);
+    reference.time += 0.5, m_State.now = VideoMediaTime::FromSeconds(6.5, 600);
+    m_Playback->Update();
+    EXPECT_EQ(m_State.seeks, 2);
+
+    // Paused, nothing is corrected.
+    m_State.playing = false;
+    m_Playback->Pause();
+    reference.time += 5.0;
+    m_Playback->Update();
+    EXPECT_EQ(m_State.seeks, 2);
 }
 }

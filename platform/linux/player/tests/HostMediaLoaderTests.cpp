@@ -156,6 +156,29 @@ TEST_F(HostMediaLoaderTest, APlayAskedBeforeReadyStartsWhenReadyAndFramesComeInS
     EXPECT_FALSE(loader.IsPlaying());
 }
 
+TEST_F(HostMediaLoaderTest, AlphaIsKnownFromTheTracksPixelsOrFromSplitAlpha)
+{
+    VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
+    options.alphaStream = true;
+    const std::string alpha = LoaderClipFolder() + "loader/alpha.webm";
+    ASSERT_TRUE(WriteVideoTestClipFile(alpha, options));
+    ASSERT_TRUE(loader.OpenWithURL(alpha.c_str()));
+    EXPECT_EQ(loader.GetPixelFormat(), 0) << "tracks not known yet";
+    Turns(4);
+    ASSERT_TRUE(loader.IsReady());
+    EXPECT_EQ(loader.GetPixelFormat(), 1);
+    loader.Close();
+    EXPECT_EQ(loader.GetPixelFormat(), 0);
+
+    ASSERT_TRUE(loader.OpenWithURL(m_Path.c_str()));
+    Turns(4);
+    ASSERT_TRUE(loader.IsReady());
+    EXPECT_EQ(loader.GetPixelFormat(), 0) << "opaque pixels";
+    // A split-alpha clip has alpha whatever its pixels, from the start.
+    HostMediaLoader split(true);
+    EXPECT_EQ(split.GetPixelFormat(), 1);
+}
+
 TEST_F(HostMediaLoaderTest, HighRatesScaleTheCompositionAndReverseSeeksAreLooseBehind)
 {
     ASSERT_TRUE(loader.OpenWithURL(m_Path.c_str()));
