@@ -208,6 +208,9 @@ REDER_CLASS_BEGIN(AnalyticsSessionInfo, "RederEngine.Analytics", "AnalyticsSessi
     REDER_METHOD(CallSessionStateChanged);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(ManagedContinuousEvent, "RederEngine.Analytics", "ContinuousEvent")
+REDER_CLASS_END()
+
 } // namespace RederEngine::Analytics
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Analytics::AnalyticsResult, "RederEngine.Analytics", "AnalyticsResult")

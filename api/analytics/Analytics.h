@@ -84,6 +84,13 @@ class AnalyticsSessionInfo : public System::Object
     // Called by the engine at every change of the session.
     static void CallSessionStateChanged(AnalyticsSessionState state, int64_t sessionId, int64_t sessionElapsedTime, bool sessionChanged);
 };
+
+// The managed "ContinuousEvent" (the engine looks it up by name with the module's others; it binds
+// no members). The native name differs from the engine's ContinuousEvent namespace beside it.
+class ManagedContinuousEvent : public System::Object
+{
+    REDER_CLASS(ManagedContinuousEvent, System::Object);
+};
 } // namespace RederEngine::Analytics
 
 REDER_ENUM(RederEngine::Analytics::AnalyticsResult);

@@ -9,6 +9,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnalyticsModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Analytics::AnalyticsSessionInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::Analytics::AnalyticsSessionInfo::SessionStateChangedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::Analytics::CustomEventData);
+    REDER_ASSEMBLY_CLASS(RederEngine::Analytics::ManagedContinuousEvent);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Analytics::AnalyticsResult);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Analytics::AnalyticsSessionState);
     REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings);

@@ -177,10 +177,10 @@ void GcLeaderboard::Dispose()
 
 void GameCenterPlatform::Statics::cctor(Statics& statics)
 {
-    statics.s_adCache = System::Array<SocialAchievementDescription>::New(0);
-    statics.s_friends = System::Array<SocialUserProfile>::New(0);
-    statics.s_users = System::Array<SocialUserProfile>::New(0);
-    statics.m_GcBoards = New<System::Collections::Generic::List<GcLeaderboard>>();
+    statics.s_DescriptionCache = System::Array<SocialAchievementDescription>::New(0);
+    statics.s_FriendCache = System::Array<SocialUserProfile>::New(0);
+    statics.s_UserCache = System::Array<SocialUserProfile>::New(0);
+    statics.s_LeaderboardLoads = New<System::Collections::Generic::List<GcLeaderboard>>();
 }
 
 GameCenterPlatform::Statics& GameCenterPlatform::StaticsOf()
@@ -190,12 +190,12 @@ GameCenterPlatform::Statics& GameCenterPlatform::StaticsOf()
 
 void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
 {
-    ResetArray(StaticsOf().s_adCache, size);
+    ResetArray(StaticsOf().s_DescriptionCache, size);
 }
 
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t number)
 {
-    Ref<System::Array<SocialAchievementDescription>>& cache = StaticsOf().s_adCache;
+    Ref<System::Array<SocialAchievementDescription>>& cache = StaticsOf().s_DescriptionCache;
     if (!cache || number < 0 || number >= cache->get_Length())
     {
         Debug::Log(Str("Achievement description number out of bounds when setting description"));
@@ -207,7 +207,7 @@ void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData 
 
 void GameCenterPlatform::SetAchievementDescriptionImage(Ref<Texture2D> texture, int32_t number)
 {
-    Ref<System::Array<SocialAchievementDescription>>& cache = StaticsOf().s_adCache;
+    Ref<System::Array<SocialAchievementDescription>>& cache = StaticsOf().s_DescriptionCache;
     if (!cache || number < 0 || number >= cache->get_Length() || !(*cache)[number])
     {
         Debug::Log(Str("Achievement description number out of bounds when setting image"));
@@ -219,7 +219,7 @@ void GameCenterPlatform::SetAchievementDescriptionImage(Ref<Texture2D> texture, 
 void GameCenterPlatform::TriggerAchievementDescriptionCallback(Ref<System::Object> callback)
 {
     Ref<DescriptionsCallback> typed = As<DescriptionsCallback>(callback);
-    Ref<System::Array<SocialAchievementDescription>> cache = StaticsOf().s_adCache;
+    Ref<System::Array<SocialAchievementDescription>> cache = StaticsOf().s_DescriptionCache;
     if (!typed || !cache)
         return;
     if (cache->get_Length() == 0)
@@ -240,24 +240,24 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result, Ref<System:
 
 void GameCenterPlatform::ClearFriends(int32_t size)
 {
-    ResetArray(StaticsOf().s_friends, size);
+    ResetArray(StaticsOf().s_FriendCache, size);
 }
 
 void GameCenterPlatform::SetFriends(GcUserProfileData data, int32_t number)
 {
-    StoreUserProfile(StaticsOf().s_friends, data, number);
+    StoreUserProfile(StaticsOf().s_FriendCache, data, number);
 }
 
 void GameCenterPlatform::SetFriendImage(Ref<Texture2D> texture, int32_t number)
 {
-    SafeSetUserImage(StaticsOf().s_friends, texture, number);
+    SafeSetUserImage(StaticsOf().s_FriendCache, texture, number);
 }
 
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(Ref<System::Object> callback, int32_t result)
 {
     Statics& statics = StaticsOf();
-    if (statics.s_friends && statics.m_LocalUser)
-        statics.m_LocalUser->SetFriends(statics.s_friends);
+    if (statics.s_FriendCache && statics.s_LocalUser)
+        statics.s_LocalUser->SetFriends(statics.s_FriendCache);
     InvokeIfSet<BoolCallback>(callback, result == 1);
 }
 
@@ -297,7 +297,7 @@ void GameCenterPlatform::ScoreLoaderCallbackWrapper(Ref<System::Object> callback
 
 void GameCenterPlatform::PopulateLocalUser()
 {
-    Ref<SocialLocalUser> user = StaticsOf().m_LocalUser;
+    Ref<SocialLocalUser> user = StaticsOf().s_LocalUser;
     if (!user)
         return;
     user->SetAuthenticated(InternalCall<icall::GameCenterPlatform_GetAuthenticated>()());
@@ -314,22 +314,22 @@ void GameCenterPlatform::LeaderboardCallbackWrapper(Ref<System::Object> callback
 
 void GameCenterPlatform::ClearUsers(int32_t size)
 {
-    ResetArray(StaticsOf().s_users, size);
+    ResetArray(StaticsOf().s_UserCache, size);
 }
 
 void GameCenterPlatform::SetUser(GcUserProfileData data, int32_t number)
 {
-    StoreUserProfile(StaticsOf().s_users, data, number);
+    StoreUserProfile(StaticsOf().s_UserCache, data, number);
 }
 
 void GameCenterPlatform::SetUserImage(Ref<Texture2D> texture, int32_t number)
 {
-    SafeSetUserImage(StaticsOf().s_users, texture, number);
+    SafeSetUserImage(StaticsOf().s_UserCache, texture, number);
 }
 
 void GameCenterPlatform::TriggerUsersCallbackWrapper(Ref<System::Object> callback)
 {
-    InvokeIfSet<ProfilesCallback>(callback, StaticsOf().s_users);
+    InvokeIfSet<ProfilesCallback>(callback, StaticsOf().s_UserCache);
 }
 
 void GameCenterPlatform::SafeSetUserImage(Ref<System::Array<SocialUserProfile>>& array, Ref<Texture2D> texture, int32_t number)
@@ -352,11 +352,11 @@ void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
 Ref<LocalUserInterface> GameCenterPlatform::get_localUser()
 {
     Statics& statics = StaticsOf();
-    if (!statics.m_LocalUser)
-        statics.m_LocalUser = New<SocialLocalUser>();
-    if (InternalCall<icall::GameCenterPlatform_GetAuthenticated>()() && statics.m_LocalUser->get_id()->ToUtf8() == kDefaultUserID)
+    if (!statics.s_LocalUser)
+        statics.s_LocalUser = New<SocialLocalUser>();
+    if (InternalCall<icall::GameCenterPlatform_GetAuthenticated>()() && statics.s_LocalUser->get_id()->ToUtf8() == kDefaultUserID)
         PopulateLocalUser();
-    return Ref<LocalUserInterface>(statics.m_LocalUser.Get());
+    return Ref<LocalUserInterface>(statics.s_LocalUser.Get());
 }
 
 void GameCenterPlatform::Authenticate(Ref<LocalUserInterface> user, Ref<BoolCallback> callback)
@@ -428,7 +428,7 @@ void GameCenterPlatform::LoadScores(Ref<LeaderboardInterface> board, Ref<BoolCal
         return;
     Ref<SocialLeaderboard> leaderboard = Cast<SocialLeaderboard>(board);
     Ref<GcLeaderboard> load = New<GcLeaderboard>(leaderboard);
-    StaticsOf().m_GcBoards->Add(load);
+    StaticsOf().s_LeaderboardLoads->Add(load);
     Ref<System::Array<System::String>> filter = leaderboard->GetUserFilter();
     if (filter && filter->get_Length() == 0)
         filter = nullptr;
@@ -441,7 +441,7 @@ bool GameCenterPlatform::GetLoading(Ref<LeaderboardInterface> board)
     if (!VerifyUser())
         return false;
     Ref<SocialLeaderboard> leaderboard = Cast<SocialLeaderboard>(board);
-    Ref<System::Collections::Generic::List<GcLeaderboard>> loads = StaticsOf().m_GcBoards;
+    Ref<System::Collections::Generic::List<GcLeaderboard>> loads = StaticsOf().s_LeaderboardLoads;
     for (int32_t i = loads->get_Count() - 1; i >= 0; --i)
         if (loads->get_Item(i)->Contains(leaderboard))
             return loads->get_Item(i)->Loading();
@@ -515,12 +515,12 @@ REDER_CLASS_BEGIN(GameCenterPlatform, "RederEngine.SocialPlatforms.GameCenter", 
     REDER_IMPLEMENTS(SocialPlatformInterface);
     REDER_STATICS();
     REDER_STATIC_FIELD(s_AuthCallback);
-    REDER_STATIC_FIELD(s_adCache);
-    REDER_STATIC_FIELD(s_friends);
-    REDER_STATIC_FIELD(s_users);
+    REDER_STATIC_FIELD(s_DescriptionCache);
+    REDER_STATIC_FIELD(s_FriendCache);
+    REDER_STATIC_FIELD(s_UserCache);
     REDER_STATIC_FIELD(s_ResetCallback);
-    REDER_STATIC_FIELD(m_LocalUser);
-    REDER_STATIC_FIELD(m_GcBoards);
+    REDER_STATIC_FIELD(s_LocalUser);
+    REDER_STATIC_FIELD(s_LeaderboardLoads);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(ClearAchievementDescriptions);
     REDER_METHOD(SetAchievementDescription);

@@ -57,12 +57,12 @@ class GameCenterPlatform final : public System::Object, public SocialPlatformInt
     struct Statics
     {
         Ref<AuthenticationCallback> s_AuthCallback;
-        Ref<System::Array<SocialAchievementDescription>> s_adCache;
-        Ref<System::Array<SocialUserProfile>> s_friends;
-        Ref<System::Array<SocialUserProfile>> s_users;
+        Ref<System::Array<SocialAchievementDescription>> s_DescriptionCache;
+        Ref<System::Array<SocialUserProfile>> s_FriendCache;
+        Ref<System::Array<SocialUserProfile>> s_UserCache;
         Ref<BoolCallback> s_ResetCallback;
-        Ref<SocialLocalUser> m_LocalUser;
-        Ref<System::Collections::Generic::List<GcLeaderboard>> m_GcBoards;
+        Ref<SocialLocalUser> s_LocalUser;
+        Ref<System::Collections::Generic::List<GcLeaderboard>> s_LeaderboardLoads;
         static void cctor(Statics& statics);
     };
     void ctor() {}

@@ -6,18 +6,15 @@
 #include "engine/analytics/RederAnalytics.h"
 #include "engine/analytics/RemoteSettings.h"
 #include "engine/analytics/bindings/AnalyticsABI.h"
-#include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "engine/scripting/runtime/ManagedLookup.h"
 
 using RederEngine::Analytics::UserCustomEvent;
 
 namespace
 {
-constexpr const char* kAnalyticsAssembly = "RederEngine.RederAnalyticsModule.dll";
-
 UserCustomEvent& Self(System::Object* self)
 {
     UserCustomEvent* native = self != nullptr ? static_cast<UserCustomEvent*>(GetCachedPtr(self)) : nullptr;
@@ -112,66 +109,29 @@ void DestroyRemoteConfig(void* native)
 }
 
 // ---- notifications by name
-// An exception of a handler is logged by the call.
-void InvokeLogged(ManagedMethodCall& call)
-{
-    System::Object* exception = nullptr;
-    call.Invoke(&exception);
-}
-
-ManagedMethod* SessionStateChanged()
-{
-    static ManagedMethod* method = FindManagedMethodOrLogError(kAnalyticsAssembly, "RederEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged");
-    return method;
-}
+// The methods come from the module's lookup table, built again at every runtime load (a method
+// kept from before a reload would be stale); a missing one is logged by that lookup and an
+// exception of a handler by the call.
+namespace Lookup = Scripting::RederEngine;
 
 void OnSessionStateChanged(int32_t state, uint64_t sessionId, uint64_t elapsed, bool changed)
 {
-    if (ManagedMethod* method = SessionStateChanged())
-    {
-        ManagedMethodCall call(method);
-        call.AddEnum(state);
-        call.AddInt64(int64_t(sessionId));
-        call.AddInt64(int64_t(elapsed));
-        call.AddBoolean(changed);
-        InvokeLogged(call);
-    }
-}
-
-ManagedMethod* RemoteSettingsMethod(const char* name)
-{
-    return FindManagedMethodOrLogError(kAnalyticsAssembly, "RederEngine", "RemoteSettings", name);
+    Lookup::Analytics::AnalyticsSessionInfoProxy::CallSessionStateChanged(state, int64_t(sessionId), int64_t(elapsed), changed);
 }
 
 void OnBeforeFetch()
 {
-    static ManagedMethod* method = RemoteSettingsMethod("RemoteSettingsBeforeFetchFromServer");
-    if (method == nullptr)
-        return;
-    ManagedMethodCall call(method);
-    InvokeLogged(call);
+    Lookup::RemoteSettingsProxy::RemoteSettingsBeforeFetchFromServer();
 }
 
 void OnUpdateCompleted(bool fromServer, bool changed, int32_t responseCode)
 {
-    static ManagedMethod* method = RemoteSettingsMethod("RemoteSettingsUpdateCompleted");
-    if (method == nullptr)
-        return;
-    ManagedMethodCall call(method);
-    call.AddBoolean(fromServer);
-    call.AddBoolean(changed);
-    call.AddInt(responseCode);
-    InvokeLogged(call);
+    Lookup::RemoteSettingsProxy::RemoteSettingsUpdateCompleted(fromServer, changed, responseCode);
 }
 
 void OnUpdated(bool fromServer)
 {
-    static ManagedMethod* method = RemoteSettingsMethod("RemoteSettingsUpdated");
-    if (method == nullptr)
-        return;
-    ManagedMethodCall call(method);
-    call.AddBoolean(fromServer);
-    InvokeLogged(call);
+    Lookup::RemoteSettingsProxy::RemoteSettingsUpdated(fromServer);
 }
 } // namespace
 

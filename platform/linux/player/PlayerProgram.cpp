@@ -101,6 +101,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/bindings/UIBindings.h"
 #include "engine/web/bindings/WebRequestBindings.h"
+#include "engine/web/bindings/TlsModule.h"
 #include "engine/analytics/AnalyticsModule.h"
 #include "engine/analytics/ConnectSettingsManager.h"
 #include "engine/analytics/bindings/AnalyticsBindings.h"
@@ -393,6 +394,11 @@ void RegisterWebRequestModuleStatic()
     RegisterWebRequestModule(GetModuleRegistrationCallbacks());
 }
 
+void RegisterTlsModuleStatic()
+{
+    RegisterTlsModule(GetModuleRegistrationCallbacks());
+}
+
 void RegisterAnalyticsModuleStatic()
 {
     RegisterAnalyticsModule(GetModuleRegistrationCallbacks());
@@ -498,6 +504,7 @@ void (*const kStaticModules[])() = {
     &RegisterRectTransformAnimationBinding,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
+    &RegisterTlsModuleStatic,
     &RegisterAnalyticsModuleStatic,
     &InstallAnalyticsScriptNotifications,
     &InstallManagedRedirectResolver,

@@ -17,8 +17,10 @@
 #include "engine/analytics/bindings/AnalyticsBindings.h"
 #include "engine/analytics/tests/MemoryUserDefaults.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
@@ -202,4 +204,14 @@ TEST_F(AnalyticsScript, SessionChangesReachTheManagedEvent)
     EXPECT_EQ(heard[0].substr(heard[0].size() - 2), " 1");
     EXPECT_EQ(heard[1].substr(0, 2), "2 ");
     EXPECT_EQ(heard[1].substr(heard[1].size() - 2), " 0");
+}
+
+TEST_F(AnalyticsScript, EveryClassAndMethodTheEngineCallsByNameIsFound)
+{
+    LogCapture log;
+    BuildRederAnalyticsModuleLookupTable();
+    LookupTableSlot* table = GetRederAnalyticsModuleLookupTable();
+    for (int32_t slot = 0; slot < kRederAnalyticsModuleSlotCount; ++slot)
+        EXPECT_NE(table[slot].klass, nullptr) << "slot " << slot;
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
 }
