@@ -10,6 +10,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 
 namespace
 {
@@ -35,13 +36,25 @@ struct BindingHash
     uint32_t operator()(const GenericBinding& b) const { return b.path ^ (IsRotation(b.attribute) ? 0x20002u : b.attribute * 65537u); }
 };
 
+// Two script assets of one managed class drive the same component.
+bool SameScript(const PPtr<Object>& a, const PPtr<Object>& b)
+{
+    if (a == b)
+        return true;
+    if (a.GetInstanceID() == 0 || b.GetInstanceID() == 0)
+        return false;
+    const MonoScript* x = dynamic_cast<const MonoScript*>(a.Resolve());
+    const MonoScript* y = dynamic_cast<const MonoScript*>(b.Resolve());
+    return x != nullptr && y != nullptr && x->GetClass() != nullptr && x->GetClass() == y->GetClass();
+}
+
 struct SameBinding
 {
     bool operator()(const GenericBinding& a, const GenericBinding& b) const
     {
         const bool rotations = IsRotation(a.attribute) && IsRotation(b.attribute);
         return a.path == b.path && SortAttribute(a.attribute) == SortAttribute(b.attribute) && a.typeID == b.typeID &&
-               (rotations || a.customType == b.customType) && a.isPPtrCurve == b.isPPtrCurve && a.script == b.script;
+               (rotations || a.customType == b.customType) && a.isPPtrCurve == b.isPPtrCurve && SameScript(a.script, b.script);
     }
 };
 
