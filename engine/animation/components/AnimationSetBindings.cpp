@@ -220,15 +220,41 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationClipList& clips,
     return BuildAnimationSetBindings(resolved, allocator);
 }
 
-AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationClip*>& clips, RuntimeBaseAllocator& allocator)
+namespace
 {
-    const uint32_t clipCount = uint32_t(clips.size());
-    AnimationSet* set = new (allocator.Allocate(sizeof(AnimationSet), 8)) AnimationSet{clipCount, nullptr, nullptr, -1, 4, 0};
+AnimationSet* CreateAnimationSet(uint32_t clipCount, RuntimeBaseAllocator& allocator)
+{
+    AnimationSet* set = new (allocator.Allocate(sizeof(AnimationSet), 8)) AnimationSet{clipCount, nullptr, nullptr, -1, -1, 0};
     if (clipCount > 0)
     {
         set->clips = static_cast<AnimationSetClip*>(allocator.Allocate(sizeof(AnimationSetClip) * clipCount, 8));
         memset(set->clips, 0, sizeof(AnimationSetClip) * clipCount);
     }
+    return set;
+}
+
+void DestroyAnimationSet(AnimationSet* set, RuntimeBaseAllocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    for (uint32_t i = 0; i < set->clipCount; ++i)
+    {
+        AnimationSetClip& entry = set->clips[i];
+        for (int16_t* array : {entry.positionCurves, entry.quaternionCurves, entry.eulerCurves, entry.eulerOrders, entry.scaleCurves, entry.floatCurves,
+                               entry.intCurves, entry.intIsObjectReference})
+            Free(allocator, array);
+    }
+    Free(allocator, set->clips);
+    DestroyValueArrayConstant(set->values, allocator);
+    allocator.Deallocate(set);
+}
+} // namespace
+
+AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationClip*>& clips, RuntimeBaseAllocator& allocator)
+{
+    const uint32_t clipCount = uint32_t(clips.size());
+    AnimationSet* set = CreateAnimationSet(clipCount, allocator);
+    set->objectReferenceStride = 4;
     dynamic_array<ClipCurves> curves(kMemTempAlloc);
     for (uint32_t i = 0; i < clipCount; ++i)
     {
@@ -402,18 +428,6 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, RuntimeBaseAllo
     Free(allocator, bindings->discreteBindings);
     Free(allocator, bindings->transformBindings);
     Free(allocator, bindings->constantValues);
-    if (AnimationSet* set = bindings->animationSet)
-    {
-        for (uint32_t i = 0; i < set->clipCount; ++i)
-        {
-            AnimationSetClip& entry = set->clips[i];
-            for (int16_t* array : {entry.positionCurves, entry.quaternionCurves, entry.eulerCurves, entry.eulerOrders, entry.scaleCurves, entry.floatCurves,
-                                   entry.intCurves, entry.intIsObjectReference})
-                Free(allocator, array);
-        }
-        Free(allocator, set->clips);
-        DestroyValueArrayConstant(set->values, allocator);
-        allocator.Deallocate(set);
-    }
+    DestroyAnimationSet(bindings->animationSet, allocator);
     allocator.Deallocate(bindings);
 }
