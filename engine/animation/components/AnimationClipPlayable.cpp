@@ -142,7 +142,19 @@ void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& contex
     if (m_Tables == nullptr)
         return;
     m_Constant = clip->GetMuscleClip();
+    // Size pass: every sample buffer of this clip lands in one block.
+    const Clip& constant = *m_Constant->m_Clip;
+    uint64_t size = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        size += ClipMemorySize(constant, size);
+        size += ClipOutputSize(constant, size);
+    }
+    size += ValueArrayMaskSize(*context.valueConstant, size);
+    for (int i = 0; i < 3; ++i)
+        size += ValueArraySize(*context.valueConstant, size);
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
+    allocator.ReserveFirstBlock(((size + 15) & ~uint64_t(15)) + 256, 16);
     m_Memory = CreateClipMemory(*m_Constant->m_Clip, allocator);
     m_Output = CreateClipOutput(*m_Constant->m_Clip, allocator);
     m_PreviousMemory = CreateClipMemory(*m_Constant->m_Clip, allocator);

@@ -111,7 +111,7 @@ protected:
     void ReleaseBindingBlock();
 
 private:
-    ravidez::memory::BlockAllocator m_BindingAllocator{4096, kMemAnimation};
+    ravidez::memory::BlockAllocator m_BindingAllocator{0, kMemAnimation};
     bool m_TopologyChanged = false;
     bool m_CapturePending = false;
     bool m_NeedsReallocation = false;

@@ -10,6 +10,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 
 namespace
 {
@@ -35,13 +36,25 @@ struct BindingHash
     uint32_t operator()(const GenericBinding& b) const { return b.path ^ (IsRotation(b.attribute) ? 0x20002u : b.attribute * 65537u); }
 };
 
+// Two script assets of one managed class drive the same component.
+bool SameScript(const PPtr<Object>& a, const PPtr<Object>& b)
+{
+    if (a == b)
+        return true;
+    if (a.GetInstanceID() == 0 || b.GetInstanceID() == 0)
+        return false;
+    const MonoScript* x = dynamic_cast<const MonoScript*>(a.Resolve());
+    const MonoScript* y = dynamic_cast<const MonoScript*>(b.Resolve());
+    return x != nullptr && y != nullptr && x->GetClass() != nullptr && x->GetClass() == y->GetClass();
+}
+
 struct SameBinding
 {
     bool operator()(const GenericBinding& a, const GenericBinding& b) const
     {
         const bool rotations = IsRotation(a.attribute) && IsRotation(b.attribute);
         return a.path == b.path && SortAttribute(a.attribute) == SortAttribute(b.attribute) && a.typeID == b.typeID &&
-               (rotations || a.customType == b.customType) && a.isPPtrCurve == b.isPPtrCurve && a.script == b.script;
+               (rotations || a.customType == b.customType) && a.isPPtrCurve == b.isPPtrCurve && SameScript(a.script, b.script);
     }
 };
 
@@ -207,15 +220,41 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationClipList& clips,
     return BuildAnimationSetBindings(resolved, allocator);
 }
 
-AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationClip*>& clips, RuntimeBaseAllocator& allocator)
+namespace
 {
-    const uint32_t clipCount = uint32_t(clips.size());
-    AnimationSet* set = new (allocator.Allocate(sizeof(AnimationSet), 8)) AnimationSet{clipCount, nullptr, nullptr, -1, 4, 0};
+AnimationSet* CreateAnimationSet(uint32_t clipCount, RuntimeBaseAllocator& allocator)
+{
+    AnimationSet* set = new (allocator.Allocate(sizeof(AnimationSet), 8)) AnimationSet{clipCount, nullptr, nullptr, -1, -1, 0};
     if (clipCount > 0)
     {
         set->clips = static_cast<AnimationSetClip*>(allocator.Allocate(sizeof(AnimationSetClip) * clipCount, 8));
         memset(set->clips, 0, sizeof(AnimationSetClip) * clipCount);
     }
+    return set;
+}
+
+void DestroyAnimationSet(AnimationSet* set, RuntimeBaseAllocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    for (uint32_t i = 0; i < set->clipCount; ++i)
+    {
+        AnimationSetClip& entry = set->clips[i];
+        for (int16_t* array : {entry.positionCurves, entry.quaternionCurves, entry.eulerCurves, entry.eulerOrders, entry.scaleCurves, entry.floatCurves,
+                               entry.intCurves, entry.intIsObjectReference})
+            Free(allocator, array);
+    }
+    Free(allocator, set->clips);
+    DestroyValueArrayConstant(set->values, allocator);
+    allocator.Deallocate(set);
+}
+} // namespace
+
+AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationClip*>& clips, RuntimeBaseAllocator& allocator)
+{
+    const uint32_t clipCount = uint32_t(clips.size());
+    AnimationSet* set = CreateAnimationSet(clipCount, allocator);
+    set->objectReferenceStride = 4;
     dynamic_array<ClipCurves> curves(kMemTempAlloc);
     for (uint32_t i = 0; i < clipCount; ++i)
     {
@@ -389,18 +428,6 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, RuntimeBaseAllo
     Free(allocator, bindings->discreteBindings);
     Free(allocator, bindings->transformBindings);
     Free(allocator, bindings->constantValues);
-    if (AnimationSet* set = bindings->animationSet)
-    {
-        for (uint32_t i = 0; i < set->clipCount; ++i)
-        {
-            AnimationSetClip& entry = set->clips[i];
-            for (int16_t* array : {entry.positionCurves, entry.quaternionCurves, entry.eulerCurves, entry.eulerOrders, entry.scaleCurves, entry.floatCurves,
-                                   entry.intCurves, entry.intIsObjectReference})
-                Free(allocator, array);
-        }
-        Free(allocator, set->clips);
-        DestroyValueArrayConstant(set->values, allocator);
-        allocator.Deallocate(set);
-    }
+    DestroyAnimationSet(bindings->animationSet, allocator);
     allocator.Deallocate(bindings);
 }

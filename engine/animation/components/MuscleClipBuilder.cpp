@@ -167,7 +167,7 @@ void File(CurvePart part, MuscleClipBuilder& builder, List BuilderPart::*list, c
     builder.parts[part].bindings.push_back(binding);
 }
 
-bool Prepare(MuscleClipBuilder& builder)
+bool PrepareMuscleClipBuild(MuscleClipBuilder& builder)
 {
     uint32_t sum = 0;
     const TypeRecord* animator = FindTypeByName("Animator");
@@ -216,7 +216,7 @@ void AddReferenceCurve(StreamedKeyList& list, int32_t column, const PPtrCurve& c
     AddPPtrCurveKeys(list, column, times.data(), indices.data(), int32_t(times.size()));
 }
 
-ClipMuscleConstant* Build(MuscleClipBuilder& builder, AnimationClipBindingConstant& constant, RuntimeBaseAllocator& allocator)
+ClipMuscleConstant* BuildMuscleClip(MuscleClipBuilder& builder, AnimationClipBindingConstant& constant, RuntimeBaseAllocator& allocator)
 {
     constant.genericBindings.clear();
     constant.pptrCurveMapping.clear();
@@ -544,7 +544,7 @@ void BuildMuscleClipFromCurves(AnimationClip& clip)
     bool genericRoot = false;
     FileCurves(clip, builder, clip.GetUseHighQualityCurve(), true, genericRoot);
     clip.SetGeneratedCurveFlags(genericRoot, motionFloatCurves);
-    if (!Prepare(builder))
+    if (!PrepareMuscleClipBuild(builder))
         return;
     if (!IsDenseTableJustified(builder))
     {
@@ -553,12 +553,12 @@ void BuildMuscleClipFromCurves(AnimationClip& clip)
         for (int32_t& index : builder.indexArray)
             index = -1;
         FileCurves(clip, builder, true, false, genericRoot);
-        Prepare(builder);
+        PrepareMuscleClipBuild(builder);
     }
     // Built in scratch memory, then installed as one copy in the clip's own allocator.
     ravidez::memory::ChainedAllocator scratch(4096, kMemTempAlloc);
     AnimationClipBindingConstant constant;
-    ClipMuscleConstant* muscle = Build(builder, constant, scratch);
+    ClipMuscleConstant* muscle = BuildMuscleClip(builder, constant, scratch);
     ApplyClipSettings(clip.GetSettings(), clip.IsHumanMotion(), *muscle);
     clip.SetMuscleClip(*muscle);
     clip.GetBindingConstant().genericBindings = constant.genericBindings;

@@ -89,6 +89,30 @@ ClipMemory* CreateClipMemory(const Clip& clip, RuntimeBaseAllocator& allocator)
     return memory;
 }
 
+namespace
+{
+uint64_t PaddedTo(uint64_t offset, uint64_t alignment)
+{
+    return (offset + alignment - 1) & ~(alignment - 1);
+}
+} // namespace
+
+uint64_t ClipMemorySize(const Clip& clip, uint64_t offset)
+{
+    uint64_t end = PaddedTo(offset, alignof(ClipMemory)) + sizeof(ClipMemory);
+    if (clip.m_StreamedClip.curveCount > 0)
+        end = PaddedTo(end, alignof(StreamedCacheEntry)) + sizeof(StreamedCacheEntry) * uint64_t(clip.m_StreamedClip.curveCount);
+    return end - offset;
+}
+
+uint64_t ClipOutputSize(const Clip& clip, uint64_t offset)
+{
+    uint64_t end = PaddedTo(offset, alignof(ClipOutput)) + sizeof(ClipOutput);
+    if (GetClipCurveCount(clip) > 0)
+        end = PaddedTo(end, alignof(float)) + sizeof(float) * uint64_t(GetClipCurveCount(clip));
+    return end - offset;
+}
+
 void DestroyClipMemory(ClipMemory* memory, RuntimeBaseAllocator& allocator)
 {
     if (memory == nullptr)

@@ -71,6 +71,9 @@ Clip* CreateEmptyClip(RuntimeBaseAllocator& allocator);
 ClipMemory* CreateClipMemory(const Clip& clip, RuntimeBaseAllocator& allocator);
 void DestroyClipMemory(ClipMemory* memory, RuntimeBaseAllocator& allocator);
 ClipOutput* CreateClipOutput(const Clip& clip, RuntimeBaseAllocator& allocator);
+// Bytes the two create calls take from a carving allocator whose cursor is at offset.
+uint64_t ClipMemorySize(const Clip& clip, uint64_t offset);
+uint64_t ClipOutputSize(const Clip& clip, uint64_t offset);
 void ClearClipOutput(ClipOutput& output, uint32_t count);
 void DestroyClipOutput(ClipOutput* output, RuntimeBaseAllocator& allocator);
 void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output);

@@ -273,6 +273,12 @@ int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
 
 namespace
 {
+size_t ValueArrayBytes(const KindCounts& c)
+{
+    return AlignSize(sizeof(ValueArray), 16) + sizeof(float4) * (size_t(c.positions) + c.quaternions + c.scales) + sizeof(float) * size_t(c.floats) +
+           sizeof(int32_t) * size_t(c.ints) + c.bools;
+}
+
 ValueArray* NewValueArray(const KindCounts& c, RuntimeBaseAllocator& allocator)
 {
     size_t size = AlignSize(sizeof(ValueArray), 16);
@@ -321,6 +327,18 @@ ValueArray* CreateFloatValueArray(const ValueArrayConstant& constant, RuntimeBas
     KindCounts counts;
     counts.floats = CountKinds(constant).floats;
     return NewValueArray(counts, allocator);
+}
+
+uint64_t ValueArraySize(const ValueArrayConstant& constant, uint64_t offset)
+{
+    // The block is 64-aligned while a reserved block starts only 16-aligned: count the worst padding.
+    return (AlignSize(size_t(offset), 16) - offset) + 48 + ValueArrayBytes(CountKinds(constant));
+}
+
+uint64_t ValueArrayMaskSize(const ValueArrayConstant& constant, uint64_t offset)
+{
+    const KindCounts c = CountKinds(constant);
+    return (AlignSize(size_t(offset), alignof(ValueArrayMask)) - offset) + sizeof(ValueArrayMask) + size_t(c.positions) + c.quaternions + c.scales + c.floats + c.ints;
 }
 
 void DestroyValueArray(ValueArray* values, RuntimeBaseAllocator& allocator)

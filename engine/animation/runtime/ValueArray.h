@@ -91,6 +91,10 @@ ValueArray* CreateFloatValueArray(const ValueArrayConstant& constant, RuntimeBas
 void DestroyValueArray(ValueArray* values, RuntimeBaseAllocator& allocator);
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, RuntimeBaseAllocator& allocator);
 void DestroyValueArrayMask(ValueArrayMask* mask, RuntimeBaseAllocator& allocator);
+// Bytes CreateValueArray / CreateValueArrayMask take from a carving allocator whose cursor is at
+// offset (padding included), for sizing one block ahead of the create calls.
+uint64_t ValueArraySize(const ValueArrayConstant& constant, uint64_t offset);
+uint64_t ValueArrayMaskSize(const ValueArrayConstant& constant, uint64_t offset);
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant& constant, RuntimeBaseAllocator& allocator);
 void DestroyValueArrayWeight(ValueArrayWeight* weights, RuntimeBaseAllocator& allocator);
 

@@ -364,11 +364,11 @@ bool GetClipHasRootCurves(System::Object* self)
 {
     return SelfClip(self).HasRootCurves();
 }
-// Motion the root takes: motion curves, or a generic root transform.
+// Motion the root takes: the muscle clip's motion or root curves.
 bool GetClipHasRootMotion(System::Object* self)
 {
     AnimationClip& clip = SelfClip(self);
-    return clip.HasMotionCurves() || clip.HasGenericRootTransform();
+    return clip.HasMotionCurves() || clip.HasRootCurves();
 }
 bool GetMotionIsLooping(System::Object* self)
 {

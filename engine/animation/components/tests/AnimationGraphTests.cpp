@@ -158,6 +158,26 @@ TEST_F(AnimationGraphs, AClipThroughAMixerMovesTheChildAlongItsCurve)
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "the next frame samples the new time";
 }
 
+TEST_F(AnimationGraphs, AClipsSampleBuffersShareOneBlockAndMixersChainExactBlocks)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    Evaluate();
+    const auto* block = clip.GetBindingAllocator().GetFirstBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->next, nullptr) << "the size pass reserved every buffer up front";
+    EXPECT_EQ(block->usableSize % 16, 0u);
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+
+    // Without a reservation each request opens a block of its own size.
+    const auto* mixerBlock = mixer.GetBindingAllocator().GetFirstBlock();
+    ASSERT_NE(mixerBlock, nullptr);
+    EXPECT_LT(mixerBlock->usableSize, 4096u);
+}
+
 TEST_F(AnimationGraphs, AStreamHandleIsBoundThoughNoClipAnimatesIt)
 {
     components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(*childB);

@@ -11,6 +11,7 @@
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 
 namespace
 {
@@ -108,6 +109,25 @@ TEST_F(AnimationSets, FloatsGetSlotsAndGravityWeightIsFound)
     EXPECT_EQ(none->animationSet->values->m_Count, 0u);
     DestroyAnimationSetBindings(none, m_Allocator);
 }
+TEST_F(AnimationSets, TwoScriptAssetsOfOneClassShareASlot)
+{
+    ManagedClass* scriptClass = clips_fixture::AnimatedScript::ClassOf();
+    const PPtr<Object> first(CreateMonoScriptForClass(scriptClass));
+    const PPtr<Object> second(CreateMonoScriptForClass(scriptClass));
+    ASSERT_NE(first.GetInstanceID(), second.GetInstanceID());
+    GenericBinding a = FloatCurve("m_Speed"), b = a, unscripted = a;
+    a.script = first;
+    b.script = second;
+    AnimationSetBindings* bindings = Build({&MuscleClipWith({a}, 1, {}), &MuscleClipWith({b}, 1, {}), &MuscleClipWith({unscripted}, 1, {})});
+    EXPECT_EQ(bindings->floatBindingCount, 2u) << "a binding without script stays apart";
+    const AnimationSet& set = *bindings->animationSet;
+    const int slot = set.clips[0].floatCurves[0] == 0 ? 0 : 1;
+    EXPECT_EQ(set.clips[0].floatCurves[slot], 0);
+    EXPECT_EQ(set.clips[1].floatCurves[slot], 0);
+    EXPECT_EQ(set.clips[2].floatCurves[slot], -1);
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+}
+
 TEST_F(AnimationSets, AClipWithMoreCurvesThanTheTablesIndexIsLeftOut)
 {
     std::vector<GenericBinding> many(32768, FloatCurve("m_Speed"));

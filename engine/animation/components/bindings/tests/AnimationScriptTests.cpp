@@ -23,6 +23,7 @@
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/core/hash/Crc32.h"
@@ -721,6 +722,24 @@ TEST_F(AnimationScriptTest, AClipMadeByAScriptIsAnEmptyEngineClip)
     EXPECT_TRUE(clip->get_empty());
     EXPECT_FALSE(clip->get_legacy());
     EXPECT_FLOAT_EQ(clip->get_frameRate(), native->GetSampleRate());
+}
+
+TEST_F(AnimationScriptTest, AClipHasRootMotionThroughMotionOrRootCurvesOnly)
+{
+    AnimationCurve ramp;
+    ramp.AddKey(Keyframe(0.0f, 0.0f));
+    ramp.AddKey(Keyframe(1.0f, 2.0f));
+    AnimationClip& rooted = *NewObject<AnimationClip>(kMemAnimation);
+    rooted.AddFloatCurve(ramp, "", TypeOf<Animator>(), GetHumanCurveName(7));
+    rooted.GenerateMuscleClip();
+    ASSERT_TRUE(rooted.HasRootCurves());
+    EXPECT_TRUE(ManagedOf<RE::AnimationClip>(&rooted)->get_hasRootMotion());
+
+    AnimationClip& flagged = *NewObject<AnimationClip>(kMemAnimation);
+    flagged.AddPositionCurve(AnimationCurveVec3(), "Arm");
+    flagged.GenerateMuscleClip();
+    flagged.SetGeneratedCurveFlags(true, false);
+    EXPECT_FALSE(ManagedOf<RE::AnimationClip>(&flagged)->get_hasRootMotion()) << "a generic root transform alone is no root motion";
 }
 
 TEST_F(AnimationPlayableScriptTest, AClipAnimatesTheFieldsOfAScriptPlayableBeforeEachFrame)
