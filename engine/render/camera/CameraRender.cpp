@@ -966,8 +966,11 @@ RenderTexture* Camera::GetBuiltinTexture(int kind) const
         case kBuiltinCameraDepthNormals: return m_DepthNormalsTexture;
         case kBuiltinCameraDepth: return m_DepthTexture;
         case kBuiltinCameraTarget: return m_CurrentTargetTexture;
-        default: return nullptr;
+        default: break;
     }
+    // The other kinds (motion vectors, G-buffers, ...) belong to the stack being rendered.
+    const CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    return stack != nullptr ? stack->GetBuiltinTexture(kind) : nullptr;
 }
 
 void Camera::ReleaseDepthTextures()
