@@ -147,13 +147,11 @@ typedef void (*CameraRenderCallbackFunction)(Camera& camera, void* user);
 typedef void (*CameraAfterHaloCallback)(Camera& camera);
 
 // What the camera's render asks of other modules: the managed Camera class's static events
-// (installed when the scripting runtime has RederEngine.Camera) and the scene's sky material (the
-// Skybox component's, else the render settings'). Null entries answer nothing.
+// (installed when the scripting runtime has RederEngine.Camera). Null entries answer nothing.
 struct CameraRenderHooks
 {
     // method: "FireOnPreCull", "FireOnPreRender" or "FireOnPostRender".
     void (*fireManagedEvent)(Camera& camera, const char* method) = nullptr;
-    Material* (*skyboxMaterial)(Camera& camera) = nullptr;
     // After a camera has rendered (not for replacement renders): the debug overlays.
     void (*afterRender)(Camera& camera) = nullptr;
 };

@@ -38,6 +38,7 @@
 #include "engine/render/lighting/StereoRendering.h"
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/loops/CameraStack.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DepthPasses.h"
 #include "engine/render/loops/GraphicsBlit.h"
@@ -675,8 +676,9 @@ void Camera::Clear(bool colorOnly)
 
 Material* Camera::GetSkyboxMaterial()
 {
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
-    return hooks.skyboxMaterial != nullptr ? hooks.skyboxMaterial(*this) : nullptr;
+    // No Skybox component in this build: the scene's sky is the render settings' material.
+    const RenderSettings* settings = FindRenderSettings();
+    return settings != nullptr ? dynamic_cast<Material*>(settings->m_SkyboxMaterial.Resolve()) : nullptr;
 }
 
 void Camera::RenderSkybox()
@@ -966,8 +968,11 @@ RenderTexture* Camera::GetBuiltinTexture(int kind) const
         case kBuiltinCameraDepthNormals: return m_DepthNormalsTexture;
         case kBuiltinCameraDepth: return m_DepthTexture;
         case kBuiltinCameraTarget: return m_CurrentTargetTexture;
-        default: return nullptr;
+        default: break;
     }
+    // The other kinds (motion vectors, G-buffers, ...) belong to the stack being rendered.
+    const CameraStackRenderingState* stack = GetCurrentCameraStackState();
+    return stack != nullptr ? stack->GetBuiltinTexture(kind) : nullptr;
 }
 
 void Camera::ReleaseDepthTextures()

@@ -18,6 +18,7 @@
 #include "engine/render/camera/ScriptableRenderContext.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/CopyTexture.h"
 #include "engine/textures/Cubemap.h"
@@ -213,9 +214,10 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
     // By ID: the camera's own resolve may not know the texture, the registry does.
     const InstanceID previousTargetID = m_TargetTexture.m_InstanceID;
     RenderTexture* previousTarget = ObjectCast<RenderTexture>(ResolveInstanceID(previousTargetID));
-    Camera* previousCamera = GetCurrentCamera();
     SetTargetTexture(temporary);
-    SetCurrentCamera(this);
+    // The faces render as a stack of their own: its built-in temporaries go back after them, and
+    // the previous camera and stack are current again.
+    CameraStackRenderingStateScope stack(*this);
 
     const int32_t savedPath = m_RenderingPath;
     const float savedFieldOfView = m_FieldOfView;
@@ -323,7 +325,6 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
     MarkProjectionDirty();
     SetTargetTexture(previousTarget);
     m_TargetTexture.m_InstanceID = previousTargetID;
-    SetCurrentCamera(previousCamera);
     snapshot.Restore();
     device->SetUserBackfaceMode(savedBackface);
     GetRenderBufferManager().GetTextures().Release(temporary);

@@ -1,5 +1,6 @@
 #include "engine/render/camera/Skybox.h"
 #include <cmath>
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -263,3 +264,9 @@ void ReleaseSkyboxBuffers()
     s_Box = nullptr;
     s_Sphere = nullptr;
 }
+
+namespace
+{
+// The geometry goes with the engine; a later start builds it again on first use.
+RuntimeInitializeAndCleanup s_SkyboxCleanup([](void*) {}, [](void*) { ReleaseSkyboxBuffers(); });
+} // namespace

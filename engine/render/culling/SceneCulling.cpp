@@ -176,9 +176,10 @@ void CullSceneLights(CullResults& results)
     AssignShadowIndices(lights, 0, shadows ? lights.lights.size() : 0, results.shadowRecords);
     for (size_t i = shadows ? lights.lights.size() : 0; i < lights.lights.size(); ++i)
         lights.lights[i].shadowMapIndex = -1;
-    // No system adds extra lights to a cull yet: the empty list still replaces the last pass's.
+    // The lights other systems added for this cull bounce too; an empty list still replaces the
+    // last pass's.
     if (IEnlighten* gi = GetEnlightenInterface())
-        gi->AddFrameLights(nullptr, 0);
+        gi->AddFrameLights(lights.extraLights.data(), lights.extraLights.size());
 }
 
 // After the scripts' moves are in the bounds: caster jobs read them.

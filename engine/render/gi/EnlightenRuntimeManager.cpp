@@ -18,6 +18,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/SceneManager.h"
+#include "engine/render/gi/GIDebugVisualisation.h"
 #include "engine/render/gi/GIEnvironment.h"
 #include "engine/render/gi/GIFileLoading.h"
 #include "engine/render/gi/GIFiles.h"
@@ -29,6 +30,7 @@
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/HLRTThreadGroup.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -526,7 +528,8 @@ bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const 
         for (uint32_t i = 0; i < count; ++i)
         {
             const EnlightenRendererInformation& info = first[i];
-            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, info),
+            const BaseRenderer* renderer = dynamic_cast<const BaseRenderer*>(ResolveInstanceID(info.renderer.GetInstanceID()));
+            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), GetRendererDynamicLightmapScaleOffset(renderer, info),
                 Vector4f(0.0f, 0.0f, 0.0f, 0.0f)});
         }
     }

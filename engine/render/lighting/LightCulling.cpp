@@ -14,6 +14,7 @@ void ActiveLights::Clear()
     for (ActiveLight& active : lights)
         active.light->Release();
     lights.clear();
+    extraLights.clear();
 }
 
 GatheredLights::~GatheredLights()
@@ -404,6 +405,7 @@ void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredL
         {
             active.light->AddRef();
             out.lights.push_back(active);
+            out.extraLights.push_back(active.light);
             ++appended;
         }
         (type == kLightSpot ? out.visibleSpotCount : out.visiblePointCount) = appended;

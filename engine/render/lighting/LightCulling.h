@@ -51,6 +51,9 @@ struct ActiveLights
     void Clear();
 
     std::vector<ActiveLight> lights;
+    // The lights the type callbacks added (particle lights, ...), in order; `lights` holds their
+    // references.
+    std::vector<LightData*> extraLights;
     bool hasMainLight = false;
     int32_t directionalCount = 0;
     int32_t visibleSpotCount = 0;

@@ -4,6 +4,8 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/objects/GameManager.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 
 namespace
@@ -144,9 +146,11 @@ TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)
 {
     Camera& camera = MakeCamera("Main");
     camera.SetClearFlags(1);
-    static Material* s_Sky;
-    s_Sky = SkyWithPasses(6);
-    GetCameraRenderHooks().skyboxMaterial = [](Camera&) { return s_Sky; };
+    Material* sky = SkyWithPasses(6);
+    // The scene's sky is the render settings' material.
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_SkyboxMaterial = PPtr<Material>(sky);
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
     m_Device.ClearTrace();
     RenderFrame();
     EXPECT_EQ(Draws().size(), 6u);
@@ -154,4 +158,5 @@ TEST_F(SkyboxTest, ACameraClearingWithTheSkyDrawsItAfterTheScene)
     m_Device.ClearTrace();
     RenderFrame();
     EXPECT_TRUE(Draws().empty());
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
 }

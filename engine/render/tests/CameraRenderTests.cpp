@@ -5,6 +5,8 @@
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
+#include "engine/objects/GameManager.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
@@ -302,14 +304,17 @@ TEST_F(CameraClearTest, EventCommandBuffersRunAtTheirPointsOfARenderOnly)
 TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesColourToTheSky)
 {
     Camera& camera = MakeCamera("Main");
-    static Material* s_Sky;
-    s_Sky = Track(NewObject<Material>());
-    GetCameraRenderHooks().skyboxMaterial = [](Camera&) { return s_Sky; };
+    Material* sky = Track(NewObject<Material>());
+    // The scene's sky is the render settings' material.
+    RenderSettings* settings = Track(NewObject<RenderSettings>());
+    settings->m_SkyboxMaterial = PPtr<Material>(sky);
+    SetGameManagerByIndex(kManagerRenderSettings, settings);
     camera.SetClearFlags(1);
     std::vector<ClearCall> clears = ClearOnce(camera);
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].bits, 6u);
     EXPECT_EQ(clears[0].r + clears[0].g + clears[0].b + clears[0].a, 0.0f);
+    SetGameManagerByIndex(kManagerRenderSettings, nullptr);
 }
 
 TEST_F(CameraClearTest, LinearSpaceOnMetalClearsWithTheLinearBackgroundAndKeepsAlpha)

@@ -5,6 +5,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/Transform.h"
+#include "engine/render/loops/CameraStack.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/RenderTexture.h"
@@ -19,6 +20,7 @@ struct FaceView
     float aspect;
     int32_t renderingPath;
     int32_t targetWidth;
+    bool ownStack;
 };
 
 std::vector<FaceView>& Faces()
@@ -39,7 +41,8 @@ protected:
                 return;
             RenderTexture* target = camera.GetCurrentTargetTexture();
             Faces().push_back({camera.GetWorldToCameraMatrix(), camera.GetFieldOfView(), camera.GetAspect(), camera.GetRenderingPath(),
-                               target != nullptr ? target->GetWidth() : -1});
+                               target != nullptr ? target->GetWidth() : -1,
+                               GetCurrentCameraStackState() != nullptr && GetCurrentCameraStackState()->GetCurrentCamera() == &camera});
         };
     }
     void TearDown() override
@@ -96,7 +99,9 @@ TEST_F(CubemapRenderTest, AllSixFacesLookAlongTheAxesAndTheCameraIsPutBack)
         EXPECT_EQ(Faces()[size_t(face)].fieldOfView, 90.0f);
         EXPECT_EQ(Faces()[size_t(face)].aspect, 1.0f);
         EXPECT_EQ(Faces()[size_t(face)].targetWidth, 16);
+        EXPECT_TRUE(Faces()[size_t(face)].ownStack);
     }
+    EXPECT_EQ(GetCurrentCameraStackState(), nullptr);
     EXPECT_EQ(camera.GetFieldOfView(), 60.0f);
     EXPECT_EQ(camera.GetAspect(), 1.5f);
     EXPECT_EQ(camera.GetTargetTextureID(), own->GetInstanceID());

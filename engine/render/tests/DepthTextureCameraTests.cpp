@@ -15,6 +15,8 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
+#include "engine/render/loops/CameraStack.h"
+#include "engine/render/loops/MotionVectorRenderLoop.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -104,6 +106,17 @@ TEST_F(DepthTextureCameraTest, TheDepthTextureIsMadeClearedPublishedAndGivenBack
     m_Camera->RenderDepthTextures(m_Results, m_State, 0);
     EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), depth);
     m_Camera->ReleaseDepthTextures();
+}
+
+TEST_F(DepthTextureCameraTest, OtherBuiltinKindsComeFromTheStackBeingRendered)
+{
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinTextureMotionVectors), nullptr);
+    CameraStackRenderingStateScope scope(*m_Camera);
+    RenderTexture* motion = GetCurrentCameraStackState()->CreateBuiltinTexture(kBuiltinTextureMotionVectors, 64, 64, 0, 0, 0, 0, 1);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinTextureMotionVectors), motion);
+    // The camera's own kinds stay the camera's.
+    EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), nullptr);
 }
 
 TEST_F(DepthTextureCameraTest, NoTextureWithoutARenderableDepthFormatOrADepthNormalsShader)

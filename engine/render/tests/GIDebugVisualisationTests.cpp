@@ -8,6 +8,7 @@
 #include "engine/render/gi/GIDebugVisualisation.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -114,6 +115,20 @@ protected:
     Texture2D* m_Texture = nullptr;
     bool m_OwnsShaderState = false;
 };
+
+TEST_F(GIDebugViewTest, AdditionalVertexStreamsUndoTheRenderersOwnRealtimeTiling)
+{
+    EnlightenRendererInformation record;
+    record.dynamicLightmapSTInSystem = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    MeshRenderer& renderer = MakeMeshRenderer(1, 1);
+    renderer.GetRendererData().rendererData.lightmapTilingOffsetDynamic = Vector4f(2.0f, 4.0f, 0.5f, 0.25f);
+    // Without extra streams (or without a renderer) the record's place stands as it is.
+    EXPECT_EQ(GetRendererDynamicLightmapScaleOffset(nullptr, record), record.dynamicLightmapSTInSystem);
+    EXPECT_EQ(GetRendererDynamicLightmapScaleOffset(&renderer, record), record.dynamicLightmapSTInSystem);
+    Mesh* streams = Track(NewObject<Mesh>(kMemGeometry));
+    renderer.SetAdditionalVertexStreams(streams->GetInstanceID());
+    EXPECT_EQ(GetRendererDynamicLightmapScaleOffset(&renderer, record), Vector4f(0.5f, 0.25f, -0.25f, -0.0625f));
+}
 
 TEST_F(GIDebugViewTest, TheViewIsFramedInTheCornerAndTheDeviceStateComesBack)
 {

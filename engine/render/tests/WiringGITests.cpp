@@ -7,6 +7,7 @@
 #include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/lighting/LightCulling.h"
 #include "engine/objects/IEnlighten.h"
 #include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -47,6 +48,18 @@ public:
 
     std::vector<std::string> calls;
 };
+
+LightData s_FramePoint;
+void AddFramePoint(const LightCullingView&, LightType type, std::vector<ActiveLight>& extra)
+{
+    if (type != kLightPoint)
+        return;
+    ActiveLight active;
+    active.light = &s_FramePoint;
+    active.type = kLightPoint;
+    active.visible = true;
+    extra.push_back(active);
+}
 
 class WiringGI : public testing::Test
 {
@@ -90,6 +103,13 @@ TEST_F(WiringGI, EveryCullWithLightsReplacesTheFrameLights)
     results.sceneCullingParameters.cullLights = true;
     CullScene(results);
     EXPECT_EQ(m_GI.calls, std::vector<std::string>{"frame lights 0"});
+    // A light a system adds to the cull (as particle lights do) reaches the GI with it.
+    RegisterLightTypeCallback(AddFramePoint);
+    CullResults withExtra;
+    withExtra.sceneCullingParameters.cullLights = true;
+    CullScene(withExtra);
+    UnregisterLightTypeCallback(AddFramePoint);
+    EXPECT_EQ(m_GI.calls.back(), "frame lights 1");
     StopJobQueueWorkers();
     ShutdownJobQueues();
 }
