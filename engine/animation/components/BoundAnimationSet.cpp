@@ -454,9 +454,10 @@ void WriteDiscreteProperties(const BoundAnimationSet& bound, const ValueArray& v
 
 void WriteObjectReferenceProperties(const BoundAnimationSet& bound, const ValueArray& values)
 {
+    ChangeNotifier notifier;
     for (uint64_t i = 0; i < bound.objectReferenceCount && bound.discreteCount + i < values.m_IntCount; ++i)
-        if (IsLive(bound.objectReferences[i]))
-            SetPPtrValue(bound.objectReferences[i], values.m_IntValues[size_t(bound.discreteCount + i)]);
+        if (IsLive(bound.objectReferences[i]) && SetPPtrValue(bound.objectReferences[i], values.m_IntValues[size_t(bound.discreteCount + i)]))
+            notifier.Changed(bound.objectReferences[i].targetObject);
 }
 
 void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& values, const Transform* excluded, uint64_t extraSystems)
