@@ -126,7 +126,7 @@ int32_t TruncateToInt(float value)
 
 void ReadPropertyDefaults(const BoundAnimationSet& bound, ValueArray& values);
 
-void ReadDefaults(const BoundAnimationSet& bound, ValueArray& values)
+void ReadDefaultValues(const BoundAnimationSet& bound, ValueArray& values)
 {
     SlotCounter slots;
     for (uint64_t i = 0; i < bound.transformCount; ++i)
@@ -289,7 +289,7 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);
 
     bound->defaults = CreateDefaultValueSet(bindings, valueCount, allocator);
-    ReadDefaults(*bound, *bound->defaults->values);
+    ReadDefaultValues(*bound, *bound->defaults->values);
     return bound;
 }
 
