@@ -126,7 +126,7 @@ int32_t TruncateToInt(float value)
 
 void ReadPropertyDefaults(const BoundAnimationSet& bound, ValueArray& values);
 
-void ReadDefaults(const BoundAnimationSet& bound, ValueArray& values)
+void ReadDefaultValues(const BoundAnimationSet& bound, ValueArray& values)
 {
     SlotCounter slots;
     for (uint64_t i = 0; i < bound.transformCount; ++i)
@@ -289,7 +289,7 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);
 
     bound->defaults = CreateDefaultValueSet(bindings, valueCount, allocator);
-    ReadDefaults(*bound, *bound->defaults->values);
+    ReadDefaultValues(*bound, *bound->defaults->values);
     return bound;
 }
 
@@ -454,9 +454,10 @@ void WriteDiscreteProperties(const BoundAnimationSet& bound, const ValueArray& v
 
 void WriteObjectReferenceProperties(const BoundAnimationSet& bound, const ValueArray& values)
 {
+    ChangeNotifier notifier;
     for (uint64_t i = 0; i < bound.objectReferenceCount && bound.discreteCount + i < values.m_IntCount; ++i)
-        if (IsLive(bound.objectReferences[i]))
-            SetPPtrValue(bound.objectReferences[i], values.m_IntValues[size_t(bound.discreteCount + i)]);
+        if (IsLive(bound.objectReferences[i]) && SetPPtrValue(bound.objectReferences[i], values.m_IntValues[size_t(bound.discreteCount + i)]))
+            notifier.Changed(bound.objectReferences[i].targetObject);
 }
 
 void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& values, const Transform* excluded, uint64_t extraSystems)

@@ -483,15 +483,15 @@ InstanceID GetPPtrValue(const GenericBoundCurve& bound)
     return static_cast<const PPtr<Object>*>(bound.targetPtr)->GetInstanceID();
 }
 
-void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
+bool SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
 {
     if (bound.customBinding != nullptr)
     {
         bound.customBinding->SetObjectReferenceValue(CustomBound(bound), value);
-        return;
+        return false;
     }
     if (bound.bindingType != kBindObjectReference || bound.targetPtr == nullptr)
-        return;
+        return false;
     // A field takes only objects of its class (or none).
     Object* object = value != 0 ? PPtr<Object>::FromInstanceID(value).Resolve() : nullptr;
     if (bound.referencedScriptClass != nullptr)
@@ -499,13 +499,19 @@ void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
         System::Object* managed = object != nullptr ? GetOrCreateManagedObject(object) : nullptr;
         ManagedClass* klass = managed != nullptr ? ManagedObjectClass(managed) : nullptr;
         const bool fits = klass != nullptr && (klass == bound.referencedScriptClass || ManagedClassIsSubclassOf(klass, bound.referencedScriptClass));
-        if (value == 0 || fits)
-            *static_cast<System::Object**>(bound.targetPtr) = managed;
-        return;
+        System::Object*& stored = *static_cast<System::Object**>(bound.targetPtr);
+        if ((value != 0 && !fits) || stored == managed)
+            return false;
+        stored = managed;
+        return true;
     }
     if (value != 0 && (object == nullptr || bound.referencedClass == nullptr || !object->GetType()->IsDerivedFrom(bound.referencedClass)))
-        return;
-    *static_cast<PPtr<Object>*>(bound.targetPtr) = PPtr<Object>::FromInstanceID(value);
+        return false;
+    PPtr<Object>& stored = *static_cast<PPtr<Object>*>(bound.targetPtr);
+    if (stored.GetInstanceID() == value)
+        return false;
+    stored = PPtr<Object>::FromInstanceID(value);
+    return true;
 }
 
 void NotifyAnimatedObject(Object& object)

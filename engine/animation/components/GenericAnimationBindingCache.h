@@ -142,7 +142,8 @@ void DestroyGenericAnimationBindingCache();
 float GetFloatValue(const GenericBoundCurve& bound);
 // Object references go through custom bindings (0 and no change for anything else).
 InstanceID GetPPtrValue(const GenericBoundCurve& bound);
-void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value);
+// True when a field's stored reference changed (sets through custom bindings report none).
+bool SetPPtrValue(const GenericBoundCurve& bound, InstanceID value);
 // True when the stored value changed.
 bool SetFloatValue(const GenericBoundCurve& bound, float value);
 // An animated object's fields were written: its awake-after-load with mode 16.

@@ -1,6 +1,7 @@
 #include "engine/animation/runtime/HumanBody.h"
 
 #include <cmath>
+#include "engine/animation/runtime/HumanRetarget.h"
 #include "engine/animation/runtime/MuscleSpace.h"
 
 namespace ravidez
@@ -172,6 +173,10 @@ void SetHumanBodyMuscles(const HumanConstant& human, const HumanPose& pose, Skel
 {
     for (int32_t bone = 1; bone < kHumanBoneCount; ++bone)
         SetHumanBoneMuscles(human, pose, local, bone);
+    if (human.hasLeftHand && !human.leftHand.IsNull())
+        HandPoseToSkeleton(*human.leftHand, *human.skeleton, pose.m_LeftHandPose, local);
+    if (human.hasRightHand && !human.rightHand.IsNull())
+        HandPoseToSkeleton(*human.rightHand, *human.skeleton, pose.m_RightHandPose, local);
 }
 
 float4 GoalRotationOffset(int32_t goal)

@@ -16,7 +16,8 @@ math::xform HumanCentreOfMass(const HumanConstant& human, const SkeletonPose& gl
 void FoldMissingBoneMuscles(const HumanConstant& human, HumanPose& pose);
 // Nothing for a missing bone.
 void SetHumanBoneMuscles(const HumanConstant& human, const HumanPose& pose, SkeletonPose& local, int32_t bone);
-// Bones 1-24 in order; the hips are placed by the centre of mass.
+// Bones 1-24 in order, then the fingers of the hands the avatar has; the hips are placed by the
+// centre of mass.
 void SetHumanBodyMuscles(const HumanConstant& human, const HumanPose& pose, SkeletonPose& local);
 
 math::float4 GoalRotationOffset(int32_t goal);

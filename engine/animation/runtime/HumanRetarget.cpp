@@ -22,10 +22,6 @@ void TurnBodyBones(const HumanConstant& human, HumanPose& work, SkeletonPose& lo
 {
     FoldMissingBoneMuscles(human, work);
     SetHumanBodyMuscles(human, work, local);
-    if (human.hasLeftHand && !human.leftHand.IsNull())
-        HandPoseToSkeleton(*human.leftHand, *human.skeleton, work.m_LeftHandPose, local);
-    if (human.hasRightHand && !human.rightHand.IsNull())
-        HandPoseToSkeleton(*human.rightHand, *human.skeleton, work.m_RightHandPose, local);
     if (human.hasTranslationDoF)
         ApplyTranslationDoF(human, work, *human.skeletonPose, local, global);
 }

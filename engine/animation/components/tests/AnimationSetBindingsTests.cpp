@@ -308,8 +308,10 @@ TEST_F(BoundAnimationSets, ObjectReferencesFollowTheDiscreteValuesInTheIntSlots)
     EXPECT_EQ(values.m_IntValues[0], 3) << "the discrete count first";
     EXPECT_EQ(values.m_IntValues[1], 42) << "then the reference's instance ID";
     values.m_IntValues[1] = 77;
+    const int awakened = dial->awakeCount;
     WriteObjectReferenceProperties(*bound, values);
     EXPECT_EQ(reference.held, 77);
+    EXPECT_EQ(dial->awakeCount, awakened) << "a set through a custom binding reports no change";
     DestroyBoundAnimationSet(bound, m_Allocator);
     DestroyAnimationSetBindings(set, m_Allocator);
 }

@@ -82,12 +82,13 @@ TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
     ASSERT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
               kBindObjectReference);
     Material& material = *NewObject<Material>(kMemAnimation);
-    SetPPtrValue(bound, material.GetInstanceID());
+    EXPECT_TRUE(SetPPtrValue(bound, material.GetInstanceID()));
     EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID());
     EXPECT_EQ(GetPPtrValue(bound), material.GetInstanceID());
-    SetPPtrValue(bound, holder.GetInstanceID());
+    EXPECT_FALSE(SetPPtrValue(bound, material.GetInstanceID())) << "the same reference is no change";
+    EXPECT_FALSE(SetPPtrValue(bound, holder.GetInstanceID()));
     EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID()) << "a GameObject is no material";
-    SetPPtrValue(bound, 0);
+    EXPECT_TRUE(SetPPtrValue(bound, 0));
     EXPECT_EQ(component.m_Material.GetInstanceID(), 0);
     GenericBoundCurve asValue;
     EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), asValue),
@@ -188,12 +189,13 @@ TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferen
     GenericBoundCurve partner;
     ASSERT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", true), transform, partner), kBindObjectReference);
     AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
-    SetPPtrValue(partner, second.GetInstanceID());
+    EXPECT_TRUE(SetPPtrValue(partner, second.GetInstanceID()));
     EXPECT_EQ(managed.partner.Get(), second.GetInstance());
     EXPECT_EQ(GetPPtrValue(partner), second.GetInstanceID());
-    SetPPtrValue(partner, transform.GetGameObject().GetInstanceID());
+    EXPECT_FALSE(SetPPtrValue(partner, second.GetInstanceID())) << "the same script is no change";
+    EXPECT_FALSE(SetPPtrValue(partner, transform.GetGameObject().GetInstanceID()));
     EXPECT_EQ(managed.partner.Get(), second.GetInstance()) << "a GameObject is no script of the field's class";
-    SetPPtrValue(partner, 0);
+    EXPECT_TRUE(SetPPtrValue(partner, 0));
     EXPECT_EQ(managed.partner.Get(), nullptr);
     EXPECT_EQ(GetPPtrValue(partner), 0);
 }
