@@ -526,7 +526,7 @@ bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const 
         for (uint32_t i = 0; i < count; ++i)
         {
             const EnlightenRendererInformation& info = first[i];
-            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, info),
+            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), EnlightenSceneMapping::GetDynamicLightmapScaleOffset(info.renderer.Resolve(), info),
                 Vector4f(0.0f, 0.0f, 0.0f, 0.0f)});
         }
     }

@@ -229,7 +229,7 @@ void DrawRendererChartOverlay(int32_t kind, Renderer& renderer, bool highlighted
         const EnlightenRendererInformation* record =
             settings != nullptr ? settings->GetEnlightenSceneMapping().FindRendererInformation(renderer.GetInstanceID()) : nullptr;
         if (record != nullptr)
-            scaleOffset = EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, *record);
+            scaleOffset = EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, *record);
     }
     else if (batch.subMeshCount == 0)
         scaleOffset = renderer.GetRendererData().rendererData.lightmapTilingOffset;
