@@ -545,10 +545,7 @@ bool CommandBufferRun::ExecuteDraw(uint32_t kind)
             if (kind == kCommandDrawProcedural)
                 DrawProcedural(m_Device, r.topology, r.count, r.instances);
             else
-            {
-                m_Device.DrawProceduralIndirect(r.topology, ComputeBufferID(r.count), r.instances);
-                CountProceduralDraw(m_Device, 1);
-            }
+                DrawProceduralIndirect(m_Device, r.topology, ComputeBufferID(r.count), uint32_t(r.instances));
         });
         return true;
     }

@@ -18,7 +18,6 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/player/scenes/SceneManager.h"
-#include "engine/render/gi/GIDebugVisualisation.h"
 #include "engine/render/gi/GIEnvironment.h"
 #include "engine/render/gi/GIFileLoading.h"
 #include "engine/render/gi/GIFiles.h"
@@ -30,7 +29,6 @@
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/HLRTThreadGroup.h"
 #include "engine/render/lighting/LightData.h"
-#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -528,8 +526,7 @@ bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const 
         for (uint32_t i = 0; i < count; ++i)
         {
             const EnlightenRendererInformation& info = first[i];
-            const BaseRenderer* renderer = dynamic_cast<const BaseRenderer*>(ResolveInstanceID(info.renderer.GetInstanceID()));
-            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), GetRendererDynamicLightmapScaleOffset(renderer, info),
+            entries.push_back(GIMetaRendererEntry{info.renderer.GetInstanceID(), EnlightenSceneMapping::GetDynamicLightmapScaleOffset(info.renderer.Resolve(), info),
                 Vector4f(0.0f, 0.0f, 0.0f, 0.0f)});
         }
     }

@@ -12,7 +12,6 @@
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
-#include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -230,7 +229,7 @@ void DrawRendererChartOverlay(int32_t kind, Renderer& renderer, bool highlighted
         const EnlightenRendererInformation* record =
             settings != nullptr ? settings->GetEnlightenSceneMapping().FindRendererInformation(renderer.GetInstanceID()) : nullptr;
         if (record != nullptr)
-            scaleOffset = GetRendererDynamicLightmapScaleOffset(&renderer, *record);
+            scaleOffset = EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, *record);
     }
     else if (batch.subMeshCount == 0)
         scaleOffset = renderer.GetRendererData().rendererData.lightmapTilingOffset;
@@ -278,15 +277,4 @@ void DrawGIDebugBounds(const AABB& bounds)
         device->ImmediateEnd();
     }
     device->SetWorldMatrix(savedWorld);
-}
-
-Vector4f GetRendererDynamicLightmapScaleOffset(const BaseRenderer* renderer, const EnlightenRendererInformation& record)
-{
-    const MeshRenderer* meshRenderer = dynamic_cast<const MeshRenderer*>(renderer);
-    const bool additionalStreams =
-        meshRenderer != nullptr && ObjectCast<Mesh>(ResolveInstanceID(meshRenderer->GetAdditionalVertexStreams())) != nullptr;
-    if (!additionalStreams)
-        return EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, record);
-    const Vector4f tiling = meshRenderer->GetRendererData().rendererData.lightmapTilingOffsetDynamic;
-    return EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&tiling, record);
 }

@@ -8,14 +8,8 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector4.h"
 
-class BaseRenderer;
 class Renderer;
 class Texture;
-struct EnlightenRendererInformation;
-
-// A renderer's place in its system's lightmap texture: the record's, corrected by the renderer's
-// real-time lightmap tiling when it draws with additional vertex streams (renderer may be null).
-Vector4f GetRendererDynamicLightmapScaleOffset(const BaseRenderer* renderer, const EnlightenRendererInformation& record);
 
 // The view and frame rectangles of a texture of width × height on a screen; scale > 0 fits the
 // view into the screen less a margin, scale <= 0 keeps the texture's own size.

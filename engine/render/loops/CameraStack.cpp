@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/GraphicsSettings.h"
@@ -41,6 +42,7 @@ CameraStackFlags FlagsOfCamera(Camera& camera)
     flags.deferred = IsDeferredPath(camera);
     flags.msaa = camera.GetAllowMSAA();
     flags.dynamicResolution = camera.GetAllowDynamicResolution() && GetGraphicsCaps().hasDynamicResolution;
+    flags.commandBuffers = camera.HasCommandBuffers();
     return flags;
 }
 
@@ -245,10 +247,22 @@ RenderTexture* CameraStackRenderingState::GetOrCreateCurrentTarget()
     {
         const int samples = flags.msaa ? GetQualityAntiAliasing() : 1;
         const int32_t colorFormat = currentCamera != nullptr ? currentCamera->GetDefaultTargetFormat(flags.hdr, samples, false) : 0;
-        uint32_t requestFlags = flags.dynamicResolution ? uint32_t(kTempDynamicScale) : 0u;
+        uint32_t requestFlags = AllowsDynamicScale() ? uint32_t(kTempDynamicScale) : 0u;
         m_Intermediate = GetRenderBufferManager().GetTextures().GetTemporary(-1, -1, 2, colorFormat, 0, requestFlags, samples, 0);
     }
     return m_Intermediate;
+}
+
+// The intermediate scales with what it resolves into: the target texture, or the surface the
+// camera's buffers draw into; only a camera on the screen follows its own flag.
+bool CameraStackRenderingState::AllowsDynamicScale() const
+{
+    if (descriptor.targetTexture != nullptr)
+        return descriptor.targetTexture->IsDynamicallyScaled();
+    const RenderSurfaceBase* surface = descriptor.colorBuffers[0] != nullptr ? descriptor.colorBuffers[0] : descriptor.depthBuffer;
+    if (surface != nullptr)
+        return (LoadSurfaceFlags(*surface) & 1u) != 0;
+    return flags.dynamicResolution;
 }
 
 RenderTexture* CameraStackRenderingState::GetBuiltinTexture(int type) const

@@ -86,6 +86,7 @@ public:
     RenderTexture* GetTarget(bool current);
     RenderTexture* GetFinalTarget() const;
     RenderTexture* GetOrCreateCurrentTarget();
+    bool AllowsDynamicScale() const;
 
     RenderTexture* GetBuiltinTexture(int type) const;
     RenderTexture* CreateBuiltinTexture(int type, int width, int height, int32_t depthFormat, int32_t colorFormat, int colorSpaceMode,

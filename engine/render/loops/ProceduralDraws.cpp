@@ -52,15 +52,15 @@ void DrawProcedural(GfxDevice& device, int topology, int vertexCount, int instan
     CountProceduralDraw(device, uint64_t(int64_t(instanceCount)) * uint64_t(int64_t(vertexCount)));
 }
 
-void DrawProceduralIndirect(GfxDevice& device, int topology, GfxBuffer* argsBuffer, uint32_t argsOffset)
+void DrawProceduralIndirect(GfxDevice& device, int topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
     if (!HasProceduralCaps(kProceduralInstancingBit | kProceduralComputeBit))
     {
         ErrorString("Can't do indirect Graphics.DrawProcedural");
         return;
     }
-    // The device reads 16 bytes of counts at the offset: they must lie inside the buffer.
-    if (argsBuffer == nullptr || argsOffset % 4 != 0 || uint64_t(argsOffset) + kIndirectArgsBytes > argsBuffer->desc.size)
+    // The device reads its counts as 32-bit words at the offset.
+    if (argsBuffer == 0 || argsOffset % 4 != 0 || argsOffset > UINT32_MAX - kIndirectArgsBytes)
     {
         ErrorString("Graphics.DrawProceduralIndirect with invalid buffer");
         return;
@@ -70,6 +70,6 @@ void DrawProceduralIndirect(GfxDevice& device, int topology, GfxBuffer* argsBuff
         ErrorString("DrawProceduralIndirect can't draw quads if platform does not support quad topology");
         return;
     }
-    device.DrawProceduralIndirect(topology, argsBuffer->desc.bufferID, int(argsOffset));
+    device.DrawProceduralIndirect(topology, argsBuffer, int(argsOffset));
     CountProceduralDraw(device, 1);
 }

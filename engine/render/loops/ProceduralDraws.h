@@ -4,6 +4,7 @@
 // already set by the caller.
 #pragma once
 #include <cstdint>
+#include "engine/gfx/GfxDeviceTypes.h"
 
 class GfxDevice;
 struct GfxBuffer;
@@ -14,4 +15,4 @@ inline constexpr int kProceduralQuads = 2;
 
 void DrawProcedural(GfxDevice& device, int topology, int vertexCount, int instanceCount);
 // The arguments are four 32-bit counts at the byte offset of the argument buffer.
-void DrawProceduralIndirect(GfxDevice& device, int topology, GfxBuffer* argsBuffer, uint32_t argsOffset);
+void DrawProceduralIndirect(GfxDevice& device, int topology, ComputeBufferID argsBuffer, uint32_t argsOffset);

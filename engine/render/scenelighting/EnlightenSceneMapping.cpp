@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/render/renderer/MeshRenderer.h"
 
 namespace
 {
@@ -135,12 +136,13 @@ bool EnlightenSceneMapping::GetTerrainChunkScaleOffset(InstanceID renderer, cons
     return false;
 }
 
-Vector4f EnlightenSceneMapping::GetDynamicLightmapScaleOffset(const Vector4f* tilingOffset, const EnlightenRendererInformation& record)
+Vector4f EnlightenSceneMapping::GetDynamicLightmapScaleOffset(Object* baseRenderer, const EnlightenRendererInformation& record)
 {
     const Vector4f& st = record.dynamicLightmapSTInSystem;
-    if (tilingOffset == nullptr)
+    const MeshRenderer* meshRenderer = ObjectCast<MeshRenderer>(baseRenderer);
+    if (meshRenderer == nullptr || meshRenderer->GetCachedAdditionalMesh() == nullptr)
         return st;
-    const Vector4f& t = *tilingOffset;
+    const Vector4f& t = meshRenderer->GetRendererData().rendererData.lightmapTilingOffsetDynamic;
     return Vector4f(st.x / t.x, st.y / t.y, st.z - t.z * st.x / t.x, st.w - t.w * st.y / t.y);
 }
 

@@ -121,9 +121,9 @@ public:
     bool FindTerrainChunksByInputSystemHash(const Hash128& inputSystemHash, int32_t& chunksX, int32_t& chunksY) const;
     bool FindTerrainChunksByRenderer(InstanceID renderer, int32_t& firstSystemId, int32_t* chunksX = nullptr, int32_t* chunksY = nullptr) const;
     bool GetTerrainChunkScaleOffset(InstanceID renderer, const Hash128& inputSystemHash, Vector4f& scaleOffset) const;
-    // additionalStreamsTilingOffset: the base renderer's dynamic tiling-offset when it draws with
-    // an additional-vertex-streams mesh, else null.
-    static Vector4f GetDynamicLightmapScaleOffset(const Vector4f* additionalStreamsTilingOffset, const EnlightenRendererInformation& record);
+    // A base renderer that draws with an additional-vertex-streams mesh takes its own dynamic
+    // tiling-offset out of the record's; null or any other renderer gets the record's as stored.
+    static Vector4f GetDynamicLightmapScaleOffset(Object* baseRenderer, const EnlightenRendererInformation& record);
 
     void CopyFrom(const EnlightenSceneMapping& other);
     void AppendSceneMapping(int32_t sceneHandle, const EnlightenSceneMapping& other);

@@ -126,6 +126,48 @@ TEST_F(CameraStackTest, BuiltinTexturesAreMadeOncePerStackAndTheCurrentTargetNev
     EXPECT_EQ(GetCurrentCameraStackState(), outside);
 }
 
+// The intermediate scales with the texture it resolves into, whatever the cameras ask for; a
+// camera drawing to the screen follows its own dynamic-resolution flag.
+TEST_F(CameraStackTest, TheIntermediateScalesDynamicallyOnlyWithItsFinalTarget)
+{
+    GetGraphicsCaps().hasDynamicResolution = true;
+    Camera& camera = MakeCamera("Main");
+    CameraStackRenderingStateScope scope(camera);
+    RenderTargetCameraHooks& hooks = GetRenderTargetCameraHooks();
+    const RenderTargetCameraHooks savedHooks = hooks;
+    hooks.getCameraPixelRect = [](float rect[4]) {
+        rect[0] = rect[1] = 0.0f;
+        rect[2] = 320.0f;
+        rect[3] = 200.0f;
+        return true;
+    };
+    RenderBufferManager::Textures& pool = GetRenderBufferManager().GetTextures();
+    RenderTexture* fixed = pool.GetTemporary(64, 64, 2, 0, 0, 0, 1, 0);
+    RenderTexture* scaled = pool.GetTemporary(64, 64, 2, 0, 0, kTempDynamicScale, 1, 0);
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_NE(scaled, nullptr);
+    const struct
+    {
+        RenderTexture* texture;
+        bool cameraScales, intermediateScales;
+    } cases[] = {{fixed, true, false}, {scaled, false, true}, {nullptr, true, true}, {nullptr, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.texture == scaled) << c.cameraScales);
+        CameraStackRenderingState state;
+        state.currentCamera = &camera;
+        state.targetType = kStackTargetIntermediate;
+        state.descriptor.targetTexture = c.texture;
+        state.flags.dynamicResolution = c.cameraScales;
+        RenderTexture* intermediate = state.GetOrCreateCurrentTarget();
+        ASSERT_NE(intermediate, nullptr);
+        EXPECT_EQ((intermediate->GetRenderTextureDesc().flags & kRTUseDynamicScale) != 0, c.intermediateScales);
+    }
+    pool.Release(fixed);
+    pool.Release(scaled);
+    hooks = savedHooks;
+}
+
 TEST_F(CameraStackTest, AFailedBuiltinTextureIsLoggedAndTriedAgainNextTime)
 {
     Camera& camera = MakeCamera("Main");

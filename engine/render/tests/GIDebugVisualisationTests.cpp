@@ -123,11 +123,11 @@ TEST_F(GIDebugViewTest, AdditionalVertexStreamsUndoTheRenderersOwnRealtimeTiling
     MeshRenderer& renderer = MakeMeshRenderer(1, 1);
     renderer.GetRendererData().rendererData.lightmapTilingOffsetDynamic = Vector4f(2.0f, 4.0f, 0.5f, 0.25f);
     // Without extra streams (or without a renderer) the record's place stands as it is.
-    EXPECT_EQ(GetRendererDynamicLightmapScaleOffset(nullptr, record), record.dynamicLightmapSTInSystem);
-    EXPECT_EQ(GetRendererDynamicLightmapScaleOffset(&renderer, record), record.dynamicLightmapSTInSystem);
+    EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, record), record.dynamicLightmapSTInSystem);
+    EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, record), record.dynamicLightmapSTInSystem);
     Mesh* streams = Track(NewObject<Mesh>(kMemGeometry));
     renderer.SetAdditionalVertexStreams(streams->GetInstanceID());
-    EXPECT_EQ(GetRendererDynamicLightmapScaleOffset(&renderer, record), Vector4f(0.5f, 0.25f, -0.25f, -0.0625f));
+    EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, record), Vector4f(0.5f, 0.25f, -0.25f, -0.0625f));
 }
 
 TEST_F(GIDebugViewTest, TheViewIsFramedInTheCornerAndTheDeviceStateComesBack)

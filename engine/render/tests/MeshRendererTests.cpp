@@ -1,3 +1,4 @@
+#include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 namespace
@@ -251,4 +252,20 @@ TEST_F(RendererTest, NodesCarryTheStaticBatchKeyAndTheRenderersInstanceID)
     EXPECT_EQ(m_Queue.nodes[0].rendererInstanceID, batched.GetInstanceID());
     EXPECT_EQ(m_Queue.nodes[1].staticBatchID, 0);
     EXPECT_EQ(m_Queue.nodes[1].rendererInstanceID, plain.GetInstanceID());
+}
+
+// The GI system's scale-offset of a renderer drawn with additional streams has the renderer's own
+// dynamic tiling-offset taken out; without them, or without a renderer, it stays as stored.
+TEST_F(RendererTest, AdditionalStreamsTakeTheDynamicTilingOutOfTheGIScaleOffset)
+{
+    TestMesh mesh(90020), streams(90021);
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(&mesh);
+    renderer.GetRendererData().rendererData.lightmapTilingOffsetDynamic = Vector4f(0.5f, 0.25f, 0.1f, 0.2f);
+    EnlightenRendererInformation record;
+    record.dynamicLightmapSTInSystem = Vector4f(0.5f, 0.5f, 0.25f, 0.5f);
+    EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(nullptr, record), record.dynamicLightmapSTInSystem);
+    EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, record), record.dynamicLightmapSTInSystem);
+    renderer.SetAdditionalVertexStreams(90021);
+    EXPECT_EQ(EnlightenSceneMapping::GetDynamicLightmapScaleOffset(&renderer, record), Vector4f(1.0f, 2.0f, 0.25f - 0.1f, 0.5f - 0.4f));
 }

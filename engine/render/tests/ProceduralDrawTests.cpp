@@ -128,28 +128,25 @@ TEST_F(ProceduralDrawTest, RefusedDrawsLogAndNeitherDrawNorCount)
 
 TEST_F(ProceduralDrawTest, IndirectDrawsCheckCapsBufferAndQuads)
 {
-    GfxBuffer args;
-    args.desc.size = 32;
-    args.desc.bufferID = 7;
+    const ComputeBufferID args = 7;
     struct Case
     {
         const char* what;
         uint32_t caps;
-        GfxBuffer* buffer;
+        ComputeBufferID buffer;
         uint32_t offset;
         int topology;
         bool nativeQuads;
         const char* message;   // null: draws
     };
     const char* invalid = "Graphics.DrawProceduralIndirect with invalid buffer";
-    for (const Case& c : {Case{"draws", kProceduralInstancing | kProceduralCompute, &args, 16, kProceduralTriangles, false, nullptr},
-                          Case{"native quads", kProceduralInstancing | kProceduralCompute, &args, 0, kProceduralQuads, true, nullptr},
-                          Case{"no compute", kProceduralInstancing, &args, 0, kProceduralTriangles, false, "Can't do indirect Graphics.DrawProcedural"},
-                          Case{"no buffer", kProceduralInstancing | kProceduralCompute, nullptr, 0, kProceduralTriangles, false, invalid},
-                          Case{"past the end", kProceduralInstancing | kProceduralCompute, &args, 20, kProceduralTriangles, false, invalid},
-                          Case{"unaligned", kProceduralInstancing | kProceduralCompute, &args, 2, kProceduralTriangles, false, invalid},
-                          Case{"wrapping offset", kProceduralInstancing | kProceduralCompute, &args, 0xFFFFFFF8u, kProceduralTriangles, false, invalid},
-                          Case{"emulated quads", kProceduralInstancing | kProceduralCompute, &args, 0, kProceduralQuads, false,
+    for (const Case& c : {Case{"draws", kProceduralInstancing | kProceduralCompute, args, 16, kProceduralTriangles, false, nullptr},
+                          Case{"native quads", kProceduralInstancing | kProceduralCompute, args, 0, kProceduralQuads, true, nullptr},
+                          Case{"no compute", kProceduralInstancing, args, 0, kProceduralTriangles, false, "Can't do indirect Graphics.DrawProcedural"},
+                          Case{"no buffer", kProceduralInstancing | kProceduralCompute, 0, 0, kProceduralTriangles, false, invalid},
+                          Case{"unaligned", kProceduralInstancing | kProceduralCompute, args, 2, kProceduralTriangles, false, invalid},
+                          Case{"wrapping offset", kProceduralInstancing | kProceduralCompute, args, 0xFFFFFFF8u, kProceduralTriangles, false, invalid},
+                          Case{"emulated quads", kProceduralInstancing | kProceduralCompute, args, 0, kProceduralQuads, false,
                                "DrawProceduralIndirect can't draw quads if platform does not support quad topology"}})
     {
         SCOPED_TRACE(c.what);
