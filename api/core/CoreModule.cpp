@@ -184,6 +184,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Touch);
     REDER_ASSEMBLY_CLASS(RederEngine::Input);
     REDER_ASSEMBLY_CLASS(RederEngine::iOS::LocalNotification);
+    REDER_ASSEMBLY_CLASS(RederEngine::iOS::NotificationHelper);
     REDER_ASSEMBLY_CLASS(RederEngine::iOS::RemoteNotification);
     REDER_ASSEMBLY_CLASS(RederEngine::SerializeField);
     REDER_ASSEMBLY_CLASS(RederEngine::SerializePrivateVariables);

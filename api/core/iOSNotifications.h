@@ -1,5 +1,6 @@
 // RederEngine.iOS.LocalNotification and RemoteNotification: a script's handles of the host's
-// notification objects. The host delivers no notifications yet, so nothing makes one.
+// notification objects, released only when collected (NotificationHelper holds the two release
+// calls). The host delivers no notifications yet, so nothing makes one.
 #pragma once
 #include <cstdint>
 #include "engine/scripting/runtime/ManagedObject.h"
@@ -17,6 +18,8 @@ class LocalNotification : public System::Object
         static void cctor(Statics& statics) { statics.referenceDateTicks = 631139040000000000; }
     };
 
+    void Finalize() override;
+
     void* nativeNotification;
 };
 
@@ -24,6 +27,18 @@ class RemoteNotification : public System::Object
 {
     REDER_CLASS(RemoteNotification, System::Object);
 
+    void Finalize() override;
+
     void* nativeNotification;
+};
+
+class NotificationHelper final : public System::Object
+{
+    REDER_CLASS(NotificationHelper, System::Object);
+
+public:
+    // A null handle releases nothing.
+    static void DestroyLocal(void* notification);
+    static void DestroyRemote(void* notification);
 };
 } // namespace RederEngine::iOS

@@ -10,6 +10,7 @@
 #include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -107,6 +108,27 @@ TEST_F(SmallTypesApi, TheNotificationReferenceDateIsTheStartOf2001)
 {
     EXPECT_EQ(System::DateTime(2001, 1, 1, 0, 0, 0, System::DateTimeKind::Utc).get_Ticks(),
               StaticsOf<iOS::LocalNotification>().referenceDateTicks);
+}
+
+// A collected wrapper hands its native notification to the matching release call (the wrappers,
+// emptied, are collected later and release nothing).
+TEST_F(SmallTypesApi, CollectedNotificationsReleaseTheirNativeObjects)
+{
+    static std::vector<std::pair<char, void*>> released;
+    EnterInternalCall<icall::iOS_NotificationHelper_DestroyLocal::Function>(icall::iOS_NotificationHelper_DestroyLocal::kName,
+                                                                            [](void* record) { if (record) released.push_back({'L', record}); });
+    EnterInternalCall<icall::iOS_NotificationHelper_DestroyRemote::Function>(icall::iOS_NotificationHelper_DestroyRemote::kName,
+                                                                             [](void* record) { if (record) released.push_back({'R', record}); });
+    int local = 0, remote = 0;
+    Ref<iOS::LocalNotification> localWrapper = New<iOS::LocalNotification>();
+    localWrapper->nativeNotification = &local;
+    Ref<iOS::RemoteNotification> remoteWrapper = New<iOS::RemoteNotification>();
+    remoteWrapper->nativeNotification = &remote;
+    localWrapper->Finalize();
+    remoteWrapper->Finalize();
+    localWrapper->nativeNotification = nullptr;
+    remoteWrapper->nativeNotification = nullptr;
+    EXPECT_EQ((std::vector<std::pair<char, void*>>{{'L', &local}, {'R', &remote}}), released);
 }
 
 TEST(ListAlgorithms, BinarySearchFollowsItsComparison)
