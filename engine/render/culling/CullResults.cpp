@@ -99,7 +99,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);
-    TakeReflectionProbeSnapshot(sharedScene->reflectionProbes);
+    CopyReflectionProbeData(sharedScene->reflectionProbes);
     SortingGroupManager::Get().CopyInfos(sharedScene->sortingGroups);
     return sharedScene;
 }

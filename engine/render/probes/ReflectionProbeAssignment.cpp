@@ -22,7 +22,7 @@ void WriteDefaultSlot(const DefaultProbeData& slot, float* out)
 }
 } // namespace
 
-void TakeReflectionProbeSnapshot(ReflectionProbeSnapshot& snapshot)
+void CopyReflectionProbeData(ReflectionProbeSnapshot& snapshot)
 {
     ReflectionProbes* manager = FindReflectionProbes();
     if (manager == nullptr)

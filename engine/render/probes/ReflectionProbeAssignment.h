@@ -31,7 +31,7 @@ struct ReflectionProbeAssignments
 };
 
 // Copies the manager's probe data under its lock (nothing without a manager).
-void TakeReflectionProbeSnapshot(ReflectionProbeSnapshot& snapshot);
+void CopyReflectionProbeData(ReflectionProbeSnapshot& snapshot);
 // The default block: slot 0 and slot 1 of the sky, blend factor 1.
 void FillDefaultReflectionBlock(const DefaultProbeData defaults[2], float* out);
 void AssignReflectionProbes(const RenderNodeQueue& queue, const dynamic_array<VisibleReflectionProbe>& visible, ReflectionProbeAssignments& out);
