@@ -66,6 +66,7 @@ public:
     void AddBreakableJoint(Joint2D* joint);
     void RemoveBreakableJoint(Joint2D* joint);
     const dynamic_array<Joint2D*>& GetBreakableJoints() const { return m_BreakableJoints; }
+    void CheckJointBreaks(float step);
 
     // Depth lists: depth = ancestors of the body's transform, at most 63.
     void AddToDepthList(Rigidbody2D& body);
