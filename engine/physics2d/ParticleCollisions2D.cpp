@@ -1,6 +1,7 @@
 #include "engine/physics2d/ParticleCollisions2D.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/PPtr.h"
 #include "engine/physics2d/Collider2D.h"
@@ -213,7 +214,7 @@ void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, floa
                                                      Vector3f(position.x, position.y, packet.z[lane]), collider.GetInstanceID(),
                                                      rigidbody != nullptr ? rigidbody->GetInstanceID() : collider.GetInstanceID()});
 
-            if (rigidbody == nullptr || rigidbody->GetBodyType() != kRigidbodyDynamic || !(settings.colliderForce > 0.0f))
+            if (!IsWorldPlaying() || rigidbody == nullptr || rigidbody->GetBodyType() != kRigidbodyDynamic || !(settings.colliderForce > 0.0f))
                 continue;
             const Vector2f velocity = deltaTime > 0.0f ? motion / deltaTime : Vector2f(0.0f, 0.0f);
             const float speed = Magnitude(velocity);
