@@ -4,6 +4,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/PPtr.h"
+#include "engine/physics2d/CircleContact2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -69,34 +70,6 @@ private:
     dynamic_array<ParticleCandidate2D> m_Candidates;
 };
 
-// The contact between the particle's circle and the shape, as the solver would build it: false
-// when they do not touch. The normal points from the shape towards the particle.
-bool ParticleContact2D(p2ShapeAttachment& shape, int32_t childIndex, const p2CircleShape& circle, const p2Pose& circlePose,
-                       p2SmallBlockAllocator& allocator, Vector2f& normal, float& separation)
-{
-    p2ShapeAttachment particle;
-    particle.shape = const_cast<p2CircleShape*>(&circle);
-    p2Contact* contact = p2Contact::Create(&shape, childIndex, &particle, 0, allocator);
-    if (contact == nullptr)
-        return false;
-    bool shapeIsA = contact->attachmentA == &shape;
-    const p2Pose& poseA = shapeIsA ? shape.body->transform : circlePose;
-    const p2Pose& poseB = shapeIsA ? circlePose : shape.body->transform;
-    p2ContactManifold manifold;
-    contact->Evaluate(manifold, poseA, poseB);
-    bool touching = manifold.pointCount > 0;
-    if (touching)
-    {
-        p2WorldContactManifold world;
-        world.Compute(manifold, poseA, contact->radiusA, poseB, contact->radiusB);
-        float sign = shapeIsA ? 1.0f : -1.0f;
-        normal = Vector2f(world.normal.x * sign, world.normal.y * sign);
-        separation = world.separations[0];
-    }
-    // The contact's own manifold stays empty, so destroying it wakes no body.
-    p2Contact::Destroy(contact, allocator);
-    return touching;
-}
 } // namespace
 
 void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, float deltaTime, const ParticlePacket2D* packets,
@@ -196,10 +169,11 @@ void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, floa
 
             const Vector2f centre = start + (end - start) * best;
             const p2Pose circlePose{p2Vector2{centre.x, centre.y}, p2Rotation::Identity()};
-            Vector2f normal;
-            float separation = 0.0f;
-            if (!ParticleContact2D(*hit->attachment, hit->childIndex, circle, circlePose, allocator, normal, separation))
+            CircleContact2D contact;
+            if (!ComputeCircleContact2D(*hit->attachment, hit->childIndex, circle, circlePose, allocator, contact))
                 continue;
+            const Vector2f normal = contact.normal;
+            const float separation = contact.separations[0];
             Vector2f position = centre;
             if (separation < 1.1920929e-6f)
                 position -= normal * std::clamp((separation + 0.005f) * baumgarte, -maxCorrection, 0.0f);
