@@ -4,7 +4,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/PPtr.h"
-#include "engine/physics2d/CircleContact2D.h"
+#include "engine/physics2d/ShapeContact2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -169,8 +169,8 @@ void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, floa
 
             const Vector2f centre = start + (end - start) * best;
             const p2Pose circlePose{p2Vector2{centre.x, centre.y}, p2Rotation::Identity()};
-            CircleContact2D contact;
-            if (!ComputeCircleContact2D(*hit->attachment, hit->childIndex, circle, circlePose, allocator, contact))
+            ShapeContact2D contact;
+            if (!ComputeShapeContact2D(*hit->attachment, hit->childIndex, circle, circlePose, allocator, contact))
                 continue;
             const Vector2f normal = contact.normal;
             const float separation = contact.separations[0];

@@ -392,7 +392,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D& scene, float step)
     }
     for (int32_t depth = 0; depth < kPhysics2DDepthListCount; ++depth)
     {
-        for (Rigidbody2D* body = scene.GetDepthListHead(depth); body != nullptr; body = body->m_DepthNext)
+        for (Rigidbody2D* body = scene.GetDepthList(depth); body != nullptr; body = body->m_DepthNext)
         {
             WriteBackPose(scene, *body);
             Rigidbody2DInterpolation& record = body->GetInterpolation();

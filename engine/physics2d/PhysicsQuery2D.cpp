@@ -4,7 +4,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
-#include "engine/physics2d/CircleContact2D.h"
+#include "engine/physics2d/ShapeContact2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/ContactReports2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
@@ -291,14 +291,15 @@ struct CastCandidate2D
     Vector2f centroid;
 };
 
-class CircleCast2DQuery : public p2QueryProxyCallback
+// A shape swept from the origin to the end: candidates from the swept box, the first time each
+// is reached, and the contact the shape makes there.
+class Cast2DQueryBase : public p2QueryProxyCallback
 {
 public:
-    CircleCast2DQuery(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end, float radius)
+    Cast2DQueryBase(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end)
         : m_Filter(filter), m_Origin(origin), m_End(end), m_Candidates(kMemTempAlloc)
     {
         m_Filter.Sanitise();
-        m_Circle.radius = radius;
     }
 
     bool ReportProxy(p2AttachmentProxy* proxy) override
@@ -310,27 +311,28 @@ public:
 
     void Run(const p2PhysicsWorld& world, dynamic_array<RaycastHit2D>& hits)
     {
+        const p2Shape& cast = CastShape();
         p2Bounds startBox, endBox;
-        m_Circle.ComputeBounds(startBox, PoseAt2D(m_Origin), 0, true);
-        m_Circle.ComputeBounds(endBox, PoseAt2D(m_End), 0, true);
+        cast.ComputeBounds(startBox, PoseAt2D(m_Origin), 0, true);
+        cast.ComputeBounds(endBox, PoseAt2D(m_End), 0, true);
         p2Bounds box{p2Vector2{std::min(startBox.lowerBound.x, endBox.lowerBound.x), std::min(startBox.lowerBound.y, endBox.lowerBound.y)},
                      p2Vector2{std::max(startBox.upperBound.x, endBox.upperBound.x), std::max(startBox.upperBound.y, endBox.upperBound.y)}};
         world.QueryBoundsProxies(*this, box);
         Physics2DSettings* settings = GetPhysics2DSettings();
         const bool startIn = settings != nullptr && settings->GetQueriesStartInColliders();
 
-        p2SweptPose circleSweep{};
-        circleSweep.c0 = p2Vector2{m_Origin.x, m_Origin.y};
-        circleSweep.c = p2Vector2{m_End.x, m_End.y};
+        p2SweptPose castSweep{};
+        castSweep.c0 = p2Vector2{m_Origin.x, m_Origin.y};
+        castSweep.c = p2Vector2{m_End.x, m_End.y};
         float tMax = 1.0f;
         dynamic_array<CastCandidate2D> accepted(kMemTempAlloc);
         for (CastCandidate2D& candidate : m_Candidates)
         {
             const p2Pose& pose = candidate.attachment->body->transform;
             p2ToiQuery query;
-            query.proxyA.FromShape(m_Circle, 0);
+            query.proxyA.FromShape(cast, 0);
             query.proxyB.FromShape(*candidate.attachment->shape, candidate.childIndex);
-            query.sweepA = circleSweep;
+            query.sweepA = castSweep;
             query.sweepB = p2SweptPose{};
             query.sweepB.c0 = query.sweepB.c = pose.p;
             query.sweepB.a0 = query.sweepB.a = pose.q.GetAngle();
@@ -344,7 +346,7 @@ public:
                     accept = true;
                 else
                 {
-                    accept = startIn || !p2ShapesOverlap(m_Circle, 0, *candidate.attachment->shape, candidate.childIndex, PoseAt2D(m_Origin), pose);
+                    accept = startIn || !p2ShapesOverlap(cast, 0, *candidate.attachment->shape, candidate.childIndex, PoseAt2D(m_Origin), pose);
                 }
             }
             else if (result.state == p2ToiResult::Overlapped)
@@ -375,17 +377,20 @@ public:
         }
     }
 
+protected:
+    virtual const p2Shape& CastShape() const = 0;
+
 private:
     static p2Pose PoseAt2D(const Vector2f& position) { return p2Pose{p2Vector2{position.x, position.y}, p2Rotation::Identity()}; }
 
-    // The contact between the circle at the candidate's centroid and the shape, as the solver
+    // The contact between the cast shape at the candidate's centroid and the shape, as the solver
     // would build it.
     bool ContactAt(const CastCandidate2D& candidate, RaycastHit2D& hit) const
     {
         p2SmallBlockAllocator allocator(kMemTempAlloc);
-        p2Pose circlePose = PoseAt2D(candidate.centroid);
-        CircleContact2D contact;
-        if (!ComputeCircleContact2D(*candidate.attachment, candidate.childIndex, m_Circle, circlePose, allocator, contact))
+        p2Pose castPose = PoseAt2D(candidate.centroid);
+        ShapeContact2D contact;
+        if (!ComputeShapeContact2D(*candidate.attachment, candidate.childIndex, CastShape(), castPose, allocator, contact))
             return false;
         if (!PassesNormalAngle2D(m_Filter, contact.normal))
             return false;
@@ -404,8 +409,23 @@ private:
     ContactFilter2D m_Filter;
     Vector2f m_Origin;
     Vector2f m_End;
-    p2CircleShape m_Circle;
     dynamic_array<CastCandidate2D> m_Candidates;
+};
+
+class CircleCast2DQuery : public Cast2DQueryBase
+{
+public:
+    CircleCast2DQuery(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end, float radius)
+        : Cast2DQueryBase(filter, origin, end)
+    {
+        m_Circle.radius = radius;
+    }
+
+protected:
+    const p2Shape& CastShape() const override { return m_Circle; }
+
+private:
+    p2CircleShape m_Circle;
 };
 } // namespace
 

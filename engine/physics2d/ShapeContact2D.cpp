@@ -1,19 +1,19 @@
-#include "engine/physics2d/CircleContact2D.h"
+#include "engine/physics2d/ShapeContact2D.h"
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/Shape.h"
 
-bool ComputeCircleContact2D(p2ShapeAttachment& shape, int32_t childIndex, const p2CircleShape& circle, const p2Pose& circlePose,
-                            p2SmallBlockAllocator& allocator, CircleContact2D& out)
+bool ComputeShapeContact2D(p2ShapeAttachment& shape, int32_t childIndex, const p2Shape& moving, const p2Pose& movingPose,
+                           p2SmallBlockAllocator& allocator, ShapeContact2D& out)
 {
-    p2ShapeAttachment moving;
-    moving.shape = const_cast<p2CircleShape*>(&circle);
-    p2Contact* contact = p2Contact::Create(&shape, childIndex, &moving, 0, allocator);
+    p2ShapeAttachment movingAttachment;
+    movingAttachment.shape = const_cast<p2Shape*>(&moving);
+    p2Contact* contact = p2Contact::Create(&shape, childIndex, &movingAttachment, 0, allocator);
     if (contact == nullptr)
         return false;
     bool shapeIsA = contact->attachmentA == &shape;
-    const p2Pose& poseA = shapeIsA ? shape.body->transform : circlePose;
-    const p2Pose& poseB = shapeIsA ? circlePose : shape.body->transform;
+    const p2Pose& poseA = shapeIsA ? shape.body->transform : movingPose;
+    const p2Pose& poseB = shapeIsA ? movingPose : shape.body->transform;
     p2ContactManifold manifold;
     contact->Evaluate(manifold, poseA, poseB);
     out.pointCount = manifold.pointCount;
