@@ -188,7 +188,8 @@ void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, floa
                                                      Vector3f(position.x, position.y, packet.z[lane]), collider.GetInstanceID(),
                                                      rigidbody != nullptr ? rigidbody->GetInstanceID() : collider.GetInstanceID()});
 
-            if (!IsWorldPlaying() || rigidbody == nullptr || rigidbody->GetBodyType() != kRigidbodyDynamic || !(settings.colliderForce > 0.0f))
+            if (!IsWorldPlaying() || rigidbody == nullptr || rigidbody->GetBodyType() != kRigidbodyDynamic ||
+                !(settings.colliderForce > 0.0f))
                 continue;
             const Vector2f velocity = deltaTime > 0.0f ? motion / deltaTime : Vector2f(0.0f, 0.0f);
             const float speed = Magnitude(velocity);
