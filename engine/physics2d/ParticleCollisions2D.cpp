@@ -1,8 +1,10 @@
 #include "engine/physics2d/ParticleCollisions2D.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/PPtr.h"
+#include "engine/physics2d/ShapeContact2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -68,34 +70,6 @@ private:
     dynamic_array<ParticleCandidate2D> m_Candidates;
 };
 
-// The contact between the particle's circle and the shape, as the solver would build it: false
-// when they do not touch. The normal points from the shape towards the particle.
-bool ParticleContact2D(p2ShapeAttachment& shape, int32_t childIndex, const p2CircleShape& circle, const p2Pose& circlePose,
-                       p2SmallBlockAllocator& allocator, Vector2f& normal, float& separation)
-{
-    p2ShapeAttachment particle;
-    particle.shape = const_cast<p2CircleShape*>(&circle);
-    p2Contact* contact = p2Contact::Create(&shape, childIndex, &particle, 0, allocator);
-    if (contact == nullptr)
-        return false;
-    bool shapeIsA = contact->attachmentA == &shape;
-    const p2Pose& poseA = shapeIsA ? shape.body->transform : circlePose;
-    const p2Pose& poseB = shapeIsA ? circlePose : shape.body->transform;
-    p2ContactManifold manifold;
-    contact->Evaluate(manifold, poseA, poseB);
-    bool touching = manifold.pointCount > 0;
-    if (touching)
-    {
-        p2WorldContactManifold world;
-        world.Compute(manifold, poseA, contact->radiusA, poseB, contact->radiusB);
-        float sign = shapeIsA ? 1.0f : -1.0f;
-        normal = Vector2f(world.normal.x * sign, world.normal.y * sign);
-        separation = world.separations[0];
-    }
-    // The contact's own manifold stays empty, so destroying it wakes no body.
-    p2Contact::Destroy(contact, allocator);
-    return touching;
-}
 } // namespace
 
 void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, float deltaTime, const ParticlePacket2D* packets,
@@ -195,10 +169,11 @@ void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, floa
 
             const Vector2f centre = start + (end - start) * best;
             const p2Pose circlePose{p2Vector2{centre.x, centre.y}, p2Rotation::Identity()};
-            Vector2f normal;
-            float separation = 0.0f;
-            if (!ParticleContact2D(*hit->attachment, hit->childIndex, circle, circlePose, allocator, normal, separation))
+            ShapeContact2D contact;
+            if (!ComputeShapeContact2D(*hit->attachment, hit->childIndex, circle, circlePose, allocator, contact))
                 continue;
+            const Vector2f normal = contact.normal;
+            const float separation = contact.separations[0];
             Vector2f position = centre;
             if (separation < 1.1920929e-6f)
                 position -= normal * std::clamp((separation + 0.005f) * baumgarte, -maxCorrection, 0.0f);
@@ -213,7 +188,8 @@ void PhysicsManager2D::QueryParticleCollisions(PhysicsSceneHandle2D handle, floa
                                                      Vector3f(position.x, position.y, packet.z[lane]), collider.GetInstanceID(),
                                                      rigidbody != nullptr ? rigidbody->GetInstanceID() : collider.GetInstanceID()});
 
-            if (rigidbody == nullptr || rigidbody->GetBodyType() != kRigidbodyDynamic || !(settings.colliderForce > 0.0f))
+            if (!IsWorldPlaying() || rigidbody == nullptr || rigidbody->GetBodyType() != kRigidbodyDynamic ||
+                !(settings.colliderForce > 0.0f))
                 continue;
             const Vector2f velocity = deltaTime > 0.0f ? motion / deltaTime : Vector2f(0.0f, 0.0f);
             const float speed = Magnitude(velocity);

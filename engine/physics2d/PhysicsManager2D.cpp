@@ -351,28 +351,6 @@ void PhysicsManager2D::Update()
         manager->InterpolatePoses();
 }
 
-void PhysicsManager2D::BreakOverloadedJoints(PhysicsScene2D& scene, float step)
-{
-    if (scene.GetBreakableJoints().empty() || !(step > 0.0f))
-        return;
-    // Messages may add or remove breakable joints: walk a copy of the IDs.
-    dynamic_array<InstanceID> broken(kMemTempAlloc);
-    for (Joint2D* joint : scene.GetBreakableJoints())
-        if (joint->ShouldBreak(1.0f / step))
-            broken.push_back(joint->GetInstanceID());
-    for (InstanceID id : broken)
-    {
-        Joint2D* joint = ObjectCast<Joint2D>(ResolveInstanceID(id));
-        if (joint == nullptr)
-            continue;
-        uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
-        joint->GetGameObject().SendMessage(kOnJointBreak2D, MessageData{&Joint2D::s_TypeRecord, joint});
-        SetExecutionRestrictions(previous);
-        if (Joint2D* survivor = ObjectCast<Joint2D>(ResolveInstanceID(id)))
-            DestroyObjectHighLevel(survivor);
-    }
-}
-
 bool PhysicsManager2D::Simulate(PhysicsScene2D& scene, float step)
 {
     if (scene.IsEmpty())
@@ -414,7 +392,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D& scene, float step)
     }
     for (int32_t depth = 0; depth < kPhysics2DDepthListCount; ++depth)
     {
-        for (Rigidbody2D* body = scene.GetDepthListHead(depth); body != nullptr; body = body->m_DepthNext)
+        for (Rigidbody2D* body = scene.GetDepthList(depth); body != nullptr; body = body->m_DepthNext)
         {
             WriteBackPose(scene, *body);
             Rigidbody2DInterpolation& record = body->GetInterpolation();
@@ -431,7 +409,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D& scene, float step)
     }
     scene.SetInterpolationListDirty(false);
     ClearTransformChanges();
-    BreakOverloadedJoints(scene, step);
+    scene.CheckJointBreaks(step);
     scene.GetContacts().ReportContacts(nullptr, IsWorldPlaying());
     scene.m_Simulating = false;
     return true;

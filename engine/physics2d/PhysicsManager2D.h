@@ -65,7 +65,6 @@ public:
     void SyncTransforms();
     // After a step: each joint of the break list whose reaction exceeds a limit gets
     // "OnJointBreak2D" and is then destroyed.
-    void BreakOverloadedJoints(PhysicsScene2D& scene, float step);
     void ClearTransformChanges();
     // After a scene load: a scene left with only its ground body gets a fresh world.
     void RecreateEmptyWorlds();

@@ -4,6 +4,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/ShapeContact2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/ContactReports2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
@@ -12,6 +13,7 @@
 #include "engine/physics2d/PhysicsMaterial2D.h"
 #include "engine/physics2d/PhysicsScene2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/Distance.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/TimeOfImpact.h"
@@ -287,49 +289,50 @@ struct CastCandidate2D
     float fraction;
     float distance;
     Vector2f centroid;
-    bool startsInside;   // the circle at the origin already overlaps the shape
 };
 
-class CircleCast2DQuery : public p2QueryProxyCallback
+// A shape swept from the origin to the end: candidates from the swept box, the first time each
+// is reached, and the contact the shape makes there.
+class Cast2DQueryBase : public p2QueryProxyCallback
 {
 public:
-    CircleCast2DQuery(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end, float radius)
+    Cast2DQueryBase(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end)
         : m_Filter(filter), m_Origin(origin), m_End(end), m_Candidates(kMemTempAlloc)
     {
         m_Filter.Sanitise();
-        m_Circle.radius = radius;
     }
 
     bool ReportProxy(p2AttachmentProxy* proxy) override
     {
         if (PassesQueryFilter2D(m_Filter, proxy->attachment))
-            m_Candidates.push_back(CastCandidate2D{proxy->attachment, proxy->childIndex, 3.4028235e38f, 0.0f, Vector2f(0.0f, 0.0f), false});
+            m_Candidates.push_back(CastCandidate2D{proxy->attachment, proxy->childIndex, 3.4028235e38f, 0.0f, Vector2f(0.0f, 0.0f)});
         return true;
     }
 
     void Run(const p2PhysicsWorld& world, dynamic_array<RaycastHit2D>& hits)
     {
+        const p2Shape& cast = CastShape();
         p2Bounds startBox, endBox;
-        m_Circle.ComputeBounds(startBox, PoseAt2D(m_Origin), 0, true);
-        m_Circle.ComputeBounds(endBox, PoseAt2D(m_End), 0, true);
+        cast.ComputeBounds(startBox, PoseAt2D(m_Origin), 0, true);
+        cast.ComputeBounds(endBox, PoseAt2D(m_End), 0, true);
         p2Bounds box{p2Vector2{std::min(startBox.lowerBound.x, endBox.lowerBound.x), std::min(startBox.lowerBound.y, endBox.lowerBound.y)},
                      p2Vector2{std::max(startBox.upperBound.x, endBox.upperBound.x), std::max(startBox.upperBound.y, endBox.upperBound.y)}};
         world.QueryBoundsProxies(*this, box);
         Physics2DSettings* settings = GetPhysics2DSettings();
         const bool startIn = settings != nullptr && settings->GetQueriesStartInColliders();
 
-        p2SweptPose circleSweep{};
-        circleSweep.c0 = p2Vector2{m_Origin.x, m_Origin.y};
-        circleSweep.c = p2Vector2{m_End.x, m_End.y};
+        p2SweptPose castSweep{};
+        castSweep.c0 = p2Vector2{m_Origin.x, m_Origin.y};
+        castSweep.c = p2Vector2{m_End.x, m_End.y};
         float tMax = 1.0f;
         dynamic_array<CastCandidate2D> accepted(kMemTempAlloc);
         for (CastCandidate2D& candidate : m_Candidates)
         {
             const p2Pose& pose = candidate.attachment->body->transform;
             p2ToiQuery query;
-            query.proxyA.FromShape(m_Circle, 0);
+            query.proxyA.FromShape(cast, 0);
             query.proxyB.FromShape(*candidate.attachment->shape, candidate.childIndex);
-            query.sweepA = circleSweep;
+            query.sweepA = castSweep;
             query.sweepB = p2SweptPose{};
             query.sweepB.c0 = query.sweepB.c = pose.p;
             query.sweepB.a0 = query.sweepB.a = pose.q.GetAngle();
@@ -343,19 +346,14 @@ public:
                     accept = true;
                 else
                 {
-                    candidate.startsInside = p2ShapesOverlap(m_Circle, 0, *candidate.attachment->shape, candidate.childIndex, PoseAt2D(m_Origin), pose);
-                    accept = startIn || !candidate.startsInside;
+                    accept = startIn || !p2ShapesOverlap(cast, 0, *candidate.attachment->shape, candidate.childIndex, PoseAt2D(m_Origin), pose);
                 }
             }
             else if (result.state == p2ToiResult::Overlapped)
-            {
-                candidate.startsInside = true;
                 accept = startIn;
-            }
             if (!accept)
                 continue;
-            // A cast that starts inside reports the shape where it starts, as a ray does.
-            const float t = candidate.startsInside ? 0.0f : result.t;
+            const float t = result.t;
             candidate.fraction = t;
             candidate.centroid = m_Origin + (m_End - m_Origin) * t;
             candidate.distance = Magnitude(candidate.centroid - m_Origin);
@@ -369,16 +367,7 @@ public:
             if (std::any_of(hits.begin(), hits.end(), [collider](const RaycastHit2D& hit) { return hit.collider == collider; }))
                 continue;
             RaycastHit2D hit;
-            if (candidate.startsInside)
-            {
-                // Inside the shape there is no contact to take a normal from: as for a ray, the
-                // normal points back along the cast and the point is the origin.
-                const Vector2f cast = m_End - m_Origin;
-                const float castSquared = SqrMagnitude(cast);
-                hit.normal = castSquared > kQueryMinRaySquared2D ? cast * (-1.0f / std::sqrt(castSquared)) : Vector2f(0.0f, 0.0f);
-                hit.point = m_Origin;
-            }
-            else if (!ContactAt(candidate, hit))
+            if (!ContactAt(candidate, hit))
                 continue;
             hit.fraction = candidate.fraction;
             hit.distance = candidate.distance;
@@ -388,40 +377,55 @@ public:
         }
     }
 
+protected:
+    virtual const p2Shape& CastShape() const = 0;
+
 private:
     static p2Pose PoseAt2D(const Vector2f& position) { return p2Pose{p2Vector2{position.x, position.y}, p2Rotation::Identity()}; }
 
-    // The contact between the circle at the candidate's centroid and the shape: the closest point
-    // on the shape and the normal from it towards the circle.
+    // The contact between the cast shape at the candidate's centroid and the shape, as the solver
+    // would build it.
     bool ContactAt(const CastCandidate2D& candidate, RaycastHit2D& hit) const
     {
-        p2DistanceQuery query;
-        query.proxyA.FromShape(*candidate.attachment->shape, candidate.childIndex);
-        query.proxyB.FromShape(m_Circle, 0);
-        query.poseA = candidate.attachment->body->transform;
-        query.poseB = PoseAt2D(candidate.centroid);
-        query.useRadii = false;
-        p2DistanceCache cache{};
-        p2DistanceResult result;
-        p2ComputeDistance(result, cache, query);
-        p2Vector2 towardsCircle = result.pointB - result.pointA;
-        float length = std::sqrt(towardsCircle.x * towardsCircle.x + towardsCircle.y * towardsCircle.y);
-        if (!(length > 1.1920929e-7f))
+        p2SmallBlockAllocator allocator(kMemTempAlloc);
+        p2Pose castPose = PoseAt2D(candidate.centroid);
+        ShapeContact2D contact;
+        if (!ComputeShapeContact2D(*candidate.attachment, candidate.childIndex, CastShape(), castPose, allocator, contact))
             return false;
-        Vector2f normal(towardsCircle.x / length, towardsCircle.y / length);
-        if (!PassesNormalAngle2D(m_Filter, normal))
+        if (!PassesNormalAngle2D(m_Filter, contact.normal))
             return false;
-        float shapeRadius = query.proxyA.radius;
-        hit.normal = normal;
-        hit.point = Vector2f(result.pointA.x, result.pointA.y) + normal * shapeRadius;
+        hit.normal = contact.normal;
+        hit.point = contact.points[0];
+        if (contact.pointCount > 1)
+        {
+            if (std::fabs(contact.separations[0] - contact.separations[1]) <= 0.000025f)
+                hit.point = (contact.points[0] + contact.points[1]) * 0.5f;
+            else if (contact.separations[1] < contact.separations[0])
+                hit.point = contact.points[1];
+        }
         return true;
     }
 
     ContactFilter2D m_Filter;
     Vector2f m_Origin;
     Vector2f m_End;
-    p2CircleShape m_Circle;
     dynamic_array<CastCandidate2D> m_Candidates;
+};
+
+class CircleCast2DQuery : public Cast2DQueryBase
+{
+public:
+    CircleCast2DQuery(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end, float radius)
+        : Cast2DQueryBase(filter, origin, end)
+    {
+        m_Circle.radius = radius;
+    }
+
+protected:
+    const p2Shape& CastShape() const override { return m_Circle; }
+
+private:
+    p2CircleShape m_Circle;
 };
 } // namespace
 

@@ -4,6 +4,9 @@
 #include "engine/physics2d/solver/Joint.h"
 #include <cmath>
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2DSettings.h"
@@ -56,6 +59,31 @@ void PhysicsScene2D::RemoveBreakableJoint(Joint2D* joint)
     auto it = std::find(m_BreakableJoints.begin(), m_BreakableJoints.end(), joint);
     if (it != m_BreakableJoints.end())
         m_BreakableJoints.erase(it);
+}
+
+void PhysicsScene2D::CheckJointBreaks(float step)
+{
+    // Below this step the reaction forces would be meaningless: nothing breaks.
+    if (m_BreakableJoints.empty() || step < 0.0001f)
+        return;
+    // Messages may add, remove or destroy breakable joints: walk a copy of the IDs.
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    for (Joint2D* joint : m_BreakableJoints)
+        ids.push_back(joint->GetInstanceID());
+    for (InstanceID id : ids)
+    {
+        Joint2D* joint = ObjectCast<Joint2D>(ResolveInstanceID(id));
+        if (joint == nullptr || std::find(m_BreakableJoints.begin(), m_BreakableJoints.end(), joint) == m_BreakableJoints.end())
+            continue;
+        if (!joint->ShouldBreak(1.0f / step))
+            continue;
+        uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+        joint->GetGameObject().SendMessage(kOnJointBreak2D, MessageData{&Joint2D::s_TypeRecord, joint});
+        SetExecutionRestrictions(previous);
+        if (Joint2D* survivor = ObjectCast<Joint2D>(ResolveInstanceID(id)))
+            if (survivor->GetGameObjectPtr() != nullptr)
+                DestroyObjectHighLevel(survivor);
+    }
 }
 
 void PhysicsScene2D::DestroyWorld()

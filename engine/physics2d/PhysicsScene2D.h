@@ -66,11 +66,16 @@ public:
     void AddBreakableJoint(Joint2D* joint);
     void RemoveBreakableJoint(Joint2D* joint);
     const dynamic_array<Joint2D*>& GetBreakableJoints() const { return m_BreakableJoints; }
+    void CheckJointBreaks(float step);
 
     // Depth lists: depth = ancestors of the body's transform, at most 63.
     void AddToDepthList(Rigidbody2D& body);
     void RemoveFromDepthList(Rigidbody2D& body);
-    Rigidbody2D* GetDepthListHead(int32_t depth) const { return m_DepthHeads[depth]; }
+    // The first body of the list for the depth, clamped to 0 .. 63.
+    Rigidbody2D* GetDepthList(int32_t depth) const
+    {
+        return m_DepthHeads[depth < 0 ? 0 : (depth >= kPhysics2DDepthListCount ? kPhysics2DDepthListCount - 1 : depth)];
+    }
 
     // Step of the world: the contacts' stamp advances first.
     void Step(float step, int32_t velocityIterations, int32_t positionIterations);

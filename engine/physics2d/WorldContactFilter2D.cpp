@@ -13,7 +13,7 @@ bool UsesFullKinematicContacts2D(const p2RigidBody* body)
 }
 } // namespace
 
-bool WorldContactFilter2D::AllowCollision(p2ShapeAttachment* attachmentA, p2ShapeAttachment* attachmentB)
+bool WorldContactFilter2D::ShouldCollide(p2ShapeAttachment* attachmentA, p2ShapeAttachment* attachmentB)
 {
     const Collider2D* colliderA = static_cast<const Collider2D*>(attachmentA->userData);
     const Collider2D* colliderB = static_cast<const Collider2D*>(attachmentB->userData);

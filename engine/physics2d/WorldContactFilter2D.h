@@ -9,8 +9,12 @@ class WorldContactFilter2D : public p2ContactFilter
 {
 public:
     explicit WorldContactFilter2D(PhysicsScene2D& scene) : m_Scene(scene) {}
-    // The solver's should-collide question.
-    bool AllowCollision(p2ShapeAttachment* attachmentA, p2ShapeAttachment* attachmentB) override;
+    // The solver's question, answered by the scene's rules.
+    bool AllowCollision(p2ShapeAttachment* attachmentA, p2ShapeAttachment* attachmentB) override
+    {
+        return ShouldCollide(attachmentA, attachmentB);
+    }
+    bool ShouldCollide(p2ShapeAttachment* attachmentA, p2ShapeAttachment* attachmentB);
 
 private:
     PhysicsScene2D& m_Scene;

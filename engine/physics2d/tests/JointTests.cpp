@@ -184,6 +184,25 @@ TEST_F(Joint2DTest, OverloadedHingesBreakInEitherDirection)
     }
 }
 
+TEST_F(Joint2DTest, StepsTooShortToMeasureBreakNothing)
+{
+    GameObject& box = MakeBox("Locked", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);
+    BodyOf(box).SetGravityScale(0.0f);
+    HingeJoint2D& hinge = AddHinge(box);
+    hinge.SetLimits(JointAngleLimits2D{0.0f, 0.0f});
+    hinge.SetBreakTorque(10.0f);
+    InstanceID id = hinge.GetInstanceID();
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        BodyOf(box).AddTorque(1000.0f, kForceMode2DForce);
+        Step(1, 0.00005f);
+    }
+    EXPECT_NE(ResolveInstanceID(id), nullptr);
+    BodyOf(box).AddTorque(1000.0f, kForceMode2DForce);
+    Step();
+    EXPECT_EQ(ResolveInstanceID(id), nullptr);
+}
+
 TEST_F(Joint2DTest, SpringMeasuresItsLengthWhenBuilt)
 {
     GameObject& a = MakeBox("A", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), kRigidbodyDynamic);

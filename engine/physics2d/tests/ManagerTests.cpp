@@ -208,7 +208,8 @@ TEST_F(Physics2DTest, BodiesDeeperThanSixtyThreeLevelsShareTheLastDepthList)
     Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(*parent, TypeOf<Rigidbody2D>(), nullptr, error));
     AddComponent(*parent, TypeOf<BoxCollider2D>(), nullptr, error);
     EXPECT_EQ(body.m_Depth, 63);
-    EXPECT_EQ(Scene().GetDepthListHead(63), &body);
+    EXPECT_EQ(Scene().GetDepthList(63), &body);
+    EXPECT_EQ(Scene().GetDepthList(69), &body);
     Step(3);
     EXPECT_LT(parent->GetTransform()->GetPosition().y, 0.0f);
 }

@@ -179,11 +179,15 @@ TEST_F(PhysicsQuery2DTest, CircleCastsStartingInsideAColliderFollowTheSetting)
         bool startIn;
         bool hit;
         float fraction;
+        Vector2f normal; // of the contact at the start: from the box towards the circle
     };
     const Case cases[] = {
-        {"fully inside", Vector2f(0, 0), true, true, 0.0f},     {"fully inside", Vector2f(0, 0), false, false, 0.0f},
-        {"partly inside", Vector2f(2.2f, 0), true, true, 0.0f}, {"partly inside", Vector2f(2.2f, 0), false, false, 0.0f},
-        {"outside", Vector2f(-5, 0), true, true, 0.25f},        {"outside", Vector2f(-5, 0), false, true, 0.25f},
+        {"fully inside", Vector2f(0, 0.5f), true, true, 0.0f, Vector2f(0, 1)},
+        {"fully inside", Vector2f(0, 0.5f), false, false, 0.0f, Vector2f()},
+        {"partly inside", Vector2f(2.2f, 0), true, true, 0.0f, Vector2f(1, 0)},
+        {"partly inside", Vector2f(2.2f, 0), false, false, 0.0f, Vector2f()},
+        {"outside", Vector2f(-5, 0), true, true, 0.25f, Vector2f(-1, 0)},
+        {"outside", Vector2f(-5, 0), false, true, 0.25f, Vector2f(-1, 0)},
     };
     for (const Case& c : cases)
     {
@@ -194,10 +198,11 @@ TEST_F(PhysicsQuery2DTest, CircleCastsStartingInsideAColliderFollowTheSetting)
         if (!c.hit)
             continue;
         EXPECT_NEAR(hit.fraction, c.fraction, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-4f);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-4f);
         if (c.fraction == 0.0f)
         {
             EXPECT_EQ(hit.distance, 0.0f);
-            EXPECT_EQ(hit.normal, Vector2f(-1, 0));
             EXPECT_EQ(hit.centroid, c.origin);
         }
         else
