@@ -131,6 +131,7 @@ void GfxDevice::SetStereoTextureScaleOffsets(const Vector4f* scaleOffsets)
         return;
     m_Stereo.textureScaleOffsets[0] = scaleOffsets[0];
     m_Stereo.textureScaleOffsets[1] = scaleOffsets[1];
+    m_SinglePassStereoState.SetStereoTextureScaleOffsets(m_Stereo.textureScaleOffsets);
 }
 
 void GfxDevice::SetStereoConstantBuffers(int, int, int, int)

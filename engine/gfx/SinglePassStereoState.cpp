@@ -189,6 +189,16 @@ void SinglePassStereoState::SetStereoViewport(int eye, const RectInt& rect)
         m_Impl->SetViewport(rect);
 }
 
+void SinglePassStereoState::SetStereoTextureScaleOffsets(const Vector4f (&scaleOffsets)[2])
+{
+    StereoGlobalsBlock& globals = m_Blocks[kStereoLeftRightBlock];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        globals.scaleOffset[eye] = scaleOffsets[eye];
+        UploadVector(kStereoLeftRightBlock, int(offsetof(StereoGlobalsBlock, scaleOffset)) + 16 * eye, scaleOffsets[eye]);
+    }
+}
+
 void SinglePassStereoState::SetStereoScissorRects(const RectInt (&rects)[2])
 {
     m_Impl->InvalidateState();

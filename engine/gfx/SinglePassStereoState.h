@@ -92,6 +92,8 @@ public:
     void UpdateStereoViewProjection(int eye, bool deviceCopyOnly = false);
     void SetStereoViewport(int eye, const RectInt& rect);
     void SetStereoScissorRects(const RectInt (&rects)[2]);
+    // Each eye's texture scale-and-offset into the per-eye block (double-wide targets sample halves).
+    void SetStereoTextureScaleOffsets(const Vector4f (&scaleOffsets)[2]);
     int GetStereoActiveEye() const { return m_CurrentEye; }
     void SetStereoTargetEyeMask(int mask);
     void SaveStereoConstants();

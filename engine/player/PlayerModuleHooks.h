@@ -18,6 +18,8 @@ struct PlayerModuleHooks
     void (*clearImmediateRenderers)();
     void (*updateAllRenderers)();
     void (*drawDisplayOverlay)(int32_t display, const Matrix4x4f& transform);
+    // After a frame's cameras: an active scriptable render pipeline lets go of its per-frame state.
+    void (*releaseRenderPipelineFrameState)();
     // The start-up splash (and development mark) over a display's finished frame, before it is presented.
     void (*drawDisplaySplash)(int32_t display);
     // Textures and shaders.

@@ -492,6 +492,8 @@ void PlayerLoadingFrame(bool present)
 
     device->FinishRendering();
     device->SetBackBufferActive();
+    if (modules.releaseRenderPipelineFrameState != nullptr)
+        modules.releaseRenderPipelineFrameState();
     SetFrameRendered(true);
     if (present)
     {

@@ -189,3 +189,18 @@ TEST(SinglePassStereoStateTest, ScissorRectanglesFollowTheCurrentEye)
     EXPECT_EQ(impl.calls, (std::vector<std::string>{"draw", "viewport 0", "scissor 9", "eye 1 1", "draw"}));
 }
 }
+
+TEST(SinglePassStereoStateTest, TextureScaleOffsetsOfTheDeviceReachThePerEyeBlock)
+{
+    RecordingGfxDevice device;
+    FakeStereoImpl impl;
+    SinglePassStereoState& state = device.GetSinglePassStereoState();
+    state.Init(&impl, &device);
+    impl.calls.clear();
+    const Vector4f scaleOffsets[2] = {Vector4f(0.5f, 1.0f, 0.0f, 0.25f), Vector4f(0.5f, 1.0f, 0.5f, 0.25f)};
+    device.SetStereoTextureScaleOffsets(scaleOffsets);
+    EXPECT_EQ(impl.calls, (std::vector<std::string>{"vector 1 1056", "vector 1 1072"}));
+    EXPECT_EQ(state.GetBlock(1).scaleOffset[1].z, 0.5f);
+    EXPECT_EQ(state.GetBlock(1).scaleOffset[0].w, 0.25f);
+    EXPECT_EQ(state.GetBlock(0).scaleOffset[0].w, 0.0f) << "the single-view block keeps its own";
+}

@@ -10,6 +10,7 @@
 #include "engine/input/KeyNames.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/render/batching/XRLoopCallbacks.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
 
 namespace
 {
@@ -429,10 +430,10 @@ void XRInputTracking::Update(int)
         }
     }
     ++m_Updates;
+    // Scripts hear of each event through InputTracking; the method is looked up again whenever the
+    // runtime reloads its assemblies. A throwing handler is logged and the rest still go out.
     std::vector<XRTrackingEvent> events;
     events.swap(m_Pending);
-    if (m_Sink == nullptr)
-        return;
     for (const XRTrackingEvent& event : events)
-        m_Sink(event);
+        Scripting::RederEngine::XR::InputTrackingProxy::InvokeTrackingEvent(event.type, event.nodeType, event.uniqueID, event.tracked);
 }

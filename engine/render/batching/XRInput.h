@@ -154,8 +154,6 @@ struct XRTrackingEvent
     uint64_t uniqueID;
     bool tracked;
 };
-// Where events go (the scripting side's InputTracking.InvokeTrackingEvent); null drops them.
-typedef void (*XRTrackingEventSink)(const XRTrackingEvent& event);
 
 class XRInputTracking : public IXRInputSubsystemListener
 {
@@ -168,7 +166,6 @@ public:
     void Update(int phase) override;
     // Nothing reaches scripts before this: the scripting assemblies or a scene have loaded.
     void SetReady() { m_Ready = true; }
-    void SetSink(XRTrackingEventSink sink) { m_Sink = sink; }
     size_t GetNodeCount() const { return m_Nodes.size(); }
     const core::string& GetNodeName(size_t node) const { return m_Nodes[node].name; }
 
@@ -185,7 +182,6 @@ private:
 
     std::vector<Node> m_Nodes;
     std::vector<XRTrackingEvent> m_Pending;
-    XRTrackingEventSink m_Sink = nullptr;
     bool m_Ready = false;
     uint32_t m_Updates = 0;
 };

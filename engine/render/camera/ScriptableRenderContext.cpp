@@ -7,6 +7,7 @@
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
@@ -106,6 +107,14 @@ void ScriptableRenderContext::ExecuteRenderLoop(dynamic_array<Camera*>& cameras,
     m_ActiveCameras = nullptr;
     m_Callback = nullptr;
     m_CallbackArgument = nullptr;
+    for (Camera* camera : cameras)
+        if (camera != nullptr)
+            ClearCameraIntermediateRenderers(camera->GetInstanceID());
+}
+
+void ResetAllCameraRenderData()
+{
+    ClearAllCameraIntermediateRenderers();
 }
 
 int ScriptableRenderContext::GetNumberOfCameras() const

@@ -32,6 +32,8 @@ Material* GetRenderPipelineDefaultMaterial(int kind);
 // The managed object of the graphics settings' pipeline asset, or null.
 System::Object* GetRenderPipelineAssetObject();
 bool IsScriptableRenderPipelineActive();
+// Empties every camera's own list of intermediate renderers (frames drawn without the render loop).
+void ResetAllCameraRenderData();
 
 class ScriptableRenderContext
 {
@@ -42,7 +44,8 @@ public:
     ScriptableRenderContext(const ScriptableRenderContext&) = delete;
     ScriptableRenderContext& operator=(const ScriptableRenderContext&) = delete;
 
-    // Runs the managed render loop over the cameras; nothing without the scripting runtime.
+    // Runs the managed render loop over the cameras, then empties their own lists of intermediate
+    // renderers; nothing without the scripting runtime.
     void ExecuteRenderLoop(dynamic_array<Camera*>& cameras, void (*callback)(void*), void* argument);
     // The active-camera list as managed code sees it: valid only while the render loop runs.
     int GetNumberOfCameras() const;

@@ -6,6 +6,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/camera/ScriptableRenderContext.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/lighting/LightData.h"
@@ -311,6 +312,10 @@ void CreateRenderManager()
     player.clearImmediateRenderers = []() { IntermediateRenderers::Clear(GetSceneIntermediateRenderers(), 0); };
     player.updateAllRenderers = &UpdateAllRenderersOfFrame;
     player.notifyInvisibleRenderers = []() { GetRendererScene().EndFrameVisibility(); };
+    player.releaseRenderPipelineFrameState = []() {
+        if (IsScriptableRenderPipelineActive())
+            ResetAllCameraRenderData();
+    };
     s_LastRendererUpdateFrame = -1;
 }
 
@@ -326,6 +331,7 @@ void DestroyRenderManager()
     player.clearImmediateRenderers = nullptr;
     player.updateAllRenderers = nullptr;
     player.notifyInvisibleRenderers = nullptr;
+    player.releaseRenderPipelineFrameState = nullptr;
     ResetIntermediateRenderers();
     REDER_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;

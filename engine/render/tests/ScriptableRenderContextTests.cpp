@@ -1,8 +1,11 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/camera/ScriptableRenderContext.h"
+#include "engine/render/culling/IntermediateRendererLists.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
@@ -151,4 +154,19 @@ TEST_F(CameraCullingTest, WithoutAPipelineTheFarPlaneSitsAtTheShadowDistance)
 
     SetGameManagerByIndex(kManagerQualitySettings, nullptr);
     DestroyObject(quality);
+}
+
+TEST_F(ScriptableRenderContextTest, TheLoadingFrameEmptiesCameraListsOnlyForAPipeline)
+{
+    CreateRenderManager();
+    void (*release)() = GetPlayerModuleHooks().releaseRenderPipelineFrameState;
+    ASSERT_NE(release, nullptr);
+    ASSERT_NE(GetCameraIntermediateRenderers(InstanceID(41), true), nullptr);
+    ASSERT_NE(GetCameraIntermediateRenderers(InstanceID(43), true), nullptr);
+    // The built-in path clears each camera's list as it renders: without a pipeline nothing here.
+    release();
+    EXPECT_NE(GetCameraIntermediateRenderers(InstanceID(41), false), nullptr);
+    ResetAllCameraRenderData();
+    EXPECT_EQ(GetCameraIntermediateRenderers(InstanceID(41), false), nullptr);
+    EXPECT_EQ(GetCameraIntermediateRenderers(InstanceID(43), false), nullptr);
 }

@@ -302,4 +302,17 @@ System::Object* Internal_ClearManagedInstances(System::Object** exception)
     return InvokeForObject(XRMethod(kXR_Internal_SubsystemInstances_Internal_ClearManagedInstances), exception);
 }
 } // namespace Experimental::Internal_SubsystemInstancesProxy
+
+namespace XR::InputTrackingProxy
+{
+System::Object* InvokeTrackingEvent(int32_t eventType, int32_t nodeType, uint64_t uniqueID, bool tracked, System::Object** exception)
+{
+    return InvokeForObject(XRMethod(kXR_InputTracking_InvokeTrackingEvent), exception, [&](ManagedMethodCall& call) {
+        call.AddEnum(eventType);
+        call.AddEnum(nodeType);
+        call.AddUInt64(uniqueID);
+        call.AddBoolean(tracked);
+    });
+}
+} // namespace XR::InputTrackingProxy
 } // namespace Scripting::RederEngine

@@ -103,4 +103,8 @@ namespace Experimental::Internal_SubsystemInstancesProxy
 {
 System::Object* Internal_ClearManagedInstances(System::Object** exception = nullptr);
 }
+namespace XR::InputTrackingProxy
+{
+System::Object* InvokeTrackingEvent(int32_t eventType, int32_t nodeType, uint64_t uniqueID, bool tracked, System::Object** exception = nullptr);
+}
 } // namespace Scripting::RederEngine

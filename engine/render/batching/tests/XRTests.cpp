@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/input/NativeInput.h"
@@ -16,6 +18,11 @@
 #include "engine/render/batching/XRLoopCallbacks.h"
 #include "engine/render/batching/tests/BatchTestDevice.h"
 #include "engine/render/lighting/StereoRendering.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
@@ -184,13 +191,57 @@ TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
     EXPECT_EQ(joystick - 1, GetJoystickIndex("Left Controller"));
 }
 
-TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)
+// The managed side of tracking events: records each call; throws for node type 1 while asked to.
+namespace RederEngine::XR
 {
+class InputTracking : public System::Object
+{
+    REDER_CLASS(InputTracking, System::Object);
+    static void InvokeTrackingEvent(int32_t eventType, int32_t nodeType, uint64_t uniqueID, bool tracked)
+    {
+        calls.push_back(FormatString("%d %d %llu %d", eventType, nodeType, static_cast<unsigned long long>(uniqueID), tracked ? 1 : 0).c_str());
+        if (throwForNode1 && nodeType == 1)
+            ThrowNew<System::InvalidOperationException>(Str("not this one"));
+    }
+    static inline std::vector<std::string> calls;
+    static inline bool throwForNode1 = false;
+};
+
+REDER_CLASS_BEGIN(InputTracking, "RederEngine.XR", "InputTracking")
+    REDER_METHOD(InvokeTrackingEvent);
+REDER_CLASS_END()
+} // namespace RederEngine::XR
+
+namespace
+{
+REDER_ASSEMBLY_BEGIN(RegisterXRModuleDouble)
+    REDER_ASSEMBLY_CLASS(RederEngine::XR::InputTracking);
+REDER_ASSEMBLY_END()
+
+void StartRuntime()
+{
+    if (!IsRuntimeInitialized())
+        RuntimeInitialize("Reder Root Domain");
+}
+
+// The XR module's managed side arrives as a runtime load does: the lookup tables are built again.
+void LoadXRModuleDouble()
+{
+    static ManagedAssemblyTable assemblies;
+    if (FindManagedAssembly("RederEngine.XRModule.dll") == nullptr)
+        LoadManagedAssembly({"RederEngine.XRModule.dll", RegisterXRModuleDouble});
+    assemblies.Open({"RederEngine.XRModule.dll"}, {0});
+    SetManagedAssemblyTable(&assemblies);
+    GetLookupTableBuildCallbacks().InvokeCallbacks();
+}
+} // namespace
+
+TEST_F(XRInputTest, TrackingEventsReachScriptsOnceTheyCanTakeThem)
+{
+    using RederEngine::XR::InputTracking;
+    StartRuntime();
+    InputTracking::calls.clear();
     XRInputTracking tracking;
-    std::vector<XRTrackingEvent> events;
-    static std::vector<XRTrackingEvent>* s_Events = nullptr;
-    s_Events = &events;
-    tracking.SetSink([](const XRTrackingEvent& event) { s_Events->push_back(event); });
     XRInputDevice& head = NewDevice();
     head.name = "Headset";
     head.role = 1;
@@ -198,25 +249,43 @@ TEST_F(XRInputTest, RemovingATrackedDeviceReportsTrackingLostThenRemoval)
     const float position[3] = {};
     AddXRFeature(head, "CenterEyePosition", kXRFeatureAxis, position, 4);
     AddXRFeature(head, "CameraPosition", kXRFeatureAxis, position, 4);
+    AddXRFeature(head, "RightEyePosition", kXRFeatureAxis, position, 4);
     Connect(head);
-    ASSERT_EQ(2u, tracking.GetNodeCount());
-    EXPECT_EQ("Headset - Center Eye", std::string(tracking.GetNodeName(0).c_str()));
-    tracking.Update(1);
-    EXPECT_TRUE(events.empty());   // not before scripts can take them
+    ASSERT_EQ(3u, tracking.GetNodeCount());
+    EXPECT_EQ("Headset - Right Eye", std::string(tracking.GetNodeName(0).c_str()));
+    EXPECT_EQ("Headset - Center Eye", std::string(tracking.GetNodeName(1).c_str()));
+    tracking.Update(1);   // not before scripts can take them: the events wait
     GetGlobalCallbacks().afterLevelLoad.InvokeCallbacks();
-    tracking.Update(1);
-    ASSERT_EQ(4u, events.size());   // two added, then two acquired (no "IsTracked": tracked)
-    EXPECT_EQ(0, events[0].type);
-    EXPECT_EQ(2, events[2].type);
-    events.clear();
+    {
+        // Without the XR module's assembly the events are dropped, and the missing class said.
+        LogCapture capture;
+        tracking.Update(1);
+        EXPECT_TRUE(capture.HasMessage("Unable to find type [RederEngine.XRModule.dll]RederEngine.XR.InputTracking"));
+    }
+    EXPECT_TRUE(InputTracking::calls.empty());
+
+    // A tracked device leaving: tracking lost (tracked) before the removal (tracked) of each node.
+    // The handler throws for the right eye: that is logged and the rest still go out, in order.
+    LoadXRModuleDouble();
     GetXRInputRegistry().DeviceDisconnected(head);
     provider.devices.clear();
+    InputTracking::throwForNode1 = true;
+    {
+        LogCapture capture;
+        tracking.Update(1);
+        EXPECT_GE(capture.Count(), 2u);
+    }
+    InputTracking::throwForNode1 = false;
+    EXPECT_EQ((std::vector<std::string>{"3 1 2 1", "1 1 2 1", "3 2 2 1", "1 2 2 1", "3 2 2 1", "1 2 2 1"}), InputTracking::calls);
+
+    // Added, then tracked on the same update (no "IsTracked" reads as tracked); then nothing more.
+    InputTracking::calls.clear();
+    Connect(head);
     tracking.Update(1);
-    ASSERT_EQ(4u, events.size());
-    EXPECT_EQ(3, events[0].type);
-    EXPECT_TRUE(events[0].tracked);
-    EXPECT_EQ(1, events[1].type);
-    EXPECT_TRUE(events[1].tracked);
+    EXPECT_EQ((std::vector<std::string>{"0 1 2 0", "0 2 2 0", "0 2 2 0", "2 1 2 1", "2 2 2 1", "2 2 2 1"}), InputTracking::calls);
+    tracking.Update(1);
+    EXPECT_EQ(6u, InputTracking::calls.size()) << "the queue was emptied";
+    SetManagedAssemblyTable(nullptr);
 }
 
 std::vector<std::vector<uint8_t>> s_InputEvents;
