@@ -654,7 +654,7 @@ void LoadBuiltinShadersAtGraphicsStart()
 }
 } // namespace
 
-void RegisterBuiltinShaderCallbacks()
+void RegisterShadersModuleStatic()
 {
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     if (!callbacks.engineStartedGraphics.IsRegistered(LoadBuiltinShadersAtGraphicsStart))
