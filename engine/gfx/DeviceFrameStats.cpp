@@ -94,17 +94,24 @@ void DeviceFrameStats::CopyMainThreadPart(const DeviceFrameStats& source)
 
 RederFrameStats HostFrameStatsOf(const DeviceFrameStats& stats)
 {
+    // The spare places stay 0; 64-bit counters in 32-bit places keep their low bits.
     RederFrameStats out{};
-    out.timing[7] = stats.vertexUploadBytes;
-    out.timing[8] = stats.indexUploadBytes;
+    out.timing[7] = stats.spareTicks2;
+    out.timing[8] = stats.clearTicks;
     out.counts[1] = stats.drawSubmissions;
+    out.total1 = stats.spareTicks1;
     out.moreCounts[0] = stats.drawCalls;
     out.moreCounts[1] = int32_t(uint32_t(stats.drawnPrimitives));
     out.moreCounts[2] = int32_t(uint32_t(stats.drawnVertices));
-    out.total1 = stats.submittedPrimitives;
-    out.total2 = stats.renderTextureBytes;
-    const int32_t more[8] = {stats.vertexUploads, stats.indexUploads, stats.renderTargetChanges, stats.dynamicBatches,
-                             stats.dynamicBatchedDraws, stats.shadowCasters, 0, 0};
-    std::memcpy(out.deviceCounts, more, sizeof(more));
+    out.total2 = stats.dynamicBatchTicks;
+    const int32_t batches[8] = {stats.dynamicBatches,
+                                stats.dynamicBatchedDraws,
+                                int32_t(uint32_t(stats.dynamicBatchedPrimitives)),
+                                int32_t(uint32_t(stats.dynamicBatchedVertices)),
+                                stats.spareCount1,
+                                stats.spareCount2,
+                                int32_t(uint32_t(stats.spareTotal1)),
+                                int32_t(uint32_t(stats.spareTotal2))};
+    std::memcpy(out.deviceCounts, batches, sizeof(batches));
     return out;
 }

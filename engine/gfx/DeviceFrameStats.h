@@ -55,7 +55,7 @@ struct DeviceFrameStats
     static DeviceFrameStats Make();
 };
 
-// The record the host receives at present: the timing fields stay zero (the player keeps no
-// frame-time record here); batches, draws, primitives and vertices in the order the host's own
-// present path writes them.
+// The record the host receives at present: the first seven timing values and the first count
+// stay zero (the player keeps no frame-time record here); clear and batching times, draws,
+// primitives, vertices and dynamic batches in the places the host's own present path uses.
 RederFrameStats HostFrameStatsOf(const DeviceFrameStats& stats);

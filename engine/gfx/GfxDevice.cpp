@@ -11,6 +11,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderValueBinding.h"
 
@@ -201,6 +202,12 @@ void GfxDevice::ImmediateBegin(int mode, uint32_t channelMask)
 void GfxDevice::ImmediateEnd()
 {
     m_ImmediateData->End();
+}
+
+// Runs on the thread that executes device commands, after every queued draw that used it.
+void GfxDevice::DestroySubProgram(ShaderLabSubProgram* subProgram)
+{
+    REDER_DELETE(subProgram, kMemShader);
 }
 
 void GfxDevice::ResetFrameStats()

@@ -73,7 +73,7 @@
     GFX_OP(GpuProgram*, CreateGpuProgram, (int type, const char* source), (type, source), BASE) \
     GFX_OP(void, SetShadersMainThread, (GpuProgram* const* programs, const ShaderPropertySheet& properties), (programs, properties), PURE) \
     GFX_OP(bool, IsShaderActive, (int stage), (stage), PURE) \
-    GFX_OP(void, DestroySubProgram, (ShaderLabSubProgram* subProgram), (subProgram), PURE) \
+    GFX_OP(void, DestroySubProgram, (ShaderLabSubProgram* subProgram), (subProgram), BASE) \
     GFX_OP(void, DestroyGpuProgram, (GpuProgram* program), (program), BASE) \
     GFX_OP(void, SetConstantBufferData, (ConstantBufferHandle handle, const void* data, int size), (handle, data, size), BASE) \
     GFX_OP(void, ChangeConstantBuffers, (const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags), (oldHandles, newHandles, count, flags), BASE) \

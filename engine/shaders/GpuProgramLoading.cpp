@@ -150,7 +150,7 @@ int32_t ConstantBufferUsage(const core::string& name, int32_t size, int32_t rend
     return 0;
 }
 
-void AddLoadedValues(GpuProgramParameters& parameters, const dynamic_array<VectorParameter>& vectors, const dynamic_array<MatrixParameter>& matrices,
+void AddSerializedValueParams(GpuProgramParameters& parameters, const dynamic_array<VectorParameter>& vectors, const dynamic_array<MatrixParameter>& matrices,
                      int32_t bufferIndex, int32_t structIndex, dynamic_array<int32_t>* usedNames)
 {
     for (const VectorParameter& record : vectors)
@@ -230,7 +230,7 @@ ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dyn
         subProgram->m_VertexInputMask = serialized.m_Channels.m_SourceMap;
 
     GpuProgramParameters& parameters = subProgram->GetParameters();
-    AddLoadedValues(parameters, serialized.m_VectorParams, serialized.m_MatrixParams, -1, -1, usedNames);
+    AddSerializedValueParams(parameters, serialized.m_VectorParams, serialized.m_MatrixParams, -1, -1, usedNames);
     parameters.constantBuffers.resize_initialized(serialized.m_ConstantBuffers.size());
     for (size_t i = 0; i < serialized.m_ConstantBuffers.size(); ++i)
     {
@@ -248,7 +248,7 @@ ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dyn
             }
         }
         buffer.usage = ConstantBufferUsage(stored.m_Name, buffer.size, renderer, shader);
-        AddLoadedValues(parameters, stored.m_VectorParams, stored.m_MatrixParams, int32_t(i), -1, usedNames);
+        AddSerializedValueParams(parameters, stored.m_VectorParams, stored.m_MatrixParams, int32_t(i), -1, usedNames);
         buffer.structs.resize_initialized(stored.m_StructParams.size());
         for (size_t j = 0; j < stored.m_StructParams.size(); ++j)
         {
@@ -259,7 +259,7 @@ ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dyn
             target.structSize = record.m_StructSize;
             target.arraySize = record.m_ArraySize;
             target.members.reserve(record.m_VectorMembers.size() + record.m_MatrixMembers.size());
-            AddLoadedValues(parameters, record.m_VectorMembers, record.m_MatrixMembers, int32_t(i), int32_t(j), usedNames);
+            AddSerializedValueParams(parameters, record.m_VectorMembers, record.m_MatrixMembers, int32_t(i), int32_t(j), usedNames);
         }
     }
 

@@ -14,13 +14,27 @@ namespace
 {
 void InsertUsedShaderName(dynamic_array<int32_t>* usedNames, int32_t id)
 {
-    if (usedNames == nullptr || (id != -1 && (id & int32_t(0xC0000000u)) != 0))
+    if (id != -1 && (id & int32_t(0xC0000000u)) != 0)
         return;
-    int32_t* position = std::lower_bound(usedNames->begin(), usedNames->end(), id);
-    if (position == usedNames->end() || *position != id)
-        usedNames->insert(position, id);
+    AddUsedPropertyNames(usedNames, &id, 1);
 }
 
+} // namespace
+
+void AddUsedPropertyNames(dynamic_array<int32_t>* list, const int32_t* ids, size_t count)
+{
+    if (list == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+    {
+        int32_t* position = std::lower_bound(list->begin(), list->end(), ids[i]);
+        if (position == list->end() || *position != ids[i])
+            list->insert(position, ids[i]);
+    }
+}
+
+namespace
+{
 // Floats, vectors and matrices in that order, and their counts.
 void SortShaderValueGroup(dynamic_array<GpuProgramValueParam>& values, uint32_t& floatCount, uint32_t& vectorCount, uint32_t& matrixCount)
 {

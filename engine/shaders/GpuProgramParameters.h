@@ -136,6 +136,9 @@ public:
     GpuProgramPerDrawMatrix perDrawMatrices[6];
 };
 
+// Inserts each ID into the sorted list once; a null list takes nothing.
+void AddUsedPropertyNames(dynamic_array<int32_t>* list, const int32_t* ids, size_t count);
+
 // Passed with the code to program creation, owned by the caller for the call.
 struct GpuProgramCreateInfo
 {

@@ -1,6 +1,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/files/archive/Compression.h"
 #include "engine/objects/ClassRegistration.h"
 #include "engine/serialize/TransferImplement.h"
@@ -411,6 +412,22 @@ bool Shader::AnalyzeConstantBuffers()
                                 subProgram->m_PerDrawBufferBinding = buffer.bindIndex;
                         }
                     }
+                    // The object matrices are kept apart from the values; their place must be
+                    // in "RederPerDraw" like any other per-draw value.
+                    for (int matrix = 0; matrix < 2; ++matrix)
+                    {
+                        const GpuProgramPerDrawMatrix& record = parameters.perDrawMatrices[matrix];
+                        if (record.index == -1)
+                            continue;
+                        if (record.bufferKey == 0 || int32_t(uint32_t(uint64_t(record.bufferKey))) != perDrawName)
+                        {
+                            code = 8;
+                            continue;
+                        }
+                        ShaderPropertyName name;
+                        name.Init(GetBuiltinPerDrawMatrixName(matrix));
+                        checker.AddParameter(PerDrawParameter{name.index, record.index, 0, uint8_t(record.rowCount), uint8_t(record.colCount)});
+                    }
                     for (const GpuProgramValueParam& value : parameters.values)
                     {
                         if (isShaderProperty(value.name))
@@ -654,7 +671,7 @@ void LoadBuiltinShadersAtGraphicsStart()
 }
 } // namespace
 
-void RegisterBuiltinShaderCallbacks()
+void RegisterShadersModuleStatic()
 {
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     if (!callbacks.engineStartedGraphics.IsRegistered(LoadBuiltinShadersAtGraphicsStart))

@@ -118,7 +118,7 @@ int32_t GetGlobalMaximumLOD();
 void ReleaseDefaultRuntimeShader();
 void ReleaseBuiltinShaders();
 // The player's graphics start loads the error and clear shaders; its clean-up releases them.
-void RegisterBuiltinShaderCallbacks();
+void RegisterShadersModuleStatic();
 
 // What materials (a layer up) do when shaders change under their built data: with a shader, that
 // shader goes away; with null, pending shader changes were worked off. The materials module

@@ -26,6 +26,15 @@ int32_t KeywordMatchScore(const ShaderKeywordSet& requested, const ShaderKeyword
     return int32_t(matched - 16 * extra);
 }
 
+// Through the device, so that a render thread still drawing with it frees it only afterwards.
+void DestroySubProgram(ShaderLabSubProgram* subProgram)
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->DestroySubProgram(subProgram);
+    else
+        REDER_DELETE(subProgram, kMemShader);
+}
+
 bool IsEveryKeyword(const ShaderKeywordSet& keywords)
 {
     return (keywords.words[0] & keywords.words[1] & keywords.words[2] & keywords.words[3]) == ~uint64_t(0);
@@ -41,7 +50,7 @@ ShaderLabProgram::ShaderLabProgram(size_t expectedVariantCount, int32_t programS
 ShaderLabProgram::~ShaderLabProgram()
 {
     for (ShaderLabSubProgram* subProgram : m_SubPrograms)
-        REDER_DELETE(subProgram, kMemShader);
+        DestroySubProgram(subProgram);
 }
 
 void ShaderLabProgram::Release()
@@ -156,7 +165,7 @@ void ShaderLabProgram::RemoveVariantsWithKeywords(const dynamic_array<ShaderKeyw
                 ++i;
                 continue;
             }
-            REDER_DELETE(m_SubPrograms[i], kMemShader);
+            DestroySubProgram(m_SubPrograms[i]);
             m_SubPrograms[i] = m_SubPrograms.back();
             m_KeywordSets[i] = m_KeywordSets.back();
             m_SubPrograms.pop_back();

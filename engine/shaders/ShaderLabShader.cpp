@@ -15,12 +15,6 @@
 
 namespace
 {
-core::string& CurrentRenderPipelineName()
-{
-    static core::string name;
-    return name;
-}
-
 bool HasShaderTagValue(const std::map<ShaderTagID, ShaderTagID>& tags, ShaderTagID tag, ShaderTagID value)
 {
     auto found = tags.find(tag);
@@ -201,11 +195,6 @@ int32_t ParseSubShaderQueue(const ShaderLabSubShader& subShader, const Shader* s
     return queue;
 }
 } // namespace
-
-void SetCurrentRenderPipelineName(const core::string& name)
-{
-    CurrentRenderPipelineName() = name;
-}
 
 bool ParseRenderQueue(const core::string& text, int32_t& queue)
 {
@@ -430,8 +419,10 @@ void ShaderLabShader::SelectSubShaders(const Shader* shader)
         for (size_t i = 0; i < subShaders.size(); ++i)
         {
             const ShaderLabSubShader& subShader = *subShaders[i];
-            const ShaderTagID pipeline = subShader.GetTag(g_ShaderTagRenderPipeline);
-            if (subShader.passes.empty() || subShader.lod > lodLimit || (pipeline != 0 && GetShaderTagName(pipeline) != CurrentRenderPipelineName()))
+            // A subshader for a render pipeline needs that pipeline to be the current one; the
+            // current one is always the empty text here, so naming any pipeline skips it.
+            const bool otherPipeline = subShader.GetTag(g_ShaderTagRenderPipeline) != 0;
+            if (subShader.passes.empty() || subShader.lod > lodLimit || otherPipeline)
                 continue;
             if (activeSubShader == -1)
                 activeSubShader = int32_t(i);

@@ -84,5 +84,3 @@ public:
 ShaderLabShader* BuildShaderLabShader(SerializedShader& parsed, dynamic_array<PPtr<Shader>>& dependencies, bool baked, Shader* shader);
 // The render queue a "QUEUE" tag text names ("Transparent+1" is 3001); false when it names none.
 bool ParseRenderQueue(const core::string& text, int32_t& queue);
-// Subshaders naming a render pipeline are used only when it is the current one ("" at start).
-void SetCurrentRenderPipelineName(const core::string& name);

@@ -34,11 +34,18 @@ void ShaderLabSubProgram::EnsureGpuProgram()
     info.keywords = m_KeywordSet;
     info.vertexInputMask = m_VertexInputMask;
     std::memcpy(info.vertexInputSlots, m_VertexInputSlots, sizeof(m_VertexInputSlots));
-    info.usedNames = m_UsedPropertyNames;
+    // The device fills a list of its own: the shader's list is shared by every variant and
+    // another thread may be creating one of them.
+    dynamic_array<int32_t> outputNames(kMemShader);
+    info.usedNames = &outputNames;
     info.shaderName = &name;
     GpuProgram* program = CreateGpuProgram(m_GpuProgramType, code.data(), code.size() - 1, info);
     if (program != nullptr && program->IsSupported())
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->SetGpuProgramName(program, name.c_str());
         std::memcpy(program->vertexInputSlots, m_VertexInputSlots, sizeof(m_VertexInputSlots));
+    }
     GpuProgram* expected = nullptr;
     if (program != nullptr && !m_GpuProgram.compare_exchange_strong(expected, program, std::memory_order_acq_rel))
     {
@@ -46,6 +53,7 @@ void ShaderLabSubProgram::EnsureGpuProgram()
         GetGfxDevice()->DestroyGpuProgram(program);
         return;
     }
+    AddUsedPropertyNames(m_UsedPropertyNames, outputNames.data(), outputNames.size());
     if (info.outputParameters != nullptr)
         m_Parameters->CopyFrom(*info.outputParameters);
     if (info.vertexInputMask != -1)

@@ -150,7 +150,6 @@ public:
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
-    void DestroySubProgram(ShaderLabSubProgram*) override {}
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;

@@ -133,7 +133,6 @@ public:
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
-    void DestroySubProgram(ShaderLabSubProgram*) override {}
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;

@@ -53,7 +53,6 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
     bool IsShaderActive(int) override { return m_ShaderActive; }
     // Sub-programs belong to their shader, which destroys them.
-    void DestroySubProgram(ShaderLabSubProgram*) override {}
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;

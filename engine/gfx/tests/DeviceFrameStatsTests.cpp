@@ -89,4 +89,40 @@ TEST_F(DeviceFrameStatsTest, DevicesCountDrawsUploadsAndPassApplications)
     device.RestoreStats();
     EXPECT_EQ(1, device.GetFrameStats().drawCalls);
 }
+// Only the reported counters reach the host, each in its own place; the device-only ones
+// (uploads, render-target changes, render-texture memory) stay out of the record.
+TEST_F(DeviceFrameStatsTest, TheHostGetsTheReportedCountersInTheirPlaces)
+{
+    DeviceFrameStats stats = DeviceFrameStats::Make();
+    stats.vertexUploadBytes = 901;
+    stats.indexUploadBytes = 902;
+    stats.renderTargetChanges = 903;
+    stats.submittedPrimitives = 904;
+    stats.renderTextureBytes = 905;
+    stats.spareTicks2 = 0;
+    stats.clearTicks = 11;
+    stats.drawSubmissions = 12;
+    stats.drawCalls = 13;
+    stats.drawnPrimitives = (uint64_t(1) << 32) + 14;
+    stats.drawnVertices = 15;
+    stats.dynamicBatchTicks = 16;
+    stats.dynamicBatches = 17;
+    stats.dynamicBatchedDraws = 18;
+    stats.dynamicBatchedPrimitives = 19;
+    stats.dynamicBatchedVertices = 20;
+    const RederFrameStats host = HostFrameStatsOf(stats);
+    const uint64_t timing[9] = {0, 0, 0, 0, 0, 0, 0, 0, 11};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(timing[i], host.timing[i]) << "timing " << i;
+    EXPECT_EQ(0, host.counts[0]);
+    EXPECT_EQ(12, host.counts[1]);
+    EXPECT_EQ(0u, host.total1);
+    EXPECT_EQ(13, host.moreCounts[0]);
+    EXPECT_EQ(14, host.moreCounts[1]);
+    EXPECT_EQ(15, host.moreCounts[2]);
+    EXPECT_EQ(16u, host.total2);
+    const int32_t counts[8] = {17, 18, 19, 20, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(counts[i], host.deviceCounts[i]) << "count " << i;
+}
 } // namespace

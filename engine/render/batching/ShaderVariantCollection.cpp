@@ -5,6 +5,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/Serialize.h"
 #include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/mesh/MeshVertexFormat.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/Shader.h"
@@ -201,28 +202,14 @@ void DrawWarmUpTriangle(GfxDevice& device, ShaderLabPass& pass, const ShaderKeyw
     }
 }
 
-VertexDeclaration* GetWarmUpDeclaration(GfxDevice& device)
-{
-    // Position, normal, tangent, colour (four bytes), two texture coordinates: 60 bytes.
-    static const uint8_t kFormats[6] = {0, 0, 0, 2, 0, 0};
-    static const uint8_t kDimensions[6] = {3, 3, 4, 4, 2, 2};
-    VertexChannelsInfo channels{};
-    uint8_t offset = 0;
-    for (int c = 0; c < 6; ++c)
-    {
-        if (((kWarmUpChannelMask >> c) & 1) == 0)
-            continue;
-        channels.channels[c] = {0, offset, kFormats[c], kDimensions[c]};
-        offset = uint8_t(offset + (kFormats[c] == 2 ? 1 : 4) * kDimensions[c]);
-    }
-    return device.GetVertexDeclaration(channels);
-}
+// Position, normal, tangent, colour and two texture coordinates: 60 bytes a vertex.
+StaticVertexFormat s_WarmUpVertexFormat(kWarmUpChannelMask);
 } // namespace
 
 void WarmUpShaderVariants(GfxDevice& device, Shader* shader, ShaderLabShader& runtime, const std::vector<ShaderVariantCollection::VariantInfo>& variants,
                           ShaderPassContext& context)
 {
-    VertexDeclaration* declaration = GetWarmUpDeclaration(device);
+    MeshVertexFormat* format = s_WarmUpVertexFormat.GetVertexFormat();
     for (const ShaderVariantCollection::VariantInfo& variant : variants)
     {
         if (variant.passType < 0 || variant.passType > kMaxWarmUpPassType)
@@ -237,8 +224,10 @@ void WarmUpShaderVariants(GfxDevice& device, Shader* shader, ShaderLabShader& ru
                     continue;
                 context.keywords = variant.keywords;
                 ShaderLabSubProgram* programs[6] = {};
-                if (ApplyPassForWarmUp(*pass, shader, runtime, context, programs) == -1)
+                const int32_t channels = ApplyPassForWarmUp(*pass, shader, runtime, context, programs);
+                if (channels == -1)
                     continue;
+                VertexDeclaration* declaration = format->GetVertexDeclaration(device, uint32_t(channels), nullptr);
                 DrawWarmUpTriangle(device, *pass, variant.keywords, programs, declaration);
             }
         }

@@ -8,6 +8,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
@@ -669,9 +670,11 @@ void Camera::Clear(bool colorOnly)
     }
     if (colorOnly)
         bits &= 1u;
+    const uint64_t start = GetClock().GetNanoseconds();
     device->SetScissorRect(GetRenderRect());
     device->Clear(bits, &color, 1.0f, 0);
     device->DisableScissor();
+    device->GetFrameStats().clearTicks += GetClock().GetNanoseconds() - start;
 }
 
 Material* Camera::GetSkyboxMaterial()

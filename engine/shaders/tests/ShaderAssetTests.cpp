@@ -120,14 +120,15 @@ TEST_F(ShaderAssetObjectTest, FindReferencedShaderAddsAFoundShaderToTheDependenc
 
 namespace
 {
-// A shader whose one pass's variants keep _Color in the named buffer, with a per-draw buffer.
-SerializedShader ConstantBufferShader(StoredShaderProgramData& data, const char* colorBuffer)
+// A shader whose one pass's variants keep _Color in the named buffer and the object matrices in
+// the other named one.
+SerializedShader ConstantBufferShader(StoredShaderProgramData& data, const char* colorBuffer, const char* matrixBuffer = "RederPerDraw")
 {
     GpuProgramEntryDesc desc;
     desc.programType = 5;
     desc.groups.push_back({"", 0, {}, {}});
     desc.groups.push_back({colorBuffer, 16, {{"_Color", 0, 1, 4, 0, 0, 0}}, {}});
-    desc.groups.push_back({"RederPerDraw", 128, {{"reder_ObjectToWorld", 0, 4, 4, 1, 0, 0}, {"reder_WorldToObject", 0, 4, 4, 1, 0, 64}}, {}});
+    desc.groups.push_back({matrixBuffer, 128, {{"reder_ObjectToWorld", 0, 4, 4, 1, 0, 0}, {"reder_WorldToObject", 0, 4, 4, 1, 0, 64}}, {}});
     data.AddPlatform(9, BuildProgramBlob({WriteGpuProgramEntry(desc)}));
 
     SerializedShader parsed;
@@ -151,12 +152,14 @@ TEST_F(ShaderAssetObjectTest, ShaderPropertiesOutsideThePerMaterialBufferBreakBu
     struct Case
     {
         const char* buffer;
+        const char* matrixBuffer;
         int32_t code;
     };
-    for (Case c : {Case{"OtherBuffer", 9}, Case{"RederPerMaterial", 0}})
+    // The object matrices outside "RederPerDraw" break it too (8).
+    for (Case c : {Case{"OtherBuffer", "RederPerDraw", 9}, Case{"RederPerMaterial", "RederPerDraw", 0}, Case{"RederPerMaterial", "OtherDraw", 8}})
     {
         StoredShaderProgramData data;
-        SerializedShader parsed = ConstantBufferShader(data, c.buffer);
+        SerializedShader parsed = ConstantBufferShader(data, c.buffer, c.matrixBuffer);
         Shader* shader = LoadStoredShader(data, "Test/Buffers", &parsed);
         m_Objects.push_back(shader);
         shader->AwakeAfterLoad(kAwakeAfterLoad);
@@ -170,6 +173,11 @@ TEST_F(ShaderAssetObjectTest, ShaderPropertiesOutsideThePerMaterialBufferBreakBu
             EXPECT_EQ(1, shader->m_PerMaterialLayout[0].kind);
             EXPECT_EQ(4, shader->m_PerMaterialLayout[0].extent);
             EXPECT_EQ(16, shader->m_PerMaterialBufferSize);
+            // The matrices fill group 0 from the buffer's start.
+            const PerDrawLayoutInfo& layout = shader->GetShaderLabShader()->subShaders[0]->perDrawLayout;
+            EXPECT_EQ(1u, layout.usedGroups);
+            EXPECT_EQ(0, layout.groupOffsets[0]);
+            EXPECT_EQ(128, layout.bufferSize);
         }
     }
 }

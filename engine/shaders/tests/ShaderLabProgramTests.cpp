@@ -117,6 +117,21 @@ TEST_F(ShaderLabProgramTest, AnswersAreCachedUntilVariantsAreRemoved)
     empty->Release();
 }
 
+// Variants go through the device, which frees them after any draw a render thread still has queued.
+TEST_F(ShaderLabProgramTest, RemovedAndReleasedVariantsAreDestroyedByTheDevice)
+{
+    ShaderLabProgram* program = MakeProgram({{Set({m_A})}, {Set({m_B})}, {Set({m_A})}});
+    const ShaderLabSubProgram* kept = program->GetSubPrograms()[1];
+    m_Device.ClearTrace();
+    program->RemoveVariantsWithKeywords(dynamic_array<ShaderKeywordSet>({Set({m_A})}, kMemTempAlloc));
+    EXPECT_EQ(2u, m_Device.TraceOf({"DestroySubProgram"}).size());
+    const int keptNumber = m_Device.PointerNumber(kept);
+    program->Release();
+    const std::vector<std::string> last = m_Device.TraceOf({"DestroySubProgram"});
+    ASSERT_EQ(3u, last.size());
+    EXPECT_EQ("DestroySubProgram(#" + std::to_string(keptNumber) + ")", last[2]);
+}
+
 TEST_F(ShaderLabProgramTest, AFailedVariantIsReturnedOnceThenPassedOverForGood)
 {
     UseFactoryDevice();

@@ -280,6 +280,22 @@ TEST_F(ShaderLabShaderTest, ARenderPathUsesItsOwnSubShaderOnlyWhenNoEarlierPathC
     DestroyObject(withoutDeferred);
 }
 
+// No render pipeline is ever current here: a subshader written for one is passed over for the
+// active subshader and every render path.
+TEST_F(ShaderLabShaderTest, SubShadersForARenderPipelineAreNeverChosen)
+{
+    SerializedShader parsed = Parsed("Test/Pipelines");
+    SerializedSubShader& forPipeline = parsed.m_SubShaders.emplace_back();
+    forPipeline.m_Tags.tags[g_ShaderTagRenderPipeline] = GetShaderTagID("LightweightPipeline");
+    AddPass(forPipeline, "ForwardBase");
+    AddPass(parsed.m_SubShaders.emplace_back(), "ForwardBase");
+    Shader* shader = Build(parsed);
+    const ShaderLabShader& runtime = *shader->GetShaderLabShader();
+    EXPECT_EQ(1, runtime.activeSubShader);
+    EXPECT_EQ(1, runtime.subShaderPerRenderPath[2]);
+    DestroyObject(shader);
+}
+
 TEST_F(ShaderLabShaderTest, DeviceStatesAreClampedAndShadowCastersLoseLiteralBias)
 {
     SerializedShader parsed = Parsed("Test/States");

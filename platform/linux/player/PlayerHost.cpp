@@ -220,6 +220,7 @@ public:
         {
             ::LoadFirstScene(false);
             FirstSceneIn();
+            StartDeviceStatsTimer();
             return;
         }
         m_FirstLoad = ::LoadFirstScene(true);
@@ -227,9 +228,18 @@ public:
         {
             // Nothing to wait for: the frames run the (empty) world once the splash is over.
             FirstSceneIn();
+            StartDeviceStatsTimer();
             return;
         }
         m_FirstLoad->SetActivationAllowed(false);
+        StartDeviceStatsTimer();
+    }
+    // From here on the device's statistics timer runs (nothing stops it) and the device proxy
+    // tracks its surfaces' contents.
+    void StartDeviceStatsTimer()
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->BeginFrameStats();
     }
     // Sensors, then touches (with the touch-driven mouse and the pads); the first frame starts
     // from a clean touch table. Nothing while the splash shows.

@@ -478,7 +478,7 @@ void (*const kStaticModules[])() = {
     &RegisterModuleRequiredComponentsStatic,
     // Shaders loaded from the bundle read their pass light modes through the tag registry.
     &CreateShaderTagRegistry,
-    &RegisterBuiltinShaderCallbacks,
+    &RegisterShadersModuleStatic,
     &RegisterAssetBundleModuleStatic,
     &RegisterParticleSystemModuleStatic,
     &RegisterAudioModule,

@@ -118,7 +118,7 @@ TEST_F(FramePacingMetalTest, PresentHandsTheHostTheFrameStatsBeforeTheCommit)
     stats.drawCalls = 7;
     stats.drawSubmissions = 3;
     stats.drawnPrimitives = (uint64_t(1) << 32) + 5;   // the host takes the low 32 bits
-    stats.renderTargetChanges = 2;
+    stats.dynamicBatchedPrimitives = 2;
     const int committed = MetalStandInCommittedCount();
     device->PresentFrame();
     ASSERT_EQ(1u, PresentsSeenByHostForTest().size());
