@@ -67,6 +67,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FloatTweenEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::UIComponent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::IMeshModifier);
