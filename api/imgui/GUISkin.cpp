@@ -107,6 +107,14 @@ void GUISkin::BuildStyleCache()
     error->get_normal()->set_textColor(Color{1, 0, 0, 1});
 }
 
+Ref<System::Collections::IEnumerator> GUISkin::EnumerateStyles()
+{
+    if (styleCache.Get() == nullptr)
+        BuildStyleCache();
+    for (auto entry : *styleCache)
+        co_yield entry.value;
+}
+
 Ref<GUIStyle> GUISkin::LookupStyle(Ref<System::String> styleName)
 {
     if (!Object::OperatorBool(Ref<Object>(this)))
@@ -205,6 +213,7 @@ REDER_CLASS_BEGIN(GUISkin, "RederEngine", "GUISkin")
     REDER_FIELD_ACCESS(styleCache, kFieldPrivate).Attribute<System::NonSerializedAttribute>();
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(OnEnable);
+    REDER_METHOD(EnumerateStyles);
     REDER_METHOD(Apply);
     REDER_METHOD(GetStyleSlot);
     REDER_METHOD(SetStyleSlot);

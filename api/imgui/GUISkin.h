@@ -6,6 +6,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
 #include "api/imgui/GUIStyle.h"
+#include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 
@@ -64,6 +65,8 @@ class GUISkin final : public ScriptableObject
     // Never null: an unknown name gives the error style with a warning.
     Ref<GUIStyle> StyleOrError(Ref<System::String> styleName);
     void MakeCurrent();
+    // Every style of the skin once: the built-in ones under their keys, then the custom ones.
+    Ref<System::Collections::IEnumerator> EnumerateStyles();
     static Ref<GUIStyle> get_errorStyle();
     static void ForgetStatics();
 

@@ -1,5 +1,7 @@
 // The canvas manager's list and render order, effective render modes, the callback list's limit,
 // and the canvas's stored form and change detection.
+#include <cstring>
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -90,6 +92,26 @@ TEST_F(CanvasManagerTest, ACameraCanvasIsPlacedAtItsPlaneDistanceFollowingAPhysi
     EXPECT_NEAR(1.0f + 10.0f * shift.x, position.x, 1e-3f);
     EXPECT_NEAR(2.0f + 10.0f * shift.y, position.y, 1e-3f);
     EXPECT_NEAR(13.0f, position.z, 1e-4f);
+}
+
+TEST_F(CanvasManagerTest, ThePlayerLoopsCanvasStepsFitTheRootCanvasesToTheScreen)
+{
+    Canvas& canvas = MakeCanvas("Canvas", kRenderModeOverlay);
+    RectTransform& rect = *canvas.GetRectTransform();
+    for (const char* name : {"EarlyUpdate/UpdateCanvasRectTransform", "PostLateUpdate/UpdateCanvasRectTransform"})
+    {
+        rect.SetAnchorMax(Vector2f(1.0f, 1.0f));
+        rect.SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+        int step = 0;
+        while (step < kPlayerLoopStepCount && std::strcmp(GetPlayerLoopStepName(step), name) != 0)
+            ++step;
+        ASSERT_LT(step, kPlayerLoopStepCount) << name;
+        PlayerLoopStepTable::NativeStepFunction function = GetPlayerLoopStepTable().nativeSteps[step];
+        ASSERT_NE(function, nullptr) << name << " is placed when the canvas class starts";
+        function();
+        EXPECT_EQ(Vector2f(0.0f, 0.0f), rect.GetAnchorMax()) << name;
+        EXPECT_EQ(0.0f, rect.GetPosition().z) << name;
+    }
 }
 
 TEST_F(CanvasManagerTest, ACameraCanvasWithoutItsCameraActsAsOverlay)

@@ -10,18 +10,13 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
+#include "engine/ui/text/TextRenderingModule.h"
 
 namespace TextRendering
 {
 namespace
 {
 void (*s_TextureRebuiltHandler)(Font&) = nullptr;
-
-void OnImplTextureRebuilt(FontImpl& impl)
-{
-    if (impl.owner != nullptr)
-        static_cast<Font*>(impl.owner)->InvokeTextureRebuilt();
-}
 
 void InitFontClass() { InitFreeType(); }
 void CleanupFontClass() { CleanupFreeType(); }
@@ -34,7 +29,6 @@ Font::Font(MemLabelId label) : NamedObject(label), m_FallbackFonts(label), m_Imp
 {
     m_Impl->m_FontSize = 0;
     m_Impl->owner = this;
-    m_Impl->textureRebuilt = &OnImplTextureRebuilt;
 }
 
 void SetFontTextureRebuiltHandler(void (*handler)(Font& font)) { s_TextureRebuiltHandler = handler; }
@@ -150,7 +144,7 @@ void Font::AwakeAfterLoad(AwakeMode mode)
             InvokeTextureRebuilt();
     }
     if ((mode & 1) == 0)
-        CallRefreshAllTextMeshes();
+        RefreshAllTextMeshes();
 }
 namespace
 {

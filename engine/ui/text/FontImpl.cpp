@@ -7,7 +7,9 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/ui/text/CachedTextLayout.h"
+#include "engine/ui/text/Font.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
+#include "engine/ui/text/TextRenderingModule.h"
 
 namespace TextRendering
 {
@@ -15,7 +17,6 @@ namespace
 {
 OSFontFaceLoader s_OSLoader = nullptr;
 FrameCounter s_FrameCounter = nullptr;
-void (*s_Refresh)() = nullptr;
 std::vector<std::string> s_FallbackNames;
 
 int32_t ClampSize(int32_t size) { return std::min(size, kMaxFontSize); }
@@ -53,12 +54,12 @@ bool CharacterKeyLess(const CharacterInfo& a, const CharacterInfo& b)
 
 void SetOSFontFaceLoader(OSFontFaceLoader loader) { s_OSLoader = loader; }
 void SetTextFrameCounter(FrameCounter counter) { s_FrameCounter = counter; }
-void SetRefreshAllTextMeshes(void (*refresh)()) { s_Refresh = refresh; }
-void CallRefreshAllTextMeshes()
+void FontImpl::InvokeTextureRebuilt()
 {
-    if (s_Refresh != nullptr)
-        s_Refresh();
+    if (owner != nullptr)
+        owner->InvokeTextureRebuilt();
 }
+
 int32_t GetTextFrame() { return s_FrameCounter != nullptr ? s_FrameCounter() : 0; }
 
 const std::vector<std::string>& GetFallbackFontNames()
@@ -685,10 +686,10 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
     if (reset)
     {
         ++m_Reentrancy;
-        CallRefreshAllTextMeshes();
+        RefreshAllTextMeshes();
         --m_Reentrancy;
-        if (m_Reentrancy == 0 && textureRebuilt != nullptr)
-            textureRebuilt(*this);
+        if (m_Reentrancy == 0)
+            InvokeTextureRebuilt();
     }
     return true;
 }

@@ -89,11 +89,9 @@ void SetFallbackFontNames(std::vector<std::string> names);
 // The frame number that stamps glyphs and layouts as used.
 using FrameCounter = int32_t (*)();
 void SetTextFrameCounter(FrameCounter counter);
-// Runs after any glyph texture reset: purges cached layouts and re-applies text meshes.
-void SetRefreshAllTextMeshes(void (*refresh)());
-// Runs the installed refresh, if any.
-void CallRefreshAllTextMeshes();
 int32_t GetTextFrame();
+
+class Font;
 
 class FontImpl
 {
@@ -127,10 +125,10 @@ public:
     uint32_t GetBlockSize() const { return m_BlockSize; }
     int32_t GetBlockIndex() const { return m_BlockIndex; }
 
-    // Called after a reset, from the outermost request only (the managed texture-rebuilt event).
-    void (*textureRebuilt)(FontImpl&) = nullptr;
+    // Raises the owning font's texture-rebuilt event; a bare implementation has no one to tell.
+    void InvokeTextureRebuilt();
     // The font asset that owns this implementation (null for a bare one).
-    void* owner = nullptr;
+    Font* owner = nullptr;
 
     // Asset data.
     std::string m_Name;

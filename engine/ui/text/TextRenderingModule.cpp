@@ -60,7 +60,6 @@ void InitializeTextRenderingModule()
     s_Module = std::make_unique<TextRenderingModule>();
     SetTextRenderingInterface(s_Module.get());
     SetTextFrameCounter(&FrameFromTimeManager);
-    SetRefreshAllTextMeshes(&RefreshAllTextMeshes);
     SetDefaultTextFontSource(&DefaultFontImpl);
     GetPlayerLoopFrameHooks().OnCleanupCachedData = &AgeTextLayoutCache;
     // Layouts hold font implementations: they go before the fonts do.
@@ -80,7 +79,6 @@ void CleanupTextRenderingModule()
     if (GetPlayerLoopFrameHooks().OnCleanupCachedData == &AgeTextLayoutCache)
         GetPlayerLoopFrameHooks().OnCleanupCachedData = nullptr;
     SetDefaultTextFontSource(nullptr);
-    SetRefreshAllTextMeshes(nullptr);
     SetTextFrameCounter(nullptr);
     SetTextRenderingInterface(nullptr);
     s_Module.reset();

@@ -10,5 +10,8 @@ class UIObjectUtil final : public System::Object
 
     // At the end of the frame, so a renderer that still holds the object this frame draws safely.
     static void SafeDestroy(Ref<RederEngine::Object> object);
+    // A game object leaves its parent first, so the hierarchy no longer shows it this frame;
+    // outside play mode the object goes at once.
+    static void DestroyDetached(Ref<RederEngine::Object> object);
 };
 } // namespace RederEngine::UI

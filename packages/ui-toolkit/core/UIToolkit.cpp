@@ -67,6 +67,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FloatTweenEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::UIComponent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::IMeshModifier);
@@ -121,7 +122,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::SystemEventRecord);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::AxisEventRecord);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerEventRecord);
-    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::EventKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::EventTriggerKind);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::IUIEventListener);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerEnterListener);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerExitListener);

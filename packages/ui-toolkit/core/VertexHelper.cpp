@@ -260,6 +260,10 @@ REDER_CLASS_BEGIN(VertexHelper, "RederEngine.UI", "VertexHelper")
     REDER_METHOD(GetUIVertexStream);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(VertexUtility, "RederEngine.UI", "VertexUtility")
+    REDER_METHOD(AddVert);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PropertySetter, "RederEngine.UI", "PropertySetter")
     REDER_METHOD(SetColor);
 REDER_CLASS_END()

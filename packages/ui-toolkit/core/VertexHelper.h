@@ -68,6 +68,19 @@ private:
     void EnsureLists();
 };
 
+// RederEngine.UI.VertexUtility: adds a vertex with all eight attributes to a helper, for scripts
+// that hold the attributes apart.
+class VertexUtility final : public System::Object
+{
+    REDER_CLASS(VertexUtility, System::Object);
+
+    static void AddVert(Ref<VertexHelper> helper, Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3, Vector3 normal,
+                        Vector4 tangent)
+    {
+        helper->AddVert(position, color, uv0, uv1, uv2, uv3, normal, tangent);
+    }
+};
+
 // RederEngine.UI.PropertySetter: stores a value only when it changed, and says whether it did.
 class PropertySetter final : public System::Object
 {

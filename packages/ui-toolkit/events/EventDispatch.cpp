@@ -29,58 +29,58 @@ bool Implements(Component* component)
     return dynamic_cast<Listener*>(component) != nullptr;
 }
 
-bool ImplementsKind(Component* component, EventKind kind)
+bool ImplementsKind(Component* component, EventTriggerKind kind)
 {
     switch (kind)
     {
-    case EventKind::PointerEnter: return Implements<IPointerEnterListener>(component);
-    case EventKind::PointerExit: return Implements<IPointerExitListener>(component);
-    case EventKind::PointerDown: return Implements<IPointerDownListener>(component);
-    case EventKind::PointerUp: return Implements<IPointerUpListener>(component);
-    case EventKind::PointerClick: return Implements<IPointerClickListener>(component);
-    case EventKind::PotentialDrag: return Implements<IPotentialDragListener>(component);
-    case EventKind::BeginDrag: return Implements<IBeginDragListener>(component);
-    case EventKind::Drag: return Implements<IDragListener>(component);
-    case EventKind::EndDrag: return Implements<IEndDragListener>(component);
-    case EventKind::Drop: return Implements<IDropListener>(component);
-    case EventKind::Scroll: return Implements<IScrollListener>(component);
-    case EventKind::SelectedUpdate: return Implements<ISelectedUpdateListener>(component);
-    case EventKind::Select: return Implements<ISelectListener>(component);
-    case EventKind::Deselect: return Implements<IDeselectListener>(component);
-    case EventKind::Move: return Implements<IMoveListener>(component);
-    case EventKind::Submit: return Implements<ISubmitListener>(component);
-    case EventKind::Cancel: return Implements<ICancelListener>(component);
+    case EventTriggerKind::PointerEnter: return Implements<IPointerEnterListener>(component);
+    case EventTriggerKind::PointerExit: return Implements<IPointerExitListener>(component);
+    case EventTriggerKind::PointerDown: return Implements<IPointerDownListener>(component);
+    case EventTriggerKind::PointerUp: return Implements<IPointerUpListener>(component);
+    case EventTriggerKind::PointerClick: return Implements<IPointerClickListener>(component);
+    case EventTriggerKind::PotentialDrag: return Implements<IPotentialDragListener>(component);
+    case EventTriggerKind::BeginDrag: return Implements<IBeginDragListener>(component);
+    case EventTriggerKind::Drag: return Implements<IDragListener>(component);
+    case EventTriggerKind::EndDrag: return Implements<IEndDragListener>(component);
+    case EventTriggerKind::Drop: return Implements<IDropListener>(component);
+    case EventTriggerKind::Scroll: return Implements<IScrollListener>(component);
+    case EventTriggerKind::SelectedUpdate: return Implements<ISelectedUpdateListener>(component);
+    case EventTriggerKind::Select: return Implements<ISelectListener>(component);
+    case EventTriggerKind::Deselect: return Implements<IDeselectListener>(component);
+    case EventTriggerKind::Move: return Implements<IMoveListener>(component);
+    case EventTriggerKind::Submit: return Implements<ISubmitListener>(component);
+    case EventTriggerKind::Cancel: return Implements<ICancelListener>(component);
     }
     return false;
 }
 
 // Calls the kind's operation on a listener known to implement it.
-void Deliver(Component* listener, const Ref<EventRecord>& record, EventKind kind)
+void Deliver(Component* listener, const Ref<EventRecord>& record, EventTriggerKind kind)
 {
     switch (kind)
     {
-    case EventKind::PointerEnter: dynamic_cast<IPointerEnterListener*>(listener)->HandlePointerEnter(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::PointerExit: dynamic_cast<IPointerExitListener*>(listener)->HandlePointerExit(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::PointerDown: dynamic_cast<IPointerDownListener*>(listener)->HandlePointerDown(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::PointerUp: dynamic_cast<IPointerUpListener*>(listener)->HandlePointerUp(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::PointerClick: dynamic_cast<IPointerClickListener*>(listener)->HandlePointerClick(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::PotentialDrag: dynamic_cast<IPotentialDragListener*>(listener)->HandlePotentialDrag(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::BeginDrag: dynamic_cast<IBeginDragListener*>(listener)->HandleBeginDrag(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::Drag: dynamic_cast<IDragListener*>(listener)->HandleDrag(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::EndDrag: dynamic_cast<IEndDragListener*>(listener)->HandleEndDrag(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::Drop: dynamic_cast<IDropListener*>(listener)->HandleDrop(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::Scroll: dynamic_cast<IScrollListener*>(listener)->HandleScroll(CheckRecord<PointerEventRecord>(record)); break;
-    case EventKind::SelectedUpdate: dynamic_cast<ISelectedUpdateListener*>(listener)->HandleSelectedUpdate(CheckRecord<SystemEventRecord>(record)); break;
-    case EventKind::Select: dynamic_cast<ISelectListener*>(listener)->HandleSelect(CheckRecord<SystemEventRecord>(record)); break;
-    case EventKind::Deselect: dynamic_cast<IDeselectListener*>(listener)->HandleDeselect(CheckRecord<SystemEventRecord>(record)); break;
-    case EventKind::Move: dynamic_cast<IMoveListener*>(listener)->HandleMove(CheckRecord<AxisEventRecord>(record)); break;
-    case EventKind::Submit: dynamic_cast<ISubmitListener*>(listener)->HandleSubmit(CheckRecord<SystemEventRecord>(record)); break;
-    case EventKind::Cancel: dynamic_cast<ICancelListener*>(listener)->HandleCancel(CheckRecord<SystemEventRecord>(record)); break;
+    case EventTriggerKind::PointerEnter: dynamic_cast<IPointerEnterListener*>(listener)->HandlePointerEnter(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::PointerExit: dynamic_cast<IPointerExitListener*>(listener)->HandlePointerExit(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::PointerDown: dynamic_cast<IPointerDownListener*>(listener)->HandlePointerDown(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::PointerUp: dynamic_cast<IPointerUpListener*>(listener)->HandlePointerUp(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::PointerClick: dynamic_cast<IPointerClickListener*>(listener)->HandlePointerClick(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::PotentialDrag: dynamic_cast<IPotentialDragListener*>(listener)->HandlePotentialDrag(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::BeginDrag: dynamic_cast<IBeginDragListener*>(listener)->HandleBeginDrag(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::Drag: dynamic_cast<IDragListener*>(listener)->HandleDrag(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::EndDrag: dynamic_cast<IEndDragListener*>(listener)->HandleEndDrag(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::Drop: dynamic_cast<IDropListener*>(listener)->HandleDrop(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::Scroll: dynamic_cast<IScrollListener*>(listener)->HandleScroll(CheckRecord<PointerEventRecord>(record)); break;
+    case EventTriggerKind::SelectedUpdate: dynamic_cast<ISelectedUpdateListener*>(listener)->HandleSelectedUpdate(CheckRecord<SystemEventRecord>(record)); break;
+    case EventTriggerKind::Select: dynamic_cast<ISelectListener*>(listener)->HandleSelect(CheckRecord<SystemEventRecord>(record)); break;
+    case EventTriggerKind::Deselect: dynamic_cast<IDeselectListener*>(listener)->HandleDeselect(CheckRecord<SystemEventRecord>(record)); break;
+    case EventTriggerKind::Move: dynamic_cast<IMoveListener*>(listener)->HandleMove(CheckRecord<AxisEventRecord>(record)); break;
+    case EventTriggerKind::Submit: dynamic_cast<ISubmitListener*>(listener)->HandleSubmit(CheckRecord<SystemEventRecord>(record)); break;
+    case EventTriggerKind::Cancel: dynamic_cast<ICancelListener*>(listener)->HandleCancel(CheckRecord<SystemEventRecord>(record)); break;
     }
 }
 } // namespace
 
-bool EventDispatch::Accepts(Ref<Component> component, EventKind kind)
+bool EventDispatch::Accepts(Ref<Component> component, EventTriggerKind kind)
 {
     if (!ImplementsKind(component.Get(), kind))
         return false;
@@ -89,7 +89,7 @@ bool EventDispatch::Accepts(Ref<Component> component, EventKind kind)
     return true;
 }
 
-void EventDispatch::CollectReceivers(Ref<RederEngine::GameObject> target, Ref<ComponentList> results, EventKind kind)
+void EventDispatch::CollectReceivers(Ref<RederEngine::GameObject> target, Ref<ComponentList> results, EventTriggerKind kind)
 {
     if (results.Get() == nullptr)
         ThrowNew<System::ArgumentNullException>(Str("results"));
@@ -103,7 +103,7 @@ void EventDispatch::CollectReceivers(Ref<RederEngine::GameObject> target, Ref<Co
     ListRecycler<Component>::Recycle(components);
 }
 
-bool EventDispatch::Send(Ref<RederEngine::GameObject> target, Ref<EventRecord> record, EventKind kind)
+bool EventDispatch::Send(Ref<RederEngine::GameObject> target, Ref<EventRecord> record, EventTriggerKind kind)
 {
     Ref<ComponentList> listeners = ListRecycler<Component>::Acquire();
     CollectReceivers(target, listeners, kind);
@@ -134,7 +134,7 @@ void EventDispatch::AncestorChain(Ref<RederEngine::GameObject> root, Ref<Transfo
 }
 
 // Each call walks its own chain: a listener sending upward from inside leaves this walk intact.
-Ref<RederEngine::GameObject> EventDispatch::SendUpward(Ref<RederEngine::GameObject> root, Ref<EventRecord> record, EventKind kind)
+Ref<RederEngine::GameObject> EventDispatch::SendUpward(Ref<RederEngine::GameObject> root, Ref<EventRecord> record, EventTriggerKind kind)
 {
     Ref<TransformList> chain = ListRecycler<Transform>::Acquire();
     AncestorChain(root, chain);
@@ -146,7 +146,7 @@ Ref<RederEngine::GameObject> EventDispatch::SendUpward(Ref<RederEngine::GameObje
     return taker;
 }
 
-bool EventDispatch::CanReceive(Ref<RederEngine::GameObject> target, EventKind kind)
+bool EventDispatch::CanReceive(Ref<RederEngine::GameObject> target, EventTriggerKind kind)
 {
     Ref<ComponentList> listeners = ListRecycler<Component>::Acquire();
     CollectReceivers(target, listeners, kind);
@@ -155,7 +155,7 @@ bool EventDispatch::CanReceive(Ref<RederEngine::GameObject> target, EventKind ki
     return count != 0;
 }
 
-Ref<RederEngine::GameObject> EventDispatch::FindReceiver(Ref<RederEngine::GameObject> root, EventKind kind)
+Ref<RederEngine::GameObject> EventDispatch::FindReceiver(Ref<RederEngine::GameObject> root, EventTriggerKind kind)
 {
     if (!IsAlive(root))
         return nullptr;
@@ -230,7 +230,7 @@ REDER_CLASS_BEGIN(EventDispatch, "RederEngine.UI", "EventDispatch")
 REDER_CLASS_END()
 } // namespace RederEngine::UI
 
-REDER_VALUE_TYPE_BEGIN(RederEngine::UI::EventKind, "RederEngine.UI", "EventKind")
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::EventTriggerKind, "RederEngine.UI", "EventTriggerKind")
     REDER_ENUM_VALUE(PointerEnter);
     REDER_ENUM_VALUE(PointerExit);
     REDER_ENUM_VALUE(PointerDown);

@@ -10,8 +10,8 @@
 
 namespace RederEngine::UI
 {
-// In dispatch order; scenes store these numbers.
-enum class EventKind : int32_t
+// The event kinds in dispatch order; event-trigger entries store these numbers in scenes.
+enum class EventTriggerKind : int32_t
 {
     PointerEnter = 0,
     PointerExit = 1,
@@ -71,18 +71,18 @@ class EventDispatch final : public System::Object
     using TransformList = System::Collections::Generic::List<Transform>;
 
     // True when the target had at least one accepting listener, even one that threw.
-    static bool Send(Ref<RederEngine::GameObject> target, Ref<EventRecord> record, EventKind kind);
+    static bool Send(Ref<RederEngine::GameObject> target, Ref<EventRecord> record, EventTriggerKind kind);
     // The first object from root upwards that took the event; the ones above it get nothing.
-    static Ref<RederEngine::GameObject> SendUpward(Ref<RederEngine::GameObject> root, Ref<EventRecord> record, EventKind kind);
-    static Ref<RederEngine::GameObject> FindReceiver(Ref<RederEngine::GameObject> root, EventKind kind);
-    static bool CanReceive(Ref<RederEngine::GameObject> target, EventKind kind);
+    static Ref<RederEngine::GameObject> SendUpward(Ref<RederEngine::GameObject> root, Ref<EventRecord> record, EventTriggerKind kind);
+    static Ref<RederEngine::GameObject> FindReceiver(Ref<RederEngine::GameObject> root, EventTriggerKind kind);
+    static bool CanReceive(Ref<RederEngine::GameObject> target, EventTriggerKind kind);
     // Appends the object's accepting listeners of the kind; nothing for an inactive object.
-    static void CollectReceivers(Ref<RederEngine::GameObject> target, Ref<ComponentList> results, EventKind kind);
+    static void CollectReceivers(Ref<RederEngine::GameObject> target, Ref<ComponentList> results, EventTriggerKind kind);
     // Implements the kind's listener; a behaviour only while active and enabled.
-    static bool Accepts(Ref<Component> component, EventKind kind);
+    static bool Accepts(Ref<Component> component, EventTriggerKind kind);
     // Fills the list with root's transform and its parents up to the scene root.
     static void AncestorChain(Ref<RederEngine::GameObject> root, Ref<TransformList> chain);
 };
 } // namespace RederEngine::UI
 
-REDER_ENUM(RederEngine::UI::EventKind);
+REDER_ENUM(RederEngine::UI::EventTriggerKind);

@@ -61,9 +61,9 @@ void EventSystem::SetSelected(Ref<RederEngine::GameObject> object, Ref<EventReco
     selectionGuard = true;
     if (!RederEngine::Object::CompareEngineObjects(object.Get(), selectedObject.Get()))
     {
-        EventDispatch::Send(selectedObject, record, EventKind::Deselect);
+        EventDispatch::Send(selectedObject, record, EventTriggerKind::Deselect);
         selectedObject = object;
-        EventDispatch::Send(object, record, EventKind::Select);
+        EventDispatch::Send(object, record, EventTriggerKind::Select);
     }
     selectionGuard = false;
 }

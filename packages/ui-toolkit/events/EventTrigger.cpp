@@ -13,7 +13,7 @@ Ref<EventTrigger::EntryList> EventTrigger::get_triggers()
     return m_Triggers;
 }
 
-void EventTrigger::Fire(EventKind kind, Ref<SystemEventRecord> record)
+void EventTrigger::Fire(EventTriggerKind kind, Ref<SystemEventRecord> record)
 {
     Ref<EntryList> entries = get_triggers();
     for (int32_t i = 0; i < entries->get_Count(); ++i)

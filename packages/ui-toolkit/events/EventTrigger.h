@@ -19,11 +19,11 @@ class EventTriggerEntry final : public System::Object
     // Kinds are stored as the dispatch numbers; a new entry handles clicks.
     void ctor()
     {
-        eventKind = EventKind::PointerClick;
+        eventKind = EventTriggerKind::PointerClick;
         callback = New<EventTriggerCallback>();
     }
 
-    EventKind eventKind;
+    EventTriggerKind eventKind;
     Ref<EventTriggerCallback> callback;
 };
 
@@ -57,25 +57,25 @@ class EventTrigger : public MonoBehaviour,
     [[deprecated("Please use triggers instead (RederUpgradable) -> triggers")]] Ref<EntryList> get_delegates() { return get_triggers(); }
     [[deprecated("Please use triggers instead (RederUpgradable) -> triggers")]] void set_delegates(Ref<EntryList> value) { set_triggers(value); }
     // Every entry of the kind with a callback, in list order.
-    void Fire(EventKind kind, Ref<SystemEventRecord> record);
+    void Fire(EventTriggerKind kind, Ref<SystemEventRecord> record);
 
-    void HandlePointerEnter(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerEnter, r); }
-    void HandlePointerExit(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerExit, r); }
-    void HandlePointerDown(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerDown, r); }
-    void HandlePointerUp(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerUp, r); }
-    void HandlePointerClick(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerClick, r); }
-    void HandlePotentialDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::PotentialDrag, r); }
-    void HandleBeginDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::BeginDrag, r); }
-    void HandleDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::Drag, r); }
-    void HandleEndDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::EndDrag, r); }
-    void HandleDrop(Ref<PointerEventRecord> r) override { Fire(EventKind::Drop, r); }
-    void HandleScroll(Ref<PointerEventRecord> r) override { Fire(EventKind::Scroll, r); }
-    void HandleSelectedUpdate(Ref<SystemEventRecord> r) override { Fire(EventKind::SelectedUpdate, r); }
-    void HandleSelect(Ref<SystemEventRecord> r) override { Fire(EventKind::Select, r); }
-    void HandleDeselect(Ref<SystemEventRecord> r) override { Fire(EventKind::Deselect, r); }
-    void HandleMove(Ref<AxisEventRecord> r) override { Fire(EventKind::Move, r); }
-    void HandleSubmit(Ref<SystemEventRecord> r) override { Fire(EventKind::Submit, r); }
-    void HandleCancel(Ref<SystemEventRecord> r) override { Fire(EventKind::Cancel, r); }
+    void HandlePointerEnter(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::PointerEnter, r); }
+    void HandlePointerExit(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::PointerExit, r); }
+    void HandlePointerDown(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::PointerDown, r); }
+    void HandlePointerUp(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::PointerUp, r); }
+    void HandlePointerClick(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::PointerClick, r); }
+    void HandlePotentialDrag(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::PotentialDrag, r); }
+    void HandleBeginDrag(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::BeginDrag, r); }
+    void HandleDrag(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::Drag, r); }
+    void HandleEndDrag(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::EndDrag, r); }
+    void HandleDrop(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::Drop, r); }
+    void HandleScroll(Ref<PointerEventRecord> r) override { Fire(EventTriggerKind::Scroll, r); }
+    void HandleSelectedUpdate(Ref<SystemEventRecord> r) override { Fire(EventTriggerKind::SelectedUpdate, r); }
+    void HandleSelect(Ref<SystemEventRecord> r) override { Fire(EventTriggerKind::Select, r); }
+    void HandleDeselect(Ref<SystemEventRecord> r) override { Fire(EventTriggerKind::Deselect, r); }
+    void HandleMove(Ref<AxisEventRecord> r) override { Fire(EventTriggerKind::Move, r); }
+    void HandleSubmit(Ref<SystemEventRecord> r) override { Fire(EventTriggerKind::Submit, r); }
+    void HandleCancel(Ref<SystemEventRecord> r) override { Fire(EventTriggerKind::Cancel, r); }
 
     Ref<EntryList> m_Triggers;
 };

@@ -84,7 +84,7 @@ void InputModuleBase::UpdateHover(Ref<PointerEventRecord> record, Ref<RederEngin
     if (!IsAlive(newTarget) || !IsAlive(record->enterTarget))
     {
         for (int32_t i = 0; i < record->hoveredObjects->get_Count(); ++i)
-            EventDispatch::Send(record->hoveredObjects->get_Item(i), record, EventKind::PointerExit);
+            EventDispatch::Send(record->hoveredObjects->get_Item(i), record, EventTriggerKind::PointerExit);
         record->hoveredObjects->Clear();
         if (!IsAlive(newTarget))
         {
@@ -100,13 +100,13 @@ void InputModuleBase::UpdateHover(Ref<PointerEventRecord> record, Ref<RederEngin
         {
             if (IsAlive(root) && t.Get() == root->get_transform().Get())
                 break;
-            EventDispatch::Send(t->get_gameObject(), record, EventKind::PointerExit);
+            EventDispatch::Send(t->get_gameObject(), record, EventTriggerKind::PointerExit);
             record->hoveredObjects->Remove(t->get_gameObject());
         }
     record->enterTarget = newTarget;
     for (Ref<Transform> t = newTarget->get_transform(); t.Get() != nullptr && t->get_gameObject().Get() != root.Get(); t = t->get_parent())
     {
-        EventDispatch::Send(t->get_gameObject(), record, EventKind::PointerEnter);
+        EventDispatch::Send(t->get_gameObject(), record, EventTriggerKind::PointerEnter);
         record->hoveredObjects->Add(t->get_gameObject());
     }
 }

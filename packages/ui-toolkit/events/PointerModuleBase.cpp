@@ -175,19 +175,19 @@ void PointerModuleBase::ProcessDragging(Ref<PointerEventRecord> record)
     if (!record->dragging &&
         DragStarts(record->pressPosition, record->position, float(eventSystem->GetDragThreshold()), record->useDragThreshold))
     {
-        EventDispatch::Send(record->dragTarget, record, EventKind::BeginDrag);
+        EventDispatch::Send(record->dragTarget, record, EventTriggerKind::BeginDrag);
         record->dragging = true;
     }
     if (!record->dragging)
         return;
     if (!RederEngine::Object::CompareEngineObjects(record->pressTarget.Get(), record->dragTarget.Get()))
     {
-        EventDispatch::Send(record->pressTarget, record, EventKind::PointerUp);
+        EventDispatch::Send(record->pressTarget, record, EventTriggerKind::PointerUp);
         record->clickEligible = false;
         record->SetPressTarget(nullptr);
         record->rawPressTarget = nullptr;
     }
-    EventDispatch::Send(record->dragTarget, record, EventKind::Drag);
+    EventDispatch::Send(record->dragTarget, record, EventTriggerKind::Drag);
 }
 
 bool PointerModuleBase::IsPointerOverObject(int32_t pointerId)
@@ -207,7 +207,7 @@ void PointerModuleBase::ReleaseAllPointers()
 
 void PointerModuleBase::DropSelectionIfElsewhere(Ref<RederEngine::GameObject> over, Ref<EventRecord> record)
 {
-    Ref<RederEngine::GameObject> receiver = EventDispatch::FindReceiver(over, EventKind::Select);
+    Ref<RederEngine::GameObject> receiver = EventDispatch::FindReceiver(over, EventTriggerKind::Select);
     if (!RederEngine::Object::CompareEngineObjects(receiver.Get(), eventSystem->SelectedObject().Get()))
         eventSystem->SetSelected(nullptr, record);
 }
@@ -229,9 +229,9 @@ void PointerModuleBase::PressAndRelease(Ref<PointerEventRecord> record, bool pre
             UpdateHover(record, over);
             record->enterTarget = over;
         }
-        Ref<RederEngine::GameObject> newPress = EventDispatch::SendUpward(over, record, EventKind::PointerDown);
+        Ref<RederEngine::GameObject> newPress = EventDispatch::SendUpward(over, record, EventTriggerKind::PointerDown);
         if (newPress.Get() == nullptr)
-            newPress = EventDispatch::FindReceiver(over, EventKind::PointerClick);
+            newPress = EventDispatch::FindReceiver(over, EventTriggerKind::PointerClick);
         const float now = Time::get_unscaledTime();
         if (RederEngine::Object::CompareEngineObjects(newPress.Get(), record->previousPressTarget.Get()))
             record->clickCount = now - record->clickTime < 0.3f ? record->clickCount + 1 : 1;
@@ -240,29 +240,29 @@ void PointerModuleBase::PressAndRelease(Ref<PointerEventRecord> record, bool pre
         record->SetPressTarget(newPress);
         record->rawPressTarget = over;
         record->clickTime = now;
-        record->dragTarget = EventDispatch::FindReceiver(over, EventKind::Drag);
+        record->dragTarget = EventDispatch::FindReceiver(over, EventTriggerKind::Drag);
         if (IsAlive(record->dragTarget))
-            EventDispatch::Send(record->dragTarget, record, EventKind::PotentialDrag);
+            EventDispatch::Send(record->dragTarget, record, EventTriggerKind::PotentialDrag);
     }
     if (!released)
         return;
-    EventDispatch::Send(record->pressTarget, record, EventKind::PointerUp);
-    Ref<RederEngine::GameObject> clickReceiver = EventDispatch::FindReceiver(over, EventKind::PointerClick);
+    EventDispatch::Send(record->pressTarget, record, EventTriggerKind::PointerUp);
+    Ref<RederEngine::GameObject> clickReceiver = EventDispatch::FindReceiver(over, EventTriggerKind::PointerClick);
     const bool draggedAway = IsAlive(record->dragTarget) && record->dragging;
     if (RederEngine::Object::CompareEngineObjects(record->pressTarget.Get(), clickReceiver.Get()) && record->clickEligible)
-        EventDispatch::Send(record->pressTarget, record, EventKind::PointerClick);
+        EventDispatch::Send(record->pressTarget, record, EventTriggerKind::PointerClick);
     else if (draggedAway)
-        EventDispatch::SendUpward(over, record, EventKind::Drop);
+        EventDispatch::SendUpward(over, record, EventTriggerKind::Drop);
     record->clickEligible = false;
     record->SetPressTarget(nullptr);
     record->rawPressTarget = nullptr;
     if (draggedAway)
-        EventDispatch::Send(record->dragTarget, record, EventKind::EndDrag);
+        EventDispatch::Send(record->dragTarget, record, EventTriggerKind::EndDrag);
     record->dragging = false;
     record->dragTarget = nullptr;
     if (touch)
     {
-        EventDispatch::SendUpward(record->enterTarget, record, EventKind::PointerExit);
+        EventDispatch::SendUpward(record->enterTarget, record, EventTriggerKind::PointerExit);
         record->enterTarget = nullptr;
     }
     else if (!RederEngine::Object::CompareEngineObjects(over.Get(), record->enterTarget.Get()))
@@ -296,7 +296,7 @@ bool PointerModuleBase::ProcessAllTouches()
 void PointerModuleBase::EndDragOf(Ref<PointerEventRecord> record)
 {
     if (record.Get() != nullptr && IsAlive(record->dragTarget) && record->dragging)
-        EventDispatch::Send(record->dragTarget, record, EventKind::EndDrag);
+        EventDispatch::Send(record->dragTarget, record, EventTriggerKind::EndDrag);
 }
 
 Ref<System::String> PointerModuleBase::ToString()

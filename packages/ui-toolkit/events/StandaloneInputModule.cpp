@@ -121,8 +121,8 @@ void StandaloneInputModule::ProcessMouse(int32_t id)
     const Vector2 scroll = left->scrollDelta;
     if (!NearZero(scroll.x * scroll.x + scroll.y * scroll.y))
     {
-        Ref<RederEngine::GameObject> receiver = EventDispatch::FindReceiver(left->pointerCurrentRaycast.GameObject(), EventKind::Scroll);
-        EventDispatch::SendUpward(receiver, left, EventKind::Scroll);
+        Ref<RederEngine::GameObject> receiver = EventDispatch::FindReceiver(left->pointerCurrentRaycast.GameObject(), EventTriggerKind::Scroll);
+        EventDispatch::SendUpward(receiver, left, EventTriggerKind::Scroll);
     }
 }
 
@@ -131,7 +131,7 @@ bool StandaloneInputModule::SendSelectedUpdate()
     if (!IsAlive(eventSystem->SelectedObject()))
         return false;
     Ref<SystemEventRecord> r = SystemRecord();
-    EventDispatch::Send(eventSystem->SelectedObject(), r, EventKind::SelectedUpdate);
+    EventDispatch::Send(eventSystem->SelectedObject(), r, EventTriggerKind::SelectedUpdate);
     return r->IsUsed();
 }
 
@@ -164,7 +164,7 @@ bool StandaloneInputModule::SendNavigationMove()
     Ref<AxisEventRecord> a = AxisRecord(move.x, move.y, 0.6f);
     if (a->moveDirection != NavDirection::None)
     {
-        EventDispatch::Send(eventSystem->SelectedObject(), a, EventKind::Move);
+        EventDispatch::Send(eventSystem->SelectedObject(), a, EventTriggerKind::Move);
         if (!similar)
             consecutiveMoveCount = 0;
         ++consecutiveMoveCount;
@@ -183,9 +183,9 @@ bool StandaloneInputModule::SendSubmitOrCancel()
         return false;
     Ref<SystemEventRecord> r = SystemRecord();
     if (Input()->ButtonDown(submitButtonName))
-        EventDispatch::Send(selected, r, EventKind::Submit);
+        EventDispatch::Send(selected, r, EventTriggerKind::Submit);
     if (Input()->ButtonDown(cancelButtonName))
-        EventDispatch::Send(selected, r, EventKind::Cancel);
+        EventDispatch::Send(selected, r, EventTriggerKind::Cancel);
     return r->IsUsed();
 }
 

@@ -89,7 +89,7 @@ protected:
     {
         Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
         pointer->button = PointerButton::Left;
-        EventDispatch::Send(target, pointer, EventKind::PointerClick);
+        EventDispatch::Send(target, pointer, EventTriggerKind::PointerClick);
     }
     static std::string Caption(const Ref<Dropdown>& dropdown) { return dropdown->get_captionText()->GetText()->ToUtf8(); }
     static float ContentHeight(const Ref<Dropdown>& dropdown)

@@ -48,20 +48,20 @@ TEST_F(EventDispatchTest, OnlyEnabledListenersRunAndAThrowingOneIsLoggedYetCount
     Ref<RE::GameObject> button = Object("Button");
     button->AddComponent<EventNoter>()->set_enabled(false);
     button->AddComponent<EventNoter>();
-    EXPECT_TRUE(EventDispatch::Send(button, m_Pointer, EventKind::PointerClick));
+    EXPECT_TRUE(EventDispatch::Send(button, m_Pointer, EventTriggerKind::PointerClick));
     EXPECT_EQ((std::vector<std::string>{"Button"}), EventNoter::seen);
 
     Ref<RE::GameObject> failing = Object("Failing");
     failing->AddComponent<EventNoter>()->throws = true;
     failing->AddComponent<EventNoter>();
     LogCapture log;
-    EXPECT_TRUE(EventDispatch::Send(failing, m_Pointer, EventKind::PointerClick));
+    EXPECT_TRUE(EventDispatch::Send(failing, m_Pointer, EventTriggerKind::PointerClick));
     EXPECT_NE(std::string::npos, log.ConsoleText().find("listener failed"));
     EXPECT_EQ((std::vector<std::string>{"Button", "Failing", "Failing"}), EventNoter::seen) << "the next listener still runs";
 
     LogCapture quiet;
-    EXPECT_FALSE(EventDispatch::Send(nullptr, m_Pointer, EventKind::PointerClick));
-    EXPECT_FALSE(EventDispatch::Send(button, m_Pointer, EventKind::Drag));
+    EXPECT_FALSE(EventDispatch::Send(nullptr, m_Pointer, EventTriggerKind::PointerClick));
+    EXPECT_FALSE(EventDispatch::Send(button, m_Pointer, EventTriggerKind::Drag));
     EXPECT_EQ(0u, quiet.Count());
 }
 
@@ -72,15 +72,15 @@ TEST_F(EventDispatchTest, AnUpwardSendStopsAtTheFirstTakerAndInactiveObjectsTake
     Ref<RE::GameObject> child = Object("Child", parent);
     grandparent->AddComponent<EventNoter>();
     parent->AddComponent<EventNoter>();
-    EXPECT_EQ(parent.Get(), EventDispatch::SendUpward(child, m_Pointer, EventKind::PointerClick).Get());
+    EXPECT_EQ(parent.Get(), EventDispatch::SendUpward(child, m_Pointer, EventTriggerKind::PointerClick).Get());
     EXPECT_EQ((std::vector<std::string>{"Parent"}), EventNoter::seen);
-    EXPECT_EQ(nullptr, EventDispatch::SendUpward(nullptr, m_Pointer, EventKind::PointerClick).Get());
-    EXPECT_EQ(parent.Get(), EventDispatch::FindReceiver(child, EventKind::PointerClick).Get());
+    EXPECT_EQ(nullptr, EventDispatch::SendUpward(nullptr, m_Pointer, EventTriggerKind::PointerClick).Get());
+    EXPECT_EQ(parent.Get(), EventDispatch::FindReceiver(child, EventTriggerKind::PointerClick).Get());
 
     parent->SetActive(false);
-    EXPECT_EQ(grandparent.Get(), EventDispatch::FindReceiver(child, EventKind::PointerClick).Get()) << "the inactive parent is passed over";
+    EXPECT_EQ(grandparent.Get(), EventDispatch::FindReceiver(child, EventTriggerKind::PointerClick).Get()) << "the inactive parent is passed over";
     grandparent->SetActive(false);
-    EXPECT_EQ(nullptr, EventDispatch::FindReceiver(child, EventKind::PointerClick).Get());
+    EXPECT_EQ(nullptr, EventDispatch::FindReceiver(child, EventTriggerKind::PointerClick).Get());
 }
 
 TEST_F(EventDispatchTest, AnUpwardSendInsideAListenerLeavesTheOuterChainIntact)
@@ -93,7 +93,7 @@ TEST_F(EventDispatchTest, AnUpwardSendInsideAListenerLeavesTheOuterChainIntact)
     Ref<RE::GameObject> otherLeaf = Object("OtherLeaf", otherTop);
     otherTop->AddComponent<EventNoter>();
     taker->AddComponent<EventNoter>()->nestedRoot = otherLeaf;
-    EXPECT_EQ(taker.Get(), EventDispatch::SendUpward(leaf, m_Pointer, EventKind::PointerClick).Get());
+    EXPECT_EQ(taker.Get(), EventDispatch::SendUpward(leaf, m_Pointer, EventTriggerKind::PointerClick).Get());
     EXPECT_EQ((std::vector<std::string>{"Taker", "OtherTop"}), EventNoter::seen);
 }
 
@@ -103,7 +103,7 @@ TEST_F(EventDispatchTest, AMoveWithAPointerRecordLogsAnArgumentErrorPerListener)
     target->AddComponent<EventNoter>();
     target->AddComponent<EventNoter>();
     LogCapture log;
-    EXPECT_TRUE(EventDispatch::Send(target, m_Pointer, EventKind::Move));
+    EXPECT_TRUE(EventDispatch::Send(target, m_Pointer, EventTriggerKind::Move));
     EXPECT_TRUE(EventNoter::seen.empty());
     size_t errors = 0;
     const std::string text = log.ConsoleText();
@@ -111,7 +111,7 @@ TEST_F(EventDispatchTest, AMoveWithAPointerRecordLogsAnArgumentErrorPerListener)
         ++errors;
     EXPECT_EQ(2u, errors) << text;
 
-    EXPECT_TRUE(EventDispatch::Send(target, New<AxisEventRecord>(Ref<EventSystem>()), EventKind::Move));
+    EXPECT_TRUE(EventDispatch::Send(target, New<AxisEventRecord>(Ref<EventSystem>()), EventTriggerKind::Move));
     EXPECT_EQ((std::vector<std::string>{"move", "move"}), EventNoter::seen);
 }
 
@@ -154,14 +154,14 @@ TEST_F(EventTriggerTest, EntriesOfTheKindFireInListOrderAndANewEntryHandlesClick
         trigger->get_triggers()->Add(entry);
     }
     Ref<EventTriggerEntry> other = New<EventTriggerEntry>();
-    other->eventKind = EventKind::Submit;
+    other->eventKind = EventTriggerKind::Submit;
     other->callback = nullptr;
     trigger->get_triggers()->Add(other);
 
-    EXPECT_TRUE(EventDispatch::Send(object, m_Pointer, EventKind::PointerClick));
+    EXPECT_TRUE(EventDispatch::Send(object, m_Pointer, EventTriggerKind::PointerClick));
     EXPECT_EQ((std::vector<std::string>{"first", "second"}), fired);
-    EXPECT_TRUE(EventDispatch::Send(object, m_Pointer, EventKind::Submit)) << "an entry without a callback is skipped";
-    EXPECT_EQ(object.Get(), EventDispatch::FindReceiver(object, EventKind::Drop).Get()) << "it listens to every kind";
+    EXPECT_TRUE(EventDispatch::Send(object, m_Pointer, EventTriggerKind::Submit)) << "an entry without a callback is skipped";
+    EXPECT_EQ(object.Get(), EventDispatch::FindReceiver(object, EventTriggerKind::Drop).Get()) << "it listens to every kind";
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -186,11 +186,11 @@ TEST_F(EventSystemTest, MovingFromAChildToItsSiblingExitsOnlyTheChildAndEntersOn
     for (const Ref<RE::GameObject>& target : {parent, child, sibling})
     {
         Ref<EventTrigger> trigger = target->AddComponent<EventTrigger>();
-        for (EventKind kind : {EventKind::PointerEnter, EventKind::PointerExit})
+        for (EventTriggerKind kind : {EventTriggerKind::PointerEnter, EventTriggerKind::PointerExit})
         {
             Ref<EventTriggerEntry> entry = New<EventTriggerEntry>();
             entry->eventKind = kind;
-            notes.push_back(std::string(kind == EventKind::PointerEnter ? "enter " : "exit ") + target->get_name()->ToUtf8());
+            notes.push_back(std::string(kind == EventTriggerKind::PointerEnter ? "enter " : "exit ") + target->get_name()->ToUtf8());
             const std::string* note = &notes.back();
             entry->callback->AddCallback(RE::Events::RederAction1<Ref<SystemEventRecord>>::FromLambda([&seen, note](Ref<SystemEventRecord>) { seen.push_back(*note); }));
             trigger->get_triggers()->Add(entry);

@@ -2,9 +2,14 @@
 // the vertex builder filling a mesh.
 #include <string>
 #include <vector>
+#include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
+#include "api/core/Transform.h"
 #include "api/ui/Canvas.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
+#include "packages/ui-toolkit/core/UIObjectUtil.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
@@ -36,6 +41,24 @@ TEST_F(SceneObjectsTest, AChildQueuedWithItsParentIsRebuiltAfterItInEveryLayoutS
     UIRebuildScheduler::QueueLayoutRebuild(p);
     RE::Canvas::SendWillRenderCanvases();
     EXPECT_EQ((std::vector<std::string>{"p0", "c0", "p1", "c1", "p2", "c2"}), PlacedElement::s_Placed);
+}
+
+TEST_F(SceneObjectsTest, ADetachedDestroyLeavesTheParentAtOnceAndTheObjectAtTheEndOfTheFrame)
+{
+    TimeManager* time = NewObject<TimeManager>();
+    time->ResetToDefaults();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    DelayedCallManager* delayed = NewObject<DelayedCallManager>();
+    SetGameManagerByIndex(kManagerDelayedCallManager, delayed);
+    Ref<RederEngine::GameObject> parent = New<RederEngine::GameObject>(Str("parent"));
+    Ref<RederEngine::GameObject> child = New<RederEngine::GameObject>(Str("child"));
+    child->get_transform()->SetParent(parent->get_transform(), false);
+    UIObjectUtil::DestroyDetached(nullptr);
+    UIObjectUtil::DestroyDetached(child);
+    EXPECT_EQ(0, parent->get_transform()->get_childCount());
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(child));
+    delayed->RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(child));
 }
 
 TEST_F(SceneObjectsTest, FillingAMeshStopsAt65000Vertices)

@@ -44,7 +44,7 @@ protected:
     {
         Ref<AxisEventRecord> move = New<AxisEventRecord>(m_System);
         move->moveDirection = direction;
-        EventDispatch::Send(bar->get_gameObject(), move, EventKind::Move);
+        EventDispatch::Send(bar->get_gameObject(), move, EventTriggerKind::Move);
     }
     static inline std::vector<float> s_Heard;
     Ref<EventSystem> m_System;
@@ -108,7 +108,7 @@ TEST_F(ScrollbarTest, AHeldTrackPressPagesAtOnceThenOnceAFrameUntilTheHandleCove
     bar->get_handleRect()->set_sizeDelta(RE::Vector2{0, 0});
     Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
     pointer->position = pointer->pointerPressRaycast.screenPosition = RE::Vector2{60, 0};
-    EventDispatch::Send(bar->get_gameObject(), pointer, EventKind::PointerDown);
+    EventDispatch::Send(bar->get_gameObject(), pointer, EventTriggerKind::PointerDown);
     EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << "one page at once";
     std::vector<float> values;
     for (int32_t frame = 0; frame < 6; ++frame)
@@ -120,7 +120,7 @@ TEST_F(ScrollbarTest, AHeldTrackPressPagesAtOnceThenOnceAFrameUntilTheHandleCove
     // The handle spans 160 x value - 100 to that + 40: at 0.8 (28 to 68) it covers the press at 60.
     EXPECT_NEAR(0.8f, values.back(), 1e-5f);
     EXPECT_NEAR(0.4f, values[0], 1e-5f);
-    EventDispatch::Send(bar->get_gameObject(), pointer, EventKind::PointerUp);
+    EventDispatch::Send(bar->get_gameObject(), pointer, EventTriggerKind::PointerUp);
     time->Update();
     delayed->RunDueCalls(kEndOfFrame);
     EXPECT_NEAR(0.8f, bar->get_value(), 1e-5f);

@@ -46,7 +46,7 @@ protected:
         button->get_onClick()->AddCallback(RE::Events::RederAction::FromLambda([] { ++s_Clicks; }));
         return button;
     }
-    void Send(const Ref<NotedButton>& button, EventKind kind, PointerButton which = PointerButton::Left)
+    void Send(const Ref<NotedButton>& button, EventTriggerKind kind, PointerButton which = PointerButton::Left)
     {
         m_Pointer->button = which;
         EventDispatch::Send(button->get_gameObject(), m_Pointer, kind);
@@ -55,7 +55,7 @@ protected:
     void Press(const Ref<NotedButton>& button)
     {
         m_Pointer->pressTarget = button->get_gameObject();
-        Send(button, EventKind::PointerDown);
+        Send(button, EventTriggerKind::PointerDown);
     }
     static inline int32_t s_Clicks = 0;
     Ref<EventSystem> m_System;
@@ -67,11 +67,11 @@ TEST_F(SelectableTest, OnlyALeftPressOnAnInteractableButtonSelectsShowsAndClicks
     s_Clicks = 0;
     Ref<NotedButton> button = MakeButton("Button");
     EXPECT_EQ(State::Normal, button->LastShown()) << "enabling shows the state at once";
-    Send(button, EventKind::PointerEnter);
+    Send(button, EventTriggerKind::PointerEnter);
     for (PointerButton other : {PointerButton::Right, PointerButton::Middle})
     {
-        Send(button, EventKind::PointerDown, other);
-        Send(button, EventKind::PointerClick, other);
+        Send(button, EventTriggerKind::PointerDown, other);
+        Send(button, EventTriggerKind::PointerClick, other);
     }
     EXPECT_EQ(nullptr, m_System->SelectedObject().Get());
     EXPECT_EQ(State::Highlighted, button->CurrentState());
@@ -80,14 +80,14 @@ TEST_F(SelectableTest, OnlyALeftPressOnAnInteractableButtonSelectsShowsAndClicks
     Press(button);
     EXPECT_EQ(button->get_gameObject().Get(), m_System->SelectedObject().Get());
     EXPECT_EQ(State::Pressed, button->LastShown());
-    Send(button, EventKind::PointerClick);
+    Send(button, EventTriggerKind::PointerClick);
     EXPECT_EQ(1, s_Clicks);
 
     button->set_interactable(false);
     EXPECT_EQ(nullptr, m_System->SelectedObject().Get()) << "a control turned off leaves the selection";
     EXPECT_EQ(State::Disabled, button->LastShown());
-    Send(button, EventKind::PointerClick);
-    EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventKind::Submit);
+    Send(button, EventTriggerKind::PointerClick);
+    EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventTriggerKind::Submit);
     EXPECT_EQ(1, s_Clicks);
 }
 
@@ -99,12 +99,12 @@ TEST_F(SelectableTest, PressDragOffAndReleaseOutsideEndHighlightedOnlyWhenThePre
         Navigation navigation = button->get_navigation();
         navigation.m_Mode = mode;
         button->set_navigation(navigation);
-        Send(button, EventKind::PointerEnter);
+        Send(button, EventTriggerKind::PointerEnter);
         Press(button);
         EXPECT_EQ(State::Pressed, button->LastShown());
-        Send(button, EventKind::PointerExit);
+        Send(button, EventTriggerKind::PointerExit);
         EXPECT_EQ(State::Highlighted, button->LastShown());
-        Send(button, EventKind::PointerUp);
+        Send(button, EventTriggerKind::PointerUp);
         const bool selected = mode != NavigationMode::None;
         EXPECT_EQ(selected ? State::Highlighted : State::Normal, button->LastShown()) << int32_t(mode);
         EXPECT_EQ(selected, m_System->SelectedObject().Get() == button->get_gameObject().Get()) << "mode None is never selected by a press";
@@ -146,7 +146,7 @@ TEST_F(SelectableTest, ASubmitClicksOnceAndFlashesPressedForTheFadeDuration)
     s_Clicks = 0;
     Ref<NotedButton> button = MakeButton("Button");
     ToolkitTesting::s_UnscaledDeltaTime = 0.05f; // the submit's own frame counts
-    EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventKind::Submit);
+    EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventTriggerKind::Submit);
     EXPECT_EQ(1, s_Clicks);
     EXPECT_EQ(State::Pressed, button->LastShown());
     nextFrame();
@@ -158,7 +158,7 @@ TEST_F(SelectableTest, ASubmitClicksOnceAndFlashesPressedForTheFadeDuration)
     colors.fadeDuration = 0;
     button->set_colors(colors);
     button->shown.clear();
-    EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventKind::Submit);
+    EventDispatch::Send(button->get_gameObject(), m_System->SystemRecord(), EventTriggerKind::Submit);
     EXPECT_EQ((std::vector<State>{State::Pressed, State::Normal}), button->shown) << "without a fade the first step restores the state";
 }
 

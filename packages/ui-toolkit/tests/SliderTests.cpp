@@ -47,7 +47,7 @@ protected:
     {
         Ref<AxisEventRecord> move = New<AxisEventRecord>(m_System);
         move->moveDirection = direction;
-        EventDispatch::Send(slider->get_gameObject(), move, EventKind::Move);
+        EventDispatch::Send(slider->get_gameObject(), move, EventTriggerKind::Move);
     }
     static inline std::vector<float> s_Heard;
     Ref<EventSystem> m_System;
@@ -123,7 +123,7 @@ TEST_F(SliderTest, APressBesideTheHandleTakesTheValueUnderItAndAPressOnTheHandle
         Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
         pointer->position = at;
         pointer->pointerPressRaycast.screenPosition = at;
-        EventDispatch::Send(slider->get_gameObject(), pointer, EventKind::PointerDown);
+        EventDispatch::Send(slider->get_gameObject(), pointer, EventTriggerKind::PointerDown);
     };
     press({50, 0});
     EXPECT_FLOAT_EQ(0.75f, slider->get_value()) << "150 of the track's 200";

@@ -48,7 +48,7 @@ protected:
     {
         Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
         pointer->button = button;
-        EventDispatch::Send(toggle->get_gameObject(), pointer, EventKind::PointerClick);
+        EventDispatch::Send(toggle->get_gameObject(), pointer, EventTriggerKind::PointerClick);
     }
     static inline Heard s_Heard;
     Ref<EventSystem> m_System;

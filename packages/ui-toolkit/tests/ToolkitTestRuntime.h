@@ -165,7 +165,7 @@ class EventNoter final : public RederEngine::MonoBehaviour, public RederEngine::
         if (throws)
             ThrowNew<System::InvalidOperationException>(Str("listener failed"));
         if (nestedRoot.Get() != nullptr)
-            RederEngine::UI::EventDispatch::SendUpward(nestedRoot, record, RederEngine::UI::EventKind::PointerClick);
+            RederEngine::UI::EventDispatch::SendUpward(nestedRoot, record, RederEngine::UI::EventTriggerKind::PointerClick);
     }
     void HandleMove(Ref<RederEngine::UI::AxisEventRecord>) override { seen.push_back("move"); }
     static inline std::vector<std::string> seen;

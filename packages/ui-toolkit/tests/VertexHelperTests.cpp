@@ -74,6 +74,20 @@ TEST_F(VertexHelperTest, ShortVertexFormsTakeTheDefaults)
     EXPECT_EQ(4.0f, v.position.x);
 }
 
+TEST_F(VertexHelperTest, TheUtilityAddsAllEightAttributesUnchanged)
+{
+    Ref<VertexHelper> helper = New<VertexHelper>();
+    VertexUtility::AddVert(helper, Vector3{1, 2, 3}, Color32{1, 2, 3, 4}, Vector2{1, 1}, Vector2{2, 2}, Vector2{3, 3}, Vector2{4, 4}, Vector3{0, 1, 0},
+                           Vector4{0, 0, 1, 1});
+    UIVertex v{};
+    helper->PopulateUIVertex(v, 0);
+    EXPECT_EQ(3.0f, v.uv2.x);
+    EXPECT_EQ(4.0f, v.uv3.y);
+    EXPECT_EQ(1.0f, v.normal.y);
+    EXPECT_EQ(1.0f, v.tangent.z);
+    EXPECT_EQ(4, v.color.a);
+}
+
 TEST_F(VertexHelperTest, QuadsAndStreams)
 {
     Ref<VertexHelper> helper = New<VertexHelper>();

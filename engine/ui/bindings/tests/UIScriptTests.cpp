@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 #include "api/core/CoreModule.h"
+#include "api/core/Material.h"
+#include "api/core/MonoBehaviour.h"
 #include "api/core/RectTransform.h"
 #include "api/ui/Canvas.h"
 #include "api/ui/CanvasRenderer.h"
@@ -12,6 +14,7 @@
 #include "api/ui/UIModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/materials/Material.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/CoreModuleClasses.h"
@@ -21,6 +24,7 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
@@ -32,6 +36,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/services/ScriptObjectServices.h"
 #include "engine/scripting/testing/ScriptClassStartup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -42,6 +47,28 @@
 namespace RE = RederEngine;
 template<class T>
 using ManagedList = System::Collections::Generic::List<T>;
+
+namespace ui_script_tests
+{
+// A render pipeline asset of a game that supplies its own UI material.
+class PipelineAsset final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(PipelineAsset, RederEngine::ScriptableObject);
+
+public:
+    Ref<RederEngine::Material> GetDefaultUIMaterial() { return uiMaterial; }
+    Ref<RederEngine::Material> uiMaterial;
+};
+
+REDER_CLASS_BEGIN(PipelineAsset, "Game", "PipelineAsset")
+    REDER_FIELD(uiMaterial);
+    REDER_METHOD(GetDefaultUIMaterial);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterPipelineAssembly)
+    REDER_ASSEMBLY_CLASS(PipelineAsset);
+REDER_ASSEMBLY_END()
+} // namespace ui_script_tests
 
 namespace
 {
@@ -54,6 +81,7 @@ void StartUIScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kUIModuleAssembly);
+        LoadManagedAssembly({"Assembly-Pipeline.dll", ui_script_tests::RegisterPipelineAssembly});
         // The profiler's calls stay unregistered: their wrappers show the missing-call path.
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         for (size_t i = 0; i < kUIBindingClassCount; ++i)
@@ -80,12 +108,14 @@ protected:
         UI::Canvas::RegisterClass("UI");
         UI::CanvasRenderer::RegisterClass("UI");
         UI::CanvasGroup::RegisterClass("UI");
+        ::Material::RegisterClass("Shaders");
+        GraphicsSettings::RegisterClass("Core");
         StartRegisteredScriptClasses();
         InstallCanvasWillRenderEvent();
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name
             MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll"}, {2, 2, 2});
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "Assembly-Pipeline.dll"}, {2, 2, 2, 1});
             manager->AwakeAfterLoad(kAwakeAfterLoad);
         }
         s_WillRenderCalls = 0;
@@ -133,6 +163,25 @@ TEST_F(UIScriptTest, TheSortingOrderIsCutToSixteenBitsBothWays)
     EXPECT_EQ(-25536, canvas->get_sortingOrder());
     EXPECT_TRUE(canvas->get_isRootCanvas());
     EXPECT_EQ(canvas.Get(), canvas->get_rootCanvas().Get());
+}
+
+TEST_F(UIScriptTest, AnActiveRenderPipelineSuppliesTheDefaultUIMaterial)
+{
+    LogCapture quiet; // without a "UI/Default" shader the engine's own material is missing
+    ::Material* fallback = UI::GetDefaultUIMaterial();
+    GraphicsSettings* settings = NewObject<GraphicsSettings>();
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    System::Object* made = CreateScriptableObjectInstanceFromType(RE::TypeOfClass<ui_script_tests::PipelineAsset>().Get(), true);
+    ASSERT_NE(made, nullptr);
+    ::Material* supplied = NewObject<::Material>();
+    static_cast<ui_script_tests::PipelineAsset*>(made)->uiMaterial = ManagedOf<RE::Material>(supplied);
+    settings->SetCustomRenderPipeline(static_cast<::Object*>(GetCachedPtr(made))->GetInstanceID());
+    EXPECT_EQ(UI::GetDefaultUIMaterial(), supplied);
+    // An asset that gives none leaves the engine's own material.
+    static_cast<ui_script_tests::PipelineAsset*>(made)->uiMaterial = Ref<RE::Material>();
+    EXPECT_EQ(UI::GetDefaultUIMaterial(), fallback);
+    EXPECT_NE(fallback, supplied);
+    settings->SetCustomRenderPipeline(0);
 }
 
 TEST_F(UIScriptTest, ANullOrDestroyedCanvasRaisesANullReferenceWithAnEmptyMessage)

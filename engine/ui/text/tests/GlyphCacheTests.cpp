@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
 #include "engine/ui/text/tests/TextTestFonts.h"
 
@@ -14,7 +16,7 @@ namespace
 int32_t g_GlyphCacheFrame = 1;
 int32_t GlyphCacheFrame() { return g_GlyphCacheFrame; }
 int g_GlyphCacheRebuilds = 0;
-void CountRebuild(FontImpl&) { ++g_GlyphCacheRebuilds; }
+void CountRebuild(Font&) { ++g_GlyphCacheRebuilds; }
 
 std::u16string Printable(int count, char16_t first = 33)
 {
@@ -39,12 +41,21 @@ protected:
         g_GlyphCacheRebuilds = 0;
         SetTextFrameCounter(GlyphCacheFrame);
         font = TextTestFonts::MakeDejaVuFont("DejaVuSans.ttf", texture);
-        font->textureRebuilt = CountRebuild;
+        // The font asset passes the rebuilt event on to whoever listens.
+        owner = NewObject<Font>();
+        font->owner = owner;
+        SetFontTextureRebuiltHandler(CountRebuild);
     }
-    void TearDown() override { SetTextFrameCounter(nullptr); }
+    void TearDown() override
+    {
+        SetFontTextureRebuiltHandler(nullptr);
+        DestroyObject(owner);
+        SetTextFrameCounter(nullptr);
+    }
 
     RecordingGlyphTexture texture;
     std::unique_ptr<FontImpl> font;
+    Font* owner = nullptr;
 };
 
 TEST_F(GlyphCacheTest, AnAllCachedRequestAddsUploadsAndNotifiesNothing)

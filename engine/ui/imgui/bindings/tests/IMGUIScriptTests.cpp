@@ -2,6 +2,7 @@
 // equality and use; styles and their states through the internal calls with their argument
 // checks; skins and their look-ups; the utility's exit signal and control state cache; the
 // controls at fixed rects.
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
@@ -166,6 +167,15 @@ TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
     EXPECT_EQ(skin->LookupStyle(Str("button")).Get(), (*custom)[0].Get());
     EXPECT_EQ(skin->LookupStyle(Str("title")).Get(), (*custom)[3].Get());
     EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
+
+    // The enumerator sees each cached style once: the custom "Button" took the built-in's key.
+    std::vector<std::string> names;
+    for (Ref<System::Collections::IEnumerator> styles = skin->EnumerateStyles(); styles->MoveNext();)
+        names.push_back(Cast<RE::GUIStyle>(styles->get_Current())->get_name()->ToUtf8());
+    EXPECT_EQ(names.size(), size_t(RE::GUISkin::kStyleCount + 1));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Button"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "button"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "TITLE"), 1);
 }
 
 TEST_F(IMGUIScriptTest, MakingASkinCurrentTellsTheSkinChangedCallback)
