@@ -21,6 +21,7 @@ int (*s_PlayerSurfaceApiSource)() = nullptr;
 bool s_MemorylessDepthSupported = false;
 bool s_AutomaticMemorylessDepth = true;
 PlayerSurfaceSizeListener s_SurfaceSizeListener = nullptr;
+LowerResBlitTextureFunction s_LowerResBlitTexture = nullptr;
 
 int PlayerSurfaceApi()
 {
@@ -205,6 +206,16 @@ void PlayerScreenCaptureFromFramebuffer()
 void SetPlayerSurfaceSizeListener(PlayerSurfaceSizeListener listener)
 {
     s_SurfaceSizeListener = listener;
+}
+
+void SetLowerResBlitTextureFunction(LowerResBlitTextureFunction function)
+{
+    s_LowerResBlitTexture = function;
+}
+
+TextureID PointLowerResBlitTexture(int width, int height)
+{
+    return s_LowerResBlitTexture != nullptr ? s_LowerResBlitTexture(width, height) : 0;
 }
 
 void SetPlayerSurfaceBackEnd(int api, const PlayerSurfaceBackEnd* backEnd)

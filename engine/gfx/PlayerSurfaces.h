@@ -46,6 +46,13 @@ void PlayerScreenCaptureFromFramebuffer();
 using PlayerSurfaceSizeListener = void (*)(uint32_t width, uint32_t height);
 void SetPlayerSurfaceSizeListener(PlayerSurfaceSizeListener listener);
 
+// The screen manager's lower-resolution blit texture lives above the device, so the textures
+// module installs this: it sizes the blit texture for a frame of width x height and answers its
+// texture ID, under which the resolve registers the frame's native texture (0: no blit texture).
+using LowerResBlitTextureFunction = TextureID (*)(int width, int height);
+void SetLowerResBlitTextureFunction(LowerResBlitTextureFunction function);
+TextureID PointLowerResBlitTexture(int width, int height);
+
 // What a back end does for the functions above; null members fall back to nothing.
 struct PlayerSurfaceBackEnd
 {

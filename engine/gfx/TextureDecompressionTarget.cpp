@@ -9,10 +9,3 @@ bool IsUnsupportedCompressedFormat(int32_t textureFormat, bool sRGB)
         return false;
     return !GetGraphicsCaps().IsFormatSupported(int(GetGraphicsFormat(textureFormat, sRGB)), kUsageSample, 0);
 }
-
-int32_t GetDecompressionTarget(int32_t textureFormat)
-{
-    if (textureFormat == kTexFormatBC6H && GetGraphicsCaps().IsFormatSupported(48, kUsageSample, 0))
-        return kTexFormatRGBAHalf;
-    return kTexFormatRGBA32;
-}

@@ -1051,16 +1051,13 @@ void LowerResBlitTexture::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void LowerResBlitTexture::SetFrameBuffer(int width, int height, void* nativeTexture)
+void LowerResBlitTexture::SetFrameBuffer(int width, int height)
 {
     m_Width = width;
     m_Height = height;
     m_TexelSizeX = width > 0 ? 1.0f / float(width) : 1.0f;
     const float texelHeight = height > 0 ? 1.0f / float(height) : 1.0f;
     m_TexelSizeY = RTOriginNeedsFlip() ? -texelHeight : texelHeight;
-    if (GfxDevice* device = GetGfxDevice())
-    {
-        device->RegisterNativeTexture(m_TexID, nativeTexture);
-        m_NativeBound = true;
-    }
+    // The back end's resolve registers the frame's native texture under this ID next.
+    m_NativeBound = true;
 }

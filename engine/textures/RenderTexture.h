@@ -238,9 +238,9 @@ public:
     void ReleaseDeviceData(bool) override {}
     void RestoreDeviceData() override {}
 
-    // Sizes from the frame's buffer, texel height signed by the device's origin, and the native
-    // texture bound under this texture's ID.
-    void SetFrameBuffer(int width, int height, void* nativeTexture);
+    // Sizes from the frame's buffer and the texel height signed by the device's origin; the
+    // resolve to the screen binds the frame's native texture under this texture's ID.
+    void SetFrameBuffer(int width, int height);
 
 private:
     int32_t m_Width = 0;

@@ -1,5 +1,6 @@
 #include "engine/textures/TexturesModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/gfx/PlayerSurfaces.h"
 #include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/textures/AsyncUploadManager.h"
@@ -19,6 +20,17 @@ void ApplyQualityAfterLevelLoad()
 {
     if (QualitySettings* quality = FindQualitySettings())
         quality->ApplySettings();
+}
+
+// The host's resolve to the screen draws the frame through the screen manager's blit texture.
+TextureID PointScreenBlitTexture(int width, int height)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    LowerResBlitTexture* texture = screen != nullptr ? screen->GetLowerResBlitTexture() : nullptr;
+    if (texture == nullptr)
+        return 0;
+    texture->SetFrameBuffer(width, height);
+    return texture->GetTextureID();
 }
 
 void CollectTemporaryTextures(int32_t ageLimitFrames)
@@ -46,6 +58,7 @@ void RegisterTexturesModule()
     CreateRenderBufferManager();
     CreateRenderSurfaceRegistry();
     InstallPlayerScreenHooks();
+    SetLowerResBlitTextureFunction(&PointScreenBlitTexture);
     GetPlayerModuleHooks().releaseUnusedTemporaryTextures = &CollectTemporaryTextures;
     GetPlayerModuleHooks().applyAsyncUploadSettings = &RunAsyncUploadTimeSlice;
     QualityLevelServices& services = GetQualityLevelServices();

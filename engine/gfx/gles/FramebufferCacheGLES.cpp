@@ -462,6 +462,16 @@ void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
     for (int i = 0; i < 8; ++i)
         m_PendingLoadActions[i] = setup.colorLoadAction[i];
     m_PendingLoadActions[kDepthActionEntry] = setup.depthLoadAction;
+    // Layered multisampled targets resolve one layer at a time through a framebuffer of their own.
+    if (color != nullptr && color->depth > 1 && color->samples > 1)
+        ResolveFramebuffer();
+}
+
+GLObjectName FramebufferCacheGLES::ResolveFramebuffer()
+{
+    if (m_ResolveFramebuffer.name == 0)
+        m_ResolveFramebuffer = m_Api.GenFramebuffer();
+    return m_ResolveFramebuffer;
 }
 
 void FramebufferCacheGLES::BindSetup(bool requested)
@@ -664,6 +674,10 @@ void FramebufferCacheGLES::DestroySurface(RenderSurfaceBase* surface, GLContextL
     if (m_Device != nullptr)
         ForgetPendingMipSurface(*m_Device, surface);
 
+    // It may still hold a layer of the surface.
+    if (m_ResolveFramebuffer.name != 0)
+        m_Api.DeleteFramebuffer(m_ResolveFramebuffer, m_DefaultFramebuffer);
+    m_ResolveFramebuffer = GLObjectName{0, kAnyGLContext};
     const RenderSurfaceGLES& gles = *AsSurfaceGLES(surface);
     DeleteFramebuffersWhere(&KeyUsesTexture, gles.textureID, false);
     DeleteFramebuffersWhere(&KeyUsesRenderbuffer, gles.renderbuffer, false);

@@ -54,6 +54,9 @@ public:
 
     GLObjectName FramebufferForSetup(const GfxRenderTargetSetup& setup);
     void RequestSetup(const GfxRenderTargetSetup& setup);
+    // The framebuffer that reads one layer of a layered multisampled target at a time while it
+    // is resolved (made when missing).
+    GLObjectName ResolveFramebuffer();
     void ApplyPendingSetup(bool clearFollows);
     void SetViewportRect(const RectInt& rect);
     void SetScissorRect(const RectInt& rect);
@@ -116,6 +119,7 @@ private:
     uint32_t m_PendingStoreActions[9] = {};
     bool m_SetupPending = false;
     GLObjectName m_DefaultFramebuffer{0, kAnyGLContext};
+    GLObjectName m_ResolveFramebuffer{0, kAnyGLContext};
     RenderSurfaceGLES m_DefaultColor{};
     RenderSurfaceGLES m_DefaultDepth{};
     std::vector<uint32_t> m_DestroyedTextures;

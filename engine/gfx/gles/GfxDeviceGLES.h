@@ -319,12 +319,14 @@ private:
     // False when nothing was drawn.
     bool DrawIndirectGLES(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset);
     // One attribute per channel the program reads; strides null: each buffer's own stride. The
-    // base vertex moves every attribute where the GL cannot draw from one.
+    // first vertex moves every attribute where the GL cannot draw from a base vertex; a channel
+    // on stream bufferCount reads the device's default buffer, sized for defaultVertexCount.
     void BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration,
-                            int32_t baseVertex = 0);
+                            uint32_t firstVertex = 0, uint32_t defaultVertexCount = 0);
     // The ranges of one DrawBuffers, each with its instances shifted left by the stereo support.
     void DrawRangesGLES(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
-                        const DrawBuffersRange* ranges, int rangeCount, const VertexDeclaration& declaration, uint32_t instanceShift);
+                        const DrawBuffersRange* ranges, int rangeCount, const VertexDeclaration& declaration, uint32_t instanceShift,
+                        uint32_t defaultVertexCount);
 
     GLContextListGLES* m_Contexts = nullptr;
     ApiGLESImpl m_Api;

@@ -1,7 +1,9 @@
 // Programs, per-draw uploads and draws of the OpenGL ES device.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/FormatTablesGLES.h"
@@ -232,35 +234,42 @@ void GfxDeviceGLES::BindRandomWriteTexture(TextureID id, uint32_t unit, int leve
 }
 
 void GfxDeviceGLES::BindDrawAttributes(GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount, const VertexDeclaration& declaration,
-                                        int32_t baseVertex)
+                                        uint32_t firstVertex, uint32_t defaultVertexCount)
 {
+    // What the shared binding asks of the device: its limit, its default buffer, its GL names.
+    // This device is the real one: the threaded client only forwards to it.
+    struct DeviceServices final : IGLESDeviceServices
+    {
+        explicit DeviceServices(GfxDevice& real) : device(real) {}
+        int32_t GetMaxVertexAttributes() const override { return GetGraphicsCapsGLES().maxVertexAttribs; }
+        VertexStreamSource GetDefaultVertexBuffer(int32_t kind, uint32_t vertexCount) override
+        {
+            GfxBuffer* buffer = device.GetDefaultVertexBuffer(kind, int(std::min<uint32_t>(vertexCount, INT32_MAX)));
+            return {buffer, uint32_t(GfxDevice::GetDefaultVertexStreamStride(kind))};
+        }
+        uint32_t GetBufferName(const GfxBuffer& buffer) const override { return GetBufferNameGLES(&buffer); }
+        GfxDevice& device;
+    } services(*this);
+    // A channel's stream index is one byte; more streams than that cannot be named.
+    VertexStreamSource streams[256];
+    const uint32_t streamCount = uint32_t(std::clamp(bufferCount, 0, 255));
+    for (uint32_t i = 0; i < streamCount; ++i)
+    {
+        GfxBuffer* buffer = vertexBuffers[i];
+        const int stride = strides != nullptr ? strides[i] : buffer != nullptr ? int(buffer->desc.stride) : 0;
+        streams[i] = {buffer, uint32_t(stride)};
+    }
+    VertexChannelsGLES channels;
+    static_assert(sizeof(channels.channels) == sizeof(declaration.channels.channels));
+    std::memcpy(channels.channels, declaration.channels.channels, sizeof(channels.channels));
     // Attribute locations were bound in channel order over the channels the program reads.
     const uint32_t mask = m_Program != nullptr ? uint32_t(m_Program->vertexInputMask) : 0;
-    const int32_t maxAttributes = GetGraphicsCapsGLES().maxVertexAttribs;
-    uint32_t location = 0, boundMask = 0;
-    for (uint32_t channel = 0; channel < 14 && int32_t(location) < maxAttributes; ++channel)
-    {
-        if ((mask & (1u << channel)) == 0)
-            continue;
-        const VertexChannelsInfo::Channel& entry = declaration.channels.channels[channel];
-        if (entry.dimension != 0 && entry.stream < bufferCount && vertexBuffers[entry.stream] != nullptr)
-        {
-            const uint32_t stride = uint32_t(strides != nullptr ? strides[entry.stream] : int(vertexBuffers[entry.stream]->desc.stride));
-            // A base vertex that would start before the buffer is not applied.
-            const int64_t offset = int64_t(entry.offset) + int64_t(baseVertex) * int64_t(stride);
-            m_Api.SetVertexAttrib(location, GetBufferNameGLES(vertexBuffers[entry.stream]), entry.format, entry.dimension & 0xF, stride,
-                                  uint64_t(offset >= 0 ? offset : int64_t(entry.offset)));
-            boundMask |= 1u << location;
-        }
-        ++location;
-    }
-    for (int32_t unbound = 1; unbound < maxAttributes; ++unbound)
-        if ((boundMask & (1u << unbound)) == 0)
-            m_Api.DisableVertexAttrib(uint32_t(unbound));
+    BindVertexAttributes(m_Api, services, mask, channels, streams, streamCount, firstVertex, defaultVertexCount);
 }
 
 void GfxDeviceGLES::DrawRangesGLES(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
-                                   const DrawBuffersRange* ranges, int rangeCount, const VertexDeclaration& declaration, uint32_t instanceShift)
+                                   const DrawBuffersRange* ranges, int rangeCount, const VertexDeclaration& declaration, uint32_t instanceShift,
+                                   uint32_t defaultVertexCount)
 {
     const bool baseVertexDraws = GetGraphicsCapsGLES().hasBaseVertex;
     const int32_t expected = m_Program != nullptr && m_Program->stagePresent[2] ? m_Program->geometryInputTopology : -1;
@@ -273,8 +282,9 @@ void GfxDeviceGLES::DrawRangesGLES(GfxBuffer* indexBuffer, int indexStride, GfxB
         int32_t baseVertex = range.baseVertex;
         if (!baseVertexDraws)
         {
+            // A base vertex that would start before the buffer is not applied.
             if (i == 0 || baseVertex != ranges[i - 1].baseVertex)
-                BindDrawAttributes(vertexBuffers, strides, bufferCount, declaration, baseVertex);
+                BindDrawAttributes(vertexBuffers, strides, bufferCount, declaration, uint32_t(std::max(baseVertex, 0)), defaultVertexCount);
             baseVertex = 0;
         }
         if (expected >= 0 && range.topology != expected)
@@ -309,10 +319,16 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuff
     if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
         return;
     BeforeDrawCall();
+    // Channels the meshes lack read the default buffer, which must reach the highest vertex drawn.
+    uint64_t highest = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        highest = std::max<uint64_t>(highest, uint64_t(std::max(ranges[i].baseVertex, 0)) + ranges[i].firstVertex + ranges[i].vertexCount);
+    const uint32_t defaultVertexCount = uint32_t(std::min<uint64_t>(highest, INT32_MAX));
     if (GetGraphicsCapsGLES().hasBaseVertex)
-        BindDrawAttributes(vertexBuffers, strides, bufferCount, *declaration);
+        BindDrawAttributes(vertexBuffers, strides, bufferCount, *declaration, 0, defaultVertexCount);
     StereoDrawArgs draw{[&](uint32_t instanceShift) {
-        DrawRangesGLES(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, *declaration, instanceShift);
+        DrawRangesGLES(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, *declaration, instanceShift,
+                       defaultVertexCount);
     }};
     GetSinglePassStereoState().Draw(&draw);
 

@@ -124,7 +124,14 @@ void ResolvePlayerGLES(RenderSurfaceBase* source, RenderSurfaceBase* targetColor
     cache.ApplyPendingSetup(true);
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     cache.ClearTarget(1u, transparent, 1.0f, 0);
-    ScreenBlit(*device, PlayerIsLinearColorSpace()).BlitWhole(device->GetApi(), *device, source->textureID);
+    // The frame is drawn as the screen manager's blit texture, which scripts and shaders see too.
+    TextureID drawn = source->textureID;
+    if (const TextureID blitTexture = PointLowerResBlitTexture(int(source->width), int(source->height)); blitTexture != 0)
+    {
+        device->RegisterNativeTexture(blitTexture, reinterpret_cast<void*>(uintptr_t(FindTextureGLES(source->textureID)->name)));
+        drawn = blitTexture;
+    }
+    ScreenBlit(*device, PlayerIsLinearColorSpace()).BlitWhole(device->GetApi(), *device, drawn);
 }
 
 const PlayerSurfaceBackEnd kPlayerSurfaceBackEndGLES = {&CreateDummySurfacePlayerGLES, &SetRenderTargetPlayerGLES, &ResolvePlayerGLES};

@@ -125,12 +125,26 @@ void ResolveColorIntoGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination,
     const int layers = layered ? std::max<int>(destination.depth, 1) : 1;
     const int width = std::min(source.width, destination.width);
     const int height = std::min(source.height, destination.height);
+    ApiGLESImpl& api = device.GetApi();
+    if (layers < 2)
+    {
+        const GLObjectName from = cache.FramebufferForSetup(ReadbackLayerSetup(&source, 0));
+        api.BlitFramebufferSameSize(from, 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, 0)), width, height, 0);
+        return;
+    }
+    // Each layer of the source is attached in turn to the cache's resolve framebuffer.
+    const TextureGLES* texture = source.textureID != 0 ? FindTextureGLES(source.textureID) : nullptr;
+    if (texture == nullptr || texture->name == 0)
+        return;
+    const GLObjectName readBefore = api.GetFramebufferBinding(1);
+    const GLObjectName resolve = cache.ResolveFramebuffer();
     for (int layer = 0; layer < layers; ++layer)
     {
-        const GLObjectName from = cache.FramebufferForSetup(ReadbackLayerSetup(&source, layered ? layer : 0));
-        const GLObjectName to = cache.FramebufferForSetup(ReadbackLayerSetup(&destination, layered ? layer : 0));
-        device.GetApi().BlitFramebufferSameSize(from, 3, to, width, height, 0);
+        api.BindFramebuffer(1, resolve);
+        api.gl.glFramebufferTextureLayer(api.GetFormatTables().GetFramebufferTarget(1), GL_COLOR_ATTACHMENT0, texture->name, 0, layer);
+        api.BlitFramebufferSameSize(resolve, 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, layer)), width, height, 0);
     }
+    api.BindFramebuffer(1, readBefore);
 }
 
 void CopyDepthIntoSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& depth)

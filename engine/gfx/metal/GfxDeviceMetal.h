@@ -343,8 +343,6 @@ private:
     // Every draw: the object matrices; the camera ones when the device's matrix bits say so.
     void WriteBuiltinMatrices();
     void WriteBuiltinMatrix(int group, const Matrix4x4f& matrix);
-    // Into Metal's top-left convention when the active colour target is the back buffer or asks for it.
-    RectInt FlipRectToTarget(const RectInt& rect);
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();

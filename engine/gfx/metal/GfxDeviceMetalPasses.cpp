@@ -3,6 +3,7 @@
 // surfaces and the device.
 #include <algorithm>
 #include <cstring>
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/MetalFormats.h"
@@ -254,32 +255,19 @@ void GfxDeviceMetal::ApplyViewportAndScissor()
                              uint64_t(scissor.width < 0 ? 0 : scissor.width), uint64_t(scissor.height < 0 ? 0 : scissor.height)});
 }
 
-RectInt GfxDeviceMetal::FlipRectToTarget(const RectInt& rect)
-{
-    // The engine's rectangles start at the bottom; Metal's back buffer and flagged surfaces at the top.
-    const RenderSurfaceBase* target = GetActiveRenderColorSurface(0);
-    if (target == nullptr || (!target->backBuffer && (target->flags & 0x8000) == 0))
-        return rect;
-    const int32_t below = int32_t(target->height) - rect.y;
-    const int32_t above = below - rect.height;
-    RectInt flipped = rect;
-    flipped.y = std::max(std::min(above, below), 0);
-    flipped.height = std::max(std::max(above, below) - flipped.y, 0);
-    return flipped;
-}
-
 void GfxDeviceMetal::SetViewport(const RectInt& rect)
 {
     // In double-wide stereo the stereo support sets each eye's viewport itself.
     if (GetSinglePassStereo() == 1)
         return;
-    m_Viewport = FlipRectToTarget(rect);
+    // The engine's rectangles start at the bottom; Metal's back buffer and flagged surfaces at the top.
+    m_Viewport = FlipRectForSurface(GetActiveRenderColorSurface(0), rect);
     ApplyViewportAndScissor();
 }
 
 void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
 {
-    m_Scissor = FlipRectToTarget(rect);
+    m_Scissor = FlipRectForSurface(GetActiveRenderColorSurface(0), rect);
     m_ScissorEnabled = true;
     ApplyViewportAndScissor();
 }

@@ -1,5 +1,6 @@
 // Single-pass stereo on the Metal device: the stereo support's viewport, scissor, eye-constant and
 // draw operations.
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 
 void SinglePassStereoMetal::SetViewport(const RectInt& rect)
@@ -16,7 +17,7 @@ void SinglePassStereoMetal::InvalidateState()
 
 void SinglePassStereoMetal::SetScissorRect(const RectInt& rect)
 {
-    m_Device.m_Scissor = m_Device.FlipRectToTarget(rect);
+    m_Device.m_Scissor = FlipRectForSurface(m_Device.GetActiveRenderColorSurface(0), rect);
     m_Device.ApplyViewportAndScissor();
 }
 

@@ -46,21 +46,17 @@ float PowerOfTwoAtLeastMetal(int64_t value)
     return float(power);
 }
 
-// Usage masks of every graphics format from the sampleable and renderable lists, then Metal's
-// exceptions.
+// Usage masks of every graphics format from the sampleable and renderable legacy formats, then
+// Metal's exceptions.
 void FillMetalFormatCaps(GraphicsCaps& caps, uint32_t sampleBits, bool family2v1, bool family3v2)
 {
-    for (int format = 0; format < kGraphicsFormatCount; ++format)
-    {
-        uint32_t mask = sampleBits | 0x110;
-        const int textureFormat = GetTextureFormat(GraphicsFormat(format));
-        if (textureFormat > 0 && textureFormat < 66 && IsSampleableTextureFormat(textureFormat, family2v1))
-            mask |= 0x1;
-        const int renderFormat = GetRenderTextureFormat(GraphicsFormat(format));
-        if (renderFormat >= 0 && renderFormat < 29 && IsRenderableRenderTextureFormat(renderFormat, family3v2))
-            mask |= 0x8;
-        caps.formatCaps[format] = mask;
-    }
+    uint8_t textureSupport[66] = {};
+    for (int format = 0; format < 66; ++format)
+        textureSupport[format] = IsSampleableTextureFormat(format, family2v1) ? 1 : 0;
+    uint8_t renderTextureSupport[29] = {};
+    for (int format = 0; format < 29; ++format)
+        renderTextureSupport[format] = IsRenderableRenderTextureFormat(format, family3v2) ? 1 : 0;
+    caps.InitFormatCapsFromLegacySupport(sampleBits | 0x110, textureSupport, renderTextureSupport);
     for (int format : {32, 41, 42, 44})
         caps.formatCaps[format] &= ~0x10u;
     caps.formatCaps[52] &= ~0x1E10u;

@@ -151,6 +151,12 @@ void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColo
     BlitProgramMetal& blit = PlayerBlitProgramMetal();
     if (sourceTexture == nullptr || destination == nullptr || !PrepareBlitProgram(blit, destination))
         return;
+    // The frame is drawn as the screen manager's blit texture, which scripts and shaders see too.
+    if (const TextureID blitTexture = PointLowerResBlitTexture(int(from->width), int(from->height)); blitTexture != 0)
+    {
+        RegisterTextureMetal(blitTexture, sourceTexture);
+        sourceTexture = GetNativeTexturePointerMetal(blitTexture);
+    }
     BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, true);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/TextureDecompressionTarget.h"
 #include "engine/gfx/TextureIDs.h"
 #include "engine/gfx/metal/HostMetal.h"
@@ -114,7 +115,7 @@ void UploadTextureMetal(std::vector<PendingNativeCopyMetal>& pendingCopies, Text
     if (IsUnsupportedCompressedFormat(format, sRGB))
     {
         LogUnsupportedCompressedFormat(format);
-        mapFormat = GetDecompressionTarget(format);
+        mapFormat = GetDecompressionFormat(format);
     }
     int32_t uploadFormat = format;
     const MTLPixelFormat pixelFormat = MetalPixelFormatForTextureFormat(mapFormat, sRGB, &uploadFormat);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/TextureDecompressionTarget.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 
 namespace
 {
@@ -26,8 +27,8 @@ TEST(TextureDecompressionTarget, CompressedFormatsTheDeviceCannotSampleAreUnsupp
     // With nothing sampled, Alpha16's chain (54, then 8) ends without a format.
     EXPECT_EQ(0, GetGraphicsCaps().FindSupportedFormatInChain(55, kUsageSample));
 
-    EXPECT_EQ(GetDecompressionTarget(24), 4);
+    EXPECT_EQ(GetDecompressionFormat(24), 4);
     GetGraphicsCaps().formatCaps[48] |= 1u << kUsageSample;
-    EXPECT_EQ(GetDecompressionTarget(24), 17);
-    EXPECT_EQ(GetDecompressionTarget(47), 4);
+    EXPECT_EQ(GetDecompressionFormat(24), 17);
+    EXPECT_EQ(GetDecompressionFormat(47), 4);
 }

@@ -107,7 +107,7 @@ TEST_F(ScreenManagerTest, TheLowerResolutionBlitTextureIsMadeOnceAndHidden)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
     EXPECT_EQ(texture->GetHideFlags(), 61u);
-    texture->SetFrameBuffer(320, 240, nullptr);
+    texture->SetFrameBuffer(320, 240);
     EXPECT_EQ(texture->GetDataWidth(), 320);
     EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0f / 320.0f);
 }

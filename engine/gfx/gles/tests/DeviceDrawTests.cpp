@@ -195,6 +195,37 @@ TEST_F(DrawsOnMesa, OneLayoutGetsOneDeclarationHoweverOftenItIsAskedFor)
     EXPECT_EQ(other, device->GetVertexDeclaration(channels));
 }
 
+TEST_F(DrawsOnMesa, AChannelOnThePastTheEndStreamReadsTheDefaultBuffer)
+{
+    const char* source = "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nin lowp vec4 in_COLOR0;\nout lowp vec4 tint;\n"
+                         "void main() { tint = in_COLOR0; gl_Position = in_POSITION0; }\n#endif\n"
+                         "#ifdef FRAGMENT\nin lowp vec4 tint;\nout highp vec4 color;\nvoid main() { color = tint; }\n#endif\n";
+    program = new GlslGpuProgramGLES(3, source, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, program->Parameters()};
+    const int32_t stream[4] = {0xFFFF, 0, -1, 0};
+    device->SetShadersThreadable(programs, parameters, VertexStageValues(stream, sizeof(stream)).data());
+
+    const float corners[6] = {-1, -1, 1, -1, -1, 1};
+    GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 8, corners, sizeof(corners));
+    const int stride = 8;
+    // The mesh has no colours: stream 1, one past its single stream, is the default buffer,
+    // whose third word is opaque white.
+    VertexChannelsInfo channels{};
+    channels.channels[0] = {0, 0, 0, 2};
+    channels.channels[3] = {1, 8, 2, 4};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, 2, &vertices, &stride, 1, &range, 1, device->GetVertexDeclaration(channels));
+
+    uint8_t pixels[64 * 64 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 64, 64, pixels));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    EXPECT_EQ(std::memcmp(pixels + 4 * (64 * 10 + 10), white, 4), 0);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(DeviceOnMesa, BufferUsagesFollowTheTargetAndTheMode)
 {
     if (device == nullptr)

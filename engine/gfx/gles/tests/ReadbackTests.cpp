@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
@@ -173,6 +174,13 @@ TEST_F(ReadbackOnMesa, ResolvingIntoAnArrayBlitsEachLayer)
     GetGLCallLog().Clear();
     device->ResolveColorSurface(source, destination);
     EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer"), 3u);
+    // One resolve framebuffer reads the source's layers in turn.
+    const int64_t sourceName = int64_t(reinterpret_cast<uintptr_t>(device->GetNativeTexturePointer(source->textureID)));
+    std::vector<GLCall> layers = GetGLCallLog().Of("glFramebufferTextureLayer");
+    layers.erase(std::remove_if(layers.begin(), layers.end(), [&](const GLCall& call) { return call.args[2] != sourceName; }), layers.end());
+    ASSERT_EQ(layers.size(), 3u);
+    for (size_t layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(layers[layer].args[4], int64_t(layer));
     EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
 
     caps.hasMultisampledRenderToTexture = true;

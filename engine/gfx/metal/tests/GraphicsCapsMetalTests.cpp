@@ -224,3 +224,20 @@ TEST(GfxDeviceMetal, RendererSixteenMakesTheMetalDeviceWhenTheSystemHasOne)
     SetMetalDeviceCreator(nullptr);
     MetalStandInSetProfile(MetalDeviceProfile());
 }
+
+TEST(GraphicsCapsMetal, FormatMasksComeFromTheLegacyListsWithTheirSRGBTwins)
+{
+    const GraphicsCaps caps = CapsOf(WithFeatureSets(0));
+    // RGBA32 is sampled in its linear and its sRGB member; render format 0 renders into both.
+    for (bool sRGB : {false, true})
+    {
+        const int format = int(GetGraphicsFormat(4, sRGB));
+        EXPECT_TRUE(caps.IsFormatSupported(format, kUsageSample, 0)) << sRGB;
+        EXPECT_TRUE(caps.IsFormatSupported(format, 1, 0)) << sRGB;   // filterable everywhere by default
+    }
+    EXPECT_TRUE(caps.IsFormatSupported(8, kUsageRender, 0));
+    EXPECT_TRUE(caps.IsFormatSupported(4, kUsageRender, 0));
+    // Metal's own exceptions stay on top: no blending for format 32, a fixed mask for 142.
+    EXPECT_FALSE(caps.IsFormatSupported(32, 4, 0));
+    EXPECT_EQ(caps.formatCaps[142] & 0x119u, 0x119u);
+}

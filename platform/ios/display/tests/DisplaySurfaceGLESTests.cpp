@@ -130,6 +130,24 @@ TEST_F(DisplaySurfaceGLESTest, AHalfSizeTargetIsResolvedThenScaledOverTheWholeSc
     EXPECT_TRUE(EveryPixelIs(255, 0, 0));
 }
 
+TEST_F(DisplaySurfaceGLESTest, AHalfSizeFrameReachesTheScreenThroughTheBlitTexture)
+{
+    static TextureID s_BlitTexture;
+    static int s_Width;
+    s_BlitTexture = device->CreateTextureID();
+    s_Width = 0;
+    SetLowerResBlitTextureFunction([](int width, int) {
+        s_Width = width;
+        return s_BlitTexture;
+    });
+    RederDisplaySurfaceGLES& surface = Build(1, 32, 16);
+    RenderAndPresent(ColorRGBAf{0, 0, 1, 1});
+    SetLowerResBlitTextureFunction(nullptr);
+    EXPECT_EQ(s_Width, 32);
+    EXPECT_EQ(device->GetNativeTexturePointer(s_BlitTexture), reinterpret_cast<void*>(uintptr_t(surface.scaledColorTexture)));
+    EXPECT_TRUE(EveryPixelIs(0, 0, 255));
+}
+
 // A target without its screen surfaces (released engine surfaces) has nowhere to be copied to.
 TEST_F(DisplaySurfaceGLESTest, ATargetWithoutScreenSurfacesAssertsAndIsNotCopied)
 {

@@ -9,6 +9,7 @@
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/PlayerSurfacesMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
+#include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/threaded/GfxDeviceClient.h"
@@ -159,6 +160,27 @@ TEST_F(DisplaySurfaceMetalTest, ARenderingResolutionOfAnotherAspectIsFittedIntoT
     EXPECT_EQ(0, red(10, 3));
     EXPECT_EQ(255, red(10, 24));
     EXPECT_EQ(0, red(10, 44));
+    EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
+}
+
+TEST_F(DisplaySurfaceMetalTest, ALowerRenderingResolutionReachesTheScreenThroughTheBlitTexture)
+{
+    static TextureID s_BlitTexture;
+    static int s_Width, s_Height;
+    s_BlitTexture = device->CreateTextureID();
+    s_Width = s_Height = 0;
+    SetLowerResBlitTextureFunction([](int width, int height) {
+        s_Width = width;
+        s_Height = height;
+        return s_BlitTexture;
+    });
+    RederDisplaySurfaceMTL& surface = Build(1, 32, 24);
+    ClearAndPresent(ColorRGBAf(1, 0, 0, 1));
+    SetLowerResBlitTextureFunction(nullptr);
+    EXPECT_EQ(32, s_Width);
+    EXPECT_EQ(24, s_Height);
+    EXPECT_EQ(surface.targetColorRT.Get(), GetNativeTexturePointerMetal(s_BlitTexture));
+    EXPECT_TRUE(FrameIs(255, 0, 0));
     EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
 }
 
