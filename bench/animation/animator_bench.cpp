@@ -25,6 +25,7 @@ public:
     explicit BenchController(MemLabelId label) : RuntimeAnimatorController(label) {}
     const ControllerConstant* GetControllerConstant() override { return &m_Constant; }
     const AnimationClipList& GetAnimationClips() override { return m_Clips; }
+    IAnimatorSourcePlayable* CreateSourcePlayable(Animator&) override;
 
 private:
     AnimationClipList m_Clips{kMemAnimation};
@@ -68,7 +69,7 @@ private:
 
 std::vector<std::unique_ptr<BenchPlayable>> g_Playables;
 
-IAnimatorSourcePlayable* MakePlayable(Animator&, RuntimeAnimatorController&)
+IAnimatorSourcePlayable* BenchController::CreateSourcePlayable(Animator&)
 {
     g_Playables.push_back(std::make_unique<BenchPlayable>());
     return g_Playables.back().get();
@@ -85,7 +86,6 @@ void BM_AnimatorPasses(benchmark::State& state)
 {
     InitializeJobQueuesWithWorkers(int(state.range(0)));
     StartAnimationBenchObjectModel(&RegisterAnimatorClasses);
-    Animator::SetControllerPlayableFactory(&MakePlayable);
     BenchController* controller = NewObject<BenchController>(kMemAnimation);
     std::vector<GameObject*> holders;
     dynamic_array<IAnimatorOutput*> outputs(kMemTempAlloc);
@@ -106,7 +106,6 @@ void BM_AnimatorPasses(benchmark::State& state)
     state.counters["animators"] = double(outputs.size());
     for (GameObject* holder : holders)
         DestroyObjectHighLevel(holder);
-    Animator::SetControllerPlayableFactory(nullptr);
     g_Playables.clear();
     ShutdownJobQueues();
 }

@@ -77,7 +77,6 @@ void BM_AnimatorControllerSteps(benchmark::State& state)
     InitializeJobQueuesWithWorkers(int(state.range(0)));
     StartAnimationBenchObjectModel(&RegisterControllerClasses);
     InstallMuscleClipBuilder();
-    InstallAnimatorControllerGraphs();
     AnimationClipList clips(kMemAnimation);
     for (int c = 0; c < 4; ++c)
         clips.push_back(PPtr<AnimationClip>(MakeClip(c)));
@@ -116,8 +115,6 @@ void BM_AnimatorControllerSteps(benchmark::State& state)
     for (GameObject* holder : holders)
         DestroyObjectHighLevel(holder);
     GetPlayableGraphManager().ProcessGraphCommands();
-    Animator::SetControllerPlayableFactory(nullptr);
-    Animator::SetControllerPlayableRelease(nullptr);
     ShutdownJobQueues();
 }
 BENCHMARK(BM_AnimatorControllerSteps)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

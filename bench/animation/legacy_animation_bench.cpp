@@ -30,7 +30,7 @@ AnimationClip* MakeClip(int index, const std::vector<std::string>& paths)
     AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
     clip->SetName(("clip" + std::to_string(index)).c_str());
     clip->SetLegacy(true);
-    clip->SetWrapMode(kWrapLoop);
+    clip->SetWrapMode(kWrapModeLoop);
     for (const std::string& path : paths)
     {
         AnimationCurveVec3 position;

@@ -82,6 +82,11 @@ struct TransformHierarchy
     static void Destroy(TransformHierarchy* hierarchy);
 
     void SetLocalTRS(uint32_t index, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // The animated write: the rotation is stored normalised (identity when its squared length is
+    // not above 1e-30) and the interested systems of the entry and its descendants are marked,
+    // plus extraSystems. Answers whether any value changed; equal values mark nothing. The caller
+    // queues the block.
+    bool SetLocalTRS(uint32_t index, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale, uint64_t extraSystems);
     void UpdateTransformType(uint32_t index);
     // The entry combined with its ancestors: mirrored levels toggle the odd-negative bit.
     uint32_t GetWorldTransformType(uint32_t index) const;

@@ -35,6 +35,13 @@ Playable AudioSourceClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObjec
     return AudioClipPlayable::op_Implicit(AudioClipPlayable::Create(graph, m_Clip, m_Loop));
 }
 
+Ref<System::Array<PlayableBinding>> AudioSourceClipAsset::get_outputs()
+{
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = Audio::AudioOutputBinding::Create(get_name(), this);
+    return outputs;
+}
+
 void ScheduledAudioClip::ctor(Ref<SequenceClip> clip, Playable playable, Playable mixer, double preload, double tail)
 {
     m_Clip = clip;
@@ -150,7 +157,14 @@ REDER_CLASS_BEGIN(AudioSourceClipAsset, "RederEngine.Timeline", "AudioSourceClip
     REDER_FIELD(m_Clip);
     REDER_FIELD(m_Loop);
     REDER_FIELD(m_PreloadTime);
+    REDER_METHOD(get_clip);
+    REDER_METHOD(set_clip);
+    REDER_METHOD(get_loop);
+    REDER_METHOD(set_loop);
+    REDER_METHOD(get_preloadTime);
+    REDER_METHOD(set_preloadTime);
     REDER_METHOD(get_duration);
+    REDER_METHOD(get_outputs);
     REDER_METHOD(get_clipFeatures);
     REDER_METHOD(CreatePlayable);
 REDER_CLASS_END()

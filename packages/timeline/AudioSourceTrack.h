@@ -22,7 +22,15 @@ class AudioSourceClipAsset final : public Playables::PlayableAsset, public IClip
     float m_PreloadTime;
 
     void ctor();
+    Ref<AudioClip> get_clip() { return m_Clip; }
+    void set_clip(Ref<AudioClip> clip) { m_Clip = clip; }
+    bool get_loop() { return m_Loop; }
+    void set_loop(bool loop) { m_Loop = loop; }
+    float get_preloadTime() { return m_PreloadTime; }
+    void set_preloadTime(float seconds) { m_PreloadTime = seconds; }
     double get_duration() override;
+    // One audio output named after the asset, keyed by it.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     int32_t get_clipFeatures() override { return kClipClipIn | kClipSpeed | kClipBlending | (m_Loop ? kClipLooping : 0); }
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
 };

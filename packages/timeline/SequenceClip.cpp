@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/timeline/TickTime.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/SequenceTrack.h"
 
@@ -239,6 +240,13 @@ void SequenceClip::set_parentTrack(Ref<SequenceTrack> track)
     m_ParentTrack = track;
     if (track.Get() != nullptr)
         track->AttachClip(this);
+}
+
+Ref<System::String> SequenceClip::ToString()
+{
+    const std::string name = m_DisplayName.Get() != nullptr ? m_DisplayName->ToUtf8() : std::string();
+    const std::string track = m_ParentTrack.Get() != nullptr && m_ParentTrack->get_name().Get() != nullptr ? m_ParentTrack->get_name()->ToUtf8() : "none";
+    return NewManagedString(FormatString("%s (%.3f - %.3f) clip-in %.3f, track %s", name.c_str(), m_Start, get_end(), get_clipIn(), track.c_str()).c_str());
 }
 
 void SequenceClip::UpgradeFromVersion(int32_t version)

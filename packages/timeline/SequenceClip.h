@@ -123,6 +123,8 @@ class SequenceClip final : public System::Object
     double get_extendedDuration();
     double ToClipLocalTime(double time);
     static double ExtendTime(ClipExtension mode, double time, double duration);
+    // "name (start - end) clip-in c, track t": what a log line shows of the clip.
+    Ref<System::String> ToString() override;
     static bool SupportsExtension(Ref<SequenceClip> clip) { return clip.Get() != nullptr && (clip->get_clipCaps() & kClipExtension) != 0; }
 
     Ref<RederEngine::Object> get_asset() { return m_Asset; }

@@ -221,7 +221,7 @@ float AnimationClip::GetAverageAngularSpeed() const
     return m_MuscleClip != nullptr ? m_MuscleClip->m_AverageAngularSpeed : 0.0f;
 }
 
-math::float4 AnimationClip::GetAverageSpeedVector() const
+math::float4 AnimationClip::GetAverageSpeed() const
 {
     if (m_MuscleClip == nullptr)
         return {0.0f, 0.0f, 0.0f, 0.0f};

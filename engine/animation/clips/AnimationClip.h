@@ -129,7 +129,7 @@ public:
     // Motion
     float GetAverageDuration() const override;
     float GetAverageAngularSpeed() const override;
-    math::float4 GetAverageSpeedVector() const override;
+    math::float4 GetAverageSpeed() const override;
     bool IsHumanMotion() const override;
     bool IsLooping() const override;
     bool IsLegacy() const override { return m_Legacy; }

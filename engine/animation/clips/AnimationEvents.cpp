@@ -43,6 +43,14 @@ ManagedClass* ManagedClassOfObject(Object& object)
     return GetManagedClassForNativeType(object.GetType());
 }
 
+// Who handed the event over, as the managed event reports it.
+enum AnimationEventSource : int32_t
+{
+    kEventFromClip = 0,
+    kEventFromStateSender = 1,
+    kEventFromAnimatorClip = 2,
+};
+
 // What a one-parameter event method receives; false when the parameter kind is not supported.
 bool AddEventArgument(ManagedMethodCall& call, ManagedMethod* method, AnimationEvent& event)
 {
@@ -118,8 +126,10 @@ void FillManagedAnimationEvent(const AnimationEvent& event, uint8_t* block)
     WriteField(block, 32, event.floatParameter);
     WriteField(block, 36, event.intParameter);
     WriteField(block, 40, event.messageOptions);
-    const int32_t source = event.stateSender != nullptr ? 1 : event.animatorClipInfo != nullptr ? 2 : 0;
-    WriteField(block, 44, source);
+    const AnimationEventSource source = event.stateSender != nullptr       ? kEventFromStateSender
+                                       : event.animatorClipInfo != nullptr ? kEventFromAnimatorClip
+                                                                           : kEventFromClip;
+    WriteField(block, 44, int32_t(source));
     System::Object* sender = event.stateSender != nullptr ? GetManagedObjectForInstanceID(event.stateSender->GetInstanceID()) : nullptr;
     WriteField(block, 48, sender);
     if (event.animatorStateInfo != nullptr)

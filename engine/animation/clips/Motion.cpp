@@ -122,7 +122,7 @@ void Motion::RemoveUser(Object& user)
 
 float Motion::GetApparentSpeed() const
 {
-    const math::float4 speed = GetAverageSpeedVector();
+    const math::float4 speed = GetAverageSpeed();
     const float s = std::sqrt(speed.x * speed.x + speed.y * speed.y + speed.z * speed.z);
     const double w = double(GetAverageAngularSpeed()) * 0.5;
     return float(double(s) * (w * w + 1.0));

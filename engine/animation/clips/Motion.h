@@ -84,7 +84,7 @@ public:
 
     virtual float GetAverageDuration() const { return 0.0f; }
     virtual float GetAverageAngularSpeed() const { return 0.0f; }
-    virtual math::float4 GetAverageSpeedVector() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    virtual math::float4 GetAverageSpeed() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     // length of the average speed × (w² + 1) with w half the angular speed.
     float GetApparentSpeed() const;
     virtual bool IsHumanMotion() const { return false; }

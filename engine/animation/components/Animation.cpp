@@ -560,7 +560,7 @@ void Animation::RemainingTimes(int32_t layer, float& allRemaining, float& layerR
     {
         if (!state->IsEnabled())
             continue;
-        const bool ends = state->m_WrapMode == kWrapDefault || state->m_WrapMode == kWrapOnce;
+        const bool ends = state->m_WrapMode == kWrapModeDefault || state->m_WrapMode == kWrapModeOnce;
         const float remaining = ends ? float(state->m_StopTime - state->m_Time) : std::numeric_limits<float>::infinity();
         allRemaining = std::max(allRemaining, remaining);
         if (state->m_Layer == layer)

@@ -84,7 +84,7 @@ public:
     int32_t GetCullingType() const { return m_CullingType; }
     void SetCullingType(int32_t type);
     bool IsVisible() const { return m_Visible; }
-    const dynamic_array<GenericBoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
+    const dynamic_array<BoundProperty>& GetBoundCurves() const { return m_BoundCurves; }
     bool IsInManagerList() const { return m_ManagerNode.next != nullptr; }
 
     // The manager's intrusive list node.
@@ -120,7 +120,7 @@ private:
     int32_t m_CullingType = 0;
     dynamic_array<Transform*> m_AffectedTransforms{kMemAnimation};
     dynamic_array<Renderer*> m_CullingRenderers{kMemAnimation};
-    dynamic_array<GenericBoundCurve> m_BoundCurves{kMemAnimation};
+    dynamic_array<BoundProperty> m_BoundCurves{kMemAnimation};
     dynamic_array<AnimationState*> m_AnimationStates{kMemAnimation};
     AnimationState* m_ActiveAnimationStates[kMaxActiveStates] = {};
     int32_t m_ActiveAnimationStateCount = 0;

@@ -89,11 +89,8 @@ void AnimationPlayableOutput::Reattach()
 void AnimationPlayableOutput::RefreshAfterChange()
 {
     ResolveSourcePlayable();
-    if (m_Target == nullptr || m_Resolved == nullptr || !m_Target->GetGameObject().IsActive())
-        return;
-    if (m_Target->IsInitialized() && m_Resolved->HasTopologyChanged())
-        m_Target->ReleaseBindings();
-    m_Target->CollectControllerPlayables();
+    if (m_Target != nullptr)
+        m_Target->OnOutputSourceChanged(m_Resolved);
 }
 
 void AnimationPlayableOutput::ResolveSourcePlayable()

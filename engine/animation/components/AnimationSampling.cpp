@@ -76,7 +76,7 @@ void InsertCurveKey(CurveKeySet& set, const CurveKey& key)
 }
 
 // A renderer's curves that name no field drive its materials' properties.
-bool BindRendererMaterial(const CurveKey& key, Transform& target, GenericBoundCurve& curve)
+bool BindRendererMaterial(const CurveKey& key, Transform& target, BoundProperty& curve)
 {
     const TypeRecord* renderer = TypeOf<Renderer>();
     if (key.type == nullptr || renderer == nullptr || !key.type->IsDerivedFrom(renderer))
@@ -86,13 +86,13 @@ bool BindRendererMaterial(const CurveKey& key, Transform& target, GenericBoundCu
 }
 
 // A property curve of any other component, through the generic binding service.
-bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, GenericBoundCurve& curve)
+bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, BoundProperty& curve)
 {
     return cache.Bind(cache.CreateGenericBinding(key.path, key.type, key.script, key.attribute, false), target, curve) != kUnbound;
 }
 
 // Binds every key below root; only bound keys get a curve, so the curves stay compact.
-void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transform& root, dynamic_array<GenericBoundCurve>& curves,
+void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transform& root, dynamic_array<BoundProperty>& curves,
                    dynamic_array<Transform*>& animatedTransforms)
 {
     for (const CurveKey& key : set.keys)
@@ -100,7 +100,7 @@ void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transf
         Transform* target = key.path.empty() ? &root : root.FindRelativeTransformWithPath(key.path.c_str(), false);
         if (target == nullptr)
             continue;
-        GenericBoundCurve curve;
+        BoundProperty curve;
         if (key.transformKind != 0)
         {
             curve.bindingType = key.transformKind;
@@ -147,14 +147,14 @@ Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
     return EulerToQuaternion(degrees * 0.017453292f, kOrderZXY);
 }
 
-Quaternionf RotationValue(const GenericBoundCurve& bound, const void* curve, float time)
+Quaternionf RotationValue(const BoundProperty& bound, const void* curve, float time)
 {
     if (bound.bindingType == kBindTransformEuler)
         return EulerDegreesToQuaternion(static_cast<const AnimationCurveVec3*>(curve)->Evaluate(time));
     return static_cast<const AnimationCurveQuat*>(curve)->Evaluate(time);
 }
 
-Quaternionf FirstRotationValue(const GenericBoundCurve& bound, const void* curve)
+Quaternionf FirstRotationValue(const BoundProperty& bound, const void* curve)
 {
     if (bound.bindingType == kBindTransformEuler)
         return EulerDegreesToQuaternion(static_cast<const AnimationCurveVec3*>(curve)->GetKey(0).value);
@@ -256,7 +256,7 @@ void Animation::RebuildBindings()
             auto it = set.indices.find(key);
             if (it == set.indices.end() || it->second < 0)
                 return;
-            const GenericBoundCurve& target = m_BoundCurves[size_t(it->second)];
+            const BoundProperty& target = m_BoundCurves[size_t(it->second)];
             if (IsTransformType(target.bindingType) && !state->ShouldMixTransform(*static_cast<Transform*>(target.targetObject)))
                 return;
             state->m_Curves[size_t(it->second)] = curve;
@@ -306,7 +306,7 @@ void Animation::BlendPass(AnimationState* const* states, int32_t count, bool fas
     const uint64_t extra = PhysicsChangeSystems();
     for (size_t i = 0; i < m_BoundCurves.size(); ++i)
     {
-        const GenericBoundCurve& bound = m_BoundCurves[i];
+        const BoundProperty& bound = m_BoundCurves[i];
         bool any = false;
         for (int32_t k = 0; k < count; ++k)
         {
@@ -393,7 +393,7 @@ void Animation::AdditivePass()
     const uint64_t extra = PhysicsChangeSystems();
     for (size_t i = 0; i < m_BoundCurves.size(); ++i)
     {
-        const GenericBoundCurve& bound = m_BoundCurves[i];
+        const BoundProperty& bound = m_BoundCurves[i];
         if (!IsTransformType(bound.bindingType))
             continue;
         Transform& transform = *static_cast<Transform*>(bound.targetObject);
@@ -438,7 +438,7 @@ void Animation::AdditivePass()
 
 void Animation::Sample()
 {
-    for (const GenericBoundCurve& bound : m_BoundCurves)
+    for (const BoundProperty& bound : m_BoundCurves)
     {
         // A target destroyed since binding: bind again before anything is written.
         if (FindRegisteredObject(bound.targetInstanceID) != bound.targetObject)

@@ -37,16 +37,16 @@ float WrapTime(float start, float stop, int32_t wrapMode, float t)
 {
     if (t >= start && t < stop)
         return t;
-    if (wrapMode == kWrapOnce || wrapMode == kWrapClampForever)
+    if (wrapMode == kWrapModeOnce || wrapMode == kWrapModeClampForever)
         return t >= stop ? stop : start;
     const float length = stop - start;
-    if (wrapMode != kWrapLoop && wrapMode != kWrapPingPong)
+    if (wrapMode != kWrapModeLoop && wrapMode != kWrapModePingPong)
         return t;
     // A one-key clip has an empty range: it holds its start.
     if (!(length > 0.0f))
         return start;
     const float offset = t - start;
-    if (wrapMode == kWrapLoop)
+    if (wrapMode == kWrapModeLoop)
         return start + offset - length * std::floor(offset / length);
     const float d = offset - 2.0f * length * std::floor(offset / (2.0f * length)) - length;
     return start + (length - std::fabs(d));
@@ -111,7 +111,7 @@ void AnimationState::Init(const core::string& name, AnimationClip* clip, int32_t
 
 void AnimationState::UpdateEndTime()
 {
-    if (m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce)
+    if (m_WrapMode == kWrapModeDefault || m_WrapMode == kWrapModeOnce)
         m_EndTime = m_Speed >= 0.0f ? m_StopTime : m_StartTime;
     else
         m_EndTime = m_Speed >= 0.0f ? kInfinity : -kInfinity;
@@ -136,7 +136,7 @@ void AnimationState::SetSpeed(float speed)
     if (GetCursorState() == kCursorSuspended && speed != 0.0f)
     {
         int direction = Sign(speed);
-        if (m_WrapMode == kWrapPingPong && (CycleIndex(m_Time, m_StartTime, m_StopTime - m_StartTime) & 1) != 0)
+        if (m_WrapMode == kWrapModePingPong && (CycleIndex(m_Time, m_StartTime, m_StopTime - m_StartTime) & 1) != 0)
             direction = -direction;
         SetCursorState(kCursorValid);
         m_EventIndex += direction > 0 ? 1 : -1;
@@ -202,7 +202,7 @@ bool AnimationState::UpdateBlendWeight(bool snap, float dt)
 bool AnimationState::UpdateFading(float dt)
 {
     bool stopped = false;
-    if (!HasFlag(kAutoFadeOut) && (m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce))
+    if (!HasFlag(kAutoFadeOut) && (m_WrapMode == kWrapModeDefault || m_WrapMode == kWrapModeOnce))
     {
         const double over = m_Speed >= 0.0f ? m_Time - (m_EndTime - m_FadeOutLength) : (m_EndTime + m_FadeOutLength) - m_Time;
         if (over > 0.0)
@@ -300,17 +300,17 @@ bool AnimationState::UpdateTime(double globalTime, Animation* animation)
     float wrapped = updated;
     switch (m_WrapMode)
     {
-        case kWrapDefault:
+        case kWrapModeDefault:
             if (events)
                 FireEvents(delta > 0.0f, updated, animation);
             break;
-        case kWrapOnce:
-        case kWrapClampForever:
+        case kWrapModeOnce:
+        case kWrapModeClampForever:
             wrapped = float(std::clamp(m_Time, double(start), double(stop)));
             if (events)
                 FireEvents(delta > 0.0f, float(m_Time), animation);
             break;
-        case kWrapLoop:
+        case kWrapModeLoop:
         {
             if (updated >= stop || updated < start)
             {
@@ -335,9 +335,9 @@ bool AnimationState::UpdateTime(double globalTime, Animation* animation)
             }
             break;
         }
-        case kWrapPingPong:
+        case kWrapModePingPong:
         {
-            wrapped = WrapTime(start, stop, kWrapPingPong, float(m_Time));
+            wrapped = WrapTime(start, stop, kWrapModePingPong, float(m_Time));
             const int64_t cycleOld = CycleIndex(m_Time - delta, start, length);
             const int64_t cycleNew = CycleIndex(m_Time, start, length);
             const bool even = (cycleNew & 1) == 0;

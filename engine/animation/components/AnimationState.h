@@ -15,11 +15,11 @@ class Transform;
 
 enum AnimationWrapMode : int32_t
 {
-    kWrapDefault = 0,
-    kWrapOnce = 1,
-    kWrapLoop = 2,
-    kWrapPingPong = 4,
-    kWrapClampForever = 8,
+    kWrapModeDefault = 0,
+    kWrapModeOnce = 1,
+    kWrapModeLoop = 2,
+    kWrapModePingPong = 4,
+    kWrapModeClampForever = 8,
 };
 
 // The wrapped time of t over [start, stop] in a wrap mode; a range of length 0 gives its start.

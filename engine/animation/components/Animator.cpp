@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/AvatarRootSearch.h"
@@ -33,8 +34,6 @@ namespace
 // Enter, exit and update: the prepare pass's send, which also delivers the sub-state machine
 // messages of the frame.
 constexpr uint32_t kStateUpdateMessageMask = 7;
-Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
-Animator::ControllerPlayableRelease s_ControllerPlayableRelease = nullptr;
 } // namespace
 
 void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
@@ -43,16 +42,6 @@ void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
         return;
     m_Target = nullptr;
     animator.RemoveBoundOutput(*this);
-}
-
-void Animator::SetControllerPlayableFactory(ControllerPlayableFactory factory)
-{
-    s_ControllerPlayableFactory = factory;
-}
-
-void Animator::SetControllerPlayableRelease(ControllerPlayableRelease release)
-{
-    s_ControllerPlayableRelease = release;
 }
 
 Animator::Animator(MemLabelId label) : Behaviour(label) {}
@@ -236,9 +225,9 @@ void Animator::SetController(RuntimeAnimatorController* controller)
 void Animator::CreateControllerPlayable()
 {
     RuntimeAnimatorController* controller = GetController();
-    if (controller == nullptr || controller->GetControllerConstant() == nullptr || m_ControllerPlayable != nullptr || s_ControllerPlayableFactory == nullptr)
+    if (controller == nullptr || controller->GetControllerConstant() == nullptr || m_ControllerPlayable != nullptr)
         return;
-    m_ControllerPlayable = s_ControllerPlayableFactory(*this, *controller);
+    m_ControllerPlayable = controller->CreateSourcePlayable(*this);
     if (m_ControllerPlayable == nullptr)
         return;
     controller->AddUser(*this);
@@ -259,10 +248,18 @@ void Animator::DestroyControllerPlayable()
         }
     if (RuntimeAnimatorController* controller = GetController())
         controller->RemoveUser(*this);
-    if (s_ControllerPlayableRelease != nullptr)
-        s_ControllerPlayableRelease(m_ControllerPlayable);
+    m_ControllerPlayable->Release();
     m_ControllerPlayable = nullptr;
     FreeSavedControllerState();
+    CollectControllerPlayables();
+}
+
+void Animator::OnOutputSourceChanged(AnimationPlayable* source)
+{
+    if (source == nullptr || !GetGameObject().IsActive())
+        return;
+    if (m_Initialized && source->HasTopologyChanged())
+        ReleaseBindings();
     CollectControllerPlayables();
 }
 
@@ -453,9 +450,10 @@ void Animator::FirePlayableEvents()
     if (!m_FireEvents || !m_HasEvents || !m_Initialized || (m_Guards & kGuardEvents) != 0)
         return;
     dynamic_array<AnimationEventClip> played(kMemTempAlloc);
+    // Events come at full weight from every source; the output's weight blends the pose only.
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
-            bound.source->CollectEventClips(played, bound.output->GetWeight());
+            bound.source->CollectEventClips(played, 1.0f);
     SetGuard(kGuardEvents, true);
     for (const AnimationEventClip& record : played)
     {

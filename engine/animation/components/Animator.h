@@ -27,6 +27,7 @@ struct DefaultValueSet;
 struct SkeletonBinding;
 struct ValueArray;
 
+class AnimationPlayable;
 class AnimationClip;
 class RuntimeAnimatorController;
 class Animator;
@@ -114,6 +115,8 @@ public:
     // The pose of the frame, written into the animated values of the Animator.
     virtual void Evaluate(Animator& animator, float weight) = 0;
     virtual void SetCulled(bool culled) = 0;
+    // The Animator drops the playable its controller made; sources owned elsewhere stay.
+    virtual void Release() {}
 
 protected:
     ~IAnimatorSourcePlayable() = default;
@@ -187,14 +190,6 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // The own controller playable, made for the controller asset; installed by the controller
-    // playables, absent until they exist.
-    typedef IAnimatorSourcePlayable* (*ControllerPlayableFactory)(Animator& animator, RuntimeAnimatorController& controller);
-    static void SetControllerPlayableFactory(ControllerPlayableFactory factory);
-    // Gives back what the factory made once the Animator drops it.
-    typedef void (*ControllerPlayableRelease)(IAnimatorSourcePlayable* playable);
-    static void SetControllerPlayableRelease(ControllerPlayableRelease release);
-
     // ---- outputs
     void AddBoundOutput(IAnimatorOutput& output);
     void RemoveBoundOutput(IAnimatorOutput& output);
@@ -204,6 +199,9 @@ public:
     const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
     const dynamic_array<IAnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
     void CollectControllerPlayables();
+    // A bound output's source playable changed its tree: a new topology is bound at the next
+    // update.
+    void OnOutputSourceChanged(AnimationPlayable* source);
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
 
     // ---- lifecycle

@@ -101,6 +101,7 @@ public:
             EvaluateAnimationValuePass(*evaluation, *m_Playable, weight);
     }
     void SetCulled(bool culled) override { m_Culled = culled; }
+    void Release() override { REDER_DELETE(this, kMemAnimation); }
 
 private:
     Animator& m_Animator;
@@ -134,21 +135,11 @@ void ControllerPassOutput::Gather(PlayableOutput* const* outputs, uint32_t count
     }
 }
 
+} // namespace
+
 IAnimatorSourcePlayable* CreateControllerSource(Animator& animator, RuntimeAnimatorController& controller)
 {
     return REDER_NEW(ControllerSource, kMemAnimation)(animator, controller);
-}
-
-void ReleaseControllerSource(IAnimatorSourcePlayable* source)
-{
-    REDER_DELETE(static_cast<ControllerSource*>(source), kMemAnimation);
-}
-} // namespace
-
-void InstallAnimatorControllerGraphs()
-{
-    Animator::SetControllerPlayableFactory(&CreateControllerSource);
-    Animator::SetControllerPlayableRelease(&ReleaseControllerSource);
 }
 
 AnimatorControllerPlayable* FindAnimatorControllerPlayable(const Animator& animator)

@@ -1,14 +1,15 @@
 // The graph an Animator runs its own controller in: one graph per Animator holding the controller
 // playable, whose output runs the Animator passes for that Animator at the animation phases. The
-// Animator sees it as its own source playable; InstallAnimatorControllerGraphs makes the Animator
-// build one for every controller it plays.
+// Animator sees it as its own source playable, made by its controller's CreateSourcePlayable.
 #pragma once
 #include "engine/animation/clips/AnimationEvent.h"
 #include "engine/animation/components/Animator.h"
 
 class AnimatorControllerPlayable;
 
-void InstallAnimatorControllerGraphs();
+class RuntimeAnimatorController;
+
+IAnimatorSourcePlayable* CreateControllerSource(Animator& animator, RuntimeAnimatorController& controller);
 // The controller playable behind an Animator's own source, or null.
 AnimatorControllerPlayable* FindAnimatorControllerPlayable(const Animator& animator);
 // The weighted clips of a layer's current or next state through that playable; false without one.

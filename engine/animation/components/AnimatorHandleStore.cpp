@@ -248,7 +248,7 @@ void AnimatorHandleStore::RefreshSceneTransformAccess()
 void AnimatorHandleStore::BindSceneProperty(ScenePropertyHandle& handle)
 {
     Transform* target = static_cast<Transform*>(handle.target);
-    handle.bound = GenericBoundCurve();
+    handle.bound = BoundProperty();
     if (target == nullptr)
         return;
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
@@ -334,7 +334,7 @@ void AnimatorHandleStore::OnPropertyOwnerDestroyed(void* userData, Object* objec
     for (ScenePropertyHandle& handle : store.m_ScenePropertyHandles)
         if (handle.owner == object)
         {
-            handle.bound = GenericBoundCurve();
+            handle.bound = BoundProperty();
             handle.owner = nullptr;
         }
 }

@@ -67,7 +67,7 @@ struct ScenePropertyHandle
     bool isInteger = false;
     const TypeRecord* type = nullptr;
     core::string property;
-    GenericBoundCurve bound;
+    BoundProperty bound;
     Object* owner = nullptr;  // the object that holds the bound property
     Object* target = nullptr; // the GameObject's Transform the property is bound below
     float value = 0.0f;

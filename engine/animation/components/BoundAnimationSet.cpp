@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/animation/components/HierarchyPaths.h"
-#include "engine/animation/constraints/TransformChangeMarking.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/core/math/Rotation.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
@@ -38,7 +38,7 @@ const HierarchyPathEntry* FindEntry(const dynamic_array<HierarchyPathEntry>& wal
     return nullptr;
 }
 
-bool IsLive(const GenericBoundCurve& bound)
+bool IsLive(const BoundProperty& bound)
 {
     return bound.bindingType != kUnbound && FindRegisteredObject(bound.targetInstanceID) == bound.targetObject;
 }
@@ -131,7 +131,7 @@ void ReadDefaultValues(const BoundAnimationSet& bound, ValueArray& values)
     SlotCounter slots;
     for (uint64_t i = 0; i < bound.transformCount; ++i)
     {
-        const GenericBoundCurve& binding = bound.transforms[i];
+        const BoundProperty& binding = bound.transforms[i];
         const int32_t slot = slots.Next(uint32_t(binding.bindingType));
         if (binding.targetObject == nullptr || slot < 0)
             continue;
@@ -181,7 +181,7 @@ void WriteTransform(Transform& transform, bool wait, uint32_t attribute, const m
         scale = Vector3f(value.x, value.y, value.z);
     else
         rotation = Quaternionf(value.x, value.y, value.z, value.w);
-    if (SetLocalTRSWithChangeMarking(hierarchy, access.index, position, rotation, scale, extraSystems))
+    if (hierarchy.SetLocalTRS(access.index, position, rotation, scale, extraSystems))
     {
         GetTransformChangeDispatch().OfferHierarchy(hierarchy);
         changed = true;
@@ -208,6 +208,30 @@ const math::float4* SlotValue(const ValueArray& values, uint32_t attribute, int3
     return uint32_t(slot) < values.m_QuaternionCount ? &values.m_QuaternionValues[size_t(slot)] : nullptr;
 }
 } // namespace
+
+// The value slots of a skeleton node's position, rotation and scale; -1 where no binding writes it.
+struct NodeSlots
+{
+    int32_t position = -1, rotation = -1, scale = -1;
+};
+
+// Over the first count transform bindings, each found by its path hash in the skeleton.
+void MapSkeletonNodesToValues(const AnimationSetBindings& bindings, uint64_t count, const ravidez::Skeleton* skeleton, dynamic_array<NodeSlots>& nodeSlots)
+{
+    nodeSlots.clear();
+    nodeSlots.resize_initialized(size_t(skeleton != nullptr ? skeleton->nodeCount : 0), NodeSlots());
+    SlotCounter slots;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const uint32_t attribute = bindings.transformBindings[i].attribute;
+        const int32_t slot = slots.Next(attribute);
+        const int32_t node = skeleton != nullptr ? ravidez::FindSkeletonNodeById(*skeleton, bindings.transformBindings[i].path) : -1;
+        if (node < 0 || slot < 0)
+            continue;
+        NodeSlots& at = nodeSlots[size_t(node)];
+        (attribute == kTransformPositionAttribute ? at.position : attribute == kTransformScaleAttribute ? at.scale : at.rotation) = slot;
+    }
+}
 
 BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
                                     bool allowConstantOptimization, RuntimeBaseAllocator& allocator)
@@ -246,16 +270,16 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     }
 
     const uint64_t records = kept + bindings.floatBindingCount + bindings.discreteBindingCount + bindings.objectReferenceBindingCount;
-    const size_t bytes = sizeof(BoundAnimationSet) + sizeof(GenericBoundCurve) * records;
+    const size_t bytes = sizeof(BoundAnimationSet) + sizeof(BoundProperty) * records;
     BoundAnimationSet* bound = static_cast<BoundAnimationSet*>(allocator.Allocate(bytes, 64));
     if (bound == nullptr)
         FatalErrorString("Out of memory binding an animation set");
-    GenericBoundCurve* records0 = reinterpret_cast<GenericBoundCurve*>(bound + 1);
+    BoundProperty* records0 = reinterpret_cast<BoundProperty*>(bound + 1);
     for (uint64_t i = 0; i < records; ++i)
-        new (&records0[i]) GenericBoundCurve();
-    GenericBoundCurve* floats = records0 + kept;
-    GenericBoundCurve* discrete = floats + bindings.floatBindingCount;
-    GenericBoundCurve* references = discrete + bindings.discreteBindingCount;
+        new (&records0[i]) BoundProperty();
+    BoundProperty* floats = records0 + kept;
+    BoundProperty* discrete = floats + bindings.floatBindingCount;
+    BoundProperty* references = discrete + bindings.discreteBindingCount;
     *bound = {kept,       records0, bindings.floatBindingCount, floats, bindings.discreteBindingCount, discrete, bindings.objectReferenceBindingCount,
               references, nullptr,  nullptr,                    dropped, -1,       -1,                            -1};
 
@@ -263,7 +287,7 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     for (uint64_t i = 0; i < kept; ++i)
     {
         const uint32_t attribute = bindings.transformBindings[i].attribute;
-        GenericBoundCurve& binding = bound->transforms[i];
+        BoundProperty& binding = bound->transforms[i];
         binding.bindingType = int32_t(attribute);
         binding.targetObject = targets[i];
         binding.targetInstanceID = targets[i] != nullptr ? targets[i]->GetInstanceID() : 0;
@@ -279,7 +303,7 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
             bound->rootRotationSlot = slot;
     }
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    const auto bindProperties = [&](const GenericBinding* source, uint64_t count, GenericBoundCurve* out) {
+    const auto bindProperties = [&](const GenericBinding* source, uint64_t count, BoundProperty* out) {
         for (uint64_t i = 0; i < count; ++i)
             if (const HierarchyPathEntry* entry = FindEntry(walk, source[i].path))
                 cache.Bind(source[i], *entry->transform, out[i]);
@@ -318,16 +342,16 @@ BoundAnimationSet* BindAnimationSetExposed(const AnimationSetBindings& bindings,
     const size_t flagBytes = (size_t(exposed.exposedCount) + 7) & ~size_t(7);
     const uint64_t records = bindings.floatBindingCount + bindings.discreteBindingCount + bindings.objectReferenceBindingCount;
     BoundAnimationSet* bound =
-        static_cast<BoundAnimationSet*>(allocator.Allocate(sizeof(BoundAnimationSet) + flagBytes + sizeof(GenericBoundCurve) * records, 64));
+        static_cast<BoundAnimationSet*>(allocator.Allocate(sizeof(BoundAnimationSet) + flagBytes + sizeof(BoundProperty) * records, 64));
     if (bound == nullptr)
         FatalErrorString("Out of memory binding an animation set");
     uint8_t* flags = reinterpret_cast<uint8_t*>(bound + 1);
     memset(flags, 0, flagBytes);
-    GenericBoundCurve* floats = reinterpret_cast<GenericBoundCurve*>(flags + flagBytes);
+    BoundProperty* floats = reinterpret_cast<BoundProperty*>(flags + flagBytes);
     for (uint64_t i = 0; i < records; ++i)
-        new (&floats[i]) GenericBoundCurve();
-    GenericBoundCurve* references = floats + bindings.floatBindingCount;
-    GenericBoundCurve* discrete = references + bindings.objectReferenceBindingCount;
+        new (&floats[i]) BoundProperty();
+    BoundProperty* references = floats + bindings.floatBindingCount;
+    BoundProperty* discrete = references + bindings.objectReferenceBindingCount;
     *bound = {0,          nullptr,    bindings.floatBindingCount, floats, bindings.discreteBindingCount, discrete, bindings.objectReferenceBindingCount,
               references, flags,      nullptr,                    dropped, -1,      -1,                            -1};
 
@@ -355,7 +379,7 @@ BoundAnimationSet* BindAnimationSetExposed(const AnimationSetBindings& bindings,
     }
 
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    const auto bindProperties = [&](const GenericBinding* source, uint64_t count, GenericBoundCurve* out) {
+    const auto bindProperties = [&](const GenericBinding* source, uint64_t count, BoundProperty* out) {
         for (uint64_t i = 0; i < count; ++i)
         {
             const HierarchyPathEntry* entry = nullptr;
@@ -378,33 +402,21 @@ BoundAnimationSet* BindAnimationSetExposed(const AnimationSetBindings& bindings,
     bindProperties(bindings.objectReferenceBindings, bindings.objectReferenceBindingCount, bound->objectReferences);
     bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);
 
-    // Root slots, and the slots of each skeleton node for the pose defaults.
-    struct NodeSlots
-    {
-        int32_t position = -1, rotation = -1, scale = -1;
-    };
-    dynamic_array<NodeSlots> nodeSlots(size_t(nodeCount), NodeSlots(), kMemTempAlloc);
     SlotCounter slots;
     for (uint64_t i = 0; i < (dropped ? kept : bindings.transformBindingCount); ++i)
     {
         const uint32_t attribute = bindings.transformBindings[i].attribute;
         const int32_t slot = slots.Next(attribute);
         const HierarchyPathEntry* entry = FindEntry(walk, bindings.transformBindings[i].path);
-        const int32_t node = i < kept ? nodeOf(bindings.transformBindings[i].path) : -1;
         int32_t* rootSlot = attribute == kTransformPositionAttribute ? &bound->rootPositionSlot
                             : attribute == kTransformScaleAttribute  ? &bound->rootScaleSlot
                             : slot >= 0                              ? &bound->rootRotationSlot
                                                                      : nullptr;
-        int32_t* nodeSlot = node < 0                                    ? nullptr
-                            : attribute == kTransformPositionAttribute ? &nodeSlots[size_t(node)].position
-                            : attribute == kTransformScaleAttribute    ? &nodeSlots[size_t(node)].scale
-                            : slot >= 0                                ? &nodeSlots[size_t(node)].rotation
-                                                                       : nullptr;
         if (rootSlot != nullptr && entry != nullptr && entry->transform == &root)
             *rootSlot = slot;
-        if (nodeSlot != nullptr)
-            *nodeSlot = slot;
     }
+    dynamic_array<NodeSlots> nodeSlots(kMemTempAlloc);
+    MapSkeletonNodesToValues(bindings, kept, skeleton, nodeSlots);
 
     bound->defaults = CreateDefaultValueSet(bindings, valueCount, allocator);
     ValueArray& values = *bound->defaults->values;
@@ -466,7 +478,7 @@ void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& va
     bool first = true, changed = false;
     for (uint64_t i = 0; i < bound.transformCount; ++i)
     {
-        const GenericBoundCurve& binding = bound.transforms[i];
+        const BoundProperty& binding = bound.transforms[i];
         const uint32_t attribute = uint32_t(binding.bindingType);
         const math::float4* value = SlotValue(values, attribute, slots.Next(attribute));
         if (value == nullptr || !IsLive(binding) || binding.targetObject == excluded)

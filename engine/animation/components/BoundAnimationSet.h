@@ -24,13 +24,13 @@ struct DefaultValueSet
 struct BoundAnimationSet
 {
     uint64_t transformCount;
-    GenericBoundCurve* transforms; // binding type = the transform attribute
+    BoundProperty* transforms; // binding type = the transform attribute
     uint64_t floatCount;
-    GenericBoundCurve* floats;
+    BoundProperty* floats;
     uint64_t discreteCount;
-    GenericBoundCurve* discrete;
+    BoundProperty* discrete;
     uint64_t objectReferenceCount;
-    GenericBoundCurve* objectReferences; // their values follow the discrete ones in the int slots
+    BoundProperty* objectReferences; // their values follow the discrete ones in the int slots
     uint8_t* exposedScaleFlags;          // per exposed transform: its scale is animated (exposed variant)
     DefaultValueSet* defaults;
     bool constantBindingsDropped;

@@ -207,7 +207,7 @@ ManagedClass* ScriptClassOf(const PPtr<Object>& script)
     return resolved != nullptr ? resolved->GetClass() : nullptr;
 }
 
-BoundCurve CustomBound(const GenericBoundCurve& bound)
+BoundCurve CustomBound(const BoundProperty& bound)
 {
     BoundCurve custom;
     custom.boundValue = bound.customIndex;
@@ -315,14 +315,14 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
     return binding;
 }
 
-int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transform& target, BoundProperty& out)
 {
     const TypeRecord* type = FindTypeByPersistentTypeID(binding.typeID);
     if (binding.customType == 0 && type != nullptr && type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
         return BindScriptField(binding, target, out);
     if (binding.customType == 0)
         return Bind(type, binding.attribute, binding.isPPtrCurve != 0, binding.path == 0, target, out);
-    out = GenericBoundCurve();
+    out = BoundProperty();
     const IAnimationBinding* custom = binding.customType < kCustomBindingSlotCount ? m_CustomBindings[binding.customType] : nullptr;
     Reder::Component* component = type != nullptr ? target.GetGameObject().QueryComponentByType(type) : nullptr;
     if (custom == nullptr || component == nullptr)
@@ -339,9 +339,9 @@ int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transf
     return out.bindingType;
 }
 
-int32_t GenericAnimationBindingCache::BindScriptField(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+int32_t GenericAnimationBindingCache::BindScriptField(const GenericBinding& binding, Transform& target, BoundProperty& out)
 {
-    out = GenericBoundCurve();
+    out = BoundProperty();
     ManagedClass* klass = ScriptClassOf(binding.script);
     MonoBehaviour* behaviour = klass != nullptr ? FindScriptComponent(target.GetGameObject(), klass) : nullptr;
     const ClassBindingTable* table = behaviour != nullptr ? GetScriptTable(*behaviour) : nullptr;
@@ -358,9 +358,9 @@ int32_t GenericAnimationBindingCache::BindScriptField(const GenericBinding& bind
 }
 
 int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target,
-                                           GenericBoundCurve& out)
+                                           BoundProperty& out)
 {
-    out = GenericBoundCurve();
+    out = BoundProperty();
     if (type == nullptr)
         return kUnbound;
     GameObject& gameObject = target.GetGameObject();
@@ -411,7 +411,7 @@ void DestroyGenericAnimationBindingCache()
     s_Cache = nullptr;
 }
 
-float GetFloatValue(const GenericBoundCurve& bound)
+float GetFloatValue(const BoundProperty& bound)
 {
     if (bound.customBinding != nullptr)
         return bound.customBinding->GetFloatValue(CustomBound(bound));
@@ -439,7 +439,7 @@ float GetFloatValue(const GenericBoundCurve& bound)
     }
 }
 
-bool SetFloatValue(const GenericBoundCurve& bound, float value)
+bool SetFloatValue(const BoundProperty& bound, float value)
 {
     // Custom bindings report no change.
     if (bound.customBinding != nullptr)
@@ -472,7 +472,7 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
     }
 }
 
-InstanceID GetPPtrValue(const GenericBoundCurve& bound)
+InstanceID GetPPtrValue(const BoundProperty& bound)
 {
     if (bound.customBinding != nullptr)
         return bound.customBinding->GetObjectReferenceValue(CustomBound(bound));
@@ -483,7 +483,7 @@ InstanceID GetPPtrValue(const GenericBoundCurve& bound)
     return static_cast<const PPtr<Object>*>(bound.targetPtr)->GetInstanceID();
 }
 
-bool SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
+bool SetPPtrValue(const BoundProperty& bound, InstanceID value)
 {
     if (bound.customBinding != nullptr)
     {

@@ -18,7 +18,7 @@ struct TypeRecord;
 // One animated value bound to its target: the value's address (fields), what kind of target it
 // is, and the target object with its instance ID, so that a destroyed target is noticed before
 // anything is written.
-struct GenericBoundCurve
+struct BoundProperty
 {
     void* targetPtr = nullptr;
     int32_t bindingType = 0;
@@ -109,10 +109,10 @@ public:
     // Binds a curve's identity below the target: through its custom binding when it has one,
     // otherwise as the field binding below. Returns the binding type (the custom type for custom
     // bindings), kUnbound with out cleared when nothing binds.
-    int32_t Bind(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+    int32_t Bind(const GenericBinding& binding, Transform& target, BoundProperty& out);
     // Binds an attribute of the class on the target's GameObject (path is the curve's path, only
     // tested for being empty). Returns the binding type, kUnbound with out cleared when nothing binds.
-    int32_t Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target, GenericBoundCurve& out);
+    int32_t Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target, BoundProperty& out);
     // The table of a native class, built from the component's type tree on first use.
     const ClassBindingTable* GetNativeTable(Object& component);
     // The table of a script component's class (its managed fields), built from its live managed
@@ -123,7 +123,7 @@ public:
     void ClearScriptTables();
 
 private:
-    int32_t BindScriptField(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+    int32_t BindScriptField(const GenericBinding& binding, Transform& target, BoundProperty& out);
 
     struct CustomRegistration
     {
@@ -139,12 +139,12 @@ private:
 GenericAnimationBindingCache& GetGenericAnimationBindingCache();
 void DestroyGenericAnimationBindingCache();
 
-float GetFloatValue(const GenericBoundCurve& bound);
+float GetFloatValue(const BoundProperty& bound);
 // Object references go through custom bindings (0 and no change for anything else).
-InstanceID GetPPtrValue(const GenericBoundCurve& bound);
+InstanceID GetPPtrValue(const BoundProperty& bound);
 // True when a field's stored reference changed (sets through custom bindings report none).
-bool SetPPtrValue(const GenericBoundCurve& bound, InstanceID value);
+bool SetPPtrValue(const BoundProperty& bound, InstanceID value);
 // True when the stored value changed.
-bool SetFloatValue(const GenericBoundCurve& bound, float value);
+bool SetFloatValue(const BoundProperty& bound, float value);
 // An animated object's fields were written: its awake-after-load with mode 16.
 void NotifyAnimatedObject(Object& object);

@@ -94,9 +94,9 @@ bool ParseMaterialCurveAttribute(const core::string& attribute, MaterialCurveTar
     return true;
 }
 
-int32_t BindMaterialCurve(Renderer& renderer, const core::string& attribute, GenericBoundCurve& out)
+int32_t BindMaterialCurve(Renderer& renderer, const core::string& attribute, BoundProperty& out)
 {
-    out = GenericBoundCurve();
+    out = BoundProperty();
     MaterialCurveTarget target;
     if (!ParseMaterialCurveAttribute(attribute, target))
         return kUnbound;
@@ -109,7 +109,7 @@ int32_t BindMaterialCurve(Renderer& renderer, const core::string& attribute, Gen
     return out.bindingType;
 }
 
-bool SetMaterialCurveValue(const GenericBoundCurve& bound, float value)
+bool SetMaterialCurveValue(const BoundProperty& bound, float value)
 {
     if (bound.bindingType < kBindMaterialFloat || bound.bindingType > kBindMaterialScaleOffset || bound.customBinding != nullptr)
     {

@@ -21,6 +21,6 @@ struct MaterialCurveTarget
 // False (and kind kUnbound) when the attribute does not name a material property.
 bool ParseMaterialCurveAttribute(const core::string& attribute, MaterialCurveTarget& out);
 // Binds the attribute on the renderer; returns the binding type, kUnbound with out cleared.
-int32_t BindMaterialCurve(Renderer& renderer, const core::string& attribute, GenericBoundCurve& out);
+int32_t BindMaterialCurve(Renderer& renderer, const core::string& attribute, BoundProperty& out);
 // False when the renderer has no material at the index or none can be made.
-bool SetMaterialCurveValue(const GenericBoundCurve& bound, float value);
+bool SetMaterialCurveValue(const BoundProperty& bound, float value);

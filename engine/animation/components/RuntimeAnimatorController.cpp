@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimatorControllerGraph.h"
 
 MessageId kDidModifyAnimatorController("OnDidModifyAnimatorController", 0);
 MessageId kDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
@@ -27,6 +28,11 @@ void RuntimeAnimatorController::UnlinkClips()
         if (AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(id).Resolve())
             clip->RemoveUser(*this);
     m_LinkedClips.clear();
+}
+
+IAnimatorSourcePlayable* RuntimeAnimatorController::CreateSourcePlayable(Animator& animator)
+{
+    return CreateControllerSource(animator, *this);
 }
 
 void RuntimeAnimatorController::RegisterClipDependencies()

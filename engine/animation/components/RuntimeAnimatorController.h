@@ -32,6 +32,8 @@ extern MessageId kDidModifyAnimatorController;
 // Only the clips an override controller plays changed: its users reload them and keep their state.
 extern MessageId kDidModifyOverrideClip;
 
+class Animator;
+class IAnimatorSourcePlayable;
 struct AnimationSetBindings;
 struct ControllerConstant;
 struct StateMachineBehaviourVectorDescription;
@@ -56,6 +58,9 @@ public:
     // Unlinks every clip, then links to each clip of GetAnimationClipsCopy that resolves.
     virtual void RegisterClipDependencies();
     virtual AnimationClipList GetAnimationClipsCopy() { return GetAnimationClips(); }
+    // The playable an Animator runs these state machines in: a graph of its own holding the
+    // controller playable.
+    virtual IAnimatorSourcePlayable* CreateSourcePlayable(Animator& animator);
 
     void AddUser(Object& user);
     void RemoveUser(Object& user);

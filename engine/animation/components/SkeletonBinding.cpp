@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include "engine/animation/components/HierarchyPaths.h"
-#include "engine/animation/constraints/TransformChangeMarking.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/Transform.h"
@@ -132,8 +132,7 @@ void WriteSkeletonPose(const SkeletonBinding& binding, const ravidez::SkeletonPo
         TransformHierarchy& hierarchy = *access.hierarchy;
         const math::xform& x = pose.x[i];
         const Vector3f scale = hierarchy.m_LocalTransforms[access.index].scale;
-        if (SetLocalTRSWithChangeMarking(hierarchy, access.index, Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), scale,
-                                         extraSystems))
+        if (hierarchy.SetLocalTRS(access.index, Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), scale, extraSystems))
             GetTransformChangeDispatch().OfferHierarchy(hierarchy);
     }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "engine/animation/constraints/TransformChangeMarking.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -309,7 +309,7 @@ void ConstraintManager::Update()
             const Vector3f position = (result.flags & 1) ? result.position : current.position;
             const Quaternionf rotation = (result.flags & 2) ? result.rotation : current.rotation;
             const Vector3f scale = (result.flags & 4) ? result.scale : current.scale;
-            if (SetLocalTRSWithChangeMarking(hierarchy, record.constrained.index, position, rotation, scale))
+            if (hierarchy.SetLocalTRS(record.constrained.index, position, rotation, scale, 0))
                 GetTransformChangeDispatch().OfferHierarchy(hierarchy);
         }
         first = last;

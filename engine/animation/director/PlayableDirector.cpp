@@ -270,7 +270,7 @@ void PlayableDirector::SetTime(double seconds)
 
 void PlayableDirector::StopIfFinished()
 {
-    if (m_WrapMode != kTimeWrapNone)
+    if (m_WrapMode != kWrapNone)
         return;
     PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
     if (graph == nullptr || (graph->GetFlags() & kGraphPlaying) == 0)

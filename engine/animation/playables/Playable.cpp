@@ -25,12 +25,12 @@ void RefuseNegativeCount(const char* message, System::Exception** exception)
 double WrapTime(uint32_t mode, double time, double deltaTime, double duration)
 {
     double t = time + deltaTime;
-    if (mode == kTimeWrapLoop)
+    if (mode == kWrapLoop)
     {
         if (t >= duration)
             t = std::fabs(duration) <= 1e-6 ? 0.0 : std::fmod(t, duration);
     }
-    else if (mode == kTimeWrapHold)
+    else if (mode == kWrapHold)
         t = std::min(t, duration);
     return t;
 }
@@ -213,7 +213,7 @@ void Playable::AdvanceTime(double deltaTime)
     if (!timeWasSet)
     {
         m_PreviousTime = m_Time;
-        if (m_WrapMode == kTimeWrapNone)
+        if (m_WrapMode == kWrapNone)
         {
             m_Time = std::min(m_Time + deltaTime, m_Duration);
             if (std::fabs(m_Time - m_Duration) <= 1e-30)
@@ -222,9 +222,9 @@ void Playable::AdvanceTime(double deltaTime)
         else
         {
             const double t = WrapTime(m_WrapMode, m_Time, deltaTime, m_Duration);
-            if (m_WrapMode == kTimeWrapLoop && t <= m_Time)
+            if (m_WrapMode == kWrapLoop && t <= m_Time)
                 m_Flags |= kPlayableLooped;
-            if (m_WrapMode == kTimeWrapHold && t == m_Duration)
+            if (m_WrapMode == kWrapHold && t == m_Duration)
                 m_Flags |= kPlayableHeld;
             m_Time = t;
         }

@@ -26,9 +26,9 @@ enum PlayState : int32_t
 
 enum TimeWrapMode : uint32_t
 {
-    kTimeWrapHold = 0,
-    kTimeWrapLoop = 1,
-    kTimeWrapNone = 2,
+    kWrapHold = 0,
+    kWrapLoop = 1,
+    kWrapNone = 2,
 };
 
 enum PlayableTraversalMode : int32_t
@@ -202,7 +202,7 @@ private:
     const PlayableTypeDescriptor* m_Descriptor = nullptr;
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kPlayableTopologyChanged;
-    TimeWrapMode m_WrapMode = kTimeWrapNone;
+    TimeWrapMode m_WrapMode = kWrapNone;
 };
 
 // The wrap rule of one advance (loop, hold, or unchanged for any other mode).

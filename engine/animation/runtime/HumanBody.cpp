@@ -188,7 +188,7 @@ float4 GoalRotationOffset(int32_t goal)
 
 float4 GoalHintPosition(const HumanConstant& human, const SkeletonPose& global, int32_t goal)
 {
-    const Limb& limb = kLimbTable[goal];
+    const Limb& limb = LimbTable[goal];
     const float4 middle = P(human, global, limb.middle);
     if (goal >= 2)
         return middle;

@@ -74,7 +74,7 @@ struct Limb
 {
     int32_t top, middle, end;
 };
-inline constexpr Limb kLimbTable[4] = {{kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
+inline constexpr Limb LimbTable[4] = {{kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
                                        {kRightUpperLeg, kRightLowerLeg, kRightFoot},
                                        {kLeftUpperArm, kLeftLowerArm, kLeftHand},
                                        {kRightUpperArm, kRightLowerArm, kRightHand}};

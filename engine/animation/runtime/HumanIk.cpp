@@ -121,9 +121,9 @@ void GoalPositions(const HumanConstant& human, const HumanPose& pose, SkeletonPo
     for (int32_t goal = 0; goal < 4; ++goal)
     {
         const HumanGoal& g = pose.m_GoalArray[goal];
-        const int32_t top = BoneNode(human, kLimbTable[goal].top);
-        const int32_t middle = BoneNode(human, kLimbTable[goal].middle);
-        const int32_t end = BoneNode(human, kLimbTable[goal].end);
+        const int32_t top = BoneNode(human, LimbTable[goal].top);
+        const int32_t middle = BoneNode(human, LimbTable[goal].middle);
+        const int32_t end = BoneNode(human, LimbTable[goal].end);
         if (g.m_WeightT > 0.0f)
         {
             const float w = std::min(g.m_WeightT, 1.0f);
@@ -150,7 +150,7 @@ void GoalRotations(const HumanConstant& human, const HumanPose& pose, SkeletonPo
         if (!(g.m_WeightR > 0.0f))
             continue;
         const float w = std::min(g.m_WeightR, 1.0f);
-        const int32_t end = BoneNode(human, kLimbTable[goal].end);
+        const int32_t end = BoneNode(human, LimbTable[goal].end);
         SkeletonChainLocalToGlobal(skeleton, local, global, end, BoneNode(human, kHips));
         const float4 post = NodeAxes(skeleton, end).postRotation;
         const float4 current = math::quatNormalize(math::quatMul(global.x[size_t(end)].q, post));
@@ -176,10 +176,10 @@ float4 LookAtBoneRotation(const float4& bone, const float4& from, const float4& 
 void ApplyGoalRotation(const HumanConstant& human, const float4& wanted, int32_t goal, SkeletonPose& local, SkeletonPose& global, SkeletonPose& scratch)
 {
     const Skeleton& skeleton = *human.skeleton;
-    const int32_t end = BoneNode(human, kLimbTable[goal].end);
+    const int32_t end = BoneNode(human, LimbTable[goal].end);
     const int32_t parent = skeleton.nodes[size_t(end)].parentIndex;
     local.x[size_t(end)].q = math::quatNormalize(math::quatMul(math::quatConjugate(global.x[size_t(parent)].q), wanted));
-    TransferEndTwist(human, local, scratch, kLimbTable[goal].middle, kLimbTable[goal].end);
+    TransferEndTwist(human, local, scratch, LimbTable[goal].middle, LimbTable[goal].end);
 }
 
 void HumanIkSolve(const HumanConstant& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& scratch)

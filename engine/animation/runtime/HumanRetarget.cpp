@@ -10,8 +10,8 @@ namespace
 using math::float4;
 using math::xform;
 
-constexpr int32_t kHumanBoneParent[kHumanBoneCount] = {-1, 0, 0, 1, 2, 3, 4, 0, 7, 8, 9, 10, 9, 9, 12, 13, 14, 15, 16, 17, 5, 6, 11, 11, 11};
-constexpr float kDefaultBoneMass[kHumanBoneCount] = {12, 10, 10, 4, 4, 0.8f, 0.8f, 2.5f, 12, 12, 1, 4, 0.5f, 0.5f, 2, 2, 1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0, 0, 0};
+constexpr int32_t HumanBoneParent[kHumanBoneCount] = {-1, 0, 0, 1, 2, 3, 4, 0, 7, 8, 9, 10, 9, 9, 12, 13, 14, 15, 16, 17, 5, 6, 11, 11, 11};
+constexpr float DefaultBoneMass[kHumanBoneCount] = {12, 10, 10, 4, 4, 0.8f, 0.8f, 2.5f, 12, 12, 1, 4, 0.5f, 0.5f, 2, 2, 1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0, 0, 0};
 
 xform IntoAvatarSpace(const xform& root, float scale, const xform& x)
 {
@@ -88,9 +88,9 @@ void ApplyTranslationDoF(const HumanConstant& human, const HumanPose& pose, cons
     for (int32_t i = 0; i < kTDoFCount; ++i)
     {
         const int32_t bone = GetTDoFBone(i);
-        int32_t ancestorBone = kHumanBoneParent[bone];
+        int32_t ancestorBone = HumanBoneParent[bone];
         while (ancestorBone >= 0 && !HasBone(human, ancestorBone))
-            ancestorBone = kHumanBoneParent[ancestorBone];
+            ancestorBone = HumanBoneParent[ancestorBone];
         const int32_t node = BoneNode(human, bone);
         const int32_t ancestor = ancestorBone >= 0 ? BoneNode(human, ancestorBone) : -1;
         if (node < 0 || ancestor < 0)
@@ -111,10 +111,10 @@ void ApplyTranslationDoF(const HumanConstant& human, const HumanPose& pose, cons
 
 void AccumulateSubtreeMass(int32_t bone, float* table)
 {
-    table[bone] = kDefaultBoneMass[bone];
+    table[bone] = DefaultBoneMass[bone];
     for (int32_t child = 0; child < kHumanBoneCount; ++child)
     {
-        if (kHumanBoneParent[child] != bone)
+        if (HumanBoneParent[child] != bone)
             continue;
         AccumulateSubtreeMass(child, table);
         table[bone] += table[child];

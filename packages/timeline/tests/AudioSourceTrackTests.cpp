@@ -77,4 +77,15 @@ TEST_F(AudioScheduleTest, TheIntervalNeverStartsBeforeZeroAndAHeldFrameSwitchesO
     EXPECT_EQ(playable.GetHandle().GetPlayState(), 0);
     EXPECT_FALSE(element->m_Started);
 }
+
+TEST_F(AudioScheduleTest, AnAudioClipAssetBindsAnAudioOutputKeyedByItself)
+{
+    Ref<AudioSourceTrack> track = NewScriptable<AudioSourceTrack>();
+    Ref<AudioSourceClipAsset> asset = NewScriptable<AudioSourceClipAsset>();
+    Ref<System::Array<RederEngine::Playables::PlayableBinding>> own = asset->get_outputs();
+    ASSERT_EQ(own->get_Length(), 1);
+    EXPECT_EQ(own->begin()[0].get_source().Get(), asset.Get());
+    EXPECT_EQ(own->begin()[0].m_SourceBindingType.Get(), track->get_outputs()->begin()[0].m_SourceBindingType.Get()) << "the audio kind of the track";
+    EXPECT_NE(own->begin()[0].m_OutputFactory.Get(), nullptr);
+}
 } // namespace

@@ -60,6 +60,11 @@ TEST_F(SequenceTest, FeaturesGateWhatAClipReads)
     EXPECT_EQ(full->get_start(), 0.0);
     full->set_duration(0.0);
     EXPECT_EQ(full->get_duration(), 5e-324);
+
+    full->set_start(1.0);
+    full->set_duration(4.0);
+    full->set_displayName(NewManagedString("Hit"));
+    EXPECT_EQ(full->ToString()->ToUtf8().rfind("Hit (1.000 - 5.000) clip-in 1.000, track ", 0), 0u) << full->ToString()->ToUtf8();
 }
 
 TEST_F(SequenceTest, ExtendTimeFollowsItsMode)

@@ -482,6 +482,5 @@ void InitializeAnimationModule()
     InitializeLegacyAnimationModule();
     CreateAnimationModule();
     RegisterStateMachineBehaviourMessages();
-    InstallAnimatorControllerGraphs();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
 }

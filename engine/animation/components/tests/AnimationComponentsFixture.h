@@ -53,6 +53,12 @@ public:
     const ControllerConstant* GetControllerConstant() override { return &constant; }
     const AnimationClipList& GetAnimationClips() override { return clips; }
     const AnimationSetBindings* GetAnimationSetBindings() override { return animationSet; }
+    // Tests of the Animator alone stand in a playable of their own for the controller graph.
+    IAnimatorSourcePlayable* CreateSourcePlayable(Animator& animator) override
+    {
+        return makeSource != nullptr ? makeSource(animator) : RuntimeAnimatorController::CreateSourcePlayable(animator);
+    }
+    static inline IAnimatorSourcePlayable* (*makeSource)(Animator&) = nullptr;
     AnimationClipList clips{kMemAnimation};
     ControllerConstant constant;
     const AnimationSetBindings* animationSet = nullptr;

@@ -1,5 +1,6 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
+#include <cstring>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include "engine/animation/runtime/HumanPose.h"
@@ -7,6 +8,7 @@
 #include "engine/animation/components/AnimatorHandleStore.h"
 #include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/clips/AnimationEvents.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
@@ -601,6 +603,25 @@ TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
     ASSERT_FALSE(animator->IsVisible());
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_EQ(steps(), 1);
+}
+
+TEST_F(AnimationGraphs, EventsComeAtFullWeightWhateverTheOutputsWeight)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().time = 0.25f;
+    events.back().functionName = "TakeEvent";
+    clip.SetEvents(events);
+    Output(PlayableOf(clip, 0.5), 0.25f);
+    clips_fixture::EventReceiver::s_Calls.clear();
+    clips_fixture::EventReceiver::s_LastEventBlock.clear();
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_EQ(clips_fixture::EventReceiver::s_LastEventBlock.size(), size_t(kManagedAnimationEventFieldBytes));
+    float weight = 0.0f;
+    std::memcpy(&weight, clips_fixture::EventReceiver::s_LastEventBlock.data() + 96, sizeof(weight));
+    EXPECT_EQ(weight, 1.0f) << "the clip info's weight: the output's 0.25 blends the pose only";
 }
 
 TEST_F(AnimationGraphs, EventsGivenToABoundClipFireThroughItsLink)

@@ -18,10 +18,10 @@ TEST(WrapTime, EachModeOverItsRange)
         float t, wrapped;
     };
     const Case cases[] = {
-        {0.0f, 2.0f, kWrapLoop, 2.0f, 0.0f},      {0.0f, 2.0f, kWrapOnce, 2.0f, 2.0f},   {0.0f, 2.0f, kWrapLoop, 5.5f, 1.5f},
-        {0.0f, 2.0f, kWrapLoop, -0.5f, 1.5f},     {0.0f, 1.0f, kWrapPingPong, 1.25f, 0.75f}, {0.0f, 1.0f, kWrapPingPong, 2.25f, 0.25f},
-        {0.0f, 2.0f, kWrapClampForever, 9.0f, 2.0f}, {0.0f, 2.0f, kWrapOnce, -1.0f, 0.0f}, {0.0f, 2.0f, kWrapDefault, 3.0f, 3.0f},
-        {1.0f, 1.0f, kWrapLoop, 3.0f, 1.0f},      {1.0f, 1.0f, kWrapPingPong, 3.0f, 1.0f}, // a one-key clip holds its start
+        {0.0f, 2.0f, kWrapModeLoop, 2.0f, 0.0f},      {0.0f, 2.0f, kWrapModeOnce, 2.0f, 2.0f},   {0.0f, 2.0f, kWrapModeLoop, 5.5f, 1.5f},
+        {0.0f, 2.0f, kWrapModeLoop, -0.5f, 1.5f},     {0.0f, 1.0f, kWrapModePingPong, 1.25f, 0.75f}, {0.0f, 1.0f, kWrapModePingPong, 2.25f, 0.25f},
+        {0.0f, 2.0f, kWrapModeClampForever, 9.0f, 2.0f}, {0.0f, 2.0f, kWrapModeOnce, -1.0f, 0.0f}, {0.0f, 2.0f, kWrapModeDefault, 3.0f, 3.0f},
+        {1.0f, 1.0f, kWrapModeLoop, 3.0f, 1.0f},      {1.0f, 1.0f, kWrapModePingPong, 3.0f, 1.0f}, // a one-key clip holds its start
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(WrapTime(c.start, c.stop, c.mode, c.t), c.wrapped) << "mode " << c.mode << " at " << c.t;
@@ -43,14 +43,14 @@ protected:
 TEST_F(LegacyStates, OnceStopsInTheUpdateThatPassesItsEnd)
 {
     AnimationClip& clip = PositionClip("once", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
-    AnimationState& state = PlayingState(clip, kWrapOnce);
+    AnimationState& state = PlayingState(clip, kWrapModeOnce);
     EXPECT_FALSE(state.UpdateTime(0.75, nullptr));
     EXPECT_TRUE(state.IsEnabled());
     EXPECT_TRUE(state.UpdateTime(1.25, nullptr));
     EXPECT_FALSE(state.IsEnabled());
     EXPECT_FLOAT_EQ(state.m_StopWrappedTime, 1.0f) << "the clamped end is kept for the last sample";
 
-    AnimationState& forever = PlayingState(clip, kWrapClampForever);
+    AnimationState& forever = PlayingState(clip, kWrapModeClampForever);
     EXPECT_FALSE(forever.UpdateTime(10.0, nullptr));
     EXPECT_TRUE(forever.IsEnabled());
     EXPECT_FLOAT_EQ(forever.m_WrappedTime, 1.0f);
@@ -69,7 +69,7 @@ TEST_F(LegacyStates, UnknownWrapModesAreReportedAndStillAdvance)
 TEST_F(LegacyStates, FadesCompleteAndKeepTheFasterRunningFade)
 {
     AnimationClip& clip = PositionClip("fade", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
-    AnimationState& state = PlayingState(clip, kWrapLoop);
+    AnimationState& state = PlayingState(clip, kWrapModeLoop);
     state.m_Weight = 0.0f;
     state.SetWeightTarget(1.0f, 0.5f, false);
     EXPECT_FLOAT_EQ(state.m_FadeSpeed, 2.0f);
@@ -89,7 +89,7 @@ TEST_F(LegacyStates, FadesCompleteAndKeepTheFasterRunningFade)
 TEST_F(LegacyStates, SpeedChangesOfSignResyncTheCursor)
 {
     AnimationClip& clip = PositionClip("speed", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
-    AnimationState& state = PlayingState(clip, kWrapLoop);
+    AnimationState& state = PlayingState(clip, kWrapModeLoop);
     state.UpdateTime(0.5, nullptr);
     EXPECT_EQ(state.GetCursorState(), AnimationState::kCursorResync) << "Init leaves it to be found";
     state.SetSpeed(-1.0f);
@@ -115,7 +115,7 @@ TEST_F(LegacyStates, ALoopingStepOverTheEndFiresEachEventOnce)
     clip.ClipWasModified(false);
     Animation& animation = NewAnimation(holder, {&clip});
     AnimationState& state = *animation.GetState(core::string("events"));
-    state.SetWrapMode(kWrapLoop);
+    state.SetWrapMode(kWrapModeLoop);
     state.SetFlag(AnimationState::kEnabled, true);
     state.m_LastGlobalTime = 0.0;
     state.UpdateTime(1.0, &animation);

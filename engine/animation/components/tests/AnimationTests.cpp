@@ -43,8 +43,8 @@ protected:
 TEST_F(LegacyAnimation, LoopingAndOnceClipsSampleTheirWrappedTime)
 {
     GameObject& holder = NewGameObject("slider");
-    AnimationClip& loop = PositionClip("loop", "", {{0.0f, 0.0f}, {2.0f, 4.0f}}, kWrapLoop);
-    AnimationClip& once = PositionClip("once", "", {{0.0f, 0.0f}, {2.0f, 4.0f}}, kWrapOnce);
+    AnimationClip& loop = PositionClip("loop", "", {{0.0f, 0.0f}, {2.0f, 4.0f}}, kWrapModeLoop);
+    AnimationClip& once = PositionClip("once", "", {{0.0f, 0.0f}, {2.0f, 4.0f}}, kWrapModeOnce);
     Animation& animation = NewAnimation(holder, {&loop, &once});
     AnimationState& looping = *animation.GetState(core::string("loop"));
     Pose(looping, 2.0f, 1.0f);
@@ -104,8 +104,8 @@ TEST_F(LegacyAnimation, AdditiveStatesAddTheirChangeAtMostOnce)
 TEST_F(LegacyAnimation, CrossFadesOfAThousandthOfASecondOrLessAreInstant)
 {
     GameObject& holder = NewGameObject("fader");
-    AnimationClip& a = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapLoop);
-    AnimationClip& b = PositionClip("B", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapLoop);
+    AnimationClip& a = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapModeLoop);
+    AnimationClip& b = PositionClip("B", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapModeLoop);
     Animation& animation = NewAnimation(holder, {&a, &b});
     animation.Play(core::string("A"), kStopSameLayer);
     animation.CrossFade(core::string("B"), 0.001f, kStopSameLayer);
@@ -150,8 +150,8 @@ TEST_F(LegacyAnimation, NonLegacyClipsGetNoState)
 TEST_F(LegacyAnimation, AQueuedCloneWaitsForALoopAndGoesWhenItEnds)
 {
     GameObject& holder = NewGameObject("queue");
-    AnimationClip& loop = PositionClip("loop", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapLoop);
-    AnimationClip& once = PositionClip("once", "", {{0.0f, 0.0f}, {0.5f, 1.0f}}, kWrapOnce);
+    AnimationClip& loop = PositionClip("loop", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapModeLoop);
+    AnimationClip& once = PositionClip("once", "", {{0.0f, 0.0f}, {0.5f, 1.0f}}, kWrapModeOnce);
     Animation& animation = NewAnimation(holder, {&loop, &once});
     animation.Play(core::string("loop"), kStopSameLayer);
     AnimationState* clone = animation.CrossFadeQueued(core::string("once"), 0.0f, 0, 0);

@@ -40,7 +40,6 @@ protected:
     {
         AnimationComponentsTest::SetUp();
         InitializeSynchronousJobQueues();
-        InstallAnimatorControllerGraphs();
         holder = &NewGameObject("Mover");
         child = &NewChild(*holder, "A");
         animator = Add<Animator>(*holder);
@@ -50,8 +49,6 @@ protected:
     {
         DestroyObjectHighLevel(holder);
         GetPlayableGraphManager().ProcessGraphCommands();
-        Animator::SetControllerPlayableFactory(nullptr);
-        Animator::SetControllerPlayableRelease(nullptr);
         AnimationComponentsTest::TearDown();
         ShutdownJobQueues();
     }

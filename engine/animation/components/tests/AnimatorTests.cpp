@@ -144,7 +144,7 @@ private:
 
 std::vector<std::unique_ptr<FakeControllerPlayable>> g_Playables;
 
-IAnimatorSourcePlayable* MakeFake(Animator&, RuntimeAnimatorController&)
+IAnimatorSourcePlayable* MakeFake(Animator&)
 {
     ++g_Made;
     g_Playables.push_back(std::make_unique<FakeControllerPlayable>("controller"));
@@ -161,13 +161,13 @@ protected:
         g_Log.clear();
         g_Made = 0;
         g_Playables.clear();
-        Animator::SetControllerPlayableFactory(&MakeFake);
+        FixtureController::makeSource = &MakeFake;
     }
     void TearDown() override
     {
         SetGameManagerByIndex(kManagerTimeManager, nullptr);
         SetClock(nullptr);
-        Animator::SetControllerPlayableFactory(nullptr);
+        FixtureController::makeSource = nullptr;
         AnimationComponentsTest::TearDown();
         ShutdownJobQueues();
         g_Playables.clear();

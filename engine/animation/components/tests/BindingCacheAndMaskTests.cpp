@@ -78,7 +78,7 @@ TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
 {
     GameObject& holder = NewGameObject("holder");
     MaterialHolder& component = *Add<MaterialHolder>(holder);
-    GenericBoundCurve bound;
+    BoundProperty bound;
     ASSERT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
               kBindObjectReference);
     Material& material = *NewObject<Material>(kMemAnimation);
@@ -90,7 +90,7 @@ TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
     EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID()) << "a GameObject is no material";
     EXPECT_TRUE(SetPPtrValue(bound, 0));
     EXPECT_EQ(component.m_Material.GetInstanceID(), 0);
-    GenericBoundCurve asValue;
+    BoundProperty asValue;
     EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), asValue),
               kUnbound) << "a value curve on a reference";
 }
@@ -101,20 +101,20 @@ TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
     AnimatedDial& dial = *Add<AnimatedDial>(holder);
     Transform& transform = *holder.QueryComponent<Transform>();
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    GenericBoundCurve speed, red, count, on;
+    BoundProperty speed, red, count, on;
     EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Speed"), false, false, transform, speed), kBindFloat);
     EXPECT_EQ(speed.targetPtr, &dial.m_Speed);
     EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Color.r"), false, false, transform, red), kBindFloat);
     EXPECT_EQ(red.targetPtr, &dial.m_Color.r);
     EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Count"), false, false, transform, count), kBindInt);
     EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_On"), false, false, transform, on), kBindBool);
-    GenericBoundCurve none;
+    BoundProperty none;
     EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("r"), false, false, transform, none), kUnbound);
     EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Speed"), true, false, transform, none), kUnbound) << "a reference curve on a float";
 
     struct Case
     {
-        const GenericBoundCurve& bound;
+        const BoundProperty& bound;
         float value;
         float stored;
     };
@@ -149,22 +149,22 @@ TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
     {
         const GenericBinding binding = cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, row.attribute, false);
         EXPECT_EQ(binding.isIntCurve != 0, row.discrete) << row.attribute;
-        GenericBoundCurve bound;
+        BoundProperty bound;
         EXPECT_EQ(cache.Bind(binding, transform, bound), row.type) << row.attribute << ": native fields are not the script's";
     }
-    GenericBoundCurve speed;
+    BoundProperty speed;
     ASSERT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", false), transform, speed), kBindFloat);
     EXPECT_TRUE(SetFloatValue(speed, 2.5f));
     EXPECT_EQ(managed.speed, 2.5f);
     EXPECT_EQ(speed.targetObject, &first);
-    GenericBoundCurve day;
+    BoundProperty day;
     cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "day", false), transform, day);
     SetFloatValue(day, 3.0f);
     EXPECT_EQ(managed.day, System::DayOfWeek(3));
 
     const ClassBindingTable* table = cache.GetScriptTable(first);
     EXPECT_EQ(cache.GetScriptTable(second), table) << "one table per class";
-    GenericBoundCurve reference;
+    BoundProperty reference;
     EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", true), transform, reference), kUnbound);
     cache.ClearScriptTables();
     EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "count", false), transform, speed), kBindInt)
@@ -180,13 +180,13 @@ TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferen
     const InstanceID script = scripted.script;
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
     Transform& transform = scripted.transform;
-    GenericBoundCurve asValue;
+    BoundProperty asValue;
     EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", false), transform, asValue), kUnbound)
         << "a value curve on a reference";
-    GenericBoundCurve speedByReference;
+    BoundProperty speedByReference;
     EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", true), transform, speedByReference), kUnbound)
         << "a reference curve on a value";
-    GenericBoundCurve partner;
+    BoundProperty partner;
     ASSERT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", true), transform, partner), kBindObjectReference);
     AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
     EXPECT_TRUE(SetPPtrValue(partner, second.GetInstanceID()));
@@ -205,7 +205,7 @@ TEST_F(BindingCache, OnlyAChildsActiveFlagBinds)
     GameObject& holder = NewGameObject("root");
     GameObject& child = NewChild(holder, "child");
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    GenericBoundCurve bound;
+    BoundProperty bound;
     EXPECT_EQ(cache.Bind(TypeOf<GameObject>(), Hash("m_IsActive"), false, true, *holder.QueryComponent<Transform>(), bound), kUnbound);
     ASSERT_EQ(cache.Bind(TypeOf<GameObject>(), Hash("m_IsActive"), false, false, *child.QueryComponent<Transform>(), bound), kBindGameObjectActive);
     SetFloatValue(bound, 0.0f);
@@ -267,7 +267,7 @@ TEST_F(BindingCache, CustomBindingsServeTheClassTheyAreRegisteredForAndItsDescen
     EXPECT_EQ(field.customType, 0);
     EXPECT_EQ(field.attribute, Hash("m_Speed"));
 
-    GenericBoundCurve bound;
+    BoundProperty bound;
     ASSERT_EQ(cache.Bind(needle, *child.QueryComponent<Transform>(), bound), 23);
     EXPECT_FALSE(SetFloatValue(bound, 0.75f)) << "a custom binding reports no change";
     EXPECT_EQ(dial.m_Color.g, 0.75f);

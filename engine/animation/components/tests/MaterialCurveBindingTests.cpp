@@ -71,7 +71,7 @@ TEST_F(MaterialCurves, ARendererWithoutThatMaterialTakesNoValue)
     GameObject& holder = NewGameObject("painted");
     MeshRenderer& renderer = *Add<MeshRenderer>(holder);
     const int count = renderer.GetMaterialCount();
-    GenericBoundCurve bound;
+    BoundProperty bound;
     ASSERT_EQ(BindMaterialCurve(renderer, core::string(FormatString("[%d]._Color.a", count).c_str()), bound), kBindMaterialVector);
     EXPECT_EQ(bound.targetObject, &renderer);
     EXPECT_EQ(bound.materialIndex, count);

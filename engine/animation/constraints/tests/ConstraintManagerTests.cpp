@@ -2,7 +2,7 @@
 // of evaluation, at-rest values, change marking and the empty pass.
 #include <gtest/gtest.h>
 #include "engine/animation/constraints/ConstraintManager.h"
-#include "engine/animation/constraints/TransformChangeMarking.h"
+#include "engine/objects/TransformHierarchy.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/TransformChangeDispatch.h"
@@ -172,10 +172,10 @@ TEST_F(ConstraintManagerTest, EqualValuesMarkNoChange)
     h.m_ChangedMasks[access.index] = 0;
     h.m_CombinedChanged = 0;
     const TransformTRS entry = h.m_LocalTransforms[access.index];
-    EXPECT_FALSE(SetLocalTRSWithChangeMarking(h, access.index, entry.position, entry.rotation * 2.0f, entry.scale))
+    EXPECT_FALSE(h.SetLocalTRS(access.index, entry.position, entry.rotation * 2.0f, entry.scale, 0))
         << "an unnormalised rotation equal after normalisation is no change";
     EXPECT_EQ(0u, h.m_ChangedMasks[access.index]);
-    EXPECT_TRUE(SetLocalTRSWithChangeMarking(h, access.index, Vector3f(1.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f), entry.scale));
+    EXPECT_TRUE(h.SetLocalTRS(access.index, Vector3f(1.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f), entry.scale, 0));
     EXPECT_EQ(3u, h.m_ChangedMasks[access.index]) << "always and position systems";
     EXPECT_EQ(Quaternionf::identity(), h.m_LocalTransforms[access.index].rotation) << "a zero rotation is stored as identity";
 }

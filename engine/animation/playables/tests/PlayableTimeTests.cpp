@@ -25,7 +25,7 @@ TEST_F(PlayableTime, AFreshNodePlaysFromZeroWithoutEnd)
     EXPECT_EQ(0.0, node->GetTime());
     EXPECT_EQ(1.0, node->GetSpeed());
     EXPECT_EQ(DBL_MAX, node->GetDuration());
-    EXPECT_EQ(kTimeWrapNone, node->GetTimeWrapMode());
+    EXPECT_EQ(kWrapNone, node->GetTimeWrapMode());
     EXPECT_EQ(kPlayStatePlaying, node->GetPlayState());
     EXPECT_EQ(0, node->GetInputCount());
     ASSERT_EQ(1, node->GetOutputCount());
@@ -34,18 +34,18 @@ TEST_F(PlayableTime, AFreshNodePlaysFromZeroWithoutEnd)
 
 TEST_F(PlayableTime, WrapModesDecideWhereTimeGoesAtTheEnd)
 {
-    Playable& loop = NewNode(kTimeWrapLoop, 1.0, 0.9);
+    Playable& loop = NewNode(kWrapLoop, 1.0, 0.9);
     loop.AdvanceTime(0.3);
     EXPECT_NEAR(0.2, loop.GetTime(), 1e-12);
     EXPECT_TRUE(loop.HasFlag(kPlayableLooped));
     loop.AdvanceTime(0.1);
     EXPECT_FALSE(loop.HasFlag(kPlayableLooped)) << "cleared by the next advance";
 
-    Playable& emptyLoop = NewNode(kTimeWrapLoop, 0.0, 0.0);
+    Playable& emptyLoop = NewNode(kWrapLoop, 0.0, 0.0);
     emptyLoop.AdvanceTime(0.3);
     EXPECT_EQ(0.0, emptyLoop.GetTime());
 
-    Playable& hold = NewNode(kTimeWrapHold, 1.0, 0.9);
+    Playable& hold = NewNode(kWrapHold, 1.0, 0.9);
     hold.AdvanceTime(0.3);
     EXPECT_EQ(1.0, hold.GetTime());
     EXPECT_TRUE(hold.HasFlag(kPlayableHeld));
@@ -53,7 +53,7 @@ TEST_F(PlayableTime, WrapModesDecideWhereTimeGoesAtTheEnd)
     EXPECT_EQ(1.0, hold.GetTime());
     EXPECT_TRUE(hold.HasFlag(kPlayableHeld)) << "set again";
 
-    Playable& none = NewNode(kTimeWrapNone, 1.0, 0.9);
+    Playable& none = NewNode(kWrapNone, 1.0, 0.9);
     none.AdvanceTime(0.3);
     EXPECT_EQ(1.0, none.GetTime());
     EXPECT_TRUE(none.HasFlag(kPlayableDone));
@@ -65,7 +65,7 @@ TEST_F(PlayableTime, WrapModesDecideWhereTimeGoesAtTheEnd)
 
 TEST_F(PlayableTime, AnExplicitTimeSurvivesTheNextAdvance)
 {
-    Playable& node = NewNode(kTimeWrapNone, 10.0, 0.5);
+    Playable& node = NewNode(kWrapNone, 10.0, 0.5);
     node.SetTime(2.0);
     node.AdvanceTime(0.25);
     EXPECT_EQ(2.0, node.GetTime());
@@ -78,7 +78,7 @@ TEST_F(PlayableTime, AnExplicitTimeSurvivesTheNextAdvance)
 
 TEST_F(PlayableTime, ANegativeLeadTimeIsClampedWithAWarning)
 {
-    Playable& node = NewNode(kTimeWrapNone, 1.0, 0.0);
+    Playable& node = NewNode(kWrapNone, 1.0, 0.0);
     LogCapture log;
     node.SetLeadTime(-1.0f);
     EXPECT_TRUE(log.HasMessage("Can't set a negative lead time (-1.00), value clamped to 0.0f."));
@@ -89,7 +89,7 @@ TEST_F(PlayableTime, ANegativeLeadTimeIsClampedWithAWarning)
 
 TEST_F(PlayableTime, PlayAndPauseResetTheDelay)
 {
-    Playable& node = NewNode(kTimeWrapNone, 1.0, 0.0);
+    Playable& node = NewNode(kWrapNone, 1.0, 0.0);
     node.SetDelay(0.5);
     EXPECT_EQ(kPlayStateDelayed, node.GetPlayState());
     node.Pause();

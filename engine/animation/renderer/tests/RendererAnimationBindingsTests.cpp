@@ -123,11 +123,11 @@ protected:
         DestroyAnimationModule();
         RendererTest::TearDown();
     }
-    GenericBoundCurve Bind(MeshRenderer& renderer, const char* attribute, bool objectReference)
+    BoundProperty Bind(MeshRenderer& renderer, const char* attribute, bool objectReference)
     {
         GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
         const GenericBinding binding = cache.CreateGenericBinding(core::string(), TypeOf<MeshRenderer>(), 0, core::string(attribute), objectReference);
-        GenericBoundCurve bound;
+        BoundProperty bound;
         cache.Bind(binding, TransformOf(renderer), bound);
         return bound;
     }
@@ -139,7 +139,7 @@ TEST_F(RendererCurveTest, ClipsAnimateSortingOrderReceiveShadowsMaterialSlotsAnd
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(4001, 0);
 
-    GenericBoundCurve order = Bind(renderer, "m_SortingOrder", false);
+    BoundProperty order = Bind(renderer, "m_SortingOrder", false);
     ASSERT_NE(order.customBinding, nullptr);
     SetFloatValue(order, 2.5f);
     EXPECT_EQ(renderer.GetSortingOrder(), 3);
@@ -147,28 +147,28 @@ TEST_F(RendererCurveTest, ClipsAnimateSortingOrderReceiveShadowsMaterialSlotsAnd
     EXPECT_EQ(renderer.GetSortingOrder(), -1);
     EXPECT_EQ(GetFloatValue(order), -1.0f);
 
-    GenericBoundCurve shadows = Bind(renderer, "m_ReceiveShadows", false);
+    BoundProperty shadows = Bind(renderer, "m_ReceiveShadows", false);
     ASSERT_NE(shadows.customBinding, nullptr);
     SetFloatValue(shadows, 1.0f);
     EXPECT_TRUE(renderer.GetReceiveShadows());
     SetFloatValue(shadows, 0.0005f);
     EXPECT_FALSE(renderer.GetReceiveShadows());
 
-    GenericBoundCurve slot = Bind(renderer, "m_Materials.Array.data[1]", true);
+    BoundProperty slot = Bind(renderer, "m_Materials.Array.data[1]", true);
     ASSERT_NE(slot.customBinding, nullptr);
     SetPPtrValue(slot, 4002);
     EXPECT_EQ(renderer.GetMaterialID(1), 4002);
     EXPECT_EQ(GetPPtrValue(slot), 4002);
     // A slot past the renderer's materials binds, but takes nothing and reads 0.
-    GenericBoundCurve beyond = Bind(renderer, "m_Materials.Array.data[3]", true);
+    BoundProperty beyond = Bind(renderer, "m_Materials.Array.data[3]", true);
     ASSERT_NE(beyond.customBinding, nullptr);
     SetPPtrValue(beyond, 4003);
     EXPECT_EQ(renderer.GetMaterialCount(), 2);
     EXPECT_EQ(GetPPtrValue(beyond), 0);
 
     // Colour and vector components of one property reach the same value in the renderer's block.
-    GenericBoundCurve blue = Bind(renderer, "material._Color.b", false);
-    GenericBoundCurve z = Bind(renderer, "material._Color.z", false);
+    BoundProperty blue = Bind(renderer, "material._Color.b", false);
+    BoundProperty z = Bind(renderer, "material._Color.z", false);
     ASSERT_NE(blue.customBinding, nullptr);
     ASSERT_NE(z.customBinding, nullptr);
     SetFloatValue(z, 0.25f);
@@ -178,7 +178,7 @@ TEST_F(RendererCurveTest, ClipsAnimateSortingOrderReceiveShadowsMaterialSlotsAnd
     ASSERT_GE(color, 0);
     EXPECT_EQ(block.GetVector(color), Vector4f(0, 0, 0.25f, 0));
     EXPECT_EQ(GetFloatValue(blue), 0.25f);
-    GenericBoundCurve gloss = Bind(renderer, "material._Glossiness", false);
+    BoundProperty gloss = Bind(renderer, "material._Glossiness", false);
     SetFloatValue(gloss, 0.75f);
     EXPECT_EQ(GetFloatValue(gloss), 0.75f);
     // A property neither the block nor any material has reads 0.
@@ -191,12 +191,12 @@ TEST_F(RendererCurveTest, ClipsAnimateACamerasFieldOfViewAndFocalLength)
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
     auto bind = [&](const char* attribute) {
         const GenericBinding binding = cache.CreateGenericBinding(core::string(), TypeOf<Camera>(), 0, core::string(attribute), false);
-        GenericBoundCurve bound;
+        BoundProperty bound;
         cache.Bind(binding, *camera.GetGameObject().GetTransform(), bound);
         return bound;
     };
-    GenericBoundCurve fieldOfView = bind("field of view");
-    GenericBoundCurve focalLength = bind("m_FocalLength");
+    BoundProperty fieldOfView = bind("field of view");
+    BoundProperty focalLength = bind("m_FocalLength");
     ASSERT_NE(fieldOfView.customBinding, nullptr);
     ASSERT_NE(focalLength.customBinding, nullptr);
     SetFloatValue(fieldOfView, 45.0f);
