@@ -40,21 +40,6 @@ int32_t GetMonoScriptType(Object* script)
     return cache ? cache->scriptType : -1;
 }
 
-bool ManagedMonoBehaviourRef::IsInstanceNull(Object& host) const
-{
-    return GetManagedObjectOfHandle(host.GetManagedObjectHandle()) == nullptr;
-}
-
-System::Object* ManagedMonoBehaviourRef::GetInstance(Object& host) const
-{
-    return GetManagedObjectOfHandle(host.GetManagedObjectHandle());
-}
-
-void ManagedMonoBehaviourRef::SetInstance(Object& host, System::Object* instance)
-{
-    host.SetManagedObject(AsObjectModelObject(instance));
-}
-
 core::string ManagedMonoBehaviourRef::GetDebugName() const
 {
     const char* name = m_Host ? m_Host->GetName() : nullptr;
