@@ -46,6 +46,12 @@ core::string ManagedMonoBehaviourRef::GetDebugName() const
     return core::string(name != nullptr && name[0] != '\0' ? name : "(null)");
 }
 
+bool ManagedMonoBehaviourRef::DisableBeforeRelease(Object& host)
+{
+    MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(&host);
+    return behaviour == nullptr || behaviour->CallDisableForScriptableKind();
+}
+
 void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance)
 {
     Behaviour* behaviour = ObjectCast<Behaviour>(&host);

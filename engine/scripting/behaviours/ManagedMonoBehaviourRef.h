@@ -42,6 +42,8 @@ public:
     // "The referenced script on this Behaviour (Game Object '%s') is missing!" when there is no
     // usable class.
     void ReportMissingScript(Object& host) override;
+    // OnDisable and OnDisableINTERNAL of a ScriptableObject-kind host.
+    bool DisableBeforeRelease(Object& host) override;
     core::string GetScriptErrorMessage() const override;
     // A component host refuses ScriptableObject scripts.
     bool CanAssignScript(Object& host, InstanceID newScript) const override;
