@@ -2,6 +2,7 @@
 #include <sys/utsname.h>
 #include <cstring>
 #include <xxhash.h>
+#include "engine/core/appinfo/ApplicationInfo.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/version/EngineVersion.h"
 #include "engine/player/BuildSettings.h"
@@ -126,7 +127,9 @@ void SetDeviceFactsSource(DeviceFactsSource source)
 void GatherDeviceFacts(DeviceFacts& facts)
 {
     facts.os_ver = std::string(HostSystemName()) + " " + HostSystemVersion();
-    facts.app_ver = GetApplicationVersion();
+    // The application holder exists from the run-time start-up walk on; before it the host answers.
+    ApplicationInfo* application = GetApplicationInfo();
+    facts.app_ver = application != nullptr ? application->GetVersion().c_str() : GetApplicationVersion();
     facts.model = HostDeviceModel();
     facts.device_name = HostDeviceName();
     utsname machine;
@@ -138,7 +141,7 @@ void GatherDeviceFacts(DeviceFacts& facts)
     facts.lang = GetSystemLanguageCode(systeminfo::GetSystemLanguage());
     facts.sensors = Sensors(facts.model);
     facts.ar_plugin_loaded = IsARPluginLoaded();
-    facts.app_name = GetApplicationIdentifier();
+    facts.app_name = application != nullptr ? application->GetApplicationIdentifier().c_str() : GetApplicationIdentifier();
     facts.flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31);
     if (const BuildSettings* build = FindBuildSettings())
     {

@@ -1,6 +1,9 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/CursorState.h"
+#include "engine/player/PlayerStartup.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
 class Sprite;
@@ -175,6 +178,13 @@ void InitializePlayerSettingsClass()
     SetActiveColorSpaceQuery(ActiveColorSpaceFromPlayerSettings);
 }
 
+// Graphics start-up: the loaded settings' default cursor, when they are loaded.
+void PostInitializePlayerSettingsClass()
+{
+    if (PlayerSettings* settings = FindPlayerSettings())
+        settings->ApplyDefaultCursor();
+}
+
 int32_t ClampInt(int32_t value, int32_t low, int32_t high)
 {
     return value < low ? low : (value > high ? high : value);
@@ -187,7 +197,8 @@ void ResizeStackTraceTypes(dynamic_array<int32_t>& types)
 }
 } // namespace
 
-REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PlayerSettings, "PlayerSettings", "", 129, kTypeConcrete, InitializePlayerSettingsClass, nullptr, nullptr)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PlayerSettings, "PlayerSettings", "", 129, kTypeConcrete, InitializePlayerSettingsClass,
+                                    PostInitializePlayerSettingsClass, nullptr)
 REDER_IMPLEMENT_TRANSFER(PlayerSettings)
 
 PlayerSettings::PlayerSettings(MemLabelId label)
@@ -199,8 +210,17 @@ PlayerSettings::PlayerSettings(MemLabelId label)
 void PlayerSettings::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    if ((mode & kAwakeAfterLoad) != 0 && IsEngineGraphicsInitialized())
+        ApplyDefaultCursor();
     for (int32_t logType = 0; logType < kPlayerSettingsStackTraceTypeCount && size_t(logType) < stackTraceTypes.size(); ++logType)
         SetStackTraceLogTypeFromSettings(logType, stackTraceTypes[size_t(logType)]);
+}
+
+void PlayerSettings::ApplyDefaultCursor()
+{
+    // A missing texture leaves the cursor as it is.
+    if (Object* texture = ResolveInstanceID(defaultCursor.GetInstanceID()))
+        SetDefaultCursor(texture, cursorHotspot.x, cursorHotspot.y);
 }
 
 void PlayerSettings::CheckConsistency()

@@ -146,6 +146,8 @@ public:
     void AwakeAfterLoad(AwakeMode mode) override;
     // Clamps out-of-range values without a message.
     void CheckConsistency() override;
+    // Hands "defaultCursor" and "cursorHotspot" to the cursor state; no texture sets nothing.
+    void ApplyDefaultCursor();
     // Every field to its default; the product's names and identities keep their values.
     void ResetToDefaults() override;
 

@@ -414,6 +414,11 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
+bool IsEngineGraphicsInitialized()
+{
+    return s_Life.graphicsInitialized;
+}
+
 bool InitializeEngineGraphics()
 {
     if (s_Life.graphicsInitialized)

@@ -88,6 +88,7 @@ void WaitForManagedDebugger();
 bool PlayerInitEngineGraphics();
 // The graphics-dependent managers; always true.
 bool InitializeEngineGraphics();
+bool IsEngineGraphicsInitialized();
 
 // Makes an empty active scene, runs beforeFirstSceneLoad, then loads build index 0 ("level0").
 // Synchronous: waits and answers null. Asynchronous: the operation, or null when none could start.

@@ -111,6 +111,8 @@ public:
     const int32_t* GetKindBegin() const { return m_KindBegin; }
     int32_t GetName(int index) const { return m_Names[size_t(index)]; }
     uint32_t GetDescriptor(int index) const { return m_Descriptors[size_t(index)]; }
+    const int32_t* GetNames() const { return m_Names.data(); }
+    const uint32_t* GetDescriptors() const { return m_Descriptors.data(); }
     int GetElementCount(int index) const { return ShaderDescCount(m_Descriptors[size_t(index)]); }
     const uint8_t* GetValueAddress(int index) const { return m_Values.data() + ShaderDescOffset(m_Descriptors[size_t(index)]); }
     const uint8_t* GetValues() const { return m_Values.data(); }

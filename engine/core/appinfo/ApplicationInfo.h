@@ -19,6 +19,13 @@ struct ApplicationInfo
 {
     ApplicationInfo();
 
+    // Each asks the host while its field is empty (install mode: while 0) and returns a copy.
+    core::string GetApplicationIdentifier();
+    core::string GetBuild();
+    core::string GetVersion();
+    core::string GetInstallerName();
+    int32_t GetInstallMode();
+
     core::string bundleIdentifier;
     core::string bundleVersion;
     core::string shortVersion;  // falls back to the bundle version

@@ -28,6 +28,11 @@ int32_t GetSystemLanguage();
 // empty when the bundle's Info.txt lacks them.
 const std::string& GetApplicationIdentifier();
 const std::string& GetApplicationVersion();
+// "CFBundleVersion"; the installer ("Apple Store" for a store installation, else empty); the
+// install mode, 1 store, 2 development, 3 ad hoc, 4 enterprise.
+const std::string& GetApplicationBuild();
+const char* GetInstallerName();
+int32_t HostInstallMode();
 // The display's maximum frame rate.
 int32_t HostMaxFramesPerSecond();
 

@@ -1,5 +1,6 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 
+#include "engine/core/appinfo/ApplicationInfo.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/system/HostServices.h"
 #include "engine/core/version/EngineVersion.h"
@@ -70,8 +71,8 @@ System::String* GetPersistentDataPath() { return CoreStringToManaged(GetPersiste
 System::String* GetRederVersion() { return NewManagedString(GetEngineVersionString()); }
 System::String* GetProductNameCall() { return CoreStringToManaged(GetProductName()); }
 System::String* GetCloudProjectIdCall() { return CoreStringToManaged(GetCloudProjectId()); }
-System::String* GetVersion() { return NewManagedStringWithLength(GetApplicationVersion().c_str(), int32_t(GetApplicationVersion().size())); }
-System::String* GetIdentifier() { return NewManagedStringWithLength(GetApplicationIdentifier().c_str(), int32_t(GetApplicationIdentifier().size())); }
+System::String* GetVersion() { return CoreStringToManaged(GetApplicationInfo()->GetVersion()); }
+System::String* GetIdentifier() { return CoreStringToManaged(GetApplicationInfo()->GetApplicationIdentifier()); }
 int32_t GetSystemLanguageCall() { return systeminfo::GetSystemLanguage(); }
 int32_t GetInternetReachabilityCall() { return GetInternetReachability(); }
 void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }

@@ -83,6 +83,6 @@ void NotifyScriptsBeforeUnload(const int32_t* ids, size_t count)
             continue;
         MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*object);
         if (behaviour.HasInstance())
-            behaviour.CallDisableForScriptableKind();
+            behaviour.GetManagedReference().DisableBeforeRelease(behaviour);
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/CursorState.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/tests/PlayerTestSupport.h"
 
@@ -428,5 +429,31 @@ TEST_F(PlayerSettingsTest, AwakeAppliesTheStackTraceModes)
         EXPECT_EQ(GetStackTraceLogType(LogType(type)), type % 3);
         SetStackTraceLogTypeFromSettings(type, saved[type]);
     }
+}
+
+// The settings' cursor becomes the default and current one; a missing texture changes nothing.
+TEST_F(PlayerSettingsTest, TheDefaultCursorReachesTheCursorState)
+{
+    PlayerSettings* settings = NewSettings();
+    PlayerSettings* image = NewSettings(); // any loaded object stands in for the texture
+    CursorState& state = GetCursorState();
+    state = CursorState();
+    settings->ApplyDefaultCursor();
+    EXPECT_FALSE(state.changed);
+
+    settings->defaultCursor = PPtr<Texture2D>::FromInstanceID(image->GetInstanceID());
+    settings->cursorHotspot = Vector2f(3.0f, 5.0f);
+    settings->ApplyDefaultCursor();
+    EXPECT_TRUE(state.changed);
+    EXPECT_EQ(state.defaultCursor.texture, image->GetInstanceID());
+    EXPECT_EQ(state.currentCursor.texture, image->GetInstanceID());
+    EXPECT_EQ(state.currentCursor.hotspotX, 3.0f);
+    EXPECT_EQ(state.currentCursor.hotspotY, 5.0f);
+
+    const CursorRecord kept = state.currentCursor;
+    settings->defaultCursor = PPtr<Texture2D>::FromInstanceID(image->GetInstanceID() + 1000);
+    settings->ApplyDefaultCursor();
+    EXPECT_EQ(state.currentCursor.texture, kept.texture);
+    state = CursorState();
 }
 } // namespace

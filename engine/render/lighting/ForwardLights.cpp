@@ -1,6 +1,7 @@
 #include "engine/render/lighting/ForwardLights.h"
 #include <algorithm>
 #include <cmath>
+#include "engine/shaders/ShaderPropertySheet.h"
 
 int GetProbeOcclusionChannel(const ActiveLight& light)
 {
@@ -39,6 +40,20 @@ void AddLightToSH(const ActiveLight& active, const AABB& objectBounds, float wei
 
 namespace
 {
+// The SH look-up reads the sheet's vector properties only.
+void GetSHConstantsFromSheet(Vector4f (&out)[SphericalHarmonicsL2::kShaderConstantCount], const ShaderPropertySheet* sheet)
+{
+    if (sheet == nullptr)
+    {
+        GetSHConstantsFromPropertySheet(out, nullptr);
+        return;
+    }
+    const int32_t* kindBegin = sheet->GetKindBegin();
+    const ShaderPropertySheetVectors vectors{kindBegin[kShaderPropVector], kindBegin[kShaderPropVector + 1], sheet->GetNames(),
+                                             sheet->GetDescriptors(),      sheet->GetValues(),                sheet->GetValueBytes()};
+    GetSHConstantsFromPropertySheet(out, &vectors);
+}
+
 float FadeBetween(const std::vector<LightImportance>& list, int c)
 {
     return (list[c].importance - list[c + 1].importance) / (list[c - 1].importance - list[c + 1].importance + 0.001f);
@@ -181,7 +196,7 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
         sh.Add(object.bakedContribution);
 
     if (out.lightmapMode == 5)
-        object.propertySheetSH.GetShaderConstants(out.sh);
+        GetSHConstantsFromSheet(out.sh, object.propertySheet);
     else
         sh.GetShaderConstants(out.sh);
 

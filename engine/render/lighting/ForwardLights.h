@@ -9,6 +9,8 @@
 #include "engine/core/math/Vector4.h"
 #include "engine/render/lighting/LightCulling.h"
 
+class ShaderPropertySheet;
+
 enum ForwardLightsFlags : uint8_t
 {
     kForwardLightsPixelAndMainOnly = 1u << 0,
@@ -42,8 +44,8 @@ struct ForwardLightsObject
     // With lightmap mode 5, the probe occlusion the object's properties carry ("reder_ProbesOcclusion").
     bool hasProbesOcclusion = false;
     Vector4f probesOcclusion{1.0f, 1.0f, 1.0f, 1.0f};
-    // With lightmap mode 5, the probe SH of the object's properties.
-    SphericalHarmonicsL2 propertySheetSH;
+    // With lightmap mode 5, the object's properties, whose built-in SH vectors replace the SH.
+    const ShaderPropertySheet* propertySheet = nullptr;
     // Baked occlusion per channel, for lightmapped objects.
     Vector4f bakedOcclusion{1.0f, 1.0f, 1.0f, 1.0f};
     // Lightmap modes 2-4: what the baked lighting adds to the object's SH. An object that uses

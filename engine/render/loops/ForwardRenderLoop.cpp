@@ -13,6 +13,7 @@
 #include "engine/objects/TransformHierarchy.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/QualitySettings.h"
+#include "engine/render/batching/RenderNodeData.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/culling/CullResults.h"
@@ -34,6 +35,7 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/BuiltinTextures.h"
@@ -275,6 +277,17 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         // empty SH: the probes' lighting reaches it as the baked contribution.
         if (probeMode >= 2 && probeMode <= 4)
             object.bakedContribution = node.lightProbeSH;
+        else if (probeMode == kNodeLightingExplicitProbeIndex)
+        {
+            // The property block carries the object's own probe SH and, when given, its occlusion.
+            uint32_t layoutHash = 0;
+            object.propertySheet = GetNodePropertySheet(node, node.rendererData.staticBatchFirstSubMesh, layoutHash);
+            const int32_t occlusionName = int32_t(0x40000000u | uint32_t(GetPerObjectBuiltinIndices().probesOcclusion));
+            const int occlusion = object.propertySheet != nullptr ? object.propertySheet->FindVector(occlusionName) : -1;
+            object.hasProbesOcclusion = occlusion >= 0;
+            if (object.hasProbesOcclusion)
+                object.probesOcclusion = object.propertySheet->GetVector(occlusion);
+        }
         lightRecordIndex.back() = int32_t(lightRecords.size());
         ForwardLightsBlock& record = lightRecords.emplace_back();
         // The node's lights, best first; nodes past the lists (none built) have none.

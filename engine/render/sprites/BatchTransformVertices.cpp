@@ -1,5 +1,6 @@
 #include "engine/render/sprites/BatchTransformVertices.h"
 #include <cstring>
+#include "engine/core/kernels/VertexTransformKernels.h"
 
 namespace
 {
@@ -49,6 +50,47 @@ void Write(uint32_t*& out, const float* values, int count)
     std::memcpy(out, values, size_t(count) * 4);
     out += count;
 }
+
+constexpr size_t kSpriteVertexStride = 20;
+constexpr size_t kSpriteUVOffset = 12;
+
+// Sprites (position, uv; the uv is the extra data) go through the core's sprite kernels. The
+// kernels take the constant tangent from the mirrored matrix, so a mirrored-x sprite with a
+// tangent stays on the general path, where mirroring moves positions only.
+bool TransformSpritesFast(uint32_t* destination, const Matrix4x4f& positionMatrix, size_t count, const void* source, size_t sourceStride,
+                          const void* extra, size_t extraStride, size_t extraSize, uint32_t flags, uint32_t color)
+{
+    const uint32_t required = kBatchNegateConstants | kBatchWriteColor;
+    if ((flags & required) != required || (flags & (kBatchWriteSourceNormal | kBatchWriteSourceTangent | kBatchWriteZeros)) != 0)
+        return false;
+    const bool uvInterleaved = extra == static_cast<const uint8_t*>(source) + kSpriteUVOffset && extraStride == sourceStride;
+    if (sourceStride != kSpriteVertexStride || extraSize < 8 || extraSize > 11 || !uvInterleaved)
+        return false;
+    const bool normal = (flags & kBatchWriteConstantNormal) != 0;
+    const bool tangent = (flags & kBatchWriteConstantTangent) != 0;
+    if (tangent && (!normal || (flags & kBatchMirrorX) != 0))
+        return false;
+    const void* end = static_cast<const uint8_t*>(source) + count * sourceStride;
+    if (tangent)
+        TransformSpriteVerticesNormalsTangents(source, end, &positionMatrix, destination, color);
+    else if (normal)
+        TransformSpriteVerticesNormals(source, end, &positionMatrix, destination, color);
+    else
+        TransformSpriteVertices(source, end, &positionMatrix, destination, color);
+    return true;
+}
+
+// Positions plus up to five extra words, the extra data at the source's stride or absent.
+bool TransformPositionsFast(uint32_t* destination, const Matrix4x4f& positionMatrix, size_t count, const void* source, size_t sourceStride,
+                            const void* extra, size_t extraStride, size_t extraSize, uint32_t flags)
+{
+    if (flags != 0 || extraSize >= 24 || (extra != nullptr && extraStride != sourceStride))
+        return false;
+    const size_t column = extra != nullptr ? extraSize / 4 : 0;
+    const void* end = static_cast<const uint8_t*>(source) + count * sourceStride;
+    StridedTransformKernels[column](source, end, extra, &positionMatrix, destination, sourceStride);
+    return true;
+}
 } // namespace
 
 void BatchTransformVertices(uint32_t* destination, const Matrix4x4f& matrix, size_t count, const void* source, size_t sourceStride,
@@ -62,6 +104,12 @@ void BatchTransformVertices(uint32_t* destination, const Matrix4x4f& matrix, siz
         if (flags & kBatchMirrorY)
             positionMatrix.Get(r, 1) = -positionMatrix.Get(r, 1);
     }
+    // The kernels need at least one vertex.
+    if (count == 0)
+        return;
+    if (TransformSpritesFast(destination, positionMatrix, count, source, sourceStride, extra, extraStride, extraSize, flags, color) ||
+        TransformPositionsFast(destination, positionMatrix, count, source, sourceStride, extra, extraStride, extraSize, flags))
+        return;
     const Basis basis = BasisOf(matrix);
     const Basis normalBasis = (flags & kBatchNormalsInverseTranspose) ? InverseTranspose(basis) : basis;
     const float sign = (flags & kBatchNegateConstants) ? -1.0f : 1.0f;

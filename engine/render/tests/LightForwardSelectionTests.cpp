@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/render/lighting/ForwardLights.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -118,6 +119,29 @@ TEST_F(ForwardFixture, LightmapModeFiveWithoutProbeOcclusionUsesBakedOcclusion)
     Build();
     EXPECT_FLOAT_EQ(block.occlusions[0], 0.5f);
 }
+
+// Mode 5 takes the SH from the object's properties (built-in vectors 68-74, "reder_SHC" last), not
+// from the lights: the light below would otherwise reach the SH.
+TEST_F(ForwardFixture, LightmapModeFiveTakesTheSHFromThePropertySheet)
+{
+    request.flags = uint8_t((5 << kForwardLightsLightmapModeShift) | kForwardLightsNoPixelLights);
+    Add(kLightDirectional, 1.0f);
+    Build();
+    EXPECT_EQ(block.sh[0].w, 0.0f);
+    EXPECT_EQ(block.sh[6].w, 1.0f);
+
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetFloat(0x40000000 | 70, 9.0f); // not a vector: ignored
+    sheet.SetVector(0x40000000 | 74, Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+    sheet.SetVector(0x40000000 | 20, Vector4f(5.0f, 5.0f, 5.0f, 5.0f));
+    object.propertySheet = &sheet;
+    block = ForwardLightsBlock();
+    Build();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(block.sh[i], Vector4f(0.0f, 0.0f, 0.0f, 0.0f)) << i;
+    EXPECT_EQ(block.sh[6], Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+}
+
 TEST_F(ForwardFixture, BakedContributionJoinsTheSHForLightmapModesTwoToFour)
 {
     object.bakedContribution.Clear();

@@ -92,3 +92,60 @@ TEST(SpriteBatchTransformTest, StreamDescriptionUnpacks)
     EXPECT_FLOAT_EQ(AsFloat(out[0]), 4.0f);
     EXPECT_EQ(out[3], 0xCCCCu);
 }
+
+// Interleaved sprites and plain position batches take the core kernels; a separate copy of the same
+// extra data takes the general path. Both must write the same words and nothing past the batch.
+TEST(SpriteBatchTransformTest, KernelPathsWriteWhatTheGeneralPathWrites)
+{
+    struct Source
+    {
+        float position[3];
+        uint32_t extra[5];
+    };
+    Source source[3];
+    for (int v = 0; v < 3; ++v)
+    {
+        for (int i = 0; i < 3; ++i)
+            source[v].position[i] = float(v * 3 + i + 1);
+        for (int i = 0; i < 5; ++i)
+            source[v].extra[i] = 0x100u * uint32_t(v + 1) + uint32_t(i);
+    }
+    Matrix4x4f m = RotationZ90();
+    m.Get(0, 0) = 2, m.Get(2, 2) = 3, m.Get(0, 3) = 5, m.Get(1, 3) = -4, m.Get(2, 3) = 1;
+
+    struct Case
+    {
+        size_t stride;
+        size_t extraSize;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {20, 8, kBatchNegateConstants | kBatchWriteColor},
+        {20, 11, kBatchNegateConstants | kBatchWriteColor | kBatchWriteConstantNormal | kBatchMirrorY},
+        {20, 8, kBatchNegateConstants | kBatchWriteColor | kBatchWriteConstantNormal | kBatchWriteConstantTangent | kBatchMirrorY},
+        {20, 8, kBatchNegateConstants | kBatchWriteColor | kBatchWriteConstantNormal | kBatchWriteConstantTangent | kBatchMirrorX},
+        {32, 0, 0},
+        {32, 4, 0},
+        {32, 20, 0},
+        {32, 23, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const uint8_t* base = reinterpret_cast<const uint8_t*>(source);
+        std::vector<uint8_t> strided(3 * c.stride);
+        std::vector<uint32_t> separate(3 * 5);
+        for (int v = 0; v < 3; ++v)
+        {
+            std::memcpy(strided.data() + v * c.stride, base + v * sizeof(Source), c.stride);
+            std::memcpy(&separate[size_t(v) * 5], source[v].extra, 20);
+        }
+        std::vector<uint32_t> fast(48, 0xFFFFFFFF), general(48, 0xFFFFFFFF);
+        BatchTransformVertices(fast.data(), m, 3, strided.data(), c.stride, strided.data() + 12, c.stride, c.extraSize, c.flags, 0x55667788);
+        BatchTransformVertices(general.data(), m, 3, strided.data(), c.stride, separate.data(), 20, c.extraSize, c.flags, 0x55667788);
+        EXPECT_EQ(fast, general) << "stride " << c.stride << " extra " << c.extraSize << " flags " << c.flags;
+    }
+    // An empty batch writes nothing.
+    std::vector<uint32_t> out(4, 0xFFFFFFFF);
+    BatchTransformVertices(out.data(), m, 0, source, 20, &source[0].extra, 20, 8, kBatchNegateConstants | kBatchWriteColor, 1);
+    EXPECT_EQ(out, std::vector<uint32_t>(4, 0xFFFFFFFF));
+}

@@ -40,25 +40,16 @@ int32_t GetMonoScriptType(Object* script)
     return cache ? cache->scriptType : -1;
 }
 
-bool ManagedMonoBehaviourRef::IsInstanceNull(Object& host) const
-{
-    return GetManagedObjectOfHandle(host.GetManagedObjectHandle()) == nullptr;
-}
-
-System::Object* ManagedMonoBehaviourRef::GetInstance(Object& host) const
-{
-    return GetManagedObjectOfHandle(host.GetManagedObjectHandle());
-}
-
-void ManagedMonoBehaviourRef::SetInstance(Object& host, System::Object* instance)
-{
-    host.SetManagedObject(AsObjectModelObject(instance));
-}
-
 core::string ManagedMonoBehaviourRef::GetDebugName() const
 {
     const char* name = m_Host ? m_Host->GetName() : nullptr;
     return core::string(name != nullptr && name[0] != '\0' ? name : "(null)");
+}
+
+bool ManagedMonoBehaviourRef::DisableBeforeRelease(Object& host)
+{
+    MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(&host);
+    return behaviour == nullptr || behaviour->CallDisableForScriptableKind();
 }
 
 void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ManagedClass* klass, System::Object* instance)

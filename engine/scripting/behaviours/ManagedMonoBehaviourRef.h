@@ -3,7 +3,7 @@
 // script may be assigned to its host, reports missing and unusable scripts, and keeps the
 // managed instance in the host's own managed-object handle.
 #pragma once
-#include "engine/scripting/fields/SerializableManagedRef.h"
+#include "engine/scripting/fields/ObjectStoredSerializableManagedRef.h"
 
 class ManagedMonoBehaviourRef;
 
@@ -30,15 +30,11 @@ IManagedObjectHost* GetManagedObjectHost(Object* object);
 // The script type of a script asset's cache; -1 without a cache.
 int32_t GetMonoScriptType(Object* script);
 
-class ManagedMonoBehaviourRef : public SerializableManagedRef
+class ManagedMonoBehaviourRef : public ObjectStoredSerializableManagedRef
 {
 public:
     ManagedMonoBehaviourRef() : scriptMethods(nullptr) {}
 
-    bool IsInstanceNull(Object& host) const override;
-    bool HasInstance(Object& host) const override { return !IsInstanceNull(host); }
-    System::Object* GetInstance(Object& host) const override;
-    void SetInstance(Object& host, System::Object* instance) override;
     // The script's name as warnings show it: the host's name, "(null)" when it has none.
     core::string GetDebugName() const override;
     // Takes the host out of its update managers around the rebuild when it is in them.
@@ -46,6 +42,8 @@ public:
     // "The referenced script on this Behaviour (Game Object '%s') is missing!" when there is no
     // usable class.
     void ReportMissingScript(Object& host) override;
+    // OnDisable and OnDisableINTERNAL of a ScriptableObject-kind host.
+    bool DisableBeforeRelease(Object& host) override;
     core::string GetScriptErrorMessage() const override;
     // A component host refuses ScriptableObject scripts.
     bool CanAssignScript(Object& host, InstanceID newScript) const override;

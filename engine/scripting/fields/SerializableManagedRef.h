@@ -35,8 +35,12 @@ public:
     virtual void SetInstance(Object& host, System::Object* instance) = 0;
     // The script's name as messages show it; the base gives GetScriptFullName.
     virtual core::string GetDebugName() const { return GetScriptFullName(); }
-    // Queries whose meaning belongs to the derived type.
-    virtual bool QueryFlag() const { return true; }
+    // Runs the host's disable notices before its instance goes; false when that destroyed it.
+    virtual bool DisableBeforeRelease(Object& host)
+    {
+        (void)host;
+        return true;
+    }
     // Releases the instance (when there is one) and the cache reference.
     virtual void Release(Object& host);
     // Releases what the reference holds and creates the instance for the class (or binds the
@@ -52,6 +56,7 @@ public:
         (void)newScript;
         return true;
     }
+    // A query whose meaning belongs to the derived type.
     virtual int32_t QueryValue() const { return 0; }
     // Refuses abstract and incompatible classes, logging why.
     virtual bool CheckClass(MonoScript* script, ManagedClass* klass) const;

@@ -200,3 +200,8 @@ const char* GetInstallerName()
 {
     return GetInstallMode() == kInstallModeStore ? "Apple Store" : "";
 }
+
+int32_t HostInstallMode()
+{
+    return int32_t(GetInstallMode());
+}

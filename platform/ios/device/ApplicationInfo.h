@@ -43,3 +43,5 @@ const std::string& GetApplicationVersion();
 InstallMode GetInstallMode();
 // "Apple Store" for the store mode, else empty.
 const char* GetInstallerName();
+// The install mode as the engine's application holder stores it.
+int32_t HostInstallMode();
