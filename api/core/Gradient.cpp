@@ -107,16 +107,23 @@ Ref<System::String> RectOffset::ToString()
     return RederString::Format(Str("RectOffset (l:{0} r:{1} t:{2} b:{3})"), values);
 }
 
-void RectOffset::Finalize()
+void RectOffset::Destroy()
 {
-    // A style's record stays with the style.
-    if (m_SourceStyle.Get() != nullptr || m_Ptr == nullptr)
+    if (m_Ptr == nullptr)
         return;
     void* record = m_Ptr;
     m_Ptr = nullptr;
+    InternalCall<icall::RectOffset_InternalDestroy>()(record);
+}
+
+void RectOffset::Finalize()
+{
+    // A style's record stays with the style.
+    if (m_SourceStyle.Get() != nullptr)
+        return;
     try
     {
-        InternalCall<icall::RectOffset_InternalDestroy>()(record);
+        Destroy();
     }
     catch (const ThrownException& thrown)
     {
@@ -142,6 +149,7 @@ REDER_CLASS_BEGIN(RectOffset, "RederEngine", "RectOffset")
     REDER_FIELD_ACCESS(m_SourceStyle, kFieldAssembly);
     REDER_CONSTRUCTOR(void());
     REDER_CONSTRUCTOR(void(Ref<System::Object>, void*));
+    REDER_METHOD(Destroy);
     REDER_METHOD(get_left);
     REDER_METHOD(set_left);
     REDER_METHOD(get_right);

@@ -51,6 +51,10 @@ class RectOffset final : public System::Object
     void* m_Ptr;
     // The GUI style that owns the native offsets, kept alive with them; null when this owns them.
     Ref<System::Object> m_SourceStyle;
+
+private:
+    // Frees the record once.
+    void Destroy();
 };
 
 // RederEngine.LayerMask: bit n set includes layer n.

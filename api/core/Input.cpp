@@ -148,20 +148,20 @@ REDER_CLASS_END()
 } // namespace RederEngine
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::Touch, "RederEngine", "Touch")
-    REDER_FIELD_ACCESS(m_FingerId, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Position, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_RawPosition, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_PositionDelta, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_TimeDelta, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_TapCount, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Phase, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Type, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Pressure, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_maximumPossiblePressure, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Radius, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_RadiusVariance, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_AltitudeAngle, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_AzimuthAngle, kFieldPrivate);
+    REDER_FIELD_ACCESS(FingerId, kFieldPrivate);
+    REDER_FIELD_ACCESS(Position, kFieldPrivate);
+    REDER_FIELD_ACCESS(RawPosition, kFieldPrivate);
+    REDER_FIELD_ACCESS(PositionDelta, kFieldPrivate);
+    REDER_FIELD_ACCESS(TimeDelta, kFieldPrivate);
+    REDER_FIELD_ACCESS(TapCount, kFieldPrivate);
+    REDER_FIELD_ACCESS(Phase, kFieldPrivate);
+    REDER_FIELD_ACCESS(Type, kFieldPrivate);
+    REDER_FIELD_ACCESS(Pressure, kFieldPrivate);
+    REDER_FIELD_ACCESS(MaximumPossiblePressure, kFieldPrivate);
+    REDER_FIELD_ACCESS(Radius, kFieldPrivate);
+    REDER_FIELD_ACCESS(RadiusVariance, kFieldPrivate);
+    REDER_FIELD_ACCESS(AltitudeAngle, kFieldPrivate);
+    REDER_FIELD_ACCESS(AzimuthAngle, kFieldPrivate);
     REDER_METHOD(get_fingerId);
     REDER_METHOD(get_position);
     REDER_METHOD(get_tapCount);

@@ -12,32 +12,32 @@ namespace RederEngine
 // One touch, filled by the engine with one copy.
 struct Touch
 {
-    int32_t get_fingerId() const { return m_FingerId; }
-    Vector2 get_position() const { return m_Position; }
-    int32_t get_tapCount() const { return m_TapCount; }
-    int32_t get_phase() const { return m_Phase; }
-    float get_pressure() const { return m_Pressure; }
-    float get_maximumPossiblePressure() const { return m_maximumPossiblePressure; }
-    int32_t get_type() const { return m_Type; }
-    float get_altitudeAngle() const { return m_AltitudeAngle; }
-    float get_azimuthAngle() const { return m_AzimuthAngle; }
-    float get_radius() const { return m_Radius; }
-    float get_radiusVariance() const { return m_RadiusVariance; }
+    int32_t get_fingerId() const { return FingerId; }
+    Vector2 get_position() const { return Position; }
+    int32_t get_tapCount() const { return TapCount; }
+    int32_t get_phase() const { return Phase; }
+    float get_pressure() const { return Pressure; }
+    float get_maximumPossiblePressure() const { return MaximumPossiblePressure; }
+    int32_t get_type() const { return Type; }
+    float get_altitudeAngle() const { return AltitudeAngle; }
+    float get_azimuthAngle() const { return AzimuthAngle; }
+    float get_radius() const { return Radius; }
+    float get_radiusVariance() const { return RadiusVariance; }
 
-    int32_t m_FingerId;
-    Vector2 m_Position;
-    Vector2 m_RawPosition;
-    Vector2 m_PositionDelta;
-    float m_TimeDelta;
-    int32_t m_TapCount;
-    int32_t m_Phase;
-    int32_t m_Type;
-    float m_Pressure;
-    float m_maximumPossiblePressure;
-    float m_Radius;
-    float m_RadiusVariance;
-    float m_AltitudeAngle;
-    float m_AzimuthAngle;
+    int32_t FingerId;
+    Vector2 Position;
+    Vector2 RawPosition;
+    Vector2 PositionDelta;
+    float TimeDelta;
+    int32_t TapCount;
+    int32_t Phase;
+    int32_t Type;
+    float Pressure;
+    float MaximumPossiblePressure;
+    float Radius;
+    float RadiusVariance;
+    float AltitudeAngle;
+    float AzimuthAngle;
 };
 static_assert(sizeof(Touch) == 68, "the engine copies its touch record in this layout");
 

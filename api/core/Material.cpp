@@ -5,6 +5,7 @@
 #include "api/core/Texture.h"
 #include "engine/scripting/bindings/MaterialABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/InternalCall.h"
 
 namespace RederEngine
@@ -98,11 +99,13 @@ void MaterialPropertyBlock::SetColor(Ref<System::String> name, Color value)
 
 void MaterialPropertyBlock::Dispose()
 {
-    if (m_Ptr == nullptr)
-        return;
-    void* block = m_Ptr;
-    m_Ptr = nullptr;
-    InternalCall<icall::MaterialPropertyBlock_DestroyImpl>()(block);
+    if (m_Ptr != nullptr)
+    {
+        void* block = m_Ptr;
+        m_Ptr = nullptr;
+        InternalCall<icall::MaterialPropertyBlock_DestroyImpl>()(block);
+    }
+    SuppressManagedFinalizer(this);
 }
 
 void MaterialPropertyBlock::Finalize()

@@ -3,6 +3,7 @@
 #include "api/core/Application.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/ManagedException.h"
 
 namespace RederEngine
@@ -47,7 +48,7 @@ void TouchScreenKeyboard::Release()
         InternalCall<icall::TouchScreenKeyboard_Internal_Destroy>()(nativeKeyboard);
         nativeKeyboard = nullptr;
     }
-    // The finaliser then finds nothing left to free.
+    SuppressManagedFinalizer(this);
 }
 
 void TouchScreenKeyboard::Finalize()

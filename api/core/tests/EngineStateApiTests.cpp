@@ -69,11 +69,11 @@ TEST_F(EngineStateApi, TouchesAreCopiedPerIndexIntoANewArray)
     Devices::touchCount = 2;
     Ref<System::Array<Touch>> touches = Input::get_touches();
     ASSERT_EQ(2, touches->get_Length());
-    EXPECT_EQ(10, (*touches)[0].m_FingerId);
+    EXPECT_EQ(10, (*touches)[0].FingerId);
     EXPECT_EQ(11, (*touches)[1].get_fingerId());
     EXPECT_EQ((std::vector<int32_t>{0, 1}), Devices::touchesAsked);
     EXPECT_NE(touches.Get(), Input::get_touches().Get()) << "a snapshot per call";
-    EXPECT_EQ(0.0f, Input::GetTouch(1).m_Pressure) << "the record starts zeroed";
+    EXPECT_EQ(0.0f, Input::GetTouch(1).Pressure) << "the record starts zeroed";
 }
 
 TEST_F(EngineStateApi, MousePositionHasNoDepth)

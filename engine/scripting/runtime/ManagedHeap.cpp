@@ -223,6 +223,11 @@ void WaitForPendingFinalizers()
     s_Finalizer->done.wait(lock, [&] { return s_Finalizer->completed >= target || s_Finalizer->stop; });
 }
 
+void SuppressManagedFinalizer(System::Object* object)
+{
+    GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, nullptr, nullptr);
+}
+
 size_t GetManagedHeapSize()
 {
     return GC_get_heap_size();

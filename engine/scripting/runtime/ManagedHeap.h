@@ -28,6 +28,8 @@ void* AllocateCollectedMemory(size_t size, bool pointerFree);
 void CollectManagedGarbage();
 // Blocks until the finalisers of every object found dead so far have run.
 void WaitForPendingFinalizers();
+// The object's finaliser will not run (its native resource was already freed).
+void SuppressManagedFinalizer(System::Object* object);
 size_t GetManagedHeapSize();
 
 // Every thread other than the main thread registers before it touches managed objects; it is

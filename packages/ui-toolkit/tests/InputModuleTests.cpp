@@ -148,7 +148,7 @@ TEST_F(InputModuleTest, WhileTouchesArePresentTheMouseIsNotProcessed)
     button->AddComponent<ClickLogger>();
     Over(button);
     ScriptedInput::touches = {ScriptedInput::MakeTouch(7, {300, 300}, kStationary)};
-    ScriptedInput::touches[0].m_Type = 1; // indirect touches are ignored, yet counted
+    ScriptedInput::touches[0].Type = 1; // indirect touches are ignored, yet counted
     MouseClickFrame(1.0f);
     EXPECT_TRUE(s_PointerLog.empty());
     ScriptedInput::touches.clear();

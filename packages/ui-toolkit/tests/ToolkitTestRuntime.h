@@ -248,9 +248,9 @@ class ScriptedInput final : public RederEngine::UI::InputSource
     static RederEngine::Touch MakeTouch(int32_t finger, RederEngine::Vector2 position, int32_t phase)
     {
         RederEngine::Touch touch{};
-        touch.m_FingerId = finger;
-        touch.m_Position = position;
-        touch.m_Phase = phase;
+        touch.FingerId = finger;
+        touch.Position = position;
+        touch.Phase = phase;
         return touch;
     }
     static inline std::vector<RederEngine::Touch> touches;

@@ -38,6 +38,11 @@ void PostNotification(const char* name, const void* object, const void* userInfo
     GetDefaultNotificationCenter().Post(name, object, userInfo);
 }
 
+void ControllerAssert(const char* text)
+{
+    std::fprintf(stderr, "Assertion failed: %s\n", text);
+}
+
 bool CanCreateRequested(int32_t api, void* requested)
 {
     return api == *static_cast<int32_t*>(requested);
@@ -471,6 +476,8 @@ int32_t RederAppController::ControllerMask(int32_t slot) const
 {
     if (slot >= 1 && slot <= 4)
         return OrientationMaskBit(slot);
+    if (!PlayerAutorotationEnabled())
+        ControllerAssert("RederDefaultViewController should be used only if reder is set to autorotate");
     int32_t mask = 0;
     for (int32_t code = 1; code <= 4; ++code)
         if (PlayerIsOrientationEnabled(code))
@@ -492,7 +499,11 @@ int32_t RederAppController::createRootViewController()
     }
     int32_t code = ClampOrientation(PlayerRequestedOrientation());
     if (code < 1)
+    {
+        // No controller has that slot: the portrait one stands in rather than none.
+        ControllerAssert("Bad UIInterfaceOrientation provided");
         code = 1;
+    }
     m_SlotCreated[code] = true;
     return code;
 }
@@ -633,7 +644,9 @@ void RederAppController::checkOrientationRequest()
         else
         {
             const int32_t code = ClampOrientation(PlayerRequestedOrientation());
-            if (code >= 1 && m_RootSlot != code)
+            if (code < 1)
+                ControllerAssert("Bad UIInterfaceOrientation provided");
+            else if (m_RootSlot != code)
                 orientInterface(code);
         }
     }

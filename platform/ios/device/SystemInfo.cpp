@@ -168,6 +168,14 @@ const char** HostFontFallbackList()
     return s_List;
 }
 
+std::vector<std::string> GetFontFallbackList()
+{
+    std::vector<std::string> names;
+    for (const char** name = HostFontFallbackList(); *name != nullptr; ++name)
+        names.emplace_back(*name);
+    return names;
+}
+
 int32_t InternetReachabilityOfFlags(bool flagsRead, uint32_t flags)
 {
     if (!flagsRead || (flags & kReachabilityReachable) == 0)

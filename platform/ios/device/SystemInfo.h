@@ -44,5 +44,7 @@ int32_t InternetReachabilityOfFlags(bool flagsRead, uint32_t flags);
 
 // Eighteen system font names and a null entry; the first four follow the system language.
 const char** HostFontFallbackList();
+// The names of HostFontFallbackList up to its null entry, for the engine's dynamic fonts.
+std::vector<std::string> GetFontFallbackList();
 // The list for a language tag, without caching.
 void FillFontFallbackList(const char* languageTag, const char* (&list)[19]);

@@ -17,8 +17,7 @@ void InstallPlayerFonts(const HostOptions& options)
     if (const char* language = HostSystemLanguage(); language != nullptr && language[0] != 0)
         settings.language = language;
     // The host's own fallback list, which follows the system language.
-    for (const char** name = HostFontFallbackList(); *name != nullptr; ++name)
-        settings.fallbackFamilies.emplace_back(*name);
+    settings.fallbackFamilies = GetFontFallbackList();
     s_Catalogue = std::make_unique<LinuxFonts::FontCatalogue>(settings);
     LinuxFonts::InstallHostFonts(s_Catalogue.get());
 }

@@ -423,6 +423,11 @@ void RegisterGLESBackEndStatic()
 #endif
 
 // The quality level a script stored for the next start.
+int32_t ReadQualityPreference(const char* key, int32_t defaultValue)
+{
+    return PlayerPrefs::GetInt(key, defaultValue);
+}
+
 void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
@@ -434,7 +439,7 @@ void RegisterTexturesModuleStatic()
     RegisterScreenCaptureModule(GetModuleRegistrationCallbacks());
     AsyncGPUReadbackManager::Create();
     InstallPooledGrabPassEnvironment();
-    SetQualityPreferenceQuery([](const char* key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); });
+    SetQualityPreferenceQuery(&ReadQualityPreference);
 }
 
 // Wind, tree wind and the terrain, tree and effect registrations: made once the property-name,

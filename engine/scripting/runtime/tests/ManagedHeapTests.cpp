@@ -74,6 +74,21 @@ TEST_F(ManagedHeap, FinalizeRunsOnTheFinalizerThread)
     EXPECT_EQ("GC Finalizer", FinalizeProbe::s_LastThreadName);
 }
 
+TEST_F(ManagedHeap, ASuppressedFinalizerDoesNotRun)
+{
+    CollectManagedGarbage();
+    WaitForPendingFinalizers();
+    const int before = FinalizeProbe::s_Finalized.load();
+    RunOnFreshThread([] {
+        for (int i = 0; i < kObjects; ++i)
+            SuppressManagedFinalizer(New<FinalizeProbe>().Get());
+    });
+    CollectManagedGarbage();
+    WaitForPendingFinalizers();
+
+    EXPECT_EQ(before, FinalizeProbe::s_Finalized.load());
+}
+
 // Native memory is not scanned: native containers hold managed objects through Rooted (strong
 // handles). A Ref cannot be made with new, and std::vector<Ref<T>> does not compile.
 template<class T>

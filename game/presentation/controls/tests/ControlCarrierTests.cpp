@@ -17,10 +17,10 @@ TEST(InjectedTouchRecordTest, EveryValueIsCopiedUnchanged)
     for (const Case& c : cases)
     {
         RederEngine::Touch touch{};
-        touch.m_FingerId = c.finger;
-        touch.m_Phase = c.phase;
-        touch.m_Type = c.type;
-        touch.m_Position = {c.x, c.y};
+        touch.FingerId = c.finger;
+        touch.Phase = c.phase;
+        touch.Type = c.type;
+        touch.Position = {c.x, c.y};
         const InjectedTouch record = InjectedTouchRecord::FromTouch(touch);
         EXPECT_EQ(record.Id, c.finger);
         EXPECT_EQ(record.Phase, c.phase) << "phases the dispatcher skips are kept";

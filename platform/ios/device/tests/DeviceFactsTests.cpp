@@ -96,6 +96,10 @@ TEST(DeviceFactsTest, FontFallbacksFollowTheLanguage)
         EXPECT_EQ(list[18], nullptr);
     }
     EXPECT_EQ(HostFontFallbackList(), HostFontFallbackList()) << "published once";
+    const std::vector<std::string> names = GetFontFallbackList();
+    ASSERT_EQ(names.size(), 18u) << "up to the null entry";
+    EXPECT_EQ(names.front(), HostFontFallbackList()[0]);
+    EXPECT_EQ(names.back(), ".LastResort");
 }
 
 std::string Profile(const std::string& plist)
