@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/core/NonCopyable.h"
 
 class Animator;
 class IAnimationBinding;
@@ -25,7 +26,7 @@ public:
     virtual void Evaluate(System::Object* data, float time) = 0;
 };
 
-class IAnimation
+class IAnimation : public NonCopyable
 {
 public:
     virtual ~IAnimation() = default;

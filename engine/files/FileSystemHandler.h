@@ -6,6 +6,7 @@
 #include <string_view>
 #include "engine/core/containers/BlockArray.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/core/NonCopyable.h"
 
 class FileEntry;
 struct FileEntryInfo;
@@ -34,12 +35,9 @@ bool IsExcludedFromListing(std::string_view name, bool isDirectory, bool isHidde
 
 using FileEntryInfoList = BlockArray<FileEntryInfo>;
 
-class FileAccessorHandler
+class FileAccessorHandler : public NonCopyable
 {
 public:
-    FileAccessorHandler() = default;
-    FileAccessorHandler(const FileAccessorHandler&) = delete;
-    FileAccessorHandler& operator=(const FileAccessorHandler&) = delete;
     virtual ~FileAccessorHandler() = default;
 
     // mode: FileOpenMode. On success the entry's handle is set and its handler and accessor

@@ -7,6 +7,7 @@
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/core/NonCopyable.h"
 
 class Collider;
 class GameObject;
@@ -55,7 +56,7 @@ public:
     virtual void Collect(Collider& collider) = 0;
 };
 
-class IPhysics
+class IPhysics : public NonCopyable
 {
 public:
     virtual ~IPhysics() = default;
@@ -145,7 +146,7 @@ struct ParticleCollisionRecord
     int32_t rigidbody = 0;   // the attached body's instance ID, else the collider's
 };
 
-class IRaycast
+class IRaycast : public NonCopyable
 {
 public:
     virtual ~IRaycast() = default;

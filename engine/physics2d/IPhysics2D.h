@@ -5,6 +5,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
+#include "engine/core/NonCopyable.h"
 
 class Collider2D;
 class GameObject;
@@ -19,7 +20,7 @@ class Object;
 
 typedef int32_t PhysicsSceneHandle2D;
 
-class IPhysics2D
+class IPhysics2D : public NonCopyable
 {
 public:
     virtual ~IPhysics2D() = default;
