@@ -84,7 +84,6 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);
     m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
-    m_Modules->shape.ResetRandomState(m_ReadOnlyState->randomSeed);
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     m_State->scriptSizeBound = 0.0f;

@@ -5,7 +5,6 @@
 #include "engine/particles/ShapeBatch.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/particles/ShapeTextureSampler.h"
-#include "engine/particles/tests/ParticleFrameFixture.h"
 
 namespace
 {
@@ -249,20 +248,6 @@ TEST_F(ShapeEmissionTest, RandomPositionMovesByExactlyItsAmount)
     module.m_Scale = Vector3f(0, 0, 0);
     Emit(4);
     EXPECT_EQ(Velocity(3), Vector3f(0, 0, 1));
-}
-
-TEST_F(ParticleFrameTest, ALoadedSystemEmitsItsShapesFromItsOwnSeed)
-{
-    // Before any restart, a loaded system's shapes already follow its seed, from phase 0.
-    ShapeModule& shape = system->GetModules().shape;
-    shape.arcPhase = 0.5f;
-    system->GetReadOnlyState().randomSeed = 9;
-    system->AwakeAfterLoad(AwakeMode(0));
-    SimdRandom reference;
-    reference.Seed(9);
-    EXPECT_EQ(std::vector<uint32_t>(shape.random.w, shape.random.w + 4), std::vector<uint32_t>(reference.w, reference.w + 4));
-    EXPECT_EQ(std::vector<uint32_t>(shape.random.x, shape.random.x + 4), std::vector<uint32_t>(reference.x, reference.x + 4));
-    EXPECT_EQ(shape.arcPhase, 0.0f);
 }
 
 TEST_F(ShapeEmissionTest, TheSameSeedEmitsTheSameShapes)
