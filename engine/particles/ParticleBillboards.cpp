@@ -297,25 +297,27 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
         const uint32_t slot = std::min(i, n - 1);
         const uint32_t index = input.sortOrder != nullptr ? input.sortOrder[slot].index : slot;
         LoadedParticle l = LoadParticle(input, index, roll);
+        // The shadow bias and the renderer's pivot scale with the particle's own size; the
+        // sprite's size factors and pivot come after them.
+        Vector3f p = view.simulationToWorld.MultiplyPoint3(l.position);
+        if (shadow)
+            p = p + cameraForward * (settings.shadowBias * l.sizeX);
+        Vector3f pivot = pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
         const uint32_t spriteIndex = spriteSheet ? SpriteFrameIndex(l.frame, view.sheetFrameCount, input.spriteCount) : 0;
         const SpriteUVEntry* sprite = spriteSheet ? &input.sprites[spriteIndex] : nullptr;
         if (sprite != nullptr)
         {
             l.sizeX *= sprite->widthScale;
             l.sizeY *= sprite->heightScale;
+            if (settings.renderMode != 1)
+            {
+                pivot.x += l.sizeX * sprite->pivotOffsetX;
+                pivot.y += l.sizeY * sprite->pivotOffsetY;
+            }
         }
-        Vector3f p = view.simulationToWorld.MultiplyPoint3(l.position);
-        if (shadow)
-            p = p + cameraForward * (settings.shadowBias * l.sizeX);
         const float z = view.depthPlane[0] * l.position.x + view.depthPlane[1] * l.position.y + view.depthPlane[2] * l.position.z + view.depthPlane[3];
         float hX, hY;
         ClampBillboardHalfSizes(l.sizeX, l.sizeY, z * view.minSlope + view.minOffset, z * view.maxSlope + view.maxOffset, l.age, hX, hY);
-        Vector3f pivot = pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
-        if (sprite != nullptr && settings.renderMode != 1)
-        {
-            pivot.x += l.sizeX * sprite->pivotOffsetX;
-            pivot.y += l.sizeY * sprite->pivotOffsetY;
-        }
 
         Corners q;
         if (settings.renderMode == 1)

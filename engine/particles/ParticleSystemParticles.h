@@ -91,6 +91,9 @@ public:
     void AddInheritedVelocity();
     void AddNoiseA();
     void AddNoiseB();
+    // Frees the noise arrays once nothing reads them; the next Add starts them from zero.
+    void RemoveNoiseA();
+    void RemoveNoiseB();
     void AddSpeedModifier();
     void AddLightBits();
     void AddTrailHistory();

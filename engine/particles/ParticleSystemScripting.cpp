@@ -134,6 +134,7 @@ void ParticleSystem::EmitWithParameters(const ManagedEmitParams& parameters, int
     if (parameters.startSizeSet)
         m_State->scriptSizeBound = std::max({m_State->scriptSizeBound, r.size.x, r.size.y, r.size.z});
     PrepareParticleAttributes();
+    PrepareShape();
     m_EmitParams = &parameters;
     const size_t first = m_Particles->GetParticleCount();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);

@@ -262,18 +262,16 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddInheritedVelocity();
     if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
         particles.AddSpeedModifier();
+    // The noise arrays live only while the renderer lists a noise stream (or the noise changes sizes).
     const uint32_t noiseStreams = m_State->rendererNoiseStreams;
-    if (modules.noise.enabled && (noiseStreams & kParticleRendererNoiseAccumulated) != 0 && !particles.usesNoiseA)
-        particles.AddNoiseA();
-    if ((noiseStreams & kParticleRendererNoiseFrame) != 0 && !particles.usesNoiseB)
-        particles.AddNoiseB();
-    if (modules.noise.NeedsSizeArrays())
-    {
-        if (!particles.usesNoiseB)
-            particles.AddNoiseB();
-        if (!particles.usesCurrentSize)
-            particles.AddCurrentSize();
-    }
+    const bool keepAccumulated = modules.noise.enabled && (noiseStreams & kParticleRendererNoiseAccumulated) != 0;
+    const bool keepFrame = (noiseStreams & kParticleRendererNoiseFrame) != 0 || modules.noise.NeedsSizeArrays();
+    if (keepAccumulated != particles.usesNoiseA)
+        keepAccumulated ? particles.AddNoiseA() : particles.RemoveNoiseA();
+    if (keepFrame != particles.usesNoiseB)
+        keepFrame ? particles.AddNoiseB() : particles.RemoveNoiseB();
+    if (modules.noise.NeedsSizeArrays() && !particles.usesCurrentSize)
+        particles.AddCurrentSize();
     if (modules.trail.RecordsPositions() && !particles.usesTrailHistory)
         particles.AddTrailHistory();
     if (modules.customData.enabled)

@@ -226,8 +226,8 @@ void UVModule::Update(const ParticleSystemParticles& particles, float* sheetFram
             continue;
         }
         const float r = randomRow ? std::min(ParticleRandom01(seed, kRowRandomOffset), kBelowOne) : 0.0f;
-        const float row = randomRow ? std::min(std::floor(float(tilesY) * r), float(tilesY - 1)) : float(fixedRow);
-        const float rowStart = row * rowHeight;
+        const float rowFraction = randomRow ? r : rowHeight * float(fixedRow);
+        const float rowStart = std::min(std::floor(float(tilesY) * rowFraction), float(tilesY - 1)) * rowHeight;
         sheetFrame[i] = std::min(rowStart + ((rowHeight + rowStart) - rowStart) * u, kBelowOne);
     }
 }

@@ -215,6 +215,11 @@ TEST(ParticleBillboardTest, SpriteFramesPickTheirRecordSizeAndPivot)
     EXPECT_NEAR(Magnitude(vertices[1].position - vertices[0].position), 2.0f, 1e-5f); // width factor 2
     // The pivot offset moves the quad by half its new width.
     ExpectNear((vertices[0].position + vertices[2].position) * 0.5f, Vector3f(1.0f, 0.0f, 0.0f));
+    // The renderer's own pivot scales with the particle's size, before the sprite's factor.
+    BillboardSettings pivoted;
+    pivoted.pivot = Vector3f(1.0f, 0.0f, 0.0f);
+    GenerateBillboardGeometry(vertices.data(), view, pivoted, input);
+    ExpectNear((vertices[0].position + vertices[2].position) * 0.5f, Vector3f(2.0f, 0.0f, 0.0f));
     // Without records: the default corners and size.
     input.spriteCount = 0;
     GenerateBillboardGeometry(vertices.data(), view, BillboardSettings(), input);

@@ -474,5 +474,17 @@ TEST_F(ParticleRendererTest, NoiseStreamsMakeTheSimulationKeepItsNoise)
         }
     EXPECT_TRUE(accumulated);
     EXPECT_TRUE(sampled);
+
+    // Back to the default streams: the arrays go again; the frame noise stays while the
+    // noise changes sizes.
+    renderer.m_UseCustomVertexStreams = false;
+    renderer.InvalidateVertexStreamLayout();
+    runFrames();
+    EXPECT_FALSE(particles.usesNoiseA);
+    EXPECT_FALSE(particles.usesNoiseB);
+    modules.noise.sizeAmount.Reset(kMinMaxCurveScalar, 1.0f);
+    runFrames();
+    EXPECT_FALSE(particles.usesNoiseA);
+    EXPECT_TRUE(particles.usesNoiseB);
     DestroyObjectHighLevel(owner);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
+#include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/shaders/ShaderPropertyName.h"
@@ -57,6 +59,32 @@ TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
     EXPECT_TRUE(log.HasMessage("Mesh Locked requires Read/Write Enabled to be set in the importer to work on the particle system shape module"));
     EXPECT_EQ(module.m_Mesh.id, 0);
     EXPECT_FALSE(module.HasMeshData());
+}
+
+TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinceTheLastUpdate)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
+    system.Stop(0);
+    ShapeModule& shape = system.GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.m_Mesh.id = MakeMesh(1).GetInstanceID();
+    ManagedEmitParams parameters{};
+    parameters.applyShapeToPosition = true;
+    system.EmitWithParameters(parameters, 8);
+    const ParticleSystemParticles& particles = system.GetParticles();
+    ASSERT_EQ(particles.GetParticleCount(), 8u);
+    float spread = 0.0f;
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_LE(particles.position[0][i] + particles.position[1][i], 1.0f + 1e-5f);
+        spread = std::max(spread, particles.position[0][i] + particles.position[1][i]);
+    }
+    EXPECT_GT(spread, 0.0f);
+    DestroyObjectHighLevel(owner);
+    GetParticleSystemManager().systems.clear();
 }
 
 TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
