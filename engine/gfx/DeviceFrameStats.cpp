@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstring>
 #include "engine/core/time/Clock.h"
+#include "engine/player/PlayerLoop.h"
 
 namespace
 {
@@ -96,6 +97,9 @@ RederFrameStats HostFrameStatsOf(const DeviceFrameStats& stats)
 {
     // The spare places stay 0; 64-bit counters in 32-bit places keep their low bits.
     RederFrameStats out{};
+    const PlayerFrameTimeRecord frame = GetPlayerFrameTimeRecord();
+    std::memcpy(out.timing, frame.phaseTicks, sizeof(frame.phaseTicks));
+    out.counts[0] = int32_t(frame.frameCount);
     out.timing[7] = stats.spareTicks2;
     out.timing[8] = stats.clearTicks;
     out.counts[1] = stats.drawSubmissions;

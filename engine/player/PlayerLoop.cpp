@@ -1,8 +1,10 @@
 #include "engine/player/PlayerLoop.h"
+#include <atomic>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/memory/ManagedTempMemScope.h"
+#include "engine/core/time/Clock.h"
 #include "engine/objects/GameManager.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -61,7 +63,50 @@ void InvokeDelegate(const PlayerLoopSystemInternal& entry)
     System::Object* exception = nullptr;
     call.Invoke(&exception); // an exception is logged by the call; the pass goes on
 }
+
+// Written by the main thread, read by the device's thread at present.
+struct FrameTimeState
+{
+    std::atomic<uint64_t> phaseTicks[kPlayerLoopPhaseCount] = {};
+    std::atomic<uint32_t> frameCount{0};
+};
+FrameTimeState s_FrameTime;
 } // namespace
+
+void RunPlayerLoopSystems(PlayerLoopSystemInternal& system, std::atomic<uint64_t>* phaseTicks)
+{
+    PlayerLoopSystemInternal::LoopCondition condition = system.loopCondition;
+    do
+    {
+        if (condition != nullptr && !condition())
+            return;
+        PlayerLoopSystemInternal* entry = &system + 1;
+        int child = 0;
+        for (uint64_t counter = 0; counter < system.numSubSystems; ++counter, ++entry, ++child)
+        {
+            const bool timed = phaseTicks != nullptr && child < kPlayerLoopPhaseCount;
+            const uint64_t start = timed ? GetClock().GetNanoseconds() : 0;
+            if (entry->updateFunction != nullptr)
+            {
+                if (*entry->updateFunction != nullptr)
+                    (*entry->updateFunction)();
+            }
+            else if (entry->delegateMethod != nullptr)
+            {
+                InvokeDelegate(*entry);
+            }
+            else
+            {
+                RunPlayerLoopSystems(*entry);
+                counter += entry->numSubSystems;
+                entry += entry->numSubSystems;
+            }
+            if (timed)
+                phaseTicks[child].store((GetClock().GetNanoseconds() - start) / 100, std::memory_order_relaxed);
+        }
+        condition = system.loopCondition;
+    } while (condition != nullptr);
+}
 
 void PlayerLoop()
 {
@@ -83,7 +128,17 @@ void PlayerLoop()
     }
     if (s_State.defaultLoop.empty())
         InitializeDefaultPlayerLoop();
-    RunPlayerLoopSystems(*s_State.current);
+    s_FrameTime.frameCount.fetch_add(1, std::memory_order_relaxed);
+    RunPlayerLoopSystems(*s_State.current, s_FrameTime.phaseTicks);
+}
+
+PlayerFrameTimeRecord GetPlayerFrameTimeRecord()
+{
+    PlayerFrameTimeRecord record;
+    for (int phase = 0; phase < kPlayerLoopPhaseCount; ++phase)
+        record.phaseTicks[phase] = s_FrameTime.phaseTicks[phase].load(std::memory_order_relaxed);
+    record.frameCount = s_FrameTime.frameCount.load(std::memory_order_relaxed);
+    return record;
 }
 
 void InitializeDefaultPlayerLoop()
@@ -122,36 +177,6 @@ void BuildDefaultPlayerLoop(dynamic_array<PlayerLoopSystemInternal>& loop)
             ++root.numSubSystems;
         }
     }
-}
-
-void RunPlayerLoopSystems(PlayerLoopSystemInternal& system)
-{
-    PlayerLoopSystemInternal::LoopCondition condition = system.loopCondition;
-    do
-    {
-        if (condition != nullptr && !condition())
-            return;
-        PlayerLoopSystemInternal* entry = &system + 1;
-        for (uint64_t counter = 0; counter < system.numSubSystems; ++counter, ++entry)
-        {
-            if (entry->updateFunction != nullptr)
-            {
-                if (*entry->updateFunction != nullptr)
-                    (*entry->updateFunction)();
-            }
-            else if (entry->delegateMethod != nullptr)
-            {
-                InvokeDelegate(*entry);
-            }
-            else
-            {
-                RunPlayerLoopSystems(*entry);
-                counter += entry->numSubSystems;
-                entry += entry->numSubSystems;
-            }
-        }
-        condition = system.loopCondition;
-    } while (condition != nullptr);
 }
 
 void DestroyPlayerLoopSystems(dynamic_array<PlayerLoopSystemInternal>& loop)

@@ -4,6 +4,7 @@
 // slots at start-up, and because an entry holds the slot's address, a function installed after the
 // loop was built is called too.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -38,8 +39,9 @@ void PlayerLoop();
 void InitializeDefaultPlayerLoop();
 // Fills the step types, then the 120 entries of the default loop.
 void BuildDefaultPlayerLoop(dynamic_array<PlayerLoopSystemInternal>& loop);
-// Runs the sub-list of one system (repeated while its loop condition answers true).
-void RunPlayerLoopSystems(PlayerLoopSystemInternal& system);
+// Runs the sub-list of one system (repeated while its loop condition answers true). phaseTicks,
+// when given, receives the time each of the first seven direct sub-systems took.
+void RunPlayerLoopSystems(PlayerLoopSystemInternal& system, std::atomic<uint64_t>* phaseTicks = nullptr);
 // Releases every entry's delegate handle, frees the storage the array owns and leaves it empty.
 void DestroyPlayerLoopSystems(dynamic_array<PlayerLoopSystemInternal>& loop);
 // The next pass adopts the default loop again; the replacement buffers are freed.
@@ -55,6 +57,17 @@ const PlayerLoopSystemInternal* GetCurrentPlayerLoop();
 // test advances the fixed clock by one step). The time manager installs its StepFixedTime; without
 // one no fixed step runs.
 void SetPlayerLoopFixedStepTest(PlayerLoopSystemInternal::LoopCondition test);
+
+// What the loop measured of its passes, for the host's present report: how long each of the
+// root's first seven systems (the phases of the default loop) took in its latest run, in 100-ns
+// ticks, and the number of passes begun. A device presents inside PostLateUpdate, so it sees the
+// current pass's first six phases and the previous pass's last one.
+struct PlayerFrameTimeRecord
+{
+    uint64_t phaseTicks[kPlayerLoopPhaseCount];
+    uint32_t frameCount;
+};
+PlayerFrameTimeRecord GetPlayerFrameTimeRecord();
 
 // Frame flags read by the steps.
 // The world-is-playing query, captured at the start of each pass.

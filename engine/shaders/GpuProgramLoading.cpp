@@ -248,6 +248,12 @@ ShaderLabSubProgram* BuildLoadedSubProgram(SerializedSubProgram& serialized, dyn
             }
         }
         buffer.usage = ConstantBufferUsage(stored.m_Name, buffer.size, renderer, shader);
+        // The OpenGL ES device makes the buffer object for the key now, not at the first draw.
+        if (GfxDevice* device = GetGfxDevice())
+        {
+            const uint64_t key = (uint64_t(uint32_t(buffer.size)) << 32) | uint32_t(buffer.name);
+            device->SetConstantBufferData(ConstantBufferHandle{reinterpret_cast<void*>(uintptr_t(key))}, nullptr, 0);
+        }
         AddSerializedValueParams(parameters, stored.m_VectorParams, stored.m_MatrixParams, int32_t(i), -1, usedNames);
         buffer.structs.resize_initialized(stored.m_StructParams.size());
         for (size_t j = 0; j < stored.m_StructParams.size(); ++j)

@@ -582,6 +582,8 @@ int32_t ShaderLabPass::Apply(int32_t key, const ShaderPropertySheet& material, S
     }
     else
         device.SetShadersMainThread(gpuPrograms, material);
+    // The bind sent the built-in matrices; only later changes need sending again.
+    device.ClearMatrixChangeFlags();
 
     ShaderStateRecord fresh;
     const ShaderStateRecord* record = &fresh;

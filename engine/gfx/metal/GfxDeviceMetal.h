@@ -105,6 +105,10 @@ public:
     void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
     // Re-applies the sheet's values to the bound vertex and fragment programs.
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    // A handle is a binding's key. Without data nothing happens: bindings come from the programs.
+    void SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size) override;
+    // Each old binding takes the size carried in the high word of its new key.
+    void ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int flags) override;
     // The tessellation stages (4, 5) run inside a post-tessellation vertex function.
     bool IsShaderActive(int stage) override;
     // paramsBuffer holds, for each of the six stages, a size word and that stage's prepared values.

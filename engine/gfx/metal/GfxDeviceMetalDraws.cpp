@@ -122,6 +122,24 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& proper
     }
 }
 
+void GfxDeviceMetal::SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return;
+    const int binding = m_Constants->FindBinding(uint64_t(reinterpret_cast<uintptr_t>(handle.object)));
+    if (binding >= 0)
+        m_Constants->Write(binding, 0, data, uint32_t(size));
+}
+
+void GfxDeviceMetal::ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t newKey = uint64_t(reinterpret_cast<uintptr_t>(newHandles[i].object));
+        m_Constants->SetBindingSize(uint64_t(reinterpret_cast<uintptr_t>(oldHandles[i].object)), uint32_t(newKey >> 32));
+    }
+}
+
 void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end)
 {
     // Loose values have no constant buffer on Metal: their run is only skipped.

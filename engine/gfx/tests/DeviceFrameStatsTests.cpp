@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/player/PlayerLoop.h"
 
 namespace
 {
@@ -124,5 +127,33 @@ TEST_F(DeviceFrameStatsTest, TheHostGetsTheReportedCountersInTheirPlaces)
     const int32_t counts[8] = {17, 18, 19, 20, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(counts[i], host.deviceCounts[i]) << "count " << i;
+}
+// The present inside PostLateUpdate reports the loop's timing: this pass's first six phases, the
+// previous pass's last one, and the number of passes.
+ManualClock* s_LoopClock = nullptr;
+std::vector<RederFrameStats> s_Presented;
+
+TEST_F(DeviceFrameStatsTest, APresentCarriesThePlayerLoopsPhaseTimesAndPassCount)
+{
+    PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    PlayerLoopStepTable::NativeStepFunction saved[kPlayerLoopStepCount];
+    std::copy(std::begin(table.nativeSteps), std::end(table.nativeSteps), saved);
+    std::fill(std::begin(table.nativeSteps), std::end(table.nativeSteps), nullptr);
+    s_LoopClock = &clock;
+    table.nativeSteps[0] = [] { s_LoopClock->Advance(300); };        // Initialization
+    table.nativeSteps[58] = [] { s_LoopClock->Advance(5000); };      // Update
+    table.nativeSteps[100] = [] { s_Presented.push_back(HostFrameStatsOf(DeviceFrameStats::Make())); };
+    table.nativeSteps[111] = [] { s_LoopClock->Advance(70000); };    // after the present
+    s_Presented.clear();
+    PlayerLoop();
+    PlayerLoop();
+    ASSERT_EQ(2u, s_Presented.size());
+    const uint64_t second[7] = {3, 0, 0, 0, 50, 0, 700};
+    for (int phase = 0; phase < 7; ++phase)
+        EXPECT_EQ(second[phase], s_Presented[1].timing[phase]) << phase;
+    EXPECT_EQ(3u, s_Presented[0].timing[0]);
+    EXPECT_EQ(1, s_Presented[1].counts[0] - s_Presented[0].counts[0]);
+    CleanupPlayerLoop();
+    std::copy(std::begin(saved), std::end(saved), table.nativeSteps);
 }
 } // namespace

@@ -230,3 +230,22 @@ TEST_F(GpuProgramLoadingTest, AMissingEntryWarnsExceptOnTheNullDevice)
         Free(built);
     }
 }
+
+TEST_F(GpuProgramLoadingTest, TheDeviceIsToldOfEachConstantBufferByItsRoundedSizeAndName)
+{
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.groups.push_back({"", 0, {}, {}});
+    desc.groups.push_back({"Globals", 20, {{"_Tint", 0, 1, 4, 0, 0, 0}}, {}});
+    desc.groups.push_back({"PerMaterial", 64, {}, {}});
+    m_Device.ClearTrace();
+    ShaderLabSubProgram* loaded = Load(WriteGpuProgramEntry(desc));
+    ASSERT_NE(nullptr, loaded);
+    auto keyNumber = [&](const char* name, uint64_t size) {
+        const uint64_t key = (size << 32) | uint32_t(GetShaderPropertyID(name));
+        return "#" + std::to_string(m_Device.PointerNumber(reinterpret_cast<void*>(uintptr_t(key))));
+    };
+    EXPECT_EQ((std::vector<std::string>{"SetConstantBufferData(" + keyNumber("Globals", 32) + ", null, 0)",
+                                        "SetConstantBufferData(" + keyNumber("PerMaterial", 64) + ", null, 0)"}),
+              m_Device.TraceOf({"SetConstantBufferData"}));
+    Free(loaded);
+}

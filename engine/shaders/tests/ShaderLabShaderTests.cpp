@@ -470,7 +470,11 @@ TEST_F(ShaderLabShaderTest, ApplyingBindsTheVariantOfTheMaterialsKeywordsAndTheO
     materialKeywords.Enable(GetOrCreateShaderKeyword("MATERIAL_KEYWORD"));
     ShaderLabSubProgram* chosen[6] = {};
     m_Device.ClearTrace();
+    m_Device.SetViewMatrix(Matrix4x4f::identity);
+    m_Device.SetProjectionMatrix(Matrix4x4f::identity);
+    ASSERT_EQ(3, m_Device.GetMatrixChangeFlags());
     ApplyPassWithMaterialKeywords(PassOf(*shader), 0, material, materialKeywords, context, shader, chosen);
+    EXPECT_EQ(0, m_Device.GetMatrixChangeFlags()) << "the bind sent the matrices";
     ASSERT_NE(nullptr, chosen[1]);
     EXPECT_EQ(materialKeywords, chosen[1]->GetKeywords());
     EXPECT_TRUE(context.keywords.IsEmpty());   // the context's keywords are restored

@@ -426,3 +426,37 @@ TEST_F(DrawsMetalTest, StereoModesDrawBothEyes)
     EXPECT_EQ(1, CountCallsStartingWith("drawPrimitives:vertexStart:vertexCount:instanceCount: 3 0 3 3"));
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
+
+// Uploads by key reach only a binding some program declared; a rebind to a larger key resizes it.
+TEST_F(DrawsMetalTest, KeyedUploadsWriteDeclaredBindingsAndRebindsResizeThem)
+{
+    GpuProgramParameters vertexParameters;
+    GpuProgramConstantBuffer& instancing = vertexParameters.constantBuffers.emplace_back();
+    instancing.name = GetShaderPropertyID("RederInstancingTest");
+    instancing.size = 32;
+    instancing.bindIndex = 3;
+    instancing.usage = 1;
+    GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get(), nullptr, nullptr, nullptr};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, nullptr, nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    auto handle = [&](uint32_t size) {
+        return ConstantBufferHandle{reinterpret_cast<void*>(uintptr_t(uint64_t(size) << 32 | uint32_t(instancing.name)))};
+    };
+    ConstantBufferStateMetal& constants = device->GetConstantBuffers();
+    const int binding = constants.FindBinding(uint64_t(uintptr_t(handle(32).object)));
+    ASSERT_GE(binding, 0);
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device->SetConstantBufferData(handle(32), nullptr, 0);   // the load-time notice writes nothing
+    device->SetConstantBufferData(handle(48), values, 32);   // no binding has this key
+    EXPECT_EQ(-1, constants.FindBinding(uint64_t(uintptr_t(handle(48).object))));
+    device->SetConstantBufferData(handle(32), values, 32);
+    float read[8];
+    std::memcpy(read, constants.BindingContents(binding), sizeof(read));
+    EXPECT_EQ(std::vector<float>(values, values + 8), std::vector<float>(read, read + 8));
+
+    const ConstantBufferHandle from = handle(32), to = handle(128);
+    device->ChangeConstantBuffers(&from, &to, 1, 0);
+    EXPECT_EQ(binding, constants.FindBinding(uint64_t(uintptr_t(to.object))));
+    EXPECT_EQ(128u, constants.GetBindings()[size_t(binding)].size);
+    EXPECT_EQ(0, MetalStandInValidationFailureCount());
+}

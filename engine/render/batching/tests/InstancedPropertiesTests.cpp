@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
@@ -117,12 +118,25 @@ TEST_F(InstancedFillTest, ValuesConvertToHalfAndInt)
         float value;
         uint16_t half;
     };
-    const Case halves[] = {{65520.0f, 0x7C00}, {1.0f, 0x3C00}, {std::ldexp(1.0f, -25), 0x0001}, {-2.0f, 0xC000}};
+    auto bits = [](uint32_t word) {
+        float value;
+        std::memcpy(&value, &word, 4);
+        return value;
+    };
+    const Case halves[] = {
+        {65520.0f, 0x7C00}, {1.0f, 0x3C00}, {std::ldexp(1.0f, -25), 0x0001}, {-2.0f, 0xC000},
+        {65504.0f, 0x7BFF}, {65519.0f, 0x7BFF}, {INFINITY, 0x7C00}, {-1e10f, 0xFC00},                 // largest half, then infinity
+        {1.0f + std::ldexp(1.0f, -11), 0x3C01}, {-(1.0f + std::ldexp(1.0f, -11)), 0xBC01},           // ties away from zero
+        {bits(0x3F800FFF), 0x3C00}, {bits(0x3F801001), 0x3C01},                                         // either side of a tie
+        {std::ldexp(1.0f, -24), 0x0001}, {std::nextafter(std::ldexp(1.0f, -25), 0.0f), 0x0000},        // smallest subnormal, zero
+        {std::ldexp(1.0f, -14) - std::ldexp(1.0f, -24), 0x03FF}, {std::ldexp(3.0f, -26), 0x0001},      // largest subnormal, rounding
+        {-0.0f, 0x8000}, {bits(0x7FC00000), 0x7F00}, {bits(0xFF800001), 0xFD00},                        // NaNs keep ten bits, bit 8 set
+    };
     for (const Case& c : halves)
         EXPECT_EQ(c.half, InstancedFloatToHalf(c.value)) << c.value;
-    EXPECT_EQ(-2, InstancedFloatToInt(-2.7f));
-    EXPECT_EQ(INT32_MAX, InstancedFloatToInt(3e9f));
-    EXPECT_EQ(0, InstancedFloatToInt(NAN));
+    for (const auto& [value, truncated] : {std::pair{-2.7f, -2}, std::pair{2.9f, 2}, std::pair{3e9f, INT32_MAX}, std::pair{-3e9f, INT32_MIN},
+                                           std::pair{INFINITY, INT32_MAX}, std::pair{-INFINITY, INT32_MIN}, std::pair{float(NAN), 0}})
+        EXPECT_EQ(truncated, InstancedFloatToInt(value)) << value;
 
     Add("_Count", kShaderParamInt, 1, 1);
     ShaderPropertySheet material(kMemTempAlloc);
@@ -235,5 +249,56 @@ TEST_F(InstancedFillTest, ArrayMatricesPastTheBlockAreZero)
     EXPECT_EQ(2.0f, Floats(0, 0, 16)[12]);
     EXPECT_EQ(-2.0f, Floats(0, 1, 16)[12]);
     EXPECT_EQ(std::vector<float>(32, 0.0f), Floats(1, 0, 32));
+}
+// Entries sort by buffer and offset whatever order members come in; a group is one block only
+// when its members lie back to back with one type and stride.
+TEST(InstancedLayoutTest, EntriesSortDropDuplicatesAndGroupOnlyContiguousRows)
+{
+    dynamic_array<InstancedProperty> entries(kMemTempAlloc);
+    auto add = [&](const char* name, int buffer, int32_t type, int rows, int columns, int structSize, int offset) {
+        return AddInstancedProperty(entries, GetShaderPropertyID(name), buffer, type, rows, columns, structSize, offset);
+    };
+    ASSERT_NE(nullptr, add("_Other", 1, kShaderParamUInt, 1, 1, 0, 0));
+    ASSERT_NE(nullptr, add("reder_SHAgArray", 0, kShaderParamFloat, 1, 4, 48, 16));
+    ASSERT_NE(nullptr, add("reder_SHArArray", 0, kShaderParamFloat, 1, 4, 48, 0));
+    ASSERT_NE(nullptr, add("reder_SHAbArray", 0, kShaderParamFloat, 1, 4, 48, 32));
+    EXPECT_EQ(nullptr, add("_Twin", 0, kShaderParamFloat, 1, 4, 48, 16)) << "same place as an entry";
+    ASSERT_NE(nullptr, add("reder_LightmapSTArray", 2, kShaderParamFloat, 1, 4, 48, 0));
+    ASSERT_NE(nullptr, add("reder_DynamicLightmapSTArray", 2, kShaderParamFloat, 1, 4, 48, 32));   // a gap after the first
+    ASSERT_NE(nullptr, add("reder_ObjectToWorldArray", 3, kShaderParamFloat, 4, 4, 0, 0));
+    ASSERT_NE(nullptr, add("reder_WorldToObjectArray", 3, kShaderParamHalf, 4, 4, 0, 64));         // another type
+    ASSERT_NE(nullptr, add("_Basis", 4, kShaderParamHalf, 3, 4, 0, 0));
+
+    struct Expected
+    {
+        const char* name;
+        int buffer, builtin, type, components, offset, stride;
+    };
+    const Expected expected[] = {
+        {"reder_SHAr", 0, 4, kInstancedFloat | kInstancedVector << 4, 4, 0, 48},
+        {"reder_SHAg", 0, 5, kInstancedFloat | kInstancedVector << 4, 4, 16, 48},
+        {"reder_SHAb", 0, 6, kInstancedFloat | kInstancedVector << 4, 4, 32, 48},
+        {"_Other", 1, kNotBuiltinInstanced, kInstancedInt | kInstancedScalar << 4, 1, 0, 4},
+        {"reder_LightmapST", 2, 12, kInstancedFloat | kInstancedVector << 4, 4, 0, 48},
+        {"reder_DynamicLightmapST", 2, 13, kInstancedFloat | kInstancedVector << 4, 4, 32, 48},
+        {"reder_ObjectToWorldArray", 3, 14, kInstancedFloat | kInstancedMatrix << 4, 16, 0, 64},
+        {"reder_WorldToObjectArray", 3, 15, kInstancedHalf | kInstancedMatrix << 4, 16, 64, 32},
+        {"_Basis", 4, kNotBuiltinInstanced, kInstancedHalf | kInstancedMatrix << 4, 12, 0, 24},
+    };
+    ASSERT_EQ(std::size(expected), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const Expected& e = expected[i];
+        EXPECT_EQ(GetShaderPropertyID(e.name), entries[i].name) << i;
+        EXPECT_EQ(e.buffer, entries[i].bufferIndex) << i;
+        EXPECT_EQ(e.builtin, entries[i].builtinIndex) << i;
+        EXPECT_EQ(e.type, entries[i].type) << i;
+        EXPECT_EQ(e.components, entries[i].componentCount) << i;
+        EXPECT_EQ(e.offset, entries[i].offset) << i;
+        EXPECT_EQ(e.stride, entries[i].stride) << i;
+    }
+    uint32_t groups = 0;
+    FindInstancedPropertyGroups(entries.data(), entries.size(), groups);
+    EXPECT_EQ(1u << 4, groups) << "only the first-order coefficients lie back to back";
 }
 } // namespace
