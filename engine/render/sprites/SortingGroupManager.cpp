@@ -24,14 +24,20 @@ void SetSortingGroupsStep(PlayerLoopStepTable::NativeStepFunction function)
             GetPlayerLoopStepTable().nativeSteps[step] = function;
 }
 
+void CreateSortingGroupManager(void*)
+{
+    SortingGroupManager::Create();
+}
+
+void DestroySortingGroupManager(void*)
+{
+    SortingGroupManager::Destroy();
+}
+
 // The manager is made and taken down with the engine's statics.
 struct SortingGroupManagerStatics
 {
-    SortingGroupManagerStatics()
-    {
-        RegisterRuntimeStaticCallbacks(
-            &node, [](void*) { SortingGroupManager::Create(); }, [](void*) { SortingGroupManager::Destroy(); }, 0, nullptr);
-    }
+    SortingGroupManagerStatics() { RegisterRuntimeStaticCallbacks(&node, &CreateSortingGroupManager, &DestroySortingGroupManager, 0, nullptr); }
     ~SortingGroupManagerStatics() { UnregisterRuntimeStaticCallbacks(&node); }
     RuntimeStaticCallbacksNode node;
 } s_Statics;
