@@ -100,7 +100,7 @@ void BM_DrawSpriteRenderNodeList(benchmark::State& state)
     for (auto _ : state)
     {
         const int32_t before = GetGfxDevice()->GetFrameStats().drawCalls;
-        DrawSpriteRenderNodeList(queue, order.data(), uint32_t(kSprites), 0x11);
+        DrawSpriteRenderNodeList(queue, order.data(), uint32_t(kSprites), 0x11, true);
         draws = GetGfxDevice()->GetFrameStats().drawCalls - before;
     }
     state.counters["draws"] = double(draws);

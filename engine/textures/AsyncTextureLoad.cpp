@@ -112,12 +112,13 @@ void ConvertStreamedTextureJob(void* data)
     request.converted[1] = MakeDeviceSizedPixelData(source, request.deviceWidth, request.deviceHeight, request.format, false);
 }
 
-// Off the device thread: the crunched bytes become the plain compressed chain the upload sends.
-void DecrunchStreamedTextureJob(void* data)
+// The decrunch job has finished (its fence came before the upload): its bytes are the plain
+// compressed chain the upload sends.
+void TakeDecrunchedData(AsyncTextureLoadRequest& request)
 {
-    AsyncTextureLoadRequest& request = *static_cast<AsyncTextureLoadRequest*>(data);
-    TextureLoadJobRecord& job = request.decrunch;
-    DecrunchTextureJob(&job);
+    const TextureLoadJobRecord& job = request.decrunch;
+    if (job.pendingJob != kTextureLoadJobDecrunch)
+        return;
     request.data = job.data;
     request.dataSize = job.dataSize;
     request.format = job.format;
@@ -149,12 +150,9 @@ JobFence OnTextureDataRead(bool success, const UploadBuffers& buffers)
         job.mipCount = std::max(request->mipCount, 1);
         job.imageCount = request->imageCount;
         job.flags = request->settingsWord;
-        if (GetJobQueue() == nullptr || GetJobQueueWorkerCount() < 1)
-        {
-            DecrunchStreamedTextureJob(request);
-            return JobFence();
-        }
-        return ScheduleJob(&DecrunchStreamedTextureJob, request);
+        job.pendingJob = kTextureLoadJobDecrunch;
+        ScheduleTextureLoadJob(job.fence, &DecrunchTextureJob, &job);
+        return job.fence;
     }
     if ((request->flags & kTextureLoadConvert) == 0)
         return JobFence();
@@ -238,6 +236,7 @@ bool UploadVolumeOrCubeTextureData(GfxDevice& device, const AsyncTextureLoadRequ
 UploadResult UploadTextureData(GfxDevice& device, const UploadBuffers& buffers)
 {
     AsyncTextureLoadRequest* request = static_cast<AsyncTextureLoadRequest*>(buffers.userData);
+    TakeDecrunchedData(*request);
     const int dimension = int((request->settingsWord >> 14) & 0xF);
     if (dimension != kTexDim2D)
     {

@@ -417,12 +417,21 @@ AsyncUploadManager& GetAsyncUploadManager()
     return *gAsyncUploadManager;
 }
 
+namespace
+{
+// Unloading bundles close their files through the manager, which waits for reads still open on them.
+void CloseBundleFileForUploads(const char* path)
+{
+    gAsyncUploadManager->CloseFile(path);
+}
+} // namespace
+
 void CreateAsyncUploadManager()
 {
     if (gAsyncUploadManager == nullptr)
         gAsyncUploadManager = new AsyncUploadManager();
     SetAsyncUploadHandlers(&ProcessUploadsOnDevice, &WaitForUploadOnDevice);
-    SetBundleFileCloseFunction([](const char* path) { gAsyncUploadManager->CloseFile(path); });
+    SetBundleFileCloseFunction(&CloseBundleFileForUploads);
 }
 
 void DestroyAsyncUploadManager()

@@ -212,8 +212,8 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, GfxDevice& device, const
     return true;
 }
 
-// Graphics start-up makes the built-in textures through this hook and clean-up forgets them,
-// until the render settings take that over.
+// The render settings make the built-in textures at graphics start-up; programs without render
+// settings (tools, benches, texture tests) get them from this class. Creation is guarded: one set.
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(RenderTexture, "RenderTexture", "", 84, kTypeConcrete, nullptr, CreateBuiltinTextures, ResetBuiltinTextures)
 REDER_IMPLEMENT_TRANSFER(RenderTexture)
 

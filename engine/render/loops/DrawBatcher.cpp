@@ -166,7 +166,7 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
         for (size_t i = 0; i < entries.size(); ++i)
             indices[i] = entries[i].nodeIndex;
         const SpriteNodeListDrawCallback drawList = GetSpriteNodeListDraw(first);
-        drawList(queue, indices.data(), uint32_t(indices.size()), uint32_t(batch.passState));
+        drawList(queue, indices.data(), uint32_t(indices.size()), uint32_t(batch.passState), batch.dynamicBatching);
         return;
     }
     if ((kind == kRendererLine || kind == kRendererTrail) && first.callbackKind[0] == kLineNodeListKind)

@@ -54,8 +54,10 @@ struct SpriteRendererNodeData
     GfxBuffer* deformBuffer;
 };
 
-// Draws a run of sprite nodes (indices into the queue) for a pass reading the given channels.
-typedef void (*SpriteNodeListDrawCallback)(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
+// Draws a run of sprite nodes (indices into the queue) for a pass reading the given channels; without
+// dynamic batching each node is drawn alone.
+typedef void (*SpriteNodeListDrawCallback)(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask,
+                                           bool dynamicBatching);
 // A node's batch slot holds a SpriteNodeListDrawCallback when its callbackKind[0] is this.
 constexpr uint32_t kSpriteNodeListCallbackKind = 3;
 // The batch slot is typed for batch draws; these store a list callback in it (with its kind, or

@@ -2,7 +2,9 @@
 #include <cstring>
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/startup/RuntimeInitialize.h"
-#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/renderer/Renderer.h"
 
 SortingGroup::~SortingGroup()
 {
@@ -24,14 +26,20 @@ void SetSortingGroupsStep(PlayerLoopStepTable::NativeStepFunction function)
             GetPlayerLoopStepTable().nativeSteps[step] = function;
 }
 
+void CreateSortingGroupManager(void*)
+{
+    SortingGroupManager::Create();
+}
+
+void DestroySortingGroupManager(void*)
+{
+    SortingGroupManager::Destroy();
+}
+
 // The manager is made and taken down with the engine's statics.
 struct SortingGroupManagerStatics
 {
-    SortingGroupManagerStatics()
-    {
-        RegisterRuntimeStaticCallbacks(
-            &node, [](void*) { SortingGroupManager::Create(); }, [](void*) { SortingGroupManager::Destroy(); }, 0, nullptr);
-    }
+    SortingGroupManagerStatics() { RegisterRuntimeStaticCallbacks(&node, &CreateSortingGroupManager, &DestroySortingGroupManager, 0, nullptr); }
     ~SortingGroupManagerStatics() { UnregisterRuntimeStaticCallbacks(&node); }
     RuntimeStaticCallbacksNode node;
 } s_Statics;
@@ -132,14 +140,34 @@ void SortingGroupManager::MarkGroupDirty(uint32_t index)
         LinkDirty(group);
 }
 
-void SortingGroupManager::OnRendererSortingChanged(BaseRenderer& renderer)
+SortingGroup* FindEnclosingSortingGroup(Renderer& renderer)
+{
+    GameObject* gameObject = renderer.GetGameObjectPtr();
+    for (Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr; transform != nullptr;
+         transform = transform->GetParent())
+    {
+        const GameObject* owner = transform->GetGameObjectPtr();
+        for (int32_t i = 0; owner != nullptr && i < owner->GetComponentCount(); ++i)
+        {
+            SortingGroup* group = dynamic_cast<SortingGroup*>(&owner->GetComponentAtIndex(i));
+            if (group == nullptr)
+                continue;
+            if (group->IsEnabledAndActive() && group->index != kSortingGroupNone)
+                return group;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void SortingGroupManager::OnRendererSortingChanged(Renderer& renderer)
 {
     if (renderer.GetSortingGroupID() != kSortingGroupNone)
     {
         MarkGroupDirty(renderer.GetSortingGroupID());
         return;
     }
-    SortingGroup* group = m_Finder != nullptr ? m_Finder(renderer) : nullptr;
+    SortingGroup* group = FindEnclosingSortingGroup(renderer);
     if (group == nullptr)
     {
         ClearRendererSortingGroup(renderer);

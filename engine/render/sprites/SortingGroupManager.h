@@ -1,12 +1,13 @@
 // Keeps the sorting groups, collects those a member renderer's sorting change made dirty, lets each
 // update once per frame and publishes for every root group its position and sort key for culling.
-// The sorting group component registers itself as a SortingGroup.
+// The sorting group component is a SortingGroup and registers itself.
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
 
 class BaseRenderer;
+class Renderer;
 
 constexpr uint32_t kSortingGroupNone = 0xFFFFF;
 
@@ -61,12 +62,9 @@ public:
     void Update();
     void MarkGroupDirty(uint32_t index);
     // Every change of a renderer's sort key: the renderer's first slot names its group; without one
-    // the enclosing group (found by the component's finder) is marked, or the renderer's slots are
-    // cleared.
-    void OnRendererSortingChanged(BaseRenderer& renderer);
+    // the enclosing group is marked, or the renderer's slots are cleared.
+    void OnRendererSortingChanged(Renderer& renderer);
     static void ClearRendererSortingGroup(BaseRenderer& renderer);
-    typedef SortingGroup* (*EnclosingGroupFinder)(BaseRenderer& renderer);
-    void SetEnclosingGroupFinder(EnclosingGroupFinder finder) { m_Finder = finder; }
 
     void CopyInfos(dynamic_array<SortingGroupInfo>& out) const;
     const dynamic_array<SortingGroup*>& GetGroups() const { return m_Groups; }
@@ -80,5 +78,8 @@ private:
     dynamic_array<SortingGroup*> m_Groups = dynamic_array<SortingGroup*>(kMemManager);
     dynamic_array<SortingGroupInfo> m_Infos = dynamic_array<SortingGroupInfo>(kMemManager);
     SortingGroup* m_DirtyHead = nullptr;
-    EnclosingGroupFinder m_Finder = nullptr;
 };
+
+// The nearest sorting group component on the renderer's GameObject or its ancestors that is enabled,
+// active and registered; disabled ones are passed over. Null when there is none.
+SortingGroup* FindEnclosingSortingGroup(Renderer& renderer);

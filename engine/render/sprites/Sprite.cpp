@@ -6,6 +6,7 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/SpriteAtlas.h"
+#include "engine/render/sprites/SpriteAtlasManager.h"
 #include "engine/render/sprites/SpriteOutline.h"
 #include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/serialize/TransferImplement.h"

@@ -39,12 +39,10 @@ struct SpriteAtlasData
 // Texture, mapping and settings, never the mesh.
 void CopySpriteRenderDataMapping(const SpriteAtlasData& source, SpriteRenderData& destination);
 
+// SpookyHash of the key's 24 bytes (GUID words, then the number), folded to 32 bits.
 struct SpriteRenderDataKeyHash
 {
-    size_t operator()(const SpriteRenderDataKey& key) const
-    {
-        return size_t(FoldGUID(key.first)) ^ size_t(uint64_t(key.second) * 0x9E3779B97F4A7C15ull);
-    }
+    size_t operator()(const SpriteRenderDataKey& key) const;
 };
 
 // A sprite reference stored as "PPtr<Sprite>".
@@ -83,11 +81,6 @@ private:
     core::string m_Tag = core::string(kMemSprites);
     bool m_IsVariant = false;
 };
-
-// The atlas manager's answer for a sprite whose atlas reference does not resolve: 0 for none.
-typedef InstanceID (*SpriteAtlasLookup)(InstanceID sprite);
-void SetSpriteAtlasLookup(SpriteAtlasLookup lookup);
-InstanceID FindRegisteredSpriteAtlas(InstanceID sprite);
 
 // One stored "map" entry.
 struct SpriteAtlasEntry

@@ -77,11 +77,6 @@ void CleanupSpriteAtlasManager(void*)
 }
 RuntimeInitializeAndCleanup s_SpriteAtlasManagerLifetime(InitializeSpriteAtlasManager, CleanupSpriteAtlasManager);
 
-InstanceID LookupAtlasForSprite(InstanceID sprite)
-{
-    return s_LookupManager != nullptr ? s_LookupManager->GetAtlasForSprite(sprite) : 0;
-}
-
 void InsertSortedUnique(dynamic_array<InstanceID>& ids, InstanceID id)
 {
     InstanceID* at = std::lower_bound(ids.begin(), ids.end(), id);
@@ -109,7 +104,6 @@ SpriteAtlasManager::SpriteAtlasManager()
             GetPlayerLoopStepTable().nativeSteps[step] = SpriteAtlasManagerStep;
     m_PreviousLookupManager = s_LookupManager;
     s_LookupManager = this;
-    SetSpriteAtlasLookup(LookupAtlasForSprite);
 }
 
 SpriteAtlasManager::~SpriteAtlasManager()
@@ -118,8 +112,11 @@ SpriteAtlasManager::~SpriteAtlasManager()
         return;
     // A manager made for a while (a test's) hands the sprites back to the one before it.
     s_LookupManager = m_PreviousLookupManager;
-    if (s_LookupManager == nullptr)
-        SetSpriteAtlasLookup(nullptr);
+}
+
+InstanceID FindRegisteredSpriteAtlas(InstanceID sprite)
+{
+    return s_LookupManager != nullptr ? s_LookupManager->GetAtlasForSprite(sprite) : 0;
 }
 
 SpriteAtlasManager& GetSpriteAtlasManager()

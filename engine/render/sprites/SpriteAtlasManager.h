@@ -62,3 +62,5 @@ private:
 
 // Made on first use; the clean-up pass destroys it.
 SpriteAtlasManager& GetSpriteAtlasManager();
+// The current manager's atlas for a sprite whose atlas reference does not resolve: 0 for none.
+InstanceID FindRegisteredSpriteAtlas(InstanceID sprite);

@@ -14,21 +14,39 @@
 
 namespace
 {
-// Batched vertices: position, packed colour, UV.
-struct BatchedSpriteVertex
+// Batched vertices: position, the constant normal and tangent when the pass reads them, packed
+// colour, UV.
+struct BatchedSpriteLayout
 {
-    float position[3];
-    uint32_t color;
-    float uv[2];
+    explicit BatchedSpriteLayout(uint32_t passChannels)
+        : normal((passChannels & (1u << kMeshChannelNormal)) != 0), tangent((passChannels & (1u << kMeshChannelTangent)) != 0)
+    {
+    }
+    uint32_t Words() const { return 3 + (normal ? 3 : 0) + (tangent ? 4 : 0) + 1 + 2; }
+    uint32_t Flags() const { return (normal ? kBatchWriteConstantNormal : 0u) | (tangent ? kBatchWriteConstantTangent : 0u); }
+    bool normal;
+    bool tangent;
 };
 
 // From the device's own cache of raw layouts: a declaration belongs to the device that made it.
-VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device)
+VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device, const BatchedSpriteLayout& layout)
 {
     VertexChannelsInfo info{};
-    info.channels[kMeshChannelPosition] = {0, 0, kVertexFmtFloat32, 3};
-    info.channels[kMeshChannelColor] = {0, 12, kVertexFmtColor8, 4};
-    info.channels[kMeshChannelUV0] = {0, 16, kVertexFmtFloat32, 2};
+    uint8_t offset = 0;
+    info.channels[kMeshChannelPosition] = {0, offset, kVertexFmtFloat32, 3};
+    offset += 12;
+    if (layout.normal)
+    {
+        info.channels[kMeshChannelNormal] = {0, offset, kVertexFmtFloat32, 3};
+        offset += 12;
+    }
+    if (layout.tangent)
+    {
+        info.channels[kMeshChannelTangent] = {0, offset, kVertexFmtFloat32, 4};
+        offset += 16;
+    }
+    info.channels[kMeshChannelColor] = {0, offset, kVertexFmtColor8, 4};
+    info.channels[kMeshChannelUV0] = {0, uint8_t(offset + 4), kVertexFmtFloat32, 2};
     return device.GetCachedVertexDeclaration(1, info);
 }
 
@@ -74,8 +92,9 @@ uint32_t PackedNodeColor(const SpriteRendererNodeData& data)
 
 // Writes the nodes' vertices and indices into one DynamicVBO chunk and draws it. With identity the
 // vertices stay in the sprite's space (the device holds the node's matrix).
-bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, bool identity)
+bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, bool identity, uint32_t passChannels)
 {
+    const BatchedSpriteLayout layout(passChannels);
     uint32_t vertexCount = 0, indexCount = 0;
     for (uint32_t i = 0; i < count; ++i)
         if (const SharedMeshGeometry* mesh = DrawableMesh(NodeData(queue, nodeIndices[i])))
@@ -87,7 +106,7 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
         return false;
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunk chunk;
-    if (!vbo.GetChunkUInt16(sizeof(BatchedSpriteVertex), vertexCount, indexCount, kPrimitiveTriangles, chunk))
+    if (!vbo.GetChunkUInt16(layout.Words() * 4, vertexCount, indexCount, kPrimitiveTriangles, chunk))
         return false;
     uint32_t* vertices = static_cast<uint32_t*>(chunk.vertices);
     uint16_t* indices = static_cast<uint16_t*>(chunk.indices);
@@ -104,9 +123,9 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
         const uint8_t* uvs = vertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
         if (positions == nullptr || uvs == nullptr)
             continue;
-        const uint32_t flags = kBatchWriteColor | kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);
+        const uint32_t flags = layout.Flags() | kBatchWriteColor | kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);
         const Matrix4x4f& matrix = identity ? Matrix4x4f::identity : queue.nodes[nodeIndices[i]].worldMatrix;
-        BatchTransformVertices(vertices + size_t(base) * (sizeof(BatchedSpriteVertex) / 4), matrix, vertexData.GetVertexCount(), positions,
+        BatchTransformVertices(vertices + size_t(base) * layout.Words(), matrix, vertexData.GetVertexCount(), positions,
                                positionStride, uvs, uvStride, 8, flags, PackedNodeColor(*data));
         // A stored index past the sprite's vertices would read another sprite's, or past the chunk.
         for (uint32_t j = 0; j < mesh->GetIndexCount(); ++j)
@@ -119,7 +138,7 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
     vbo.CommitChunk(base, written);
     // Colour and flips are in the vertices.
     SetColorAndFlip(device, Vector4f(1, 1, 1, 1), Vector4f(1, 1, 0, 0));
-    vbo.DrawCommittedChunk(GetBatchedSpriteDeclaration(device));
+    vbo.DrawCommittedChunk(GetBatchedSpriteDeclaration(device, layout));
     return true;
 }
 } // namespace
@@ -139,7 +158,7 @@ void SetSpriteMaskStencilState(GfxDevice& device, int32_t interaction)
         device.SetStencilState(state, 1);
 }
 
-void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*channelMask*/, int /*subsetIndex*/)
+void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
     GfxDevice* device = GetGfxDevice();
     const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
@@ -147,7 +166,7 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint
         return;
     ApplyNodeProperties(*device, queue.nodes[nodeIndex]);
     SetSpriteMaskStencilState(*device, data->maskInteraction);
-    DrawSpriteChunk(*device, queue, &nodeIndex, 1, true);
+    DrawSpriteChunk(*device, queue, &nodeIndex, 1, true, channelMask);
 }
 
 bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out)
@@ -201,17 +220,17 @@ void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeInd
     device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.strides, buffers.streamCount, &buffers.range, 1, buffers.declaration);
 }
 
-bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count)
+bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || count == 0)
         return false;
     // The vertices are already in world space.
     device->SetWorldMatrix(Matrix4x4f::identity);
-    return DrawSpriteChunk(*device, queue, nodeIndices, count, false);
+    return DrawSpriteChunk(*device, queue, nodeIndices, count, false, channelMask);
 }
 
-void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask)
+void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask, bool dynamicBatching)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || count == 0)
@@ -233,7 +252,7 @@ void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* node
     ApplyNodeProperties(*device, queue.nodes[nodeIndices[0]]);
     for (uint32_t start = 0; start < count;)
     {
-        const uint32_t run = FindSpriteBatchRun(entries.data(), count, start, channelMask);
+        const uint32_t run = dynamicBatching ? FindSpriteBatchRun(entries.data(), count, start, channelMask) : 0;
         const RenderNode& node = queue.nodes[nodeIndices[start]];
         if (run == 0)
         {
@@ -245,7 +264,7 @@ void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* node
             continue;
         }
         SetSpriteMaskStencilState(*device, entries[start].stencilIndex);
-        DrawSpriteRenderNodeBatch(queue, nodeIndices + start, run);
+        DrawSpriteRenderNodeBatch(queue, nodeIndices + start, run, channelMask);
         start += run;
     }
 }

@@ -1,6 +1,7 @@
 // Drawing sprite renderers' nodes. Plain sprites are written through the device's DynamicVBO with
-// their colour and flips baked into the vertices, alone or many to one CPU batch; deformed sprites
-// draw their own buffers and get colour and flips as the "_RendererColor" and "_Flip" properties.
+// their colour and flips baked into the vertices (with a constant normal and tangent where the pass
+// reads them), alone or many to one CPU batch; deformed sprites draw their own buffers and get
+// colour and flips as the "_RendererColor" and "_Flip" properties.
 #pragma once
 #include <cstdint>
 #include "engine/gfx/GfxDeviceTypes.h"
@@ -15,9 +16,10 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint
 void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex);
 // One CPU batch of a run of nodes: each sprite's vertices transformed by its node's matrix with its
 // flips and colour. False for an empty run or when no chunk could be had.
-bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count);
-// The list form of a node's batch slot: runs of nodes batched, the rest drawn alone.
-void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
+bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
+// The list form of a node's batch slot: with dynamic batching runs of nodes batched, the rest drawn
+// alone.
+void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask, bool dynamicBatching);
 
 // A node's buffers and draw range for instanced drawing.
 struct SpriteDrawBuffers

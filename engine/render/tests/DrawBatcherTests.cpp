@@ -27,7 +27,7 @@ void DrawOne(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int)
     s_Draws.push_back("single " + std::to_string(nodeIndex));
 }
 
-void DrawList(const RenderNodeQueue&, const uint32_t* nodes, uint32_t count, uint32_t)
+void DrawList(const RenderNodeQueue&, const uint32_t* nodes, uint32_t count, uint32_t, bool)
 {
     std::string text = "list";
     for (uint32_t i = 0; i < count; ++i)

@@ -25,7 +25,16 @@ public:
             flips.push_back(sheet.GetVector(flip));
         }
     }
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration);
+        lastStride = bufferCount > 0 ? strides[0] : 0;
+        lastLayout = declaration != nullptr ? declaration->channels : VertexChannelsInfo{};
+    }
     std::vector<Vector4f> colors, flips;
+    int lastStride = 0;
+    VertexChannelsInfo lastLayout{};
 };
 
 class SpriteDrawTest : public RendererTest
@@ -107,6 +116,40 @@ TEST_F(SpriteDrawTest, NodesKeepDrawingASpriteDestroyedAfterPreparation)
     EXPECT_EQ(device.colors[0], Vector4f(1, 1, 1, 1));
 }
 
+TEST_F(SpriteDrawTest, APassReadingNormalsAndTangentsGetsTheSpritesConstantOnes)
+{
+    Sprite& sprite = MakeSprite(100, 50);
+    SpriteRenderer& renderer = MakeRenderer(sprite);
+    ASSERT_EQ(Fill(renderer, 0), 0u);
+    const uint32_t plain = (1u << kMeshChannelPosition) | (1u << kMeshChannelColor) | (1u << kMeshChannelUV0);
+    struct Case
+    {
+        uint32_t channels;
+        int stride;
+        int normalOffset, tangentOffset, colorOffset, uvOffset;
+    };
+    const Case cases[] = {
+        {plain, 24, -1, -1, 12, 16},
+        {plain | (1u << kMeshChannelNormal), 36, 12, -1, 24, 28},
+        {plain | (1u << kMeshChannelNormal) | (1u << kMeshChannelTangent), 52, 12, 24, 40, 44},
+    };
+    for (const Case& c : cases)
+    {
+        device.ClearTrace();
+        m_Queue.nodes[0].drawCallback(m_Queue, 0, c.channels, 0);
+        ASSERT_EQ(Draws(), 1u) << c.channels;
+        EXPECT_EQ(device.lastStride, c.stride) << c.channels;
+        const auto offsetOf = [&](int channel) {
+            const auto& entry = device.lastLayout.channels[channel];
+            return entry.dimension == 0 ? -1 : int(entry.offset);
+        };
+        EXPECT_EQ(offsetOf(kMeshChannelNormal), c.normalOffset) << c.channels;
+        EXPECT_EQ(offsetOf(kMeshChannelTangent), c.tangentOffset) << c.channels;
+        EXPECT_EQ(offsetOf(kMeshChannelColor), c.colorOffset) << c.channels;
+        EXPECT_EQ(offsetOf(kMeshChannelUV0), c.uvOffset) << c.channels;
+    }
+}
+
 TEST_F(SpriteDrawTest, DeformedSpritesDrawTheirBuffersWithColourAndFlipProperties)
 {
     Sprite& sprite = MakeSprite(100, 50);
@@ -157,7 +200,7 @@ TEST_F(SpriteDrawTest, ListsBatchRunsOfOneMaskAndDrawOthersAlone)
     device.ClearTrace();
     const SpriteNodeListDrawCallback drawList = GetSpriteNodeListDraw(m_Queue.nodes[0]);
     ASSERT_EQ(drawList, &DrawSpriteRenderNodeList);
-    drawList(m_Queue, order, 4, (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0));
+    drawList(m_Queue, order, 4, (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0), true);
     // Quads 0 and 1 in one batch, quad 2 (mask 1) in a second with its stencil state, the
     // 301-vertex sprite alone.
     const std::vector<std::string> draws = device.TraceOf({"DrawBuffers"});
@@ -165,6 +208,16 @@ TEST_F(SpriteDrawTest, ListsBatchRunsOfOneMaskAndDrawOthersAlone)
     EXPECT_NE(draws[0].find("indices 12"), std::string::npos) << draws[0];
     EXPECT_NE(draws[1].find("indices 6"), std::string::npos) << draws[1];
     EXPECT_EQ(device.TraceOf({"SetStencilState"}).size(), 1u);
+
+    // Without dynamic batching every sprite is drawn alone.
+    device.ClearTrace();
+    drawList(m_Queue, order, 4, (1u << kMeshChannelPosition) | (1u << kMeshChannelUV0), false);
+    const std::vector<std::string> alone = device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(alone.size(), 4u);
+    for (const std::string& draw : alone)
+    {
+        EXPECT_NE(draw.find("indices 6"), std::string::npos) << draw;
+    }
 }
 
 TEST_F(SpriteDrawTest, IncompleteSpriteMeshesWarnAtPreparation)

@@ -25,6 +25,25 @@ public:
 };
 } // namespace
 
+// A sorting group as the component is one: on a GameObject, enabled or not.
+class TestSortingGroupComponent : public Reder::Component, public SortingGroup
+{
+    REDER_DECLARE_CLASS(TestSortingGroupComponent, Reder::Component)
+public:
+    explicit TestSortingGroupComponent(MemLabelId label) : Reder::Component(label) {}
+    void UpdateSortingGroup() override { dirty = 0; ++updates; }
+    Vector3f GetWorldPosition() const override { return Vector3f(0, 0, 0); }
+    bool IsEnabledAndActive() const override { return enabled && GetGameObject().IsActive(); }
+    bool enabled = true;
+    int updates = 0;
+};
+REDER_IMPLEMENT_CLASS(TestSortingGroupComponent, "TestSortingGroupComponent", "", 9902, kTypeConcrete)
+
+void RegisterSortingGroupTestClasses()
+{
+    TestSortingGroupComponent::RegisterClass("Test");
+}
+
 TEST(SpriteSortingGroupTest, DirtyGroupsUpdateOnceLatestFirstAndRootsPublishInfos)
 {
     std::vector<int> log;
@@ -89,4 +108,35 @@ TEST_F(RendererTest, AMemberRendererChangingItsOrderIsSortedAgainInThePlayerLoop
             EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[i], nullptr);
         }
     }
+}
+
+TEST_F(RendererTest, ARendererOutsideAnyGroupIsSortedByTheNearestEnabledGroupAbove)
+{
+    SortingGroupManager& manager = SortingGroupManager::Get();
+    GameObject& top = MakeGameObject("Top", {"Transform", "TestSortingGroupComponent"});
+    GameObject& middle = MakeGameObject("Middle", {"Transform", "TestSortingGroupComponent"});
+    TestSortingGroupComponent& topGroup = *top.QueryComponent<TestSortingGroupComponent>();
+    TestSortingGroupComponent& middleGroup = *middle.QueryComponent<TestSortingGroupComponent>();
+    manager.Register(topGroup);
+    manager.Register(middleGroup);
+    middleGroup.enabled = false;
+    middle.GetTransform()->SetParent(top.GetTransform());
+    MeshRenderer& member = MakeMeshRenderer("Member");
+    TransformOf(member).SetParent(middle.GetTransform());
+
+    EXPECT_EQ(FindEnclosingSortingGroup(member), &topGroup);
+    member.SetSortingOrder(4);
+    EXPECT_EQ(manager.GetDirtyCount(), 1u);
+    manager.Update();
+    EXPECT_EQ(topGroup.updates, 1);
+    EXPECT_EQ(middleGroup.updates, 0);
+
+    // With no enabled group above, the renderer's slots are cleared.
+    topGroup.enabled = false;
+    member.SetSortingOrder(5);
+    EXPECT_EQ(FindEnclosingSortingGroup(member), nullptr);
+    EXPECT_EQ(member.GetSortingGroupID(), kSortingGroupNone);
+    EXPECT_EQ(manager.GetDirtyCount(), 0u);
+    manager.Unregister(middleGroup);
+    manager.Unregister(topGroup);
 }

@@ -26,6 +26,8 @@
 #include "engine/render/layers/GUIElement.h"
 void RegisterGUITestElementClass();
 
+void RegisterSortingGroupTestClasses();
+
 int main(int argc, char** argv)
 {
     return RunShaderTestProgram(argc, argv, [] {
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         MeshRenderer::RegisterClass("Core");
         SpriteRenderer::RegisterClass("Core");
         RendererMessageProbe::RegisterClass("Test");
+        RegisterSortingGroupTestClasses();
         Mesh::RegisterClass("Core"), MeshFilter::RegisterClass("Core");
         Sprite::RegisterClass("Core"), SpriteAtlas::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
