@@ -1,6 +1,7 @@
 #include "engine/gfx/DynamicVBO.h"
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include "engine/gfx/GfxDevice.h"
@@ -433,8 +434,17 @@ void DynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
     const uint64_t offset = GetScratchChunkOffset(m_VertexHandle);
     const uint64_t stride = m_VertexStride != 0 ? m_VertexStride : 1;
     const uint32_t firstSlot = uint32_t((offset + stride - 1) / stride);
-    GfxBuffer* streams[1] = {m_VertexHandle.buffer};
-    const int strides[1] = {int(m_VertexStride)};
+    GfxBuffer* streams[2] = {m_VertexHandle.buffer, nullptr};
+    int strides[2] = {int(m_VertexStride), 0};
+    int streamCount = 1;
+    // Channels the declaration reads from stream 1 are not in the chunk: they come from the
+    // device's default vertex data, enough of it for every slot up to the chunk's end.
+    if (declaration != nullptr && declaration->m_StreamUsed[1])
+    {
+        streams[1] = m_Device.GetDefaultVertexBuffer(0, int(std::min<uint64_t>(uint64_t(firstSlot) + m_VertexCount, INT32_MAX)));
+        strides[1] = GfxDevice::GetDefaultVertexStreamStride(0);
+        streamCount = 2;
+    }
     GfxBuffer* indexBuffer = m_IndexHandle.buffer;
     DrawBuffersRange range;
     range.topology = m_Topology;
@@ -442,7 +452,7 @@ void DynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
     if (indexBuffer == nullptr)
     {
         range.firstVertex = firstSlot;
-        m_Device.DrawBuffers(nullptr, 2, streams, strides, 1, &range, 1, declaration);
+        m_Device.DrawBuffers(nullptr, 2, streams, strides, streamCount, &range, 1, declaration);
         return;
     }
     range.firstIndexByte = uint32_t(GetScratchChunkOffset(m_IndexHandle));
@@ -450,7 +460,7 @@ void DynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
     if (m_Indexed)
     {
         range.indexCount = m_IndexCount;
-        m_Device.DrawBuffers(indexBuffer, int(m_IndexSize), streams, strides, 1, &range, 1, declaration);
+        m_Device.DrawBuffers(indexBuffer, int(m_IndexSize), streams, strides, streamCount, &range, 1, declaration);
         return;
     }
     for (uint32_t drawn = 0; drawn < m_VertexCount;)
@@ -459,7 +469,7 @@ void DynamicVBO::DrawCommittedChunk(VertexDeclaration* declaration)
         range.vertexCount = batch;
         range.indexCount = batch / 4 * 6;
         range.baseVertex = int32_t(firstSlot + drawn);
-        m_Device.DrawBuffers(indexBuffer, 2, streams, strides, 1, &range, 1, declaration);
+        m_Device.DrawBuffers(indexBuffer, 2, streams, strides, streamCount, &range, 1, declaration);
         drawn += batch;
     }
 }

@@ -68,6 +68,8 @@ struct GraphicsCaps
     bool hasRenderToCubemap = true;
     bool hasNativeShadowMap = true;
     int32_t gpuSkinningCaps = 0;
+    // Vertex input the device reads: per vertex format code of a mesh channel, bit d - 1 for dimension d.
+    uint8_t vertexFormatDimensions[16] = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
     // Bit 0: a vertex stream may have stride 0, so one default vertex serves every vertex.
     int32_t vertexDataCaps = 0;
     bool hasDynamicResolution = false;

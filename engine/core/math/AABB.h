@@ -25,7 +25,8 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Center, "m_Center");
-        transfer.Transfer(m_Extent, "m_Extent");
+        // Vector nodes of a type tree carry 0x200000.
+        transfer.Transfer(m_Center, "m_Center", 0x200000);
+        transfer.Transfer(m_Extent, "m_Extent", 0x200000);
     }
 };

@@ -125,6 +125,31 @@ TEST_F(DynamicVBOTest, AppendModeChunksFollowEachOtherOnTheirStride)
     EXPECT_EQ(5u, Draws()[0].firstVertex);   // byte 120 at stride 24
 }
 
+// A layout that reads channels the chunk lacks gets the default stream, long enough for a chunk
+// that starts past the buffer's first slots.
+TEST_F(DynamicVBOTest, ALayoutWithADefaultStreamDrawsWithItUpToTheChunksEnd)
+{
+    DynamicVBOChunk chunk;
+    ASSERT_TRUE(vbo.AcquireChunk(24, 5, 0, 0, kPrimitiveTriangles, chunk));
+    vbo.CommitChunk(5, 0);
+    ASSERT_TRUE(vbo.AcquireChunk(24, 3, 0, 0, kPrimitiveTriangles, chunk));
+    vbo.CommitChunk(3, 0);
+    VertexDeclaration declaration;
+    declaration.m_StreamUsed[0] = 1;
+    declaration.m_StreamUsed[1] = 1;
+    vbo.DrawCommittedChunk(&declaration);
+    const std::vector<std::string> draws = device.TraceOf({"DrawBuffers"});
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_NE(std::string::npos, draws[0].find(", 2, {topology")) << draws[0];
+    EXPECT_GE(device.GetDefaultVertexBufferCapacity(0), 8);
+
+    device.ClearTrace();
+    ASSERT_TRUE(vbo.AcquireChunk(24, 3, 0, 0, kPrimitiveTriangles, chunk));
+    vbo.CommitChunk(3, 0);
+    vbo.DrawCommittedChunk(nullptr);
+    EXPECT_NE(std::string::npos, device.TraceOf({"DrawBuffers"})[0].find(", 1, {topology")) << device.TraceOf({"DrawBuffers"})[0];
+}
+
 TEST_F(DynamicVBOTest, AChunkLargerThanTheBufferReplacesItAndANextOneWraps)
 {
     std::thread([&] {

@@ -7,7 +7,7 @@
 namespace
 {
 // The block starts with the job descriptions.
-void ReleaseStripBatch(GeometryJobDesc* descs, int)
+void ReleaseGeometryJobData(GeometryJobDesc* descs, int)
 {
     REDER_FREE(kMemTempJobAlloc, descs);
 }
@@ -66,7 +66,7 @@ bool StripBatch::Schedule(GfxDevice& device, GeometryJobFunction job)
         strip->chunk = chunk;
         strip->geometryFence = fence;
     }
-    device.ScheduleGeometryJobs(fence, job, ReleaseStripBatch, nullptr, m_Descs, m_Count, &chunk, nullptr);
+    device.ScheduleGeometryJobs(fence, job, ReleaseGeometryJobData, nullptr, m_Descs, m_Count, &chunk, nullptr);
     m_Block = nullptr;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/threads/CappedSemaphore.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/mesh/Mesh.h"
 
 namespace
@@ -20,14 +21,6 @@ std::atomic<int32_t> s_Pooled{0};
 // Any finished record wakes one waiter; a waiter re-checks its own record.
 CappedSemaphore s_Finished(1);
 
-VertexFormatSupport MakeFullSupport()
-{
-    VertexFormatSupport support;
-    support.dimensionMasks.fill(0xF);
-    support.attributeSkinning = true;
-    return support;
-}
-VertexFormatSupport s_Support = MakeFullSupport();
 
 MeshAsyncUploadRecord* NewRecord()
 {
@@ -115,6 +108,32 @@ bool IsStreamPathAllowed(const core::string& path)
     return IsStreamingPathAllowed(path.c_str());
 }
 
+void CreateEmptyBuffers(GfxDevice& device, MeshAsyncUploadRecord& record)
+{
+    const VertexData& layout = record.convertedLayout;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = layout.GetStream(s);
+        if (stream.channelMask == 0 || layout.GetVertexCount() == 0)
+            continue;
+        GfxBufferDesc desc;
+        desc.size = stream.stride * layout.GetVertexCount();
+        desc.target = kGfxBufferTargetVertex;
+        desc.usage = record.dynamic ? 1 : 0;
+        desc.stride = stream.stride;
+        record.vertexBuffers[s] = device.CreateBuffer(desc);
+    }
+    if (record.indexCount != 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = record.indexCount * record.indexElementSize;
+        desc.target = kGfxBufferTargetIndex;
+        desc.usage = record.dynamic ? 1 : 0;
+        desc.stride = record.indexElementSize;
+        record.indexBuffer = device.CreateBuffer(desc);
+    }
+}
+
 void ConvertJob(void* data)
 {
     MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(data);
@@ -139,6 +158,10 @@ void ConvertJob(void* data)
         record.ownedIndices.swap(shared.m_IndexBuffer);
         record.indexData = record.ownedIndices.data();
     }
+    // Empty buffers now; the device fills them in the upload.
+    if (GfxDevice* device = GetGfxDevice())
+        CreateEmptyBuffers(*device, record);
+    Finish(record, kMeshAsyncUploadDone);
 }
 
 JobFence OnReadDone(bool success, const UploadBuffers& buffers)
@@ -175,48 +198,23 @@ UploadResult OnUpload(GfxDevice& device, const UploadBuffers& buffers)
     const VertexData& layout = record.convertedLayout;
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
-        const StreamInfo& stream = layout.GetStream(s);
-        if (stream.channelMask == 0 || layout.GetVertexCount() == 0)
-            continue;
-        GfxBufferDesc desc;
-        desc.size = stream.stride * layout.GetVertexCount();
-        desc.target = kGfxBufferTargetVertex;
-        desc.usage = record.dynamic ? 1 : 0;
-        desc.stride = stream.stride;
-        GfxBuffer* buffer = device.CreateBuffer(desc);
-        if (buffer != nullptr)
+        if (GfxBuffer* buffer = record.vertexBuffers[s])
         {
-            device.InitBuffer(buffer, record.vertexBytes + stream.offset, 0);
+            device.InitBuffer(buffer, record.vertexBytes + layout.GetStream(s).offset, 0);
             device.SetBufferName(buffer, record.name.c_str());
         }
-        record.vertexBuffers[s] = buffer;
     }
-    if (record.indexCount != 0 && record.indexData != nullptr)
+    if (record.indexBuffer != nullptr)
     {
-        GfxBufferDesc desc;
-        desc.size = record.indexCount * record.indexElementSize;
-        desc.target = kGfxBufferTargetIndex;
-        desc.usage = record.dynamic ? 1 : 0;
-        desc.stride = record.indexElementSize;
-        record.indexBuffer = device.CreateBuffer(desc);
-        if (record.indexBuffer != nullptr)
-        {
-            device.InitBuffer(record.indexBuffer, record.indexData, 0);
-            device.SetBufferName(record.indexBuffer, record.name.c_str());
-        }
+        device.InitBuffer(record.indexBuffer, record.indexData, 0);
+        device.SetBufferName(record.indexBuffer, record.name.c_str());
     }
     record.ownedIndices.clear_and_free();
     record.indexData = nullptr;
-    Finish(record, kMeshAsyncUploadDone);
     ReleaseMeshAsyncUploadRecord(&record);
     return kUploadDone;
 }
 } // namespace
-
-void SetMeshAsyncUploadVertexFormatSupport(const VertexFormatSupport& support)
-{
-    s_Support = support;
-}
 
 MeshAsyncUploadPoolCounts GetMeshAsyncUploadPoolCounts()
 {
@@ -249,7 +247,7 @@ MeshAsyncUploadRecord* StartMeshAsyncUpload(Mesh& mesh)
     VertexData::CopyLayout(meshLayout, record->storedLayout);
     VertexChannelFormats formats = meshLayout.GetChannelFormats();
     uint32_t changed = 0;
-    AdaptVertexFormatsToDevice(s_Support, meshLayout, formats, changed);
+    GetDeviceSupportedFormats(GetGraphicsCaps(), meshLayout, formats, changed);
     record->needsConversion = changed != 0;
     if (record->needsConversion)
         record->convertedLayout.SetLayout(meshLayout.GetVertexCount(), meshLayout.GetChannelMask(), 0, meshLayout.GetChannelOrder(), formats);

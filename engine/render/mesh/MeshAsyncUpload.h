@@ -53,8 +53,6 @@ struct MeshAsyncUploadRecord
     AsyncUploadFence handle;
 };
 
-// Which vertex formats the device reads; every format and dimension until the device says less.
-void SetMeshAsyncUploadVertexFormatSupport(const VertexFormatSupport& support);
 
 // Records made so far and records waiting in the pool (32 made at start-up).
 struct MeshAsyncUploadPoolCounts

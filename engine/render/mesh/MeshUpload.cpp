@@ -304,6 +304,20 @@ void Mesh::UploadAfterLoad(bool markNoLongerReadable)
         m_IsReadable = false;
     ClearSkinCaches();
     DeleteSkinBuffers();
+    // Channels stored in formats the device cannot read are re-laid in ones it can, once.
+    if (m_SharedData->m_VertexData.GetData() != nullptr)
+    {
+        VertexChannelFormats formats = m_SharedData->m_VertexData.GetChannelFormats();
+        uint32_t changed = 0;
+        GetDeviceSupportedFormats(GetGraphicsCaps(), m_SharedData->m_VertexData, formats, changed);
+        if (changed != 0)
+        {
+            UnshareMeshData();
+            VertexData& vertices = m_SharedData->m_VertexData;
+            vertices.Resize(vertices.GetVertexCount(), changed, 0, vertices.GetChannelOrder(), formats);
+            m_StateBits |= kVerticesChanged;
+        }
+    }
     if ((m_StateBits & (kVerticesChanged | kIndicesChanged)) != 0)
         UploadMeshData();
     // Skinned meshes keep their CPU data: skinning reads it.

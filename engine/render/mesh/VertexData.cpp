@@ -5,7 +5,9 @@
 #include "engine/core/math/UNorm.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/HalfConversion.h"
+#include "engine/render/skinning/SkinningDispatch.h"
 
 namespace
 {
@@ -753,4 +755,13 @@ void AdaptVertexFormatsToDevice(const VertexFormatSupport& support, const Vertex
             }
         }
     }
+}
+
+void GetDeviceSupportedFormats(const GraphicsCaps& caps, const VertexData& vertexData, VertexChannelFormats& formats, uint32_t& changedMask)
+{
+    VertexFormatSupport support;
+    for (int f = 0; f < kVertexFmtCount; ++f)
+        support.dimensionMasks[size_t(f)] = caps.vertexFormatDimensions[f];
+    support.attributeSkinning = (caps.gpuSkinningCaps & kGPUSkinningAttributes) != 0;
+    AdaptVertexFormatsToDevice(support, vertexData, formats, changedMask);
 }

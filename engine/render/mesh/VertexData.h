@@ -7,6 +7,8 @@
 #include "engine/core/memory/MemLabel.h"
 #include "engine/objects/Serialize.h"
 
+struct GraphicsCaps;
+
 enum ShaderChannel
 {
     kMeshChannelPosition = 0,
@@ -191,5 +193,7 @@ struct VertexFormatSupport
 // the channels that must be re-laid out and converted.
 void AdaptVertexFormatsToDevice(const VertexFormatSupport& support, const VertexData& vertexData, VertexChannelFormats& formats,
                                 uint32_t& changedMask);
+// The same with what the device's capabilities say it reads.
+void GetDeviceSupportedFormats(const GraphicsCaps& caps, const VertexData& vertexData, VertexChannelFormats& formats, uint32_t& changedMask);
 
 #include "engine/render/mesh/VertexDataTransfer.h"

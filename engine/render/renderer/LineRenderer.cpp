@@ -19,21 +19,7 @@ REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(LineRenderer, "LineRenderer", "", 120, kTyp
                                      LineRenderer::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(LineRenderer)
 
-namespace
-{
-// What one geometry job builds; it holds a reference on both records until it ends.
-struct LineGeometryJobData
-{
-    LineParameters* parameters;
-    LinePositions* positions;
-    Matrix4x4f alignment;
-    Matrix4x4f viewToWorld;
-    uint32_t positionCount;
-    float shadowBias;
-    bool loop;
-};
-
-void LineGeometryJob(GeometryJobDesc* desc)
+void LineRenderer::GeometryJob(GeometryJobDesc* desc)
 {
     LineGeometryJobData& job = *reinterpret_cast<LineGeometryJobData*>(uintptr_t(desc->userData));
     if (desc->vertexOut != nullptr)
@@ -43,7 +29,7 @@ void LineGeometryJob(GeometryJobDesc* desc)
     job.parameters->Release();
 }
 
-void UpdateLineTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
+void LineRenderer::UpdateTransformInfos(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -59,7 +45,17 @@ void UpdateLineTransforms(RendererUpdateContext& context, const TransformAccess*
     }
 }
 
-} // namespace
+uint32_t LineRenderer::PrepareRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                          uint32_t outputIndex)
+{
+    return FillStripQueue<LineRenderer, kRendererLine, false>(context, entries, count, consumed, outputIndex);
+}
+
+uint32_t LineRenderer::PrepareRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                  uint32_t& consumed, uint32_t outputIndex)
+{
+    return FillStripQueue<LineRenderer, kRendererLine, true>(context, entries, count, consumed, outputIndex);
+}
 
 AABB TransformStripBox(const Matrix4x4f& matrix, const Vector3f& centre, const Vector3f& extent)
 {
@@ -307,38 +303,44 @@ void LineRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, co
         }
 
         LineGeometryJobData& job = batch.NextJob<LineGeometryJobData>();
-        job.parameters = line.m_Parameters;
-        job.positions = line.m_Positions;
-        job.positionCount = counts.positions;
-        job.shadowBias = camera.isShadowView ? params.shadowBias : 0.0f;
-        job.loop = line.m_Loop;
-        if (params.alignment == kLineAlignmentTransformZ)
-        {
-            const Matrix4x4f& m = line.m_Data.worldMatrix;
-            const Vector3f extent = line.m_Data.worldBounds.GetExtent();
-            const float reach = 1.0f + std::max(extent.x, std::max(extent.y, extent.z));
-            job.viewToWorld.SetPositionAndBasis(m.GetPosition() - m.GetAxisZ() * reach, m.GetAxisX(), m.GetAxisY(), -m.GetAxisZ());
-            job.alignment = InvertAlignmentViewer(job.viewToWorld);
-        }
-        else
-        {
-            job.alignment = view;
-            job.viewToWorld = viewToWorld;
-        }
-        if (!line.m_UseWorldSpace)
-            job.alignment = job.alignment * line.m_Data.worldMatrix;
+        line.SetupGeometryJobData(job, view, viewToWorld, counts.positions, camera.isShadowView);
         job.parameters->AddRef();
         job.positions->AddRef();
 
         batch.Add(line.m_Geometry, stride, counts.vertices, params.generateLightingData);
     }
-    if (batch.Schedule(*device, LineGeometryJob))
+    if (batch.Schedule(*device, GeometryJob))
         return;
     for (int i = 0; i < batch.GetCount(); ++i)
     {
         batch.JobAt<LineGeometryJobData>(i).parameters->Release();
         batch.JobAt<LineGeometryJobData>(i).positions->Release();
     }
+}
+
+void LineRenderer::SetupGeometryJobData(LineGeometryJobData& job, const Matrix4x4f& view, const Matrix4x4f& viewToWorld, uint32_t positionCount,
+                                        bool shadowView) const
+{
+    job.parameters = m_Parameters;
+    job.positions = m_Positions;
+    job.positionCount = positionCount;
+    job.shadowBias = shadowView ? m_Parameters->shadowBias : 0.0f;
+    job.loop = m_Loop;
+    if (m_Parameters->alignment == kLineAlignmentTransformZ)
+    {
+        const Matrix4x4f& m = m_Data.worldMatrix;
+        const Vector3f extent = m_Data.worldBounds.GetExtent();
+        const float reach = 1.0f + std::max(extent.x, std::max(extent.y, extent.z));
+        job.viewToWorld.SetPositionAndBasis(m.GetPosition() - m.GetAxisZ() * reach, m.GetAxisX(), m.GetAxisY(), -m.GetAxisZ());
+        job.alignment = InvertAlignmentViewer(job.viewToWorld);
+    }
+    else
+    {
+        job.alignment = view;
+        job.viewToWorld = viewToWorld;
+    }
+    if (!m_UseWorldSpace)
+        job.alignment = job.alignment * m_Data.worldMatrix;
 }
 
 void FillStripNode(RenderNode& node, PagedBuffer& allocator, const LineGeometry& geometry, uint32_t kindFlags)
@@ -368,10 +370,10 @@ void LineRenderer::InitializeClass()
     callbacks.makeAll = MakeDefaultRendererUpdateContext;
     callbacks.makeOne = MakeDefaultRendererUpdateContextForOne;
     callbacks.finish = FinishDefaultRendererUpdateContext;
-    callbacks.update = UpdateLineTransforms;
+    callbacks.update = UpdateTransformInfos;
     GetRendererUpdateManager().RegisterKind(kRendererLine, callbacks);
-    RegisterRenderNodeCallbacks(kRendererLine, &FillRenderNodesOfKind<kRendererLine, &FillStripQueue<LineRenderer, kRendererLine, false>, false>,
-                                &FillRenderNodesOfKind<kRendererLine, &FillStripQueue<LineRenderer, kRendererLine, true>, true>);
+    RegisterRenderNodeCallbacks(kRendererLine, &FillRenderNodesOfKind<kRendererLine, &PrepareRenderNodes, false>,
+                                &FillRenderNodesOfKind<kRendererLine, &PrepareRenderNodesThreaded, true>);
     GetRendererUpdateCallbacks(kRendererLine).RegisterCallback(PrepareGeometry);
 }
 

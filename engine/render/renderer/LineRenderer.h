@@ -88,6 +88,18 @@ uint32_t FillStripQueue(const RendererQueueFillContext& context, const SceneNode
     return outputIndex;
 }
 
+// What one geometry job builds; it holds a reference on both records until it ends.
+struct LineGeometryJobData
+{
+    LineParameters* parameters;
+    LinePositions* positions;
+    Matrix4x4f alignment;
+    Matrix4x4f viewToWorld;
+    uint32_t positionCount;
+    float shadowBias;
+    bool loop;
+};
+
 class LineRenderer : public Renderer
 {
     REDER_DECLARE_CLASS(LineRenderer, Renderer)
@@ -123,8 +135,19 @@ public:
 
     // Bounds, matrices and scene bounds from the world matrix (the renderer update manager's job).
     void UpdateTransformInfo(RendererUpdateContext& context, const Matrix4x4f& matrix, uint32_t transformType);
+    // The renderer update manager's batch job over lines whose transforms changed.
+    static void UpdateTransformInfos(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count);
     // One batch for the line renderers of a view: counts, one transient buffer, one job each.
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
+    // The job's records and matrices for this renderer and view.
+    void SetupGeometryJobData(LineGeometryJobData& job, const Matrix4x4f& view, const Matrix4x4f& viewToWorld, uint32_t positionCount,
+                              bool shadowView) const;
+    static void GeometryJob(GeometryJobDesc* desc);
+    // The queue fill of kind 6 on the main thread and on job threads.
+    static uint32_t PrepareRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                       uint32_t outputIndex);
+    static uint32_t PrepareRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                               uint32_t& consumed, uint32_t outputIndex);
     // A queued node: the common part (materials, properties, probes) and the strip.
     template<bool JobForm>
     void FillStripRenderNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes)

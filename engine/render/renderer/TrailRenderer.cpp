@@ -32,45 +32,6 @@ uint64_t AddPointBit()
     return s_AddPointSystem < 0 ? 0 : uint64_t(1) << s_AddPointSystem;
 }
 
-void TrailGeometryJob(GeometryJobDesc* desc)
-{
-    TrailGeometryJobData& job = *reinterpret_cast<TrailGeometryJobData*>(uintptr_t(desc->userData));
-    if (desc->vertexOut != nullptr)
-    {
-        dynamic_array<Vector3f> positions(kMemTempJobAlloc);
-        dynamic_array<float> widths(kMemTempJobAlloc);
-        positions.resize_uninitialized(job.positionCount);
-        widths.resize_uninitialized(job.positionCount);
-        TrailRenderer::BuildStripPositions(job, positions.data(), widths.data());
-        LineBuilder::Build(desc->vertexOut, desc->vertexCount, *job.parameters, job.alignment, job.viewToWorld, positions.data(), widths.data(),
-                           job.positionCount, false, job.shadowBias);
-    }
-    job.points->Release();
-    job.parameters->Release();
-}
-
-void UpdateTrailTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
-{
-    const float now = TrailRenderer::CurrentTime();
-    const uint64_t addPoint = AddPointBit();
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const TransformAccess& access = accesses[i];
-        Transform* transform = access.hierarchy->m_Transforms[access.index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        TrailRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<TrailRenderer>() : nullptr;
-        if (renderer == nullptr)
-            continue;
-        // The add-point system's change is taken here, with the renderer's own.
-        uint64_t& changed = access.hierarchy->m_ChangedMasks[access.index];
-        const bool moved = (changed & addPoint) != 0;
-        changed &= ~addPoint;
-        Matrix4x4f matrix = CalculateLocalToWorldMatrix(*access.hierarchy, access.index);
-        uint32_t type = access.hierarchy->GetWorldTransformType(access.index) & ~uint32_t(kTransformTypeOddNegativeScale);
-        renderer->UpdateTransformInfo(context, matrix, type, moved, now);
-    }
-}
-
 const float kEmptyBoxEdge = std::numeric_limits<float>::infinity();
 } // namespace
 
@@ -337,6 +298,85 @@ void TrailRenderer::BuildStripPositions(const TrailGeometryJobData& job, Vector3
     }
 }
 
+void TrailRenderer::GeometryJob(GeometryJobDesc* desc)
+{
+    TrailGeometryJobData& job = *reinterpret_cast<TrailGeometryJobData*>(uintptr_t(desc->userData));
+    if (desc->vertexOut != nullptr)
+    {
+        dynamic_array<Vector3f> positions(kMemTempJobAlloc);
+        dynamic_array<float> widths(kMemTempJobAlloc);
+        positions.resize_uninitialized(job.positionCount);
+        widths.resize_uninitialized(job.positionCount);
+        BuildStripPositions(job, positions.data(), widths.data());
+        LineBuilder::Build(desc->vertexOut, desc->vertexCount, *job.parameters, job.alignment, job.viewToWorld, positions.data(), widths.data(),
+                           job.positionCount, false, job.shadowBias);
+    }
+    job.points->Release();
+    job.parameters->Release();
+}
+
+void TrailRenderer::UpdateTransformInfos(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
+{
+    const float now = CurrentTime();
+    const uint64_t addPoint = AddPointBit();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = accesses[i];
+        Transform* transform = access.hierarchy->m_Transforms[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        TrailRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<TrailRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        // The add-point system's change is taken here, with the renderer's own.
+        uint64_t& changed = access.hierarchy->m_ChangedMasks[access.index];
+        const bool moved = (changed & addPoint) != 0;
+        changed &= ~addPoint;
+        Matrix4x4f matrix = CalculateLocalToWorldMatrix(*access.hierarchy, access.index);
+        uint32_t type = access.hierarchy->GetWorldTransformType(access.index) & ~uint32_t(kTransformTypeOddNegativeScale);
+        renderer->UpdateTransformInfo(context, matrix, type, moved, now);
+    }
+}
+
+uint32_t TrailRenderer::PrepareRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                           uint32_t outputIndex)
+{
+    return FillStripQueue<TrailRenderer, kRendererTrail, false>(context, entries, count, consumed, outputIndex);
+}
+
+uint32_t TrailRenderer::PrepareRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                   uint32_t& consumed, uint32_t outputIndex)
+{
+    return FillStripQueue<TrailRenderer, kRendererTrail, true>(context, entries, count, consumed, outputIndex);
+}
+
+void TrailRenderer::SetupGeometryJobData(TrailGeometryJobData& job, const Matrix4x4f& view, const Matrix4x4f& viewToWorld, uint32_t positionCount,
+                                         float now, bool shadowView) const
+{
+    job.parameters = m_Parameters;
+    job.points = m_Points;
+    job.positionCount = positionCount;
+    job.tail = m_Tail;
+    job.currentPosition = m_Data.worldMatrix.GetPosition();
+    job.now = now;
+    job.lifetime = m_Time;
+    job.shadowBias = shadowView ? m_Parameters->shadowBias : 0.0f;
+    job.emitting = m_Emitting;
+    if (m_Parameters->alignment == kLineAlignmentTransformZ)
+    {
+        // Points are world positions: the viewer sits on the Z axis past the point box, the renderer's own position left out.
+        const Matrix4x4f& m = m_Data.worldMatrix;
+        const Vector3f half = m_PointBoxMin.x <= m_PointBoxMax.x ? (m_PointBoxMax - m_PointBoxMin) * 0.5f : Vector3f(0, 0, 0);
+        const float reach = 1.0f + std::max(half.x, std::max(half.y, half.z));
+        job.viewToWorld.SetPositionAndBasis(m.GetAxisZ() * reach, m.GetAxisX(), m.GetAxisY(), m.GetAxisZ());
+        job.alignment = InvertAlignmentViewer(job.viewToWorld);
+    }
+    else
+    {
+        job.alignment = view;
+        job.viewToWorld = viewToWorld;
+    }
+}
+
 void TrailRenderer::QueueUpdate()
 {
     m_Geometry.vertexCount = 0;
@@ -372,34 +412,13 @@ void TrailRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, c
             continue;
 
         TrailGeometryJobData& job = batch.NextJob<TrailGeometryJobData>();
-        job.parameters = trail.m_Parameters;
-        job.points = trail.m_Points;
-        job.positionCount = counts.positions;
-        job.tail = trail.m_Tail;
-        job.currentPosition = trail.m_Data.worldMatrix.GetPosition();
-        job.now = now;
-        job.lifetime = trail.m_Time;
-        job.shadowBias = camera.isShadowView ? params.shadowBias : 0.0f;
-        job.emitting = trail.m_Emitting;
-        if (params.alignment == kLineAlignmentTransformZ)
-        {
-            const Matrix4x4f& m = trail.m_Data.worldMatrix;
-            const Vector3f half = trail.m_PointBoxMin.x <= trail.m_PointBoxMax.x ? (trail.m_PointBoxMax - trail.m_PointBoxMin) * 0.5f : Vector3f(0, 0, 0);
-            const float reach = 1.0f + std::max(half.x, std::max(half.y, half.z));
-            job.viewToWorld.SetPositionAndBasis(m.GetAxisZ() * reach, m.GetAxisX(), m.GetAxisY(), m.GetAxisZ());
-            job.alignment = InvertAlignmentViewer(job.viewToWorld);
-        }
-        else
-        {
-            job.alignment = view;
-            job.viewToWorld = viewToWorld;
-        }
+        trail.SetupGeometryJobData(job, view, viewToWorld, counts.positions, now, camera.isShadowView);
         job.parameters->AddRef();
         job.points->AddRef();
 
         batch.Add(trail.m_Geometry, stride, counts.vertices, params.generateLightingData);
     }
-    if (batch.Schedule(*device, TrailGeometryJob))
+    if (batch.Schedule(*device, GeometryJob))
         return;
     for (int i = 0; i < batch.GetCount(); ++i)
     {
@@ -429,10 +448,10 @@ void TrailRenderer::InitializeClass()
     callbacks.makeAll = MakeDefaultRendererUpdateContext;
     callbacks.makeOne = MakeDefaultRendererUpdateContextForOne;
     callbacks.finish = FinishDefaultRendererUpdateContext;
-    callbacks.update = UpdateTrailTransforms;
+    callbacks.update = UpdateTransformInfos;
     GetRendererUpdateManager().RegisterKind(kRendererTrail, callbacks, AddPointBit());
-    RegisterRenderNodeCallbacks(kRendererTrail, &FillRenderNodesOfKind<kRendererTrail, &FillStripQueue<TrailRenderer, kRendererTrail, false>, false>,
-                                &FillRenderNodesOfKind<kRendererTrail, &FillStripQueue<TrailRenderer, kRendererTrail, true>, true>);
+    RegisterRenderNodeCallbacks(kRendererTrail, &FillRenderNodesOfKind<kRendererTrail, &PrepareRenderNodes, false>,
+                                &FillRenderNodesOfKind<kRendererTrail, &PrepareRenderNodesThreaded, true>);
     GetRendererUpdateCallbacks(kRendererTrail).RegisterCallback(PrepareGeometry);
 }
 

@@ -110,7 +110,17 @@ public:
     // The strip's positions and width factors: the current position, then the points newest first,
     // the oldest slid towards the next by its age.
     static void BuildStripPositions(const TrailGeometryJobData& job, Vector3f* positions, float* widthFactors);
+    // The renderer update manager's batch job: takes the add-point system's change with the renderer's own.
+    static void UpdateTransformInfos(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count);
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
+    // The job's records and matrices for this trail and view.
+    void SetupGeometryJobData(TrailGeometryJobData& job, const Matrix4x4f& view, const Matrix4x4f& viewToWorld, uint32_t positionCount, float now,
+                              bool shadowView) const;
+    static void GeometryJob(GeometryJobDesc* desc);
+    static uint32_t PrepareRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                       uint32_t outputIndex);
+    static uint32_t PrepareRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                               uint32_t& consumed, uint32_t outputIndex);
     template<bool JobForm>
     void FillStripRenderNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes)
     {

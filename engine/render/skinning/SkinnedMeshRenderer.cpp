@@ -628,6 +628,9 @@ SkinDeformInfo* SkinnedMeshRenderer::PrepareSkinInfoWith(const Matrix4x4f* rootW
     SkinDeformInfo* info = PrepareMeshSkinInfo(inputs);
     if (info == nullptr)
         return nullptr;
+    // The skin matrices follow the record on cache lines of their own.
+    if ((reinterpret_cast<uintptr_t>(info) & 63u) != 0)
+        ErrorString("cachedPose should be cache line aligned");
     // The deform reads the geometry from a job: a mesh that changes meanwhile copies it first.
     info->sharedMesh = mesh->AcquireSharedMeshData();
     if (info->boneCount == 0)
@@ -737,6 +740,11 @@ void SkinnedMeshRenderer::DeleteMeshGPUCopies()
     }
 }
 
+bool SkinnedMeshRenderer::UploadSkinPose(GfxDevice& device, SkinPoseBlock* block, bool compute)
+{
+    return compute ? UploadComputeSkinPose(device, m_ComputeSkinPoseBuffer, block) : UploadGPUSkinPose(device, m_GPUSkinPoseBuffer, block);
+}
+
 bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
 {
     GfxDevice* device = GetGfxDevice();
@@ -756,9 +764,7 @@ bool SkinnedMeshRenderer::SkinOnGPU(SkinPoseBlock* block, bool last)
                               (blend > 0 ? kSkinnedBufferBlendShapes : 0u));
     if (block != nullptr)
     {
-        const bool uploaded = compute ? UploadComputeSkinPose(*device, m_ComputeSkinPoseBuffer, block)
-                                      : UploadGPUSkinPose(*device, m_GPUSkinPoseBuffer, block);
-        if (!uploaded)
+        if (!UploadSkinPose(*device, block, compute))
             return false;
     }
     if (m_SkinnedBuffer == nullptr)

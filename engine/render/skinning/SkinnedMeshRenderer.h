@@ -122,6 +122,8 @@ public:
     SkinDeformInfo* PrepareSkinInfoNow(const Matrix4x4f& rootWorldToLocal);
     void EnsureSkinnedVertexBuffer(uint32_t usage);
     bool SkinOnGPU(SkinPoseBlock* block, bool last);
+    // Uploads the block into the compute or the device pose buffer (made on first use); false drops the block.
+    bool UploadSkinPose(GfxDevice& device, SkinPoseBlock* block, bool compute);
     bool Skin();
     static void SkinAll(SkinnedMeshRenderer* const* renderers, int count);
     GfxBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedBuffer; }

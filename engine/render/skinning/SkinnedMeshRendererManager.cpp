@@ -413,14 +413,8 @@ SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildBoneCach
     }
 
     BoneCache* cache = REDER_NEW(BoneCache, kMemRenderer)();
-    cache->keepScaleOut = mesh == nullptr || HasBoneWeights(mesh);
-    cache->multiBoneSkinning = renderer.GetBonesPerVertex() != 1;
+    InitCacheHeader(*cache, renderer, ownAccess, rootAccess, hierarchy->m_Transforms[cacheRoot]->GetGameObject().GetInstanceID());
     cache->boneBounds = boneBounds;
-    cache->hierarchy = hierarchy;
-    cache->rendererEntry = int32_t(ownAccess.index);
-    cache->rootBoneEntry = int32_t(rootAccess.index);
-    cache->rootID = hierarchy->m_Transforms[cacheRoot]->GetGameObject().GetInstanceID();
-    cache->localBounds = renderer.GetStoredLocalAABB();
     cache->parents.push_back(-1);
     cache->entries.push_back(-1);
     // Each bone's chain up to the top, parents before children; entries seen before end the walk.
@@ -479,17 +473,23 @@ SkinnedMeshRendererManager::BoneCache* SkinnedMeshRendererManager::BuildAnimator
     if (renderer.GetUpdateWhenOffscreen())
         return nullptr;
 
-    Mesh* mesh = renderer.GetCachedMesh();
     BoneCache* cache = REDER_NEW(BoneCache, kMemRenderer)();
+    InitCacheHeader(*cache, renderer, ownAccess, rootAccess, rootBone->GetGameObject().GetInstanceID());
     cache->animatorDriven = true;
-    cache->keepScaleOut = mesh == nullptr || HasBoneWeights(mesh);
-    cache->multiBoneSkinning = renderer.GetBonesPerVertex() != 1;
-    cache->hierarchy = hierarchy;
-    cache->rendererEntry = int32_t(ownAccess.index);
-    cache->rootBoneEntry = int32_t(rootAccess.index);
-    cache->rootID = rootBone->GetGameObject().GetInstanceID();
-    cache->localBounds = renderer.GetStoredLocalAABB();
     return cache;
+}
+
+void SkinnedMeshRendererManager::InitCacheHeader(BoneCache& cache, SkinnedMeshRenderer& renderer, const TransformAccess& own,
+                                                 const TransformAccess& rootBone, InstanceID rootID)
+{
+    Mesh* mesh = renderer.GetCachedMesh();
+    cache.keepScaleOut = mesh == nullptr || HasBoneWeights(mesh);
+    cache.multiBoneSkinning = renderer.GetBonesPerVertex() != 1;
+    cache.hierarchy = own.hierarchy;
+    cache.rendererEntry = int32_t(own.index);
+    cache.rootBoneEntry = int32_t(rootBone.index);
+    cache.rootID = rootID;
+    cache.localBounds = renderer.GetStoredLocalAABB();
 }
 
 bool SkinnedMeshRendererManager::HasOtherCacheOfRoot(int32_t index, InstanceID root) const

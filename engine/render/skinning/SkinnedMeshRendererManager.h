@@ -123,6 +123,9 @@ private:
     void TryBuildCache(int32_t index);
     BoneCache* BuildBoneCache(SkinnedMeshRenderer& renderer);
     BoneCache* BuildAnimatorCache(SkinnedMeshRenderer& renderer);
+    // The flags, hierarchy entries, root and box copy both kinds of cache start with.
+    static void InitCacheHeader(BoneCache& cache, SkinnedMeshRenderer& renderer, const TransformAccess& own, const TransformAccess& rootBone,
+                                InstanceID rootID);
     void InsertCache(int32_t index, BoneCache* cache);
     void DestroyCache(int32_t index);
     void Invalidate(int32_t index);

@@ -7,6 +7,7 @@
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -87,13 +88,11 @@ protected:
         GetFileSystem()->AcquireMemoryFileSystem();
         CreateAsyncUploadManager();
         GetAsyncUploadManager().SetReadService(&m_Reads);
-        VertexFormatSupport all;
-        all.dimensionMasks.fill(0xF);
-        all.attributeSkinning = true;
-        SetMeshAsyncUploadVertexFormatSupport(all);
+        ResetGraphicsCaps();
     }
     void TearDown() override
     {
+        ResetGraphicsCaps();
         for (Mesh* mesh : m_Meshes)
             DestroyObject(mesh);
         DestroyAsyncUploadManager();
@@ -181,10 +180,11 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesTheMeshAsksForAreCookedFromTheStreame
     Mesh& mesh = StreamedMesh(32, false);
     mesh.m_MeshUsageFlags = CollisionMeshData::kWantsTriangles | CollisionMeshData::kWantsConvex;
     Mesh& plain = StreamedMesh(96, false);
-    mesh.StartAsyncUpload();
-    plain.StartAsyncUpload();
-    mesh.CompleteAsyncUpload();
-    plain.CompleteAsyncUpload();
+    // As a scene load reaches them: the loading thread's awake starts the reads, the main thread's waits.
+    mesh.AwakeAfterThreadedLoad();
+    plain.AwakeAfterThreadedLoad();
+    mesh.AwakeAfterLoad(kAwakeAfterLoad);
+    plain.AwakeAfterLoad(kAwakeAfterLoad);
     // Cooked while the vertices were there (third y is the offset) and before the indices left.
     EXPECT_EQ(physics.cooked, (std::vector<std::string>{"triangles y=32 indices=3", "convex y=32 indices=3"}));
     EXPECT_EQ(mesh.m_CollisionMeshes.m_TrianglePhysicsMesh, &physics);
@@ -225,11 +225,7 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesOfAMeshLoadedWithItsVerticesAreCooked
 
 TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)
 {
-    VertexFormatSupport noHalf;
-    noHalf.dimensionMasks.fill(0xF);
-    noHalf.dimensionMasks[kVertexFmtFloat16] = 0;
-    noHalf.attributeSkinning = true;
-    SetMeshAsyncUploadVertexFormatSupport(noHalf);
+    GetGraphicsCaps().vertexFormatDimensions[kVertexFmtFloat16] = 0;
     Mesh& mesh = StreamedMesh(0, true, true);
     EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetStream(0).stride, 16u);   // 12 + two halves
     mesh.StartAsyncUpload();
@@ -240,6 +236,24 @@ TEST_F(MeshAsyncUploadTest, FormatsTheDeviceLacksAreConverted)
     EXPECT_EQ(slot.stride, 20u);
     float uv[2];
     std::memcpy(uv, slot.buffer->data + 2 * 20 + 12, sizeof(uv));
+    EXPECT_EQ(uv[1], 1.0f);
+
+    // A mesh loaded with its vertices is converted by its awake, before the upload.
+    Mesh& inline_ = StreamedMesh(64, true, true);
+    inline_.m_StreamData = MeshStreamingInfo();
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    inline_.SetPositions(positions, 3);
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    inline_.SetUvChannel(0, uvs, 2, 3);
+    inline_.SetChannelFormat(kMeshChannelUV0, kVertexFmtFloat16, 2);
+    inline_.m_IsReadable = true;
+    ASSERT_EQ(inline_.GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelUV0).format, kVertexFmtFloat16);
+    inline_.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(inline_.GetSharedMeshData().m_VertexData.GetChannel(kMeshChannelUV0).format, kVertexFmtFloat32);
+    const MeshVertexBufferSlot& uploaded = inline_.GetGPUData()->GetVertexBuffer(0);
+    ASSERT_NE(uploaded.buffer, nullptr);
+    EXPECT_EQ(uploaded.stride, 20u);
+    std::memcpy(uv, uploaded.buffer->data + 2 * 20 + 12, sizeof(uv));
     EXPECT_EQ(uv[1], 1.0f);
 }
 

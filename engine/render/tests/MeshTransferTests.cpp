@@ -9,6 +9,8 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/serialize/ObjectBytes.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "gtest/gtest.h"
 
@@ -136,6 +138,36 @@ TEST_F(MeshTransferTest, NestedRecordsHaveTheirStoredSizesAndPhysicsMeshesAreNot
     mesh.m_CollisionMeshes.m_TrianglePhysicsMesh = &triangle;
     EXPECT_EQ(Vec(without), Vec(Bytes(mesh)));
     mesh.m_CollisionMeshes.Cleanup();
+}
+
+TEST_F(MeshTransferTest, TheTypeTreeMarksTheMeshsOwnFieldsAndEveryVectorNode)
+{
+    Mesh& mesh = RichMesh("Tree");
+    TypeTree tree;
+    BuildRunningTypeTree(mesh, tree, 0);
+    const TypeTreeIterator root = tree.Root();
+    // Flag 1 marks the Mesh's own top-level fields (nested nodes inherit it); 0x200000 every vector.
+    struct Case
+    {
+        const char* path;
+        uint32_t flags;
+    } cases[] = {{"m_SubMeshes", 1},
+                 {"m_BakedTriangleCollisionMesh", 1},
+                 {"m_MeshMetrics[1]", 0},
+                 {"m_StreamData", 0},
+                 {"m_LocalAABB", 1},
+                 {"m_LocalAABB.m_Center", 0x200001},
+                 {"m_LocalAABB.m_Extent", 0x200001},
+                 {"m_SubMeshes.Array.data.localAABB.m_Center", 0x200001},
+                 {"m_SubMeshes.Array.data.indexCount", 1},
+                 {"m_Shapes.vertices.Array.data.vertex", 0x200001},
+                 {"m_Shapes.vertices.Array.data.tangent", 0x200001}};
+    for (const Case& c : cases)
+    {
+        const TypeTreeIterator node = root.FindChildByPath(c.path);
+        ASSERT_FALSE(node.IsEnd()) << c.path;
+        EXPECT_EQ(c.flags, node.GetNode().metaFlags & (0x200000u | 1u)) << c.path;
+    }
 }
 
 TEST_F(MeshTransferTest, CorruptStoredDataIsLoggedAndLoadsAnEmptyMesh)
