@@ -8,6 +8,7 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/GraphicsFormat.h"
@@ -24,8 +25,6 @@ namespace
 // Bytes per pixel by RenderTextureFormat, and by depth format.
 constexpr int kRTColorBytes[kRenderTextureFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4, 4, 4, 8, 2, 8, 4, 2};
 constexpr int kRTDepthBytes[3] = {0, 2, 4};
-// The graphics formats the device backs depth buffers with.
-constexpr int kRTDepthGraphicsFormats[3] = {0, 90, 92};
 
 std::unordered_map<const RenderSurfaceBase*, RenderTexture*>* gRTSurfaceRegistry = nullptr;
 RenderTexture* gRTListHead = nullptr;
@@ -388,7 +387,7 @@ bool RenderTexture::Create(uint32_t createFlags)
             samples = 1;
         else if (m_Desc.dimension == kRTDimension2D || arrayMS)
         {
-            const int depthGraphicsFormat = kRTDepthGraphicsFormats[std::clamp(m_Desc.depthFormat, 0, 2)];
+            const int depthGraphicsFormat = GetSupportedDepthFormatFallback(m_Desc.depthFormat);
             while (samples > 1)
             {
                 const int index = GetSampleCountIndex(samples);

@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/FramebufferCacheGLES.h"
 #include "engine/gfx/gles/GLContextListGLES.h"
@@ -25,13 +26,14 @@ RenderSurfaceGLES& AsSurfaceRecordGLES(RenderSurfaceBase* surface)
     return *static_cast<RenderSurfaceGLES*>(surface);
 }
 
-// Depth formats arrive as the engine's depth codes (1 16-bit, 2 24-bit with stencil) or as
-// graphics formats; the first one the GPU can render to is taken.
+// Depth formats arrive as the engine's depth codes (1 16-bit, 2 24-bit with stencil), which take
+// the first format the GPU renders to, or as graphics formats, kept when the GPU renders to them.
 uint32_t DepthGraphicsFormat(int depthFormat)
 {
-    uint32_t format = depthFormat >= int(kDepth16Format) && depthFormat < int(kGraphicsFormatTableSize) ? uint32_t(depthFormat)
-                      : depthFormat == 1                                                             ? kDepth16Format
-                                                                                                     : kDepth24Stencil8Format;
+    if (depthFormat == 1 || depthFormat == 2)
+        return uint32_t(GetSupportedDepthFormatFallback(depthFormat));
+    const uint32_t format = depthFormat >= int(kDepth16Format) && depthFormat < int(kGraphicsFormatTableSize) ? uint32_t(depthFormat)
+                                                                                                          : kDepth24Stencil8Format;
     const GraphicsCaps& caps = GetGraphicsCaps();
     for (uint32_t candidate : {format, kDepth24Stencil8Format, kDepth16Format})
         if (caps.IsFormatSupported(int(candidate), kUsageRender, 0))
