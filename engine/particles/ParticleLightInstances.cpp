@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -156,7 +157,8 @@ LightData* ParticleLightPool::TakeInstance()
         return light;
     }
     LightData* light = new LightData(*m_Template);
-    light->instanceID = 0;
+    // An ID of its own, never one of an object's, so the light setup tells the copies apart.
+    light->instanceID = NextInstanceID();
     return light;
 }
 

@@ -284,7 +284,7 @@ void ParticleSystem::PrepareParticleAttributes()
 
 void ParticleSystem::PrepareExternalForces()
 {
-    m_ExternalForces.Release();
+    ReleaseExternalForceRecords(m_ExternalForces);
     if (!m_Modules->externalForces.enabled)
         return;
     std::vector<WindZoneSource> zones;

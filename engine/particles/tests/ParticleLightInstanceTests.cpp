@@ -96,6 +96,9 @@ TEST_F(ParticleLightPoolTest, LitParticlesGetCopiesOfTheTemplateColouredAndSized
     EXPECT_FLOAT_EQ(second.color.r, 1.0f);
     EXPECT_NEAR(second.intensity, 1.5f * 128.0f / 255.0f, 1e-6f);
     EXPECT_FLOAT_EQ(second.range, 0.5f * 2.0f);
+    // Each copy has a run-time ID of its own.
+    EXPECT_LT(second.instanceID, 0);
+    EXPECT_NE(second.instanceID, pool.GetActiveLights()[0]->instanceID);
 
     // Without the flags the template's colour, intensity and range stay.
     m_Module.useParticleColor = m_Module.alphaAffectsIntensity = m_Module.sizeAffectsRange = false;
