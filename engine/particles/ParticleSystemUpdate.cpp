@@ -403,16 +403,16 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
         modules.rotation.Update(particles, from, to, flip);
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.noise.enabled)
+        m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.force.enabled)
         m_Modules->force.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.clampVelocity.enabled)
         modules.clampVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(particles, from, to, flip);
-    if (modules.noise.enabled)
-        m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
-    if (modules.inheritVelocity.enabled)
-        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.customData.enabled)
         modules.customData.Update(particles, from, to);
 }

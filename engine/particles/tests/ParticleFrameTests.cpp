@@ -915,3 +915,24 @@ TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPat
     EXPECT_GT(hi - lo, 0.5f);
     EXPECT_LE(hi, system->GetParticles().position[2][0] + 1e-4f);
 }
+
+namespace
+{
+TEST_F(ParticleFrameTest, TheSpeedLimitHoldsWhatTheNoiseAdds)
+{
+    // The noise runs before the limit in every step, so a hard limit of 0 leaves nothing moving.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.noise.enabled = true;
+    modules.noise.strength.Reset(kMinMaxCurveScalar, 5.0f);
+    modules.clampVelocity.enabled = true;
+    modules.clampVelocity.dampen = 1.0f;
+    modules.clampVelocity.magnitude.Reset(kMinMaxCurveScalar, 0.0f);
+    AddBurst(0.0f, 4.0f);
+    system->Play();
+    Frame(0.1f);
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Magnitude(system->GetParticles().GetTotalVelocity(i)), 0.0f, 1e-5f) << i;
+}
+} // namespace
