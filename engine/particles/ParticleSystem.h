@@ -239,6 +239,9 @@ public:
     // The longest total lifetime along the sub-emitter chains below this system, counting from
     // lifetime; a chain that comes back to a system already on it stops there.
     float GetMaxSubEmitterLifetime(float lifetime) const;
+    // Everything an update reads of the world, taken on the main thread after the transforms:
+    // rigidbody velocity, sub-emitters, forces, triggers, shape, lights and collisions.
+    void PrepareUpdateData();
     // Resolves this frame's sub-emitters (main thread, before the job reads them).
     void PrepareSubEmitters();
     // Collects this frame's wind records of the external forces (main thread, before the job).

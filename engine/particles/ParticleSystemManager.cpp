@@ -307,14 +307,8 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     {
         ParticleSystem* root = roots[i];
         root->SetScheduled(manager.frame, root);
-        root->PrepareSubEmitters();
-        root->PrepareExternalForces();
-        root->PrepareTriggers();
-        root->PrepareShape();
-        root->PrepareLights();
         root->UpdateTransforms();
-        root->RefreshRigidbodyVelocity();
-        root->PrepareCollisions();
+        root->PrepareUpdateData();
         const size_t first = s_JobEntries.size();
         s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
         path.clear();

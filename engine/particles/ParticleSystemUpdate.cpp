@@ -88,11 +88,22 @@ void ParticleSystem::GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) cons
     tilesY = uv.enabled ? uv.tilesY : 1;
 }
 
-void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
+void ParticleSystem::PrepareUpdateData()
 {
-    UpdateTransforms();
     RefreshRigidbodyVelocity();
     PrepareSubEmitters();
+    PrepareExternalForces();
+    PrepareTriggers();
+    PrepareShape();
+    PrepareLights();
+    PrepareCollisions();
+}
+
+void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
+{
+    // Simulate and the catch-up of a culled system see the world as a frame's job does.
+    UpdateTransforms();
+    PrepareUpdateData();
     const float dt = m_State->playState == kParticlePlayStatePlaying ? time : 0.0f;
     Update(dt, flags, GetParticleSystemManager().times);
     FinishFrame();
