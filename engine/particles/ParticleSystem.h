@@ -112,6 +112,8 @@ public:
 
     // Main settings and modules to their defaults, with a new seed from the shared generator.
     void ResetToDefaults() override;
+    // A system added to a GameObject brings its renderer along when the GameObject has none.
+    void EnsureRenderer();
     // The component check, then looping/prewarm/start-delay rules and the modules' checks.
     void CheckConsistency() override;
     void AwakeAfterLoad(AwakeMode mode) override;

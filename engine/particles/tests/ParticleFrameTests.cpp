@@ -887,6 +887,13 @@ TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
         drawn[m].assign(particles.velocity[0].begin(), particles.velocity[0].begin() + 4);
     }
     EXPECT_EQ(drawn[0], drawn[1]);
+    // The shape's generator too.
+    SimdRandom shapeReference;
+    shapeReference.Seed(9);
+    uint32_t ours[4], theirs[4];
+    system->GetModules().shape.random.Next(ours);
+    shapeReference.Next(theirs);
+    EXPECT_TRUE(std::equal(ours, ours + 4, theirs));
 }
 
 TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPath)
