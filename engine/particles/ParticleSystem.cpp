@@ -169,7 +169,7 @@ ParticleSystem* ParticleSystem::SyncJobs(bool complete)
             FinishFrame();
     }
     if (complete)
-        ParticleSystemWaitForGeometryJobs();
+        WaitForGeometryJobs();
     return this;
 }
 

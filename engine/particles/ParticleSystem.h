@@ -154,6 +154,8 @@ public:
     // Waits for this system's pending update job and finishes its frame; complete also waits for
     // the renderer's geometry jobs. Returns the system so calls can be chained.
     ParticleSystem* SyncJobs(bool complete = false);
+    // The renderer's geometry jobs of every system, which read the particles, are finished.
+    static void WaitForGeometryJobs();
 
     // Script access.
     void EmitParticlesExternal(int32_t count);

@@ -943,3 +943,31 @@ TEST_F(ParticleFrameTest, TheSpeedLimitHoldsWhatTheNoiseAdds)
         EXPECT_NEAR(Magnitude(system->GetParticles().GetTotalVelocity(i)), 0.0f, 1e-5f) << i;
 }
 } // namespace
+
+namespace
+{
+TEST_F(ParticleFrameTest, ASwitchedOffModuleLeavesNoSpeedOrSizeBehind)
+{
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+    modules.initial.startLifetime.Reset(kMinMaxCurveScalar, 10.0f);
+    modules.velocity.enabled = true;
+    modules.velocity.speedModifier.Reset(kMinMaxCurveScalar, 3.0f);
+    modules.size.enabled = true;
+    modules.size.curve.Reset(kMinMaxCurveScalar, 0.25f);
+    AddBurst(0.0f, 1.0f);
+    system->Play();
+    Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    ASSERT_TRUE(particles.usesSpeedModifier);
+    ASSERT_TRUE(particles.usesCurrentSize);
+    modules.velocity.enabled = false;
+    modules.size.enabled = false;
+    const float z = particles.position[2][0];
+    Frame(0.1f);
+    EXPECT_NEAR(particles.position[2][0] - z, 0.1f, 1e-4f) << "its own speed again";
+    EXPECT_FLOAT_EQ(particles.GetRadiusSize(0), particles.size[0][0]) << "its start size again";
+}
+} // namespace
