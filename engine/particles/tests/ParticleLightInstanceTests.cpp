@@ -165,6 +165,21 @@ TEST_F(ParticleLightPoolTest, TheLightSetupGetsAtMostMaxLightsOfTheTemplatesType
     pool.AddVisibleLights(ahead, kLightPoint, seen);
     EXPECT_TRUE(seen.empty());
 
+    // Within a cull the frustum decides: a plane keeping x >= 10.5 leaves the lights from x = 10
+    // on (range 1) of the twenty walked.
+    const Plane keep{Vector3f(1, 0, 0), -10.5f};
+    LightCullingContext cull;
+    cull.planes = &keep;
+    cull.planeCount = 1;
+    cull.fullScreenRects = true;
+    LightCullingView culled;
+    culled.context = &cull;
+    pool.AddVisibleLights(culled, kLightPoint, seen);
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen[0].light, pool.GetActiveLights()[10]);
+    EXPECT_EQ(seen[0].eyeMask, 1u);
+    seen.clear();
+
     // Area templates are baked only and never handed over.
     g_Templates[1]->type = kLightRectangle;
     pool.RefreshTemplate(m_Module, system);
