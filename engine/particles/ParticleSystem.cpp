@@ -67,10 +67,15 @@ void ParticleSystem::EnsureRenderer()
         ErrorString(FormatString("%s", error.c_str()).c_str());
 }
 
+void ParticleSystem::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    EnsureRenderer();
+}
+
 void ParticleSystem::ResetToDefaults()
 {
     Super::ResetToDefaults();
-    EnsureRenderer();
     m_ReadOnlyState->Reset();
     m_ReadOnlyState->randomSeed = GetParticleSystemManager().NextSeed();
     m_Modules->ResetAll();

@@ -112,7 +112,9 @@ public:
 
     // Main settings and modules to their defaults, with a new seed from the shared generator.
     void ResetToDefaults() override;
-    // A system added to a GameObject brings its renderer along when the GameObject has none.
+    // A system added to a GameObject brings its renderer along (EnsureRenderer).
+    void ResetFromSurroundings() override;
+    // Adds a ParticleSystemRenderer when the GameObject has none; a refusal is logged.
     void EnsureRenderer();
     // The component check, then looping/prewarm/start-delay rules and the modules' checks.
     void CheckConsistency() override;

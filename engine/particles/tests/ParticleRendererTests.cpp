@@ -83,7 +83,7 @@ TEST_F(ParticleRendererTest, AnAddedSystemBringsItsRendererOnce)
     ParticleSystemRenderer* renderer = owner->QueryComponent<ParticleSystemRenderer>();
     ASSERT_NE(renderer, nullptr);
     // A second reset keeps the one renderer.
-    owner->QueryComponent<ParticleSystem>()->ResetToDefaults();
+    owner->QueryComponent<ParticleSystem>()->ResetFromSurroundings();
     EXPECT_EQ(owner->QueryComponent<ParticleSystemRenderer>(), renderer);
     EXPECT_EQ(owner->GetComponentCount(), 3);
     DestroyObjectHighLevel(owner);
