@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include "engine/core/geometry/Intersection.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -156,7 +158,8 @@ LightData* ParticleLightPool::TakeInstance()
         return light;
     }
     LightData* light = new LightData(*m_Template);
-    light->instanceID = 0;
+    // An ID of its own, never one of an object's, so the light setup tells the copies apart.
+    light->instanceID = NextInstanceID();
     return light;
 }
 
@@ -231,13 +234,35 @@ void ParticleLightPool::AddVisibleLights(const LightCullingView& view, LightType
         LightData& light = *m_Active[k];
         if (light.GetRangeOrArea() < kMinimumLightValue || light.intensity < kMinimumLightValue)
             continue;
-        // The camera's depth range: lights wholly behind it or past its far plane are not seen.
-        const float depth = view.viewPlane.GetDistanceToPoint(light.GetPosition());
-        if (depth + light.range < 0.0f || depth - light.range > view.farDistance)
-            continue;
         light.Precalc();
+        const LightSphere sphere{light.GetPosition(), light.range};
         ActiveLight active;
-        SetupActiveLight(view, light, LightSphere{light.GetPosition(), light.range}, fullScreen, false, true, active, 1.0f);
+        if (view.context != nullptr)
+        {
+            // Culled as the scene's own lights are: inside the frustum and on screen.
+            const LightCullingContext& cull = *view.context;
+            if (!(DistanceOutsidePlanes(sphere.center, cull.planes, cull.planeCount) < sphere.radius))
+                continue;
+            Rectf rects[2] = {fullScreen[0], fullScreen[1]};
+            uint32_t eyes = cull.stereo ? 3u : 1u;
+            if (!cull.fullScreenRects)
+            {
+                eyes = 0;
+                CalculateLightScreenRects(cull, light, rects, eyes);
+            }
+            if (eyes == 0)
+                continue;
+            SetupActiveLight(view, light, sphere, rects, cull.stereo, true, active, 1.0f);
+            active.eyeMask = eyes;
+        }
+        else
+        {
+            // The camera's depth range: lights wholly behind it or past its far plane are not seen.
+            const float depth = view.viewPlane.GetDistanceToPoint(sphere.center);
+            if (depth + light.range < 0.0f || depth - light.range > view.farDistance)
+                continue;
+            SetupActiveLight(view, light, sphere, fullScreen, false, true, active, 1.0f);
+        }
         // The light set takes its own reference; SetupActiveLight took one as well.
         light.Release();
         extra.push_back(active);

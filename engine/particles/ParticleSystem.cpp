@@ -4,6 +4,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -51,6 +53,26 @@ void ParticleSystem::ReleaseParticles(ParticleSystemParticles* particles, Partic
     REDER_DELETE(modules, label);
 }
 
+void ParticleSystem::EnsureRenderer()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // By name: the renderer lives in the layer above.
+    const TypeRecord* type = FindTypeByName("ParticleSystemRenderer");
+    if (type != nullptr && gameObject->QueryComponentByType(type) != nullptr)
+        return;
+    core::string error;
+    if (AddComponentByName(*gameObject, "ParticleSystemRenderer", error) == nullptr && !error.empty())
+        ErrorString(FormatString("%s", error.c_str()).c_str());
+}
+
+void ParticleSystem::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    EnsureRenderer();
+}
+
 void ParticleSystem::ResetToDefaults()
 {
     Super::ResetToDefaults();
@@ -80,10 +102,12 @@ bool ParticleSystem::IsGameObjectActive() const
 void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    m_Modules->noise.ResetScroll();
+    // A loaded system draws from its stored seed from the first frame on, restarted or not.
+    m_Modules->shape.ResetRandomState(m_ReadOnlyState->randomSeed);
+    m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);
-    m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
+    m_Modules->noise.ResetScroll();
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     m_State->scriptSizeBound = 0.0f;
@@ -150,7 +174,7 @@ ParticleSystem* ParticleSystem::SyncJobs(bool complete)
             FinishFrame();
     }
     if (complete)
-        ParticleSystemWaitForGeometryJobs();
+        WaitForGeometryJobs();
     return this;
 }
 

@@ -112,6 +112,10 @@ public:
 
     // Main settings and modules to their defaults, with a new seed from the shared generator.
     void ResetToDefaults() override;
+    // A system added to a GameObject brings its renderer along (EnsureRenderer).
+    void ResetFromSurroundings() override;
+    // Adds a ParticleSystemRenderer when the GameObject has none; a refusal is logged.
+    void EnsureRenderer();
     // The component check, then looping/prewarm/start-delay rules and the modules' checks.
     void CheckConsistency() override;
     void AwakeAfterLoad(AwakeMode mode) override;
@@ -152,6 +156,8 @@ public:
     // Waits for this system's pending update job and finishes its frame; complete also waits for
     // the renderer's geometry jobs. Returns the system so calls can be chained.
     ParticleSystem* SyncJobs(bool complete = false);
+    // The renderer's geometry jobs of every system, which read the particles, are finished.
+    static void WaitForGeometryJobs();
 
     // Script access.
     void EmitParticlesExternal(int32_t count);
@@ -239,6 +245,9 @@ public:
     // The longest total lifetime along the sub-emitter chains below this system, counting from
     // lifetime; a chain that comes back to a system already on it stops there.
     float GetMaxSubEmitterLifetime(float lifetime) const;
+    // Everything an update reads of the world, taken on the main thread after the transforms:
+    // rigidbody velocity, sub-emitters, forces, triggers, shape, lights and collisions.
+    void PrepareUpdateData();
     // Resolves this frame's sub-emitters (main thread, before the job reads them).
     void PrepareSubEmitters();
     // Collects this frame's wind records of the external forces (main thread, before the job).

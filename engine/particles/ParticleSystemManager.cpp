@@ -243,7 +243,7 @@ void ParticleSystemAddGeometryFence(int32_t fence)
     GetParticleSystemManager().geometryFences.push_back(fence);
 }
 
-void ParticleSystemWaitForGeometryJobs()
+void ParticleSystem::WaitForGeometryJobs()
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
     GfxDevice* device = GetGfxDevice();
@@ -259,6 +259,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     ++manager.frame;
     // The device ended last frame's geometry jobs with its frame; their IDs are reused.
     manager.geometryFences.clear();
+    // Moved renderers take their new place before the systems follow their transforms.
+    if (const ParticleRendererCalls& renderers = GetParticleRendererCalls(); renderers.updateRenderers != nullptr)
+        renderers.updateRenderers();
     ParticleSystemUpdateAllTransforms(true);
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
@@ -307,14 +310,8 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     {
         ParticleSystem* root = roots[i];
         root->SetScheduled(manager.frame, root);
-        root->PrepareSubEmitters();
-        root->PrepareExternalForces();
-        root->PrepareTriggers();
-        root->PrepareShape();
-        root->PrepareLights();
         root->UpdateTransforms();
-        root->RefreshRigidbodyVelocity();
-        root->PrepareCollisions();
+        root->PrepareUpdateData();
         const size_t first = s_JobEntries.size();
         s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
         path.clear();

@@ -33,9 +33,8 @@ void SetParticleSystemSharedSeed(uint32_t seed);
 
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times);
 // Called by the renderer for each geometry job fence it schedules; ParticleSystem::SyncJobs(true)
-// waits for them before a caller changes the particles.
+// waits for them (ParticleSystem::WaitForGeometryJobs) before a caller changes the particles.
 void ParticleSystemAddGeometryFence(int32_t fence);
-void ParticleSystemWaitForGeometryJobs();
 void ParticleSystemEndUpdateAll();
 // Hands the collider forces the frame's collisions gathered to the physics modules (2D or 3D by
 // each system's collision mode). Runs right after BeginUpdateAll.
@@ -74,6 +73,8 @@ struct ParticleRendererCalls
     // The renderer's render mode (false without a renderer), its stretch scales and the noise
     // its vertex streams show (kParticleRendererNoise* bits).
     bool (*drawMode)(GameObject& gameObject, int32_t& renderMode, float& velocityScale, float& lengthScale, uint32_t& noiseStreams) = nullptr;
+    // The renderer-update pass over the particle renderers whose transforms changed.
+    void (*updateRenderers)() = nullptr;
 };
 // The render modes the simulation cares about: stretched particles reach back along their
 // velocity (bounds); mesh particles turn about their own axis of rotation.

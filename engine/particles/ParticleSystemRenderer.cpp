@@ -29,6 +29,7 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
@@ -113,6 +114,11 @@ void UpdateParticleRendererTransforms(RendererUpdateContext& context, const Tran
         const uint32_t type = access.hierarchy->GetWorldTransformType(access.index) & ~uint32_t(kTransformTypeOddNegativeScale);
         renderer->UpdateBounds(context, matrix, type);
     }
+}
+
+void UpdateParticleRenderers()
+{
+    GetRendererUpdateManager().UpdateKind(GetRendererScene(), kRendererParticleSystem);
 }
 
 // What the texture sheet's sprite list needs of a sprite: its texture and its rectangle on it.
@@ -418,6 +424,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.refreshGeometry = RefreshParticleRendererGeometry;
     rendererCalls.matchTrailMaterials = MatchParticleTrailMaterials;
     rendererCalls.drawMode = ParticleRendererDrawMode;
+    rendererCalls.updateRenderers = UpdateParticleRenderers;
     SetParticleRendererCalls(rendererCalls);
     InstallShapeMeshGeometrySource();
     InstallParticleLights();

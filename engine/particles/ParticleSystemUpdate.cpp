@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 #include "engine/core/math/FloatMath.h"
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Rotation.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/TimeManager.h"
@@ -88,11 +90,22 @@ void ParticleSystem::GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) cons
     tilesY = uv.enabled ? uv.tilesY : 1;
 }
 
-void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
+void ParticleSystem::PrepareUpdateData()
 {
-    UpdateTransforms();
     RefreshRigidbodyVelocity();
     PrepareSubEmitters();
+    PrepareExternalForces();
+    PrepareTriggers();
+    PrepareShape();
+    PrepareLights();
+    PrepareCollisions();
+}
+
+void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
+{
+    // Simulate and the catch-up of a culled system see the world as a frame's job does.
+    UpdateTransforms();
+    PrepareUpdateData();
     const float dt = m_State->playState == kParticlePlayStatePlaying ? time : 0.0f;
     Update(dt, flags, GetParticleSystemManager().times);
     FinishFrame();
@@ -254,8 +267,15 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddLightBits();
     if (modules.trail.enabled && modules.trail.splitSubEmitterRibbons && !particles.usesRibbonGroup)
         particles.AddRibbonGroup();
+    // Values the modules left behind would go on sizing and speeding particles: without a module
+    // that writes them, the particles fall back to their start size and their own speed.
+    const bool sizes = modules.size.enabled || modules.sizeBySpeed.enabled || modules.noise.NeedsSizeArrays();
     if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !particles.usesCurrentSize)
         particles.AddCurrentSize();
+    else if (!sizes)
+        particles.usesCurrentSize = false;
+    if (!modules.velocity.NeedsSpeedModifier())
+        particles.usesSpeedModifier = false;
     if ((modules.rotation.enabled || modules.rotationBySpeed.enabled) && !particles.usesAngularVelocity)
         particles.AddAngularVelocity();
     if (modules.inheritVelocity.NeedsBirthVelocity() && !particles.usesInheritedVelocity)
@@ -282,7 +302,7 @@ void ParticleSystem::PrepareParticleAttributes()
 
 void ParticleSystem::PrepareExternalForces()
 {
-    m_ExternalForces.Release();
+    ReleaseExternalForceRecords(m_ExternalForces);
     if (!m_Modules->externalForces.enabled)
         return;
     std::vector<WindZoneSource> zones;
@@ -401,16 +421,16 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
         modules.rotation.Update(particles, from, to, flip);
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.noise.enabled)
+        m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.force.enabled)
         m_Modules->force.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.clampVelocity.enabled)
         modules.clampVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(particles, from, to, flip);
-    if (modules.noise.enabled)
-        m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
-    if (modules.inheritVelocity.enabled)
-        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.customData.enabled)
         modules.customData.Update(particles, from, to);
 }
@@ -699,6 +719,19 @@ void ParticleSystem::ApplyShapeToNewParticles(size_t first, size_t count)
         axes.axis[0] = state.emitterMatrix.GetAxisX();
         axes.axis[1] = state.emitterMatrix.GetAxisY();
         axes.axis[2] = state.emitterMatrix.GetAxisZ();
+    }
+    // Spawned at a parent particle, the shape faces the parent's direction of travel.
+    if (m_Spawn != nullptr && Magnitude(m_Spawn->velocity) >= 0.00001f)
+    {
+        const bool local = m_ReadOnlyState->moveWithTransform == kSimulationSpaceLocal;
+        const Vector3f travel = local ? state.inverseMatrix.MultiplyVector3(m_Spawn->velocity) : m_Spawn->velocity;
+        const Vector3f forward = axes.axis[2];
+        if (SqrMagnitude(travel) > 1e-30f && SqrMagnitude(forward) > 1e-30f)
+        {
+            const Quaternionf turn = FromToQuaternionSafe(Normalize(forward), Normalize(travel));
+            for (int c = 0; c < 3; ++c)
+                axes.axis[c] = RotateVectorByQuat(turn, axes.axis[c]);
+        }
     }
     ShapeEmitTiming timing;
     timing.step = state.emission.interval;

@@ -105,13 +105,15 @@ float ExternalForcesModule::PulsedWindStrength(const IWindSource& source, float 
     return source.GetMainStrength() * (1.0f + source.GetPulseMagnitude() * 0.333f * (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)));
 }
 
-void ExternalForceRecords::Release()
+void ReleaseExternalForceRecords(ExternalForceRecords& records)
 {
-    for (const ExternalFieldRecord& record : fields)
+    for (const ExternalFieldRecord& record : records.fields)
         record.parameters->Release();
-    fields.resize_uninitialized(0);
-    winds.resize_uninitialized(0);
+    records.fields.resize_uninitialized(0);
+    records.winds.resize_uninitialized(0);
 }
+
+ExternalForceRecords::~ExternalForceRecords() { ReleaseExternalForceRecords(*this); }
 
 namespace
 {
@@ -123,7 +125,7 @@ bool FieldActs(IParticleForceField& field)
 
 bool OnLayers(IParticleForceField& field, uint32_t mask) { return (mask & (1u << (field.GetGameObjectPtr()->GetLayer() & 31u))) != 0; }
 
-void AddField(IParticleForceField& field, ExternalForceRecords& out)
+void AddForceFieldRecord(IParticleForceField& field, ExternalForceRecords& out)
 {
     ForceFieldParameters*& parameters = field.Parameters();
     if (parameters == nullptr)
@@ -141,7 +143,9 @@ void AddField(IParticleForceField& field, ExternalForceRecords& out)
 
 void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size_t count, float windTime, ExternalForceRecords& out) const
 {
-    out.Release();
+    ReleaseExternalForceRecords(out);
+    if (out.fields.capacity() < influenceList.size())
+        out.fields.reserve(influenceList.size());
     const dynamic_array<IParticleForceField*>& registry = GetForceFieldRegistry();
     // Wind comes only through the layers; the list names force fields alone.
     if (influenceFilter != kInfluenceByList && influenceMask != 0)
@@ -155,7 +159,7 @@ void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size
         }
         for (IParticleForceField* field : registry)
             if (field->GetGameObjectPtr() != nullptr && OnLayers(*field, influenceMask) && FieldActs(*field))
-                AddField(*field, out);
+                AddForceFieldRecord(*field, out);
     }
     if (influenceFilter == kInfluenceByLayers)
         return;
@@ -172,7 +176,7 @@ void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size
                 chosen.push_back(field);
         }
     for (IParticleForceField* field : chosen)
-        AddField(*field, out);
+        AddForceFieldRecord(*field, out);
 }
 
 void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,

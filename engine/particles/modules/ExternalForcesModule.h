@@ -97,15 +97,16 @@ struct ExternalFieldRecord
 struct ExternalForceRecords
 {
     explicit ExternalForceRecords(MemLabelId label) : winds(label), fields(label) {}
-    ~ExternalForceRecords() { Release(); }
+    ~ExternalForceRecords();
     ExternalForceRecords(const ExternalForceRecords&) = delete;
     ExternalForceRecords& operator=(const ExternalForceRecords&) = delete;
-    // Drops the fields' references and empties both lists.
-    void Release();
 
     dynamic_array<ExternalWindRecord> winds;
     dynamic_array<ExternalFieldRecord> fields;
 };
+
+// Drops the fields' references and empties both lists.
+void ReleaseExternalForceRecords(ExternalForceRecords& records);
 
 class ExternalForcesModule : public ParticleSystemModule
 {

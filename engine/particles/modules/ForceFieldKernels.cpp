@@ -67,7 +67,7 @@ float ParticleSizeOf(const ParticleSystemParticles& particles, size_t i)
 }
 
 template<ForceFieldShape Shape>
-void ApplyShape(const ForceFieldParameters& f, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix4x4f& particleToField,
+void ApplyForceField(const ForceFieldParameters& f, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix4x4f& particleToField,
                 const Matrix4x4f& fieldToParticle, float dt, float multiplier)
 {
     const float twoPi = 6.2831855f;
@@ -254,12 +254,12 @@ void ApplyForceField(const ForceFieldParameters& field, ParticleSystemParticles&
         return;
     switch (field.shape)
     {
-        case kForceFieldSphere: ApplyShape<kForceFieldSphere>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
+        case kForceFieldSphere: ApplyForceField<kForceFieldSphere>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
         case kForceFieldHemisphere:
-            ApplyShape<kForceFieldHemisphere>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier);
+            ApplyForceField<kForceFieldHemisphere>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier);
             break;
-        case kForceFieldCylinder: ApplyShape<kForceFieldCylinder>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
-        case kForceFieldBox: ApplyShape<kForceFieldBox>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
+        case kForceFieldCylinder: ApplyForceField<kForceFieldCylinder>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
+        case kForceFieldBox: ApplyForceField<kForceFieldBox>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
         default: break;
     }
 }

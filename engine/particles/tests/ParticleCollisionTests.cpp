@@ -90,6 +90,17 @@ TEST_F(ParticleCollisionPlaneTest, APlayingSystemBouncesOffItsPlaneInTheFrame)
     ASSERT_EQ(system->GetParticles(&after, 1, 0), 1u);
     EXPECT_GT(after.velocity.y, 0.0f);
     EXPECT_GE(after.position.y, 0.5f - 1e-4f);
+
+    // Simulate takes the planes as a frame does, also for a plane the frames never saw.
+    ground.SetPosition(Vector3f(0, -10, 0));
+    Transform& raised = MakePlane(Vector3f(0, 2, 0), Quaternionf::identity());
+    collision.planes[0] = PPtr<Transform>(&raised);
+    falling.position = Vector3f(0, 2.55f, 0);
+    system->SetParticles(&falling, 1, 0);
+    system->Simulate(0, 1.0f / 30.0f);
+    ASSERT_EQ(system->GetParticles(&after, 1, 0), 1u);
+    EXPECT_GT(after.velocity.y, 0.0f);
+    EXPECT_GE(after.position.y, 2.5f - 1e-4f);
 }
 
 TEST(ParticleCollisionPlaneMathTest, TinyComponentsAndZeroNormalsAreMadeSound)

@@ -264,6 +264,30 @@ TEST(ForceFieldKernelTest, DragStopsAParticleWithoutReversingIt)
     EXPECT_FLOAT_EQ(AfterField(field, Vector3f(1, 0, 0), Vector3f(0, 3, 0)).y, 2.0f);
 }
 
+TEST(ForceFieldKernelTest, SwirlAndFlowDrawTheVelocityTowardTheirTargets)
+{
+    ForceFieldParameters field(kMemTempAlloc);
+    field.outerExtent = 4.0f;
+    field.swirlSpeed.Reset(kMinMaxCurveScalar, 2.0f);
+    field.swirlAttraction.Reset(kMinMaxCurveScalar, 0.5f);
+    EXPECT_EQ(AfterField(field, Vector3f(1, 0, 0), Vector3f(0, 0, 0)), Vector3f(0, 0, -1)) << "half way to the turn about y";
+    EXPECT_EQ(AfterField(field, Vector3f(0, 1, 0), Vector3f(4, 0, 0)), Vector3f(2, 0, 0)) << "on the axis: only drawn toward zero";
+    field.swirlAttraction.Reset(kMinMaxCurveTwoScalars, 0.0f);
+    field.swirlAttraction.SetMinScalar(1.0f);
+    EXPECT_EQ(AfterField(field, Vector3f(1, 0, 0), Vector3f(4, 0, 0)), Vector3f(4, 0, 0)) << "a zero scalar skips the effect";
+
+    // A 2x1x1 grid over the box: each half reads its voxel, the border clamps.
+    field.shape = kForceFieldBox;
+    field.flowFieldVoxels.push_back(ColorRGBAf(1, 0, 0, 0));
+    field.flowFieldVoxels.push_back(ColorRGBAf(0, 1, 0, 0));
+    field.flowFieldWidth = 2;
+    field.flowFieldHeight = field.flowFieldDepth = 1;
+    field.flowFieldSpeed.Reset(kMinMaxCurveScalar, 3.0f);
+    field.flowFieldAttraction.Reset(kMinMaxCurveScalar, 1.0f);
+    for (const auto& [x, expected] : {std::pair{-3.0f, Vector3f(3, 0, 0)}, std::pair{3.0f, Vector3f(0, 3, 0)}, std::pair{4.0f, Vector3f(0, 3, 0)}})
+        EXPECT_EQ(AfterField(field, Vector3f(x, 2, 0), Vector3f(5, 5, 5)), expected) << x;
+}
+
 class ForceFieldChoiceTest : public ParticleFrameTest
 {
 };
@@ -288,7 +312,7 @@ TEST_F(ForceFieldChoiceTest, AFieldChosenTwiceActsOnceAndCopiesOnEdit)
     ForceFieldParameters* copy = field.Parameters()->MakeUnique();
     EXPECT_NE(copy, records.fields[0].parameters);
     field.Parameters() = copy;
-    records.Release();
+    ReleaseExternalForceRecords(records);
     EXPECT_EQ(copy->refCount.load(), 1);
 }
 
@@ -323,6 +347,6 @@ TEST_F(ForceFieldChoiceTest, AFlowFieldTextureIsReadIntoAFreshBlockOnce)
     module.CollectForces(nullptr, 0, 0.0f, records);
     EXPECT_TRUE(field.Settings().flowFieldVoxels.empty());
     EXPECT_EQ(field.Settings().flowFieldWidth, 0);
-    records.Release();
+    ReleaseExternalForceRecords(records);
 }
 } // namespace

@@ -887,6 +887,13 @@ TEST_F(ParticleFrameTest, ALoadedSystemDrawsItsPerFrameForcesFromItsOwnSeed)
         drawn[m].assign(particles.velocity[0].begin(), particles.velocity[0].begin() + 4);
     }
     EXPECT_EQ(drawn[0], drawn[1]);
+    // The shape's generator too.
+    SimdRandom shapeReference;
+    shapeReference.Seed(9);
+    uint32_t ours[4], theirs[4];
+    system->GetModules().shape.random.Next(ours);
+    shapeReference.Next(theirs);
+    EXPECT_TRUE(std::equal(ours, ours + 4, theirs));
 }
 
 TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPath)
@@ -915,3 +922,52 @@ TEST_F(ParticleFrameTest, BirthSubEmittersSpreadTheirParticlesAlongTheParentsPat
     EXPECT_GT(hi - lo, 0.5f);
     EXPECT_LE(hi, system->GetParticles().position[2][0] + 1e-4f);
 }
+
+namespace
+{
+TEST_F(ParticleFrameTest, TheSpeedLimitHoldsWhatTheNoiseAdds)
+{
+    // The noise runs before the limit in every step, so a hard limit of 0 leaves nothing moving.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.noise.enabled = true;
+    modules.noise.strength.Reset(kMinMaxCurveScalar, 5.0f);
+    modules.clampVelocity.enabled = true;
+    modules.clampVelocity.dampen = 1.0f;
+    modules.clampVelocity.magnitude.Reset(kMinMaxCurveScalar, 0.0f);
+    AddBurst(0.0f, 4.0f);
+    system->Play();
+    Frame(0.1f);
+    Frame(0.1f);
+    ASSERT_EQ(system->GetParticleCount(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(Magnitude(system->GetParticles().GetTotalVelocity(i)), 0.0f, 1e-5f) << i;
+}
+} // namespace
+
+namespace
+{
+TEST_F(ParticleFrameTest, ASwitchedOffModuleLeavesNoSpeedOrSizeBehind)
+{
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    modules.initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+    modules.initial.startLifetime.Reset(kMinMaxCurveScalar, 10.0f);
+    modules.velocity.enabled = true;
+    modules.velocity.speedModifier.Reset(kMinMaxCurveScalar, 3.0f);
+    modules.size.enabled = true;
+    modules.size.curve.Reset(kMinMaxCurveScalar, 0.25f);
+    AddBurst(0.0f, 1.0f);
+    system->Play();
+    Frame(0.1f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    ASSERT_TRUE(particles.usesSpeedModifier);
+    ASSERT_TRUE(particles.usesCurrentSize);
+    modules.velocity.enabled = false;
+    modules.size.enabled = false;
+    const float z = particles.position[2][0];
+    Frame(0.1f);
+    EXPECT_NEAR(particles.position[2][0] - z, 0.1f, 1e-4f) << "its own speed again";
+    EXPECT_FLOAT_EQ(particles.GetRadiusSize(0), particles.size[0][0]) << "its start size again";
+}
+} // namespace

@@ -96,6 +96,9 @@ TEST_F(ParticleLightPoolTest, LitParticlesGetCopiesOfTheTemplateColouredAndSized
     EXPECT_FLOAT_EQ(second.color.r, 1.0f);
     EXPECT_NEAR(second.intensity, 1.5f * 128.0f / 255.0f, 1e-6f);
     EXPECT_FLOAT_EQ(second.range, 0.5f * 2.0f);
+    // Each copy has a run-time ID of its own.
+    EXPECT_LT(second.instanceID, 0);
+    EXPECT_NE(second.instanceID, pool.GetActiveLights()[0]->instanceID);
 
     // Without the flags the template's colour, intensity and range stay.
     m_Module.useParticleColor = m_Module.alphaAffectsIntensity = m_Module.sizeAffectsRange = false;
@@ -161,6 +164,21 @@ TEST_F(ParticleLightPoolTest, TheLightSetupGetsAtMostMaxLightsOfTheTemplatesType
     ahead.viewPlane.distance = -40.0f;
     pool.AddVisibleLights(ahead, kLightPoint, seen);
     EXPECT_TRUE(seen.empty());
+
+    // Within a cull the frustum decides: a plane keeping x >= 10.5 leaves the lights from x = 10
+    // on (range 1) of the twenty walked.
+    const Plane keep{Vector3f(1, 0, 0), -10.5f};
+    LightCullingContext cull;
+    cull.planes = &keep;
+    cull.planeCount = 1;
+    cull.fullScreenRects = true;
+    LightCullingView culled;
+    culled.context = &cull;
+    pool.AddVisibleLights(culled, kLightPoint, seen);
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen[0].light, pool.GetActiveLights()[10]);
+    EXPECT_EQ(seen[0].eyeMask, 1u);
+    seen.clear();
 
     // Area templates are baked only and never handed over.
     g_Templates[1]->type = kLightRectangle;

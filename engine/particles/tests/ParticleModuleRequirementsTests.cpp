@@ -18,7 +18,13 @@ TEST_F(ParticleRendererTest, TheParticleModuleMakesASystemAndItsRendererBringATr
     for (const char* name : {"ParticleSystem", "ParticleSystemRenderer"})
     {
         GameObject* owner = CreateGameObject("Bare", {name});
-        ASSERT_EQ(owner->GetComponentCount(), 2) << name;
+        // A system brings its renderer as well.
+        const bool system = std::string(name) == "ParticleSystem";
+        ASSERT_EQ(owner->GetComponentCount(), system ? 3 : 2) << name;
+        if (system)
+        {
+            EXPECT_EQ(owner->GetComponentAtIndex(2).GetType()->className, std::string("ParticleSystemRenderer"));
+        }
         EXPECT_EQ(owner->GetComponentAtIndex(0).GetType(), TypeOf<Transform>()) << name;
         EXPECT_EQ(owner->GetComponentAtIndex(1).GetType()->className, std::string(name));
         DestroyObjectHighLevel(owner);

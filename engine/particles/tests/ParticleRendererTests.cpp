@@ -75,6 +75,20 @@ TEST_F(ParticleRendererTest, ANewRendererCastsNoShadowsAndUsesNoProbes)
     EXPECT_EQ(renderer.GetRenderData().geometryFence, -1);
 }
 
+TEST_F(ParticleRendererTest, AnAddedSystemBringsItsRendererOnce)
+{
+    GameObject* owner = CreateGameObject("Emitter", {"Transform"});
+    core::string error;
+    ASSERT_NE(AddComponent(*owner, TypeOf<ParticleSystem>(), nullptr, error), nullptr) << error.c_str();
+    ParticleSystemRenderer* renderer = owner->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    // A second reset keeps the one renderer.
+    owner->QueryComponent<ParticleSystem>()->ResetFromSurroundings();
+    EXPECT_EQ(owner->QueryComponent<ParticleSystemRenderer>(), renderer);
+    EXPECT_EQ(owner->GetComponentCount(), 3);
+    DestroyObjectHighLevel(owner);
+}
+
 TEST_F(ParticleRendererTest, OldStreamMasksBecomeStreamLists)
 {
     ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();

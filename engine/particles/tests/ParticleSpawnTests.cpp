@@ -112,6 +112,31 @@ TEST_F(ParticleSpawnTest, ProbabilityAndBurstsDecideWhetherEventsSpawn)
     }
 }
 
+TEST_F(ParticleSpawnTest, ASpawnedShapeFacesTheParentsTravel)
+{
+    // A narrow cone leaves along its axis: spawned at a parent flying along x, along x.
+    ParticleSystem* child = AddSubEmitter(kSubEmitterCollision, 1.0f);
+    child->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 2.0f);
+    ShapeModule& shape = child->GetModules().shape;
+    shape.enabled = true;
+    shape.angle = 0.0f;
+    shape.radius.Reset(0.0001f);
+    ManagedParticleRecord parent{};
+    parent.position = Vector3f(0, 0, 0);
+    parent.velocity = Vector3f(3, 0, 0);
+    parent.size = Vector3f(1, 1, 1);
+    parent.remainingLifetime = parent.startLifetime = 5.0f;
+    parent.color = ColorRGBA32{255, 255, 255, 255};
+    system->SetParticles(&parent, 1, 0);
+    system->PrepareSubEmitters();
+    system->SpawnSubEmitters(kSubEmitterCollision, 0, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(child->GetParticleCount(), 1u);
+    const Vector3f velocity = child->GetParticles().GetTotalVelocity(0);
+    EXPECT_NEAR(velocity.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(velocity.z, 0.0f, 1e-3f);
+}
+
 TEST_F(ParticleSpawnTest, CollisionTriggerAndManualSpawnsUseTheFirstBurst)
 {
     ParticleSystem* onCollision = AddSubEmitter(kSubEmitterCollision, 2.0f);

@@ -436,5 +436,7 @@ void CullLightsForCamera(const std::vector<LightData*>& lightList, const LightCu
     LightCullingOutput culled;
     CullLights(gathered, context, culled);
     SetupDirectionalActiveLights(gathered.directional, out);
-    BuildPointAndSpotActiveLights(view, gathered, culled, context.stereo, out);
+    LightCullingView withContext = view;
+    withContext.context = &context;
+    BuildPointAndSpotActiveLights(withContext, gathered, culled, context.stereo, out);
 }

@@ -82,6 +82,8 @@ struct LightCullingView
     // The camera's shadow snapshot; with sphere culling a light's bounds must also reach into its
     // shadow range (PassesShadowCasterCullingTest). Null skips that test.
     const ShadowCullData* shadowCullData = nullptr;
+    // The cull's planes and clip matrices, for the lights other systems add; null outside a cull.
+    const struct LightCullingContext* context = nullptr;
 };
 
 struct LightCullingContext
