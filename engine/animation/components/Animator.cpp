@@ -779,6 +779,14 @@ void Animator::Rebind()
     CreateControllerPlayable();
     m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     BuildGenericBindings();
+    if (m_ControllerStateKept && m_ControllerPlayable != nullptr)
+    {
+        dynamic_array<IAnimatorControllerPlayable*> kept(kMemTempAlloc);
+        m_ControllerPlayable->AppendControllerPlayables(kept);
+        for (IAnimatorControllerPlayable* playable : kept)
+            playable->RestoreSnapshot();
+    }
+    m_ControllerStateKept = false;
     m_Initialized = true;
     m_HasStateMachineBehaviours = false;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
@@ -791,9 +799,20 @@ void Animator::ClearBindings()
         return;
     InvokeObjectEvent(this, kObjectEventBindingsRebuilt);
     ReleaseGenericBindings();
-    // Disabled or inactive: the controller playable and its state survive only when asked to.
-    if (!IsAddedToManager() && !m_KeepAnimatorControllerStateOnDisable)
+    // Disabled or inactive: the controller playable and its state survive only when asked to,
+    // the state held as an image until the Animator binds again.
+    if (IsAddedToManager() || m_ControllerPlayable == nullptr)
+        return;
+    if (!m_KeepAnimatorControllerStateOnDisable)
+    {
         DestroyControllerPlayable();
+        return;
+    }
+    dynamic_array<IAnimatorControllerPlayable*> kept(kMemTempAlloc);
+    m_ControllerPlayable->AppendControllerPlayables(kept);
+    for (IAnimatorControllerPlayable* playable : kept)
+        playable->SnapshotMemory();
+    m_ControllerStateKept = true;
 }
 
 bool Animator::EnsureInitialized()

@@ -94,6 +94,10 @@ public:
     virtual bool IsLayerIKPass(int32_t) const { return false; }
     // The instance IDs of its state machine behaviours; null without them.
     virtual const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const { return nullptr; }
+    // Kept while the bindings are gone: the state is held as an image, and comes back from it
+    // when the Animator binds again.
+    virtual void SnapshotMemory() {}
+    virtual void RestoreSnapshot() {}
 
 protected:
     ~IAnimatorControllerPlayable() = default;
@@ -378,6 +382,8 @@ private:
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_KeepAnimatorControllerStateOnDisable = false;
+    // The controller playable's state was snapshotted when the bindings went; restored at the next bind.
+    bool m_ControllerStateKept = false;
     bool m_StabilizeFeet = false;
 
     dynamic_array<AnimatorBoundOutput> m_BoundOutputs{kMemAnimation};
