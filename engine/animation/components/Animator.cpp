@@ -230,6 +230,7 @@ void Animator::CreateControllerPlayable()
     m_ControllerPlayable = controller->CreateSourcePlayable(*this);
     if (m_ControllerPlayable == nullptr)
         return;
+    ApplyUpdateModeToGraph();
     controller->AddUser(*this);
     AddBoundOutput(*new AnimatorFixedOutput(*this, *m_ControllerPlayable, 1.0f));
 }
@@ -414,9 +415,41 @@ void Animator::BuildGenericBindings()
     if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
         KeepControllerState(*m_BoundAnimationSet->defaults);
     ravidez::FillAvatarOutputValues(*m_AvatarOutput, *m_BoundAnimationSet->defaults->layout, m_BindingAllocator);
+    UpdateBindingSnapshot();
+}
+
+// What the playables bind against: the evaluation data, built again only for a new generation of
+// bindings, gone with them.
+void Animator::UpdateBindingSnapshot()
+{
+    RuntimeAnimatorController* controller = m_Controller.Resolve();
+    const AnimationSetBindings* controllerSet = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
+    const AnimationSetBindings* set = controllerSet != nullptr ? controllerSet : m_OutputsAnimationSet;
+    const bool bound = set != nullptr && m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr && m_AvatarOutput != nullptr;
+    if (bound && m_Evaluation != nullptr && m_Evaluation->context.bindingGeneration == m_BindingGeneration)
+        return;
+    DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
+    m_Evaluation = nullptr;
+    if (!bound)
+        return;
     m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, *m_AvatarOutput, m_BindingAllocator);
     if (m_Evaluation != nullptr)
         m_HandleStore.ResolveStreamHandles(m_Evaluation->context, *set);
+}
+
+// The playables take the new bindings at their next evaluation (their bound generation differs).
+void Animator::NotifyBindingsChanged()
+{
+    UpdateBindingSnapshot();
+    m_HasStateMachineBehaviours = false;
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        m_HasStateMachineBehaviours = m_HasStateMachineBehaviours || playable->HasStateMachineBehaviours();
+}
+
+void Animator::ApplyUpdateModeToGraph()
+{
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetUpdateStage(m_UpdateMode == kUpdateWithPhysics ? kAnimatorPhysicsStage : kAnimatorLateStage);
 }
 
 // A controller kept across deactivation left the scene animated: the values found there now are
@@ -779,6 +812,7 @@ void Animator::Rebind()
     CreateControllerPlayable();
     m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     BuildGenericBindings();
+    NotifyBindingsChanged();
     if (m_ControllerStateKept && m_ControllerPlayable != nullptr)
     {
         dynamic_array<IAnimatorControllerPlayable*> kept(kMemTempAlloc);
@@ -788,9 +822,6 @@ void Animator::Rebind()
     }
     m_ControllerStateKept = false;
     m_Initialized = true;
-    m_HasStateMachineBehaviours = false;
-    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
-        m_HasStateMachineBehaviours = m_HasStateMachineBehaviours || playable->HasStateMachineBehaviours();
 }
 
 void Animator::ClearBindings()

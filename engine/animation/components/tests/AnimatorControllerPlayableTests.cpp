@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
@@ -21,6 +22,7 @@
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/playables/PlayableOutput.h"
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -186,6 +188,23 @@ TEST_F(AnimatorControllerPlayables, TheAnimatorsGraphIsNamedForItAndKeepsTimeByI
         EXPECT_EQ(std::string(graph.GetName().c_str()), "Mover.Animator");
         EXPECT_EQ(graph.GetTimeUpdateMode(), time) << "update mode " << mode;
     }
+}
+
+TEST_F(AnimatorControllerPlayables, TheAnimatorsPassesRunAtTheStagesOfItsUpdateMode)
+{
+    const auto phases = [](PlayableGraph& graph) {
+        dynamic_array<OutputUpdateCallbackEntry> entries(kMemTempAlloc);
+        graph.GetOutputs().front()->CollectUpdateCallbacks(entries);
+        std::vector<uint32_t> result;
+        for (const OutputUpdateCallbackEntry& entry : entries)
+            result.push_back(entry.phase);
+        return result;
+    };
+    animator->SetUpdateMode(kUpdateWithPhysics);
+    PlayableGraph& graph = *Play(SlideDescription()).GetGraph();
+    EXPECT_EQ(phases(graph), (std::vector<uint32_t>{0, 1})) << "with physics";
+    animator->SetUpdateMode(kUpdateScaled);
+    EXPECT_EQ(phases(graph), (std::vector<uint32_t>{3, 4})) << "the late animation steps";
 }
 
 TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTransform)
