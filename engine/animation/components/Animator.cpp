@@ -804,16 +804,22 @@ void Animator::Rebind()
     GameObject* gameObject = GetGameObjectPtr();
     if ((m_Guards & kGuardFinishing) != 0 || gameObject == nullptr || !gameObject->IsActive())
         return;
+    // A state kept when the bindings went before; this rebind's own release keeps nothing to restore.
+    const bool restoreKeptState = m_ControllerStateKept;
     ClearBindings();
     // Without an avatar and without Transforms there is nothing to bind to.
     if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
         return;
     m_ForceUpdate = true;
     CreateControllerPlayable();
+    // Controller playables of other graphs whose controller was not valid when they were made.
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (!playable->IsValid() && playable->GetController() != GetController())
+            playable->RebuildController();
     m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     BuildGenericBindings();
     NotifyBindingsChanged();
-    if (m_ControllerStateKept && m_ControllerPlayable != nullptr)
+    if (restoreKeptState && m_ControllerPlayable != nullptr)
     {
         dynamic_array<IAnimatorControllerPlayable*> kept(kMemTempAlloc);
         m_ControllerPlayable->AppendControllerPlayables(kept);

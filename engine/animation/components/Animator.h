@@ -102,6 +102,8 @@ public:
     // when the Animator binds again.
     virtual void SnapshotMemory() {}
     virtual void RestoreSnapshot() {}
+    virtual RuntimeAnimatorController* GetController() const { return nullptr; }
+    virtual void RebuildController() {}
 
 protected:
     ~IAnimatorControllerPlayable() = default;

@@ -64,6 +64,23 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_CanEvaluateInJob = inJob;
 }
 
+void AnimatorControllerPlayable::RebuildController()
+{
+    DestroySubGraph();
+    DestroyStateMachineBehaviours();
+    ReleaseControllerData();
+    CreateControllerData();
+    BuildSubGraph();
+    InstantiateStateMachineBehaviours();
+    MarkNeedsRebind(*this);
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourVectorDescription() const
+{
+    RuntimeAnimatorController* controller = GetController();
+    return controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+}
+
 void AnimatorControllerPlayable::CreateControllerData()
 {
     RuntimeAnimatorController* controller = GetController();
@@ -850,7 +867,7 @@ bool AnimatorControllerPlayable::SendStateMessages(Animator& animator, const Ani
     RuntimeAnimatorController* controller = GetController();
     if (!IsValid() || controller == nullptr)
         return false;
-    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, GetBehaviourVectorDescription(), this};
     bool received = false;
     for (uint32_t bit = 1; bit != 0 && bit <= messages; bit <<= 1)
         if ((messages & bit) != 0 && IsValid())
@@ -875,7 +892,7 @@ bool AnimatorControllerPlayable::SendQueuedStateMachineMessages(Animator& animat
     {
         if (!IsValid() || controller == nullptr || GetController() != controller)
             break;
-        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, GetBehaviourVectorDescription(), this};
         received = ::SendStateMachineMessage(context, message.pathHash, message.layer, message.kind) || received;
     }
     return received;

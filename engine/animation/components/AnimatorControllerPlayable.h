@@ -23,7 +23,10 @@ public:
     ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimatorControllerPlayable"); }
 
     void SetController(RuntimeAnimatorController* controller);
-    RuntimeAnimatorController* GetController() const { return m_Controller.Resolve(); }
+    RuntimeAnimatorController* GetController() const override { return m_Controller.Resolve(); }
+    // The controller's records and sub-graph made again, as for a controller that was not valid
+    // when it was set.
+    void RebuildController() override;
     void* GetPlayedAsset() const override { return GetController(); }
     // A controller that sends behaviour messages stays on the main thread.
     bool CanEvaluateInJob() const override { return m_CanEvaluateInJob && !HasStateMachineBehaviours(); }
@@ -60,6 +63,9 @@ public:
     // Destroys the clones (deferred), then forgets every instance.
     void DestroyStateMachineBehaviours();
     const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const override { return &m_BehaviourInstances; }
+    // Where each state's and state machine's behaviours lie in the instance list; null without
+    // a controller.
+    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const;
 
     // ---- parameters: statuses as AnimatorParameterStatus
     int32_t GetFloat(int32_t id, float& value) const;

@@ -17,6 +17,7 @@
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimationStateMachineMixerPlayable.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
@@ -505,6 +506,26 @@ TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThrea
     EXPECT_TRUE(playable.CanEvaluateInJob()) << "a multi-threaded state machine without behaviours";
     const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
     EXPECT_FALSE(playable.CanEvaluateInJob());
+    PlayableGraph::DestroyGraph(handle);
+}
+
+TEST_F(AnimatorControllerPlayables, AnotherGraphsControllerThatWasNotValidIsRebuiltAtTheNextRebind)
+{
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true)));
+    controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true)));
+    HPlayableGraph handle = PlayableGraph::CreateGraph("script");
+    PlayableGraph& graph = *PlayableGraph::FromHandle(handle);
+    LogCapture capture;
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(graph, &controller);
+    AnimationPlayableOutput::Create(&graph, "out", animator)->SetSourcePlayable(&playable);
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), &playable);
+    ASSERT_FALSE(playable.IsValid()) << "no constant yet";
+    controller.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    animator->Rebind();
+    ASSERT_TRUE(playable.IsValid());
+    EXPECT_EQ(playable.GetLayerCount(), 1);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
     PlayableGraph::DestroyGraph(handle);
 }
 
