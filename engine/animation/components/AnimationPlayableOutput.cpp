@@ -108,6 +108,18 @@ void AnimationPlayableOutput::ResolveSourcePlayable()
     m_Resolved = FindAnimationInput(source, port);
 }
 
+// The controller playables of the tree below the source, which the target runs and asks.
+void AnimationPlayableOutput::Link::AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list)
+{
+    if (m_Owner.m_Resolved == nullptr)
+        return;
+    dynamic_array<AnimationPlayable*> found(kMemTempAlloc);
+    m_Owner.m_Resolved->CollectControllerPlayables(found);
+    for (AnimationPlayable* playable : found)
+        if (IAnimatorControllerPlayable* controller = dynamic_cast<IAnimatorControllerPlayable*>(playable))
+            list.push_back(controller);
+}
+
 void AnimationPlayableOutput::Link::CollectClips(dynamic_array<AnimationClip*>& clips)
 {
     m_Owner.ResolveSourcePlayable();

@@ -49,7 +49,7 @@ private:
         }
         // The tree's memory points into the target's bindings: another target binds anew.
         void ForgetBindings() { m_BoundGeneration = 0; }
-        void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>&) override {}
+        void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) override;
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
         bool NeedsNewBindings(const Animator& animator) const override;
         void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;

@@ -230,6 +230,7 @@ void Animator::CreateControllerPlayable()
     m_ControllerPlayable = controller->CreateSourcePlayable(*this);
     if (m_ControllerPlayable == nullptr)
         return;
+    ApplyUpdateModeToGraph();
     controller->AddUser(*this);
     AddBoundOutput(*new AnimatorFixedOutput(*this, *m_ControllerPlayable, 1.0f));
 }
@@ -414,9 +415,41 @@ void Animator::BuildGenericBindings()
     if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
         KeepControllerState(*m_BoundAnimationSet->defaults);
     ravidez::FillAvatarOutputValues(*m_AvatarOutput, *m_BoundAnimationSet->defaults->layout, m_BindingAllocator);
+    UpdateBindingSnapshot();
+}
+
+// What the playables bind against: the evaluation data, built again only for a new generation of
+// bindings, gone with them.
+void Animator::UpdateBindingSnapshot()
+{
+    RuntimeAnimatorController* controller = m_Controller.Resolve();
+    const AnimationSetBindings* controllerSet = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
+    const AnimationSetBindings* set = controllerSet != nullptr ? controllerSet : m_OutputsAnimationSet;
+    const bool bound = set != nullptr && m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr && m_AvatarOutput != nullptr;
+    if (bound && m_Evaluation != nullptr && m_Evaluation->context.bindingGeneration == m_BindingGeneration)
+        return;
+    DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
+    m_Evaluation = nullptr;
+    if (!bound)
+        return;
     m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, *m_AvatarOutput, m_BindingAllocator);
     if (m_Evaluation != nullptr)
         m_HandleStore.ResolveStreamHandles(m_Evaluation->context, *set);
+}
+
+// The playables take the new bindings at their next evaluation (their bound generation differs).
+void Animator::NotifyBindingsChanged()
+{
+    UpdateBindingSnapshot();
+    m_HasStateMachineBehaviours = false;
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        m_HasStateMachineBehaviours = m_HasStateMachineBehaviours || playable->HasStateMachineBehaviours();
+}
+
+void Animator::ApplyUpdateModeToGraph()
+{
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetUpdateStage(m_UpdateMode == kUpdateWithPhysics ? kAnimatorPhysicsStage : kAnimatorLateStage);
 }
 
 // A controller kept across deactivation left the scene animated: the values found there now are
@@ -771,18 +804,30 @@ void Animator::Rebind()
     GameObject* gameObject = GetGameObjectPtr();
     if ((m_Guards & kGuardFinishing) != 0 || gameObject == nullptr || !gameObject->IsActive())
         return;
+    // A state kept when the bindings went before; this rebind's own release keeps nothing to restore.
+    const bool restoreKeptState = m_ControllerStateKept;
     ClearBindings();
     // Without an avatar and without Transforms there is nothing to bind to.
     if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
         return;
     m_ForceUpdate = true;
     CreateControllerPlayable();
+    // Controller playables of other graphs whose controller was not valid when they were made.
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (!playable->IsValid() && playable->GetController() != GetController())
+            playable->RebuildController();
     m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     BuildGenericBindings();
+    NotifyBindingsChanged();
+    if (restoreKeptState && m_ControllerPlayable != nullptr)
+    {
+        dynamic_array<IAnimatorControllerPlayable*> kept(kMemTempAlloc);
+        m_ControllerPlayable->AppendControllerPlayables(kept);
+        for (IAnimatorControllerPlayable* playable : kept)
+            playable->RestoreSnapshot();
+    }
+    m_ControllerStateKept = false;
     m_Initialized = true;
-    m_HasStateMachineBehaviours = false;
-    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
-        m_HasStateMachineBehaviours = m_HasStateMachineBehaviours || playable->HasStateMachineBehaviours();
 }
 
 void Animator::ClearBindings()
@@ -791,9 +836,20 @@ void Animator::ClearBindings()
         return;
     InvokeObjectEvent(this, kObjectEventBindingsRebuilt);
     ReleaseGenericBindings();
-    // Disabled or inactive: the controller playable and its state survive only when asked to.
-    if (!IsAddedToManager() && !m_KeepAnimatorControllerStateOnDisable)
+    // Disabled or inactive: the controller playable and its state survive only when asked to,
+    // the state held as an image until the Animator binds again.
+    if (IsAddedToManager() || m_ControllerPlayable == nullptr)
+        return;
+    if (!m_KeepAnimatorControllerStateOnDisable)
+    {
         DestroyControllerPlayable();
+        return;
+    }
+    dynamic_array<IAnimatorControllerPlayable*> kept(kMemTempAlloc);
+    m_ControllerPlayable->AppendControllerPlayables(kept);
+    for (IAnimatorControllerPlayable* playable : kept)
+        playable->SnapshotMemory();
+    m_ControllerStateKept = true;
 }
 
 bool Animator::EnsureInitialized()

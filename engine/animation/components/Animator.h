@@ -48,6 +48,10 @@ enum AnimatorUpdateMode : int32_t
     kUpdateUnscaled = 2,
 };
 
+// The player-loop stages of an Animator's prepare pass; its evaluation pass runs at the next one.
+constexpr uint32_t kAnimatorPhysicsStage = 0;
+constexpr uint32_t kAnimatorLateStage = 3;
+
 // Parameter statuses, combined by OR over the controller playables.
 enum AnimatorParameterStatus : int32_t
 {
@@ -94,6 +98,12 @@ public:
     virtual bool IsLayerIKPass(int32_t) const { return false; }
     // The instance IDs of its state machine behaviours; null without them.
     virtual const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const { return nullptr; }
+    // Kept while the bindings are gone: the state is held as an image, and comes back from it
+    // when the Animator binds again.
+    virtual void SnapshotMemory() {}
+    virtual void RestoreSnapshot() {}
+    virtual RuntimeAnimatorController* GetController() const { return nullptr; }
+    virtual void RebuildController() {}
 
 protected:
     ~IAnimatorControllerPlayable() = default;
@@ -117,6 +127,8 @@ public:
     virtual void SetCulled(bool culled) = 0;
     // The Animator drops the playable its controller made; sources owned elsewhere stay.
     virtual void Release() {}
+    // The stage its graph runs the Animator's passes at (sources in graphs of their own).
+    virtual void SetUpdateStage(uint32_t) {}
 
 protected:
     ~IAnimatorSourcePlayable() = default;
@@ -207,6 +219,10 @@ public:
     // ---- lifecycle
     void Rebind();
     void ClearBindings();
+    // The evaluation data follows the bindings' generation; without bindings it is gone.
+    void UpdateBindingSnapshot();
+    // The new bindings reach the playables, and whether one has state machine behaviours.
+    void NotifyBindingsChanged();
     // The bindings are rebuilt at the next update.
     void ReleaseBindings() { ReleaseGenericBindings(); }
     bool EnsureInitialized();
@@ -236,7 +252,13 @@ public:
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode);
     int32_t GetUpdateMode() const { return m_UpdateMode; }
-    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    void SetUpdateMode(int32_t mode)
+    {
+        m_UpdateMode = mode;
+        ApplyUpdateModeToGraph();
+    }
+    // The own graph runs the passes with physics or in the late animation steps.
+    void ApplyUpdateModeToGraph();
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
@@ -378,6 +400,8 @@ private:
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_KeepAnimatorControllerStateOnDisable = false;
+    // The controller playable's state was snapshotted when the bindings went; restored at the next bind.
+    bool m_ControllerStateKept = false;
     bool m_StabilizeFeet = false;
 
     dynamic_array<AnimatorBoundOutput> m_BoundOutputs{kMemAnimation};

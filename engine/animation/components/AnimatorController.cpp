@@ -5,6 +5,7 @@
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/animation/runtime/ControllerConstant.h"
+#include "engine/animation/runtime/ControllerMemory.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AnimatorController, "AnimatorController", "", 91, kTypeConcrete, AnimatorController::InitializeClass, nullptr,
@@ -103,6 +104,8 @@ void AnimatorController::InitializeClass()
     RegisterMessageMethod<AnimatorController, &AnimatorController::OnClipChanged>(kDidModifyMotion);
     RegisterMessageMethod<AnimatorController, &AnimatorController::OnClipChanged>(kDidDeleteMotion);
     RegisterControllerConstantRenames();
+    RegisterLayerConstantRenames();
+    RegisterStateMachineFieldRenames();
 }
 
 template<class TransferFunction>

@@ -102,6 +102,8 @@ public:
     }
     void SetCulled(bool culled) override { m_Culled = culled; }
     void Release() override { REDER_DELETE(this, kMemAnimation); }
+    void SetUpdateStage(uint32_t stage) override { m_UpdateStage = stage; }
+    uint32_t GetUpdateStage() const { return m_UpdateStage; }
 
 private:
     Animator& m_Animator;
@@ -109,6 +111,7 @@ private:
     AnimatorControllerPlayable* m_Playable = nullptr;
     ControllerPassOutput* m_Output = nullptr;
     uint32_t m_BoundGeneration = 0;
+    uint32_t m_UpdateStage = kAnimatorLateStage;
     bool m_Culled = false;
 };
 
@@ -116,9 +119,9 @@ void ControllerPassOutput::CollectUpdateCallbacks(dynamic_array<OutputUpdateCall
 {
     if (m_Source == nullptr)
         return;
-    const bool physics = m_Source->GetAnimator().GetUpdateMode() == kUpdateWithPhysics;
-    list.push_back({&ControllerPassOutput::PreparePass, physics ? 0u : 3u});
-    list.push_back({&ControllerPassOutput::ProcessPass, physics ? 1u : 4u});
+    const uint32_t stage = m_Source->GetUpdateStage();
+    list.push_back({&ControllerPassOutput::PreparePass, stage});
+    list.push_back({&ControllerPassOutput::ProcessPass, stage + 1});
 }
 
 // The Animator's own output is the one whose source is this controller.

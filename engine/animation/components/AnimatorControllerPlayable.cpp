@@ -64,6 +64,23 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_CanEvaluateInJob = inJob;
 }
 
+void AnimatorControllerPlayable::RebuildController()
+{
+    DestroySubGraph();
+    DestroyStateMachineBehaviours();
+    ReleaseControllerData();
+    CreateControllerData();
+    BuildSubGraph();
+    InstantiateStateMachineBehaviours();
+    MarkNeedsRebind(*this);
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourVectorDescription() const
+{
+    RuntimeAnimatorController* controller = GetController();
+    return controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+}
+
 void AnimatorControllerPlayable::CreateControllerData()
 {
     RuntimeAnimatorController* controller = GetController();
@@ -78,24 +95,10 @@ void AnimatorControllerPlayable::CreateControllerData()
     }
     m_Constant = constant;
     LoadClips(*controller);
-    m_Values = CreateValueArray(*constant->m_Values, m_Allocator);
-    if (!constant->m_DefaultValues.IsNull())
-        ValueArrayCopy(*constant->m_DefaultValues, *m_Values);
-    m_TriggerConsumed = m_Allocator.ConstructArray<uint8_t>(std::max(m_Values->m_BoolCount, 1u), 1);
-    for (uint32_t i = 0; i < constant->m_LayerCount; ++i)
-        m_LayerWeights.push_back(i == 0 ? 1.0f : constant->m_LayerArray[i]->m_DefaultWeight);
-    m_Requests.resize_initialized(constant->m_LayerCount);
-    m_Machines.resize_initialized(constant->m_StateMachineCount);
-    for (uint32_t i = 0; i < constant->m_StateMachineCount; ++i)
-    {
-        const StateMachineConstant& machine = *constant->m_StateMachineArray[i];
-        MachineRecords& records = m_Machines[i];
-        records.memory = CreateStateMachineMemory(machine, m_Allocator);
-        records.workspace = CreateStateMachineWorkspace(machine, 0, m_Allocator);
-        records.workspace->m_TriggerConsumed = m_TriggerConsumed;
-        records.timingWeights.resize_initialized(machine.m_SynchronizedLayerCount, 0.0f);
-    }
-    m_FirstEval = 0;
+    m_Input = CreateControllerInput(*constant, m_Allocator);
+    m_Memory = CreateControllerMemory(*constant, m_Allocator);
+    m_Workspace = CreateControllerWorkspace(*constant, m_Allocator);
+    m_SnapshotSize = 0;
 }
 
 void AnimatorControllerPlayable::LoadClips(RuntimeAnimatorController& controller)
@@ -117,25 +120,24 @@ void AnimatorControllerPlayable::RebindStateClips()
         return;
     LoadClips(*controller);
     // The mixers read the list by reference; the states bind their motions again.
-    for (MachineRecords& records : m_Machines)
-        records.memory->m_RebindStateMotions = 1;
+    for (uint32_t i = 0; i < m_Memory->m_StateMachineCount; ++i)
+        MachineMemory(i).m_RebindStateMotions = 1;
     MarkNeedsRebind(*this);
 }
 
 void AnimatorControllerPlayable::ReleaseControllerData()
 {
-    for (MachineRecords& records : m_Machines)
-    {
-        DestroyStateMachineMemory(records.memory, m_Allocator);
-        DestroyStateMachineWorkspace(records.workspace, m_Allocator);
-    }
-    m_Machines.clear();
-    DestroyValueArray(m_Values, m_Allocator);
-    m_Allocator.Deallocate(m_TriggerConsumed);
-    m_Values = nullptr;
-    m_TriggerConsumed = nullptr;
-    m_LayerWeights.clear();
-    m_Requests.clear();
+    DestroyControllerInput(m_Input, m_Allocator);
+    // An image is one block.
+    if (m_SnapshotSize != 0)
+        m_Allocator.Deallocate(m_Memory);
+    else
+        DestroyControllerMemory(m_Memory, m_Allocator);
+    DestroyControllerWorkspace(m_Workspace, m_Allocator);
+    m_Input = nullptr;
+    m_Memory = nullptr;
+    m_Workspace = nullptr;
+    m_SnapshotSize = 0;
     m_Clips.clear();
     m_ClipLengths.clear();
     m_CurveMap.clear();
@@ -145,15 +147,14 @@ void AnimatorControllerPlayable::ReleaseControllerData()
 void AnimatorControllerPlayable::BuildSubGraph()
 {
     PlayableGraph* graph = GetGraph();
-    if (m_Constant == nullptr || graph == nullptr)
+    if (!IsValid() || graph == nullptr)
         return;
+    m_Mixers.resize_initialized(m_Constant->m_StateMachineCount, nullptr);
     for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
     {
-        const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[i];
-        MachineRecords& records = m_Machines[i];
-        records.mixers = REDER_NEW(StateMachineMixers, kMemAnimation)(m_Clips, records.memory);
-        records.mixers->Build(*graph, machine.m_SynchronizedLayerCount, records.workspace->m_LeafCapacity);
-        records.output.m_Motions = records.mixers;
+        m_Mixers[i] = REDER_NEW(StateMachineMixers, kMemAnimation)(m_Clips, &MachineMemory(i));
+        m_Mixers[i]->Build(*graph, m_Constant->m_StateMachineArray[i]->m_SynchronizedLayerCount, m_Workspace->m_StateMachineWorkspace[i]->m_LeafCapacity);
+        MachineOutput(i).m_Motions = m_Mixers[i];
     }
     m_LayerMixer = AnimationLayerMixerPlayable::Create(*graph, int32_t(m_Constant->m_LayerCount));
     m_LayerMixer->SetScriptRestrictions(kControllerInternalRestrictions);
@@ -163,19 +164,19 @@ void AnimatorControllerPlayable::BuildSubGraph()
     for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
     {
         const LayerConstant& layer = Layer(int32_t(i));
-        if (layer.m_StateMachineIndex < m_Machines.size() && layer.m_StateMachineSynchronizedLayerIndex < m_Machines[layer.m_StateMachineIndex].mixers->GetLayerCount())
-            ConnectAnimationInput(m_Machines[layer.m_StateMachineIndex].mixers->GetMixer(layer.m_StateMachineSynchronizedLayerIndex), m_LayerMixer, -1, int32_t(i));
+        if (layer.m_StateMachineIndex < m_Mixers.size() && layer.m_StateMachineSynchronizedLayerIndex < m_Mixers[layer.m_StateMachineIndex]->GetLayerCount())
+            ConnectAnimationInput(m_Mixers[layer.m_StateMachineIndex]->GetMixer(layer.m_StateMachineSynchronizedLayerIndex), m_LayerMixer, -1, int32_t(i));
         dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
         if (!layer.m_SkeletonMask.IsNull())
             for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
                 mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
         m_LayerMixer->SetLayerMasks(int32_t(i), layer.m_BodyMask, mask);
     }
-    for (uint32_t i = 0; i < m_Machines.size(); ++i)
+    for (uint32_t i = 0; i < m_Memory->m_StateMachineCount; ++i)
     {
         StateMachineInput input = MakeInput(i, 0.0f);
         input.m_SpeedMultiplier = 1.0f;
-        EvaluateCurrentStateOnly(*m_Constant->m_StateMachineArray[i], input, m_Machines[i].output, *m_Machines[i].memory, *m_Machines[i].workspace);
+        EvaluateCurrentStateOnly(*m_Constant->m_StateMachineArray[i], input, MachineOutput(i), MachineMemory(i), *m_Workspace->m_StateMachineWorkspace[i]);
     }
     ApplyLayerWeights();
 }
@@ -185,53 +186,78 @@ void AnimatorControllerPlayable::DestroySubGraph()
     if (m_LayerMixer != nullptr && GetGraph() != nullptr)
         GetGraph()->DestroySubgraph(m_LayerMixer->GetHandle());
     m_LayerMixer = nullptr;
-    for (MachineRecords& records : m_Machines)
+    for (uint32_t i = 0; i < m_Mixers.size(); ++i)
     {
-        REDER_DELETE(records.mixers, kMemAnimation);
-        records.mixers = nullptr;
-        records.output.m_Motions = nullptr;
+        REDER_DELETE(m_Mixers[i], kMemAnimation);
+        if (m_Workspace != nullptr && i < m_Workspace->m_StateMachineCount)
+            MachineOutput(i).m_Motions = nullptr;
     }
+    m_Mixers.clear();
 }
 
+void AnimatorControllerPlayable::PointMixersAtMemory()
+{
+    for (uint32_t i = 0; i < m_Mixers.size(); ++i)
+        m_Mixers[i]->SetMemory(&MachineMemory(i));
+}
+
+// The timing weights go to the workspace's scratch, which serves one state machine at a time.
 StateMachineInput AnimatorControllerPlayable::MakeInput(uint32_t machine, float deltaTime)
 {
-    MachineRecords& records = m_Machines[machine];
-    records.mainLayer = -1;
+    int32_t mainLayer = -1;
+    const uint32_t synchronized = m_Constant->m_StateMachineArray[machine]->m_SynchronizedLayerCount;
+    float* timing = m_Workspace->m_TimingWeights;
+    std::fill_n(timing, synchronized, 0.0f);
     for (uint32_t j = 0; j < m_Constant->m_LayerCount; ++j)
     {
         const LayerConstant& layer = Layer(int32_t(j));
-        if (layer.m_StateMachineIndex != machine || layer.m_StateMachineSynchronizedLayerIndex >= records.timingWeights.size())
+        if (layer.m_StateMachineIndex != machine || layer.m_StateMachineSynchronizedLayerIndex >= synchronized)
             continue;
-        float& weight = records.timingWeights[layer.m_StateMachineSynchronizedLayerIndex];
+        float& weight = timing[layer.m_StateMachineSynchronizedLayerIndex];
         if (layer.m_StateMachineSynchronizedLayerIndex == 0)
         {
             weight = 1.0f;
-            records.mainLayer = int32_t(j);
+            mainLayer = int32_t(j);
         }
         else
-            weight = layer.m_SyncedLayerAffectsTiming ? m_LayerWeights[j] : 0.0f;
+            weight = layer.m_SyncedLayerAffectsTiming ? m_Memory->m_LayerWeights[j] : 0.0f;
     }
+    StateMachineWorkspace& workspace = *m_Workspace->m_StateMachineWorkspace[machine];
+    workspace.m_TriggerConsumed = m_Workspace->m_TriggerConsumed;
+    MachineOutput(machine).m_Motions = machine < m_Mixers.size() ? m_Mixers[machine] : nullptr;
     StateMachineInput input;
     input.m_DeltaTime = deltaTime;
     input.m_ClipLengths = m_ClipLengths.data();
     input.m_ClipCount = uint32_t(m_ClipLengths.size());
-    input.m_SpeedMultiplier = m_Speed;
+    input.m_SpeedMultiplier = m_Input->m_Speed;
     input.m_ParameterConstant = m_Constant->m_Values.Get();
-    input.m_Values = m_Values;
-    input.m_SynchronizedLayerTimingWeights = records.timingWeights.data();
-    input.m_StateRequest = records.mainLayer >= 0 ? &m_Requests[size_t(records.mainLayer)] : nullptr;
-    input.m_FirstEval = m_FirstEval;
+    input.m_Values = m_Memory->m_Values.Get();
+    input.m_SynchronizedLayerTimingWeights = timing;
+    input.m_StateRequest = mainLayer >= 0 ? &m_Input->m_StateRequests[mainLayer] : nullptr;
+    input.m_FirstEval = m_Memory->m_FirstEval;
     input.m_Sender = this;
-    input.m_LayerIndex = records.mainLayer;
+    input.m_LayerIndex = mainLayer;
     return input;
+}
+
+void AnimatorControllerPlayable::SetSpeed(float speed)
+{
+    if (m_Input != nullptr)
+        m_Input->m_Speed = speed;
 }
 
 void AnimatorControllerPlayable::Prepare(float deltaTime)
 {
     if (!IsValid() || m_LayerMixer == nullptr)
         return;
-    if (m_FirstEval == 0 && deltaTime != 0.0f)
-        m_FirstEval = 1;
+    // A restored state is shown as it was before it moves on.
+    if (m_Memory->m_Restored)
+    {
+        m_Memory->m_Restored = 0;
+        return;
+    }
+    if (m_Memory->m_FirstEval == 0 && deltaTime != 0.0f)
+        m_Memory->m_FirstEval = 1;
     UpdateStateMachines(deltaTime);
 }
 
@@ -242,21 +268,23 @@ void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
     m_MachineMessages.clear();
     if (!IsValid())
         return;
-    std::memset(m_TriggerConsumed, 0, std::max(m_Values->m_BoolCount, 1u));
-    for (uint32_t i = 0; i < m_Machines.size(); ++i)
+    ValueArray& values = *m_Memory->m_Values;
+    if (m_Workspace->m_TriggerConsumed != nullptr)
+        std::memset(m_Workspace->m_TriggerConsumed, 0, values.m_BoolCount);
+    for (uint32_t i = 0; i < m_Memory->m_StateMachineCount; ++i)
     {
-        MachineRecords& records = m_Machines[i];
         const StateMachineInput input = MakeInput(i, deltaTime);
-        EvaluateStateMachine(*m_Constant->m_StateMachineArray[i], input, records.output, *records.memory, *records.workspace);
-        if (records.memory->m_InterruptedPoseActive || records.output.m_NoWriteDefaults)
-            SetCapturePending(true);
-        records.memory->m_RebindStateMotions = 0;
+        StateMachineMemory& memory = MachineMemory(i);
+        EvaluateStateMachine(*m_Constant->m_StateMachineArray[i], input, MachineOutput(i), memory, *m_Workspace->m_StateMachineWorkspace[i]);
         if (IsEvaluationStopped(input))
             return;
+        if (memory.m_InterruptedPoseActive || MachineOutput(i).m_NoWriteDefaults)
+            SetCapturePending(true);
+        memory.m_RebindStateMotions = 0;
     }
-    for (uint32_t slot = 0; slot < m_Values->m_BoolCount; ++slot)
-        if (m_TriggerConsumed[slot])
-            m_Values->m_BoolValues[slot] = 0;
+    for (uint32_t slot = 0; m_Workspace->m_TriggerConsumed != nullptr && slot < values.m_BoolCount; ++slot)
+        if (m_Workspace->m_TriggerConsumed[slot])
+            values.m_BoolValues[slot] = 0;
     ApplyLayerWeights();
 }
 
@@ -267,11 +295,11 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
     for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
     {
         const LayerConstant& layer = Layer(int32_t(i));
-        const float weight = i == 0 ? 1.0f : m_LayerWeights[i];
+        const float weight = i == 0 ? 1.0f : m_Memory->m_LayerWeights[i];
         float automatic = 1.0f;
-        if (i > 0 && layer.m_StateMachineIndex < m_Machines.size())
+        if (i > 0 && layer.m_StateMachineIndex < m_Memory->m_StateMachineCount)
         {
-            const StateMachineMemory& memory = *m_Machines[layer.m_StateMachineIndex].memory;
+            const StateMachineMemory& memory = MachineMemory(layer.m_StateMachineIndex);
             if (layer.m_StateMachineSynchronizedLayerIndex < memory.m_SynchronizedLayerCount)
                 automatic = memory.m_SynchronizedLayerAutoWeightArray[layer.m_StateMachineSynchronizedLayerIndex];
         }
@@ -290,8 +318,8 @@ bool AnimatorControllerPlayable::HasStateMachineBehaviours() const
 
 void AnimatorControllerPlayable::AdvanceFirstEval()
 {
-    if (IsValid() && m_FirstEval == 1)
-        m_FirstEval = 2;
+    if (IsValid() && m_Memory->m_FirstEval == 1)
+        m_Memory->m_FirstEval = 2;
 }
 
 int32_t AnimatorControllerPlayable::GetLayerCount() const
@@ -322,13 +350,13 @@ float AnimatorControllerPlayable::GetLayerWeight(int32_t layer)
 {
     if (!ValidateLayerIndex(layer))
         return layer == 0 ? 1.0f : 0.0f;
-    return m_LayerWeights[size_t(layer)];
+    return m_Memory->m_LayerWeights[layer];
 }
 
 void AnimatorControllerPlayable::SetLayerWeight(int32_t layer, float weight)
 {
     if (ValidateLayerIndex(layer))
-        m_LayerWeights[size_t(layer)] = weight;
+        m_Memory->m_LayerWeights[layer] = weight;
 }
 
 bool AnimatorControllerPlayable::IsInTransition(int32_t layer) const
@@ -342,7 +370,7 @@ const StateMachineMemory* AnimatorControllerPlayable::GetStateMachineMemory(int3
     if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
         return nullptr;
     const uint32_t machine = Layer(layer).m_StateMachineIndex;
-    return machine < m_Machines.size() ? m_Machines[machine].memory : nullptr;
+    return machine < m_Memory->m_StateMachineCount ? &MachineMemory(machine) : nullptr;
 }
 
 bool AnimatorControllerPlayable::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info)
@@ -350,9 +378,9 @@ bool AnimatorControllerPlayable::GetAnimatorStateInfo(int32_t layer, int32_t whi
     if (!ValidateLayerIndex(layer))
         return false;
     const uint32_t machineIndex = Layer(layer).m_StateMachineIndex;
-    if (machineIndex >= m_Machines.size())
+    if (machineIndex >= m_Memory->m_StateMachineCount)
         return false;
-    const StateMachineMemory& memory = *m_Machines[machineIndex].memory;
+    const StateMachineMemory& memory = MachineMemory(machineIndex);
     const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[machineIndex];
     uint32_t index;
     float time, duration, modifier;
@@ -425,7 +453,7 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateID, bool 
         DebugStringToFile("Calling Animator.GotoState on Synchronize layer", __FILE__, __LINE__, kAssert);
         return false;
     }
-    StateMachineMemory& memory = *m_Machines[target.m_StateMachineIndex].memory;
+    StateMachineMemory& memory = MachineMemory(target.m_StateMachineIndex);
     const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[target.m_StateMachineIndex];
     if (std::isinf(time) && time < 0.0f)
     {
@@ -436,7 +464,7 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateID, bool 
         time = 0.0f;
     }
     memory.m_PendingStart = 1;
-    StateRequest& request = m_Requests[size_t(layer)];
+    StateRequest& request = m_Input->m_StateRequests[layer];
     request.m_StateID = stateID;
     request.m_NormalizedTime = fixedTime ? 0.0f : time;
     request.m_FixedTime = fixedTime ? time : 0.0f;
@@ -451,17 +479,18 @@ bool AnimatorControllerPlayable::GetAnimatorClipInfo(int32_t layer, bool current
     if (!ValidateLayerIndex(layer))
         return false;
     const LayerConstant& constant = Layer(layer);
-    if (constant.m_StateMachineIndex >= m_Machines.size() || m_Machines[constant.m_StateMachineIndex].mixers == nullptr)
+    const uint32_t machine = constant.m_StateMachineIndex;
+    if (machine >= m_Mixers.size())
         return false;
-    const MachineRecords& records = m_Machines[constant.m_StateMachineIndex];
-    if (current && records.memory->m_InterruptedPoseActive)
+    const StateMachineMixers& mixers = *m_Mixers[machine];
+    if (current && MachineMemory(machine).m_InterruptedPoseActive)
         return false;
-    if (constant.m_StateMachineSynchronizedLayerIndex >= records.mixers->GetLayerCount())
+    if (constant.m_StateMachineSynchronizedLayerIndex >= mixers.GetLayerCount())
         return false;
     // Until the next frame releases it, a completed state's motion is still the mixer's next one.
-    const bool first = current != (records.output.m_TransitionCompleted != 0);
-    const AnimationStateMachineMixerPlayable& mixer = *records.mixers->GetMixer(constant.m_StateMachineSynchronizedLayerIndex);
-    const AnimationBlendTreePlayable* motion = records.mixers->GetMotion(constant.m_StateMachineSynchronizedLayerIndex, first ? kRoleCurrent : kRoleNext);
+    const bool first = current != (MachineOutput(machine).m_TransitionCompleted != 0);
+    const AnimationStateMachineMixerPlayable& mixer = *mixers.GetMixer(constant.m_StateMachineSynchronizedLayerIndex);
+    const AnimationBlendTreePlayable* motion = mixers.GetMotion(constant.m_StateMachineSynchronizedLayerIndex, first ? kRoleCurrent : kRoleNext);
     if (motion == nullptr)
         return true;
     const float motionWeight = mixer.GetInputWeight(first ? 0 : 1);
@@ -475,63 +504,72 @@ bool AnimatorControllerPlayable::GetAnimatorClipInfo(int32_t layer, bool current
     return true;
 }
 
-AnimatorControllerSnapshot AnimatorControllerPlayable::SnapshotMemory() const
+void AnimatorControllerPlayable::SnapshotMemory()
 {
-    AnimatorControllerSnapshot snapshot;
-    if (!IsValid())
-        return snapshot;
-    for (const MachineRecords& records : m_Machines)
-    {
-        const StateMachineMemory& memory = *records.memory;
-        snapshot.machines.push_back(memory);
-        const float* weights = memory.m_SynchronizedLayerAutoWeightArray.Get();
-        snapshot.autoWeights.emplace_back(weights, weights + memory.m_SynchronizedLayerCount);
-    }
-    snapshot.floats.assign(m_Values->m_FloatValues.Get(), m_Values->m_FloatValues.Get() + m_Values->m_FloatCount);
-    snapshot.ints.assign(m_Values->m_IntValues.Get(), m_Values->m_IntValues.Get() + m_Values->m_IntCount);
-    snapshot.bools.assign(m_Values->m_BoolValues.Get(), m_Values->m_BoolValues.Get() + m_Values->m_BoolCount);
-    snapshot.layerWeights.assign(m_LayerWeights.begin(), m_LayerWeights.end());
-    snapshot.requests.assign(m_Requests.begin(), m_Requests.end());
-    return snapshot;
+    if (!IsValid() || m_SnapshotSize != 0)
+        return;
+    uint64_t size = 0;
+    ControllerMemory* image = static_cast<ControllerMemory*>(CopyBlob(*m_Memory, m_Allocator, size));
+    if (image == nullptr)
+        return;
+    DestroyControllerMemory(m_Memory, m_Allocator);
+    m_Memory = image;
+    m_SnapshotSize = size;
+    PointMixersAtMemory();
 }
 
-void AnimatorControllerPlayable::RestoreMemory(const AnimatorControllerSnapshot& snapshot)
+void AnimatorControllerPlayable::RestoreMemory(const void* image, uint64_t size)
 {
-    if (!IsValid() || snapshot.machines.size() != m_Machines.size() || snapshot.floats.size() != m_Values->m_FloatCount ||
-        snapshot.ints.size() != m_Values->m_IntCount || snapshot.bools.size() != m_Values->m_BoolCount ||
-        snapshot.layerWeights.size() != m_LayerWeights.size() || snapshot.requests.size() != m_Requests.size())
+    if (!IsValid())
+        return;
+    if (!IsControllerMemoryImageLike(image, size, *m_Memory))
     {
         ErrorString("Animator: the controller state being restored belongs to another controller");
         return;
     }
-    for (size_t i = 0; i < m_Machines.size(); ++i)
+    if (image != m_Memory)
     {
-        StateMachineMemory& memory = *m_Machines[i].memory;
-        if (snapshot.autoWeights[i].size() != memory.m_SynchronizedLayerCount)
-            continue;
-        // The copy keeps pointing at this memory's own auto-weight array.
-        memory = snapshot.machines[i];
-        std::copy(snapshot.autoWeights[i].begin(), snapshot.autoWeights[i].end(), memory.m_SynchronizedLayerAutoWeightArray.Get());
-        memory.m_RebindStateMotions = 1;
-        if (StateMachineMixers* mixers = m_Machines[i].mixers)
-            for (uint32_t layer = 0; layer < mixers->GetLayerCount(); ++layer)
-                mixers->UpdateInterruption(layer, memory.m_InterruptedPoseActive != 0, m_Machines[i].output.m_IKOnFeet != 0);
+        if (size > m_SnapshotSize)
+        {
+            void* block = m_Allocator.Allocate(size, 16);
+            if (block == nullptr)
+                return;
+            if (m_SnapshotSize != 0)
+                m_Allocator.Deallocate(m_Memory);
+            else
+                DestroyControllerMemory(m_Memory, m_Allocator);
+            m_Memory = static_cast<ControllerMemory*>(block);
+            m_SnapshotSize = size;
+        }
+        std::memcpy(static_cast<void*>(m_Memory), image, size);
     }
-    std::copy(snapshot.floats.begin(), snapshot.floats.end(), m_Values->m_FloatValues.Get());
-    std::copy(snapshot.ints.begin(), snapshot.ints.end(), m_Values->m_IntValues.Get());
-    std::copy(snapshot.bools.begin(), snapshot.bools.end(), m_Values->m_BoolValues.Get());
-    std::copy(snapshot.layerWeights.begin(), snapshot.layerWeights.end(), m_LayerWeights.begin());
-    std::copy(snapshot.requests.begin(), snapshot.requests.end(), m_Requests.begin());
+    m_Memory->m_Restored = 1;
+    PointMixersAtMemory();
+    for (uint32_t i = 0; i < m_Memory->m_StateMachineCount; ++i)
+    {
+        StateMachineMemory& memory = MachineMemory(i);
+        // The motions bound now may play other states than the restored ones.
+        memory.m_RebindStateMotions = 1;
+        if (i < m_Mixers.size())
+            for (uint32_t layer = 0; layer < m_Mixers[i]->GetLayerCount(); ++layer)
+                m_Mixers[i]->UpdateInterruption(layer, memory.m_InterruptedPoseActive != 0, MachineOutput(i).m_IKOnFeet != 0);
+    }
     ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::RestoreSnapshot()
+{
+    if (IsValid() && m_SnapshotSize != 0)
+        RestoreMemory(m_Memory, m_SnapshotSize);
 }
 
 void AnimatorControllerPlayable::GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const
 {
     source = interrupted = destination = 0;
     completed = false;
-    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount || Layer(layer).m_StateMachineIndex >= m_Machines.size())
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount || Layer(layer).m_StateMachineIndex >= m_Memory->m_StateMachineCount)
         return;
-    const StateMachineOutput& output = m_Machines[Layer(layer).m_StateMachineIndex].output;
+    const StateMachineOutput& output = MachineOutput(Layer(layer).m_StateMachineIndex);
     auto messages = [](uint32_t code) { return code == kStateEventNone ? 0u : code; };
     source = messages(output.m_CurrentEvent);
     interrupted = messages(output.m_InterruptionEvent);
@@ -581,7 +619,7 @@ int32_t AnimatorControllerPlayable::ReadParameter(int32_t id, uint32_t kind, T& 
 {
     uint32_t slot = 0, count = 0;
     const int32_t status = FindParameter(id, kind, false, slot);
-    T* entries = status == kParameterDone ? Entries(*m_Values, static_cast<T*>(nullptr), count) : nullptr;
+    T* entries = status == kParameterDone ? Entries(*m_Memory->m_Values, static_cast<T*>(nullptr), count) : nullptr;
     value = slot < count ? entries[slot] : T(0);
     return status;
 }
@@ -591,7 +629,7 @@ int32_t AnimatorControllerPlayable::WriteParameter(int32_t id, uint32_t kind, T 
 {
     uint32_t slot = 0, count = 0;
     const int32_t status = FindParameter(id, kind, true, slot);
-    T* entries = status == kParameterDone ? Entries(*m_Values, static_cast<T*>(nullptr), count) : nullptr;
+    T* entries = status == kParameterDone ? Entries(*m_Memory->m_Values, static_cast<T*>(nullptr), count) : nullptr;
     if (slot < count)
         entries[slot] = value;
     return status;
@@ -702,8 +740,8 @@ void AnimatorControllerPlayable::ProcessRootMotion(const AnimationBindingContext
     {
         const int32_t binding = m_CurveMap[p];
         const uint32_t slot = m_Constant->m_Values->m_ValueArray[p].m_Index;
-        if (binding >= 0 && uint32_t(binding) < animated.m_FloatCount && slot < m_Values->m_FloatCount)
-            m_Values->m_FloatValues[slot] = animated.m_FloatValues[binding];
+        if (binding >= 0 && uint32_t(binding) < animated.m_FloatCount && slot < m_Memory->m_Values->m_FloatCount)
+            m_Memory->m_Values->m_FloatValues[slot] = animated.m_FloatValues[binding];
     }
 }
 
@@ -726,22 +764,23 @@ void AnimatorControllerPlayable::CollectEventClips(dynamic_array<AnimationEventC
     {
         const AnimationLayer* layer = m_LayerMixer->GetLayer(int32_t(i));
         const LayerConstant& constant = Layer(int32_t(i));
-        if (layer == nullptr || layer->weight == 0.0f || constant.m_StateMachineIndex >= m_Machines.size())
+        if (layer == nullptr || layer->weight == 0.0f || constant.m_StateMachineIndex >= m_Mixers.size())
             continue;
-        const MachineRecords& records = m_Machines[constant.m_StateMachineIndex];
-        if (records.mixers == nullptr || constant.m_StateMachineSynchronizedLayerIndex >= records.mixers->GetLayerCount())
+        const StateMachineMixers& mixers = *m_Mixers[constant.m_StateMachineIndex];
+        const StateMachineOutput& output = MachineOutput(constant.m_StateMachineIndex);
+        if (constant.m_StateMachineSynchronizedLayerIndex >= mixers.GetLayerCount())
             continue;
         const uint32_t synchronized = constant.m_StateMachineSynchronizedLayerIndex;
-        const AnimationStateMachineMixerPlayable& mixer = *records.mixers->GetMixer(synchronized);
+        const AnimationStateMachineMixerPlayable& mixer = *mixers.GetMixer(synchronized);
         const float d = layer->weight * weight;
         for (const StateRole role : {kRoleCurrent, kRoleNext})
         {
             // Null for the current role while the interruption pose stands in for it.
-            AnimationBlendTreePlayable* motion = records.mixers->GetMotion(synchronized, role);
+            AnimationBlendTreePlayable* motion = mixers.GetMotion(synchronized, role);
             if (motion == nullptr)
                 continue;
             const float o = d * mixer.GetInputWeight(role == kRoleCurrent ? 0 : 1);
-            const uint32_t code = role == kRoleCurrent ? records.output.m_CurrentEvent : records.output.m_NextEvent;
+            const uint32_t code = role == kRoleCurrent ? output.m_CurrentEvent : output.m_NextEvent;
             for (uint32_t k = 0; k < motion->GetClipInputCount(); ++k)
             {
                 AnimationClipPlayable* clip = motion->GetClipInput(k);
@@ -828,7 +867,7 @@ bool AnimatorControllerPlayable::SendStateMessages(Animator& animator, const Ani
     RuntimeAnimatorController* controller = GetController();
     if (!IsValid() || controller == nullptr)
         return false;
-    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, GetBehaviourVectorDescription(), this};
     bool received = false;
     for (uint32_t bit = 1; bit != 0 && bit <= messages; bit <<= 1)
         if ((messages & bit) != 0 && IsValid())
@@ -853,7 +892,7 @@ bool AnimatorControllerPlayable::SendQueuedStateMachineMessages(Animator& animat
     {
         if (!IsValid() || controller == nullptr || GetController() != controller)
             break;
-        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, GetBehaviourVectorDescription(), this};
         received = ::SendStateMachineMessage(context, message.pathHash, message.layer, message.kind) || received;
     }
     return received;

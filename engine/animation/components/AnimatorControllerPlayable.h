@@ -1,6 +1,6 @@
-// Runs one animator controller inside a playable graph: its parameters, layer weights and state
-// requests, one state machine record set per state machine, and the fixed sub-graph below it (a
-// layer mixer over each layer's state-machine mixer). Every frame the Animator's prepare pass
+// Runs one animator controller inside a playable graph: it owns the controller's run-time records
+// (input, memory, workspace) and the fixed sub-graph below it (a layer mixer over each layer's
+// state-machine mixer). Every frame the Animator's prepare pass
 // advances the state machines; the value passes then blend what they set up. It answers the
 // Animator's parameter sets, state queries and Play/CrossFade requests.
 #pragma once
@@ -9,24 +9,11 @@
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/StateMachineMixers.h"
-#include "engine/animation/runtime/StateMachine.h"
+#include "engine/animation/runtime/ControllerMemory.h"
 #include "engine/objects/PPtr.h"
 
 class AnimationLayerMixerPlayable;
 class RuntimeAnimatorController;
-
-// The run-time state of a controller at one moment: its state machines, parameters, layer
-// weights and pending requests.
-struct AnimatorControllerSnapshot
-{
-    std::vector<StateMachineMemory> machines;
-    std::vector<std::vector<float>> autoWeights;
-    std::vector<float> floats;
-    std::vector<int32_t> ints;
-    std::vector<uint8_t> bools;
-    std::vector<float> layerWeights;
-    std::vector<StateRequest> requests;
-};
 
 class AnimatorControllerPlayable final : public AnimationPlayable, public IAnimatorControllerPlayable, public IStateMachineBehaviourSender
 {
@@ -36,20 +23,23 @@ public:
     ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimatorControllerPlayable"); }
 
     void SetController(RuntimeAnimatorController* controller);
-    RuntimeAnimatorController* GetController() const { return m_Controller.Resolve(); }
+    RuntimeAnimatorController* GetController() const override { return m_Controller.Resolve(); }
+    // The controller's records and sub-graph made again, as for a controller that was not valid
+    // when it was set.
+    void RebuildController() override;
     void* GetPlayedAsset() const override { return GetController(); }
     // A controller that sends behaviour messages stays on the main thread.
     bool CanEvaluateInJob() const override { return m_CanEvaluateInJob && !HasStateMachineBehaviours(); }
 
     // ---- the Animator's side
-    bool IsValid() const override { return m_Constant != nullptr; }
+    bool IsValid() const override { return m_Memory != nullptr; }
     int32_t GetLayerCount() const override;
     bool IsLayerIKPass(int32_t layer) const override;
     float GetLayerWeight(int32_t layer) override;
     void SetLayerWeight(int32_t layer, float weight);
     bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) override;
     int32_t SetBool(int32_t id, bool value) override;
-    void SetSpeed(float speed) override { m_Speed = speed; }
+    void SetSpeed(float speed) override;
     void ClearReversePlayback() override {}
     void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime) override;
     bool HasStateMachineBehaviours() const override;
@@ -73,6 +63,9 @@ public:
     // Destroys the clones (deferred), then forgets every instance.
     void DestroyStateMachineBehaviours();
     const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const override { return &m_BehaviourInstances; }
+    // Where each state's and state machine's behaviours lie in the instance list; null without
+    // a controller.
+    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const;
 
     // ---- parameters: statuses as AnimatorParameterStatus
     int32_t GetFloat(int32_t id, float& value) const;
@@ -91,11 +84,17 @@ public:
     bool ValidateLayerIndex(int32_t layer) const;
     bool IsInTransition(int32_t layer) const;
     const StateMachineMemory* GetStateMachineMemory(int32_t layer) const;
-    // A snapshot taken now; restoring one of this controller puts it back exactly, the mixers
-    // laid out for an interruption pose as the restored state needs, the state motions bound
-    // again on the next frame.
-    AnimatorControllerSnapshot SnapshotMemory() const;
-    void RestoreMemory(const AnimatorControllerSnapshot& snapshot);
+    const ControllerMemory* GetControllerMemory() const { return m_Memory; }
+    // The memory becomes its own one-block image (the former records are freed); nothing when it
+    // is one already.
+    void SnapshotMemory() override;
+    // The image (of a memory of this controller) becomes the memory, in the current block when
+    // it fits, else in a new one; the mixers follow the restored state and the next frame
+    // preparation leaves it as it is. An image of another layout is refused with an error.
+    void RestoreMemory(const void* image, uint64_t size);
+    // The held snapshot comes back as a restored memory.
+    void RestoreSnapshot() override;
+    uint64_t GetSnapshotSize() const { return m_SnapshotSize; }
 
     // ---- the playable's side
     void AllocateMemory(const AnimationBindingContext& context) override;
@@ -108,16 +107,6 @@ public:
     void Cleanup() override;
 
 private:
-    struct MachineRecords
-    {
-        StateMachineMemory* memory = nullptr;
-        StateMachineWorkspace* workspace = nullptr;
-        StateMachineOutput output;
-        StateMachineMixers* mixers = nullptr;
-        int32_t mainLayer = -1;
-        dynamic_array<float> timingWeights{kMemAnimation};
-    };
-
     AnimationPassInput WithCurveParameters(const AnimationPassInput& input, bool required);
     void CreateControllerData();
     void LoadClips(RuntimeAnimatorController& controller);
@@ -127,6 +116,10 @@ private:
     void UpdateStateMachines(float deltaTime);
     void ApplyLayerWeights();
     StateMachineInput MakeInput(uint32_t machine, float deltaTime);
+    StateMachineMemory& MachineMemory(uint32_t machine) const { return *m_Memory->m_StateMachineMemory[machine]; }
+    StateMachineOutput& MachineOutput(uint32_t machine) const { return *m_Workspace->m_StateMachineOutput[machine]; }
+    // The mixers and their clips read the state machines' memories where they now are.
+    void PointMixersAtMemory();
     // The parameter's slot, or a status when it cannot be used as the kind.
     int32_t FindParameter(int32_t id, uint32_t kind, bool set, uint32_t& slot) const;
     template<class T>
@@ -136,13 +129,15 @@ private:
     const LayerConstant& Layer(int32_t layer) const { return *m_Constant->m_LayerArray[size_t(layer)]; }
 
     PPtr<RuntimeAnimatorController> m_Controller;
-    const ControllerConstant* m_Constant = nullptr;
     ravidez::memory::HeapAllocator m_Allocator{kMemAnimation};
-    ValueArray* m_Values = nullptr;
-    uint8_t* m_TriggerConsumed = nullptr;
-    dynamic_array<float> m_LayerWeights{kMemAnimation};
-    dynamic_array<StateRequest> m_Requests{kMemAnimation};
-    dynamic_array<MachineRecords> m_Machines{kMemAnimation};
+    const ControllerConstant* m_Constant = nullptr;
+    ControllerInput* m_Input = nullptr;
+    ControllerMemory* m_Memory = nullptr;
+    ControllerWorkspace* m_Workspace = nullptr;
+    // The byte size of the memory's block when it is an image; 0 while it is built record by record.
+    uint64_t m_SnapshotSize = 0;
+    // One per state machine; null until the sub-graph is built.
+    dynamic_array<StateMachineMixers*> m_Mixers{kMemAnimation};
     dynamic_array<AnimationClip*> m_Clips{kMemAnimation};
     dynamic_array<float> m_ClipLengths{kMemAnimation};
     // Per controller value, the Animator float binding whose curve drives it (-1 none).
@@ -158,7 +153,5 @@ private:
     dynamic_array<int32_t> m_BehaviourInstances{kMemAnimation};
     dynamic_array<uint8_t> m_BehaviourIsClone{kMemAnimation};
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
-    float m_Speed = 1.0f;
-    int32_t m_FirstEval = 0;
     bool m_CanEvaluateInJob = true;
 };

@@ -1,6 +1,7 @@
 #include "engine/animation/components/AvatarPlayback.h"
 
 #include <cstring>
+#include "engine/animation/runtime/ControllerMemory.h"
 #include "engine/core/logging/LogAssert.h"
 
 AvatarPlayback::~AvatarPlayback()
@@ -46,7 +47,7 @@ void AvatarPlayback::Free(RecordedFrame& frame)
     frame = RecordedFrame{};
 }
 
-void AvatarPlayback::RecordFrame(MemoryImage avatar, MemoryImage controller, float step)
+void AvatarPlayback::RecordFrame(MemoryImage avatar, const ControllerMemory* controller, float step)
 {
     if (m_FrameCount < 0)
     {
@@ -57,8 +58,9 @@ void AvatarPlayback::RecordFrame(MemoryImage avatar, MemoryImage controller, flo
     frame.time = m_Start != -1 ? m_Frames[size_t(m_Cursor)].time + step : 0.0f;
     frame.avatar = Copy(avatar);
     frame.avatarSize = frame.avatar != nullptr ? avatar.size : 0;
-    frame.controller = Copy(controller);
-    frame.controllerSize = frame.controller != nullptr ? controller.size : 0;
+    uint64_t controllerSize = 0;
+    frame.controller = controller != nullptr ? CopyBlob(*controller, m_Allocator, controllerSize) : nullptr;
+    frame.controllerSize = frame.controller != nullptr ? size_t(controllerSize) : 0;
     m_Cursor = Next(m_Cursor);
     if (m_Start == m_Cursor || m_Start == -1)
         m_Start = Next(m_Start);
@@ -87,6 +89,10 @@ float AvatarPlayback::PlayFrame(float time, MemoryImage& avatar, MemoryImage& co
     }
     m_Cursor = chosen;
     const RecordedFrame& frame = m_Frames[size_t(chosen)];
+    if (ControllerMemory* memory = static_cast<ControllerMemory*>(frame.controller))
+        for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
+            if (StateMachineMemory* machine = memory->m_StateMachineMemory[i].Get())
+                machine->m_RebindStateMotions = 1;
     avatar = {frame.avatar, frame.avatarSize};
     controller = {frame.controller, frame.controllerSize};
     return frame.time;

@@ -7,6 +7,8 @@
 #include <vector>
 #include "engine/animation/runtime/RuntimeAllocators.h"
 
+struct ControllerMemory;
+
 struct RecordedFrame
 {
     void* avatar = nullptr;
@@ -37,11 +39,12 @@ public:
     // Frees every snapshot and empties the frames; the indices stay.
     void Clear();
 
-    // Copies both images (controller may be empty) as the frame after the cursor, step seconds
-    // after it.
-    void RecordFrame(MemoryImage avatar, MemoryImage controller, float step);
+    // Copies the avatar image and an image of the controller memory (may be null) as the frame
+    // after the cursor, step seconds after it.
+    void RecordFrame(MemoryImage avatar, const ControllerMemory* controller, float step);
     // The frame recorded last at or before time (the first when none is): its images, and its
-    // time as the result; 0 with the outputs untouched when nothing is recorded.
+    // time as the result; 0 with the outputs untouched when nothing is recorded. The controller
+    // image's state machines bind their state motions again once restored.
     float PlayFrame(float time, MemoryImage& avatar, MemoryImage& controller);
     // -1 while the cursor is unset.
     float CursorTime() const;

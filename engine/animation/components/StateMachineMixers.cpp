@@ -1,6 +1,7 @@
 #include "engine/animation/components/StateMachineMixers.h"
 
 #include "engine/animation/components/AnimationBlendTreePlayable.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimationStateMachineMixerPlayable.h"
 
@@ -84,6 +85,22 @@ void StateMachineMixers::RestartInterruptionPose(uint32_t layer)
 bool StateMachineMixers::IsCurrentReplaced(uint32_t layer) const
 {
     return m_Layers[layer]->IsCurrentReplaced();
+}
+
+void StateMachineMixers::SetMemory(const StateMachineMemory* memory)
+{
+    m_Memory = memory;
+    // The clips end their event windows by it until the next frame sets their times.
+    // Both motion inputs, also one an interruption pose stands in for.
+    for (AnimationStateMachineMixerPlayable* mixer : m_Layers)
+        for (int32_t input = 0; input < 2; ++input)
+            if (AnimationBlendTreePlayable* motion = dynamic_cast<AnimationBlendTreePlayable*>(mixer->GetMotion(input)))
+            {
+                motion->SetStateMachineMemory(memory);
+                for (uint32_t k = 0; k < motion->GetClipInputCount(); ++k)
+                    if (AnimationClipPlayable* clip = motion->GetClipInput(k))
+                        clip->SetStateMachineMemory(memory);
+            }
 }
 
 void StateMachineMixers::UpdateInterruption(uint32_t layer, bool poseActive, bool footIK)

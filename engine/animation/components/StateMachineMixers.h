@@ -37,6 +37,8 @@ public:
     void ReleaseInterruptionPose(uint32_t layer) override;
     void RestartInterruptionPose(uint32_t layer) override;
     bool IsCurrentReplaced(uint32_t layer) const override;
+    // The state machine's memory moved (it became an image, or one was restored).
+    void SetMemory(const StateMachineMemory* memory);
     // After a restored state: the interruption pose stands in when the state says so, and only then.
     void UpdateInterruption(uint32_t layer, bool poseActive, bool footIK);
 

@@ -564,16 +564,6 @@ template void TransferControllerConstant(BinaryReadTransfer&, OffsetPtr<Controll
 template void TransferControllerConstant(TypeTreeBuildTransfer&, OffsetPtr<ControllerConstant>&, RuntimeBaseAllocator*, const char*);
 template void TransferControllerConstant(TypeTreeReadTransfer&, OffsetPtr<ControllerConstant>&, RuntimeBaseAllocator*, const char*);
 
-void RegisterControllerConstantRenames()
-{
-    RegisterFieldRename("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
-    RegisterFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
-    RegisterFieldRename("LayerConstant", "m_StateMachineMotionSetIndex", "m_StateMachineSynchronizedLayerIndex");
-    RegisterFieldRename("StateConstant", "m_ID", "m_PathID");
-    RegisterFieldRename("StateMachineConstant", "m_MotionSetCount", "m_SynchronizedLayerCount");
-    RegisterFieldRename("StateConstant", "m_MotionSetCount", "m_SynchronizedLayerCount");
-}
-
 namespace
 {
 bool RefuseConstant(core::string* reason, const core::string& text)

@@ -229,9 +229,6 @@ template<class TransferFunction>
 void TransferControllerConstant(TransferFunction& transfer, OffsetPtr<ControllerConstant>& constant, RuntimeBaseAllocator* allocator,
                                 const char* name);
 
-// Registers the older field names of the records.
-void RegisterControllerConstantRenames();
-
 // Checks every index the evaluation follows: layer state machines and motion sets, default states,
 // transition destinations, blend-tree indices, tree shape (each non-root node the child of exactly
 // one earlier node), per-child arrays, clip indices below clipCount and parameter slots. False with

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/serialize/FieldRenameRegistry.h"
 
 namespace
 {
@@ -578,6 +579,24 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, RuntimeBaseAllocator&
         return;
     allocator.Deallocate(memory->m_SynchronizedLayerAutoWeightArray.Get());
     allocator.Deallocate(memory);
+}
+
+StateMachineOutput* CreateStateMachineOutput(RuntimeBaseAllocator& allocator)
+{
+    return new (allocator.Allocate(sizeof(StateMachineOutput), 8)) StateMachineOutput();
+}
+
+void DestroyStateMachineOutput(StateMachineOutput* output, RuntimeBaseAllocator& allocator)
+{
+    if (output != nullptr)
+        allocator.Deallocate(output);
+}
+
+void RegisterStateMachineFieldRenames()
+{
+    RegisterFieldRename("StateConstant", "m_ID", "m_PathID");
+    RegisterFieldRename("StateConstant", "m_MotionSetCount", "m_SynchronizedLayerCount");
+    RegisterFieldRename("StateMachineConstant", "m_MotionSetCount", "m_SynchronizedLayerCount");
 }
 
 uint32_t StateMachineLeafCapacity(const StateMachineConstant& constant)

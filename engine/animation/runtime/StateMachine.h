@@ -179,6 +179,11 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, RuntimeBaseAllocator&
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity, RuntimeBaseAllocator& allocator);
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, RuntimeBaseAllocator& allocator);
 uint32_t StateMachineLeafCapacity(const StateMachineConstant& constant);
+// Event codes none, flags clear.
+StateMachineOutput* CreateStateMachineOutput(RuntimeBaseAllocator& allocator);
+void DestroyStateMachineOutput(StateMachineOutput* output, RuntimeBaseAllocator& allocator);
+// Older state machine data stored the synchronized layers as motion sets.
+void RegisterStateMachineFieldRenames();
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
                           StateMachineWorkspace& workspace);

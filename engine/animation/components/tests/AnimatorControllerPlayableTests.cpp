@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
@@ -16,11 +17,13 @@
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimationStateMachineMixerPlayable.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/playables/PlayableOutput.h"
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -186,6 +189,23 @@ TEST_F(AnimatorControllerPlayables, TheAnimatorsGraphIsNamedForItAndKeepsTimeByI
         EXPECT_EQ(std::string(graph.GetName().c_str()), "Mover.Animator");
         EXPECT_EQ(graph.GetTimeUpdateMode(), time) << "update mode " << mode;
     }
+}
+
+TEST_F(AnimatorControllerPlayables, TheAnimatorsPassesRunAtTheStagesOfItsUpdateMode)
+{
+    const auto phases = [](PlayableGraph& graph) {
+        dynamic_array<OutputUpdateCallbackEntry> entries(kMemTempAlloc);
+        graph.GetOutputs().front()->CollectUpdateCallbacks(entries);
+        std::vector<uint32_t> result;
+        for (const OutputUpdateCallbackEntry& entry : entries)
+            result.push_back(entry.phase);
+        return result;
+    };
+    animator->SetUpdateMode(kUpdateWithPhysics);
+    PlayableGraph& graph = *Play(SlideDescription()).GetGraph();
+    EXPECT_EQ(phases(graph), (std::vector<uint32_t>{0, 1})) << "with physics";
+    animator->SetUpdateMode(kUpdateScaled);
+    EXPECT_EQ(phases(graph), (std::vector<uint32_t>{3, 4})) << "the late animation steps";
 }
 
 TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTransform)
@@ -390,20 +410,26 @@ TEST_F(AnimatorControllerPlayables, ParametersAnswerTheirStatuses)
     EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("jump")), true), kParameterDone) << "a trigger takes bools";
 }
 
-TEST_F(AnimatorControllerPlayables, ASnapshotRestoresAMidTransitionStateExactly)
+TEST_F(AnimatorControllerPlayables, AnImageRestoresAMidTransitionStateExactlyInABlockOfItsOwn)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription());
     Frame(playable, 0.1f);
     playable.CrossFade(0, int32_t(ControllerNameHash("Slide")), 0.0f, 0.5f, 0.0f);
     Frame(playable, 0.2f);
     ASSERT_TRUE(playable.IsInTransition(0));
-    const AnimatorControllerSnapshot snapshot = playable.SnapshotMemory();
+    ravidez::memory::HeapAllocator images(kMemAnimation);
+    uint64_t size = 0;
+    void* image = CopyBlob(*playable.GetControllerMemory(), images, size);
+    ASSERT_NE(image, nullptr);
     const StateMachineMemory taken = *playable.GetStateMachineMemory(0);
     playable.SetBool(int32_t(ControllerNameHash("go")), true);
     for (int i = 0; i < 5; ++i)
         Frame(playable, 0.2f);
     EXPECT_FALSE(playable.IsInTransition(0));
-    playable.RestoreMemory(snapshot);
+    ASSERT_EQ(playable.GetSnapshotSize(), 0u) << "built record by record: no image fits its block";
+    playable.RestoreMemory(image, size);
+    images.Deallocate(image);
+    EXPECT_EQ(playable.GetSnapshotSize(), size) << "a block of the image's size";
     const StateMachineMemory& restored = *playable.GetStateMachineMemory(0);
     EXPECT_TRUE(restored.m_InTransition);
     EXPECT_EQ(restored.m_CurrentStateIndex, taken.m_CurrentStateIndex);
@@ -414,12 +440,61 @@ TEST_F(AnimatorControllerPlayables, ASnapshotRestoresAMidTransitionStateExactly)
     bool go = true;
     playable.GetBool(int32_t(ControllerNameHash("go")), go);
     EXPECT_FALSE(go) << "parameters come back too";
+    Frame(playable, 0.2f);
+    EXPECT_EQ(playable.GetStateMachineMemory(0)->m_TransitionTime, taken.m_TransitionTime) << "the restored state is shown once as it is";
     // The cross-fade goes on from 0.4 of its way: 0.8, then done.
     Frame(playable, 0.2f);
     EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_TransitionTime, 0.8f, 1e-5f);
     Frame(playable, 0.2f);
     EXPECT_FALSE(playable.IsInTransition(0));
     EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+}
+
+TEST_F(AnimatorControllerPlayables, AnImageOfAnotherControllerIsRefused)
+{
+    ControllerDescription other = SlideDescription();
+    other.parameters.push_back({"extra", kValueFloat, 0.0f});
+    ravidez::memory::ChainedAllocator allocator(1 << 12, kMemAnimation);
+    ControllerMemory& foreign = *CreateControllerMemory(*BuildControllerConstant(other, allocator), allocator);
+    uint64_t size = 0;
+    void* image = CopyBlob(foreign, allocator, size);
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    const ControllerMemory* before = playable.GetControllerMemory();
+    LogCapture capture;
+    playable.RestoreMemory(image, size);
+    playable.RestoreMemory(image, 16);
+    EXPECT_TRUE(capture.HasMessage("Animator: the controller state being restored belongs to another controller"));
+    EXPECT_EQ(playable.GetControllerMemory(), before);
+    EXPECT_EQ(playable.GetControllerMemory()->m_Restored, 0);
+}
+
+TEST_F(AnimatorControllerPlayables, AKeptStateWaitsAsAnImageAndComesBackAtTheNextBinding)
+{
+    animator->SetKeepAnimatorControllerStateOnDisable(true);
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    const float time = playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime;
+    const ControllerMemory* live = playable.GetControllerMemory();
+    holder->SetSelfActive(false);
+    ASSERT_NE(playable.GetSnapshotSize(), 0u) << "the state is held as an image";
+    EXPECT_NE(playable.GetControllerMemory(), live) << "the records were freed";
+    EXPECT_EQ(playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime, time);
+    holder->SetSelfActive(true);
+    animator->EnsureInitialized();
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), &playable);
+    EXPECT_EQ(playable.GetControllerMemory()->m_Restored, 1);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    Frame(playable, 0.25f);
+    EXPECT_EQ(playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime, time) << "held one frame";
+    EXPECT_NEAR(LocalPosition(*child).x, 4.0f * time, 1e-3f) << "and shown where it stood";
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime, time + 0.25f, 1e-5f);
+    // Another rebind while enabled leaves the state running.
+    animator->Rebind();
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime, time + 0.5f, 1e-5f);
 }
 
 TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThread)
@@ -431,6 +506,26 @@ TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThrea
     EXPECT_TRUE(playable.CanEvaluateInJob()) << "a multi-threaded state machine without behaviours";
     const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
     EXPECT_FALSE(playable.CanEvaluateInJob());
+    PlayableGraph::DestroyGraph(handle);
+}
+
+TEST_F(AnimatorControllerPlayables, AnotherGraphsControllerThatWasNotValidIsRebuiltAtTheNextRebind)
+{
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true)));
+    controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true)));
+    HPlayableGraph handle = PlayableGraph::CreateGraph("script");
+    PlayableGraph& graph = *PlayableGraph::FromHandle(handle);
+    LogCapture capture;
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(graph, &controller);
+    AnimationPlayableOutput::Create(&graph, "out", animator)->SetSourcePlayable(&playable);
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), &playable);
+    ASSERT_FALSE(playable.IsValid()) << "no constant yet";
+    controller.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    animator->Rebind();
+    ASSERT_TRUE(playable.IsValid());
+    EXPECT_EQ(playable.GetLayerCount(), 1);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
     PlayableGraph::DestroyGraph(handle);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "engine/animation/components/AvatarPlayback.h"
+#include "engine/animation/runtime/ControllerBuilder.h"
+#include "engine/animation/runtime/ControllerMemory.h"
 #include "engine/core/logging/LogCapture.h"
 
 namespace
@@ -20,7 +22,7 @@ void Record(AvatarPlayback& playback, int frames)
     for (int i = 0; i < frames; ++i)
     {
         const int value = i;
-        playback.RecordFrame({&value, sizeof value}, {}, 0.1f);
+        playback.RecordFrame({&value, sizeof value}, nullptr, 0.1f);
     }
 }
 
@@ -72,5 +74,29 @@ TEST(AvatarPlaybacks, RecordingBeforeTheStoreIsSetUpWarnsAndKeepsNothing)
     Record(playback, 1);
     EXPECT_TRUE(capture.HasMessage("Could not record Animator. Frame allocation has failed."));
     EXPECT_TRUE(playback.GetFrames().empty());
+}
+TEST(AvatarPlaybacks, AControllerIsRecordedAsAnImageThatBindsItsStatesAgainOnPlayback)
+{
+    ControllerDescription description;
+    description.parameters = {{"speed", kValueFloat, 2.0f}};
+    ControllerLayerDescription layer;
+    layer.states = {{"Idle", -1}};
+    description.layers = {layer};
+    ravidez::memory::ChainedAllocator allocator(1 << 12, kMemAnimation);
+    ControllerMemory& memory = *CreateControllerMemory(*BuildControllerConstant(description, allocator), allocator);
+    memory.m_StateMachineMemory[0]->m_CurrentStatePreviousTime = 0.5f;
+    AvatarPlayback playback(kMemAnimation);
+    playback.SetFrameCount(0);
+    const int avatarValue = 7;
+    playback.RecordFrame({&avatarValue, sizeof avatarValue}, &memory, 0.1f);
+    memory.m_StateMachineMemory[0]->m_CurrentStatePreviousTime = 0.9f;
+    MemoryImage avatar, controller;
+    playback.PlayFrame(0.0f, avatar, controller);
+    ASSERT_NE(controller.bytes, nullptr);
+    EXPECT_TRUE(IsControllerMemoryImageLike(controller.bytes, controller.size, memory));
+    const ControllerMemory& played = *static_cast<const ControllerMemory*>(controller.bytes);
+    EXPECT_EQ(played.m_StateMachineMemory[0]->m_CurrentStatePreviousTime, 0.5f) << "the state when recorded";
+    EXPECT_EQ(played.m_StateMachineMemory[0]->m_RebindStateMotions, 1);
+    EXPECT_EQ(played.m_Values->m_FloatValues[0], 2.0f);
 }
 } // namespace
