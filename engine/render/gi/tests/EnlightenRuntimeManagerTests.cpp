@@ -30,6 +30,7 @@
 #include "engine/render/gi/tests/GITestFiles.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -283,12 +284,21 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
     // Cameras draw the GI preview after they render.
     EXPECT_EQ(GetCameraRenderHooks().afterRender, &DrawGISystemPreviewAfterCamera);
+    // Realtime reflection probes rendered on awake wait while the manager waits for scene data.
+    bool (*giDataReady)() = GetReflectionProbeEventHooks().giDataReady;
+    ASSERT_NE(giDataReady, nullptr);
+    EXPECT_TRUE(giDataReady());
+    GetEnlightenRuntimeManager()->SuspendUntilSceneData();
+    EXPECT_FALSE(giDataReady());
+    GetEnlightenRuntimeManager()->StageSceneData(1, core::string(), EnlightenSceneMapping());
+    EXPECT_TRUE(giDataReady());
     // Engine clean-up runs the module clean-up list, which takes the module down.
     InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
     EXPECT_EQ(GetCameraRenderHooks().afterRender, nullptr);
+    EXPECT_EQ(GetReflectionProbeEventHooks().giDataReady, nullptr);
     // A later start and explicit clean-up leave nothing behind in that list.
     InitializeEnlightenModule();
     CleanupEnlightenModule();
