@@ -272,6 +272,24 @@ TEST_F(EnlightenRuntimeManagerTest, ACaptureQueueThatNeverEmptiesHoldsTheSolveFo
     EXPECT_EQ(counts, (std::vector<uint64_t>{0, 0, 0, 0, 1, 1}));
 }
 
+// Realtime reflection probes rendered on awake wait while the running module waits for scene data.
+TEST_F(EnlightenRuntimeManagerTest, ReflectionProbesAskTheModuleWhetherItsDataIsReady)
+{
+    InitializeEnlightenModule();
+    bool (*giDataReady)() = GetReflectionProbeEventHooks().giDataReady;
+    ASSERT_NE(giDataReady, nullptr);
+    EXPECT_TRUE(giDataReady());
+    GetEnlightenRuntimeManager()->SuspendUntilSceneData();
+    EXPECT_FALSE(giDataReady());
+    GetEnlightenRuntimeManager()->StageSceneData(1, core::string(), EnlightenSceneMapping());
+    EXPECT_TRUE(giDataReady());
+    // Without real-time GI there is nothing to wait for.
+    GetEnlightenRuntimeManager()->SuspendUntilSceneData();
+    m_Settings->GetGISettings().m_EnableRealtimeLightmaps = false;
+    EXPECT_TRUE(giDataReady());
+    CleanupEnlightenModule();
+}
+
 TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
 {
     int step = 0;
@@ -284,14 +302,7 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
     // Cameras draw the GI preview after they render.
     EXPECT_EQ(GetCameraRenderHooks().afterRender, &DrawGISystemPreviewAfterCamera);
-    // Realtime reflection probes rendered on awake wait while the manager waits for scene data.
-    bool (*giDataReady)() = GetReflectionProbeEventHooks().giDataReady;
-    ASSERT_NE(giDataReady, nullptr);
-    EXPECT_TRUE(giDataReady());
-    GetEnlightenRuntimeManager()->SuspendUntilSceneData();
-    EXPECT_FALSE(giDataReady());
-    GetEnlightenRuntimeManager()->StageSceneData(1, core::string(), EnlightenSceneMapping());
-    EXPECT_TRUE(giDataReady());
+    EXPECT_NE(GetReflectionProbeEventHooks().giDataReady, nullptr);
     // Engine clean-up runs the module clean-up list, which takes the module down.
     InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
