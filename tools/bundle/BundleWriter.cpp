@@ -20,6 +20,7 @@
 #include "engine/objects/TagManager.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/player/BuildSettings.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/player/scenes/PreloadData.h"
@@ -413,6 +414,12 @@ bool ConfigureManager(Object& manager, const BundleDescription& description, Sha
         build->graphicsAPIs.clear();
         for (int32_t renderer : {16, 11, 8})
             build->graphicsAPIs.push_back(renderer);
+    }
+    else if (GraphicsSettings* graphics = dynamic_cast<GraphicsSettings*>(&manager))
+    {
+        // The game's cameras leave the path to the settings: forward on every tier.
+        for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+            tier->renderingPath = 1;
     }
     else if (MonoManager* scripting = dynamic_cast<MonoManager*>(&manager))
     {

@@ -152,7 +152,8 @@ struct CameraRenderHooks
 {
     // method: "FireOnPreCull", "FireOnPreRender" or "FireOnPostRender".
     void (*fireManagedEvent)(Camera& camera, const char* method) = nullptr;
-    // After a camera has rendered (not for replacement renders): the debug overlays.
+    // After a camera's scene and OnPostRender, before its halos, flares and image filters: the GI
+    // module's overlays.
     void (*afterRender)(Camera& camera) = nullptr;
 };
 CameraRenderHooks& GetCameraRenderHooks();

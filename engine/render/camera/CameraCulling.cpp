@@ -17,6 +17,7 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/lod/LODGroupManager.h"
 #include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
@@ -229,8 +230,13 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
 
 int32_t Camera::CalculateRenderingPath()
 {
-    // The tier settings' default is forward in this build.
-    int32_t path = m_RenderingPath == -1 ? 1 : m_RenderingPath;
+    int32_t path = m_RenderingPath;
+    if (path == -1)
+    {
+        // The graphics settings' choice for the device's tier; forward without settings.
+        const GraphicsSettings* settings = FindGraphicsSettings();
+        path = settings != nullptr ? settings->GetTierSettings(GetGraphicsCaps().activeTier).renderingPath : 1;
+    }
     if (path != 2 && path != 3)
         return path;
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -261,7 +261,11 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         // Renderers enabled or disabled by OnPreRender join or leave the scene after it.
         RendererScene& scene = GetRendererScene();
         scene.SetLocked(true);
+        RenderTexture* targetBefore = m_CurrentTargetTexture;
         SendCameraMessage(*this, kOnPreRender, "FireOnPreRender");
+        // A script that gave the camera another target draws into it from here on.
+        if (m_CurrentTargetTexture != targetBefore && IsValidToRender())
+            SetupTargetAndViewport();
         scene.SetLocked(false);
         if (!scene.IsLocked())
             scene.ApplyPendingChanges();
@@ -329,8 +333,6 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
             RenderGUILayerOf(*this, state);
         InvokeCameraEvent(20);
     }
-    if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.afterRender != nullptr && (flags & kRenderFlagReplacementShader) == 0)
-        hooks.afterRender(*this);
     results.SyncFences();
     ReleaseDepthTextures();
     ReleaseGrabTextures();
@@ -518,8 +520,14 @@ void Camera::CopyTargetIntoIntermediate(ShaderPassContext& state)
 
 void Camera::SendPostRender(uint32_t flags)
 {
+    const InstanceID self = GetInstanceID();
     if ((flags & kRenderFlagReplacementShader) == 0)
         SendCameraMessage(*this, kOnPostRender, "FireOnPostRender");
+    if (!IsRegisteredInstanceID(self))
+        return;
+    CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.afterRender != nullptr && ((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled()))
+        hooks.afterRender(*this);
 }
 
 void Camera::RenderHalosAndFlares([[maybe_unused]] ShaderPassContext& context, [[maybe_unused]] uint32_t flags, CameraAfterHaloCallback callback)

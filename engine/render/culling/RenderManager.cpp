@@ -294,12 +294,21 @@ void UpdateAllRenderersOfFrame()
     GetLightManager().ProcessChangedTransforms();
 }
 
+namespace
+{
+// Scripts with OnRenderObject join the list the cameras call after they render.
+void AddOnRenderObjectScript(BehaviourListNode& node)
+{
+    GetRenderManager().AddOnRenderObject(node);
+}
+} // namespace
+
 void CreateRenderManager()
 {
     if (s_RenderManager != nullptr)
         return;
     s_RenderManager = REDER_NEW(RenderManager, kMemRenderer)();
-    SetRenderObjectListFunction([](BehaviourListNode& node) { GetRenderManager().AddOnRenderObject(node); });
+    SetRenderObjectListFunction(&AddOnRenderObjectScript);
     PlayerModuleHooks& player = GetPlayerModuleHooks();
     player.renderFrameCameras = []() { GetRenderManager().RenderOffscreenCameras(); };
     player.renderDisplayCameras = [](int32_t display) { GetRenderManager().RenderCameras(display, nullptr); };

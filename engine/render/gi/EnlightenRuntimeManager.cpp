@@ -30,6 +30,7 @@
 #include "engine/render/gi/HLRTThreadGroup.h"
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -131,6 +132,11 @@ void EnlightenRuntimeManager::ReloadScene(int32_t sceneHandle)
 {
     if (LightmapSettings* settings = FindLightmapSettings())
         SyncSceneSystems(sceneHandle, core::string(), settings->GetEnlightenSceneMapping());
+}
+
+bool EnlightenRuntimeManager::IsDataReady() const
+{
+    return !m_Suspended || !IsRealtimeGIEnabled(GetGISettings());
 }
 
 bool EnlightenRuntimeManager::StageSceneData(int32_t loadID, const core::string& folder, const EnlightenSceneMapping& mapping)
@@ -798,6 +804,7 @@ void InitializeEnlightenModule()
     InstallEnlightenRuntimeUpdateStep(EnlightenRuntimeUpdateStep);
     SetSceneGIStagingFunction(StageLoadingSceneGI);
     InstallGISystemPreviewDrawing();
+    GetReflectionProbeEventHooks().giDataReady = [] { return g_Manager == nullptr || g_Manager->IsDataReady(); };
     // Goes with the other modules at engine clean-up.
     ModuleCallbackArray& cleanup = GetModuleRegistrationCallbacks().cleanup;
     if (!cleanup.IsRegistered(CleanupEnlightenModuleCallback))
@@ -814,6 +821,7 @@ void CleanupEnlightenModule()
     SetSceneGIStagingFunction(nullptr);
     GetGISystemPreview().ReleaseTexture();
     RemoveGISystemPreviewDrawing();
+    GetReflectionProbeEventHooks().giDataReady = nullptr;
     g_Manager->~EnlightenRuntimeManager();
     REDER_FREE(kMemGI, g_Manager);
     g_Manager = nullptr;

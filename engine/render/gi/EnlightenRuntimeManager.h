@@ -47,6 +47,9 @@ public:
     void QueueAllSystems() override { m_QueueAllRequested = true; }
     void InvalidateEnvironment() override { m_InvalidateEnvironmentRequested = true; }
     void SuspendUntilSceneData() override { m_Suspended = true; }
+    // Real-time probes rendered on awake wait for it: a suspended manager waits for the loading
+    // scene's GI data; without real-time GI there is nothing to wait for.
+    bool IsDataReady() const;
     bool IsConverged() override;
     bool GetSynchronousMode() override { return m_SynchronousMode; }
     void SetSynchronousMode(bool synchronous) override { m_SynchronousMode = synchronous; }

@@ -14,8 +14,8 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/gi/GITexelDilation.h"
-#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/shaders/Shader.h"
@@ -158,6 +158,27 @@ int GetMetaPassIndex(const Material* material)
     return -1;
 }
 
+namespace
+{
+// One sub-mesh with the renderer's additional vertex streams, whose channels (often the lightmap
+// UVs) take the place of the mesh's own.
+void DrawMetaSubMesh(uint32_t channels, Mesh& mesh, Mesh* streams, int subMeshIndex)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || mesh.GetSubMeshCount() == 0)
+        return;
+    mesh.CreateGPUBuffersIfDirty();
+    if (streams != nullptr)
+        streams->CreateGPUBuffersIfDirty();
+    MeshRenderingData data(mesh, streams, nullptr, nullptr);
+    MeshBuffers buffers;
+    MeshDrawRange range;
+    if (!data.GetDrawBuffers(buffers, channels, std::max(subMeshIndex, 0), range) || range.vertexCount == 0)
+        return;
+    DrawMeshBuffers(*device, buffers, range);
+}
+} // namespace
+
 void DrawMetaPasses(uint32_t requestFlags, const GIMetaRendererEntry* entries, size_t entryCount, int mode)
 {
     ShaderPassContext* global = GetGlobalShaderPassContext();
@@ -181,6 +202,7 @@ void DrawMetaPasses(uint32_t requestFlags, const GIMetaRendererEntry* entries, s
         const int slotCount = renderer.GetMaterialCount();
         if (mesh == nullptr || slotCount == 0)
             continue;
+        Mesh* streams = dynamic_cast<Mesh*>(FindRegisteredObject(renderer.GetAdditionalVertexStreams()));
         const StaticBatchInfo batch = renderer.GetStaticBatchInfo();
         const Matrix4x4f worldMatrix = renderer.GetRenderingMatrix();
 
@@ -221,7 +243,7 @@ void DrawMetaPasses(uint32_t requestFlags, const GIMetaRendererEntry* entries, s
                 device->SetShaderPropertiesShared(*block);
             device->SetShaderPropertiesShared(perDraw);
             device->SetWorldMatrix(worldMatrix);
-            DrawMeshSubMesh(uint32_t(channels), *mesh, GetMetaSubMeshIndex(batch.firstSubMesh, batch.subMeshCount, slot));
+            DrawMetaSubMesh(uint32_t(channels), *mesh, streams, GetMetaSubMeshIndex(batch.firstSubMesh, batch.subMeshCount, slot));
         }
     }
     global->properties.SetVector(GetShaderPropertyID("reder_MetaVertexControl"), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));

@@ -231,11 +231,16 @@ LightManager& GetLightManager()
 
 namespace
 {
+void RecolorLightsAfterSwitchChange(bool linearIntensity)
+{
+    GetLightManager().UpdateRenderingColors(linearIntensity);
+}
+
 // After the change dispatch (-2) is made, before any light or scene exists.
 RuntimeInitializeAndCleanup s_LightTransformSystem(
     [](void*) {
         GetLightManager().RegisterTransformSystem();
-        SetLightSwitchChangedFunction([](bool linearIntensity) { GetLightManager().UpdateRenderingColors(linearIntensity); });
+        SetLightSwitchChangedFunction(&RecolorLightsAfterSwitchChange);
     },
     [](void*) {
         SetLightSwitchChangedFunction(nullptr);

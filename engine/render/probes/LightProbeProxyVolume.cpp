@@ -7,11 +7,17 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/IEnlighten.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Transform.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/renderer/Renderer.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/textures/BuiltinTextures.h"
+#include "engine/textures/GISettings.h"
 #include "engine/textures/Texture3D.h"
 
 namespace
@@ -24,10 +30,10 @@ constexpr int kGraphicsFormatRGBAFloat = 52;
 const char* const kCombinedTextureName = "LPPV_CombinedSHCoefficients";
 const char* const kRealtimeTextureName = "LPPV_RealtimeSHCoefficients";
 
+// Real-time GI runs when its module has started and the settings and render pipeline allow it.
 bool IsRealtimeGIActive()
 {
-    const LightProbeProxyVolumeHooks& hooks = GetLightProbeProxyVolumeHooks();
-    return hooks.isRealtimeGIActive != nullptr && hooks.isRealtimeGIActive();
+    return GetEnlightenInterface() != nullptr && IsRealtimeGIEnabled(GetGISettings());
 }
 
 uint32_t LightProbeUsageOf(Renderer& renderer)
@@ -110,7 +116,7 @@ Renderer* FindFirstVolumeRenderer(GameObject& gameObject)
 
 struct FillJobData
 {
-    LightProbeProxyVolumeHooks hooks;
+    LightProbeContext probes;
     int32_t tetrahedronHint = -1;
     uint32_t resolution[3] = {1, 1, 1};
     Vector3f boxMin;
@@ -122,11 +128,11 @@ struct FillJobData
     uint32_t cellCount = 0;
 };
 
-void WriteCell(float* texels, const FillJobData& data, uint32_t x, uint32_t y, uint32_t z, const LightProbeProxyVolumeSample& sample)
+void WriteCell(float* texels, const FillJobData& data, uint32_t x, uint32_t y, uint32_t z, const SphericalHarmonicsL2& sh, const Vector4f& occlusion)
 {
     Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
-    sample.sh.GetShaderConstants(constants);
-    const Vector4f slabs[4] = {constants[0], constants[1], constants[2], sample.occlusion};
+    sh.GetShaderConstants(constants);
+    const Vector4f slabs[4] = {constants[0], constants[1], constants[2], occlusion};
     const size_t width = 4 * size_t(data.resolution[0]);
     for (uint32_t s = 0; s < 4; ++s)
     {
@@ -152,13 +158,21 @@ void FillCellsJob(void* userData, uint32_t jobIndex)
             position[axis] = data.boxMin[axis] + (float(index[axis]) + 0.5f) / float(data.resolution[axis]) * data.boxSize[axis];
         if (data.localSpace)
             position = data.localToWorld.MultiplyPoint3(position);
-        LightProbeProxyVolumeSample combined;
-        LightProbeProxyVolumeSample realtime;
-        if (data.hooks.sample != nullptr)
-            data.hooks.sample(position, hint, combined, data.realtime != nullptr ? &realtime : nullptr);
-        WriteCell(data.combined, data, x, y, z, combined);
+        // Without probe cells a volume lights as a renderer without probes: by the ambient probe.
+        SphericalHarmonicsL2 combined = data.probes.ambientProbe;
+        SphericalHarmonicsL2 realtime;
+        Vector4f occlusion(1.0f, 1.0f, 1.0f, 1.0f);
+        ProbeInterpolation record;
+        if (data.probes.FindTetrahedron(position, hint, record))
+        {
+            hint = record.index;
+            data.probes.InterpolateSH(record, 4, combined);
+            data.probes.InterpolateSH(record, 3, realtime);
+            occlusion = data.probes.GetProbesOcclusion(record);
+        }
+        WriteCell(data.combined, data, x, y, z, combined, occlusion);
         if (data.realtime != nullptr)
-            WriteCell(data.realtime, data, x, y, z, realtime);
+            WriteCell(data.realtime, data, x, y, z, realtime, occlusion);
     }
 }
 
@@ -168,12 +182,6 @@ void MarkAllDirtyCallback()
         s_Manager->MarkAllDirty();
 }
 } // namespace
-
-LightProbeProxyVolumeHooks& GetLightProbeProxyVolumeHooks()
-{
-    static LightProbeProxyVolumeHooks s_Hooks;
-    return s_Hooks;
-}
 
 uint32_t CalculateProxyVolumeAutomaticResolution(float size, float density)
 {
@@ -395,7 +403,7 @@ void LightProbeProxyVolume::FillCoefficients()
     Texture3D* realtime = GetRealtimeTexture();
 
     FillJobData data;
-    data.hooks = GetLightProbeProxyVolumeHooks();
+    data.probes.Init(FindLightmapSettings(), FindRenderSettings());
     Renderer* first = FindFirstVolumeRenderer(m_GameObject);
     data.tetrahedronHint = first != nullptr ? first->GetLightProbeCellHint() : -1;
     std::copy(m_Resolution, m_Resolution + 3, data.resolution);

@@ -27,24 +27,6 @@ enum LightProbeProxyVolumeBoundingBoxMode : int32_t
     kProxyVolumeCustom = 2,
 };
 
-// What one probe interpolation gives a cell: the SH lighting and the probe occlusion.
-struct LightProbeProxyVolumeSample
-{
-    SphericalHarmonicsL2 sh;
-    Vector4f occlusion{1.0f, 1.0f, 1.0f, 1.0f};
-};
-
-// What the volumes ask of global illumination. The probe lighting of the loaded scenes is sampled
-// through `sample` (the tetrahedron hint is read and updated); realtimeOnly is null without
-// real-time GI. Without a sampler cells stay unlit; without the query real-time GI is off.
-struct LightProbeProxyVolumeHooks
-{
-    bool (*isRealtimeGIActive)() = nullptr;
-    void (*sample)(const Vector3f& position, int32_t& tetrahedronHint, LightProbeProxyVolumeSample& combined,
-                   LightProbeProxyVolumeSample* realtimeOnly) = nullptr;
-};
-LightProbeProxyVolumeHooks& GetLightProbeProxyVolumeHooks();
-
 // One volume as the shaders see it.
 struct LightProbeProxyVolumeShaderData
 {

@@ -99,7 +99,7 @@ struct ReflectionProbeEventHooks
     // event 0: added, 1: about to be removed.
     void (*probeEvent)(ReflectionProbe& probe, int event) = nullptr;
     void (*defaultReflectionSet)(InstanceID texture) = nullptr;
-    // Whether the real-time GI data is ready; null answers ready (GI inactive).
+    // Whether the real-time GI data is ready (set by the GI module); null answers ready.
     bool (*giDataReady)() = nullptr;
 };
 ReflectionProbeEventHooks& GetReflectionProbeEventHooks();

@@ -187,6 +187,22 @@ TEST_F(CameraRenderGuardsTest, AReplacementRenderSendsNeitherPreNorPostRender)
     EXPECT_TRUE(CamerasWith("FireOnPostRender").empty());
 }
 
+// The GI module's per-camera step follows OnPostRender, replacement renders included.
+TEST_F(CameraRenderGuardsTest, TheGIPostRenderStepFollowsOnPostRenderInEveryRender)
+{
+    Camera& camera = MakeCamera("Main");
+    GetCameraRenderHooks().afterRender = [](Camera& rendered) { Events().push_back(std::string(rendered.GetName()) + ":GIPostRender"); };
+    camera.StandaloneRender(0, nullptr, core::string());
+    const std::vector<std::string>& events = Events();
+    const auto post = std::find(events.begin(), events.end(), "Main:FireOnPostRender");
+    const auto gi = std::find(events.begin(), events.end(), "Main:GIPostRender");
+    ASSERT_NE(gi, events.end());
+    EXPECT_LT(post, gi);
+    Events().clear();
+    camera.StandaloneRender(0, ShaderWithPasses("Replacement", 1), core::string("RenderType"));
+    EXPECT_EQ(CamerasWith("GIPostRender"), (Names{"Main"}));
+}
+
 TEST_F(CameraRenderGuardsTest, ResultsThatWereNotCulledRenderNothing)
 {
     Camera& camera = MakeCamera("Main");

@@ -3,7 +3,9 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/culling/IntermediateRenderer.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
@@ -173,6 +175,32 @@ TEST_F(CullingTest, DeferredPathsNeedTheCapabilityAPerspectiveAndNoObliqueProjec
     EXPECT_EQ(camera.CalculateRenderingPath(), 1);
     camera.SetRenderingPath(0);
     EXPECT_EQ(camera.CalculateRenderingPath(), 0);
+}
+
+// A camera that leaves the path to the settings takes the one of the device's tier (forward without
+// settings); the capability and projection rules still apply to it.
+TEST_F(CullingTest, ACameraLeftToTheSettingsTakesItsTiersPath)
+{
+    Camera& camera = ForwardCamera();
+    camera.SetRenderingPath(-1);
+    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    GraphicsSettings* settings = NewObject<GraphicsSettings>();
+    settings->ResetToDefaults();
+    settings->m_TierSettings_Tier2.renderingPath = 0;
+    settings->m_TierSettings_Tier3.renderingPath = 3;
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    const int32_t savedTier = GetGraphicsCaps().activeTier;
+    GetGraphicsCaps().activeTier = 2;
+    EXPECT_EQ(camera.CalculateRenderingPath(), 1) << "no deferred shading";
+    GetGraphicsCaps().hasDeferredShading = true;
+    CullResults results;
+    camera.Cull(results, 0);
+    EXPECT_EQ(results.renderingPath, 3);
+    GetGraphicsCaps().activeTier = 1;
+    EXPECT_EQ(camera.CalculateRenderingPath(), 0);
+    GetGraphicsCaps().activeTier = savedTier;
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    DestroyObject(settings);
 }
 
 TEST_F(CullingTest, TheSharedSceneIsMadeOnceAndOutlivesTheResultsWhileReferenced)

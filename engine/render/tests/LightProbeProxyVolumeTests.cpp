@@ -2,7 +2,10 @@
 #include <cstring>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/objects/GameManager.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Texture3D.h"
@@ -22,30 +25,66 @@ protected:
         caps.npot = 2;
         caps.maxTextureSize = 4096;
         caps.formatCaps[52] = ~0u;
-        s_RealtimeGI = false;
-        s_Samples = 0;
-        s_Positions.clear();
-        GetLightProbeProxyVolumeHooks().isRealtimeGIActive = [] { return s_RealtimeGI; };
-        GetLightProbeProxyVolumeHooks().sample = Sample;
+        MakeLightProbes();
         LightProbeProxyVolumeManager::Create();
     }
     void TearDown() override
     {
         m_Volumes.clear();
         LightProbeProxyVolumeManager::Destroy();
-        GetLightProbeProxyVolumeHooks() = LightProbeProxyVolumeHooks();
+        SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+        DestroyObject(m_LightmapSettings);
+        DestroyObject(m_LightProbes);
         GetGraphicsCaps() = m_SavedCaps;
         RendererTest::TearDown();
     }
-    // Every cell lit by its own position: SH band 0 of red carries x, the occlusion y and z.
-    static void Sample(const Vector3f& position, int32_t&, LightProbeProxyVolumeSample& combined, LightProbeProxyVolumeSample* realtime)
+    // The scene's probes: one cell on the unit axes whose probes carry their own position in the
+    // band-0 term of red, green and blue. Interpolation is affine, so every cell of a volume
+    // (inside the cell or beyond it) is lit by its own position.
+    void MakeLightProbes()
     {
-        ++s_Samples;
-        s_Positions.push_back(position);
-        combined.sh.Get(0, 0) = position.x;
-        combined.occlusion = Vector4f(position.y, position.z, 0.0f, 1.0f);
-        if (realtime != nullptr)
-            realtime->occlusion = Vector4f(7.0f, 7.0f, 7.0f, 7.0f);
+        LightProbeTetrahedralization cells;
+        cells.positions = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)};
+        cells.hullRays.resize_initialized(cells.positions.size(), Vector3f(0, 0, 0));
+        Tetrahedron& cell = cells.tetrahedra.emplace_back();
+        cell.indices[0] = 0, cell.indices[1] = 1, cell.indices[2] = 2, cell.indices[3] = 3;
+        cell.matrix[0] = cell.matrix[4] = cell.matrix[8] = 1.0f;
+        LightProbes::Coefficients baked(kMemTempAlloc);
+        for (const Vector3f& position : cells.positions)
+        {
+            SphericalHarmonicsL2& sh = baked.emplace_back();
+            for (int channel = 0; channel < 3; ++channel)
+                sh.Get(channel, 0) = position[channel];
+        }
+        m_LightProbes = NewObject<LightProbes>();
+        m_LightProbes->SetData(cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+        ASSERT_TRUE(m_LightProbes->SetBakedCoefficients(baked));
+        m_LightmapSettings = NewObject<LightmapSettings>(kMemDefault);
+        m_LightmapSettings->ResetToDefaults();
+        m_LightmapSettings->SetLightProbes(m_LightProbes);
+        SetGameManagerByIndex(kManagerLightmapSettings, m_LightmapSettings);
+    }
+    // The position that lit cell (x, y, z) of a coefficient texture: slab s holds channel s's
+    // constants, whose w is the band-0 term.
+    static Vector3f LitPosition(const Texture3D& texture, uint32_t x, uint32_t y, uint32_t z)
+    {
+        SphericalHarmonicsL2 unit;
+        unit.Get(0, 0) = 1.0f;
+        Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
+        unit.GetShaderConstants(constants);
+        const int width = texture.GetDataWidth(), cellsX = width / 4;
+        const float* texels = reinterpret_cast<const float*>(texture.GetImageData());
+        Vector3f position;
+        for (int s = 0; s < 3; ++s)
+            position[s] = texels[((size_t(z) * texture.GetDataHeight() + y) * width + x + s * cellsX) * 4 + 3] / constants[0].w;
+        return position;
+    }
+    // Whether the last update refilled the volume (each refill flips its buffer).
+    static bool Refilled(const LightProbeProxyVolume& volume, int& lastBuffer)
+    {
+        const bool flipped = volume.GetCurrentBuffer() != lastBuffer;
+        lastBuffer = volume.GetCurrentBuffer();
+        return flipped;
     }
     LightProbeProxyVolume& MakeVolume(const char* name = "Volume")
     {
@@ -68,10 +107,9 @@ protected:
         EXPECT_EQ(volume.GetResolution()[2], z);
     }
 
-    static inline bool s_RealtimeGI = false;
-    static inline int s_Samples = 0;
-    static inline std::vector<Vector3f> s_Positions;
     GraphicsCaps m_SavedCaps;
+    LightProbes* m_LightProbes = nullptr;
+    LightmapSettings* m_LightmapSettings = nullptr;
     std::vector<std::unique_ptr<LightProbeProxyVolume>> m_Volumes;
 };
 
@@ -222,10 +260,10 @@ TEST_F(LightProbeProxyVolumeTest, UpdateFillsTheCoefficientTexturesCellBySlab)
     EXPECT_EQ(combined->GetDepth(), 1);
     EXPECT_EQ(combined->GetSettings().m_WrapW, 1);
     EXPECT_EQ(volume.GetRealtimeTexture(), nullptr);
-    EXPECT_EQ(s_Samples, 2);
 
     // Cell x sits at -0.5 + (x + 0.5) of the widened 2-unit box: -0.5 and 0.5. Slab s of cell x is
-    // texel x + 2s; red's band-0 constant is slab 0's w, the occlusion slab 3.
+    // texel x + 2s; red's band-0 constant is slab 0's w, the occlusion slab 3 (the probes store
+    // none: fully lit).
     const float* texels = reinterpret_cast<const float*>(combined->GetImageData());
     ASSERT_NE(texels, nullptr);
     for (int x = 0; x < 2; ++x)
@@ -236,7 +274,7 @@ TEST_F(LightProbeProxyVolumeTest, UpdateFillsTheCoefficientTexturesCellBySlab)
         sh.GetShaderConstants(constants);
         EXPECT_FLOAT_EQ(texels[x * 4 + 3], constants[0].w) << x;
     }
-    EXPECT_FLOAT_EQ(texels[(0 + 6) * 4 + 0], 0.0f);
+    EXPECT_FLOAT_EQ(texels[(0 + 6) * 4 + 0], 1.0f);
     EXPECT_FLOAT_EQ(texels[(0 + 6) * 4 + 3], 1.0f);
 
     LightProbeProxyVolumeShaderData record = GetLightProbeProxyVolumeManager()->GetShaderData().at(0);
@@ -258,9 +296,10 @@ TEST_F(LightProbeProxyVolumeTest, LocalVolumesSampleAtTheirCellsInWorldSpace)
     volume.customResolution[0] = 2, volume.customResolution[1] = 1, volume.customResolution[2] = 1;
     volume.probePositionMode = 1; // cell centres: local x -0.25 and 0.25
     GetLightProbeProxyVolumeManager()->Update();
-    ASSERT_EQ(s_Positions.size(), 2u);
-    ExpectVector3(s_Positions[0], 9.5f, 0, 0);
-    ExpectVector3(s_Positions[1], 10.5f, 0, 0);
+    const Texture3D* combined = volume.GetCombinedTexture();
+    ASSERT_NE(combined, nullptr);
+    ExpectVector3(LitPosition(*combined, 0, 0, 0), 9.5f, 0, 0);
+    ExpectVector3(LitPosition(*combined, 1, 0, 0), 10.5f, 0, 0);
     const LightProbeProxyVolumeShaderData& record = GetLightProbeProxyVolumeManager()->GetShaderData().at(0);
     EXPECT_TRUE(record.localSpace);
     EXPECT_FLOAT_EQ(record.localToWorld.Get(0, 0), 2.0f);
@@ -270,32 +309,25 @@ TEST_F(LightProbeProxyVolumeTest, RefreshRunsOnlyWhenSomethingChanged)
 {
     LightProbeProxyVolume& volume = MakeVolume();
     LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    int buffer = volume.GetCurrentBuffer();
     manager.Update();
-    EXPECT_EQ(s_Samples, 1);
-    const int firstBuffer = volume.GetCurrentBuffer();
+    EXPECT_TRUE(Refilled(volume, buffer));
     manager.Update();
-    EXPECT_EQ(s_Samples, 1);
-
-    // Real-time GI switching on brings the real-time textures and a refill; the buffers alternate.
-    s_RealtimeGI = true;
-    manager.Update();
-    EXPECT_EQ(s_Samples, 2);
-    EXPECT_NE(volume.GetCurrentBuffer(), firstBuffer);
-    ASSERT_NE(volume.GetRealtimeTexture(), nullptr);
-    EXPECT_EQ(manager.GetShaderData()[0].realtimeTexture, volume.GetRealtimeTexture()->GetTextureID());
+    EXPECT_FALSE(Refilled(volume, buffer));
 
     manager.MarkAllDirty();
     manager.Update();
-    EXPECT_EQ(s_Samples, 3);
+    EXPECT_TRUE(Refilled(volume, buffer));
+    // A moved volume samples again where it is now.
     volume.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
     manager.Update();
-    EXPECT_EQ(s_Samples, 4);
+    EXPECT_TRUE(Refilled(volume, buffer));
+    ExpectVector3(LitPosition(*volume.GetCombinedTexture(), 0, 0, 0), 0, 3, 0);
     volume.refreshMode = 1;
     manager.Update();
-    EXPECT_EQ(s_Samples, 5);
+    EXPECT_TRUE(Refilled(volume, buffer));
 
-    s_RealtimeGI = false;
-    manager.Update();
+    // Without real-time GI there are no real-time textures.
     EXPECT_EQ(volume.GetRealtimeTexture(), nullptr);
     EXPECT_EQ(manager.GetShaderData()[0].realtimeTexture, GetDefaultTextureID(3));
 }
@@ -307,7 +339,7 @@ TEST_F(LightProbeProxyVolumeTest, UnsupportedDevicesKeepBoundsButMakeNoTextures)
     GetLightProbeProxyVolumeManager()->Update();
     EXPECT_FALSE(GetLightProbeProxyVolumeManager()->IsEnabled());
     EXPECT_EQ(volume.GetCombinedTexture(), nullptr);
-    EXPECT_EQ(s_Samples, 0);
+    EXPECT_TRUE(volume.IsDirty()) << "never filled";
     EXPECT_EQ(GetLightProbeProxyVolumeManager()->GetShaderData().size(), 1u);
 }
 

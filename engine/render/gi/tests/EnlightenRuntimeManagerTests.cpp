@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 #include "engine/core/commandline/CommandLine.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/time/Clock.h"
@@ -28,11 +29,15 @@
 #include "engine/render/gi/HLRTManager.h"
 #include "engine/render/gi/tests/GITestFiles.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/scenelighting/EnlightenSceneMapping.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture3D.h"
 
 namespace
 {
@@ -267,6 +272,24 @@ TEST_F(EnlightenRuntimeManagerTest, ACaptureQueueThatNeverEmptiesHoldsTheSolveFo
     EXPECT_EQ(counts, (std::vector<uint64_t>{0, 0, 0, 0, 1, 1}));
 }
 
+// Realtime reflection probes rendered on awake wait while the running module waits for scene data.
+TEST_F(EnlightenRuntimeManagerTest, ReflectionProbesAskTheModuleWhetherItsDataIsReady)
+{
+    InitializeEnlightenModule();
+    bool (*giDataReady)() = GetReflectionProbeEventHooks().giDataReady;
+    ASSERT_NE(giDataReady, nullptr);
+    EXPECT_TRUE(giDataReady());
+    GetEnlightenRuntimeManager()->SuspendUntilSceneData();
+    EXPECT_FALSE(giDataReady());
+    GetEnlightenRuntimeManager()->StageSceneData(1, core::string(), EnlightenSceneMapping());
+    EXPECT_TRUE(giDataReady());
+    // Without real-time GI there is nothing to wait for.
+    GetEnlightenRuntimeManager()->SuspendUntilSceneData();
+    m_Settings->GetGISettings().m_EnableRealtimeLightmaps = false;
+    EXPECT_TRUE(giDataReady());
+    CleanupEnlightenModule();
+}
+
 TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
 {
     int step = 0;
@@ -279,12 +302,14 @@ TEST(EnlightenModule, StartPublishesTheManagerAndItsPlayerLoopStep)
     GetPlayerLoopStepTable().nativeSteps[step]();   // no update manager yet: nothing happens
     // Cameras draw the GI preview after they render.
     EXPECT_EQ(GetCameraRenderHooks().afterRender, &DrawGISystemPreviewAfterCamera);
+    EXPECT_NE(GetReflectionProbeEventHooks().giDataReady, nullptr);
     // Engine clean-up runs the module clean-up list, which takes the module down.
     InvokeCallbackArray(GetModuleRegistrationCallbacks().cleanup, nullptr);
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenInterface(), nullptr);
     EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr);
     EXPECT_EQ(GetCameraRenderHooks().afterRender, nullptr);
+    EXPECT_EQ(GetReflectionProbeEventHooks().giDataReady, nullptr);
     // A later start and explicit clean-up leave nothing behind in that list.
     InitializeEnlightenModule();
     CleanupEnlightenModule();
@@ -483,6 +508,69 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
     EXPECT_NEAR((*realtime)[3].Get(2, 0), 0.21404f, 1e-5f);
     m_Manager->SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemGI));
     EXPECT_EQ(lightProbes.GetRealtimeCoefficients(), nullptr);
+    DestroyObject(&lightProbes);
+}
+
+// While real-time GI runs, a proxy volume keeps real-time textures beside its combined ones, lit by
+// the probes' real-time output at the indirect output scale; when it stops they go.
+TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWhileRealtimeGIRuns)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererID = 16;
+    caps.has3DTexture = true;
+    caps.npot = 2;
+    caps.formatCaps[52] = ~0u;
+    LightProbeTetrahedralization cells;
+    cells.positions = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)};
+    cells.hullRays.resize_initialized(4, Vector3f(0, 0, 0));
+    Tetrahedron& cell = cells.tetrahedra.emplace_back();
+    cell.indices[0] = 0, cell.indices[1] = 1, cell.indices[2] = 2, cell.indices[3] = 3;
+    cell.matrix[0] = cell.matrix[4] = cell.matrix[8] = 1.0f;
+    LightProbes& lightProbes = *NewObject<LightProbes>();
+    lightProbes.SetData(cells, dynamic_array<ProbeSetIndex>(kMemGI));
+    LightProbes::Coefficients baked(kMemGI), realtime(kMemGI);
+    baked.resize_initialized(4, SphericalHarmonicsL2());
+    realtime.resize_initialized(4, SphericalHarmonicsL2());
+    for (int i = 0; i < 4; ++i)
+    {
+        baked[i].Get(0, 0) = 0.5f;
+        realtime[i].Get(0, 0) = 0.25f;
+    }
+    ASSERT_TRUE(lightProbes.SetBakedCoefficients(baked));
+    lightProbes.SetRealtimeCoefficients(&realtime);
+    m_Settings->SetLightProbes(&lightProbes);
+    m_Settings->GetGISettings().m_IndirectOutputScale = 2.0f;
+    SetEnlightenInterface(m_Manager);
+    InitializeSynchronousJobQueues();
+    LightProbeProxyVolumeManager::Create();
+    LightProbeProxyVolumeManager& volumes = *GetLightProbeProxyVolumeManager();
+    GameObject* holder = CreateGameObject("Volume", {"Transform"});
+    // Slab 0's w of the one cell: red's band-0 constant.
+    auto redConstant = [](const Texture3D* texture) { return reinterpret_cast<const float*>(texture->GetImageData())[3]; };
+    SphericalHarmonicsL2 unit;
+    unit.Get(0, 0) = 1.0f;
+    Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
+    unit.GetShaderConstants(constants);
+    {
+        LightProbeProxyVolume volume(*holder);
+        volumes.Update();
+        const Texture3D* realtimeTexture = volume.GetRealtimeTexture();
+        ASSERT_NE(realtimeTexture, nullptr);
+        EXPECT_STREQ(realtimeTexture->GetName(), "LPPV_RealtimeSHCoefficients");
+        EXPECT_EQ(volumes.GetShaderData()[0].realtimeTexture, realtimeTexture->GetTextureID());
+        EXPECT_FLOAT_EQ(redConstant(realtimeTexture), 2.0f * 0.25f * constants[0].w);
+        EXPECT_FLOAT_EQ(redConstant(volume.GetCombinedTexture()), (0.5f + 2.0f * 0.25f) * constants[0].w);
+
+        SetEnlightenInterface(nullptr);
+        volumes.Update();
+        EXPECT_EQ(volume.GetRealtimeTexture(), nullptr);
+        EXPECT_EQ(volumes.GetShaderData()[0].realtimeTexture, GetDefaultTextureID(3));
+    }
+    DestroyObjectHighLevel(holder);
+    LightProbeProxyVolumeManager::Destroy();
+    ShutdownJobQueues();
+    m_Settings->SetLightProbes(nullptr);
+    lightProbes.SetRealtimeCoefficients(nullptr);
     DestroyObject(&lightProbes);
 }
 

@@ -85,6 +85,33 @@ protected:
         return object;
     }
 
+    Material* MakeMetaMaterial()
+    {
+        ShaderPackDescription description;
+        std::vector<std::string> errors;
+        if (!ParseShaderPackDescription(kMetaShader, description, errors))
+            return nullptr;
+        std::vector<PackedShader> packed = PackShaders(description);
+        if (packed.size() != 1u)
+            return nullptr;
+        dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
+        DestroyPackedShaders(packed);
+        Shader* shader = Track(NewObject<Shader>());
+        if (!ReadBinaryBytes(*shader, bytes))
+            return nullptr;
+        shader->AwakeAfterLoad(kAwakeAfterLoad);
+        Material* material = Track(Material::CreateMaterial(shader, 0));
+        return GetMetaPassIndex(material) == 0 ? material : nullptr;
+    }
+    // Texels the capture wrote (alpha above the clear's 0).
+    static int Covered(const std::vector<uint8_t>& albedo)
+    {
+        int covered = 0;
+        for (size_t i = 3; i < albedo.size(); i += 4)
+            covered += albedo[i] != 0 ? 1 : 0;
+        return covered;
+    }
+
     std::vector<GameObject*> m_GameObjects;
     std::vector<Object*> m_Objects;
 };
@@ -93,18 +120,8 @@ TEST_F(MetaPassOnMesa, AMetaPassFillsTheTexelsItsLightmapUVsCover)
 {
     if (device == nullptr)
         GTEST_SKIP();
-    ShaderPackDescription description;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(ParseShaderPackDescription(kMetaShader, description, errors)) << (errors.empty() ? "" : errors[0]);
-    std::vector<PackedShader> packed = PackShaders(description);
-    ASSERT_EQ(packed.size(), 1u);
-    dynamic_array<uint8_t> bytes = WritePackedShader(packed[0]);
-    DestroyPackedShaders(packed);
-    Shader* shader = Track(NewObject<Shader>());
-    ASSERT_TRUE(ReadBinaryBytes(*shader, bytes));
-    shader->AwakeAfterLoad(kAwakeAfterLoad);
-    Material* material = Track(Material::CreateMaterial(shader, 0));
-    ASSERT_EQ(GetMetaPassIndex(material), 0);
+    Material* material = MakeMetaMaterial();
+    ASSERT_NE(material, nullptr);
 
     // The lower-left half of the lightmap, away from the top-right corner.
     Mesh* mesh = Track(NewObject<Mesh>(kMemGeometry));
@@ -139,6 +156,39 @@ TEST_F(MetaPassOnMesa, AMetaPassFillsTheTexelsItsLightmapUVsCover)
     EXPECT_GE(covered, 20);
     EXPECT_LE(covered, 44);
     EXPECT_EQ(albedo[(7 * 8 + 7) * 4 + 3], 0);   // the far corner keeps the clear alpha
+}
+
+// A renderer whose lightmap UVs come in its additional vertex streams is laid out by them.
+TEST_F(MetaPassOnMesa, TheRenderersAdditionalVertexStreamsSupplyItsLightmapUVs)
+{
+    if (device == nullptr)
+        GTEST_SKIP();
+    Material* material = MakeMetaMaterial();
+    ASSERT_NE(material, nullptr);
+    Mesh* mesh = Track(NewObject<Mesh>(kMemGeometry));
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetPositions(positions, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetIndices(-1, kPrimitiveTriangles, triangle, 3, true, 0);
+    Mesh* streams = Track(NewObject<Mesh>(kMemGeometry));
+    streams->SetPositions(positions, 3);
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    streams->SetUvChannel(1, uvs, 2, 3);
+
+    GameObject* object = CreateGameObject("Streams", {"Transform", "MeshRenderer"});
+    m_GameObjects.push_back(object);
+    MeshRenderer& renderer = *object->QueryComponent<MeshRenderer>();
+    renderer.SetSharedMesh(mesh->GetInstanceID());
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    const GIMetaRendererEntry entry{renderer.GetInstanceID(), Vector4f(1, 1, 0, 0), Vector4f(0, 0, 0, 0)};
+    std::vector<uint8_t> albedo(8 * 8 * 4, 0xcd);
+    ASSERT_TRUE(RenderGIAlbedo(8, 8, &entry, 1, albedo.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+    EXPECT_LT(Covered(albedo), 20) << "no lightmap UVs of its own";
+
+    renderer.SetAdditionalVertexStreams(streams->GetInstanceID());
+    ASSERT_TRUE(RenderGIAlbedo(8, 8, &entry, 1, albedo.data(), 0, 0, kGIMetaAlbedo, false, nullptr));
+    EXPECT_GE(Covered(albedo), 20);
+    EXPECT_LE(Covered(albedo), 44);
 }
 
 }  // namespace

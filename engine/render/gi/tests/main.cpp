@@ -15,6 +15,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/Texture3D.h"
 
 int main(int argc, char** argv)
 {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         InstallGIKit();
         Texture::RegisterClass("Textures");
         Texture2D::RegisterClass("Textures");
+        Texture3D::RegisterClass("Textures");
         RenderTexture::RegisterClass("Textures");
         Shader::RegisterClass("Shaders");
         Material::RegisterClass("Shaders");
