@@ -330,6 +330,8 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
         request.screenHeight[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].height;
     }
     request.casterNodes = &prepared.casters;
+    request.replacementShader = results.replacementShader;
+    request.replacementTag = results.replacementTagID;
     prepared.header = PrepareShadowMaps(request);
     return prepared.header != nullptr;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
+#include <climits>
+#include <map>
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
@@ -9,6 +11,7 @@
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -71,23 +74,51 @@ Vector4f ShadowCasterLightBias(const Vector4f& bias, uint32_t rendererType)
     return ShadowCasterZeroesNormalBias(rendererType) ? Vector4f(bias.x, bias.y, 0.0f, bias.w) : bias;
 }
 
-void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, std::vector<ShadowCasterDraw>& draws)
+namespace
 {
+// The subshader the slot's material draws its caster with; -1 when it draws none. An override tag
+// of the material answers before its shader.
+int32_t CasterSubShader(const SharedMaterialData& material, const ShaderLabShader& shader, const ShaderLabShader* replacement,
+                        int32_t replacementTag)
+{
+    const auto& overrides = material.m_TagOverrides;
+    const auto found = std::lower_bound(overrides.begin(), overrides.end(), std::make_pair(replacementTag, INT32_MIN));
+    if (replacement == nullptr || found == overrides.end() || found->first != replacementTag)
+        return GetReplacementSubshaderIndex(shader, replacement, replacementTag, nullptr);
+    const std::map<int32_t, int32_t> tags{*found};
+    return GetReplacementSubshaderIndex(shader, replacement, replacementTag, &tags);
+}
+} // namespace
+
+void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, Shader* replacement, int32_t replacementTag,
+                          std::vector<ShadowCasterDraw>& draws)
+{
+    const ShaderLabShader* replacementRuntime = replacement != nullptr ? replacement->GetShaderLabShader() : nullptr;
+    if (replacement != nullptr && replacementRuntime == nullptr)
+        return;
     const uint32_t first = node.rendererData.staticBatchFirstSubMesh, count = node.rendererData.staticBatchSubMeshCount;
     for (int slot = 0; slot < node.materialCount; ++slot)
     {
-        if (node.materials == nullptr || node.materials[slot].sharedData == nullptr)
+        const SharedMaterialData* material = node.materials != nullptr ? node.materials[slot].sharedData : nullptr;
+        Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
+        const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        const int32_t subShader = CasterSubShader(*material, *runtime, replacementRuntime, replacementTag);
+        Shader* drawn = replacement != nullptr ? replacement : shader;
+        int passIndex = 0;
+        if (subShader < 0 || drawn->GetShadowCasterPass(subShader, passIndex) == nullptr)
             continue;
         uint32_t subMesh = first + uint32_t(slot);
         if (count != 0 && uint32_t(slot) >= count)
             subMesh = first + count - 1;
-        draws.push_back({nodeIndex, subMesh, uint32_t(slot)});
+        draws.push_back({nodeIndex, subMesh, subShader, drawn, material});
     }
 }
 
 ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const ShadowCasterDraw& draw)
 {
-    const SharedMaterialData* material = node.materials[draw.materialSlot].sharedData;
+    const SharedMaterialData* material = draw.material;
     ShadowCasterKeyInput in;
     in.twoSided = ((node.rendererData.flags >> kRendererCastShadowsShift) & 3u) == 2u;
     in.shaderStateHash = material->m_ShadowCasterHash;
@@ -118,16 +149,6 @@ void WriteVector(GfxDevice& device, int index, const Vector4f& value)
     builtins.dirty = true;
 }
 
-// Caster passes come from the shader's active subshader, the first one when none is chosen.
-ShaderLabPass* CasterPass(Shader* shader, int& passIndex)
-{
-    passIndex = 0;
-    ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (runtime == nullptr)
-        return nullptr;
-    const int subShader = size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : 0;
-    return shader->GetShadowCasterPass(subShader, passIndex);
-}
 } // namespace
 
 int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, const ShadowCasterChunk& chunk)
@@ -204,17 +225,15 @@ int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, con
             device.SetForcedCullMode(cull);
             cullMode = cull;
         }
-        const SharedMaterialData* material = node.materials[draw.materialSlot].sharedData;
-        Shader* shader = material->GetBuiltForShader();
         if (headChanged || pass == nullptr)
-            pass = CasterPass(shader, passIndex);
+            pass = draw.shader->GetShadowCasterPass(draw.subShader, passIndex);
         if (pass == nullptr)
         {
-            // Without a caster pass nothing of this key can draw; the next draw starts afresh.
+            // Gathering found the pass; a shader re-parsed since has none to draw.
             havePrevious = false;
             continue;
         }
-        batcher.SetupPass(passContext, *material, shader, *pass, passIndex, GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+        batcher.SetupPass(passContext, *draw.material, draw.shader, *pass, passIndex, GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
         batcher.Add(draw.node, draw.subMesh);
     }
     batcher.Finish();

@@ -8,6 +8,7 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
 
 class GfxDevice;
+class Shader;
 struct RenderNode;
 struct RenderNodeQueue;
 struct ShaderPassContext;
@@ -76,8 +77,10 @@ int ShadowCasterCullMode(uint64_t key);
 // "reder_LightShadowBias" for a caster: the normal-bias term zeroed for trails, lines and particles.
 Vector4f ShadowCasterLightBias(const Vector4f& lightShadowBias, uint32_t rendererType);
 
-// One draw per material slot of the node; a static-batched node draws its own sub-meshes.
-void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, std::vector<ShadowCasterDraw>& draws);
+// One draw per material slot of the node whose shader (the replacement shader when one is given)
+// has a caster pass in the chosen subshader; a static-batched node draws its own sub-meshes.
+void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, Shader* replacement, int32_t replacementTag,
+                          std::vector<ShadowCasterDraw>& draws);
 ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const ShadowCasterDraw& draw);
 
 // What one chunk of a split draws: its share of the header's ranges and masks, over the caster

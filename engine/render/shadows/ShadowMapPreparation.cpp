@@ -498,13 +498,21 @@ ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)
     {
         const RenderNodeQueue& nodes = *h->casterNodes;
         h->casterBoxes.clear();
-        h->casterDrawStarts.push_back(0);
+        // A caster without a draw (no shader, no caster pass, no replacement subshader) is no caster.
         for (uint32_t i = 0; i < nodes.preparedCount && i < nodes.nodes.size(); ++i)
         {
+            const int32_t first = int32_t(h->casterDraws.size());
+            AddShadowCasterDraws(nodes.nodes[i], i, request.replacementShader, request.replacementTag, h->casterDraws);
+            if (int32_t(h->casterDraws.size()) == first)
+                continue;
+            h->casterRanges.push_back({int32_t(i), first, int32_t(h->casterDraws.size())});
             h->casterBoxes.push_back(nodes.nodes[i].worldBounds);
-            AddShadowCasterDraws(nodes.nodes[i], i, h->casterDraws);
-            h->casterDrawStarts.push_back(int32_t(h->casterDraws.size()));
         }
+    }
+    else
+    {
+        for (size_t i = 0; i < h->casterBoxes.size(); ++i)
+            h->casterRanges.push_back({int32_t(i), int32_t(i), int32_t(i + 1)});
     }
     if (h->receiverBoxes.empty() && h->casterBoxes.empty())
     {
@@ -575,15 +583,10 @@ void PrepareShadowMapsJob(ShadowMapJobHeader* h)
     h->normalBias = h->lightSettings.normalBias;
     h->lightNearPlane = h->lightSettings.nearPlane;
 
-    // Every caster box is one range; directional casters in view take precedence for the bounds.
+    // Caster box i belongs to range i; directional casters in view take precedence for the bounds.
     MinMaxAABB inView, outOfView;
-    h->casterRanges.clear();
     for (size_t i = 0; i < h->casterBoxes.size(); ++i)
     {
-        if (h->casterDrawStarts.empty())
-            h->casterRanges.push_back({int32_t(i), int32_t(i), int32_t(i + 1)});
-        else
-            h->casterRanges.push_back({int32_t(i), h->casterDrawStarts[i], h->casterDrawStarts[i + 1]});
         if (h->lightType == kLightDirectional && BoxInsidePlanes(h->cullData.layerCullPlanes, h->casterBoxes[i]))
             Encapsulate(inView, h->casterBoxes[i]);
         else

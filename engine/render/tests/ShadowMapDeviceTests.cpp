@@ -99,6 +99,32 @@ protected:
         shader->SelectSubShaders();
         return Track(shader);
     }
+    // Subshaders of the given "RenderType" tags ("" for none), each with a caster pass or a plain one.
+    Shader* TaggedCasterShader(const char* name, std::initializer_list<std::pair<const char*, bool>> subShaders)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = name;
+        for (const auto& [renderType, caster] : subShaders)
+        {
+            SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+            if (renderType[0] != '\0')
+                subShader.m_Tags.tags[g_ShaderTagRenderType] = GetShaderTagID(renderType);
+            SerializedPass& pass = subShader.m_Passes.emplace_back();
+            if (caster)
+                pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderTagShadowCaster;
+            for (int stage : {1, 2})
+            {
+                pass.m_ProgramMask |= 1u << stage;
+                pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+            }
+        }
+        Shader* shader = NewObject<Shader>();
+        shader->SetName(name);
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return Track(shader);
+    }
     // A caster node of the kind at clip depth z (identity world-to-clip); castShadows 2 is two-sided.
     // The node holds a reference to its slot's material, as the queue's Clear expects.
     void AddCaster(uint32_t kind, float z, uint32_t castShadows = 1, RenderNodeMaterial* slot = nullptr)
@@ -123,7 +149,7 @@ protected:
         for (uint32_t i = 0; i < m_Queue.nodes.size(); ++i)
         {
             const int32_t first = int32_t(m_CasterDraws.size());
-            AddShadowCasterDraws(m_Queue.nodes[i], i, m_CasterDraws);
+            AddShadowCasterDraws(m_Queue.nodes[i], i, nullptr, 0, m_CasterDraws);
             m_Ranges.push_back({int32_t(i), first, int32_t(m_CasterDraws.size())});
         }
         ShadowCasterChunk chunk;
@@ -245,6 +271,72 @@ TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
         GetRenderBufferManager().GetTextures().Release(map);
         header->Release();
     }
+}
+
+// Casters take their subshader and caster pass from the camera's replacement shader when it has
+// one, chosen by the material's tag; a material that cannot draw a caster is dropped when the
+// casters are gathered, so it neither forms a range nor widens the casters' bounds.
+TEST_F(ShadowMapDeviceTest, CastersDrawTheReplacementShadersCasterPassChosenByTag)
+{
+    Shader* own = TaggedCasterShader("OwnCaster", {{"Opaque", true}});
+    Shader* plain = TaggedCasterShader("Plain", {{"Opaque", false}});
+    Shader* untagged = TaggedCasterShader("Untagged", {{"", false}});
+    Shader* replacement = TaggedCasterShader("Replacement", {{"Transparent", false}, {"Opaque", true}});
+    Material* overridden = Track(Material::CreateMaterial(own, 0));
+    overridden->SetOverrideTag(g_ShaderTagRenderType, GetShaderTagID("Other"));   // no such replacement subshader
+    std::vector<SharedMaterialData*> materials = {Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData(),
+                                                  Track(Material::CreateMaterial(plain, 0))->AcquireSharedMaterialData(),
+                                                  overridden->AcquireSharedMaterialData(),
+                                                  Track(Material::CreateMaterial(untagged, 0))->AcquireSharedMaterialData()};
+    std::vector<RenderNodeMaterial> slots;
+    for (SharedMaterialData* material : materials)
+        slots.push_back({material, -1});
+    for (int i = 0; i < 4; ++i)
+        AddCaster(kRendererMesh, 5.0f + float(i), 1, &slots[size_t(i)]);
+
+    struct Case
+    {
+        Shader* replacement;
+        std::vector<uint32_t> casters;
+        Shader* drawnWith;   // null: each material's own shader
+    };
+    for (const Case& c : {Case{nullptr, {0, 2}, nullptr}, Case{replacement, {0, 1}, replacement}})
+    {
+        SCOPED_TRACE(c.replacement != nullptr ? "replacement" : "own shaders");
+        SpotFixture spot(m_Queue);
+        spot.request.replacementShader = c.replacement;
+        spot.request.replacementTag = g_ShaderTagRenderType;
+        ShadowMapJobHeader* header = PrepareShadowMaps(spot.request);
+        ASSERT_NE(header, nullptr);
+        SyncFence(header->fence);
+        std::vector<uint32_t> casters;
+        for (const ShadowCasterRange& range : header->casterRanges)
+            casters.push_back(uint32_t(range.casterIndex));
+        EXPECT_EQ(casters, c.casters);
+        ASSERT_EQ(header->casterBoxes.size(), c.casters.size());
+        EXPECT_EQ(header->casterBoxes[1].GetCenter().z, m_Queue.nodes[c.casters[1]].worldBounds.GetCenter().z);
+        for (const ShadowCasterDraw& draw : header->casterDraws)
+        {
+            EXPECT_EQ(draw.shader, c.drawnWith != nullptr ? c.drawnWith : draw.material->GetBuiltForShader());
+            EXPECT_EQ(draw.subShader, c.replacement != nullptr ? 1 : 0);
+        }
+        s_Draws.clear();
+        ShadowRenderCaps caps;
+        caps.rendererKind = m_Device.GetRenderer();
+        RenderTexture* map = RenderShadowMapTexture(*header, caps, m_Context, false);
+        ASSERT_NE(map, nullptr);
+        std::vector<uint32_t> drawn;
+        for (const CasterDraw& draw : s_Draws)
+            drawn.push_back(draw.node);
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.casters);
+        RenderTexture::SetBackBufferActive();
+        GetRenderBufferManager().GetTextures().Release(map);
+        header->Release();
+    }
+    m_Queue.Clear();
+    for (SharedMaterialData* material : materials)
+        material->Release();
 }
 
 TEST_F(ShadowMapDeviceTest, ReceiverConstants)
