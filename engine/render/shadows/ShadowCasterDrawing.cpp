@@ -1,7 +1,5 @@
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
-#include <climits>
-#include <map>
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
@@ -74,22 +72,6 @@ Vector4f ShadowCasterLightBias(const Vector4f& bias, uint32_t rendererType)
     return ShadowCasterZeroesNormalBias(rendererType) ? Vector4f(bias.x, bias.y, 0.0f, bias.w) : bias;
 }
 
-namespace
-{
-// The subshader the slot's material draws its caster with; -1 when it draws none. An override tag
-// of the material answers before its shader.
-int32_t CasterSubShader(const SharedMaterialData& material, const ShaderLabShader& shader, const ShaderLabShader* replacement,
-                        int32_t replacementTag)
-{
-    const auto& overrides = material.m_TagOverrides;
-    const auto found = std::lower_bound(overrides.begin(), overrides.end(), std::make_pair(replacementTag, INT32_MIN));
-    if (replacement == nullptr || found == overrides.end() || found->first != replacementTag)
-        return GetReplacementSubshaderIndex(shader, replacement, replacementTag, nullptr);
-    const std::map<int32_t, int32_t> tags{*found};
-    return GetReplacementSubshaderIndex(shader, replacement, replacementTag, &tags);
-}
-} // namespace
-
 void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, Shader* replacement, int32_t replacementTag,
                           std::vector<ShadowCasterDraw>& draws)
 {
@@ -104,7 +86,7 @@ void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, Shader* re
         const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
         if (runtime == nullptr)
             continue;
-        const int32_t subShader = CasterSubShader(*material, *runtime, replacementRuntime, replacementTag);
+        const int32_t subShader = GetReplacementSubshaderIndex(*runtime, replacementRuntime, replacementTag, &material->m_TagOverrides);
         Shader* drawn = replacement != nullptr ? replacement : shader;
         int passIndex = 0;
         if (subShader < 0 || drawn->GetShadowCasterPass(subShader, passIndex) == nullptr)

@@ -482,6 +482,31 @@ TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementR
     EXPECT_EQ(s_Draws.size(), 2u);
 }
 
+// The camera's depth-normals pass over the scene: the replacement subshader matching each
+// material's tag (its override first), nodes of equal key in descending tie-break order.
+TEST_F(ShadowMapDeviceTest, TheSceneReplacementPassDrawsByTagWithLargerTieBreaksFirst)
+{
+    Shader* own = TaggedCasterShader("Own", {{"Opaque", false}});
+    Shader* replacement = TaggedCasterShader("Replacement", {{"Transparent", false}, {"Opaque", false}});
+    Material* overridden = Track(Material::CreateMaterial(own, 0));
+    overridden->SetOverrideTag(g_ShaderTagRenderType, GetShaderTagID("Other"));
+    SharedMaterialData* shared = Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData();
+    SharedMaterialData* other = overridden->AcquireSharedMaterialData();
+    RenderNodeMaterial slots[] = {{shared, -1}, {other, -1}};
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[1]);   // no "Other" subshader: not drawn
+    m_Queue.nodes[0].afterProxyVolumeIndex = 1;
+    m_Queue.nodes[1].afterProxyVolumeIndex = 2;
+    EXPECT_EQ(RenderReplacementPassForScene(m_Queue, Matrix4x4f::identity, *replacement, g_ShaderTagRenderType), 2);
+    ASSERT_EQ(s_Draws.size(), 2u);
+    EXPECT_EQ(s_Draws[0].node, 1u);
+    EXPECT_EQ(s_Draws[1].node, 0u);
+    m_Queue.Clear();
+    shared->Release();
+    other->Release();
+}
+
 class CasterRenderer : public BaseRenderer
 {
 public:
