@@ -222,7 +222,8 @@ public:
     float GetDepth() const { return m_Depth; }
     void SetDepth(float depth) { m_Depth = depth; }
     int32_t GetTargetDisplay() const { return 0; }
-    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    // The stored path (-1: the graphics settings'); GetRenderingPath answers the one used.
+    int32_t GetRenderingPathSetting() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     int32_t GetCameraType() const { return m_CameraType; }
     void SetCameraType(int32_t type) { m_CameraType = type; }
@@ -362,7 +363,7 @@ public:
     void CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farOffset, bool forceCameraPlanes, float farClip);
     // The path actually used: tier default resolved, deferred only where the device and the
     // projection allow it.
-    int32_t CalculateRenderingPath();
+    int32_t GetRenderingPath();
     bool IsCulling() const { return m_IsCulling; }
 
     // Rendering (CameraRender.cpp).

@@ -196,7 +196,7 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     results.cullShadowCasters = (options.flags & kCullFlagNeedsShadowCasters) != 0;
     results.cullLights = (options.flags & kCullFlagNeedsLights) != 0;
     results.stereo = (options.flags & kCullFlagStereo) != 0;
-    results.renderingPath = CalculateRenderingPath();
+    results.renderingPath = GetRenderingPath();
 
     // Renderers moved since the last cull bring their bounds up to date first; the scene then stays
     // locked until the results are gone, so the visible indices keep naming the same renderers.
@@ -227,7 +227,7 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     m_IsCulling = false;
 }
 
-int32_t Camera::CalculateRenderingPath()
+int32_t Camera::GetRenderingPath()
 {
     // The tier settings' default is forward in this build.
     int32_t path = m_RenderingPath == -1 ? 1 : m_RenderingPath;
