@@ -463,6 +463,7 @@ public:
         m_CurrentEyeProjection = projection;
     }
     void SetCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
+    void SetPreviousViewProjection(const Matrix4x4f& matrix) { m_PreviousViewProjection = matrix; }
     void SetStereoCurrentViewProjection(int eye, const Matrix4x4f& matrix) { m_StereoCurrentViewProjection[eye & 1] = matrix; }
     const Matrix4x4f& GetStereoCurrentViewProjection(int eye) const { return m_StereoCurrentViewProjection[eye & 1]; }
 
