@@ -32,7 +32,6 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/flares/FlareManager.h"
-#include "engine/render/halos/HaloManager.h"
 #include "engine/render/layers/GUILayer.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
@@ -416,10 +415,7 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     static ShaderPassContext s_FilterState;
     ShaderPassContext* global = GetGlobalShaderPassContext();
     ShaderPassContext& state = global != nullptr ? *global : s_FilterState;
-    // Halos go between the opaque and the transparent objects.
-    HaloManager& halos = GetHaloManager();
-    if (context.replacement == 0 && halos.HasHalos(false))
-        halos.RenderHalos(false, state, GetWorldToCameraMatrix(), GetCullingMask(), IsStereoEnabled());
+    RenderHalosForCamera(context, *this, state);
     RenderImageFilters(state, true);
     ApplyCameraProjection(false);
     ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);

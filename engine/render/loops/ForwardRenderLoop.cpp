@@ -1012,7 +1012,8 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
 {
     ForwardShaderRenderLoop* loop = REDER_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
     loop->Prepare(list, results, opaque);
-    JobFence sortFence = loop->ScheduleSort(opaque, CameraSortUsesCoarseDistance(context.camera));
+    const bool coarse = CameraSortUsesCoarseDistance(context.camera);
+    JobFence sortFence = opaque ? loop->ScheduleOpaqueSort(coarse) : loop->ScheduleTransparentSort(coarse);
 
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();

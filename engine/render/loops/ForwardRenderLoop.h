@@ -120,6 +120,9 @@ public:
     // Preparation half: subshaders, light records, receiver bounds and the unsorted pass list.
     void Prepare(dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque);
     void AddShadowReceiverBounds(const AABB& bounds, const ActiveLight& light, float shadowDistance);
+    // Start the job that sorts the pass list in place in the loop's order.
+    JobFence ScheduleOpaqueSort(bool coarseDistance) { return ScheduleSort(true, coarseDistance); }
+    JobFence ScheduleTransparentSort(bool coarseDistance) { return ScheduleSort(false, coarseDistance); }
     JobFence ScheduleSort(bool opaque, bool coarseDistance);
     // Comparators of the two orders; equal entries keep their position (stable sort).
     bool OpaqueLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;

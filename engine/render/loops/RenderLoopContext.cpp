@@ -6,6 +6,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
@@ -273,4 +274,11 @@ bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfa
 bool CameraSortUsesCoarseDistance(const Camera* camera)
 {
     return OpaqueSortUsesCoarseDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0, false);
+}
+
+void RenderHalosForCamera(const RenderLoopContext& context, Camera& camera, ShaderPassContext& state)
+{
+    HaloManager& halos = GetHaloManager();
+    if (context.replacement == 0 && halos.HasHalos(false))
+        halos.RenderHalos(false, state, camera.GetWorldToCameraMatrix(), camera.GetCullingMask(), camera.IsStereoEnabled());
 }

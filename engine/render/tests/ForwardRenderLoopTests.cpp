@@ -123,7 +123,7 @@ TEST_F(ForwardRenderLoopTest, FirstPassesStayAheadOfSecondPassesInBothOrders)
     for (bool opaque : {true, false})
     {
         ForwardShaderRenderLoop& loop = Prepare(opaque);
-        JobFence sorted = loop.ScheduleSort(opaque, true);
+        JobFence sorted = (opaque ? loop.ScheduleOpaqueSort(true) : loop.ScheduleTransparentSort(true));
         SyncFence(sorted);
         ASSERT_EQ(loop.passes.size(), 6u);
         for (int object = 0; object < 3; ++object)
@@ -144,7 +144,7 @@ TEST_F(ForwardRenderLoopTest, EqualTransparentDistancesSortByGroupWordThenByTheT
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 2;
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 1;
     ForwardShaderRenderLoop& loop = Prepare(false);
-    JobFence sorted = loop.ScheduleSort(false, true);
+    JobFence sorted = loop.ScheduleTransparentSort(true);
     SyncFence(sorted);
     std::vector<int> order;
     for (const ForwardPassEntry& pass : loop.passes)
@@ -215,7 +215,7 @@ TEST_F(ForwardRenderLoopTest, ExtraNodesRunOnceInTheChunkThatReachesTheirQueueAn
     for (int queue : {2400, 2600, 3500, 4500})
         AddExtraNode(queue);
     ForwardShaderRenderLoop& loop = Prepare(false);
-    JobFence sorted = loop.ScheduleSort(false, true);
+    JobFence sorted = loop.ScheduleTransparentSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(2, 128, false, chunks);
@@ -258,7 +258,7 @@ TEST_F(ForwardRenderLoopTest, DrawJobsGoToTheDeviceOnePerChunk)
     for (int queue : {2600, 3500, 4500})
         AddExtraNode(queue);
     ForwardShaderRenderLoop& loop = Prepare(false);
-    JobFence sorted = loop.ScheduleSort(false, true);
+    JobFence sorted = loop.ScheduleTransparentSort(true);
     TwoJobDevice device;
     SetGfxDevice(&device);
     loop.ScheduleDrawJobs(&device, sorted, false);
@@ -372,7 +372,7 @@ TEST_F(ForwardRenderLoopTest, MirroredNodesFlipTheWindingForTheirOwnDrawsOnly)
     AddNode(Vector3f(0, 0, 6), {material}).transformType = kTransformTypeOddNegativeScale;
     AddNode(Vector3f(0, 0, 7), {material}).transformType = kTransformTypeOddNegativeScale;
     ForwardShaderRenderLoop& loop = Prepare(true);
-    JobFence sorted = loop.ScheduleSort(true, true);
+    JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(1, 128, true, chunks);
@@ -399,7 +399,7 @@ TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByIt
     ASSERT_NE(loop.GetLightRecord(0), nullptr);
     EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &active);
     EXPECT_GT(loop.GetLightRecord(0)->mainLightOcclusion, 0.0f);
-    JobFence sorted = loop.ScheduleSort(true, true);
+    JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(1, 128, true, chunks);
@@ -436,7 +436,7 @@ TEST_F(ForwardRenderLoopTest, ObjectsLitAlikeWithOneMaterialShareOnePassApplicat
     AddNode(Vector3f(0, 0, 6), {first});
     AddNode(Vector3f(0, 0, 50), {second});
     ForwardShaderRenderLoop& loop = Prepare(true);
-    JobFence sorted = loop.ScheduleSort(true, true);
+    JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(1, 128, true, chunks);
@@ -505,7 +505,7 @@ protected:
     }
     void DrawAll(ForwardShaderRenderLoop& loop)
     {
-        JobFence sorted = loop.ScheduleSort(true, true);
+        JobFence sorted = loop.ScheduleOpaqueSort(true);
         SyncFence(sorted);
         dynamic_array<ForwardShaderRenderLoopScratch> chunks;
         loop.BuildChunks(1, 128, true, chunks);
