@@ -113,6 +113,16 @@ ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const Shad
     return in;
 }
 
+void AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
+                             const Matrix4x4f& worldToClip, std::vector<ShadowCasterSortEntry>& entries)
+{
+    for (int32_t d = range.firstDraw; d < range.endDraw; ++d)
+    {
+        const ShadowCasterDraw& draw = draws[d];
+        entries.push_back({ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[draw.node], draw), worldToClip), draw.node, uint32_t(d)});
+    }
+}
+
 namespace
 {
 int BuiltinVector(const char* name)
@@ -137,14 +147,9 @@ int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, con
 {
     RenderNodeQueue& nodes = *chunk.nodes;
     std::vector<ShadowCasterSortEntry> entries;
-    CollectShadowCasterEntries(
-        chunk.split, chunk.ranges, chunk.masks, chunk.count,
-        [&](int32_t node, int32_t draw) {
-            (void)node;
-            const ShadowCasterDraw& d = chunk.draws[draw];
-            return ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[d.node], d), chunk.worldToClip);
-        },
-        entries);
+    CollectShadowCasterEntries(chunk.split, chunk.ranges, chunk.masks, chunk.count, [&](const ShadowCasterRange& range) {
+        AddShadowCasterSortKeys(range, nodes, chunk.draws, chunk.worldToClip, entries);
+    });
     SortShadowCasterEntries(entries);
     device.GetFrameStats().shadowCasters += int32_t(entries.size());
     if (entries.empty())
