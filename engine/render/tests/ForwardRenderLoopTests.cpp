@@ -3,7 +3,9 @@
 #include <map>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/SceneCullingKernels.h"
@@ -649,6 +651,10 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
     cells.hullRays.resize_initialized(cells.positions.size(), Vector3f(0, 0, 0));
     probes->SetData(cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
     settings->SetLightProbes(probes);
+    GraphicsSettings* graphics = Track(NewObject<GraphicsSettings>());
+    for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+        tier->enableLPPV = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, graphics);
     const GraphicsCaps savedCaps = GetGraphicsCaps();
     GetGraphicsCaps().rendererID = 16;
     GetGraphicsCaps().has3DTexture = true;
@@ -692,6 +698,7 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
     LightProbeProxyVolumeManager::Destroy();
     GetGraphicsCaps() = savedCaps;
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
 
 // Each node draws with its own probe blend from the shared scene, even when it shares the

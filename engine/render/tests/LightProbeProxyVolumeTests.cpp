@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
+#include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/Texture3D.h"
@@ -27,10 +31,20 @@ protected:
         s_Positions.clear();
         GetLightProbeProxyVolumeHooks().isRealtimeGIActive = [] { return s_RealtimeGI; };
         GetLightProbeProxyVolumeHooks().sample = Sample;
+        // Volumes are on with light probes in the scene and the tier asking for them.
+        m_Lightmaps = Track(NewObject<LightmapSettings>(kMemDefault));
+        m_Lightmaps->SetLightProbes(Track(NewObject<LightProbes>()));
+        SetGameManagerByIndex(kManagerLightmapSettings, m_Lightmaps);
+        m_Graphics = Track(NewObject<GraphicsSettings>());
+        for (TierGraphicsSettings* tier : {&m_Graphics->m_TierSettings_Tier1, &m_Graphics->m_TierSettings_Tier2, &m_Graphics->m_TierSettings_Tier3})
+            tier->enableLPPV = true;
+        SetGameManagerByIndex(kManagerGraphicsSettings, m_Graphics);
         LightProbeProxyVolumeManager::Create();
     }
     void TearDown() override
     {
+        SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
         m_Volumes.clear();
         LightProbeProxyVolumeManager::Destroy();
         GetLightProbeProxyVolumeHooks() = LightProbeProxyVolumeHooks();
@@ -71,6 +85,8 @@ protected:
     static inline bool s_RealtimeGI = false;
     static inline int s_Samples = 0;
     static inline std::vector<Vector3f> s_Positions;
+    LightmapSettings* m_Lightmaps = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
     GraphicsCaps m_SavedCaps;
     std::vector<std::unique_ptr<LightProbeProxyVolume>> m_Volumes;
 };
@@ -205,6 +221,21 @@ TEST_F(LightProbeProxyVolumeTest, SupportFollowsTheRendererList)
     EXPECT_TRUE(IsLightProbeProxyVolumeSupported());
     GetGraphicsCaps().formatCaps[52] = 0;
     EXPECT_FALSE(IsLightProbeProxyVolumeSupported());
+}
+
+TEST_F(LightProbeProxyVolumeTest, VolumesAreOnOnlyWithLightProbesAndTheTiersSetting)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.Update();
+    EXPECT_TRUE(manager.IsEnabled());
+    TierGraphicsSettings& tier = const_cast<TierGraphicsSettings&>(m_Graphics->GetTierSettings(GetGraphicsCaps().activeTier));
+    tier.enableLPPV = false;
+    manager.Update();
+    EXPECT_FALSE(manager.IsEnabled()) << "the current tier does not ask for volumes";
+    tier.enableLPPV = true;
+    m_Lightmaps->SetLightProbes(nullptr);
+    manager.Update();
+    EXPECT_FALSE(manager.IsEnabled()) << "no light probes in the scene";
 }
 
 TEST_F(LightProbeProxyVolumeTest, UpdateFillsTheCoefficientTexturesCellBySlab)
