@@ -72,12 +72,18 @@ int32_t ShaderID(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : 0;
 }
 
-// Shadow maps need the build to carry shadows and the quality level to draw some.
+// Shadow maps need the build to carry shadows and the quality level to draw some, at a distance.
 bool ShadowsSupportedForCamera()
 {
     const BuildSettings* build = FindBuildSettings();
     const QualitySetting* quality = CurrentQualityLevel();
-    return (build == nullptr || build->hasShadows) && quality != nullptr && quality->shadows > 0 && quality->shadowDistance > 0.0f;
+    if (quality == nullptr)
+        return false;
+    ShadowSupport support;
+    support.hasShadows = build == nullptr || build->hasShadows;
+    support.qualityShadows = quality->shadows;
+    support.shadowDistance = quality->shadowDistance;
+    return ShadowsEnabled(support, true);
 }
 
 // The light-probe SH an object's record starts from, by its probe mode.
