@@ -458,6 +458,33 @@ JobFence ForwardShaderRenderLoop::ScheduleSort(bool opaque, bool coarseDistance)
 const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* mainLight, CullResults& results)
 {
     ShadowMapCache* cache = context->shadowMapCache;
+    auto lookUp = [&](ShadowedLightRecord& record) {
+        record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
+        if (record.cached != nullptr)
+        {
+            record.shadowMap = record.cached->shadowMap;
+            record.worldToShadow = record.cached->worldToShadow[0];
+            return true;
+        }
+        // A miss starts the light's map now; it is rendered before the draws and kept in the cache.
+        if (cache != nullptr && record.light != nullptr)
+        {
+            record.prepared = std::make_unique<PreparedShadowMap>();
+            if (!PrepareLightShadowMap(results, *record.light, record.receiverBounds, *record.prepared))
+                record.prepared.reset();
+        }
+        return record.prepared != nullptr;
+    };
+    if (mainLight != nullptr && !lookUp(mainShadow))
+        mainLight = nullptr;
+    for (ShadowedLightRecord& record : additionalShadows)
+        if (record.light != mainShadow.light)
+            lookUp(record);
+    return mainLight;
+}
+
+void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
+{
     ShaderPassContext* global = GetGlobalShaderPassContext();
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
@@ -469,27 +496,28 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
         GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
         WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
     }
-    auto lookUp = [&](ShadowedLightRecord& record) {
-        record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
-        // A miss renders the light's map now; the cache keeps it for the camera's later loops.
-        if (record.cached == nullptr && cache != nullptr && global != nullptr && record.light != nullptr)
-            record.cached = RenderForwardShadowMap(*cache, results, *record.light, record.receiverBounds, *global);
-        if (record.cached != nullptr)
-        {
-            record.shadowMap = record.cached->shadowMap;
-            record.worldToShadow = record.cached->worldToShadow[0];
-        }
-        return record.cached != nullptr || record.preparedJob != nullptr;
-    };
-    if (mainLight != nullptr && !lookUp(mainShadow))
-        mainLight = nullptr;
+    RenderLightShadow(mainShadow, results);
     for (ShadowedLightRecord& record : additionalShadows)
         if (record.light != mainShadow.light)
-            lookUp(record);
+            RenderLightShadow(record, results);
     // Receivers of the main light sample its map (or its screen-space mask) through the global state.
-    if (mainLight != nullptr && global != nullptr && mainShadow.cached != nullptr)
-        ApplyCachedShadowMap(*mainShadow.cached, *mainLight, *global);
-    return mainLight;
+    if (global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
+        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, *global);
+}
+
+void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
+{
+    ShadowMapCache* cache = context->shadowMapCache;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    if (record.prepared == nullptr || cache == nullptr || global == nullptr || record.light == nullptr || record.light->light == nullptr)
+        return;
+    record.cached = RenderForwardShadowMap(*cache, results, *record.light, *record.prepared, *global);
+    if (record.cached != nullptr)
+    {
+        record.shadowMap = record.cached->shadowMap;
+        record.worldToShadow = record.cached->worldToShadow[0];
+    }
+    record.prepared.reset();
 }
 
 void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks)
@@ -1024,6 +1052,7 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
     loop->PrepareShadows(loop->mainShadowedLight, results);
+    loop->RenderShadowMaps(results);
     if (const LightmapSettings* lightmaps = FindLightmapSettings())
         if (ShaderPassContext* global = GetGlobalShaderPassContext())
             SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), *global);

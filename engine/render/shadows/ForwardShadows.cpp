@@ -283,12 +283,12 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
     return true;
 }
 
-const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared,
                                               ShaderPassContext& passContext)
 {
     const bool resolve = light.light != nullptr && light.light->type == kLightDirectional && CurrentShadowQualitySettings().useCascadedShadowMaps;
     CachedShadowMap entry;
-    if (!RenderLightShadowMap(results, light, receiverBounds, resolve, passContext, entry))
+    if (!RenderPreparedShadowMap(results, light, prepared, resolve, passContext, entry))
         return nullptr;
     cache.Insert(light.light->instanceID, entry);
     return cache.Find(light.light->instanceID);

@@ -324,7 +324,7 @@ TEST_F(ForwardRenderLoopTest, ALightWhoseMapIsInTheCameraCacheKeepsItAndOthersLo
     ASSERT_NE(loop.mainShadow.cached, nullptr);
     EXPECT_EQ(loop.mainShadow.worldToShadow.GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(loop.additionalShadows[0].cached, nullptr);
-    EXPECT_EQ(loop.additionalShadows[0].preparedJob, nullptr);
+    EXPECT_EQ(loop.additionalShadows[0].prepared, nullptr);
 
     loop.mainShadow.light = &uncached;
     EXPECT_EQ(loop.PrepareShadows(&uncached, results), nullptr);

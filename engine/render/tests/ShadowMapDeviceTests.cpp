@@ -422,7 +422,9 @@ TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
 {
     ForwardShadowScene scene(kLightSpot);
     const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
-    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context);
+    PreparedShadowMap prepared;
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->shadowMap, nullptr);
     EXPECT_STREQ(entry->shadowMap->GetName(), "Shadowmap");
@@ -448,7 +450,9 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAn
     LogCapture log;
     ForwardShadowScene scene(kLightDirectional);
     const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
-    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context), nullptr);
+    PreparedShadowMap prepared;
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context), nullptr);
     EXPECT_EQ(scene.cache.GetCount(), 0u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
