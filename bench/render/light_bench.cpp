@@ -5,6 +5,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
+#include "engine/render/nodes/BaseRenderer.h"
 
 namespace
 {
@@ -49,6 +50,17 @@ void BM_LightCulling64PointLights(benchmark::State& state)
 }
 BENCHMARK(BM_LightCulling64PointLights)->Arg(0)->Arg(1)->Arg(3);
 
+// Casters only need a renderer to be candidates.
+class BenchCasterRenderer : public BaseRenderer
+{
+public:
+    BenchCasterRenderer() : BaseRenderer(kRendererMesh) {}
+    uint32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillContext& context) override { return context.nodeIndex; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
 void BM_CasterCulling10000Renderers(benchmark::State& state)
 {
     LightData* light = new LightData();
@@ -69,11 +81,16 @@ void BM_CasterCulling10000Renderers(benchmark::State& state)
     ShutdownJobQueues();
     InitializeJobQueuesWithWorkers(int(state.range(0)));
     std::vector<AABB> bounds;
-    std::vector<int32_t> layers(10000, 0);
+    BenchCasterRenderer renderer;
+    std::vector<SceneNode> nodes(10000);
     for (int i = 0; i < 10000; ++i)
+    {
         bounds.push_back(AABB(Vector3f(float(i % 100) - 50.0f, float(i / 100) - 50.0f, 10.0f), Vector3f(0.5f, 0.5f, 0.5f)));
+        nodes[size_t(i)].renderer = &renderer;
+        nodes[size_t(i)].flags = 1u << kSceneNodeCastShadowsShift;
+    }
     ShadowCasterScene scene;
-    scene.lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
+    scene.lists[0] = {nodes.data(), bounds.data(), 10000};
     scene.wantBounds = true;
     std::vector<ShadowCasterCull> culls;
     for (auto _ : state)

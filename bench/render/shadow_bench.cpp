@@ -35,14 +35,16 @@ struct NullSink : ShadowMapRenderSink
     void RunChunks(int split, int) override
     {
         entries.clear();
-        auto key = [&](int32_t node, int32_t draw) {
-            ShadowCasterKeyInput in;
-            in.shaderStateHash = uint32_t(draw % 7);
-            in.boundsCentre = header->casterBoxes[size_t(node)].GetCenter();
-            return ShadowCasterSortKey(in, worldToClip);
+        auto addRange = [&](const ShadowCasterRange& range) {
+            for (int32_t draw = range.firstDraw; draw < range.endDraw; ++draw)
+            {
+                ShadowCasterKeyInput in;
+                in.shaderStateHash = uint32_t(draw % 7);
+                in.boundsCentre = header->casterBoxes[size_t(range.casterIndex)].GetCenter();
+                entries.push_back({ShadowCasterSortKey(in, worldToClip), uint32_t(range.casterIndex), uint32_t(draw)});
+            }
         };
-        CollectShadowCasterEntries(split, header->casterRanges.data(), header->casterSplitMasks.data(), int(header->casterRanges.size()), key,
-                                   entries);
+        CollectShadowCasterEntries(split, header->casterRanges.data(), header->casterSplitMasks.data(), int(header->casterRanges.size()), addRange);
         SortShadowCasterEntries(entries);
         drawn += entries.size();
     }

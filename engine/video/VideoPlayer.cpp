@@ -376,7 +376,7 @@ void VideoPlayer::UpdateCameraCallback(int32_t mode)
     if (camera == nullptr || (mode != kVideoRenderCameraBackground && mode != kVideoRenderCameraForeground))
         return;
     const int32_t alphaLayout = m_Playback != nullptr ? m_Playback->GetAlphaLayout() : 0;
-    const int32_t stage = ChooseVideoCameraStage(mode, m_TargetCameraAlpha, alphaLayout, camera->CalculateRenderingPath());
+    const int32_t stage = ChooseVideoCameraStage(mode, m_TargetCameraAlpha, alphaLayout, camera->GetRenderingPath());
     camera->AddRenderCallback(&VideoPlayer::OnCameraRender, this, stage);
     m_CameraCallbackCamera = camera;
     m_CameraCallbackStage = stage;

@@ -223,7 +223,8 @@ public:
     float GetDepth() const { return m_Depth; }
     void SetDepth(float depth) { m_Depth = depth; }
     int32_t GetTargetDisplay() const { return 0; }
-    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    // The stored path (-1: the graphics settings'); GetRenderingPath answers the one used.
+    int32_t GetRenderingPathSetting() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     int32_t GetCameraType() const { return m_CameraType; }
     void SetCameraType(int32_t type) { m_CameraType = type; }
@@ -363,7 +364,7 @@ public:
     void CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farOffset, bool forceCameraPlanes, float farClip);
     // The path actually used: tier default resolved, deferred only where the device and the
     // projection allow it.
-    int32_t CalculateRenderingPath();
+    int32_t GetRenderingPath();
     bool IsCulling() const { return m_IsCulling; }
 
     // Rendering (CameraRender.cpp).
@@ -463,6 +464,7 @@ public:
         m_CurrentEyeProjection = projection;
     }
     void SetCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
+    void SetPreviousViewProjection(const Matrix4x4f& matrix) { m_PreviousViewProjection = matrix; }
     void SetStereoCurrentViewProjection(int eye, const Matrix4x4f& matrix) { m_StereoCurrentViewProjection[eye & 1] = matrix; }
     const Matrix4x4f& GetStereoCurrentViewProjection(int eye) const { return m_StereoCurrentViewProjection[eye & 1]; }
 

@@ -197,7 +197,7 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     results.cullShadowCasters = (options.flags & kCullFlagNeedsShadowCasters) != 0;
     results.cullLights = (options.flags & kCullFlagNeedsLights) != 0;
     results.stereo = (options.flags & kCullFlagStereo) != 0;
-    results.renderingPath = CalculateRenderingPath();
+    results.renderingPath = GetRenderingPath();
 
     // Renderers moved since the last cull bring their bounds up to date first; the scene then stays
     // locked until the results are gone, so the visible indices keep naming the same renderers.
@@ -228,7 +228,7 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     m_IsCulling = false;
 }
 
-int32_t Camera::CalculateRenderingPath()
+int32_t Camera::GetRenderingPath()
 {
     int32_t path = m_RenderingPath;
     if (path == -1)

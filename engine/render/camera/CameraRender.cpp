@@ -33,7 +33,6 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/flares/FlareManager.h"
-#include "engine/render/halos/HaloManager.h"
 #include "engine/render/layers/GUILayer.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
 #include "engine/render/lighting/StereoRendering.h"
@@ -419,10 +418,7 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     static ShaderPassContext s_FilterState;
     ShaderPassContext* global = GetGlobalShaderPassContext();
     ShaderPassContext& state = global != nullptr ? *global : s_FilterState;
-    // Halos go between the opaque and the transparent objects.
-    HaloManager& halos = GetHaloManager();
-    if (context.replacement == 0 && halos.HasHalos(false))
-        halos.RenderHalos(false, state, GetWorldToCameraMatrix(), GetCullingMask(), IsStereoEnabled());
+    RenderHalosForCamera(context, *this, state);
     RenderImageFilters(state, true);
     ApplyCameraProjection(false);
     ForwardShaderRenderLoop::Execute(context, context.transparent, results, false, false, false, 0);
@@ -851,44 +847,6 @@ void ClearActiveTarget(const ColorRGBAf& color)
 
 namespace
 {
-// The replacement pass's inputs over every prepared node: per material slot the replacement
-// subshader the slot's shader gives for the tag. slots is sized first: the inputs point into it.
-void BuildReplacementInputs(const RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, const ShaderLabShader* replacement, int32_t tag,
-                            std::vector<DepthPassSlotInput>& slots, std::vector<DepthPassNodeInput>& inputs)
-{
-    const uint32_t count = std::min<uint32_t>(nodes.preparedCount, uint32_t(nodes.nodes.size()));
-    size_t slotCount = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        slotCount += size_t(std::max(nodes.nodes[i].materialCount, 0));
-    slots.assign(slotCount, DepthPassSlotInput());
-    inputs.assign(count, DepthPassNodeInput());
-    size_t next = 0;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const RenderNode& node = nodes.nodes[i];
-        DepthPassNodeInput& input = inputs[i];
-        input.instancingKey = uint16_t(node.meshDataWord);
-        input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
-        input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
-        input.depth = -worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter()).z;
-        input.lodFade = node.lodFade;
-        input.layeringKey = node.rendererData.sortingKey;
-        input.sortingGroup = node.rendererData.sortingGroup;
-        input.slots = slots.data() + next;
-        input.slotCount = uint32_t(std::max(node.materialCount, 0));
-        for (uint32_t s = 0; s < input.slotCount; ++s, ++next)
-        {
-            DepthPassSlotInput& slot = slots[next];
-            const SharedMaterialData* material = node.materials != nullptr ? node.materials[s].sharedData : nullptr;
-            Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
-            const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-            slot.subShader = runtime != nullptr ? GetReplacementSubshaderIndex(*runtime, replacement, tag, nullptr) : -1;
-            if (slot.subShader >= 0)
-                slot.materialInstanceID = material->m_OwnerMaterial;
-        }
-    }
-}
-
 bool DynamicBatchingEnabled()
 {
     const BuildSettings* build = FindBuildSettings();
@@ -954,19 +912,9 @@ void Camera::RenderWithReplacementIntoTexture(CullResults& results, ShaderPassCo
     ClearActiveTarget(clearColor);
     SetupRenderWithOwnMatrices(state, flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(beforeEvent);
-    const ShaderLabShader* replacement = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (replacement != nullptr && results.sharedScene != nullptr)
-    {
-        // Each object draws the replacement subshader whose "RenderType" matches its own shader's.
-        RenderNodeQueue& nodes = results.sharedScene->queue;
-        const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
-        std::vector<DepthPassSlotInput> slots;
-        std::vector<DepthPassNodeInput> inputs;
-        BuildReplacementInputs(nodes, worldToCamera, replacement, g_ShaderTagRenderType, slots, inputs);
-        std::vector<ReplacementPassRecord> records;
-        BuildReplacementPassRecords(inputs.data(), uint32_t(inputs.size()), shader, records);
-        DrawReplacementPass(records, nodes, worldToCamera);
-    }
+    // Each object draws the replacement subshader whose "RenderType" matches its own shader's.
+    if (shader != nullptr && results.sharedScene != nullptr)
+        RenderReplacementPassForScene(results.sharedScene->queue, GetWorldToCameraMatrix(), *shader, g_ShaderTagRenderType);
     PublishTexture(state, property, texture);
     PublishTexture(state, lastProperty, texture);
     InvokeCameraEvent(afterEvent);

@@ -152,11 +152,9 @@ struct CullResults
     // The camera's shadow snapshot, valid when hasShadowCullData.
     ShadowCullData shadowCullData;
     bool hasShadowCullData = false;
-    // Per shadow-casting light, its casters; the lists below are what caster culling reads.
+    // Per shadow-casting light, its casters; the scene below is what caster culling reads.
     std::vector<ShadowCasterCull> shadowCasters;
     ShadowCasterScene casterScene;
-    std::vector<int32_t> casterLayers[kShadowCasterListCount];
-    std::vector<uint8_t> casterFlags[kShadowCasterListCount];
     // Probe culling: the candidate and visible probe indices the job reads and writes until
     // reflectionProbeFence is synced, then the visible probes copied from them.
     dynamic_array<uint32_t> probeCandidates;

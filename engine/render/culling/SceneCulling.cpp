@@ -148,23 +148,13 @@ void ScheduleGathering(CullResults& results)
     ScheduleJobForEachDepends(results.gatheringFence, &GatherList, work, kCullListCount, results.visibilityFence, &CombineGathering);
 }
 
-// What caster culling reads of the node lists: bounds, layers and whether a node casts.
+// Caster culling reads the node lists the camera culls.
 void BuildCasterLists(CullResults& results)
 {
     for (int list = 0; list < kCullListCount; ++list)
     {
         const SceneNodeListView& source = results.sceneCullingParameters.renderers[list];
-        std::vector<int32_t>& layers = results.casterLayers[list];
-        std::vector<uint8_t>& casts = results.casterFlags[list];
-        layers.resize(size_t(source.count));
-        casts.resize(size_t(source.count));
-        for (int32_t i = 0; i < source.count; ++i)
-        {
-            const SceneNode& node = source.nodes[i];
-            layers[size_t(i)] = int32_t(node.layer);
-            casts[size_t(i)] = node.renderer != nullptr && (node.flags & kSceneNodeDisabled) == 0 && (node.flags & kSceneNodeCastShadowsMask) != 0;
-        }
-        results.casterScene.lists[list] = ShadowCasterList{source.bounds, layers.data(), casts.data(), source.count};
+        results.casterScene.lists[list] = ShadowCasterList{source.nodes, source.bounds, source.count};
     }
 }
 
@@ -193,6 +183,8 @@ void CullSceneShadowCasters(CullResults& results)
     ShadowCasterScene& scene = results.casterScene;
     scene.renderingPath = results.renderingPath;
     scene.wantBounds = true;
+    scene.sceneMask = results.sceneCullingParameters.sceneMask;
+    scene.lodDataSets = results.sceneCullingParameters.lodDataSets;
     scene.customCull = results.sceneCullingParameters.customCull;
     scene.customCullUserData = results.sceneCullingParameters.customCullUserData;
     CullShadowCasters(results.activeLights, results.shadowCullData, scene, JobFence(), results.shadowCasters);

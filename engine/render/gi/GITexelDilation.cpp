@@ -33,7 +33,7 @@ struct EmissionTexel
 };
 
 template<class Texel>
-void DilatePass(const typename Texel::Channel* in, typename Texel::Channel* out, int32_t width, int32_t height, const int32_t* chartIds)
+void DilateTexels(const typename Texel::Channel* in, typename Texel::Channel* out, int32_t width, int32_t height, const int32_t* chartIds)
 {
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
@@ -69,6 +69,19 @@ void DilatePass(const typename Texel::Channel* in, typename Texel::Channel* out,
         }
 }
 
+// One dilation pass from the current buffer into the output, which then becomes the current one.
+void DilateAlbedoPass(dynamic_array<uint8_t>& current, dynamic_array<uint8_t>& output, int32_t width, int32_t height, const int32_t* chartIds)
+{
+    DilateTexels<AlbedoTexel>(current.data(), output.data(), width, height, chartIds);
+    std::swap(current, output);
+}
+
+void DilateEmissionPass(dynamic_array<uint16_t>& current, dynamic_array<uint16_t>& output, int32_t width, int32_t height, const int32_t* chartIds)
+{
+    DilateTexels<EmissionTexel>(current.data(), output.data(), width, height, chartIds);
+    std::swap(current, output);
+}
+
 template<class Texel>
 void Reduce2x2(typename Texel::Channel* texels, int32_t width, int32_t height)
 {
@@ -86,9 +99,9 @@ void Reduce2x2(typename Texel::Channel* texels, int32_t width, int32_t height)
         }
 }
 
-template<class Texel>
+template<class Texel, class DilatePass>
 bool DilateAndReduce(const typename Texel::Channel* image, int32_t width, int32_t height, int32_t reductions, int32_t dilations,
-    typename Texel::Channel* destination, const int32_t* chartIds)
+    typename Texel::Channel* destination, const int32_t* chartIds, DilatePass dilatePass)
 {
     using Channel = typename Texel::Channel;
     if (width < 1 || height < 1 || reductions < 0 || dilations < 0 || reductions > 30)
@@ -101,10 +114,7 @@ bool DilateAndReduce(const typename Texel::Channel* image, int32_t width, int32_
     current.assign(image, image + channels);
     output.resize_initialized(channels, Channel(0));
     for (int32_t pass = 0; pass < dilations; ++pass)
-    {
-        DilatePass<Texel>(current.data(), output.data(), width, height, chartIds);
-        std::swap(current, output);
-    }
+        dilatePass(current, output, width, height, chartIds);
     int32_t w = width, h = height;
     for (int32_t r = 0; r < reductions; ++r)
     {
@@ -120,13 +130,13 @@ bool DilateAndReduce(const typename Texel::Channel* image, int32_t width, int32_
 bool DilateAndReduceAlbedo(const uint8_t* image, int32_t width, int32_t height, int32_t reductions, int32_t dilations, uint8_t* destination,
     const int32_t* chartIds)
 {
-    return DilateAndReduce<AlbedoTexel>(image, width, height, reductions, dilations, destination, chartIds);
+    return DilateAndReduce<AlbedoTexel>(image, width, height, reductions, dilations, destination, chartIds, DilateAlbedoPass);
 }
 
 bool DilateAndReduceEmission(const uint16_t* image, int32_t width, int32_t height, int32_t reductions, int32_t dilations, uint16_t* destination,
     const int32_t* chartIds)
 {
-    return DilateAndReduce<EmissionTexel>(image, width, height, reductions, dilations, destination, chartIds);
+    return DilateAndReduce<EmissionTexel>(image, width, height, reductions, dilations, destination, chartIds, DilateEmissionPass);
 }
 
 void ReduceAlbedo2x2(uint8_t* texels, int32_t width, int32_t height)

@@ -50,18 +50,6 @@ struct LightVolume
     float layerDistances[32];
 };
 
-bool PassesLightVolume(const LightVolume& volume, const ShadowCullData& data, const AABB& bounds, int layer)
-{
-    const float limit = volume.layerDistances[layer & 31];
-    if (limit > 0.0f && SqrMagnitude(bounds.GetCenter() - data.cameraPosition) > limit * limit)
-        return false;
-    if (volume.type == kLightPoint)
-        return IntersectSphereAABB(Sphere(volume.sphere.center, volume.sphere.radius), bounds);
-    if (volume.type == kLightSpot)
-        return IntersectAABBPlanes(bounds, volume.spotPlanes, 6);
-    return true;
-}
-
 void MakeLightVolume(const ActiveLight& light, const ShadowCullData& data, LightVolume& volume)
 {
     volume.type = light.type;
@@ -86,6 +74,10 @@ struct LightCasterWork
     ShadowCasterCull* cull;
     ShadowCullData data;
     LightVolume volume;
+    // What the kernels read: the light's caster planes and masks, and its caster filter.
+    SceneCullingParameters parameters;
+    CasterCullValues values;
+    CasterFilterInput filter;
     ShadowCasterList lists[kShadowCasterListCount];
     CustomCullingCallback customCull;
     void* customCullUserData;
@@ -98,6 +90,40 @@ struct LightCasterWork
     uint8_t jobRange[kShadowCasterListCount * kMaxParallelForJobs];
 };
 
+// The kernels' view of one light: its caster planes against the camera's masks, then the filter
+// of its kind with the camera's shadow distance and the light's layer distances.
+void SetupCasterKernels(LightCasterWork& work, const ShadowCasterScene& scene)
+{
+    const CasterCullingPlanes& planes = work.cull->planes;
+    SceneCullingParameters& parameters = work.parameters;
+    std::copy(planes.planes, planes.planes + planes.count, parameters.planes);
+    parameters.planeCount = planes.count;
+    parameters.layerMask = work.cull->cullingMask;
+    parameters.sceneMask = scene.sceneMask;
+    parameters.layerDistanceMode = kLayerDistanceNone;
+    parameters.lodDataSets = scene.lodDataSets;
+
+    const ShadowCullData& data = work.data;
+    CasterCullValues& values = work.values;
+    values.eyePosition = data.cameraPosition;
+    values.layerCullPlaneOffset = data.farPlaneBase;
+    values.shadowDistancePlane = data.shadowCullPlanes[kCullingPlaneFar];
+    values.shadowSphereCenter = data.shadowCullCenter;
+    values.shadowSphereRadius = data.shadowCullRadius;
+    values.shadowSphereSquaredRadius = data.shadowCullSquaredRadius;
+    values.useSphereCulling = data.useSphereCulling;
+    values.sphericalLayerCulling = data.layerCullSpherical;
+
+    CasterFilterInput& filter = work.filter;
+    filter.cullValues = &values;
+    filter.layerCullDistances = work.volume.layerDistances;
+    filter.layerMask = work.cull->cullingMask;
+    filter.skipLightmapped = scene.skipLightmappedCasters;
+    filter.sphereCenter = work.volume.sphere.center;
+    filter.sphereRadius = work.volume.sphere.radius;
+    std::copy(work.volume.spotPlanes, work.volume.spotPlanes + 6, filter.spotPlanes);
+}
+
 void CullCasterRangeJob(void* userData, uint32_t jobIndex)
 {
     LightCasterWork& light = *static_cast<LightCasterWork*>(userData);
@@ -106,31 +132,24 @@ void CullCasterRangeJob(void* userData, uint32_t jobIndex)
     const ShadowCasterList& list = light.lists[listIndex];
     ParallelForRange& range = light.ranges[listIndex][rangeIndex];
     uint32_t* out = light.cull->visible[listIndex].data() + range.first;
-    const CasterCullingPlanes& planes = light.cull->planes;
-    int32_t kept = 0;
-    for (int64_t i = range.first; i < range.first + range.count; ++i)
-    {
-        const AABB& box = list.bounds[i];
-        const int layer = list.layers[i];
-        if (list.castsShadows != nullptr && list.castsShadows[i] == 0)
-            continue;
-        if ((light.cull->cullingMask & (1u << (layer & 31))) == 0 || !IntersectAABBPlanes(box, planes.planes, planes.count))
-            continue;
-        if (!PassesLightVolume(light.volume, light.data, box, layer))
-            continue;
-        out[kept++] = uint32_t(i);
-    }
+    // The kernels write the survivors' absolute indices from the range's own first slot on.
+    IndexList survivors{reinterpret_cast<int32_t*>(out), 0};
+    CullSceneNodesByPlanes(survivors, light.parameters, light.parameters.lodDataSets, list.nodes, list.bounds, int32_t(range.first),
+                           int32_t(range.first + range.count));
+    if (light.volume.type == kLightPoint)
+        CullShadowCastersBySphere(survivors, list.nodes, list.bounds, light.filter);
+    else if (light.volume.type == kLightSpot)
+        CullShadowCastersBySpotFrustum(survivors, list.nodes, list.bounds, light.filter);
+    else
+        CullShadowCastersByCameraDistance(survivors, list.nodes, list.bounds, light.filter);
+    int32_t kept = survivors.count;
     if (light.customCull != nullptr)
         light.customCull(list.bounds, out, kept, light.customCullUserData);
-    if (light.wantBounds)
+    if (light.wantBounds && kept > 0)
     {
-        MinMaxAABB& bounds = light.rangeBounds[listIndex][rangeIndex];
-        for (int32_t k = 0; k < kept; ++k)
-        {
-            const AABB& box = list.bounds[out[k]];
-            bounds.Encapsulate(box.CalculateMin());
-            bounds.Encapsulate(box.CalculateMax());
-        }
+        float bounds[6];
+        UnionBoundsOfNodes(list.bounds, IndexList{survivors.indices, kept}, bounds);
+        light.rangeBounds[listIndex][rangeIndex] = MinMaxAABB(Vector3f(bounds[0], bounds[1], bounds[2]), Vector3f(bounds[3], bounds[4], bounds[5]));
     }
     range.count = kept;
 }
@@ -212,6 +231,7 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         lightWork->cull = &cull;
         lightWork->data = data;
         MakeLightVolume(light, data, lightWork->volume);
+        SetupCasterKernels(*lightWork, scene);
         std::copy(scene.lists, scene.lists + kShadowCasterListCount, lightWork->lists);
         lightWork->customCull = scene.customCull;
         lightWork->customCullUserData = scene.customCullUserData;

@@ -16,12 +16,11 @@ struct RendererUpdateCameraData;
 inline constexpr int kShadowCasterListCount = 6;
 inline constexpr int kMinCastersPerRange = 4096;
 
-// The renderers shadow culling looks at, per list: world bounds, layers and whether they cast.
+// The renderers shadow culling looks at, per list: the scene nodes and their world bounds.
 struct ShadowCasterList
 {
+    const SceneNode* nodes = nullptr;
     const AABB* bounds = nullptr;
-    const int32_t* layers = nullptr;
-    const uint8_t* castsShadows = nullptr;
     int32_t count = 0;
 };
 
@@ -32,6 +31,11 @@ struct ShadowCasterScene
     // The camera's rendering path; 0 culls no casters.
     int32_t renderingPath = 1;
     bool wantBounds = false;
+    // The camera's scene mask and the LOD levels active for it, as in the renderer culling.
+    uint64_t sceneMask = 1ull << 63;
+    const LODDataSet* lodDataSets = nullptr;
+    // Additional lights may leave lightmapped renderers out of their casters.
+    bool skipLightmappedCasters = false;
     // Runs on each range after the built-in tests, as in the renderer culling.
     CustomCullingCallback customCull = nullptr;
     void* customCullUserData = nullptr;

@@ -30,7 +30,7 @@ bool TierAllowsHDR()
 
 bool IsDeferredPath(Camera& camera)
 {
-    const int32_t path = camera.CalculateRenderingPath();
+    const int32_t path = camera.GetRenderingPath();
     return path == 2 || path == 3;
 }
 

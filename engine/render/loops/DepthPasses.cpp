@@ -280,8 +280,7 @@ void DrawInJobs(int count, const DepthOrReplacementPassScratch::DrawSlice& drawS
 }
 } // namespace
 
-void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
-                   bool dynamicBatching)
+void DepthPass::Draw(RenderNodeQueue& nodes)
 {
     SortDepthPassRecords(records);
     DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
@@ -289,7 +288,7 @@ void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes
     });
 }
 
-void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera)
+void ReplacementPass::Draw(RenderNodeQueue& nodes)
 {
     SortReplacementPassRecords(records);
     DrawInJobs(int(records.size()), [&](GfxDevice& device, ShaderPassContext& context, int first, int count) {
@@ -307,6 +306,9 @@ void FillDepthPassNodeInput(const RenderNode& node, float depth, DepthPassNodeIn
     input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
     input.depth = depth;
     input.lodFade = node.lodFade;
+    input.layeringKey = node.rendererData.sortingKey;
+    input.sortingGroup = node.rendererData.sortingGroup;
+    input.tieBreak = node.afterProxyVolumeIndex;
 }
 
 int32_t ActiveSubShader(const Shader* shader)
@@ -333,14 +335,21 @@ void FillDepthPassSlotInput(const RenderNode& node, int32_t slotIndex, Shader* s
     slot.materialInstanceID = material->m_OwnerMaterial;
 }
 
-int CurrentShadowProjection()
+// A slot of a shader drawn with the replacement subshader whose tag value matches the material's.
+void FillReplacementSlotInput(const RenderNode& node, int32_t slotIndex, const Shader* shader, const ShaderLabShader& replacement, int32_t tag,
+                              DepthPassSlotInput& slot)
 {
-    const QualitySetting* level = CurrentQualityLevel();
-    return level != nullptr ? level->shadowProjection : 1;
+    const SharedMaterialData* material = SlotMaterial(node, slotIndex);
+    const ShaderLabShader* runtime = material != nullptr && shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    slot.subShader = runtime != nullptr ? GetReplacementSubshaderIndex(*runtime, &replacement, tag, &material->m_TagOverrides) : -1;
+    if (slot.subShader >= 0)
+        slot.materialInstanceID = material->m_OwnerMaterial;
 }
-} // namespace
 
-int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+// The records of every prepared node, the depth being the view-space z of its bounds centre;
+// fillSlot(node, slot index, slot input) says how each material slot draws.
+template<class Record, class FillSlot, class Build>
+void BuildSceneRecords(const RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, FillSlot fillSlot, Build build, std::vector<Record>& records)
 {
     const uint32_t count = std::min<uint32_t>(nodes.preparedCount, uint32_t(nodes.nodes.size()));
     size_t slotCount = 0;
@@ -358,23 +367,18 @@ int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamer
         input.slots = slots.data() + next;
         input.slotCount = uint32_t(std::max(node.materialCount, 0));
         for (uint32_t s = 0; s < input.slotCount; ++s, ++next)
-        {
-            const SharedMaterialData* material = SlotMaterial(node, int32_t(s));
-            Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
-            FillDepthPassSlotInput(node, int32_t(s), shader, ActiveSubShader(shader), slots[next]);
-        }
+            fillSlot(node, int32_t(s), slots[next]);
     }
-    std::vector<DepthPassRecord> records;
-    BuildDepthPassRecords(inputs.data(), count, records);
-    DrawDepthPass(records, nodes, worldToCamera, shadowProjection, dynamicBatching);
-    return int(records.size());
+    build(inputs.data(), count, records);
 }
 
-int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
-                           int shadowProjection, bool dynamicBatching)
+// The records of list entries (one node and material slot each; the sort distance is the depth);
+// fillSlot(entry, node, slot index, slot input) says how the entry's slot draws.
+template<class Record, class FillSlot, class Build>
+void BuildListRecords(const RenderObjectEntry* entries, size_t count, const RenderNodeQueue& nodes, FillSlot fillSlot, Build build,
+                      std::vector<Record>& records)
 {
-    std::vector<DepthPassRecord> records;
-    std::vector<DepthPassRecord> one;
+    std::vector<Record> one;
     for (size_t i = 0; i < count; ++i)
     {
         const RenderObjectEntry& entry = entries[i];
@@ -383,22 +387,58 @@ int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, Rende
         const RenderNode& node = nodes.nodes[entry.nodeIndex];
         const int32_t slotIndex = int32_t(entry.materialSlot >> 1);
         DepthPassSlotInput slot;
-        FillDepthPassSlotInput(node, slotIndex, entry.shader, entry.subShaderIndex >= 0 ? entry.subShaderIndex : ActiveSubShader(entry.shader), slot);
+        fillSlot(entry, node, slotIndex, slot);
         DepthPassNodeInput input;
         FillDepthPassNodeInput(node, entry.sortDistance, input);
+        input.layeringKey = entry.layeringKey;
+        input.sortingGroup = entry.sortingGroup;
         input.slots = &slot;
         input.slotCount = 1;
         one.clear();
-        BuildDepthPassRecords(&input, 1, one);
-        for (DepthPassRecord& record : one)
+        build(&input, 1, one);
+        for (Record& record : one)
         {
             record.nodeIndex = int32_t(entry.nodeIndex);
             record.materialSlot = slotIndex;
             records.push_back(record);
         }
     }
-    DrawDepthPass(records, nodes, worldToCamera, shadowProjection, dynamicBatching);
-    return int(records.size());
+}
+
+int CurrentShadowProjection()
+{
+    const QualitySetting* level = CurrentQualityLevel();
+    return level != nullptr ? level->shadowProjection : 1;
+}
+} // namespace
+
+int RenderCameraDepthPass(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection, bool dynamicBatching)
+{
+    DepthPass pass{{}, worldToCamera, shadowProjection, dynamicBatching};
+    BuildSceneRecords(
+        nodes, worldToCamera,
+        [](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+            const SharedMaterialData* material = SlotMaterial(node, slotIndex);
+            Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
+            FillDepthPassSlotInput(node, slotIndex, shader, ActiveSubShader(shader), slot);
+        },
+        BuildDepthPassRecords, pass.records);
+    pass.Draw(nodes);
+    return int(pass.records.size());
+}
+
+int RenderDepthPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
+                           int shadowProjection, bool dynamicBatching)
+{
+    DepthPass pass{{}, worldToCamera, shadowProjection, dynamicBatching};
+    BuildListRecords(
+        entries, count, nodes,
+        [](const RenderObjectEntry& entry, const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+            FillDepthPassSlotInput(node, slotIndex, entry.shader, entry.subShaderIndex >= 0 ? entry.subShaderIndex : ActiveSubShader(entry.shader), slot);
+        },
+        BuildDepthPassRecords, pass.records);
+    pass.Draw(nodes);
+    return int(pass.records.size());
 }
 
 int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target, const RenderObjectEntry* entries, size_t count,
@@ -438,39 +478,38 @@ int RenderReplacementPassForList(const RenderObjectEntry* entries, size_t count,
     const ShaderLabShader* replacementRuntime = replacement.GetShaderLabShader();
     if (replacementRuntime == nullptr)
         return 0;
-    std::vector<ReplacementPassRecord> records;
-    std::vector<ReplacementPassRecord> one;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const RenderObjectEntry& entry = entries[i];
-        if (entry.nodeIndex >= nodes.nodes.size())
-            continue;
-        const RenderNode& node = nodes.nodes[entry.nodeIndex];
-        const int32_t slotIndex = int32_t(entry.materialSlot >> 1);
-        const SharedMaterialData* material = SlotMaterial(node, slotIndex);
-        const ShaderLabShader* runtime = entry.shader != nullptr ? entry.shader->GetShaderLabShader() : nullptr;
-        DepthPassSlotInput slot;
-        slot.subShader = material != nullptr && runtime != nullptr ? GetReplacementSubshaderIndex(*runtime, replacementRuntime, tag, nullptr) : -1;
-        if (slot.subShader < 0)
-            continue;
-        slot.materialInstanceID = material->m_OwnerMaterial;
-        DepthPassNodeInput input;
-        FillDepthPassNodeInput(node, entry.sortDistance, input);
-        input.layeringKey = entry.layeringKey;
-        input.sortingGroup = entry.sortingGroup;
-        input.slots = &slot;
-        input.slotCount = 1;
-        one.clear();
-        BuildReplacementPassRecords(&input, 1, &replacement, one);
-        for (ReplacementPassRecord& record : one)
-        {
-            record.nodeIndex = int32_t(entry.nodeIndex);
-            record.materialSlot = slotIndex;
-            records.push_back(record);
-        }
-    }
-    DrawReplacementPass(records, nodes, worldToCamera);
-    return int(records.size());
+    ReplacementPass pass{{}, worldToCamera};
+    BuildListRecords(
+        entries, count, nodes,
+        [&](const RenderObjectEntry& entry, const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+            FillReplacementSlotInput(node, slotIndex, entry.shader, *replacementRuntime, tag, slot);
+        },
+        [&](const DepthPassNodeInput* inputs, uint32_t inputCount, std::vector<ReplacementPassRecord>& out) {
+            BuildReplacementPassRecords(inputs, inputCount, &replacement, out);
+        },
+        pass.records);
+    pass.Draw(nodes);
+    return int(pass.records.size());
+}
+
+int RenderReplacementPassForScene(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, const Shader& replacement, int32_t tag)
+{
+    const ShaderLabShader* replacementRuntime = replacement.GetShaderLabShader();
+    if (replacementRuntime == nullptr)
+        return 0;
+    ReplacementPass pass{{}, worldToCamera};
+    BuildSceneRecords(
+        nodes, worldToCamera,
+        [&](const RenderNode& node, int32_t slotIndex, DepthPassSlotInput& slot) {
+            const SharedMaterialData* material = SlotMaterial(node, slotIndex);
+            FillReplacementSlotInput(node, slotIndex, material != nullptr ? material->GetBuiltForShader() : nullptr, *replacementRuntime, tag, slot);
+        },
+        [&](const DepthPassNodeInput* inputs, uint32_t inputCount, std::vector<ReplacementPassRecord>& out) {
+            BuildReplacementPassRecords(inputs, inputCount, &replacement, out);
+        },
+        pass.records);
+    pass.Draw(nodes);
+    return int(pass.records.size());
 }
 
 namespace

@@ -110,11 +110,25 @@ void DrawDepthPassRecords(GfxDevice& device, ShaderPassContext& passContext, Ren
 // One draw job of the replacement pass: every pass of each record's subshader, one draw each.
 void DrawReplacementPassRecords(GfxDevice& device, ShaderPassContext& passContext, RenderNodeQueue& nodes, const ReplacementPassRecord* records,
                                 int count, const Matrix4x4f& worldToCamera);
-// Sort, split into the device's jobs and hand them to its asynchronous execution, each job with
-// its own copy of the global pass context.
-void DrawDepthPass(std::vector<DepthPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, int shadowProjection,
-                   bool dynamicBatching);
-void DrawReplacementPass(std::vector<ReplacementPassRecord>& records, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera);
+// A depth pass: records drawn with their shadow-caster passes, seen from worldToCamera.
+struct DepthPass
+{
+    std::vector<DepthPassRecord> records;
+    Matrix4x4f worldToCamera;
+    int shadowProjection = 1;
+    bool dynamicBatching = true;
+    // Sort, split into the device's jobs and hand them to its asynchronous execution, each job
+    // with its own copy of the global pass context.
+    void Draw(RenderNodeQueue& nodes);
+};
+
+// A replacement pass: every pass of each record's replacement subshader, seen from worldToCamera.
+struct ReplacementPass
+{
+    std::vector<ReplacementPassRecord> records;
+    Matrix4x4f worldToCamera;
+    void Draw(RenderNodeQueue& nodes);
+};
 
 // The camera's depth texture: a depth pass over every prepared node of the queue, each slot drawn
 // with its material shader's active subshader. Returns the number of records drawn.
@@ -134,9 +148,12 @@ int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target,
                               RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface, bool takeListAsGiven, bool depthBias);
 
 // A replacement pass over list entries: each slot draws the replacement subshader whose tag value
-// matches its own shader's. Returns the number of records drawn.
+// matches its material's (override tag) or its own shader's. Returns the number of records drawn.
 int RenderReplacementPassForList(const RenderObjectEntry* entries, size_t count, RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera,
                                  const Shader& replacement, int32_t tag);
+// The same over every prepared node of the queue, each slot with its material's shader; the depth
+// is the view-space z of the node's bounds centre. Returns the number of records drawn.
+int RenderReplacementPassForScene(RenderNodeQueue& nodes, const Matrix4x4f& worldToCamera, const Shader& replacement, int32_t tag);
 
 // Objects drawn after a deferred path join the depth and depth-normals textures it made, where
 // the camera asks for them; the camera's target and set-up come back after each. Nothing without

@@ -74,12 +74,18 @@ int32_t ShaderID(const Shader* shader)
     return shader != nullptr ? shader->GetInstanceID() : 0;
 }
 
-// Shadow maps need the build to carry shadows and the quality level to draw some.
+// Shadow maps need the build to carry shadows and the quality level to draw some, at a distance.
 bool ShadowsSupportedForCamera()
 {
     const BuildSettings* build = FindBuildSettings();
     const QualitySetting* quality = CurrentQualityLevel();
-    return (build == nullptr || build->hasShadows) && quality != nullptr && quality->shadows > 0 && quality->shadowDistance > 0.0f;
+    if (quality == nullptr)
+        return false;
+    ShadowSupport support;
+    support.hasShadows = build == nullptr || build->hasShadows;
+    support.qualityShadows = quality->shadows;
+    support.shadowDistance = quality->shadowDistance;
+    return ShadowsEnabled(support, true);
 }
 
 // The light-probe SH an object's record starts from, by its probe mode.
@@ -465,6 +471,33 @@ JobFence ForwardShaderRenderLoop::ScheduleSort(bool opaque, bool coarseDistance)
 const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* mainLight, CullResults& results)
 {
     ShadowMapCache* cache = context->shadowMapCache;
+    auto lookUp = [&](ShadowedLightRecord& record) {
+        record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
+        if (record.cached != nullptr)
+        {
+            record.shadowMap = record.cached->shadowMap;
+            record.worldToShadow = record.cached->worldToShadow[0];
+            return true;
+        }
+        // A miss starts the light's map now; it is rendered before the draws and kept in the cache.
+        if (cache != nullptr && record.light != nullptr)
+        {
+            record.prepared = std::make_unique<PreparedShadowMap>();
+            if (!PrepareLightShadowMap(results, *record.light, record.receiverBounds, *record.prepared))
+                record.prepared.reset();
+        }
+        return record.prepared != nullptr;
+    };
+    if (mainLight != nullptr && !lookUp(mainShadow))
+        mainLight = nullptr;
+    for (ShadowedLightRecord& record : additionalShadows)
+        if (record.light != mainShadow.light)
+            lookUp(record);
+    return mainLight;
+}
+
+void ForwardShaderRenderLoop::RenderShadowMaps(CullResults& results)
+{
     ShaderPassContext* global = GetGlobalShaderPassContext();
     if (global != nullptr)
         ClearShadowKeywords(global->keywords);
@@ -476,27 +509,28 @@ const ActiveLight* ForwardShaderRenderLoop::PrepareShadows(const ActiveLight* ma
         GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, shadowDistance, fadeDistance);
         WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_ShadowFadeCenterAndType", centerAndType);
     }
-    auto lookUp = [&](ShadowedLightRecord& record) {
-        record.cached = cache != nullptr && record.light != nullptr && record.light->light != nullptr ? cache->Find(record.light->light->instanceID) : nullptr;
-        // A miss renders the light's map now; the cache keeps it for the camera's later loops.
-        if (record.cached == nullptr && cache != nullptr && global != nullptr && record.light != nullptr)
-            record.cached = RenderForwardShadowMap(*cache, results, *record.light, record.receiverBounds, *global);
-        if (record.cached != nullptr)
-        {
-            record.shadowMap = record.cached->shadowMap;
-            record.worldToShadow = record.cached->worldToShadow[0];
-        }
-        return record.cached != nullptr || record.preparedJob != nullptr;
-    };
-    if (mainLight != nullptr && !lookUp(mainShadow))
-        mainLight = nullptr;
+    RenderLightShadow(mainShadow, results);
     for (ShadowedLightRecord& record : additionalShadows)
         if (record.light != mainShadow.light)
-            lookUp(record);
+            RenderLightShadow(record, results);
     // Receivers of the main light sample its map (or its screen-space mask) through the global state.
-    if (mainLight != nullptr && global != nullptr && mainShadow.cached != nullptr)
-        ApplyCachedShadowMap(*mainShadow.cached, *mainLight, *global);
-    return mainLight;
+    if (global != nullptr && mainShadow.cached != nullptr && mainShadow.light != nullptr)
+        ApplyCachedShadowMap(*mainShadow.cached, *mainShadow.light, *global);
+}
+
+void ForwardShaderRenderLoop::RenderLightShadow(ShadowedLightRecord& record, CullResults& results)
+{
+    ShadowMapCache* cache = context->shadowMapCache;
+    ShaderPassContext* global = GetGlobalShaderPassContext();
+    if (record.prepared == nullptr || cache == nullptr || global == nullptr || record.light == nullptr || record.light->light == nullptr)
+        return;
+    record.cached = RenderForwardShadowMap(*cache, results, *record.light, *record.prepared, *global);
+    if (record.cached != nullptr)
+    {
+        record.shadowMap = record.cached->shadowMap;
+        record.worldToShadow = record.cached->worldToShadow[0];
+    }
+    record.prepared.reset();
 }
 
 void SplitForwardPasses(int passCount, int jobCount, int minimumPerJob, bool grabPass, dynamic_array<ForwardShaderRenderLoopScratch>& chunks)
@@ -1025,11 +1059,13 @@ void ForwardShaderRenderLoop::Execute(RenderLoopContext& context, dynamic_array<
 {
     ForwardShaderRenderLoop* loop = REDER_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
     loop->Prepare(list, results, opaque);
-    JobFence sortFence = loop->ScheduleSort(opaque, CameraSortUsesCoarseDistance(context.camera));
+    const bool coarse = CameraSortUsesCoarseDistance(context.camera);
+    JobFence sortFence = opaque ? loop->ScheduleOpaqueSort(coarse) : loop->ScheduleTransparentSort(coarse);
 
     Camera* camera = context.camera;
     GfxDevice* device = GetGfxDevice();
     loop->PrepareShadows(loop->mainShadowedLight, results);
+    loop->RenderShadowMaps(results);
     if (const LightmapSettings* lightmaps = FindLightmapSettings())
         if (ShaderPassContext* global = GetGlobalShaderPassContext())
             SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), *global);

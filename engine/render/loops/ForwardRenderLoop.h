@@ -4,6 +4,7 @@
 // objects by render queue.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
@@ -15,6 +16,7 @@
 #include "engine/render/lighting/ForwardLights.h"
 #include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/probes/ReflectionProbeBlend.h"
+#include "engine/render/shadows/ForwardShadows.h"
 
 class GfxDevice;
 class LightProbeProxyVolumeManager;
@@ -87,7 +89,8 @@ struct ShadowedLightRecord
     Matrix4x4f worldToShadow;
     MinMaxAABB receiverBounds;
     const CachedShadowMap* cached = nullptr;
-    void* preparedJob = nullptr;
+    // The light's shadow-map job when the camera's cache had no map for it.
+    std::unique_ptr<PreparedShadowMap> prepared;
 };
 
 // One draw job's share of the sorted pass list.
@@ -120,14 +123,20 @@ public:
     // Preparation half: subshaders, light records, receiver bounds and the unsorted pass list.
     void Prepare(dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque);
     void AddShadowReceiverBounds(const AABB& bounds, const ActiveLight& light, float shadowDistance);
+    // Start the job that sorts the pass list in place in the loop's order.
+    JobFence ScheduleOpaqueSort(bool coarseDistance) { return ScheduleSort(true, coarseDistance); }
+    JobFence ScheduleTransparentSort(bool coarseDistance) { return ScheduleSort(false, coarseDistance); }
     JobFence ScheduleSort(bool opaque, bool coarseDistance);
     // Comparators of the two orders; equal entries keep their position (stable sort).
     bool OpaqueLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
     bool TransparentLess(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
     int CompareDrawState(const ForwardPassEntry& a, const ForwardPassEntry& b, bool coarseDistance) const;
-    // Looks shadowed lights up in the camera's cache, rendering the maps it lacks; lights without
-    // a map are dropped.
+    // Looks shadowed lights up in the camera's cache and starts the shadow-map jobs of the ones it
+    // lacks; a main light with neither is dropped.
     const ActiveLight* PrepareShadows(const ActiveLight* mainLight, CullResults& results);
+    // Renders the prepared maps into the cache and binds the main light's for its receivers.
+    void RenderShadowMaps(CullResults& results);
+    void RenderLightShadow(ShadowedLightRecord& record, CullResults& results);
 
     // The draw chunks for the sorted list and how many jobs the device offers.
     void BuildChunks(int jobCount, int minimumPerJob, bool opaque, dynamic_array<ForwardShaderRenderLoopScratch>& chunks) const;

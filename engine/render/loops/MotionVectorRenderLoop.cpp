@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -154,8 +155,8 @@ void SortMotionVectorRecords(void* userData)
     std::sort(data.records->begin(), data.records->end(), [&data](const MotionVectorRecord& a, const MotionVectorRecord& b) {
         const RenderObjectEntry& x = data.objects[a.objectIndex];
         const RenderObjectEntry& y = data.objects[b.objectIndex];
-        return MotionVectorRecordLess(x, uint32_t(data.nodes[x.nodeIndex].rendererInstanceID), a.objectIndex, y,
-                                      uint32_t(data.nodes[y.nodeIndex].rendererInstanceID), b.objectIndex);
+        return MotionVectorRecordLess(x, data.nodes[x.nodeIndex].afterProxyVolumeIndex, a.objectIndex, y, data.nodes[y.nodeIndex].afterProxyVolumeIndex,
+                                      b.objectIndex);
     });
 }
 
@@ -175,6 +176,87 @@ void SetViewProjections(ShaderPropertySheet& properties, const Matrix4x4f& previ
 {
     properties.SetMatrix(GetShaderPropertyID("_PreviousVP"), previous);
     properties.SetMatrix(GetShaderPropertyID("_NonJitteredVP"), current);
+}
+
+// What every draw job of the loop reads; it outlives the jobs (they are run before Execute returns).
+struct MotionVectorDrawData
+{
+    const std::vector<MotionVectorRecord>* records;
+    const RenderObjectEntry* objects;
+    RenderNodeQueue* nodes;
+    MotionVectorMatrices matrices;
+    bool dynamicBatching;
+};
+
+// One draw job: its slice of the sorted records, with its own copy of the global pass context.
+struct MotionVectorRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    MotionVectorRenderLoopScratch(const MotionVectorDrawData& drawData, int firstRecord, int endRecord)
+        : ArgScratch(kMemTempJobAlloc), data(drawData), first(firstRecord), end(endRecord)
+    {
+        if (ShaderPassContext* global = GetGlobalShaderPassContext())
+            passContext.CopyFrom(*global);
+    }
+    const MotionVectorDrawData& data;
+    int first;
+    int end;
+    ShaderPassContext passContext;
+};
+
+// One draw each: no batching or instancing, so every object gets its own previous matrix, and
+// nodes with a draw of their own for last-frame data (skinned meshes) draw through it.
+void MotionVectorDrawJob(GfxDeviceAsyncCommand::ArgScratch* argument, const GfxDeviceAsyncCommand::Arg*)
+{
+    MotionVectorRenderLoopScratch& job = *static_cast<MotionVectorRenderLoopScratch*>(argument);
+    GfxDevice& device = *job.device;
+    ShaderPassContext& passContext = job.passContext;
+    const MotionVectorDrawData& data = job.data;
+    RenderNodeQueue& queue = *data.nodes;
+    const DrawJobState jobState{&device, &passContext};
+    DrawBatcher batcher(jobState, queue, false, false, true);
+    bool mirrored = false;
+    SetViewProjections(passContext.properties, data.matrices.previous, data.matrices.current);
+    for (int i = job.first; i < job.end; ++i)
+    {
+        const MotionVectorRecord& record = (*data.records)[size_t(i)];
+        const RenderObjectEntry& object = data.objects[record.objectIndex];
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        MotionVectorObjectState state;
+        state.mode = int((node.rendererData.flags >> kRendererMotionVectorsShift) & 3u);
+        state.hasLastPositionData = (node.rendererData.flags & kRendererHasLastPositionData) != 0;
+        const MotionVectorDrawValues values = GetMotionVectorDrawValues(state, data.dynamicBatching);
+        SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
+        const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
+        if (nodeMirrored != mirrored)
+        {
+            device.SetUserBackfaceMode(nodeMirrored);
+            mirrored = nodeMirrored;
+        }
+        passContext.properties.SetFloat(GetShaderPropertyID("_HasLastPositionData"), values.hasLastPositionData);
+        passContext.properties.SetFloat(GetShaderPropertyID("_ForceNoMotion"), values.forceNoMotion);
+        passContext.properties.SetFloat(GetShaderPropertyID("_MotionVectorDepthBias"), values.depthBias);
+        passContext.properties.SetMatrix(GetShaderPropertyID("_PreviousM"), node.previousMatrix);
+        batcher.SubmitSingle(passContext, *record.material, record.shader, *record.pass, record.passIndex, object.nodeIndex,
+                             uint32_t(object.subMeshIndex), 0, false);
+    }
+    batcher.Finish();
+    if (mirrored)
+        device.SetUserBackfaceMode(false);
+}
+
+// At least 128 records per job, one job per worker: handed to the device's asynchronous execution.
+void ScheduleDrawJobs(GfxDevice& device, const MotionVectorDrawData& data)
+{
+    const int count = int(data.records->size());
+    if (count == 0)
+        return;
+    const int chunk = MotionVectorRecordsPerJob(count, GetJobQueueWorkerCount());
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
+    for (int first = 0; first < count; first += chunk)
+        scratches.push_back(REDER_NEW(MotionVectorRenderLoopScratch, kMemTempJobAlloc)(data, first, std::min(first + chunk, count)));
+    device.ExecuteAsync(int(scratches.size()), MotionVectorDrawJob, scratches.data(), nullptr, JobFence());
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        device.ReleaseAsyncCommandHeader(scratch);
 }
 } // namespace
 
@@ -212,6 +294,11 @@ void CleanupMotionVectorMaterial()
 MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera)
 {
     return {camera.GetPreviousViewProjection(), camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix()};
+}
+
+void StoreCameraPreviousMatrices(Camera& camera, const MotionVectorMatrices& matrices)
+{
+    camera.SetPreviousViewProjection(matrices.current);
 }
 
 void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
@@ -298,45 +385,13 @@ void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
     ScheduleMotionVectorSort(sorted, sortData);
     SyncFence(sorted);
 
-    // One draw each: no batching or instancing, so every object gets its own previous matrix.
     const BuildSettings* build = FindBuildSettings();
-    const bool dynamicBatching = build != nullptr && build->enableDynamicBatching;
-    const DrawJobState jobState{device, &passContext};
-    {
-        DrawBatcher batcher(jobState, queue, false, false, true);
-        bool mirrored = false;
-        SetViewProjections(passContext.properties, previous, current);
-        for (const MotionVectorRecord& record : records)
-        {
-            const RenderObjectEntry& object = context.opaque[size_t(record.objectIndex)];
-            const RenderNode& node = queue.nodes[object.nodeIndex];
-            MotionVectorObjectState state;
-            state.mode = int((node.rendererData.flags >> kRendererMotionVectorsShift) & 3u);
-            state.hasLastPositionData = (node.rendererData.flags & kRendererHasLastPositionData) != 0;
-            const MotionVectorDrawValues values = GetMotionVectorDrawValues(state, dynamicBatching);
-            SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
-            const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
-            if (nodeMirrored != mirrored)
-            {
-                device->SetUserBackfaceMode(nodeMirrored);
-                mirrored = nodeMirrored;
-            }
-            passContext.properties.SetFloat(GetShaderPropertyID("_HasLastPositionData"), values.hasLastPositionData);
-            passContext.properties.SetFloat(GetShaderPropertyID("_ForceNoMotion"), values.forceNoMotion);
-            passContext.properties.SetFloat(GetShaderPropertyID("_MotionVectorDepthBias"), values.depthBias);
-            passContext.properties.SetMatrix(GetShaderPropertyID("_PreviousM"), node.previousMatrix);
-            batcher.SubmitSingle(passContext, *record.material, record.shader, *record.pass, record.passIndex, object.nodeIndex,
-                                 uint32_t(object.subMeshIndex), 0, false);
-        }
-        batcher.Finish();
-        if (mirrored)
-            device->SetUserBackfaceMode(false);
-    }
+    ScheduleDrawJobs(*device, {&records, context.opaque.data(), &queue, matrices, build != nullptr && build->enableDynamicBatching});
     if (defaultMaterial != nullptr)
         defaultMaterial->Release();
 
     camera->SetupTargetAndViewport();
     if (ShaderPassContext* global = GetGlobalShaderPassContext())
         global->properties.SetTexture(GetShaderPropertyID("_CameraMotionVectorsTexture"), int32_t(target->GetTextureID()), target->GetDimension(), 0);
-    camera->UpdatePreviousViewProjection();
+    StoreCameraPreviousMatrices(*camera, matrices);
 }

@@ -65,6 +65,8 @@ struct MotionVectorMatrices
     Matrix4x4f current;
 };
 MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera);
+// The current non-jittered view-projection becomes the camera's previous one for the next frame.
+void StoreCameraPreviousMatrices(Camera& camera, const MotionVectorMatrices& matrices);
 
 // The "m_MotionVectors" feature is on, its shader exists and half-float RG targets render.
 bool MotionVectorsSupported();

@@ -6,8 +6,10 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/render/culling/CullResults.h"
+#include "engine/render/halos/HaloManager.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/render/sprites/SortingGroupManager.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
@@ -141,22 +143,6 @@ int32_t SubShaderQueue(Shader* shader, int subShader)
     return runtime->GetSubShaderQueue(subShader);
 }
 
-// The replacement subshader whose tag value matches the material's, or 0 without a tag.
-int FindReplacementSubShader(Shader* replacement, int32_t tag, const SharedMaterialData* data, Shader* materialShader)
-{
-    if (tag == 0)
-        return 0;
-    int32_t value = 0;
-    if (data != nullptr)
-        for (const auto& entry : data->m_TagOverrides)
-            if (entry.first == tag)
-                value = entry.second;
-    if (value == 0 && materialShader != nullptr && materialShader->GetShaderLabShader() != nullptr)
-        value = materialShader->GetShaderLabShader()->GetTag(tag, true);
-    if (value == 0)
-        return -1;
-    return replacement->FindSubShaderWithTag(tag, value);
-}
 } // namespace
 
 void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShader, int32_t replacementTag)
@@ -194,7 +180,11 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
             int16_t subShader = -1;
             if (replacementShader != nullptr)
             {
-                const int found = FindReplacementSubShader(replacementShader, replacementTag, data, shader);
+                const ShaderLabShader* runtime = shader->GetShaderLabShader();
+                const ShaderLabShader* replacementRuntime = replacementShader->GetShaderLabShader();
+                const int found = runtime != nullptr && replacementRuntime != nullptr
+                                      ? GetReplacementSubshaderIndex(*runtime, replacementRuntime, replacementTag, &data->m_TagOverrides)
+                                      : -1;
                 if (found < 0)
                     continue;
                 subShader = int16_t(found);
@@ -284,4 +274,11 @@ bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfa
 bool CameraSortUsesCoarseDistance(const Camera* camera)
 {
     return OpaqueSortUsesCoarseDistance(camera != nullptr ? camera->GetOpaqueSortMode() : 0, false);
+}
+
+void RenderHalosForCamera(const RenderLoopContext& context, Camera& camera, ShaderPassContext& state)
+{
+    HaloManager& halos = GetHaloManager();
+    if (context.replacement == 0 && halos.HasHalos(false))
+        halos.RenderHalos(false, state, camera.GetWorldToCameraMatrix(), camera.GetCullingMask(), camera.IsStereoEnabled());
 }

@@ -15,6 +15,7 @@ class Camera;
 struct ActiveLights;
 class Shader;
 class ShadowMapCache;
+struct ShaderPassContext;
 struct RenderNodeQueue;
 struct SharedRendererScene;
 
@@ -125,3 +126,6 @@ bool OpaqueSortUsesCoarseDistance(int opaqueSortMode, bool gpuRemovesHiddenSurfa
 // The rule for the camera's opaque sort mode (mode 0 without a camera). None of our devices
 // removes hidden surfaces itself.
 bool CameraSortUsesCoarseDistance(const Camera* camera);
+
+// The camera's halos, between its opaque and transparent objects; none under a replacement shader.
+void RenderHalosForCamera(const RenderLoopContext& context, Camera& camera, ShaderPassContext& state);

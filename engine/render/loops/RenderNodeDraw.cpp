@@ -10,8 +10,12 @@
 
 namespace
 {
-StaticVertexFormat s_LineVertexFormat(kLineVertexChannels);
-StaticVertexFormat s_LineVertexFormatWithNormals(kLineVertexChannelsWithNormals);
+// The two vertex formats of line and trail geometry, registered with the static formats at start-up.
+struct LineGeometryFormat
+{
+    StaticVertexFormat plain{kLineVertexChannels};
+    StaticVertexFormat withNormals{kLineVertexChannelsWithNormals};
+} s_LineGeometryFormat;
 constexpr int kStackBatchRanges = 63;
 
 int LineStride(const LineGeometry& geometry)
@@ -21,7 +25,7 @@ int LineStride(const LineGeometry& geometry)
 
 VertexDeclaration* LineDeclaration(GfxDevice& device, const LineGeometry& geometry, uint32_t channels)
 {
-    MeshVertexFormat* format = (geometry.hasNormalsAndTangents ? s_LineVertexFormatWithNormals : s_LineVertexFormat).GetVertexFormat();
+    MeshVertexFormat* format = (geometry.hasNormalsAndTangents ? s_LineGeometryFormat.withNormals : s_LineGeometryFormat.plain).GetVertexFormat();
     return format != nullptr ? format->GetVertexDeclaration(device, channels, nullptr) : nullptr;
 }
 

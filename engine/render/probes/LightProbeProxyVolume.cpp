@@ -12,6 +12,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -483,7 +484,11 @@ void LightProbeProxyVolumeManager::RemoveVolume(LightProbeProxyVolume& volume)
 
 void LightProbeProxyVolumeManager::Update()
 {
-    m_Enabled = IsLightProbeProxyVolumeSupported();
+    // Volumes sample the scene's light probes, and the current tier has to ask for them.
+    const LightmapSettings* lightmaps = FindLightmapSettings();
+    const GraphicsSettings* graphics = FindGraphicsSettings();
+    m_Enabled = IsLightProbeProxyVolumeSupported() && lightmaps != nullptr && lightmaps->GetLightProbes() != nullptr && graphics != nullptr &&
+                graphics->GetTierSettings(GetGraphicsCaps().activeTier).enableLPPV;
     if (m_Volumes.empty())
         return;
     m_ShaderData.clear();

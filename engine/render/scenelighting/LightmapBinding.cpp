@@ -1,4 +1,5 @@
 #include "engine/render/scenelighting/LightmapBinding.h"
+#include <algorithm>
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -129,17 +130,21 @@ void SetupShadowMaskForDraw(bool mixing, const LightDataFields& light, bool ligh
 }
 
 int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const ShaderLabShader* replacement, int32_t replacementTag,
-                                     const std::map<int32_t, int32_t>* tagCache)
+                                     const std::vector<std::pair<int32_t, int32_t>>* tagCache)
 {
     if (replacement == nullptr)
         return shader.activeSubShader;
     if (replacementTag <= 0)
         return 0;
     int32_t value = 0;
-    auto cached = tagCache != nullptr ? tagCache->find(replacementTag) : std::map<int32_t, int32_t>::const_iterator();
-    if (tagCache != nullptr && cached != tagCache->end())
-        value = cached->second;
-    else
+    if (tagCache != nullptr)
+    {
+        const auto cached = std::lower_bound(tagCache->begin(), tagCache->end(), replacementTag,
+                                             [](const std::pair<int32_t, int32_t>& entry, int32_t tag) { return entry.first < tag; });
+        if (cached != tagCache->end() && cached->first == replacementTag)
+            value = cached->second;
+    }
+    if (value == 0)
         value = shader.GetTag(replacementTag, true);
     if (value == 0)
         return -1;

@@ -3,7 +3,8 @@
 // keywords of the pass context being drawn with.
 #pragma once
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 #include "engine/core/math/Vector4.h"
 #include "engine/render/lighting/LightData.h"
 
@@ -59,10 +60,10 @@ void SetupShadowMaskForDraw(bool mixing, const LightDataFields& light, bool ligh
 
 // The subshader of shader to draw with a replacement shader whose subshaders are chosen by the
 // value of replacementTag: no replacement gives the shader's active subshader, a tag name of 0 or
-// less gives 0, a missing value or no matching subshader -1. tagCache (tag name to value, may be
-// null) answers before the shader is asked.
+// less gives 0, a missing value or no matching subshader -1. tagCache (tag name to value, sorted by
+// name, may be null: a material's override tags) answers before the shader is asked.
 int32_t GetReplacementSubshaderIndex(const ShaderLabShader& shader, const ShaderLabShader* replacement, int32_t replacementTag,
-                                     const std::map<int32_t, int32_t>* tagCache);
+                                     const std::vector<std::pair<int32_t, int32_t>>* tagCache);
 
 // "reder_Lightmap_HDR" and "reder_DynamicLightmap_HDR" of the pass context's property sheet.
 void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPassContext& context);

@@ -283,12 +283,12 @@ bool ApplyCachedShadowMap(const CachedShadowMap& cached, const ActiveLight& ligh
     return true;
 }
 
-const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared,
                                               ShaderPassContext& passContext)
 {
     const bool resolve = light.light != nullptr && light.light->type == kLightDirectional && CurrentShadowQualitySettings().useCascadedShadowMaps;
     CachedShadowMap entry;
-    if (!RenderLightShadowMap(results, light, receiverBounds, resolve, passContext, entry))
+    if (!RenderPreparedShadowMap(results, light, prepared, resolve, passContext, entry))
         return nullptr;
     cache.Insert(light.light->instanceID, entry);
     return cache.Find(light.light->instanceID);
@@ -330,6 +330,8 @@ bool PrepareLightShadowMap(CullResults& results, const ActiveLight& light, const
         request.screenHeight[eye] = light.type == kLightDirectional ? 1.0f : light.screenRects[eye].height;
     }
     request.casterNodes = &prepared.casters;
+    request.replacementShader = results.replacementShader;
+    request.replacementTag = results.replacementTagID;
     prepared.header = PrepareShadowMaps(request);
     return prepared.header != nullptr;
 }

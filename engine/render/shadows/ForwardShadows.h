@@ -54,10 +54,10 @@ bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, Pre
 // entry holds in place of the map (gone back to the pool). False when the light gets no map.
 bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds, bool resolveToScreenSpace,
                           ShaderPassContext& passContext, CachedShadowMap& entry);
-// Prepares and renders the light's shadow map and stores it in the cache under the light. A
+// Renders the light's prepared shadow map and stores it in the cache under the light. A
 // directional light with cascades is resolved to a screen-space mask, which the cache keeps in
 // place of the map. Null when the light gets no map.
-const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+const CachedShadowMap* RenderForwardShadowMap(ShadowMapCache& cache, CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared,
                                               ShaderPassContext& passContext);
 
 // "reder_WorldToShadow0..3" are W1..W3 here (W0 is the render loop's), split planes and spheres,

@@ -9,6 +9,7 @@
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/nodes/RenderNode.h"
+#include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -71,23 +72,35 @@ Vector4f ShadowCasterLightBias(const Vector4f& bias, uint32_t rendererType)
     return ShadowCasterZeroesNormalBias(rendererType) ? Vector4f(bias.x, bias.y, 0.0f, bias.w) : bias;
 }
 
-void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, std::vector<ShadowCasterDraw>& draws)
+void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, Shader* replacement, int32_t replacementTag,
+                          std::vector<ShadowCasterDraw>& draws)
 {
+    const ShaderLabShader* replacementRuntime = replacement != nullptr ? replacement->GetShaderLabShader() : nullptr;
+    if (replacement != nullptr && replacementRuntime == nullptr)
+        return;
     const uint32_t first = node.rendererData.staticBatchFirstSubMesh, count = node.rendererData.staticBatchSubMeshCount;
     for (int slot = 0; slot < node.materialCount; ++slot)
     {
-        if (node.materials == nullptr || node.materials[slot].sharedData == nullptr)
+        const SharedMaterialData* material = node.materials != nullptr ? node.materials[slot].sharedData : nullptr;
+        Shader* shader = material != nullptr ? material->GetBuiltForShader() : nullptr;
+        const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        const int32_t subShader = GetReplacementSubshaderIndex(*runtime, replacementRuntime, replacementTag, &material->m_TagOverrides);
+        Shader* drawn = replacement != nullptr ? replacement : shader;
+        int passIndex = 0;
+        if (subShader < 0 || drawn->GetShadowCasterPass(subShader, passIndex) == nullptr)
             continue;
         uint32_t subMesh = first + uint32_t(slot);
         if (count != 0 && uint32_t(slot) >= count)
             subMesh = first + count - 1;
-        draws.push_back({nodeIndex, subMesh, uint32_t(slot)});
+        draws.push_back({nodeIndex, subMesh, subShader, drawn, material});
     }
 }
 
 ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const ShadowCasterDraw& draw)
 {
-    const SharedMaterialData* material = node.materials[draw.materialSlot].sharedData;
+    const SharedMaterialData* material = draw.material;
     ShadowCasterKeyInput in;
     in.twoSided = ((node.rendererData.flags >> kRendererCastShadowsShift) & 3u) == 2u;
     in.shaderStateHash = material->m_ShadowCasterHash;
@@ -98,6 +111,16 @@ ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const Shad
     in.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
     in.boundsCentre = node.worldBounds.GetCenter();
     return in;
+}
+
+void AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
+                             const Matrix4x4f& worldToClip, std::vector<ShadowCasterSortEntry>& entries)
+{
+    for (int32_t d = range.firstDraw; d < range.endDraw; ++d)
+    {
+        const ShadowCasterDraw& draw = draws[d];
+        entries.push_back({ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[draw.node], draw), worldToClip), draw.node, uint32_t(d)});
+    }
 }
 
 namespace
@@ -118,30 +141,15 @@ void WriteVector(GfxDevice& device, int index, const Vector4f& value)
     builtins.dirty = true;
 }
 
-// Caster passes come from the shader's active subshader, the first one when none is chosen.
-ShaderLabPass* CasterPass(Shader* shader, int& passIndex)
-{
-    passIndex = 0;
-    ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (runtime == nullptr)
-        return nullptr;
-    const int subShader = size_t(runtime->activeSubShader) < runtime->subShaders.size() ? runtime->activeSubShader : 0;
-    return shader->GetShadowCasterPass(subShader, passIndex);
-}
 } // namespace
 
 int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, const ShadowCasterChunk& chunk)
 {
     RenderNodeQueue& nodes = *chunk.nodes;
     std::vector<ShadowCasterSortEntry> entries;
-    CollectShadowCasterEntries(
-        chunk.split, chunk.ranges, chunk.masks, chunk.count,
-        [&](int32_t node, int32_t draw) {
-            (void)node;
-            const ShadowCasterDraw& d = chunk.draws[draw];
-            return ShadowCasterSortKey(MakeShadowCasterKeyInput(nodes.nodes[d.node], d), chunk.worldToClip);
-        },
-        entries);
+    CollectShadowCasterEntries(chunk.split, chunk.ranges, chunk.masks, chunk.count, [&](const ShadowCasterRange& range) {
+        AddShadowCasterSortKeys(range, nodes, chunk.draws, chunk.worldToClip, entries);
+    });
     SortShadowCasterEntries(entries);
     device.GetFrameStats().shadowCasters += int32_t(entries.size());
     if (entries.empty())
@@ -204,17 +212,15 @@ int DrawShadowCasterChunk(GfxDevice& device, ShaderPassContext& passContext, con
             device.SetForcedCullMode(cull);
             cullMode = cull;
         }
-        const SharedMaterialData* material = node.materials[draw.materialSlot].sharedData;
-        Shader* shader = material->GetBuiltForShader();
         if (headChanged || pass == nullptr)
-            pass = CasterPass(shader, passIndex);
+            pass = draw.shader->GetShadowCasterPass(draw.subShader, passIndex);
         if (pass == nullptr)
         {
-            // Without a caster pass nothing of this key can draw; the next draw starts afresh.
+            // Gathering found the pass; a shader re-parsed since has none to draw.
             havePrevious = false;
             continue;
         }
-        batcher.SetupPass(passContext, *material, shader, *pass, passIndex, GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
+        batcher.SetupPass(passContext, *draw.material, draw.shader, *pass, passIndex, GetRenderNodeDrawFlags(node), false, false, 0, nullptr);
         batcher.Add(draw.node, draw.subMesh);
     }
     batcher.Finish();

@@ -8,6 +8,7 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
 
 class GfxDevice;
+class Shader;
 struct RenderNode;
 struct RenderNodeQueue;
 struct ShaderPassContext;
@@ -56,19 +57,17 @@ inline constexpr uint64_t kShadowCasterKeyHeadMask = ~((uint64_t(1) << 39) - 1);
 uint64_t ShadowCasterSortKey(const ShadowCasterKeyInput& input, const Matrix4x4f& worldToClip);
 // Trail, line and particle-system casters draw without the normal-bias term.
 bool ShadowCasterZeroesNormalBias(uint32_t rendererType);
-// One entry per draw of every range whose mask byte has the split's bit; keys come from keyOfDraw.
-template<class KeyOfDraw>
-void CollectShadowCasterEntries(int split, const ShadowCasterRange* ranges, const uint8_t* masks, int count, KeyOfDraw keyOfDraw,
-                                std::vector<ShadowCasterSortEntry>& out)
+// addRange(range) for every range whose mask byte has the split's bit.
+template<class AddRange>
+void CollectShadowCasterEntries(int split, const ShadowCasterRange* ranges, const uint8_t* masks, int count, AddRange addRange)
 {
     for (int i = 0; i < count; ++i)
-    {
-        if (!(masks[i] & (1u << split)))
-            continue;
-        for (int32_t d = ranges[i].firstDraw; d < ranges[i].endDraw; ++d)
-            out.push_back({keyOfDraw(ranges[i].casterIndex, d), uint32_t(ranges[i].casterIndex), uint32_t(d)});
-    }
+        if (masks[i] & (1u << split))
+            addRange(ranges[i]);
 }
+// One entry per draw of the range, keyed by its node and its depth under worldToClip.
+void AddShadowCasterSortKeys(const ShadowCasterRange& range, const RenderNodeQueue& nodes, const ShadowCasterDraw* draws,
+                             const Matrix4x4f& worldToClip, std::vector<ShadowCasterSortEntry>& entries);
 void SortShadowCasterEntries(std::vector<ShadowCasterSortEntry>& entries);
 ShadowCasterBreakReason GetShadowCasterBreakReason(const ShadowCasterDrawState& previous, const ShadowCasterDrawState& current);
 // The cull mode a caster draws with: 0 (off) for two-sided casters, -1 (the pass's own) otherwise.
@@ -76,8 +75,10 @@ int ShadowCasterCullMode(uint64_t key);
 // "reder_LightShadowBias" for a caster: the normal-bias term zeroed for trails, lines and particles.
 Vector4f ShadowCasterLightBias(const Vector4f& lightShadowBias, uint32_t rendererType);
 
-// One draw per material slot of the node; a static-batched node draws its own sub-meshes.
-void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, std::vector<ShadowCasterDraw>& draws);
+// One draw per material slot of the node whose shader (the replacement shader when one is given)
+// has a caster pass in the chosen subshader; a static-batched node draws its own sub-meshes.
+void AddShadowCasterDraws(const RenderNode& node, uint32_t nodeIndex, Shader* replacement, int32_t replacementTag,
+                          std::vector<ShadowCasterDraw>& draws);
 ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const ShadowCasterDraw& draw);
 
 // What one chunk of a split draws: its share of the header's ranges and masks, over the caster

@@ -16,16 +16,16 @@ namespace
 {
 // One chunk as the device runs it: its share of the split, its own copy of the pass context
 // (stereo instancing off) and a reference on the header whose tables it reads.
-struct ShadowCasterChunkScratch : GfxDeviceAsyncCommand::ArgScratch
+struct ShadowMapJobHeaderScratch : GfxDeviceAsyncCommand::ArgScratch
 {
-    ShadowCasterChunkScratch(ShadowMapJobHeader& jobHeader, const ShaderPassContext& context) : ArgScratch(kMemTempJobAlloc), header(jobHeader)
+    ShadowMapJobHeaderScratch(ShadowMapJobHeader& jobHeader, const ShaderPassContext& context) : ArgScratch(kMemTempJobAlloc), header(jobHeader)
     {
         header.AddRef();
         passContext.CopyFrom(context);
         passContext.keywords.Disable(GetOrCreateShaderKeyword("STEREO_INSTANCING_ON"));
         passContext.keywords.Disable(GetOrCreateShaderKeyword("STEREO_MULTIVIEW_ON"));
     }
-    ~ShadowCasterChunkScratch() override { header.Release(); }
+    ~ShadowMapJobHeaderScratch() override { header.Release(); }
 
     ShadowMapJobHeader& header;
     ShaderPassContext passContext;
@@ -35,7 +35,7 @@ struct ShadowCasterChunkScratch : GfxDeviceAsyncCommand::ArgScratch
 
 void ShadowCasterChunkJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg*)
 {
-    ShadowCasterChunkScratch& job = *static_cast<ShadowCasterChunkScratch*>(scratch);
+    ShadowMapJobHeaderScratch& job = *static_cast<ShadowMapJobHeaderScratch*>(scratch);
     DrawShadowCasterChunk(*job.device, job.passContext, job.chunk);
 }
 
@@ -131,7 +131,7 @@ void ShadowMapDeviceSink::RunChunks(int split, int chunkCount)
     for (int c = 0, first = 0; c < chunkCount && first < rangeCount; ++c)
     {
         const int count = c == chunkCount - 1 ? rangeCount - first : std::min(run, rangeCount - first);
-        ShadowCasterChunkScratch* scratch = REDER_NEW(ShadowCasterChunkScratch, kMemTempJobAlloc)(h, m_PassContext);
+        ShadowMapJobHeaderScratch* scratch = REDER_NEW(ShadowMapJobHeaderScratch, kMemTempJobAlloc)(h, m_PassContext);
         ShadowCasterChunk& chunk = scratch->chunk;
         chunk.split = split;
         chunk.ranges = h.casterRanges.data() + first;

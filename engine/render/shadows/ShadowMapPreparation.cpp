@@ -1,4 +1,5 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
+#include "engine/core/geometry/FrustumGeometry.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
@@ -125,30 +126,6 @@ void SliceBoundingSphere(const Vector3f corners[8], Vector3f& centre, float& rad
     SphereThrough(a, b, c, d, centre, radius);
 }
 
-// Where a ray from p along dir leaves the box; false when it misses.
-bool RayExit(const MinMaxAABB& box, const Vector3f& p, const Vector3f& dir, Vector3f& out)
-{
-    float tMin = -std::numeric_limits<float>::infinity(), tMax = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::fabs(dir[i]) < 1e-10f)
-        {
-            if (p[i] < box.m_Min[i] || p[i] > box.m_Max[i])
-                return false;
-            continue;
-        }
-        float t0 = (box.m_Min[i] - p[i]) / dir[i], t1 = (box.m_Max[i] - p[i]) / dir[i];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        tMin = std::max(tMin, t0);
-        tMax = std::min(tMax, t1);
-    }
-    if (tMin > tMax || tMax < 0.0f)
-        return false;
-    out = p + dir * tMax;
-    return true;
-}
-
 void InvalidateSplit(ShadowSplit& split)
 {
     split.lightToWorld.SetIdentity();
@@ -229,20 +206,13 @@ void PrepareDirectionalSplit(ShadowMapJobHeader& h, int s, const MinMaxAABB& bou
     }
     else
     {
-        // Slice corners inside the receiver bounds, and where each one's ray towards the light
-        // leaves them: the part of the slice that can hold a shadowed receiver.
+        // The slice clipped to the receiver bounds, and where each of its points' rays towards the
+        // light leaves them: the part of the slice that can hold a shadowed receiver.
+        dynamic_array<Vector3f> points(kMemTempJobAlloc);
+        CalculateFrustumBoxHullPoints(slice, forward, h.receiverBounds, points);
         MinMaxAABB pointsBox;
-        for (const Vector3f& p : slice)
-        {
-            Vector3f q(std::clamp(p.x, h.receiverBounds.m_Min.x, h.receiverBounds.m_Max.x),
-                       std::clamp(p.y, h.receiverBounds.m_Min.y, h.receiverBounds.m_Max.y),
-                       std::clamp(p.z, h.receiverBounds.m_Min.z, h.receiverBounds.m_Max.z));
-            const Vector3f rel(Dot(q - origin, right), Dot(q - origin, up), Dot(q - origin, forward));
-            pointsBox.Encapsulate(rel);
-            Vector3f exit;
-            if (RayExit(h.receiverBounds, q, -forward, exit))
-                pointsBox.Encapsulate(Vector3f(Dot(exit - origin, right), Dot(exit - origin, up), Dot(exit - origin, forward)));
-        }
+        for (const Vector3f& p : points)
+            pointsBox.Encapsulate(Vector3f(Dot(p - origin, right), Dot(p - origin, up), Dot(p - origin, forward)));
         if (pointsBox.IsEmpty())
         {
             InvalidateSplit(split);
@@ -498,13 +468,21 @@ ShadowMapJobHeader* PrepareShadowMaps(const ShadowMapRequest& request)
     {
         const RenderNodeQueue& nodes = *h->casterNodes;
         h->casterBoxes.clear();
-        h->casterDrawStarts.push_back(0);
+        // A caster without a draw (no shader, no caster pass, no replacement subshader) is no caster.
         for (uint32_t i = 0; i < nodes.preparedCount && i < nodes.nodes.size(); ++i)
         {
+            const int32_t first = int32_t(h->casterDraws.size());
+            AddShadowCasterDraws(nodes.nodes[i], i, request.replacementShader, request.replacementTag, h->casterDraws);
+            if (int32_t(h->casterDraws.size()) == first)
+                continue;
+            h->casterRanges.push_back({int32_t(i), first, int32_t(h->casterDraws.size())});
             h->casterBoxes.push_back(nodes.nodes[i].worldBounds);
-            AddShadowCasterDraws(nodes.nodes[i], i, h->casterDraws);
-            h->casterDrawStarts.push_back(int32_t(h->casterDraws.size()));
         }
+    }
+    else
+    {
+        for (size_t i = 0; i < h->casterBoxes.size(); ++i)
+            h->casterRanges.push_back({int32_t(i), int32_t(i), int32_t(i + 1)});
     }
     if (h->receiverBoxes.empty() && h->casterBoxes.empty())
     {
@@ -575,15 +553,10 @@ void PrepareShadowMapsJob(ShadowMapJobHeader* h)
     h->normalBias = h->lightSettings.normalBias;
     h->lightNearPlane = h->lightSettings.nearPlane;
 
-    // Every caster box is one range; directional casters in view take precedence for the bounds.
+    // Caster box i belongs to range i; directional casters in view take precedence for the bounds.
     MinMaxAABB inView, outOfView;
-    h->casterRanges.clear();
     for (size_t i = 0; i < h->casterBoxes.size(); ++i)
     {
-        if (h->casterDrawStarts.empty())
-            h->casterRanges.push_back({int32_t(i), int32_t(i), int32_t(i + 1)});
-        else
-            h->casterRanges.push_back({int32_t(i), h->casterDrawStarts[i], h->casterDrawStarts[i + 1]});
         if (h->lightType == kLightDirectional && BoxInsidePlanes(h->cullData.layerCullPlanes, h->casterBoxes[i]))
             Encapsulate(inView, h->casterBoxes[i]);
         else

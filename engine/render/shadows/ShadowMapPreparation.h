@@ -12,6 +12,8 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/lighting/ShadowCullData.h"
 
+class Shader;
+class SharedMaterialData;
 struct RenderNodeQueue;
 
 inline constexpr int kMaxShadowCascades = 4;
@@ -81,12 +83,15 @@ struct ShadowCasterRange
     int32_t endDraw = 0;
 };
 
-// One caster draw: a material slot of a caster node and the sub-mesh it draws.
+// One caster draw: a material slot of a caster node, the sub-mesh it draws and the subshader of
+// the shader it draws with (the camera's replacement shader when there is one).
 struct ShadowCasterDraw
 {
     uint32_t node = 0;
     uint32_t subMesh = 0;
-    uint32_t materialSlot = 0;
+    int32_t subShader = 0;
+    Shader* shader = nullptr;
+    const SharedMaterialData* material = nullptr;
 };
 
 struct ShadowSplit
@@ -122,6 +127,9 @@ struct ShadowMapRequest
     // When set, the casters are this queue's prepared nodes (their bounds replace casterBoxes) and
     // each range draws its node's material slots. The queue must outlive the header's rendering.
     RenderNodeQueue* casterNodes = nullptr;
+    // The camera's replacement shader and tag: casters draw its caster passes.
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
 };
 
 struct ShadowMapJobHeader
@@ -153,8 +161,6 @@ struct ShadowMapJobHeader
     std::vector<ShadowCasterRange> casterRanges;
     RenderNodeQueue* casterNodes = nullptr;
     std::vector<ShadowCasterDraw> casterDraws;
-    // Caster i draws [casterDrawStarts[i], casterDrawStarts[i + 1]); empty: one draw per caster.
-    std::vector<int32_t> casterDrawStarts;
     std::vector<uint8_t> casterSplitMasks;
     std::vector<uint8_t> receiverSplitMasks;
 

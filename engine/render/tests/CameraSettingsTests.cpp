@@ -58,7 +58,7 @@ TEST_F(CameraTest, ConsistencyCheckRepairsStoredValues)
         camera.CheckConsistency();
         EXPECT_FLOAT_EQ(camera.GetNear(), c.expectedNear);
         EXPECT_FLOAT_EQ(camera.GetFar(), c.expectedFar);
-        EXPECT_EQ(camera.GetRenderingPath(), c.expectedPath);
+        EXPECT_EQ(camera.GetRenderingPathSetting(), c.expectedPath);
         EXPECT_FLOAT_EQ(camera.GetSensorSize().x, c.expectedSensor.x);
         EXPECT_FLOAT_EQ(camera.GetSensorSize().y, c.expectedSensor.y);
         if (c.expectedFieldOfView >= 0.0f)

@@ -40,7 +40,7 @@ protected:
             if (method != "FireOnPreRender")
                 return;
             RenderTexture* target = camera.GetCurrentTargetTexture();
-            Faces().push_back({camera.GetWorldToCameraMatrix(), camera.GetFieldOfView(), camera.GetAspect(), camera.GetRenderingPath(),
+            Faces().push_back({camera.GetWorldToCameraMatrix(), camera.GetFieldOfView(), camera.GetAspect(), camera.GetRenderingPathSetting(),
                                target != nullptr ? target->GetWidth() : -1,
                                GetCurrentCameraStackState() != nullptr && GetCurrentCameraStackState()->GetCurrentCamera() == &camera});
         };
@@ -116,7 +116,7 @@ TEST_F(CubemapRenderTest, ForwardOnlyPathsRenderTheFacesWithPathOne)
     ASSERT_TRUE(camera.RenderToCubemap(MakeCubemap(16), 1));
     ASSERT_EQ(Faces().size(), 1u);
     EXPECT_EQ(Faces()[0].renderingPath, 1);
-    EXPECT_EQ(camera.GetRenderingPath(), 2);
+    EXPECT_EQ(camera.GetRenderingPathSetting(), 2);
 }
 
 TEST_F(CubemapRenderTest, SupersamplingRendersLargerFacesAndReducesThem)

@@ -159,22 +159,22 @@ TEST_F(CullingTest, DeferredPathsNeedTheCapabilityAPerspectiveAndNoObliqueProjec
 {
     Camera& camera = ForwardCamera();
     camera.SetRenderingPath(3);
-    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    EXPECT_EQ(camera.GetRenderingPath(), 1);
     GetGraphicsCaps().hasDeferredShading = true;
-    EXPECT_EQ(camera.CalculateRenderingPath(), 3);
+    EXPECT_EQ(camera.GetRenderingPath(), 3);
     CullResults results;
     camera.Cull(results, 0);
     EXPECT_EQ(results.renderingPath, 3);
 
     camera.SetOrthographic(true);
-    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    EXPECT_EQ(camera.GetRenderingPath(), 1);
     camera.SetOrthographic(false);
     Matrix4x4f oblique = camera.GetProjectionMatrix();
     oblique.Get(2, 0) = 0.25f;
     camera.SetProjectionMatrix(oblique);
-    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    EXPECT_EQ(camera.GetRenderingPath(), 1);
     camera.SetRenderingPath(0);
-    EXPECT_EQ(camera.CalculateRenderingPath(), 0);
+    EXPECT_EQ(camera.GetRenderingPath(), 0);
 }
 
 // A camera that leaves the path to the settings takes the one of the device's tier (forward without

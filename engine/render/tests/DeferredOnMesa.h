@@ -67,7 +67,7 @@ protected:
         m_Camera->SetClearFlags(2);
         m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
         m_Camera->SetTargetTexture(m_Target);
-        return m_Camera->CalculateRenderingPath() == 3;
+        return m_Camera->GetRenderingPath() == 3;
     }
     // The target's pixels after one render with the light (may be null; the caller keeps it),
     // RGBA rows from the bottom; empty when they cannot be read.

@@ -3,7 +3,9 @@
 #include <map>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/SceneCullingKernels.h"
@@ -123,7 +125,7 @@ TEST_F(ForwardRenderLoopTest, FirstPassesStayAheadOfSecondPassesInBothOrders)
     for (bool opaque : {true, false})
     {
         ForwardShaderRenderLoop& loop = Prepare(opaque);
-        JobFence sorted = loop.ScheduleSort(opaque, true);
+        JobFence sorted = (opaque ? loop.ScheduleOpaqueSort(true) : loop.ScheduleTransparentSort(true));
         SyncFence(sorted);
         ASSERT_EQ(loop.passes.size(), 6u);
         for (int object = 0; object < 3; ++object)
@@ -144,7 +146,7 @@ TEST_F(ForwardRenderLoopTest, EqualTransparentDistancesSortByGroupWordThenByTheT
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 2;
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 1;
     ForwardShaderRenderLoop& loop = Prepare(false);
-    JobFence sorted = loop.ScheduleSort(false, true);
+    JobFence sorted = loop.ScheduleTransparentSort(true);
     SyncFence(sorted);
     std::vector<int> order;
     for (const ForwardPassEntry& pass : loop.passes)
@@ -215,7 +217,7 @@ TEST_F(ForwardRenderLoopTest, ExtraNodesRunOnceInTheChunkThatReachesTheirQueueAn
     for (int queue : {2400, 2600, 3500, 4500})
         AddExtraNode(queue);
     ForwardShaderRenderLoop& loop = Prepare(false);
-    JobFence sorted = loop.ScheduleSort(false, true);
+    JobFence sorted = loop.ScheduleTransparentSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(2, 128, false, chunks);
@@ -258,7 +260,7 @@ TEST_F(ForwardRenderLoopTest, DrawJobsGoToTheDeviceOnePerChunk)
     for (int queue : {2600, 3500, 4500})
         AddExtraNode(queue);
     ForwardShaderRenderLoop& loop = Prepare(false);
-    JobFence sorted = loop.ScheduleSort(false, true);
+    JobFence sorted = loop.ScheduleTransparentSort(true);
     TwoJobDevice device;
     SetGfxDevice(&device);
     loop.ScheduleDrawJobs(&device, sorted, false);
@@ -322,7 +324,7 @@ TEST_F(ForwardRenderLoopTest, ALightWhoseMapIsInTheCameraCacheKeepsItAndOthersLo
     ASSERT_NE(loop.mainShadow.cached, nullptr);
     EXPECT_EQ(loop.mainShadow.worldToShadow.GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(loop.additionalShadows[0].cached, nullptr);
-    EXPECT_EQ(loop.additionalShadows[0].preparedJob, nullptr);
+    EXPECT_EQ(loop.additionalShadows[0].prepared, nullptr);
 
     loop.mainShadow.light = &uncached;
     EXPECT_EQ(loop.PrepareShadows(&uncached, results), nullptr);
@@ -372,7 +374,7 @@ TEST_F(ForwardRenderLoopTest, MirroredNodesFlipTheWindingForTheirOwnDrawsOnly)
     AddNode(Vector3f(0, 0, 6), {material}).transformType = kTransformTypeOddNegativeScale;
     AddNode(Vector3f(0, 0, 7), {material}).transformType = kTransformTypeOddNegativeScale;
     ForwardShaderRenderLoop& loop = Prepare(true);
-    JobFence sorted = loop.ScheduleSort(true, true);
+    JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(1, 128, true, chunks);
@@ -399,7 +401,7 @@ TEST_F(ForwardRenderLoopTest, BasePassesGetTheAmbientSHAndTheMainLightScaledByIt
     ASSERT_NE(loop.GetLightRecord(0), nullptr);
     EXPECT_EQ(loop.GetLightRecord(0)->mainLight, &active);
     EXPECT_GT(loop.GetLightRecord(0)->mainLightOcclusion, 0.0f);
-    JobFence sorted = loop.ScheduleSort(true, true);
+    JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(1, 128, true, chunks);
@@ -436,7 +438,7 @@ TEST_F(ForwardRenderLoopTest, ObjectsLitAlikeWithOneMaterialShareOnePassApplicat
     AddNode(Vector3f(0, 0, 6), {first});
     AddNode(Vector3f(0, 0, 50), {second});
     ForwardShaderRenderLoop& loop = Prepare(true);
-    JobFence sorted = loop.ScheduleSort(true, true);
+    JobFence sorted = loop.ScheduleOpaqueSort(true);
     SyncFence(sorted);
     dynamic_array<ForwardShaderRenderLoopScratch> chunks;
     loop.BuildChunks(1, 128, true, chunks);
@@ -505,7 +507,7 @@ protected:
     }
     void DrawAll(ForwardShaderRenderLoop& loop)
     {
-        JobFence sorted = loop.ScheduleSort(true, true);
+        JobFence sorted = loop.ScheduleOpaqueSort(true);
         SyncFence(sorted);
         dynamic_array<ForwardShaderRenderLoopScratch> chunks;
         loop.BuildChunks(1, 128, true, chunks);
@@ -649,6 +651,10 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
     cells.hullRays.resize_initialized(cells.positions.size(), Vector3f(0, 0, 0));
     probes->SetData(cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
     settings->SetLightProbes(probes);
+    GraphicsSettings* graphics = Track(NewObject<GraphicsSettings>());
+    for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+        tier->enableLPPV = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, graphics);
     const GraphicsCaps savedCaps = GetGraphicsCaps();
     GetGraphicsCaps().rendererID = 16;
     GetGraphicsCaps().has3DTexture = true;
@@ -692,6 +698,7 @@ TEST_F(ForwardLightsTest, AdditiveLightsWithShadowsUseTheNodesProxyVolumeAndOthe
     LightProbeProxyVolumeManager::Destroy();
     GetGraphicsCaps() = savedCaps;
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
 
 // Each node draws with its own probe blend from the shared scene, even when it shares the

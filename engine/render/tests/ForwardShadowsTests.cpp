@@ -96,6 +96,7 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     m_Device.ClearTrace();
     ForwardShaderRenderLoop* opaque = MakeLoop(camera, light);
     EXPECT_EQ(opaque->PrepareShadows(&light, m_Results), &light);
+    opaque->RenderShadowMaps(m_Results);
     ASSERT_NE(opaque->mainShadow.cached, nullptr);
     RenderTexture* map = opaque->mainShadow.shadowMap;
     ASSERT_NE(map, nullptr);
@@ -109,6 +110,7 @@ TEST_F(ForwardShadowsTest, TheFirstLoopRendersTheMainLightsMapAndTheNextReusesIt
     m_Device.ClearTrace();
     ForwardShaderRenderLoop* transparent = MakeLoop(camera, light);
     EXPECT_EQ(transparent->PrepareShadows(&light, m_Results), &light);
+    transparent->RenderShadowMaps(m_Results);
     EXPECT_EQ(transparent->mainShadow.shadowMap, map);
     EXPECT_EQ(ShadowmapClears(), 0u);
     EXPECT_EQ(camera.GetShadowMapCache().GetCount(), 1u);
@@ -130,6 +132,7 @@ TEST_F(ForwardShadowsTest, TheLoopWritesTheCullsShadowFadeCentre)
     m_Device.GetBuiltinParams().vectors[index] = Vector4f(9, 9, 9, 9);
     ForwardShaderRenderLoop loop(MakeContext(camera));
     EXPECT_EQ(loop.PrepareShadows(nullptr, m_Results), nullptr);
+    loop.RenderShadowMaps(m_Results);
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], expected);
 }
 
@@ -143,6 +146,7 @@ TEST_F(ForwardShadowsTest, TheLightsOwnShadowSettingsReachTheShaders)
     spot.light->shadowNearPlane = 0.5f;
     ForwardShaderRenderLoop* loop = MakeLoop(camera, spot);
     ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
+    loop->RenderShadowMaps(m_Results);
     const ShadowDeviceCaps caps = CurrentShadowDeviceCaps();
     int index = 0;
     ASSERT_TRUE(FindBuiltinVectorParam("reder_LightShadowBias", &index));
@@ -155,6 +159,7 @@ TEST_F(ForwardShadowsTest, TheLightsOwnShadowSettingsReachTheShaders)
     spot.type = kLightPoint;
     loop = MakeLoop(camera, spot);
     ASSERT_EQ(loop->PrepareShadows(&spot, m_Results), &spot);
+    loop->RenderShadowMaps(m_Results);
     ASSERT_TRUE(FindBuiltinVectorParam("_LightProjectionParams", &index));
     EXPECT_EQ(m_Device.GetBuiltinParams().vectors[index], ComputeLightProjectionParams(10.0f, 0.5f, 0.3f));
     ASSERT_TRUE(FindBuiltinVectorParam("reder_LightShadowBias", &index));

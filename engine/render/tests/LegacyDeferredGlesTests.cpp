@@ -154,7 +154,7 @@ TEST_F(LegacyDeferredOnMesa, LightsLightAPrePassObjectAsQuadsAndVolumes)
     camera.SetClearFlags(2);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
     camera.SetTargetTexture(target);
-    ASSERT_EQ(camera.CalculateRenderingPath(), 2);
+    ASSERT_EQ(camera.GetRenderingPath(), 2);
 
     struct Case
     {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/render/camera/Camera.h"
 #include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/probes/LightProbeProxyVolume.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -26,10 +27,16 @@ protected:
         caps.maxTextureSize = 4096;
         caps.formatCaps[52] = ~0u;
         MakeLightProbes();
+        // Volumes are on with light probes in the scene and the tier asking for them.
+        m_Graphics = Track(NewObject<GraphicsSettings>());
+        for (TierGraphicsSettings* tier : {&m_Graphics->m_TierSettings_Tier1, &m_Graphics->m_TierSettings_Tier2, &m_Graphics->m_TierSettings_Tier3})
+            tier->enableLPPV = true;
+        SetGameManagerByIndex(kManagerGraphicsSettings, m_Graphics);
         LightProbeProxyVolumeManager::Create();
     }
     void TearDown() override
     {
+        SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
         m_Volumes.clear();
         LightProbeProxyVolumeManager::Destroy();
         SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
@@ -107,6 +114,7 @@ protected:
         EXPECT_EQ(volume.GetResolution()[2], z);
     }
 
+    GraphicsSettings* m_Graphics = nullptr;
     GraphicsCaps m_SavedCaps;
     LightProbes* m_LightProbes = nullptr;
     LightmapSettings* m_LightmapSettings = nullptr;
@@ -243,6 +251,21 @@ TEST_F(LightProbeProxyVolumeTest, SupportFollowsTheRendererList)
     EXPECT_TRUE(IsLightProbeProxyVolumeSupported());
     GetGraphicsCaps().formatCaps[52] = 0;
     EXPECT_FALSE(IsLightProbeProxyVolumeSupported());
+}
+
+TEST_F(LightProbeProxyVolumeTest, VolumesAreOnOnlyWithLightProbesAndTheTiersSetting)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.Update();
+    EXPECT_TRUE(manager.IsEnabled());
+    TierGraphicsSettings& tier = const_cast<TierGraphicsSettings&>(m_Graphics->GetTierSettings(GetGraphicsCaps().activeTier));
+    tier.enableLPPV = false;
+    manager.Update();
+    EXPECT_FALSE(manager.IsEnabled()) << "the current tier does not ask for volumes";
+    tier.enableLPPV = true;
+    m_LightmapSettings->SetLightProbes(nullptr);
+    manager.Update();
+    EXPECT_FALSE(manager.IsEnabled()) << "no light probes in the scene";
 }
 
 TEST_F(LightProbeProxyVolumeTest, UpdateFillsTheCoefficientTexturesCellBySlab)

@@ -152,9 +152,9 @@ TEST(ReplacementSubshaderTest, ChoosesByTheTagValue)
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, nullptr, tag, nullptr), 1);
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, 0, nullptr), 0);
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, nullptr), 1);
-    const std::map<int32_t, int32_t> cache = {{tag, opaque}};
+    const std::vector<std::pair<int32_t, int32_t>> cache = {{tag, opaque}};
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, &cache), 0);
-    const std::map<int32_t, int32_t> unmatched = {{tag, 999}};
+    const std::vector<std::pair<int32_t, int32_t>> unmatched = {{tag, 999}};
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, tag, &unmatched), -1);
     EXPECT_EQ(GetReplacementSubshaderIndex(shader, &replacement, 102, nullptr), -1); // the shader has no value
 }

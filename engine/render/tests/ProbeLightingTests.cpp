@@ -3,6 +3,8 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/ProbeLighting.h"
@@ -255,6 +257,13 @@ TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
     GetGraphicsCaps().rendererID = 16;
     GetGraphicsCaps().has3DTexture = true;
     GetGraphicsCaps().formatCaps[52] = ~0u;
+    LightmapSettings* lightmaps = Track(NewObject<LightmapSettings>(kMemDefault));
+    lightmaps->SetLightProbes(Track(NewObject<LightProbes>()));
+    SetGameManagerByIndex(kManagerLightmapSettings, lightmaps);
+    GraphicsSettings* graphics = Track(NewObject<GraphicsSettings>());
+    for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+        tier->enableLPPV = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, graphics);
     LightProbeProxyVolumeManager::Create();
     LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
     EXPECT_EQ(-1, GetLightProbeProxyVolumeIndex(&manager, renderer)) << "volumes off until the manager's update";
@@ -292,5 +301,7 @@ TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
     DestroyObjectHighLevel(other);
     LightProbeProxyVolumeManager::Destroy();
     GetGraphicsCaps() = saved;
+    SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
     DestroyObjectHighLevel(gameObject);
 }

@@ -47,14 +47,17 @@ TEST(ShadowCasterDrawing, TwoSidedSortsLastAndMasksSelectDraws)
     const ShadowCasterRange ranges[] = {{0, 0, 2}, {1, 2, 3}, {2, 3, 4}};
     const uint8_t masks[] = {0b0011, 0b0010, 0b0001};
     const bool twoSided[] = {true, false, false};
-    auto key = [&](int32_t node, int32_t draw) {
-        ShadowCasterKeyInput in;
-        in.twoSided = twoSided[node];
-        in.shaderStateHash = uint32_t(draw);
-        return ShadowCasterSortKey(in, WorldToClip());
-    };
     std::vector<ShadowCasterSortEntry> entries;
-    CollectShadowCasterEntries(0, ranges, masks, 3, key, entries);
+    auto key = [&](const ShadowCasterRange& range) {
+        for (int32_t draw = range.firstDraw; draw < range.endDraw; ++draw)
+        {
+            ShadowCasterKeyInput in;
+            in.twoSided = twoSided[range.casterIndex];
+            in.shaderStateHash = uint32_t(draw);
+            entries.push_back({ShadowCasterSortKey(in, WorldToClip()), uint32_t(range.casterIndex), uint32_t(draw)});
+        }
+    };
+    CollectShadowCasterEntries(0, ranges, masks, 3, key);
     SortShadowCasterEntries(entries);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].node, 2u);
@@ -63,7 +66,7 @@ TEST(ShadowCasterDrawing, TwoSidedSortsLastAndMasksSelectDraws)
     EXPECT_EQ(ShadowCasterCullMode(entries[2].key), 0);
     EXPECT_EQ(ShadowCasterCullMode(entries[0].key), -1);
     entries.clear();
-    CollectShadowCasterEntries(2, ranges, masks, 3, key, entries);
+    CollectShadowCasterEntries(2, ranges, masks, 3, key);
     EXPECT_TRUE(entries.empty());
 }
 

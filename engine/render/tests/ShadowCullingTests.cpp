@@ -141,6 +141,16 @@ TEST(ShadowCasterCulling, RangesLayerDistancesAndDependencyFence)
     EXPECT_TRUE(culls[0].casterBounds.IsEmpty());
 }
 
+class CasterSceneRenderer : public BaseRenderer
+{
+public:
+    CasterSceneRenderer() : BaseRenderer(kRendererMesh) {}
+    uint32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillContext& context) override { return context.nodeIndex; }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
 TEST(ShadowCasterCulling, PointLightKeepsCastersInItsSphereAcrossRanges)
 {
     LightData* point = new LightData();
@@ -164,12 +174,17 @@ TEST(ShadowCasterCulling, PointLightKeepsCastersInItsSphereAcrossRanges)
     std::copy(planes, planes + 6, data.shadowCullPlanes);
 
     std::vector<AABB> bounds;
-    std::vector<int32_t> layers(10000, 0);
+    CasterSceneRenderer renderer;
+    std::vector<SceneNode> nodes(10000);
     for (int i = 0; i < 10000; ++i)
+    {
         bounds.push_back(AABB(Vector3f(i % 2 ? 2.0f : 50.0f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+        nodes[size_t(i)].renderer = &renderer;
+        nodes[size_t(i)].flags = 1u << kSceneNodeCastShadowsShift;
+    }
     ShadowCasterScene scene;
-    scene.lists[0] = {bounds.data(), layers.data(), nullptr, 10000};
-    scene.lists[3] = {bounds.data(), layers.data(), nullptr, 5000};
+    scene.lists[0] = {nodes.data(), bounds.data(), 10000};
+    scene.lists[3] = {nodes.data(), bounds.data(), 5000};
     scene.wantBounds = true;
     // Without a queue, then on a synchronous one and on three workers; the ranges must combine
     // in order whoever runs them.
@@ -210,6 +225,60 @@ TEST(ShadowCasterCulling, PointLightKeepsCastersInItsSphereAcrossRanges)
     scene.renderingPath = 0;
     CullShadowCasters(lights, data, scene, JobFence(), culls);
     EXPECT_TRUE(culls.empty());
+}
+
+// Casters go through the same node tests as the camera's renderers: scene mask, disabled nodes,
+// the LOD levels shown to the camera, then the light's filter (here a spot's frustum).
+TEST(ShadowCasterCulling, CastersPassTheCamerasNodeTestsAndTheLightsFilter)
+{
+    LightData* spot = new LightData();
+    spot->type = kLightSpot;
+    spot->range = 10.0f;
+    spot->spotAngle = 60.0f;
+    // Looking down +z from the origin.
+    spot->localToWorld.SetIdentity();
+    spot->worldToLocal.SetIdentity();
+    ActiveLights lights;
+    lights.lights.push_back(ActiveLight());
+    lights.lights[0].light = spot;
+    lights.lights[0].type = kLightSpot;
+    lights.lights[0].castsShadows = true;
+    ShadowCullData data;
+    data.shadowDistance = 100.0f;
+    data.shadowRangeFar = 100.0f;
+    data.orthographic = true;
+    const float big = 1000.0f;
+    Plane planes[6] = {Plane(Vector3f(1, 0, 0), big), Plane(Vector3f(-1, 0, 0), big), Plane(Vector3f(0, 1, 0), big),
+                       Plane(Vector3f(0, -1, 0), big), Plane(Vector3f(0, 0, 1), big), Plane(Vector3f(0, 0, -1), big)};
+    std::copy(planes, planes + 6, data.shadowCullPlanes);
+
+    CasterSceneRenderer renderer;
+    renderer.GetRendererData().worldMatrix.SetTranslate(Vector3f(0, 0, 5));
+    renderer.GetRendererData().localBounds = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    std::vector<SceneNode> nodes(6);
+    std::vector<AABB> bounds(6, AABB(Vector3f(0, 0, 5), Vector3f(0.5f, 0.5f, 0.5f)));
+    for (SceneNode& node : nodes)
+    {
+        node.renderer = &renderer;
+        node.flags = 1u << kSceneNodeCastShadowsShift;
+    }
+    nodes[1].sceneMask = 1;                               // another scene
+    nodes[2].flags |= kSceneNodeDisabled;
+    nodes[3].flags = (nodes[3].flags & ~kSceneNodeLODGroupMask) | 1u;   // LOD group 1 ...
+    nodes[3].lodLevelMask = 2;                            // ... level 1, not shown
+    nodes[4].flags = (nodes[4].flags & ~kSceneNodeLODGroupMask) | 1u;
+    nodes[4].lodLevelMask = 1;                            // level 0, shown
+    bounds[5] = AABB(Vector3f(0, 0, -5), Vector3f(0.5f, 0.5f, 0.5f));   // behind the spot
+    const uint8_t activeLevels[2] = {0, 1};
+    const LODDataSet lod{activeLevels, nullptr};
+    ShadowCasterScene scene;
+    scene.lists[0] = {nodes.data(), bounds.data(), 6};
+    scene.lodDataSets = &lod;
+    std::vector<ShadowCasterCull> culls;
+    CullShadowCasters(lights, data, scene, JobFence(), culls);
+    SyncShadowCasterCulls(culls);
+    ASSERT_EQ(culls.size(), 1u);
+    EXPECT_EQ(culls[0].visible[0], (std::vector<uint32_t>{0, 4}));
 }
 
 TEST(ShadowCascades, CasterInsideTheFirstSplitSphereGetsOnlyThatCascade)

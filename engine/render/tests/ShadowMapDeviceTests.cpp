@@ -99,6 +99,32 @@ protected:
         shader->SelectSubShaders();
         return Track(shader);
     }
+    // Subshaders of the given "RenderType" tags ("" for none), each with a caster pass or a plain one.
+    Shader* TaggedCasterShader(const char* name, std::initializer_list<std::pair<const char*, bool>> subShaders)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = name;
+        for (const auto& [renderType, caster] : subShaders)
+        {
+            SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+            if (renderType[0] != '\0')
+                subShader.m_Tags.tags[g_ShaderTagRenderType] = GetShaderTagID(renderType);
+            SerializedPass& pass = subShader.m_Passes.emplace_back();
+            if (caster)
+                pass.m_State.m_Tags.tags[g_ShaderTagLightMode] = g_ShaderTagShadowCaster;
+            for (int stage : {1, 2})
+            {
+                pass.m_ProgramMask |= 1u << stage;
+                pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+            }
+        }
+        Shader* shader = NewObject<Shader>();
+        shader->SetName(name);
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        return Track(shader);
+    }
     // A caster node of the kind at clip depth z (identity world-to-clip); castShadows 2 is two-sided.
     // The node holds a reference to its slot's material, as the queue's Clear expects.
     void AddCaster(uint32_t kind, float z, uint32_t castShadows = 1, RenderNodeMaterial* slot = nullptr)
@@ -123,7 +149,7 @@ protected:
         for (uint32_t i = 0; i < m_Queue.nodes.size(); ++i)
         {
             const int32_t first = int32_t(m_CasterDraws.size());
-            AddShadowCasterDraws(m_Queue.nodes[i], i, m_CasterDraws);
+            AddShadowCasterDraws(m_Queue.nodes[i], i, nullptr, 0, m_CasterDraws);
             m_Ranges.push_back({int32_t(i), first, int32_t(m_CasterDraws.size())});
         }
         ShadowCasterChunk chunk;
@@ -247,6 +273,72 @@ TEST_F(ShadowMapDeviceTest, AShadowMapIsAPooledTextureWithItsCastersDrawn)
     }
 }
 
+// Casters take their subshader and caster pass from the camera's replacement shader when it has
+// one, chosen by the material's tag; a material that cannot draw a caster is dropped when the
+// casters are gathered, so it neither forms a range nor widens the casters' bounds.
+TEST_F(ShadowMapDeviceTest, CastersDrawTheReplacementShadersCasterPassChosenByTag)
+{
+    Shader* own = TaggedCasterShader("OwnCaster", {{"Opaque", true}});
+    Shader* plain = TaggedCasterShader("Plain", {{"Opaque", false}});
+    Shader* untagged = TaggedCasterShader("Untagged", {{"", false}});
+    Shader* replacement = TaggedCasterShader("Replacement", {{"Transparent", false}, {"Opaque", true}});
+    Material* overridden = Track(Material::CreateMaterial(own, 0));
+    overridden->SetOverrideTag(g_ShaderTagRenderType, GetShaderTagID("Other"));   // no such replacement subshader
+    std::vector<SharedMaterialData*> materials = {Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData(),
+                                                  Track(Material::CreateMaterial(plain, 0))->AcquireSharedMaterialData(),
+                                                  overridden->AcquireSharedMaterialData(),
+                                                  Track(Material::CreateMaterial(untagged, 0))->AcquireSharedMaterialData()};
+    std::vector<RenderNodeMaterial> slots;
+    for (SharedMaterialData* material : materials)
+        slots.push_back({material, -1});
+    for (int i = 0; i < 4; ++i)
+        AddCaster(kRendererMesh, 5.0f + float(i), 1, &slots[size_t(i)]);
+
+    struct Case
+    {
+        Shader* replacement;
+        std::vector<uint32_t> casters;
+        Shader* drawnWith;   // null: each material's own shader
+    };
+    for (const Case& c : {Case{nullptr, {0, 2}, nullptr}, Case{replacement, {0, 1}, replacement}})
+    {
+        SCOPED_TRACE(c.replacement != nullptr ? "replacement" : "own shaders");
+        SpotFixture spot(m_Queue);
+        spot.request.replacementShader = c.replacement;
+        spot.request.replacementTag = g_ShaderTagRenderType;
+        ShadowMapJobHeader* header = PrepareShadowMaps(spot.request);
+        ASSERT_NE(header, nullptr);
+        SyncFence(header->fence);
+        std::vector<uint32_t> casters;
+        for (const ShadowCasterRange& range : header->casterRanges)
+            casters.push_back(uint32_t(range.casterIndex));
+        EXPECT_EQ(casters, c.casters);
+        ASSERT_EQ(header->casterBoxes.size(), c.casters.size());
+        EXPECT_EQ(header->casterBoxes[1].GetCenter().z, m_Queue.nodes[c.casters[1]].worldBounds.GetCenter().z);
+        for (const ShadowCasterDraw& draw : header->casterDraws)
+        {
+            EXPECT_EQ(draw.shader, c.drawnWith != nullptr ? c.drawnWith : draw.material->GetBuiltForShader());
+            EXPECT_EQ(draw.subShader, c.replacement != nullptr ? 1 : 0);
+        }
+        s_Draws.clear();
+        ShadowRenderCaps caps;
+        caps.rendererKind = m_Device.GetRenderer();
+        RenderTexture* map = RenderShadowMapTexture(*header, caps, m_Context, false);
+        ASSERT_NE(map, nullptr);
+        std::vector<uint32_t> drawn;
+        for (const CasterDraw& draw : s_Draws)
+            drawn.push_back(draw.node);
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.casters);
+        RenderTexture::SetBackBufferActive();
+        GetRenderBufferManager().GetTextures().Release(map);
+        header->Release();
+    }
+    m_Queue.Clear();
+    for (SharedMaterialData* material : materials)
+        material->Release();
+}
+
 TEST_F(ShadowMapDeviceTest, ReceiverConstants)
 {
     BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParams();
@@ -330,7 +422,9 @@ TEST_F(ShadowMapDeviceTest, AShadowedLightsMapIsRenderedOnceAndKeptForTheCamera)
 {
     ForwardShadowScene scene(kLightSpot);
     const MinMaxAABB receivers(Vector3f(-3, -3, -9), Vector3f(3, 3, -2));
-    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context);
+    PreparedShadowMap prepared;
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    const CachedShadowMap* entry = RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->shadowMap, nullptr);
     EXPECT_STREQ(entry->shadowMap->GetName(), "Shadowmap");
@@ -356,7 +450,9 @@ TEST_F(ShadowMapDeviceTest, ACascadedLightWithoutTheResolveShaderGetsNoShadowsAn
     LogCapture log;
     ForwardShadowScene scene(kLightDirectional);
     const MinMaxAABB receivers(Vector3f(-10, -1, -40), Vector3f(10, 1, -1));
-    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), receivers, m_Context), nullptr);
+    PreparedShadowMap prepared;
+    ASSERT_TRUE(PrepareLightShadowMap(scene.results, scene.Light(), receivers, prepared));
+    EXPECT_EQ(RenderForwardShadowMap(scene.cache, scene.results, scene.Light(), prepared, m_Context), nullptr);
     EXPECT_EQ(scene.cache.GetCount(), 0u);
     EXPECT_TRUE(log.HasMessage("Screenspace cascaded shadow map support is disabled in graphics settings"));
     EXPECT_FALSE(On(m_Context.keywords, "SHADOWS_SCREEN"));
@@ -388,6 +484,31 @@ TEST_F(ShadowMapDeviceTest, DepthPassRecordsDrawTheirCasterPassesAndReplacementR
     const ReplacementPassRecord replacement[] = {{0, 2, 0, plain, 0, 0.0f, 0, 0, 0}};
     DrawReplacementPassRecords(m_Device, m_Context, m_Queue, replacement, 1, Matrix4x4f::identity);
     EXPECT_EQ(s_Draws.size(), 2u);
+}
+
+// The camera's depth-normals pass over the scene: the replacement subshader matching each
+// material's tag (its override first), nodes of equal key in descending tie-break order.
+TEST_F(ShadowMapDeviceTest, TheSceneReplacementPassDrawsByTagWithLargerTieBreaksFirst)
+{
+    Shader* own = TaggedCasterShader("Own", {{"Opaque", false}});
+    Shader* replacement = TaggedCasterShader("Replacement", {{"Transparent", false}, {"Opaque", false}});
+    Material* overridden = Track(Material::CreateMaterial(own, 0));
+    overridden->SetOverrideTag(g_ShaderTagRenderType, GetShaderTagID("Other"));
+    SharedMaterialData* shared = Track(Material::CreateMaterial(own, 0))->AcquireSharedMaterialData();
+    SharedMaterialData* other = overridden->AcquireSharedMaterialData();
+    RenderNodeMaterial slots[] = {{shared, -1}, {other, -1}};
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[0]);
+    AddCaster(kRendererMesh, 0.5f, 1, &slots[1]);   // no "Other" subshader: not drawn
+    m_Queue.nodes[0].afterProxyVolumeIndex = 1;
+    m_Queue.nodes[1].afterProxyVolumeIndex = 2;
+    EXPECT_EQ(RenderReplacementPassForScene(m_Queue, Matrix4x4f::identity, *replacement, g_ShaderTagRenderType), 2);
+    ASSERT_EQ(s_Draws.size(), 2u);
+    EXPECT_EQ(s_Draws[0].node, 1u);
+    EXPECT_EQ(s_Draws[1].node, 0u);
+    m_Queue.Clear();
+    shared->Release();
+    other->Release();
 }
 
 class CasterRenderer : public BaseRenderer

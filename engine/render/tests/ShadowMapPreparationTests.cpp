@@ -104,6 +104,27 @@ TEST_F(ShadowMapPreparation, EmptyReceiverBoundsOrNothingToDrawGiveNoHeader)
     EXPECT_EQ(g.light->refCount.load(), 1);
 }
 
+// Close fit clips each cascade's slice to the receiver bounds: cascades whose slice misses every
+// receiver are invalid and draw nothing.
+TEST_F(ShadowMapPreparation, CloseFitCascadesPastTheReceiversAreInvalid)
+{
+    Fixture f;
+    f.request.quality.useCascadedShadowMaps = true;
+    f.request.quality.shadowCascades = 4;
+    f.request.quality.shadowProjection = 0;
+    f.request.quality.shadowDistance = 150.0f;
+    // Receivers only in the first ten metres in front of the camera.
+    f.request.receiverBounds = MinMaxAABB(Vector3f(-3.0f, -1.0f, -8.0f), Vector3f(3.0f, 1.0f, -1.0f));
+    f.request.receiverBoxes = {f.request.receiverBounds.ToAABB()};
+    f.request.casterBoxes = {AABB(Vector3f(0.0f, 1.0f, -4.0f), Vector3f(0.5f, 0.5f, 0.5f))};
+    HeaderRef h{f.Prepare()};
+    ASSERT_NE(h.header, nullptr);
+    ASSERT_EQ(h->cascadeCount, 4);
+    EXPECT_TRUE(h->splits[0].valid);
+    EXPECT_FALSE(h->splits[2].valid);
+    EXPECT_FALSE(h->splits[3].valid);
+}
+
 TEST_F(ShadowMapPreparation, MapSizes)
 {
     ShadowDeviceCaps caps;
