@@ -8,6 +8,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/RenderQueries.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/TransferImplement.h"
@@ -41,6 +42,14 @@ PxTransform PoseOf(Transform& transform)
 }
 } // namespace
 
+bool RendererBoundsToFit(GameObject* gameObject, AABB& bounds)
+{
+    const PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    if (gameObject == nullptr || render.rendererLocalBounds == nullptr || !render.rendererLocalBounds(*gameObject, bounds))
+        return false;
+    return bounds.GetExtent() != Vector3f(0, 0, 0);
+}
+
 uint32_t ContactReportBitsForMask(uint32_t mask)
 {
     if (MaskHas(mask, kOnCollisionStay))
@@ -54,6 +63,18 @@ void Collider::InitializeClass()
 {
     RegisterMessageMethod<Collider, &Collider::OnLayersChanged>(kOnLayersChanged);
     RegisterMessageMethod<Collider, &Collider::OnForceRecreateCollider>(kForceRecreateCollider);
+}
+
+Collider::Collider(MemLabelId label) : Behaviour(label)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_ContactOffset = manager->GetDefaultContactOffset();
+}
+
+void Collider::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_IsTrigger = false;
 }
 
 void Collider::AddToManager()
@@ -73,7 +94,7 @@ void Collider::RemoveFromManager()
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
         manager->SetColliderInterest(*this, false);
     m_IsRegistered = false;
-    ReleaseShape();
+    Cleanup();
 }
 
 void Collider::TransformChanged(bool positionOrRotation, bool scale)
@@ -84,7 +105,7 @@ void Collider::TransformChanged(bool positionOrRotation, bool scale)
     // A new scale rebuilds the geometry (and queues the negative-size warning again).
     if (scale)
     {
-        Recreate();
+        ReCreate();
         return;
     }
     if (!positionOrRotation)
@@ -126,9 +147,9 @@ void Collider::SetPoseRelativeTo(Rigidbody& body)
 
 bool Collider::RecreateIfRigidbodyChanged()
 {
-    if (m_Shape == nullptr || GetRigidbody() == GetAttachedRigidbody())
+    if (m_Shape == nullptr || GetRigidbody() == FindAttachedRigidbody())
         return false;
-    Recreate();
+    ReCreate();
     return true;
 }
 
@@ -137,7 +158,7 @@ void Collider::CleanupBeforeDestroy()
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
         manager->SetColliderInterest(*this, false);
     m_IsRegistered = false;
-    ReleaseShape();
+    Cleanup();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->DropDeferredMessages(GetInstanceID());
     // The colliders this one ignored forget it.
@@ -163,7 +184,7 @@ void Collider::SetIsTrigger(bool trigger)
 {
     WaitForPhysicsJobs();
     m_IsTrigger = trigger;
-    Recreate();
+    ReCreate();
 }
 
 Rigidbody* Collider::GetRigidbody() const
@@ -189,6 +210,19 @@ void Collider::SetCollisionsDisabled(bool disabled)
         return;
     PxFilterData data = m_Shape->getSimulationFilterData();
     data.word2 = disabled ? (data.word2 | kFilterNoCollisionDetection) : (data.word2 & ~uint32_t(kFilterNoCollisionDetection));
+    m_Shape->setSimulationFilterData(data);
+}
+
+void Collider::SetCollisionDetectionMode(int32_t mode)
+{
+    if (m_Shape == nullptr)
+        return;
+    PxFilterData data = m_Shape->getSimulationFilterData();
+    data.word2 &= ~uint32_t(kFilterContinuousMask);
+    if (mode == 1)
+        data.word2 |= kFilterContinuous;
+    else if (mode == 2 || mode == 3)
+        data.word2 |= kFilterContinuousMask;
     m_Shape->setSimulationFilterData(data);
 }
 
@@ -284,7 +318,7 @@ bool Collider::IsIgnoring(const Collider* other) const
     return std::binary_search(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), const_cast<Collider*>(other));
 }
 
-Rigidbody* Collider::GetAttachedRigidbody() const
+Rigidbody* Collider::FindAttachedRigidbody() const
 {
     if (GetGameObjectPtr() == nullptr)
         return nullptr;
@@ -300,7 +334,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
 void Collider::CreateShape()
 {
     WaitForPhysicsJobs();
-    ReleaseShape();
+    Cleanup();
     PxPhysics* sdk = GetPhysXSDK();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (sdk == nullptr || manager == nullptr || GetGameObjectPtr() == nullptr)
@@ -319,21 +353,22 @@ void Collider::CreateShape()
                                       "give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.",
                                       GetInstanceID(), false);
     const PxGeometry& geometry = isBox ? static_cast<const PxGeometry&>(box) : static_cast<const PxGeometry&>(sphere);
-    Rigidbody* body = GetAttachedRigidbody();
+    Rigidbody* body = FindAttachedRigidbody();
     if (body != nullptr && body->GetActor() == nullptr)
     {
         ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
         return;
     }
     m_Shape = sdk->createShape(geometry, *GetPhysXObjects().defaultMaterial, true,
-                               PxShapeFlags(m_IsTrigger ? PxShapeFlag::eTRIGGER_SHAPE : PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE);
+                               PxShapeFlags(m_IsTrigger ? PxShapeFlag::eTRIGGER_SHAPE : PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE |
+                                   PxShapeFlag::eVISUALIZATION);
     if (m_Shape == nullptr)
     {
         ErrorStringObject("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?", GetInstanceID());
         return;
     }
     m_Shape->userData = this;
-    m_Shape->setContactOffset(manager->GetDefaultContactOffset());
+    m_Shape->setContactOffset(m_ContactOffset);
     const Vector3f center = Scale(GetCenter(), scale);
     const PxTransform world = PoseOf(transform);
     uint32_t mask = GetGameObject().GetSupportedMessageMask();
@@ -353,6 +388,7 @@ void Collider::CreateShape()
         m_Shape->setQueryFilterData(filter);
         body->GetActor()->attachShape(*m_Shape);
         SetCollisionsDisabled(!body->GetDetectCollisions());
+        SetCollisionDetectionMode(body->GetCollisionDetectionMode());
         body->UpdateMassDistribution();
     }
     else
@@ -376,7 +412,7 @@ void Collider::CreateShape()
     }
 }
 
-void Collider::ReleaseShape()
+void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
@@ -394,7 +430,7 @@ void Collider::ReleaseShape()
         static_cast<Rigidbody*>(body->userData)->UpdateMassDistribution();
 }
 
-void Collider::Recreate()
+void Collider::ReCreate()
 {
     if (IsAddedToManager())
         CreateShape();
@@ -403,7 +439,7 @@ void Collider::Recreate()
 void Collider::OnForceRecreateCollider(const MessageData&)
 {
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled())
-        Recreate();
+        ReCreate();
 }
 
 void BoxCollider::ResetToDefaults()
@@ -413,16 +449,30 @@ void BoxCollider::ResetToDefaults()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void BoxCollider::ResetFromSurroundings()
+{
+    WaitForPhysicsJobs();
+    AABB bounds;
+    if (RendererBoundsToFit(GetGameObjectPtr(), bounds))
+    {
+        SetSize(bounds.GetExtent() * 2.0f);
+        SetCenter(bounds.GetCenter());
+        return;
+    }
+    SetSize(Vector3f(1, 1, 1));
+    SetCenter(Vector3f(0, 0, 0));
+}
+
 void BoxCollider::SetSize(const Vector3f& size)
 {
     m_Size = size;
-    Recreate();
+    ReCreate();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    Recreate();
+    ReCreate();
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents(const Vector3f& scale) const
@@ -445,16 +495,31 @@ void SphereCollider::ResetToDefaults()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void SphereCollider::ResetFromSurroundings()
+{
+    Collider::ResetToDefaults();
+    AABB bounds;
+    if (RendererBoundsToFit(GetGameObjectPtr(), bounds))
+    {
+        const Vector3f extent = bounds.GetExtent();
+        SetRadius(std::max({extent.x, extent.y, extent.z}));
+        SetCenter(bounds.GetCenter());
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0, 0, 0));
+}
+
 void SphereCollider::SetRadius(float radius)
 {
     m_Radius = radius;
-    Recreate();
+    ReCreate();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    Recreate();
+    ReCreate();
 }
 
 float SphereCollider::GetScaledRadius(const Vector3f& scale) const

@@ -19,8 +19,9 @@ class Collider : public Behaviour
     REDER_DECLARE_CLASS(Collider, Behaviour)
     REDER_DECLARE_TRANSFER()
 public:
-    explicit Collider(MemLabelId label) : Behaviour(label) {}
+    explicit Collider(MemLabelId label);
 
+    void ResetToDefaults() override;
     void AddToManager() override;
     void RemoveFromManager() override;
     void CleanupBeforeDestroy() override;
@@ -35,15 +36,15 @@ public:
     // Stores the reference; a shape takes the material it resolves to, here always the default.
     void SetMaterial(InstanceID material);
     void CreateShape();
-    void ReleaseShape();
+    void Cleanup();
     // Builds the shape again, e.g. after its body or size changed.
-    void Recreate();
+    void ReCreate();
     // The Transform moved or was scaled: the shape follows.
     void TransformChanged(bool positionOrRotation, bool scale);
     // After a re-parenting: true when the shape had to move to another body.
     bool RecreateIfRigidbodyChanged();
     // The nearest body at or above the collider whose actor is in a scene.
-    Rigidbody* GetAttachedRigidbody() const;
+    Rigidbody* FindAttachedRigidbody() const;
     // The body whose actor holds the shape; null without a shape or on a static actor.
     Rigidbody* GetRigidbody() const;
     physx::PxShape* GetShape() const { return m_Shape; }
@@ -52,6 +53,9 @@ public:
     void SetContactReportBits(uint32_t bits);
     // Bit 0x10 of word 2: the shape's body detects no collisions.
     void SetCollisionsDisabled(bool disabled);
+    // Bits 0x4 and 0x8 of word 2: the body's continuous mode, so that the filter asks the kit
+    // for continuous contacts between two continuous shapes.
+    void SetCollisionDetectionMode(int32_t mode);
 
     // The world box of the shape (after the automatic transform sync); the Transform's position
     // with zero extent without a shape.
@@ -99,8 +103,13 @@ private:
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidStatic* m_StaticActor = nullptr;
     std::vector<Collider*> m_IgnoredColliders;
+    // Taken from the manager when the collider is made; later changes to the default apply to new colliders.
+    float m_ContactOffset = 0.0f;
     bool m_IsRegistered = false;
 };
+
+// The local bounds of the game object's renderer, when it has one with a non-zero extent.
+bool RendererBoundsToFit(GameObject* gameObject, AABB& bounds);
 
 // The contact-report bits for a game object's message mask: 0x21C00 with an OnCollisionStay
 // receiver, 0x21400 with only Enter or Exit, else 0.
@@ -122,6 +131,8 @@ class BoxCollider : public Collider
 public:
     explicit BoxCollider(MemLabelId label) : Collider(label), m_Size(1, 1, 1), m_Center(0, 0, 0) {}
     void ResetToDefaults() override;
+    // Added beside a renderer, the box encloses the renderer's local bounds.
+    void ResetFromSurroundings() override;
     const Vector3f& GetSize() const { return m_Size; }
     void SetSize(const Vector3f& size);
     Vector3f GetCenter() const override { return m_Center; }
@@ -163,6 +174,8 @@ class SphereCollider : public Collider
 public:
     explicit SphereCollider(MemLabelId label) : Collider(label), m_Radius(0.5f), m_Center(0, 0, 0) {}
     void ResetToDefaults() override;
+    // Added beside a renderer, the sphere reaches the largest extent of the renderer's local bounds.
+    void ResetFromSurroundings() override;
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
     Vector3f GetCenter() const override { return m_Center; }

@@ -57,6 +57,7 @@ enum PhysicsFilterBits : uint32_t
 {
     kFilterStaticActor = 1,
     kFilterDynamicActor = 2,
+    kFilterContinuous = 0x4,
     kFilterContinuousMask = 0xC,
     kFilterNoCollisionDetection = 0x10,
     kFilterMeshGeometry = 0x20,

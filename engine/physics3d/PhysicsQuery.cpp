@@ -489,7 +489,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
                 Collider* collider = static_cast<Collider*>(candidate.shape->userData);
                 if (!(distance < bestDistance) || collider == nullptr || collider->GetIsTrigger())
                     continue;
-                Rigidbody* body = collider->GetAttachedRigidbody();
+                Rigidbody* body = collider->FindAttachedRigidbody();
                 best.particleIndex = particle;
                 best.start = start;
                 best.direction = direction;
@@ -516,7 +516,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
                 continue;
             collisions.push_back(best);
             Collider* collider = dynamic_cast<Collider*>(FindRegisteredObject(best.collider));
-            Rigidbody* body = collider != nullptr ? collider->GetAttachedRigidbody() : nullptr;
+            Rigidbody* body = collider != nullptr ? collider->FindAttachedRigidbody() : nullptr;
             if (body == nullptr || body->GetIsKinematic() || !(parameters.colliderForce > 0.0f))
                 continue;
             const Vector3f velocity = step != 0.0f ? segment / step : Vector3f(0, 0, 0);

@@ -239,7 +239,7 @@ void Rigidbody::ReleaseActor()
         return;
     // Shapes on this actor go back to their colliders, which rebuild them where they belong.
     for (Collider* collider : AttachedColliders())
-        collider->ReleaseShape();
+        collider->Cleanup();
     UnlinkFromScene();
     m_Actor->release();
     m_Actor = nullptr;
@@ -515,8 +515,11 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
         mode = 3;
     }
     m_CollisionDetection = mode;
-    if (m_Actor)
-        ApplyCCDFlags();
+    if (m_Actor == nullptr)
+        return;
+    ApplyCCDFlags();
+    for (Collider* collider : AttachedColliders())
+        collider->SetCollisionDetectionMode(mode);
 }
 
 void Rigidbody::SetDetectCollisions(bool detect)

@@ -47,6 +47,7 @@ public:
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t constraints);
     void SetCollisionDetectionMode(int32_t mode);
+    int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     // Off, the body's shapes take part in no collision and no query.
     void SetDetectCollisions(bool detect);

@@ -1,6 +1,8 @@
 #include "engine/social/GameCenterBridge.h"
 
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
@@ -381,6 +383,16 @@ void RegisterGameCenterModule()
 void GameCenterPlatformLog(const std::string& line)
 {
     PrintConsole("%s", line.c_str());
+}
+
+std::string PlatformDateDescription(double seconds)
+{
+    const std::time_t time = std::time_t(std::floor(seconds));
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &utc);
+    return text;
 }
 
 System::String* ManagedTextOrNull(const std::string& text)

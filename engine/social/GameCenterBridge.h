@@ -86,6 +86,8 @@ void RegisterGameCenterModule();
 
 // One line of the platform's log (the kit's own diagnostics); the text is never a format.
 void GameCenterPlatformLog(const std::string& line);
+// A date (seconds since 1970) as the platform describes it in logs: "2026-12-31 11:00:00 +0000".
+std::string PlatformDateDescription(double seconds);
 
 // A managed string from the kit's UTF-8 text; an empty text is an absent one: null.
 System::String* ManagedTextOrNull(const std::string& text);

@@ -165,7 +165,7 @@ void LoadAchievements(System::Object* callback)
             {
                 const GKAchievementRef& achievement = loaded[size_t(i)];
                 GameCenterPlatformLog("Nr " + std::to_string(i) + ": " + achievement->identifier + " - " + std::to_string(achievement->isCompleted() ? 1 : 0) +
-                                 " - " + std::to_string(achievement->lastReportedDate) + "\n");
+                                 " - " + PlatformDateDescription(achievement->lastReportedDate) + "\n");
                 (*cache)[achievement->identifier] = achievement;
                 records[i].identifier = ManagedTextOrNull(achievement->identifier);
                 records[i].percentComplete = achievement->percentComplete;

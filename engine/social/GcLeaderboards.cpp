@@ -65,7 +65,7 @@ void RunScoreLoader(const GKLeaderboardRef& leaderboard, System::Object* owner, 
                 {
                     const GKScore& score = *loaded[size_t(i)];
                     GameCenterPlatformLog("Nr " + std::to_string(i) + ": " + (score.player ? score.player->playerID : std::string()) + " - " +
-                                          score.formattedValue + " - " + std::to_string(score.date) + "\n");
+                                          score.formattedValue + " - " + PlatformDateDescription(score.date) + "\n");
                     FillScore(records[i], score);
                 }
                 if (toOwner)

@@ -51,7 +51,7 @@ void AddExplosionForce(System::Object* self, float force, const Vector3ABI* posi
 }
 
 Collider& ColliderOf(System::Object* self) { return GetNativeSelf<Collider>(self); }
-System::Object* GetAttachedRigidbody(System::Object* self) { return ToManaged(ColliderOf(self).GetRigidbody()); }
+System::Object* FindAttachedRigidbody(System::Object* self) { return ToManaged(ColliderOf(self).GetRigidbody()); }
 void SetIsTrigger(System::Object* self, bool value) { ColliderOf(self).SetIsTrigger(value); }
 void GetBounds(System::Object* self, BoundsABI* result)
 {
@@ -212,7 +212,7 @@ void RegisterRigidbodyInternalCalls()
 void RegisterColliderInternalCalls()
 {
     using namespace physics3d_bindings;
-    RegisterInternalCall<icall::Collider_get_attachedRigidbody>(&GetAttachedRigidbody);
+    RegisterInternalCall<icall::Collider_get_attachedRigidbody>(&FindAttachedRigidbody);
     RegisterInternalCall<icall::Collider_set_isTrigger>(&SetIsTrigger);
     RegisterInternalCall<icall::Collider_Raycast_Injected>(&ColliderRaycast);
     RegisterInternalCall<icall::Collider_get_bounds_Injected>(&GetBounds);

@@ -4,6 +4,8 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics2d/RootMotionData.h"
+#include "engine/physics3d/HingeJoint.h"
+#include "engine/physics3d/RenderQueries.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 
 namespace
@@ -12,7 +14,57 @@ physx::PxShape* ShapeOf(GameObject& gameObject)
 {
     return gameObject.QueryComponent<Collider>()->GetShape();
 }
+
+AABB s_RendererBounds;
+bool AnswerRendererBounds(GameObject&, AABB& bounds)
+{
+    bounds = s_RendererBounds;
+    return s_RendererBounds.GetExtent().x >= 0.0f;
+}
 } // namespace
+
+// Colliders and joints added beside a renderer fit its local bounds; without usable bounds they
+// take their defaults.
+TEST_F(PhysicsManagerTest, AddedCollidersAndJointsFitTheRendererBeside)
+{
+    PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    bool (*installed)(GameObject&, AABB&) = render.rendererLocalBounds;
+    render.rendererLocalBounds = &AnswerRendererBounds;
+    core::string error;
+    const auto add = [&](const char* name, const TypeRecord* type) -> GameObject& {
+        GameObject& gameObject = *CreateGameObject(name, {"Transform"});
+        AddComponent(gameObject, type, nullptr, error);
+        return gameObject;
+    };
+
+    s_RendererBounds = AABB(Vector3f(0.5f, -1.0f, 3.0f), Vector3f(1.0f, 1.5f, 0.25f));
+    GameObject& boxObject = add("Box", TypeOf<BoxCollider>());
+    BoxCollider& box = *boxObject.QueryComponent<BoxCollider>();
+    EXPECT_EQ(box.GetSize(), Vector3f(2.0f, 3.0f, 0.5f));
+    EXPECT_EQ(box.GetCenter(), Vector3f(0.5f, -1.0f, 3.0f));
+    physx::PxBoxGeometry geometry;
+    ASSERT_TRUE(ShapeOf(boxObject)->getBoxGeometry(geometry));
+    EXPECT_FLOAT_EQ(geometry.halfExtents.y, 1.5f);
+    EXPECT_FLOAT_EQ(ShapeOf(boxObject)->getLocalPose().p.z, 3.0f);
+
+    SphereCollider& sphere = *add("Sphere", TypeOf<SphereCollider>()).QueryComponent<SphereCollider>();
+    EXPECT_FLOAT_EQ(sphere.GetRadius(), 1.5f);
+    EXPECT_EQ(sphere.GetCenter(), Vector3f(0.5f, -1.0f, 3.0f));
+    GameObject& hingeObject = add("Hinge", TypeOf<Rigidbody>());
+    AddComponent(hingeObject, TypeOf<HingeJoint>(), nullptr, error);
+    EXPECT_EQ(hingeObject.QueryComponent<HingeJoint>()->GetAnchor(), Vector3f(0, 0.5f, 0)) << "the top of the bounds";
+
+    // Zero extent and no renderer both give the defaults.
+    for (const AABB& bounds : {AABB(Vector3f(4, 4, 4), Vector3f(0, 0, 0)), AABB(Vector3f(0, 0, 0), Vector3f(-1, 0, 0))})
+    {
+        s_RendererBounds = bounds;
+        EXPECT_EQ(add("Plain", TypeOf<BoxCollider>()).QueryComponent<BoxCollider>()->GetSize(), Vector3f(1, 1, 1));
+        SphereCollider& plain = *add("Plain", TypeOf<SphereCollider>()).QueryComponent<SphereCollider>();
+        EXPECT_FLOAT_EQ(plain.GetRadius(), 0.5f);
+        EXPECT_EQ(plain.GetCenter(), Vector3f(0, 0, 0));
+    }
+    render.rendererLocalBounds = installed;
+}
 
 TEST_F(PhysicsManagerTest, ABoxAndASphereFallOntoTheGroundAndSleep)
 {
@@ -94,6 +146,47 @@ TEST_F(PhysicsManagerTest, KinematicContinuousBodiesWarnOnceAndRotationsMustBeUn
     EXPECT_EQ(log.Count(), 2u);
     body.MoveRotation(Quaternionf(0, 0, 0, 1.009f));
     EXPECT_EQ(log.Count(), 2u);
+}
+
+TEST_F(PhysicsManagerTest, ContinuousModesReachTheShapesSoTwoContinuousBodiesGetContinuousContacts)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 5, 0), true, true);
+    GameObject& b = MakeObject("B", Vector3f(3, 5, 0), false, true);
+    Rigidbody& bodyA = *a.QueryComponent<Rigidbody>();
+    const struct
+    {
+        int32_t mode;
+        uint32_t bits;
+    } cases[] = {{1, 0x4}, {2, 0xC}, {3, 0xC}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        bodyA.SetCollisionDetectionMode(c.mode);
+        EXPECT_EQ(ShapeOf(a)->getSimulationFilterData().word2, kFilterDynamicActor | c.bits) << c.mode;
+    }
+
+    // Continuous meets static shapes only, continuous-dynamic meets bodies too; discrete meets none.
+    const auto continuous = [&](GameObject& x, GameObject& y) {
+        physx::PxPairFlags flags;
+        PhysicsFilterShader(0, ShapeOf(x)->getSimulationFilterData(), 0, ShapeOf(y)->getSimulationFilterData(), flags, nullptr, 0);
+        return flags.isSet(physx::PxPairFlag::eDETECT_CCD_CONTACT);
+    };
+    GameObject& ground = MakeObject("Ground", Vector3f(0, 0, 0), true, false);
+    EXPECT_FALSE(continuous(a, b));
+    EXPECT_FALSE(continuous(a, ground));
+    bodyA.SetCollisionDetectionMode(1);
+    EXPECT_FALSE(continuous(a, b));
+    EXPECT_TRUE(continuous(ground, a));
+    bodyA.SetCollisionDetectionMode(2);
+    EXPECT_TRUE(continuous(a, b));
+    EXPECT_TRUE(continuous(b, a));
+
+    // A shape made after the mode was set carries it too.
+    b.QueryComponent<Rigidbody>()->SetCollisionDetectionMode(2);
+    GameObject& child = *CreateGameObject("Child", {"Transform"});
+    child.GetTransform()->SetParent(b.GetTransform());
+    core::string error;
+    AddComponent(child, TypeOf<BoxCollider>(), nullptr, error);
+    EXPECT_EQ(ShapeOf(child)->getSimulationFilterData().word2, kFilterDynamicActor | 0xCu);
 }
 
 TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOncePerStep)
