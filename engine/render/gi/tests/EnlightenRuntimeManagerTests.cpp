@@ -20,6 +20,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
@@ -540,6 +541,11 @@ TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWh
     lightProbes.SetRealtimeCoefficients(&realtime);
     m_Settings->SetLightProbes(&lightProbes);
     m_Settings->GetGISettings().m_IndirectOutputScale = 2.0f;
+    // Volumes run only where the device's tier asks for them.
+    GraphicsSettings& graphics = *NewObject<GraphicsSettings>();
+    for (TierGraphicsSettings* tier : {&graphics.m_TierSettings_Tier1, &graphics.m_TierSettings_Tier2, &graphics.m_TierSettings_Tier3})
+        tier->enableLPPV = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, &graphics);
     SetEnlightenInterface(m_Manager);
     InitializeSynchronousJobQueues();
     LightProbeProxyVolumeManager::Create();
@@ -572,6 +578,8 @@ TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWh
     m_Settings->SetLightProbes(nullptr);
     lightProbes.SetRealtimeCoefficients(nullptr);
     DestroyObject(&lightProbes);
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    DestroyObject(&graphics);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued)
