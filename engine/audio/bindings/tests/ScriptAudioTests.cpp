@@ -423,3 +423,33 @@ TEST_F(ScriptAudioTest, TheEngineRaisesTheConfigurationEventByNameWithWhetherThe
     announce(true);
     EXPECT_EQ(raised.size(), 2u) << "unsubscribed";
 }
+
+TEST_F(ScriptAudioTest, ARestartedKitKeepsEachScriptFiltersBypassState)
+{
+    GameObject& camera = *CreateGameObject("Camera", {"Transform"});
+    AddListener(camera);
+    MonoBehaviour& running = AddFilter(camera);
+    MonoBehaviour& bypassed = AddFilter(camera);
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    GetScriptFilterDSP(bypassed, false)->setBypass(true);
+    GainFilter::calls = 0;
+    Kit().Mix(1024);
+    const int callsOfOne = GainFilter::calls;
+    EXPECT_GT(callsOfOne, 0);
+
+    manager->ReloadFMOD(nullptr);
+    bool state = false;
+    ASSERT_NE(GetScriptFilterDSP(running, false), nullptr) << "made again for the new kit";
+    GetScriptFilterDSP(running, false)->getBypass(&state);
+    EXPECT_FALSE(state);
+    GetScriptFilterDSP(bypassed, false)->getBypass(&state);
+    EXPECT_TRUE(state);
+    source.Play();
+    Frame();
+    GainFilter::calls = 0;
+    Kit().Mix(1024);
+    EXPECT_EQ(GainFilter::calls, callsOfOne) << "the running filter still hears the mix";
+}
