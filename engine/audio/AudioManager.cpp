@@ -725,7 +725,11 @@ void AudioManager::ReloadFMOD(FMOD_OUTPUTTYPE* previousOutput)
     CloseFMOD();
     InitializeFMOD(FMOD_OUTPUTTYPE_AUTODETECT);
     ForEachAudioClip([](AudioClip& clip) { clip.Reload(); });
-    m_Sources.ForEach([](AudioSource& source) { source.AwakeAfterKitReload(); });
+    // Every source, not only the enabled ones in the list: none may keep a group of the old kit.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<AudioSource>(), sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->AwakeAfterKitReload();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ApplyFilters(); });
     // A filter's DSP is made bypassed for its behaviour's enabling to lift; no enabling comes now.
     ForEachScriptFilter([](AudioCustomFilter& filter) {
