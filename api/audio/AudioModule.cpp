@@ -15,6 +15,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAudioModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AudioSource);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioListener);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioSettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::AudioSettings::ConfigurationChangedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::SourceAudioExtension);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioExtensionManager);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioClipPlayable);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioCustomFilter.h"
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
@@ -23,6 +24,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -701,6 +703,17 @@ void ForEachAudioClip(F&& function)
     for (Object* clip : clips)
         function(*static_cast<AudioClip*>(clip));
 }
+
+// Every live script component that has a script filter.
+template<class F>
+void ForEachScriptFilter(F&& function)
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<MonoBehaviour>(), behaviours, false);
+    for (Object* behaviour : behaviours)
+        if (AudioCustomFilter* filter = GetScriptFilter(*static_cast<MonoBehaviour*>(behaviour), false))
+            function(*filter);
+}
 } // namespace
 
 void AudioManager::ReloadFMOD(FMOD_OUTPUTTYPE* previousOutput)
@@ -712,8 +725,17 @@ void AudioManager::ReloadFMOD(FMOD_OUTPUTTYPE* previousOutput)
     CloseFMOD();
     InitializeFMOD(FMOD_OUTPUTTYPE_AUTODETECT);
     ForEachAudioClip([](AudioClip& clip) { clip.Reload(); });
-    m_Sources.ForEach([](AudioSource& source) { source.AwakeAfterKitReload(); });
+    // Every source, not only the enabled ones in the list: none may keep a group of the old kit.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<AudioSource>(), sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->AwakeAfterKitReload();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ApplyFilters(); });
+    // A filter's DSP is made bypassed for its behaviour's enabling to lift; no enabling comes now.
+    ForEachScriptFilter([](AudioCustomFilter& filter) {
+        if (FMOD::DSP* dsp = filter.GetOrCreateDSP())
+            LOG_FMOD(dsp->setBypass(filter.m_SavedBypassState), "dsp->setBypass(customFilter->m_SavedBypassState)");
+    });
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }
@@ -743,6 +765,10 @@ void AudioManager::CloseFMOD()
     if (m_RecorderOutput != nullptr)
         m_FMODSystem->releaseOutputRecorder(m_RecorderOutput);
     m_RecorderOutput = nullptr;
+    ForEachScriptFilter([](AudioCustomFilter& filter) {
+        if (FMOD::DSP* dsp = filter.GetDSP())
+            LOG_FMOD(dsp->getBypass(&filter.m_SavedBypassState), "dsp->getBypass(&customFilter->m_SavedBypassState)");
+    });
     m_PlayableOutputs.ForEach([](AudioPlayableOutput& output) { output.StopAll(); });
     m_AudioMixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_Sources.ForEach([](AudioSource& source) { source.ReleaseKitResources(); });

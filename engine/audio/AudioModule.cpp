@@ -10,6 +10,7 @@
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/modules/ModuleRegistration.h"
+#include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerModuleHooks.h"
 
@@ -146,7 +147,9 @@ void StepUpdateAudio()
 
 void StepUpdateVideoTextures()
 {
-    if (IsNormalFrameUpdate())
+    // Video textures are only touched while the graphics device can take uploads.
+    const PlayerGfxDevice* device = GetPlayerGfxDevice();
+    if (IsNormalFrameUpdate() && device != nullptr && device->IsValidState())
         if (IAudio* audio = GetAudioModuleInterface())
             audio->UpdateVideoTextures();
 }

@@ -147,6 +147,20 @@ AKRESULT ReadAction(ItemContext& item)
     return ResultSuccess;
 }
 
+// The bus and the buses below it take the device (the depth bounds a damaged bank's cycle).
+void SetDeviceDownward(Bus& bus, uint32_t device, int depth = 0)
+{
+    bus.deviceShareSetID = device;
+    if (depth >= 64)
+        return;
+    for (uint32_t childID : bus.busChildren)
+        if (IndexableObject* child = LookupObject(ObjectFamily::Buses, childID))
+        {
+            SetDeviceDownward(*static_cast<Bus*>(child), device, depth + 1);
+            child->ReleaseObject();
+        }
+}
+
 // The first top-level bus a bank brings settles the device of the main output.
 void SettleMainOutput(Bus& bus)
 {
@@ -156,12 +170,15 @@ void SettleMainOutput(Bus& bus)
         uint32_t device = bus.deviceShareSetID;
         for (Bus* up = bus.parentBus; device == 0xFFFFFFFFu && up != nullptr; up = up->parentBus)
             device = up->deviceShareSetID;
-        bus.deviceShareSetID = device;
+        if (device == 0)
+            SetDeviceDownward(bus, 0);
+        else
+            bus.deviceShareSetID = device;
         settings.audioDeviceShareSet = device;
     }
     else
     {
-        bus.deviceShareSetID = settings.audioDeviceShareSet;
+        SetDeviceDownward(bus, settings.audioDeviceShareSet);
     }
     PostSetMainOutput(settings);
 }

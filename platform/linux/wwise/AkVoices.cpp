@@ -180,6 +180,19 @@ void CollectStateVolumes(const Node& node, Voice& voice)
             }
 }
 
+// A layer container's child is heard by each layer's crossfade curve at the layer's game parameter.
+void CollectCrossfades(const LayerContainer& container, uint32_t childID, Voice& voice)
+{
+    for (const std::unique_ptr<Layer>& layer : container.layers)
+    {
+        if (layer->crossfadeID == 0)
+            continue;
+        for (const Layer::Associated& entry : layer->children)
+            if (entry.childID == childID && !entry.curve.empty())
+                voice.volumeCurves.push_back(VolumeCurve{layer->crossfadeID, entry.curve});
+    }
+}
+
 // The volumes of the node, the nodes above it and the buses its output goes through, the node
 // and bus chains (the actions' targets), and the chain's game parameter curves and state volumes.
 float GainOf(const Node& sound, Voice& voice)
@@ -199,10 +212,13 @@ float GainOf(const Node& sound, Voice& voice)
         if (busID == 0)
             busID = node->outputBus;
         const uint32_t parentID = node->parent;
+        const uint32_t childID = node->ID();
         if (held != nullptr)
             held->ReleaseObject();
         held = parentID != 0 ? LookupObject(ObjectFamily::Nodes, parentID) : nullptr;
         node = static_cast<const Node*>(held);
+        if (node != nullptr && node->Kind() == HierarchyObjectType::LayerContainer)
+            CollectCrossfades(static_cast<const LayerContainer&>(*node), childID, voice);
     }
     if (held != nullptr)
         held->ReleaseObject();
@@ -336,7 +352,8 @@ uint32_t PickFromPlayList(VoiceState& state, const RanSeqContainer& container)
 }
 
 // A sound plays its media; a random/sequence container one child of its play list; a switch
-// container the nodes of its group's current value; actor-mixers and layer containers every child.
+// container the nodes of its group's current value; actor-mixers and layer containers every child
+// (a layer's child at the level its crossfade gives).
 void PlayNode(VoiceState& state, uint32_t nodeID, uint64_t gameObjectID, uint32_t playingID, double delay, int depth)
 {
     Node* node = depth < kMaxNodeDepth ? Lookup<Node>(ObjectFamily::Nodes, nodeID) : nullptr;

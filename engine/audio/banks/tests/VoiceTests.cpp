@@ -274,3 +274,40 @@ TEST_F(VoiceFixture, MediaInTheGamesMemoryPlayUntilTheGameUnsetsThem)
     EXPECT_EQ(manager.UnsetMedia(items, 1), AK::ResultSuccess);
     EXPECT_EQ(manager.UnsetMedia(nullptr, 0), AK::ResultFail);
 }
+
+TEST_F(VoiceFixture, ALayersChildrenAreHeardByTheirCrossfadeCurvesAtTheGameParameter)
+{
+    constexpr uint32_t kContainer = 160, kFade = 700;
+    std::vector<std::vector<uint8_t>> items;
+    std::vector<MediaItem> medias;
+    LayerItem layer;
+    layer.layerID = 170;
+    layer.crossfadeID = kFade;
+    std::vector<uint32_t> children;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        ByteWriter frames;
+        for (int f = 0; f < 400; ++f)
+            frames.U16(uint16_t((i + 1) * 1000));
+        medias.push_back(MediaItem{kMedia + i, RiffMediaWriter().Format(1, 1, 0x4).Data(frames.Data()).Bytes(), std::nullopt});
+        SoundItem sound;
+        sound.id = kSound + i;
+        sound.sourceID = kMedia + i;
+        sound.mediaSize = uint32_t(medias.back().bytes.size());
+        sound.block.parent = kContainer;
+        items.push_back(HierarchyItem(2, SoundPayload(sound)));
+        children.push_back(kSound + i);
+        // The first fades out as the parameter rises, the second fades in.
+        const float from = i == 0 ? 0.0f : -200.0f, to = i == 0 ? -200.0f : 0.0f;
+        layer.children.push_back({kSound + i, {0.0f, from, 4.0f, 100.0f, to, 4.0f}});
+    }
+    items.push_back(HierarchyItem(9, LayerContainerPayload(kContainer, NodeBlock{}, children, {layer})));
+    items.push_back(HierarchyItem(3, ActionPayload(ActionItem{kPlay, 0x0403, kContainer, 0, {}, {}, PlayKindPart(1000)})));
+    items.push_back(HierarchyItem(4, EventPayload(kPlayEvent, {kPlay})));
+    ASSERT_EQ(LoadCopied(CurrentBank().Media(medias).Hierarchy(items).Bytes()), AK::ResultSuccess);
+    AK::SetRTPCValue(kFade, 0.0f, kHero);
+    AK::PostEvent(kPlayEvent, kHero, 1);
+    EXPECT_NEAR(Mix(1, 1)[0], 1000.0f / 32768.0f, 1e-4f) << "the first alone";
+    AK::SetRTPCValue(kFade, 100.0f, kHero);
+    EXPECT_NEAR(Mix(1, 1)[0], 2000.0f / 32768.0f, 1e-4f) << "the second alone";
+}

@@ -25,15 +25,18 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "api/audio/AudioSampleProvider.h"
+#include "api/audio/AudioSettings.h"
 #include "engine/audio/AudioSampleProvider.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
@@ -392,4 +395,61 @@ TEST_F(ScriptAudioTest, AnUpdateChecksAnEighthOfTheTrackedExtensionsPlusOneForSt
     first->OnDestroy();
     EXPECT_EQ(AudioExtensionManager::GetTrackedCount(), 0);
     EXPECT_EQ(first->trackedIndex, -1);
+}
+
+TEST_F(ScriptAudioTest, TheEngineRaisesTheConfigurationEventByNameWithWhetherTheDeviceChanged)
+{
+    using RederEngine::AudioSettings;
+    static std::vector<bool> raised;
+    raised.clear();
+    // The manager's announcement calls the managed method it finds in the module's lookup table.
+    auto announce = [](bool deviceWasChanged) {
+        ManagedMethod* method = GetAudioModuleLookupTable()[kAudio_AudioSettings_InvokeOnAudioConfigurationChanged].method;
+        ASSERT_NE(method, nullptr);
+        ManagedMethodCall call(nullptr, method);
+        call.AddBoolean(deviceWasChanged);
+        System::Object* thrown = nullptr;
+        call.Invoke(&thrown);
+        EXPECT_EQ(thrown, nullptr);
+    };
+    announce(true);
+    Ref<AudioSettings::ConfigurationChangedHandler> handler =
+        AudioSettings::ConfigurationChangedHandler::FromLambda([](bool deviceWasChanged) { raised.push_back(deviceWasChanged); });
+    AudioSettings::add_OnAudioConfigurationChanged(handler);
+    announce(true);
+    announce(false);
+    EXPECT_EQ(raised, (std::vector<bool>{true, false}));
+    AudioSettings::remove_OnAudioConfigurationChanged(handler);
+    announce(true);
+    EXPECT_EQ(raised.size(), 2u) << "unsubscribed";
+}
+
+TEST_F(ScriptAudioTest, ARestartedKitKeepsEachScriptFiltersBypassState)
+{
+    GameObject& camera = *CreateGameObject("Camera", {"Transform"});
+    AddListener(camera);
+    MonoBehaviour& running = AddFilter(camera);
+    MonoBehaviour& bypassed = AddFilter(camera);
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    GetScriptFilterDSP(bypassed, false)->setBypass(true);
+    GainFilter::calls = 0;
+    Kit().Mix(1024);
+    const int callsOfOne = GainFilter::calls;
+    EXPECT_GT(callsOfOne, 0);
+
+    manager->ReloadFMOD(nullptr);
+    bool state = false;
+    ASSERT_NE(GetScriptFilterDSP(running, false), nullptr) << "made again for the new kit";
+    GetScriptFilterDSP(running, false)->getBypass(&state);
+    EXPECT_FALSE(state);
+    GetScriptFilterDSP(bypassed, false)->getBypass(&state);
+    EXPECT_TRUE(state);
+    source.Play();
+    Frame();
+    GainFilter::calls = 0;
+    Kit().Mix(1024);
+    EXPECT_EQ(GainFilter::calls, callsOfOne) << "the running filter still hears the mix";
 }
