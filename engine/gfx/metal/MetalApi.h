@@ -139,6 +139,14 @@ public:
     std::string localizedFailureReason;
 };
 
+enum MTLPurgeableState : uint32_t
+{
+    MTLPurgeableStateKeepCurrent = 1,
+    MTLPurgeableStateNonVolatile = 2,
+    MTLPurgeableStateVolatile = 3,
+    MTLPurgeableStateEmpty = 4,
+};
+
 class MTLTexture;
 class MTLTextureDescriptor
 {
@@ -177,6 +185,8 @@ public:
                           uint64_t slice) = 0;
     // A view sharing this texture's storage; retained (+1).
     virtual MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) = 0;
+    // Answers the state before the call; KeepCurrent only asks.
+    virtual MTLPurgeableState setPurgeableState(MTLPurgeableState state) = 0;
 };
 
 class MTLHeap;
@@ -198,14 +208,6 @@ enum : uint64_t
 {
     MTLResourceCPUCacheModeWriteCombined = 1,
     MTLResourceStorageModePrivate = 32,
-};
-
-enum MTLPurgeableState : uint32_t
-{
-    MTLPurgeableStateKeepCurrent = 1,
-    MTLPurgeableStateNonVolatile = 2,
-    MTLPurgeableStateVolatile = 3,
-    MTLPurgeableStateEmpty = 4,
 };
 
 struct MTLSizeAndAlign { uint64_t size = 0, align = 0; };

@@ -129,8 +129,13 @@ void DisplaySurfaceApiMetal::CreateSystemBuffer(RederDisplaySurfaceBase& base)
     // Frames that are read back cannot come from framebuffer-only drawables.
     layer.setFramebufferOnly(surface.framebufferOnly != 0 && !(surface.mainDisplay && m_Sink));
     layer.setDrawableSize(surface.screenWidth, surface.screenHeight);
+    // The proxies only stand for the drawable until one is fetched: their contents are never kept.
     for (MetalRef<MTLTexture>& proxy : surface.drawableProxies)
+    {
         proxy = NewDisplayTexture(surface.device.Get(), surface.colorBufferFormat, surface.screenWidth, surface.screenHeight, 1, "DrawableProxy");
+        if (proxy)
+            proxy->setPurgeableState(MTLPurgeableStateEmpty);
+    }
 }
 
 void DisplaySurfaceApiMetal::CreateTargetBuffers(RederDisplaySurfaceBase& base)

@@ -328,6 +328,16 @@ StandInTexture::StandInTexture(std::shared_ptr<TextureStorage> storage, MTLPixel
 {
 }
 
+MTLPurgeableState StandInTexture::setPurgeableState(MTLPurgeableState state)
+{
+    // Contents are kept whatever the state: nothing reclaims memory here, and a discarded texture's
+    // bytes are undefined anyway.
+    const MTLPurgeableState previous = m_PurgeableState;
+    if (state != MTLPurgeableStateKeepCurrent)
+        m_PurgeableState = state;
+    return previous;
+}
+
 uint64_t StandInTexture::arrayLength() const
 {
     if (m_Type == MTLTextureTypeCube || m_Type == MTLTextureTypeCubeArray)

@@ -68,6 +68,7 @@ public:
     void getBytes(void* bytes, uint64_t bytesPerRow, uint64_t bytesPerImage, const MTLRegion& region, uint64_t level,
                   uint64_t slice) override;
     MTLTexture* newTextureView(MTLPixelFormat format, MTLTextureType type, NSRange levels, NSRange slices) override;
+    MTLPurgeableState setPurgeableState(MTLPurgeableState state) override;
 
     // GPU-side access (no storage-mode checks): null for memoryless storage or a level or slice
     // outside the texture.
@@ -86,6 +87,7 @@ private:
 
     LiveToken m_Live;
     std::shared_ptr<TextureStorage> m_Storage;
+    MTLPurgeableState m_PurgeableState = MTLPurgeableStateNonVolatile;
     MTLPixelFormat m_Format;
     MTLTextureType m_Type;
     uint64_t m_BaseLevel, m_LevelCount, m_BaseSlice, m_SliceCount;

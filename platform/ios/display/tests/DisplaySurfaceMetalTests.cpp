@@ -116,6 +116,18 @@ TEST_F(DisplaySurfaceMetalTest, AFrameThatNeverBindsTheBackBufferTakesNoDrawable
     EXPECT_EQ(0, MetalStandInValidationFailureCount());
 }
 
+TEST_F(DisplaySurfaceMetalTest, TheDrawableProxiesKeepNoContents)
+{
+    RederDisplaySurfaceMTL& surface = Build(1, -1, -1);
+    for (MetalRef<MTLTexture>& proxy : surface.drawableProxies)
+    {
+        ASSERT_TRUE(proxy);
+        EXPECT_EQ(MTLPurgeableStateEmpty, proxy->setPurgeableState(MTLPurgeableStateKeepCurrent));
+    }
+    ClearAndPresent(ColorRGBAf(0, 1, 0, 1));
+    EXPECT_TRUE(FrameIs(0, 255, 0));
+}
+
 TEST_F(DisplaySurfaceMetalTest, ScreenSizeRenderingDrawsStraightIntoTheDrawable)
 {
     RederDisplaySurfaceMTL& surface = Build(1, -1, -1);
