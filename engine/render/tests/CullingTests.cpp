@@ -183,7 +183,7 @@ TEST_F(CullingTest, ACameraLeftToTheSettingsTakesItsTiersPath)
 {
     Camera& camera = ForwardCamera();
     camera.SetRenderingPath(-1);
-    EXPECT_EQ(camera.CalculateRenderingPath(), 1);
+    EXPECT_EQ(camera.GetRenderingPath(), 1);
     GraphicsSettings* settings = NewObject<GraphicsSettings>();
     settings->ResetToDefaults();
     settings->m_TierSettings_Tier2.renderingPath = 0;
@@ -191,13 +191,13 @@ TEST_F(CullingTest, ACameraLeftToTheSettingsTakesItsTiersPath)
     SetGameManagerByIndex(kManagerGraphicsSettings, settings);
     const int32_t savedTier = GetGraphicsCaps().activeTier;
     GetGraphicsCaps().activeTier = 2;
-    EXPECT_EQ(camera.CalculateRenderingPath(), 1) << "no deferred shading";
+    EXPECT_EQ(camera.GetRenderingPath(), 1) << "no deferred shading";
     GetGraphicsCaps().hasDeferredShading = true;
     CullResults results;
     camera.Cull(results, 0);
     EXPECT_EQ(results.renderingPath, 3);
     GetGraphicsCaps().activeTier = 1;
-    EXPECT_EQ(camera.CalculateRenderingPath(), 0);
+    EXPECT_EQ(camera.GetRenderingPath(), 0);
     GetGraphicsCaps().activeTier = savedTier;
     SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
     DestroyObject(settings);
