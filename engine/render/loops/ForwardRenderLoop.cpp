@@ -701,26 +701,12 @@ void ClearLightConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& k
     keywords.Disable(kVertexLightKeyword);
 }
 
-// Scissors a draw to a local light's screen rectangle.
-void SetLightScissor(GfxDevice& device, const ActiveLight& light, const Rectf& viewport)
-{
-    const RectT<int> rect = CalculateLightScissorRect(light.screenRects[0], viewport, false);
-    device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
-}
-
 struct SavedScissor
 {
     bool enabled = false;
     RectInt rect;
 };
 
-void RestoreScissor(GfxDevice& device, const SavedScissor& saved)
-{
-    if (saved.enabled)
-        device.SetScissorRect(saved.rect);
-    else
-        device.DisableScissor();
-}
 } // namespace
 
 const ShadowedLightRecord* ForwardShaderRenderLoop::FindShadowRecord(const ActiveLight* light) const
@@ -931,13 +917,13 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 SetupReceiverShadows(&light, receives, builtins, passContext);
                 const bool scissored = light.type != kLightDirectional;
                 if (scissored)
-                    SetLightScissor(*device, light, context->pixelRect);
+                    SetLightScissorRect(light.screenRects, false, context->pixelRect, *device);
                 batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass,
                                   false, 0, nullptr);
                 batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
                 batcher.Flush();
                 if (scissored)
-                    RestoreScissor(*device, scissor);
+                    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
             }
             perObject.ForgetMainLightColor();
             continue;
@@ -978,7 +964,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     ClearShadowKeywords(passContext.keywords);
     if (mirrored)
         device->SetUserBackfaceMode(false);
-    RestoreScissor(*device, scissor);
+    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));
