@@ -110,7 +110,7 @@ bool FillCameraCullingParameters(Camera& camera, bool, CameraCullingParameters& 
     out.layerCullSpherical = camera.GetLayerCullSpherical();
     out.cullingMaskCopy = out.cullingMask;
     out.reserved2 = 0;
-    out.renderingPath = camera.GetRenderingPathSetting();
+    out.renderingPath = camera.GetRenderingPath();
     const Matrix4x4f& projection = camera.GetProjectionMatrix();
     out.isOffCenterProjection = projection.Get(0, 2) != 0.0f || projection.Get(1, 2) != 0.0f;
     out.isImplicitProjection = camera.GetProjectionMatrixMode() != kProjectionExplicit;

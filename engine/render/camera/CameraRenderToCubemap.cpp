@@ -226,7 +226,8 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, void* pipeline
     const bool savedImplicitAspect = m_ImplicitAspect;
     const int32_t savedCameraType = m_CameraType;
     const bool savedKeepTarget = m_KeepTargetAfterRender;
-    if (m_RenderingPath == 0 || m_RenderingPath == 2)
+    // Faces render forward when the path in use is vertex-lit or legacy deferred, whatever is stored.
+    if (const int32_t used = GetRenderingPath(); used == 0 || used == 2)
         m_RenderingPath = 1;
     m_FieldOfView = 90.0f;
     m_SavedFieldOfView = 0.0f;

@@ -200,8 +200,9 @@ void BuildForwardLightsBlock(const std::vector<LightImportance>& sourceList, con
     else
         sh.GetShaderConstants(out.sh);
 
+    // The main light's value scales its colour like the others': past 1 it would brighten it.
     if (out.mainLight != nullptr)
-        out.mainLightOcclusion = std::max(ComputeOcclusion(out.mainLight, request, object, out.lightmapMode) + object.fadeBias, 0.0f);
+        out.mainLightOcclusion = std::clamp(ComputeOcclusion(out.mainLight, request, object, out.lightmapMode) + object.fadeBias, 0.0f, 1.0f);
     for (const ActiveLight* light : out.lights)
         out.occlusions.push_back(std::clamp(ComputeOcclusion(light, request, object, out.lightmapMode) + object.fadeBias, 0.0f, 1.0f));
 }

@@ -53,6 +53,7 @@ struct ForwardLightsObject
     SphericalHarmonicsL2 bakedContribution;
     bool usesOcclusionProbe = false;
     bool occlusionProbeValid = false;
+    // Added to every occlusion value: the forward loop's shadow-mask fade.
     float fadeBias = 0.0f;
 };
 

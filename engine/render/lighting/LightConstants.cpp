@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/render/lighting/ForwardLights.h"
 
 float LightAttenuateNormalized(float t)
@@ -326,6 +327,20 @@ RectT<int> CalculateLightScissorRect(const Rectf& normalized, const Rectf& viewp
     rect.width = int(std::trunc(x + width + 0.5f)) - rect.x;
     rect.height = int(std::trunc(y + height + 0.5f)) - rect.y;
     return rect;
+}
+
+void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewport, GfxDevice& device)
+{
+    const RectT<int> rect = CalculateLightScissorRect(rects[0], viewport, perEye);
+    device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
+}
+
+void SetOrClearScissor(bool enable, const RectInt& rect, GfxDevice& device)
+{
+    if (enable)
+        device.SetScissorRect(rect);
+    else
+        device.DisableScissor();
 }
 
 void ApplyLightPassState(const LightPassState& state, BuiltinShaderParamValues& values)

@@ -6,7 +6,10 @@
 #include <string>
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector4.h"
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/render/lighting/LightCulling.h"
+
+class GfxDevice;
 
 enum LightKeyword : uint32_t
 {
@@ -71,3 +74,6 @@ void PackLightData(const LightData& light, int activeColorSpace, PackedLightData
 
 // A light's normalised rectangle in pixels of the viewport, rounded to whole pixels.
 RectT<int> CalculateLightScissorRect(const Rectf& normalized, const Rectf& viewport, bool perEye);
+// Scissors to a light's rectangle (rects: the light's per-eye pair; the first is the mono eye's).
+void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewport, GfxDevice& device);
+void SetOrClearScissor(bool enable, const RectInt& rect, GfxDevice& device);

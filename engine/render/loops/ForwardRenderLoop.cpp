@@ -189,6 +189,15 @@ bool ForwardShaderRenderLoop::IsPassEnabled(bool softVegetationOn, uint32_t pass
     return true;
 }
 
+float ForwardShaderRenderLoop::ShadowMaskFade(const RenderNode& node, const Vector3f& cameraPosition) const
+{
+    // A proxy volume carries the node's probe occlusion itself.
+    if (node.GetLightProbeUsage() == kLightProbeUsageProxyVolume && node.lightProbeProxyVolumeIndex != 0xFFFF)
+        return 1.0f;
+    const float distance = Magnitude(node.worldBounds.GetCenter() - cameraPosition);
+    return 1.0f - std::clamp(distance * shadowFadeScale + shadowFadeBias, 0.0f, 1.0f);
+}
+
 void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque)
 {
     opaqueLoop = opaque;
@@ -221,6 +230,19 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     if (lightmaps != nullptr && lightmapData == nullptr)
         lightmapData = lightmaps->AcquireSharedData();
     proxyVolumes = GetLightProbeProxyVolumeManager();
+    const QualitySetting* quality = CurrentQualityLevel();
+    const bool shadowMaskFades = lightmapData != nullptr && lightmapData->hasShadowMasks && quality != nullptr && quality->shadowmaskMode == 1;
+    shadowFadeScale = 0.0f;
+    shadowFadeBias = 1.0f;
+    if (shadowMaskFades && results.hasShadowCullData)
+    {
+        Vector4f centerAndType;
+        float fadeShadowDistance = 0.0f, fadeDistance = 0.0f;
+        GetShadowFadeCenterAndType(results.shadowCullData, centerAndType, fadeShadowDistance, fadeDistance);
+        const Vector4f fade = CalculateLightShadowData(results.shadowCullData.cameraFar, 1.0f, fadeShadowDistance, fadeDistance);
+        shadowFadeScale = fade.z;
+        shadowFadeBias = fade.w;
+    }
     if (context->sharedScene != nullptr)
         FillDefaultReflectionBlock(context->sharedScene->reflectionProbes.defaults, defaultReflection);
 
@@ -279,6 +301,8 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         ForwardLightsObject object;
         object.layer = node.layer;
         object.bounds = node.worldBounds;
+        if (shadowMaskFades)
+            object.fadeBias = ShadowMaskFade(node, results.shadowCullData.cameraPosition);
         // Probe modes 2-4 count as lightmapped to the light set-up, which then starts from an
         // empty SH: the probes' lighting reaches it as the baked contribution.
         if (probeMode >= 2 && probeMode <= 4)
@@ -677,26 +701,12 @@ void ClearLightConstants(BuiltinShaderParamValues& builtins, ShaderKeywordSet& k
     keywords.Disable(kVertexLightKeyword);
 }
 
-// Scissors a draw to a local light's screen rectangle.
-void SetLightScissor(GfxDevice& device, const ActiveLight& light, const Rectf& viewport)
-{
-    const RectT<int> rect = CalculateLightScissorRect(light.screenRects[0], viewport, false);
-    device.SetScissorRect(RectInt{rect.x, rect.y, rect.width, rect.height});
-}
-
 struct SavedScissor
 {
     bool enabled = false;
     RectInt rect;
 };
 
-void RestoreScissor(GfxDevice& device, const SavedScissor& saved)
-{
-    if (saved.enabled)
-        device.SetScissorRect(saved.rect);
-    else
-        device.DisableScissor();
-}
 } // namespace
 
 const ShadowedLightRecord* ForwardShaderRenderLoop::FindShadowRecord(const ActiveLight* light) const
@@ -907,13 +917,13 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
                 SetupReceiverShadows(&light, receives, builtins, passContext);
                 const bool scissored = light.type != kLightDirectional;
                 if (scissored)
-                    SetLightScissor(*device, light, context->pixelRect);
+                    SetLightScissorRect(light.screenRects, false, context->pixelRect, *device);
                 batcher.SetupPass(passContext, *material, object.shader, *pass.pass, pass.GetPassIndex(), GetRenderNodeDrawFlags(node), multiPass,
                                   false, 0, nullptr);
                 batcher.Add(object.nodeIndex, uint32_t(object.subMeshIndex));
                 batcher.Flush();
                 if (scissored)
-                    RestoreScissor(*device, scissor);
+                    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
             }
             perObject.ForgetMainLightColor();
             continue;
@@ -954,7 +964,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
     ClearShadowKeywords(passContext.keywords);
     if (mirrored)
         device->SetUserBackfaceMode(false);
-    RestoreScissor(*device, scissor);
+    SetOrClearScissor(scissor.enabled, scissor.rect, *device);
     if (chunk.last)
         while (cursor < end && ExtraNodeQueue(queue.nodes[size_t(cursor)]) < chunk.finalQueue)
             RunExtraNode(queue, uint32_t(cursor++));

@@ -123,6 +123,9 @@ public:
     // Preparation half: subshaders, light records, receiver bounds and the unsorted pass list.
     void Prepare(dynamic_array<RenderObjectEntry>& list, CullResults& results, bool opaque);
     void AddShadowReceiverBounds(const AABB& bounds, const ActiveLight& light, float shadowDistance);
+    // What the light set-up adds to a node's occlusion values in shadow-mask distance mode: 1 near
+    // the camera (real-time shadows decide), 0 past the fade (the baked mask decides).
+    float ShadowMaskFade(const RenderNode& node, const Vector3f& cameraPosition) const;
     // Start the job that sorts the pass list in place in the loop's order.
     JobFence ScheduleOpaqueSort(bool coarseDistance) { return ScheduleSort(true, coarseDistance); }
     JobFence ScheduleTransparentSort(bool coarseDistance) { return ScheduleSort(false, coarseDistance); }
@@ -176,6 +179,10 @@ public:
     int32_t pixelLightCount = 4;
     bool softVegetation = false;
     float shadowDistance = 0.0f;
+    // Scale and bias of the shadow-mask fade (the cull's fade over the last fifth of the shadow
+    // distance); with scale 0 and bias 1 nothing fades.
+    float shadowFadeScale = 0.0f;
+    float shadowFadeBias = 1.0f;
     uint8_t loopFlags = 0;
     bool opaqueLoop = true;
     // Light textures by instance ID: the default spot cookie and the point-light attenuation.

@@ -29,7 +29,7 @@ MeshRendererMeshSource* ResolveMesh(InstanceID id)
 
 // The node's property block (a renderer's or a queued draw's) goes to the device with the draw,
 // batched or not.
-void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*channelMask*/, int subsetIndex)
+void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int subsetIndex)
 {
     const RenderNode& node = queue.nodes[nodeIndex];
     const MeshNodeDrawData* data = static_cast<const MeshNodeDrawData*>(node.drawData);
@@ -38,8 +38,8 @@ void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
         return;
     MeshBuffers buffers;
     MeshDrawRange range;
-    // The node's own channels: the shader's request is applied by the declaration's default streams.
-    if (!data->rendering.GetDrawBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), subsetIndex, range))
+    // The pass's channels: what the mesh lacks reads the default vertex stream.
+    if (!data->rendering.GetDrawBuffers(buffers, channelMask, subsetIndex, range))
         return;
     ApplyRenderNodeProperties(*device, node, subsetIndex);
     DrawMeshBuffers(*device, buffers, range);

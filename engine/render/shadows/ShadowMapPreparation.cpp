@@ -1,5 +1,6 @@
 #include "engine/render/shadows/ShadowMapPreparation.h"
 #include "engine/core/geometry/FrustumGeometry.h"
+#include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/nodes/RenderNode.h"
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include <algorithm>
@@ -251,62 +252,39 @@ void PrepareDirectionalSplit(ShadowMapJobHeader& h, int s, const MinMaxAABB& bou
 }
 
 // Conservative: the box reaches into the split's light-space rectangle.
-bool BoxInDirectionalSplit(const ShadowSplit& split, const AABB& box)
-{
-    const Vector3f c = box.GetCenter(), e = box.GetExtent();
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        float lo = std::numeric_limits<float>::infinity(), hi = -lo;
-        for (int k = 0; k < 8; ++k)
-        {
-            Vector3f p(c.x + ((k & 1) ? e.x : -e.x), c.y + ((k & 2) ? e.y : -e.y), c.z + ((k & 4) ? e.z : -e.z));
-            float v = split.viewProjection.MultiplyPoint3(p)[axis];
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-        if (hi < -1.0f || lo > 1.0f)
-            return false;
-    }
-    return true;
-}
-
-bool BoxInCubeFace(const Vector3f& lightPosition, int face, const AABB& box)
-{
-    Vector3f right, up, forward;
-    GetCubeFaceAxes(face, right, up, forward);
-    forward = -forward;
-    const Vector3f d = box.GetCenter() - lightPosition, e = box.GetExtent();
-    auto extent = [&](const Vector3f& axis) { return std::fabs(axis.x) * e.x + std::fabs(axis.y) * e.y + std::fabs(axis.z) * e.z; };
-    const float f = Dot(d, forward) + extent(forward);
-    if (f < 0.0f)
-        return false;
-    return std::fabs(Dot(d, right)) - extent(right) <= f && std::fabs(Dot(d, up)) - extent(up) <= f;
-}
-
-void ComputeSplitMasks(ShadowMapJobHeader& h, const std::vector<AABB>& boxes, std::vector<uint8_t>& masks)
+// The split culling of the lights' caster culling: per box the splits it can reach (cascades by
+// their split spheres and slices, cube faces by their frusta); a spot map has one split.
+void ComputeSplitMasks(const ShadowMapJobHeader& h, const std::vector<AABB>& boxes, std::vector<uint8_t>& masks)
 {
     masks.assign(boxes.size(), 1);
-    for (size_t i = 0; i < boxes.size(); ++i)
+    std::vector<uint32_t> computed;
+    if (h.lightType == kLightPoint)
     {
-        uint8_t mask = 0;
-        if (h.lightType == kLightPoint)
-        {
-            for (int f = 0; f < 6; ++f)
-                if (BoxInCubeFace(h.lightPosition, f, boxes[i]))
-                    mask |= uint8_t(1u << f);
-        }
-        else if (h.lightType == kLightDirectional)
-        {
-            if (h.splitCount == 1 && h.shadowProjection == 0)
-                continue;
-            for (int s = 0; s < h.splitCount; ++s)
-                if (h.splits[s].valid && BoxInDirectionalSplit(h.splits[s], boxes[i]))
-                    mask |= uint8_t(1u << s);
-        }
-        else
-            mask = 1;
-        masks[i] = mask;
+        Matrix4x4f projections[6];
+        std::fill(std::begin(projections), std::end(projections), h.faceProjection);
+        CalculatePointLightFaceMasks(computed, boxes, h.faceViews, projections);
     }
+    else if (h.lightType == kLightDirectional)
+    {
+        // One close-fit split is fitted to the receivers: every caster may reach it.
+        if (h.splitCount == 1 && h.shadowProjection == 0)
+            return;
+        ShadowCascade cascades[kMaxShadowCascades];
+        uint32_t valid = 0;
+        for (int s = 0; s < h.splitCount; ++s)
+        {
+            const ShadowSplit& split = h.splits[s];
+            cascades[s] = ShadowCascade{split.sphereCenter, split.sphereRadius, split.splitNear, split.splitFar};
+            valid |= split.valid ? 1u << s : 0u;
+        }
+        CalculateCascadeCasterMasks(computed, boxes, cascades, h.splitCount, h.light->localToWorld, h.cullData, kLightDirectional);
+        for (uint32_t& mask : computed)
+            mask &= valid;
+    }
+    else
+        return;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        masks[i] = uint8_t(computed[i]);
 }
 }  // namespace
 
@@ -639,6 +617,14 @@ void PrepareShadowMapsJob(ShadowMapJobHeader* h)
         h->worldToShadow[0] = bias * DeviceProjection(h->spotProjection, h->reversedDepth) * h->spotView;
     }
     ComputeSplitMasks(*h, h->casterBoxes, h->casterSplitMasks);
-    ComputeSplitMasks(*h, h->receiverBoxes, h->receiverSplitMasks);
+    if (!h->receiverBoxes.empty() && h->splitCount != 0)
+    {
+        ComputeSplitMasks(*h, h->receiverBoxes, h->receiverSplitMasks);
+        const std::vector<uint32_t> masks(h->receiverSplitMasks.begin(), h->receiverSplitMasks.end());
+        std::vector<uint32_t> receivers(h->receiverBoxes.size());
+        for (size_t i = 0; i < receivers.size(); ++i)
+            receivers[i] = uint32_t(i);
+        SplitCastersByMask(h->receiverSplitLists, masks, receivers, h->splitCount);
+    }
     h->Release();
 }

@@ -163,6 +163,8 @@ struct ShadowMapJobHeader
     std::vector<ShadowCasterDraw> casterDraws;
     std::vector<uint8_t> casterSplitMasks;
     std::vector<uint8_t> receiverSplitMasks;
+    // Per split, the receivers (indices into receiverBoxes) it can shadow.
+    std::vector<std::vector<uint32_t>> receiverSplitLists;
 
     // Light block, copied by the job.
     LightType lightType = kLightDirectional;

@@ -4,7 +4,9 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/GameManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
 #include "engine/textures/Cubemap.h"
@@ -40,7 +42,7 @@ protected:
             if (method != "FireOnPreRender")
                 return;
             RenderTexture* target = camera.GetCurrentTargetTexture();
-            Faces().push_back({camera.GetWorldToCameraMatrix(), camera.GetFieldOfView(), camera.GetAspect(), camera.GetRenderingPathSetting(),
+            Faces().push_back({camera.GetWorldToCameraMatrix(), camera.GetFieldOfView(), camera.GetAspect(), camera.GetRenderingPath(),
                                target != nullptr ? target->GetWidth() : -1,
                                GetCurrentCameraStackState() != nullptr && GetCurrentCameraStackState()->GetCurrentCamera() == &camera});
         };
@@ -109,14 +111,36 @@ TEST_F(CubemapRenderTest, AllSixFacesLookAlongTheAxesAndTheCameraIsPutBack)
     EXPECT_EQ(cubemap->GetColorSpace(), 1);
 }
 
+// The path in use decides, so a camera left to the settings follows its tier's path.
 TEST_F(CubemapRenderTest, ForwardOnlyPathsRenderTheFacesWithPathOne)
 {
-    Camera& camera = MakeProbeCamera();
-    camera.SetRenderingPath(2);
-    ASSERT_TRUE(camera.RenderToCubemap(MakeCubemap(16), 1));
-    ASSERT_EQ(Faces().size(), 1u);
-    EXPECT_EQ(Faces()[0].renderingPath, 1);
-    EXPECT_EQ(camera.GetRenderingPathSetting(), 2);
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    settings->ResetToDefaults();
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedLighting = caps.hasDeferredLighting, savedShading = caps.hasDeferredShading;
+    caps.hasDeferredLighting = caps.hasDeferredShading = true;
+    struct Case
+    {
+        int32_t stored, tierPath, faces;
+    };
+    const Case kCases[] = {{2, 1, 1}, {0, 1, 1}, {-1, 2, 1}, {-1, 0, 1}, {-1, 3, 3}, {3, 0, 3}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stored << " / tier " << c.tierPath);
+        Faces().clear();
+        settings->m_TierSettings_Tier1.renderingPath = settings->m_TierSettings_Tier2.renderingPath =
+            settings->m_TierSettings_Tier3.renderingPath = c.tierPath;
+        Camera& camera = MakeProbeCamera();
+        camera.SetRenderingPath(c.stored);
+        ASSERT_TRUE(camera.RenderToCubemap(MakeCubemap(16), 1));
+        ASSERT_EQ(Faces().size(), 1u);
+        EXPECT_EQ(Faces()[0].renderingPath, c.faces);
+        EXPECT_EQ(camera.GetRenderingPathSetting(), c.stored);
+    }
+    caps.hasDeferredLighting = savedLighting;
+    caps.hasDeferredShading = savedShading;
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
 
 TEST_F(CubemapRenderTest, SupersamplingRendersLargerFacesAndReducesThem)

@@ -6,6 +6,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/loops/PerObjectState.h"
 #include "engine/render/loops/SceneCullingKernels.h"
@@ -958,4 +959,76 @@ TEST_F(ForwardRenderLoopTest, OnlyNodesInsideTheShadowDistanceCountAsShadowRecei
     sphere.shadowCullSquaredRadius = 100.0f;
     EXPECT_TRUE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 20.4f), Vector3f(0.5f, 0.5f, 0.5f))));
     EXPECT_FALSE(IsInsideShadowDistance(sphere, AABB(Vector3f(0, 0, 21), Vector3f(0.5f, 0.5f, 0.5f))));
+}
+
+// In shadow-mask distance mode the baked mask takes over from the real-time shadows over the last
+// fifth of the shadow distance: a node's occlusion is 1 near the camera and its baked value past
+// the fade. The other mode, or scenes without baked masks, keep the baked value everywhere.
+TEST_F(ForwardRenderLoopTest, ShadowMaskDistanceModeFadesTheBakedOcclusionIn)
+{
+    m_Camera = &MakeCamera("Main");
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    m_Results.hasShadowCullData = true;
+    m_Results.shadowCullData.shadowDistance = 50.0f;   // fade from 40 to 50
+    m_Results.shadowCullData.cameraPosition = Vector3f(0, 0, 0);
+    Material* material = MakeMaterial(LitShader("Test/Lit", {{kPassForwardBase}}));
+    for (float z : {10.0f, 45.0f, 60.0f})
+    {
+        RenderNode& node = AddNode(Vector3f(0, 0, z), {material});
+        node.rendererData.flags |= uint32_t(kLightProbeUsageExplicitIndex) << kRendererLightProbeUsageShift;
+        // The queue releases the sheet with the node.
+        ShaderPropertySheet* occlusion = new ShaderPropertySheet(kMemRenderer);
+        occlusion->SetVector(int32_t(0x40000000u | uint32_t(GetPerObjectBuiltinIndices().probesOcclusion)), Vector4f(0.25f, 1, 1, 1));
+        node.customProperties.pointer = occlusion;
+    }
+    LightData* sun = new LightData();
+    sun->type = kLightDirectional;
+    sun->bakingOutput.probeOcclusionLightIndex = 0;
+    ActiveLight& active = m_Results.activeLights.lights.emplace_back();
+    active.light = sun;
+    active.type = kLightDirectional;
+    active.cullingMask = ~0u;
+    m_Results.activeLights.hasMainLight = true;
+
+    struct Case
+    {
+        int32_t mode;
+        bool bakedMasks;
+        float occlusion[3];
+    };
+    const Case kCases[] = {{1, true, {1.0f, 0.75f, 0.25f}}, {0, true, {0.25f, 0.25f, 0.25f}}, {1, false, {0.25f, 0.25f, 0.25f}}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.bakedMasks ? " with" : " without") << " baked masks");
+        quality->GetLevel(quality->GetCurrentIndex()).shadowmaskMode = c.mode;
+        delete m_Loop;
+        RenderLoopContext& context = MakeContext(*m_Camera);
+        BuildRenderObjectLists(context);
+        m_Loop = new ForwardShaderRenderLoop(context);
+        LightmapSettingsSharedData lightmaps;
+        lightmaps.referenceCount = 2;   // the test's own and the loop's
+        lightmaps.hasShadowMasks = c.bakedMasks;
+        m_Loop->lightmapData = &lightmaps;
+        m_Loop->Prepare(context.opaque, m_Results, true);
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(m_Loop->GetLightRecord(i), nullptr);
+            ASSERT_EQ(m_Loop->GetLightRecord(i)->mainLight, &active);
+            EXPECT_NEAR(m_Loop->GetLightRecord(i)->mainLightOcclusion, c.occlusion[i], 1e-5f) << i;
+        }
+        delete m_Loop;
+        m_Loop = nullptr;
+    }
+    // A node in a proxy volume takes the whole fade: the volume carries its occlusion.
+    RenderNode inVolume;
+    inVolume.worldBounds = AABB(Vector3f(0, 0, 60), Vector3f(0.5f, 0.5f, 0.5f));
+    inVolume.rendererData.flags |= uint32_t(kLightProbeUsageProxyVolume) << kRendererLightProbeUsageShift;
+    inVolume.lightProbeProxyVolumeIndex = 0;
+    RenderLoopContext& context = MakeContext(*m_Camera);
+    ForwardShaderRenderLoop loop(context);
+    EXPECT_EQ(loop.ShadowMaskFade(inVolume, Vector3f(0, 0, 0)), 1.0f);
+    m_Results.activeLights.Clear();
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/render/lighting/ForwardLights.h"
 #include "engine/render/lighting/LightConstants.h"
 
@@ -134,6 +135,15 @@ TEST(LightConstants, ScissorRectRoundsToPixels)
     EXPECT_EQ(rect.y, 60);
     EXPECT_EQ(rect.width, 50);
     EXPECT_EQ(rect.height, 20);
+
+    // The device scissors to the mono eye's rectangle, then to a saved one or none.
+    RecordingGfxDevice device;
+    const Rectf rects[2] = {Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0, 0, 1, 1)};
+    SetLightScissorRect(rects, true, Rectf(10, 20, 100, 80), device);
+    SetOrClearScissor(true, RectInt{1, 2, 3, 4}, device);
+    SetOrClearScissor(false, RectInt{1, 2, 3, 4}, device);
+    EXPECT_EQ(device.TraceOf({"SetScissorRect", "DisableScissor"}),
+              (std::vector<std::string>{"SetScissorRect((35,60,50,20))", "SetScissorRect((1,2,3,4))", "DisableScissor()"}));
 }
 TEST(LightColor, RenderingColorFollowsIntensityModeAndColorSpace)
 {

@@ -9,6 +9,8 @@
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -169,3 +171,82 @@ TEST_F(RenderNodeDrawTest, MeshDrawsClampTheSubMeshAndRestoreTheWorldMatrix)
 }
 
 }  // namespace
+
+namespace
+{
+// Keeps the vertex declaration of each indexed draw.
+class DeclarationRecordingDevice : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::DrawBuffers;
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        declarations.push_back(declaration != nullptr ? declaration->channels : VertexChannelsInfo{});
+        streamCounts.push_back(bufferCount);
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration);
+    }
+    std::vector<VertexChannelsInfo> declarations;
+    std::vector<int> streamCounts;
+};
+
+// Mesh renderers' nodes drawn through the real mesh callback.
+class MeshNodeDrawTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        SetMeshRendererNodeCallbacks(m_MeshNodeCallbacks);
+        SetMeshRendererMeshResolver(m_MeshResolver);
+        SetGfxDevice(&m_Capture);
+    }
+    void TearDown() override
+    {
+        ClearQueue();
+        if (m_Mesh != nullptr)
+            DestroyObjectHighLevel(m_Mesh);
+        SetGfxDevice(&m_Device);
+        RendererTest::TearDown();
+    }
+    // A triangle with positions only.
+    Mesh& PositionsOnly()
+    {
+        m_Mesh = NewObject<Mesh>(kMemGeometry);
+        const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        m_Mesh->SetPositions(positions, 3);
+        m_Mesh->SetSubMeshCount(1, false);
+        const uint32_t triangle[3] = {0, 1, 2};
+        m_Mesh->SetIndices(0, kPrimitiveTriangles, triangle, 3, true, 0);
+        return *m_Mesh;
+    }
+
+    DeclarationRecordingDevice m_Capture;
+    Mesh* m_Mesh = nullptr;
+};
+
+// The pass's vertex inputs shape the draw: channels the mesh lacks read the default vertex, and
+// channels the pass does not read are left out.
+TEST_F(MeshNodeDrawTest, AMeshNodeDrawsTheChannelsThePassReads)
+{
+    Mesh& mesh = PositionsOnly();
+    MeshRenderer& renderer = MakeMeshRenderer();
+    renderer.SetSharedMesh(mesh.GetInstanceID());
+    ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
+    const RenderNode& node = m_Queue.nodes[0];
+    ASSERT_NE(node.drawCallback, nullptr);
+
+    const uint32_t positionNormalUV = (1u << kMeshChannelPosition) | (1u << kMeshChannelNormal) | (1u << kMeshChannelUV0);
+    node.drawCallback(m_Queue, 0, positionNormalUV, 0);
+    node.drawCallback(m_Queue, 0, 1u << kMeshChannelPosition, 0);
+    ASSERT_EQ(m_Capture.declarations.size(), 2u);
+    const VertexChannelsInfo& lit = m_Capture.declarations[0];
+    EXPECT_NE(lit.channels[kMeshChannelPosition].dimension, 0);
+    EXPECT_NE(lit.channels[kMeshChannelNormal].dimension, 0) << "a missing normal reads the default vertex";
+    EXPECT_EQ(m_Capture.streamCounts[0], 2) << "the mesh's stream and the default one";
+    const VertexChannelsInfo& plain = m_Capture.declarations[1];
+    EXPECT_NE(plain.channels[kMeshChannelPosition].dimension, 0);
+    EXPECT_EQ(plain.channels[kMeshChannelNormal].dimension, 0);
+    EXPECT_EQ(m_Capture.streamCounts[1], 1);
+}
+} // namespace

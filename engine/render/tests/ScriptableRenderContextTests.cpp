@@ -104,6 +104,7 @@ using CameraCullingTest = CameraTest;
 TEST_F(CameraCullingTest, PlainCamerasCullWithTheirOwnFrustumObliqueOnesWithARebuiltOne)
 {
     Camera& camera = MakeCamera();
+    camera.SetRenderingPath(-1);
     TransformOf(camera).SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
     CameraCullingParameters parameters;
     ASSERT_TRUE(FillCameraCullingParameters(camera, false, parameters));
@@ -112,6 +113,9 @@ TEST_F(CameraCullingTest, PlainCamerasCullWithTheirOwnFrustumObliqueOnesWithAReb
     EXPECT_EQ(parameters.sceneCullingMask, 0x8000000000000000ull);
     EXPECT_EQ(parameters.flags & kCullingFlagsAlways, uint32_t(kCullingFlagsAlways));
     EXPECT_FLOAT_EQ(parameters.lodBias, -1.0f);
+    // The path in use, as the camera's own cull has it: -1 is resolved.
+    EXPECT_EQ(parameters.renderingPath, camera.GetRenderingPath());
+    EXPECT_NE(parameters.renderingPath, -1);
 
     Matrix4x4f oblique = camera.GetProjectionMatrix();
     oblique.Get(2, 0) = 0.3f;

@@ -334,4 +334,46 @@ TEST_F(ShadowMapPreparation, CasterSplitMasks)
     EXPECT_EQ(h->casterSplitMasks[2], 0);
 }
 
+// A caster further along the light than a cascade's split sphere cannot shadow that cascade, even
+// where it lies inside the cascade's map rectangle.
+TEST_F(ShadowMapPreparation, CastersPastACascadeAlongTheLightAreLeftOutOfIt)
+{
+    Fixture f;
+    f.request.quality.shadowProjection = 1;
+    HeaderRef first{f.Prepare()};
+    ASSERT_NE(first.header, nullptr);
+    ASSERT_TRUE(first->splits[0].valid);
+    const Vector3f centre = first->splits[0].sphereCenter;
+    const float radius = first->splits[0].sphereRadius;
+    const Vector3f forward = f.light->localToWorld.GetAxisZ();
+    f.request.casterBoxes = {AABB(centre - forward * (radius + 20.0f), Vector3f(0.5f, 0.5f, 0.5f)),
+                             AABB(centre + forward * (radius + 20.0f), Vector3f(0.5f, 0.5f, 0.5f))};
+    HeaderRef h{f.Prepare()};
+    ASSERT_NE(h.header, nullptr);
+    ASSERT_EQ(h->casterSplitMasks.size(), 2u);
+    EXPECT_TRUE(h->casterSplitMasks[0] & 1) << "between the light and the cascade";
+    EXPECT_FALSE(h->casterSplitMasks[1] & 1) << "past the cascade";
+}
+
+// Cube faces take the casters and receivers inside their frusta; each face lists its receivers.
+TEST_F(ShadowMapPreparation, PointLightFacesListTheBoxesInsideThem)
+{
+    Fixture f(kLightPoint);
+    f.light->range = 10.0f;
+    f.light->localToWorld.SetTranslate(Vector3f(0, 0, 0));
+    f.request.receiverBounds = MinMaxAABB(Vector3f(-6, -6, -6), Vector3f(6, 6, 6));
+    f.request.casterBoxes = {AABB(Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), AABB(Vector3f(0, -5, 0), Vector3f(0.5f, 0.5f, 0.5f))};
+    f.request.receiverBoxes = {AABB(Vector3f(0, 0, -5), Vector3f(0.5f, 0.5f, 0.5f)), AABB(Vector3f(-5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))};
+    HeaderRef h{f.Prepare()};
+    ASSERT_NE(h.header, nullptr);
+    // Face order +X, -X, +Y, -Y, +Z, -Z.
+    ASSERT_EQ(h->casterSplitMasks.size(), 2u);
+    EXPECT_EQ(h->casterSplitMasks[0], 1u << 0);
+    EXPECT_EQ(h->casterSplitMasks[1], 1u << 3);
+    ASSERT_EQ(h->receiverSplitLists.size(), 6u);
+    EXPECT_EQ(h->receiverSplitLists[5], std::vector<uint32_t>{0});
+    EXPECT_EQ(h->receiverSplitLists[1], std::vector<uint32_t>{1});
+    EXPECT_TRUE(h->receiverSplitLists[0].empty());
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
+#include "engine/player/GraphicsSettings.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -548,6 +549,11 @@ TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWh
     SetGameManagerByIndex(kManagerGraphicsSettings, &graphics);
     SetEnlightenInterface(m_Manager);
     InitializeSynchronousJobQueues();
+    // Volumes are on only where the tier asks for them.
+    GraphicsSettings* graphics = NewObject<GraphicsSettings>();
+    for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+        tier->enableLPPV = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, graphics);
     LightProbeProxyVolumeManager::Create();
     LightProbeProxyVolumeManager& volumes = *GetLightProbeProxyVolumeManager();
     GameObject* holder = CreateGameObject("Volume", {"Transform"});
@@ -574,6 +580,8 @@ TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWh
     }
     DestroyObjectHighLevel(holder);
     LightProbeProxyVolumeManager::Destroy();
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
+    DestroyObject(graphics);
     ShutdownJobQueues();
     m_Settings->SetLightProbes(nullptr);
     lightProbes.SetRealtimeCoefficients(nullptr);
