@@ -17,7 +17,6 @@
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameManager.h"
-#include "engine/player/GraphicsSettings.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -542,11 +541,6 @@ TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWh
     lightProbes.SetRealtimeCoefficients(&realtime);
     m_Settings->SetLightProbes(&lightProbes);
     m_Settings->GetGISettings().m_IndirectOutputScale = 2.0f;
-    // Volumes run only where the device's tier asks for them.
-    GraphicsSettings& graphics = *NewObject<GraphicsSettings>();
-    for (TierGraphicsSettings* tier : {&graphics.m_TierSettings_Tier1, &graphics.m_TierSettings_Tier2, &graphics.m_TierSettings_Tier3})
-        tier->enableLPPV = true;
-    SetGameManagerByIndex(kManagerGraphicsSettings, &graphics);
     SetEnlightenInterface(m_Manager);
     InitializeSynchronousJobQueues();
     // Volumes are on only where the tier asks for them.
@@ -586,8 +580,6 @@ TEST_F(EnlightenRuntimeManagerTest, ProxyVolumesCarryTheProbesRealtimeLightingWh
     m_Settings->SetLightProbes(nullptr);
     lightProbes.SetRealtimeCoefficients(nullptr);
     DestroyObject(&lightProbes);
-    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
-    DestroyObject(&graphics);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued)
