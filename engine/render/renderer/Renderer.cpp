@@ -68,7 +68,7 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
             Renderer* renderer = ObjectCast<Renderer>(gameObject->GetComponentPairAtIndex(c).component);
             if (renderer == nullptr)
                 continue;
-            for (int entry = 0; entry < renderer->GetSortingGroupSlotCount(); ++entry)
+            for (int entry = 0; entry < renderer->GetSortingGroupCount(); ++entry)
                 renderer->SetSortingGroupID(kNoSortingGroup);
         }
     }
