@@ -69,13 +69,13 @@ bool IsFloatChannelAfterPosition(const VertexData& vertexData, int channel, uint
            info.offset == position.offset + offset;
 }
 
-const SpriteRendererNodeData* NodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
+const SpriteRenderNodeData* NodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
 {
-    return static_cast<const SpriteRendererNodeData*>(queue.nodes[nodeIndex].drawData);
+    return static_cast<const SpriteRenderNodeData*>(queue.nodes[nodeIndex].drawData);
 }
 
 // The node's mesh when it has the one sub-mesh a sprite draws.
-const SharedMeshGeometry* DrawableMesh(const SpriteRendererNodeData* data)
+const SharedMeshGeometry* DrawableMesh(const SpriteRenderNodeData* data)
 {
     const SharedMeshGeometry* mesh = data != nullptr ? data->mesh : nullptr;
     return mesh != nullptr && mesh->m_SubMeshes.size() == 1 && mesh->GetVertexCount() != 0 ? mesh : nullptr;
@@ -100,7 +100,7 @@ void SetColorAndFlip(GfxDevice& device, const Vector4f& color, const Vector4f& f
     device.SetShaderPropertiesCopied(sheet);
 }
 
-uint32_t PackedNodeColor(const SpriteRendererNodeData& data)
+uint32_t PackedNodeColor(const SpriteRenderNodeData& data)
 {
     const ColorRGBA32 color =
         ConvertColorToVertexColor(ColorRGBAf{data.color[0], data.color[1], data.color[2], data.color[3]}, GetActiveColorSpace() == 1);
@@ -144,7 +144,7 @@ bool DrawSpriteBatchChunk(GfxDevice& device, const RenderNodeQueue& queue, const
     uint32_t base = 0, written = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SpriteRendererNodeData* data = NodeData(queue, nodeIndices[i]);
+        const SpriteRenderNodeData* data = NodeData(queue, nodeIndices[i]);
         const SharedMeshGeometry* mesh = DrawableMesh(data);
         if (mesh == nullptr)
             continue;
@@ -188,7 +188,7 @@ void SetSpriteMaskStencilState(GfxDevice& device, int32_t interaction)
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
     GfxDevice* device = GetGfxDevice();
-    const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
+    const SpriteRenderNodeData* data = NodeData(queue, nodeIndex);
     const SharedMeshGeometry* mesh = DrawableMesh(data);
     if (device == nullptr || mesh == nullptr || mesh->GetIndexCount() == 0)
         return;
@@ -229,7 +229,7 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint
     vbo.DrawCommittedChunk(GetSpriteDeclaration(*device, layout));
 }
 
-bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out)
+bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out)
 {
     const MeshGPUData* gpu = data.gpuData;
     const SharedMeshGeometry* mesh = DrawableMesh(&data);
@@ -264,7 +264,7 @@ bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMa
 void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
     GfxDevice* device = GetGfxDevice();
-    const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
+    const SpriteRenderNodeData* data = NodeData(queue, nodeIndex);
     SpriteDrawBuffers buffers;
     if (device == nullptr || data == nullptr || !GetSpriteDrawBuffers(*data, channelMask, buffers))
         return;
@@ -298,7 +298,7 @@ void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* node
     std::vector<SpriteBatchEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SpriteRendererNodeData* data = NodeData(queue, nodeIndices[i]);
+        const SpriteRenderNodeData* data = NodeData(queue, nodeIndices[i]);
         if (const SharedMeshGeometry* mesh = DrawableMesh(data))
         {
             entries[i].vertexCount = mesh->GetVertexCount();

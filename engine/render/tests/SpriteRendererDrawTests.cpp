@@ -106,7 +106,7 @@ protected:
             m_Queue.nodes[filled].worldMatrix = Matrix4x4f::identity;
         return filled;
     }
-    const SpriteRendererNodeData& DataOf(uint32_t index) const { return *static_cast<const SpriteRendererNodeData*>(m_Queue.nodes[index].drawData); }
+    const SpriteRenderNodeData& DataOf(uint32_t index) const { return *static_cast<const SpriteRenderNodeData*>(m_Queue.nodes[index].drawData); }
     size_t Draws() const { return device.TraceOf({"DrawBuffers"}).size(); }
 
     PropertyDevice device;
@@ -373,13 +373,13 @@ TEST_F(SpriteDrawTest, JobFillDefersRenderersWhoseDataIsNotReady)
     context.allocator = &m_Buffer;
     context.mainThreadFallback = &fallback;
     uint32_t consumed = 0;
-    EXPECT_EQ(SpriteRenderer::FillQueueJob(context, entries, 2, consumed, 0), 1u);
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodesThreaded(context, entries, 2, consumed, 0), 1u);
     EXPECT_EQ(consumed, 2u);
     ASSERT_EQ(fallback.size(), 1u);
     EXPECT_EQ(fallback[0], &second);
     EXPECT_EQ(DataOf(0).mesh, ready.GetSpriteRenderData().GetMesh());
     // The main-thread pass prepares it.
-    EXPECT_EQ(SpriteRenderer::FillQueueMainThread(context, entries + 1, 1, consumed, 1), 2u);
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, entries + 1, 1, consumed, 1), 2u);
     EXPECT_TRUE(stale.IsRenderDataReady());
 }
 } // namespace
