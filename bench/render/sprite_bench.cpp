@@ -85,13 +85,13 @@ void BM_DrawSpriteRenderNodeList(benchmark::State& state)
     sprite->GetSpriteRenderData().settingsRaw |= kSpritePreparableWithoutTexture;
     sprite->GetSpriteRenderData().GenerateQuadMesh(Rectf(0, 0, 32, 32), Vector2f(0, 0), 100.0f);
     sprite->PrepareRenderData();
-    std::vector<SpriteRendererNodeData> data(kSprites);
+    std::vector<SpriteRenderNodeData> data(kSprites);
     RenderNodeQueue queue;
     queue.nodes.resize_initialized(kSprites);
     std::vector<uint32_t> order(kSprites);
     for (size_t i = 0; i < kSprites; ++i)
     {
-        data[i] = SpriteRendererNodeData{sprite->GetRenderData().gpuData, sprite->GetRenderData().mesh, {1, 1, 1, 1}, 0, 0, 0, nullptr};
+        data[i] = SpriteRenderNodeData{sprite->GetRenderData().gpuData, sprite->GetRenderData().mesh, {1, 1, 1, 1}, 0, 0, 0, nullptr};
         queue.nodes[i].drawData = &data[i];
         queue.nodes[i].worldMatrix.Get(0, 3) = float(i);
         order[i] = uint32_t(i);

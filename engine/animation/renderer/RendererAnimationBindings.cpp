@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include "engine/animation/AnimationModuleInterface.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/IEnlighten.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -348,6 +350,32 @@ void RegisterTrailWidthProperty(TrailWidthBinding& binding)
         [](Object& target, float value) { static_cast<TrailRenderer&>(target).SetWidthMultiplier(value); }, kAnimationFloatValue, false);
 }
 
+namespace
+{
+TrailWidthBinding* s_TrailWidthBinding = nullptr;
+
+RuntimeInitializeAndCleanup s_TrailWidthBindingCleanUp(nullptr, [](void*) { UnregisterTrailRendererWidthBinding(); });
+} // namespace
+
+void RegisterTrailRendererWidthBinding()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    if (s_TrailWidthBinding == nullptr)
+    {
+        s_TrailWidthBinding = REDER_NEW(TrailWidthBinding, kMemAnimation)();
+        RegisterTrailWidthProperty(*s_TrailWidthBinding);
+    }
+    animation->RegisterBinding(TypeOf<TrailRenderer>(), kTrailWidthBindingCode, s_TrailWidthBinding);
+}
+
+void UnregisterTrailRendererWidthBinding()
+{
+    REDER_DELETE(s_TrailWidthBinding, kMemAnimation);
+    s_TrailWidthBinding = nullptr;
+}
+
 void RegisterRendererAnimationBindings()
 {
     IAnimation* animation = GetAnimationModuleInterface();
@@ -362,17 +390,12 @@ void RegisterRendererAnimationBindings()
     }();
     static const BlendshapePropertyBinding blendShapes;
     static const SpriteRendererAnimationBinding sprites;
-    static const TrailWidthBinding trailWidth = [] {
-        TrailWidthBinding binding;
-        RegisterTrailWidthProperty(binding);
-        return binding;
-    }();
     animation->RegisterBinding(TypeOf<Renderer>(), kRendererMaterialSlotBindingCode, &materialSlots);
     animation->RegisterBinding(TypeOf<Renderer>(), kRendererMaterialPropertyBindingCode, &materialProperties);
     animation->RegisterBinding(TypeOf<Renderer>(), kRendererPropertyBindingCode, &rendererProperties);
     animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, &blendShapes);
     animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, &sprites);
-    animation->RegisterBinding(TypeOf<TrailRenderer>(), kTrailWidthBindingCode, &trailWidth);
+    RegisterTrailRendererWidthBinding();
     static const CameraPropertyBinding cameraProperties = [] {
         CameraPropertyBinding binding;
         RegisterCameraProperties(binding);

@@ -170,6 +170,10 @@ inline constexpr int32_t kCameraPropertyBindingCode = 37;
 typedef GenericPropertyBindingT<16> TrailWidthBinding;
 // Fills a binding with the trail's width property.
 void RegisterTrailWidthProperty(TrailWidthBinding& binding);
+// Makes the trail-width binding and hands it to the animation module, when it is loaded; engine
+// clean-up frees it.
+void RegisterTrailRendererWidthBinding();
+void UnregisterTrailRendererWidthBinding();
 
 // Hands the renderer (material slots, material properties, plain fields), blend-shape, sprite,
 // trail-width and camera bindings to the animation module, when it is loaded; they live until the

@@ -6,6 +6,8 @@
 #include "engine/core/logging/LogAssert.h"
 
 class Camera;
+class GameObject;
+class Scene;
 struct MonoScriptCache;
 class AwakeOrderQueues;
 class GenericSlowGarbageCollector;
@@ -63,6 +65,9 @@ struct GlobalCallbacks
     CallbackArray<int32_t> sceneUnloaded;
     // The active scene changed: previous (null when there was none), new.
     CallbackArray<SceneRecord*, SceneRecord*> activeSceneChanged;
+    // An active GameObject now belongs to another scene: the GameObject, its new scene (null for
+    // none).
+    CallbackArray<GameObject&, Scene*> gameObjectChangedScene;
     // An activating scene's managers are attached and its objects are about to be awoken, and
     // after they were: scene handle, the awake queue, load mode (0 single, 1 additive, 2 first).
     CallbackArray<int32_t, AwakeOrderQueues&, int32_t> beforeSceneAwake;

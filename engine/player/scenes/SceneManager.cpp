@@ -600,6 +600,7 @@ void RuntimeSceneManager::NotifyRootChangedScene(GameObject& gameObject, SceneRe
         gameObject.Deactivate(kDeactivateNormal);
         gameObject.Activate();
     }
+    GetGlobalCallbacks().gameObjectChangedScene.InvokeCallbacks(gameObject, newScene);
 }
 
 bool RuntimeSceneManager::DontDestroyOnLoad(Object& object)

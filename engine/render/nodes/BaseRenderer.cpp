@@ -77,12 +77,12 @@ void BaseRenderer::SetSortingGroupOrder(uint32_t order)
     word = (word & ~0xFFFu) | (order & 0xFFFu);
 }
 
-uint64_t BaseRenderer::GetSortingWord() const
+uint64_t BaseRenderer::GetSortKeys() const
 {
     return uint64_t(m_Data.rendererData.sortingKey) | uint64_t(m_Data.rendererData.sortingGroup) << 32;
 }
 
-void BaseRenderer::SetSortingWord(uint64_t value)
+void BaseRenderer::SetSortKeys(uint64_t value)
 {
     m_Data.rendererData.sortingKey = uint32_t(value);
     m_Data.rendererData.sortingGroup = uint32_t(value >> 32);
@@ -120,7 +120,7 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.layer = renderer.GetLayer();
     node.renderer = const_cast<BaseRenderer*>(&renderer);
     // Batching groups statically batched nodes by this key; the instance ID is the owner's to set.
-    node.staticBatchID = renderer.GetStaticBatchMeshID();
+    node.staticBatchID = renderer.GetStaticBatchKey();
     node.rendererInstanceID = 0;
 }
 

@@ -68,7 +68,7 @@ public:
     virtual int GetLayer() const = 0;
     virtual int GetMaterialCount() const = 0;
     virtual InstanceID GetMaterialID(int index) const = 0;
-    virtual InstanceID GetStaticBatchMeshID() const { return 0; }
+    virtual InstanceID GetStaticBatchKey() const { return 0; }
     // The renderer scene's notifications; renderers outside the scene ignore them.
     virtual void BecameVisible() {}
     virtual void BecameInvisible() {}
@@ -77,14 +77,14 @@ public:
     virtual void OnWillRenderObject() {}
 
     // One sorting-group slot in every kind.
-    int GetSortingGroupSlotCount() const { return 1; }
+    int GetSortingGroupCount() const { return 1; }
     uint32_t GetSortingGroupID() const { return m_Data.rendererData.sortingGroup >> 12; }
     void SetSortingGroupID(uint32_t id);
     uint32_t GetSortingGroupOrder() const { return m_Data.rendererData.sortingGroup & 0xFFF; }
     void SetSortingGroupOrder(uint32_t order);
     // The sorting key in the low half, the sorting-group word in the high half.
-    uint64_t GetSortingWord() const;
-    void SetSortingWord(uint64_t value);
+    uint64_t GetSortKeys() const;
+    void SetSortKeys(uint64_t value);
 
     uint32_t GetRendererKind() const { return m_Data.rendererData.flags & kRendererKindMask; }
     BaseRendererData& GetRendererData() { return m_Data; }

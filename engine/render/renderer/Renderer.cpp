@@ -1,5 +1,6 @@
 #include "engine/render/renderer/Renderer.h"
 #include <algorithm>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/GameObject.h"
@@ -67,7 +68,7 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
             Renderer* renderer = ObjectCast<Renderer>(gameObject->GetComponentPairAtIndex(c).component);
             if (renderer == nullptr)
                 continue;
-            for (int entry = 0; entry < renderer->GetSortingGroupSlotCount(); ++entry)
+            for (int entry = 0; entry < renderer->GetSortingGroupCount(); ++entry)
                 renderer->SetSortingGroupID(kNoSortingGroup);
         }
     }
@@ -91,15 +92,48 @@ Renderer::~Renderer()
             sheet->Release();
 }
 
+namespace
+{
+// The culling mask of the scene the transform's root belongs to, or of the active scene.
+uint64_t SceneCullingMaskOf(const Transform& transform)
+{
+    constexpr uint64_t kDefaultSceneMask = 1ull << 63;
+    ISceneManager* manager = GetSceneManagerInterface();
+    if (manager == nullptr)
+        return kDefaultSceneMask;
+    Scene* scene = transform.GetScene();
+    if (scene == nullptr)
+        scene = manager->GetActiveScene();
+    return scene != nullptr ? manager->GetSceneCullingMask(*scene) : kDefaultSceneMask;
+}
+
+void WriteSceneMask(const Transform& transform, uint64_t mask)
+{
+    const Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>();
+    if (renderer != nullptr && renderer->GetSceneSlot() != -1)
+        GetRendererScene().GetNode(renderer->GetSceneSlot())->sceneMask = mask;
+    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        WriteSceneMask(transform.GetChild(i), mask);
+}
+} // namespace
+
+void Renderer::GameObjectChangedScene(GameObject& gameObject, Scene* /*newScene*/)
+{
+    if (const Transform* transform = gameObject.GetTransform())
+        WriteSceneMask(*transform, SceneCullingMaskOf(*transform));
+}
+
 void Renderer::InitializeClass()
 {
     RegisterMessageMethod<Renderer, &Renderer::OnLayersChanged>(kOnLayersChanged);
+    GetGlobalCallbacks().gameObjectChangedScene.RegisterCallback(&Renderer::GameObjectChangedScene);
     s_ParentHierarchySystem =
         GetTransformHierarchyChangeDispatch().RegisterSystem("Renderer::kSystemParentHierarchy", kHierarchyChangeParent, OnParentHierarchyChanged);
 }
 
 void Renderer::CleanupClass()
 {
+    GetGlobalCallbacks().gameObjectChangedScene.UnregisterCallback(&Renderer::GameObjectChangedScene);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);
     if (Object* identity = FindRegisteredObject(s_IdentityGameObject))
         DestroyObjectHighLevel(identity);
@@ -312,6 +346,8 @@ void Renderer::AddToScene()
     SyncProbeAnchor();
 
     OnAddedToScene();
+    if (const Transform* transform = gameObject.GetTransform())
+        GetRendererScene().GetNode(m_SceneSlot)->sceneMask = SceneCullingMaskOf(*transform);
 }
 
 void Renderer::RemoveFromScene()

@@ -18,6 +18,7 @@ struct LODGroup;
 class GameObject;
 class Material;
 class Renderer;
+class Scene;
 class ShaderPropertySheet;
 class Transform;
 
@@ -168,6 +169,8 @@ public:
     InstanceID GetLightProbeVolumeOverrideID() const { return m_LightProbeVolumeOverride.GetInstanceID(); }
 
     static void InitializeClass();
+    // The renderers of a GameObject tree that moved to another scene take that scene's mask.
+    static void GameObjectChangedScene(GameObject& gameObject, Scene* newScene);
     static void CleanupClass();
     // The hidden identity transform of batched renderers without a root.
     static Transform* GetIdentityTransform();

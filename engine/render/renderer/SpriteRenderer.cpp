@@ -112,7 +112,7 @@ void SetSpriteRendererNodeCallbacks(const SpriteRendererNodeCallbacks& callbacks
 
 void ReleaseSpriteRenderNodeData(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
-    auto* data = static_cast<SpriteRendererNodeData*>(queue.nodes[nodeIndex].drawData);
+    auto* data = static_cast<SpriteRenderNodeData*>(queue.nodes[nodeIndex].drawData);
     if (data == nullptr)
         return;
     if (data->mesh != nullptr)
@@ -149,8 +149,8 @@ void SpriteRenderer::InitializeClass()
     callbacks.finish = FinishDefaultRendererUpdateContext;
     callbacks.update = UpdateSpriteTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererSprite, callbacks);
-    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &FillQueueMainThread, false>,
-                                &FillRenderNodesOfKind<kRendererSprite, &FillQueueJob, true>);
+    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodes, false>,
+                                &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodesThreaded, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
     GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};
@@ -555,7 +555,7 @@ bool SpriteRenderer::FillSpriteNode(RenderNode& node, PagedBuffer& allocator, Sp
                                 std::fabs(matrix.Get(axis, 2)) * extent.z;
         node.worldBounds = AABB(matrix.MultiplyPoint3(local.GetCenter()), worldExtent);
     }
-    auto* nodeData = static_cast<SpriteRendererNodeData*>(allocator.Reserve(int32_t(sizeof(SpriteRendererNodeData))));
+    auto* nodeData = static_cast<SpriteRenderNodeData*>(allocator.Reserve(int32_t(sizeof(SpriteRenderNodeData))));
     nodeData->gpuData = data.gpuData;
     nodeData->mesh = data.mesh;
     if (nodeData->gpuData != nullptr)
@@ -679,14 +679,14 @@ uint32_t SpriteRenderer::FillQueue(const RendererQueueFillContext& context, cons
     return outputIndex;
 }
 
-uint32_t SpriteRenderer::FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
-                                             uint32_t& consumed, uint32_t outputIndex)
+uint32_t SpriteRenderer::PrepareSpriteRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                  uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<false>(context, entries, count, consumed, outputIndex);
 }
 
-uint32_t SpriteRenderer::FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
-                                      uint32_t& consumed, uint32_t outputIndex)
+uint32_t SpriteRenderer::PrepareSpriteRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                          uint32_t& consumed, uint32_t outputIndex)
 {
     return FillQueue<true>(context, entries, count, consumed, outputIndex);
 }

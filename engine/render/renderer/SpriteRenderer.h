@@ -42,7 +42,7 @@ struct SpriteTilingMessage
 // A sprite node's draw record. It holds a reference on the mesh and on the device record it draws,
 // so the sprite may change or go while the frame's nodes still draw it; the node's cleanup drops
 // them (the last holder frees).
-struct SpriteRendererNodeData
+struct SpriteRenderNodeData
 {
     MeshGPUData* gpuData;
     SharedMeshGeometry* mesh;
@@ -100,10 +100,10 @@ public:
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
     // Entries of one run while their renderer kind is 3; answers the next output index. The job
     // form builds nothing: renderers whose data or materials are not ready go to the fallback list.
-    static uint32_t FillQueueMainThread(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
-                                        uint32_t& consumed, uint32_t outputIndex);
-    static uint32_t FillQueueJob(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
-                                 uint32_t& consumed, uint32_t outputIndex);
+    static uint32_t PrepareSpriteRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                             uint32_t& consumed, uint32_t outputIndex);
+    static uint32_t PrepareSpriteRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                     uint32_t& consumed, uint32_t outputIndex);
 
     // The sprite's users' notifications.
     void OnSpriteDestroyed();

@@ -14,22 +14,28 @@
 
 namespace
 {
-// Batched vertices: position, the constant normal and tangent when the pass reads them, packed
-// colour, UV.
-struct BatchedSpriteLayout
+// Sprite vertices as drawn: position, normal, tangent, packed colour (each when present), UV.
+struct SpriteVertexLayout
 {
-    explicit BatchedSpriteLayout(uint32_t passChannels)
-        : normal((passChannels & (1u << kMeshChannelNormal)) != 0), tangent((passChannels & (1u << kMeshChannelTangent)) != 0)
-    {
-    }
-    uint32_t Words() const { return 3 + (normal ? 3 : 0) + (tangent ? 4 : 0) + 1 + 2; }
-    uint32_t Flags() const { return (normal ? kBatchWriteConstantNormal : 0u) | (tangent ? kBatchWriteConstantTangent : 0u); }
+    uint32_t Words() const { return 3 + (normal ? 3 : 0) + (tangent ? 4 : 0) + (color ? 1 : 0) + 2; }
     bool normal;
     bool tangent;
+    bool color;
 };
 
+constexpr uint32_t Bit(int channel)
+{
+    return 1u << channel;
+}
+
+// Batches always carry the colour; the constant normal and tangent only when the pass reads them.
+SpriteVertexLayout BatchedSpriteLayout(uint32_t passChannels)
+{
+    return {(passChannels & Bit(kMeshChannelNormal)) != 0, (passChannels & Bit(kMeshChannelTangent)) != 0, true};
+}
+
 // From the device's own cache of raw layouts: a declaration belongs to the device that made it.
-VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device, const BatchedSpriteLayout& layout)
+VertexDeclaration* GetSpriteDeclaration(GfxDevice& device, const SpriteVertexLayout& layout)
 {
     VertexChannelsInfo info{};
     uint8_t offset = 0;
@@ -45,18 +51,31 @@ VertexDeclaration* GetBatchedSpriteDeclaration(GfxDevice& device, const BatchedS
         info.channels[kMeshChannelTangent] = {0, offset, kVertexFmtFloat32, 4};
         offset += 16;
     }
-    info.channels[kMeshChannelColor] = {0, offset, kVertexFmtColor8, 4};
-    info.channels[kMeshChannelUV0] = {0, uint8_t(offset + 4), kVertexFmtFloat32, 2};
+    if (layout.color)
+    {
+        info.channels[kMeshChannelColor] = {0, offset, kVertexFmtColor8, 4};
+        offset += 4;
+    }
+    info.channels[kMeshChannelUV0] = {0, offset, kVertexFmtFloat32, 2};
     return device.GetCachedVertexDeclaration(1, info);
 }
 
-const SpriteRendererNodeData* NodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
+// The transform reads a source normal and tangent right after the position in its stream.
+bool IsFloatChannelAfterPosition(const VertexData& vertexData, int channel, uint32_t components, uint32_t offset)
 {
-    return static_cast<const SpriteRendererNodeData*>(queue.nodes[nodeIndex].drawData);
+    const ChannelInfo& info = vertexData.GetChannel(channel);
+    const ChannelInfo& position = vertexData.GetChannel(kMeshChannelPosition);
+    return info.IsValid() && info.stream == position.stream && info.format == kVertexFmtFloat32 && info.GetComponents() == components &&
+           info.offset == position.offset + offset;
+}
+
+const SpriteRenderNodeData* NodeData(const RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    return static_cast<const SpriteRenderNodeData*>(queue.nodes[nodeIndex].drawData);
 }
 
 // The node's mesh when it has the one sub-mesh a sprite draws.
-const SharedMeshGeometry* DrawableMesh(const SpriteRendererNodeData* data)
+const SharedMeshGeometry* DrawableMesh(const SpriteRenderNodeData* data)
 {
     const SharedMeshGeometry* mesh = data != nullptr ? data->mesh : nullptr;
     return mesh != nullptr && mesh->m_SubMeshes.size() == 1 && mesh->GetVertexCount() != 0 ? mesh : nullptr;
@@ -81,7 +100,7 @@ void SetColorAndFlip(GfxDevice& device, const Vector4f& color, const Vector4f& f
     device.SetShaderPropertiesCopied(sheet);
 }
 
-uint32_t PackedNodeColor(const SpriteRendererNodeData& data)
+uint32_t PackedNodeColor(const SpriteRenderNodeData& data)
 {
     const ColorRGBA32 color =
         ConvertColorToVertexColor(ColorRGBAf{data.color[0], data.color[1], data.color[2], data.color[3]}, GetActiveColorSpace() == 1);
@@ -90,11 +109,23 @@ uint32_t PackedNodeColor(const SpriteRendererNodeData& data)
     return packed;
 }
 
-// Writes the nodes' vertices and indices into one DynamicVBO chunk and draws it. With identity the
-// vertices stay in the sprite's space (the device holds the node's matrix).
-bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, bool identity, uint32_t passChannels)
+// A stored index past the sprite's vertices would read another sprite's, or past the chunk.
+uint32_t CopySpriteIndices(const SharedMeshGeometry& mesh, uint32_t base, uint16_t* out)
 {
-    const BatchedSpriteLayout layout(passChannels);
+    const uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
+    for (uint32_t j = 0; j < mesh.GetIndexCount(); ++j)
+    {
+        const uint32_t index = mesh.GetIndexAt(j * 2);
+        out[j] = uint16_t(base + (index < vertexCount ? index : 0));
+    }
+    return mesh.GetIndexCount();
+}
+
+// Writes the nodes' vertices, in world space, and indices into one DynamicVBO chunk and draws it.
+bool DrawSpriteBatchChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t passChannels)
+{
+    const SpriteVertexLayout layout = BatchedSpriteLayout(passChannels);
+    const uint32_t layoutFlags = (layout.normal ? kBatchWriteConstantNormal : 0u) | (layout.tangent ? kBatchWriteConstantTangent : 0u);
     uint32_t vertexCount = 0, indexCount = 0;
     for (uint32_t i = 0; i < count; ++i)
         if (const SharedMeshGeometry* mesh = DrawableMesh(NodeData(queue, nodeIndices[i])))
@@ -113,7 +144,7 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
     uint32_t base = 0, written = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SpriteRendererNodeData* data = NodeData(queue, nodeIndices[i]);
+        const SpriteRenderNodeData* data = NodeData(queue, nodeIndices[i]);
         const SharedMeshGeometry* mesh = DrawableMesh(data);
         if (mesh == nullptr)
             continue;
@@ -123,22 +154,16 @@ bool DrawSpriteChunk(GfxDevice& device, const RenderNodeQueue& queue, const uint
         const uint8_t* uvs = vertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
         if (positions == nullptr || uvs == nullptr)
             continue;
-        const uint32_t flags = layout.Flags() | kBatchWriteColor | kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);
-        const Matrix4x4f& matrix = identity ? Matrix4x4f::identity : queue.nodes[nodeIndices[i]].worldMatrix;
-        BatchTransformVertices(vertices + size_t(base) * layout.Words(), matrix, vertexData.GetVertexCount(), positions,
+        const uint32_t flags = layoutFlags | kBatchWriteColor | kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);
+        BatchTransformVertices(vertices + size_t(base) * layout.Words(), queue.nodes[nodeIndices[i]].worldMatrix, vertexData.GetVertexCount(), positions,
                                positionStride, uvs, uvStride, 8, flags, PackedNodeColor(*data));
-        // A stored index past the sprite's vertices would read another sprite's, or past the chunk.
-        for (uint32_t j = 0; j < mesh->GetIndexCount(); ++j)
-        {
-            const uint32_t index = mesh->GetIndexAt(j * 2);
-            indices[written++] = uint16_t(base + (index < vertexData.GetVertexCount() ? index : 0));
-        }
+        written += CopySpriteIndices(*mesh, base, indices + written);
         base += vertexData.GetVertexCount();
     }
     vbo.CommitChunk(base, written);
     // Colour and flips are in the vertices.
     SetColorAndFlip(device, Vector4f(1, 1, 1, 1), Vector4f(1, 1, 0, 0));
-    vbo.DrawCommittedChunk(GetBatchedSpriteDeclaration(device, layout));
+    vbo.DrawCommittedChunk(GetSpriteDeclaration(device, layout));
     return true;
 }
 } // namespace
@@ -158,18 +183,53 @@ void SetSpriteMaskStencilState(GfxDevice& device, int32_t interaction)
         device.SetStencilState(state, 1);
 }
 
+// The device holds the node's matrix, so the vertices keep the sprite's space. The mesh's own
+// normals and tangents are carried over; the pass's other channels get the sprite's constants.
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
     GfxDevice* device = GetGfxDevice();
-    const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
-    if (device == nullptr || data == nullptr)
+    const SpriteRenderNodeData* data = NodeData(queue, nodeIndex);
+    const SharedMeshGeometry* mesh = DrawableMesh(data);
+    if (device == nullptr || mesh == nullptr || mesh->GetIndexCount() == 0)
         return;
+    const VertexData& vertexData = mesh->m_VertexData;
+    const ChannelInfo& uvChannel = vertexData.GetChannel(kMeshChannelUV0);
+    uint32_t positionStride = 0, uvStride = 0;
+    const uint8_t* positions = vertexData.GetChannelData(kMeshChannelPosition, 0, positionStride);
+    const uint8_t* uvs = vertexData.GetChannelData(kMeshChannelUV0, 0, uvStride);
+    // The stream description holds 8-bit strides and the UVs' offset past the positions.
+    if (positions == nullptr || uvs == nullptr || uvs < positions || positionStride > 0xFF || uvStride > 0xFF ||
+        uvChannel.format != kVertexFmtFloat32 || uvChannel.GetComponents() != 2)
+        return;
+    const bool sourceNormal = IsFloatChannelAfterPosition(vertexData, kMeshChannelNormal, 3, 12);
+    const bool sourceTangent = IsFloatChannelAfterPosition(vertexData, kMeshChannelTangent, 4, sourceNormal ? 24 : 12);
+    const bool passNormal = (channelMask & Bit(kMeshChannelNormal)) != 0;
+    const bool passTangent = (channelMask & Bit(kMeshChannelTangent)) != 0;
+    const SpriteVertexLayout layout{sourceNormal || passNormal, sourceTangent || passTangent, (channelMask & Bit(kMeshChannelColor)) != 0};
+    uint32_t flags = kBatchNegateConstants | (data->flipX ? kBatchMirrorX : 0u) | (data->flipY ? kBatchMirrorY : 0u);
+    flags |= sourceNormal ? kBatchWriteSourceNormal | kBatchSourceHasNormals : passNormal ? kBatchWriteConstantNormal : 0u;
+    flags |= sourceTangent ? kBatchWriteSourceTangent : passTangent ? kBatchWriteConstantTangent : 0u;
+    flags |= layout.color ? kBatchWriteColor : 0u;
+
+    const uint32_t vertexCount = vertexData.GetVertexCount();
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    if (!vbo.GetChunkUInt16(layout.Words() * 4, vertexCount, mesh->GetIndexCount(), kPrimitiveTriangles, chunk))
+        return;
+    const uint32_t indexCount = CopySpriteIndices(*mesh, 0, static_cast<uint16_t*>(chunk.indices));
+    const uint64_t streams = (uint64_t(positionStride) << 48) | (uint64_t(uvStride) << 40) | (uint64_t(8) << 32) | uint64_t(uint32_t(uvs - positions));
+    BatchTransformVerticesFromStreams(static_cast<uint32_t*>(chunk.vertices), Matrix4x4f::identity, positions, 0, vertexCount, streams, flags,
+                                      PackedNodeColor(*data));
+    vbo.CommitChunk(vertexCount, indexCount);
+
     ApplyNodeProperties(*device, queue.nodes[nodeIndex]);
     SetSpriteMaskStencilState(*device, data->maskInteraction);
-    DrawSpriteChunk(*device, queue, &nodeIndex, 1, true, channelMask);
+    // Colour and flips are in the vertices.
+    SetColorAndFlip(*device, Vector4f(1, 1, 1, 1), Vector4f(1, 1, 0, 0));
+    vbo.DrawCommittedChunk(GetSpriteDeclaration(*device, layout));
 }
 
-bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out)
+bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out)
 {
     const MeshGPUData* gpu = data.gpuData;
     const SharedMeshGeometry* mesh = DrawableMesh(&data);
@@ -204,7 +264,7 @@ bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMa
 void DrawSpriteRenderNodeDeformed(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int /*subsetIndex*/)
 {
     GfxDevice* device = GetGfxDevice();
-    const SpriteRendererNodeData* data = NodeData(queue, nodeIndex);
+    const SpriteRenderNodeData* data = NodeData(queue, nodeIndex);
     SpriteDrawBuffers buffers;
     if (device == nullptr || data == nullptr || !GetSpriteDrawBuffers(*data, channelMask, buffers))
         return;
@@ -227,7 +287,7 @@ bool DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const uint32_t* nod
         return false;
     // The vertices are already in world space.
     device->SetWorldMatrix(Matrix4x4f::identity);
-    return DrawSpriteChunk(*device, queue, nodeIndices, count, false, channelMask);
+    return DrawSpriteBatchChunk(*device, queue, nodeIndices, count, channelMask);
 }
 
 void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask, bool dynamicBatching)
@@ -238,7 +298,7 @@ void DrawSpriteRenderNodeList(const RenderNodeQueue& queue, const uint32_t* node
     std::vector<SpriteBatchEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SpriteRendererNodeData* data = NodeData(queue, nodeIndices[i]);
+        const SpriteRenderNodeData* data = NodeData(queue, nodeIndices[i]);
         if (const SharedMeshGeometry* mesh = DrawableMesh(data))
         {
             entries[i].vertexCount = mesh->GetVertexCount();

@@ -8,7 +8,7 @@
 #include "engine/render/mesh/MeshGPUData.h"
 #include "engine/render/nodes/RenderNode.h"
 
-struct SpriteRendererNodeData;
+struct SpriteRenderNodeData;
 struct DeviceStencilState;
 
 // The device already holds the node's world matrix.
@@ -32,7 +32,7 @@ struct SpriteDrawBuffers
     VertexDeclaration* declaration = nullptr;
 };
 // False when the record has no vertex format or buffers, the mesh no vertices, or no stream is needed.
-bool GetSpriteDrawBuffers(const SpriteRendererNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out);
+bool GetSpriteDrawBuffers(const SpriteRenderNodeData& data, uint32_t channelMask, SpriteDrawBuffers& out);
 
 // Mask interaction 0 none, 1 visible inside the mask, 2 outside; other values have no state.
 const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t interaction);

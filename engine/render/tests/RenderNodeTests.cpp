@@ -86,7 +86,7 @@ TEST_F(RenderNodeTest, AFreshRendererHasTheDocumentedDefaults)
     EXPECT_EQ(renderer.GetSortingGroupOrder(), 0x123u);
     renderer.SetSortingGroupOrder(0x7);
     EXPECT_EQ(renderer.GetSortingGroupID(), 0x45u);
-    EXPECT_EQ(renderer.GetSortingWord(), (uint64_t(0x45007) << 32) | 0x80008000u);
+    EXPECT_EQ(renderer.GetSortKeys(), (uint64_t(0x45007) << 32) | 0x80008000u);
 }
 
 TEST_F(RenderNodeTest, NodesCopyTheRendererAndResolveMaterials)

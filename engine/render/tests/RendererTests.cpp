@@ -2,6 +2,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererScripting.h"
 #include "engine/render/renderer/SpriteRenderer.h"
@@ -270,4 +271,31 @@ TEST_F(RendererTest, TheIdentityTransformIsMadeAgainOnceItsObjectWasDestroyed)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(FindRegisteredObject(again->GetInstanceID()), static_cast<Object*>(again));
     EXPECT_STREQ(again->GetGameObject().GetName(), "InternalIdentityTransform");
+}
+
+TEST_F(RendererTest, RenderersOfATreeMovedToAnotherSceneAreCulledWithThatScenesMask)
+{
+    CreateSceneManager();
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.CreateEmptyActiveScene();
+    MeshRenderer& root = MakeMeshRenderer("Root");
+    MeshRenderer& child = MakeMeshRenderer("Child");
+    TransformOf(child).SetParent(&TransformOf(root));
+    RendererScene& scene = GetRendererScene();
+    ASSERT_NE(root.GetSceneSlot(), -1);
+    ASSERT_NE(child.GetSceneSlot(), -1);
+    // A mask no scene has, so that only the move can have written the entries.
+    scene.GetNode(root.GetSceneSlot())->sceneMask = 0;
+    scene.GetNode(child.GetSceneSlot())->sceneMask = 0;
+
+    ASSERT_TRUE(scenes.DontDestroyOnLoad(root.GetGameObject()));
+    const uint64_t mask = scenes.GetDontDestroyOnLoadScene().GetSceneMask();
+    EXPECT_EQ(scene.GetNode(root.GetSceneSlot())->sceneMask, mask);
+    EXPECT_EQ(scene.GetNode(child.GetSceneSlot())->sceneMask, mask);
+
+    for (InstanceID id : m_GameObjects)
+        if (Object* gameObject = FindRegisteredObject(id))
+            DestroyObjectHighLevel(gameObject);
+    m_GameObjects.clear();
+    DestroySceneManager();
 }

@@ -1,3 +1,5 @@
+#include <cstring>
+#include <map>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
@@ -32,7 +34,26 @@ public:
         lastStride = bufferCount > 0 ? strides[0] : 0;
         lastLayout = declaration != nullptr ? declaration->channels : VertexChannelsInfo{};
     }
+    // The bytes of the last vertex-buffer write: the DynamicVBO chunk a sprite draw filled.
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        void* memory = RecordingGfxDevice::BeginBufferWrite(buffer, offset, size);
+        m_Writing[buffer] = memory;
+        return memory;
+    }
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override
+    {
+        const void* memory = m_Writing[buffer];
+        if (memory != nullptr && (buffer->desc.target & kGfxBufferTargetVertex) != 0)
+        {
+            const float* words = static_cast<const float*>(memory);
+            vertexWords.assign(words, words + bytesWritten / 4);
+        }
+        RecordingGfxDevice::EndBufferWrite(buffer, bytesWritten);
+    }
     std::vector<Vector4f> colors, flips;
+    std::vector<float> vertexWords;
+    std::map<GfxBuffer*, void*> m_Writing;
     int lastStride = 0;
     VertexChannelsInfo lastLayout{};
 };
@@ -85,7 +106,7 @@ protected:
             m_Queue.nodes[filled].worldMatrix = Matrix4x4f::identity;
         return filled;
     }
-    const SpriteRendererNodeData& DataOf(uint32_t index) const { return *static_cast<const SpriteRendererNodeData*>(m_Queue.nodes[index].drawData); }
+    const SpriteRenderNodeData& DataOf(uint32_t index) const { return *static_cast<const SpriteRenderNodeData*>(m_Queue.nodes[index].drawData); }
     size_t Draws() const { return device.TraceOf({"DrawBuffers"}).size(); }
 
     PropertyDevice device;
@@ -148,6 +169,56 @@ TEST_F(SpriteDrawTest, APassReadingNormalsAndTangentsGetsTheSpritesConstantOnes)
         EXPECT_EQ(offsetOf(kMeshChannelColor), c.colorOffset) << c.channels;
         EXPECT_EQ(offsetOf(kMeshChannelUV0), c.uvOffset) << c.channels;
     }
+}
+
+TEST_F(SpriteDrawTest, TheSingleDrawWritesTheMeshsTangentsAndThePassesConstantsInTheSpritesSpace)
+{
+    Sprite& sprite = MakeSprite(100, 50);
+    SharedMeshGeometry& mesh = *sprite.GetSpriteRenderData().GetMesh();
+    const uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
+    ASSERT_EQ(vertexCount, 4u);
+    SpriteRenderer& renderer = MakeRenderer(sprite);
+    renderer.SetColor(ColorRGBAf(1, 0, 0, 1));
+    renderer.SetFlip(true, false);
+    ASSERT_EQ(Fill(renderer, 0), 0u);
+    // Drawn under a moved node: the device holds its matrix, the vertices stay as the mesh has them.
+    m_Queue.nodes[0].worldMatrix.SetTranslate(Vector3f(5, 6, 7));
+    uint32_t stride = 0;
+    const auto* positions = reinterpret_cast<const float*>(mesh.m_VertexData.GetChannelData(kMeshChannelPosition, 0, stride));
+    const auto* uvs = reinterpret_cast<const float*>(mesh.m_VertexData.GetChannelData(kMeshChannelUV0, 0, stride));
+    const std::vector<float> meshPositions(positions, positions + 3), meshUV(uvs, uvs + 2);
+    const uint32_t red = 0xFF0000FFu; // r, g, b, a bytes in memory order
+
+    // A pass reading normals but not colours: position mirrored in x, constant normal, UV.
+    device.ClearTrace();
+    m_Queue.nodes[0].drawCallback(m_Queue, 0, (1u << kMeshChannelPosition) | (1u << kMeshChannelNormal) | (1u << kMeshChannelUV0), 0);
+    ASSERT_EQ(Draws(), 1u);
+    ASSERT_EQ(device.vertexWords.size(), size_t(vertexCount) * 8);
+    EXPECT_EQ(device.lastLayout.channels[kMeshChannelColor].dimension, 0);
+    EXPECT_EQ(std::vector<float>(device.vertexWords.begin(), device.vertexWords.begin() + 8),
+              (std::vector<float>{-meshPositions[0], meshPositions[1], meshPositions[2], 0, 0, -1, meshUV[0], meshUV[1]}));
+
+    // A mesh carrying tangents: they are copied as stored, the colour follows them.
+    mesh.m_VertexData.Resize(vertexCount, 1u << kMeshChannelTangent, 0, mesh.m_VertexData.GetChannelOrder(), kDefaultVertexChannelFormats);
+    auto* tangents = reinterpret_cast<float*>(mesh.m_VertexData.GetChannelData(kMeshChannelTangent, 0, stride));
+    ASSERT_NE(tangents, nullptr);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        float* tangent = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(tangents) + v * stride);
+        tangent[0] = 0, tangent[1] = 1, tangent[2] = 0, tangent[3] = -1;
+    }
+    device.ClearTrace();
+    m_Queue.nodes[0].drawCallback(m_Queue, 0, (1u << kMeshChannelPosition) | (1u << kMeshChannelColor) | (1u << kMeshChannelUV0), 0);
+    ASSERT_EQ(Draws(), 1u);
+    ASSERT_EQ(device.vertexWords.size(), size_t(vertexCount) * 10);
+    EXPECT_EQ(device.lastLayout.channels[kMeshChannelTangent].offset, 12);
+    EXPECT_EQ(device.lastLayout.channels[kMeshChannelColor].offset, 28);
+    const float* vertex = device.vertexWords.data();
+    EXPECT_EQ(std::vector<float>(vertex + 3, vertex + 7), (std::vector<float>{0, 1, 0, -1}));
+    uint32_t color = 0;
+    std::memcpy(&color, vertex + 7, 4);
+    EXPECT_EQ(color, red);
+    EXPECT_EQ(std::vector<float>(vertex + 8, vertex + 10), meshUV);
 }
 
 TEST_F(SpriteDrawTest, DeformedSpritesDrawTheirBuffersWithColourAndFlipProperties)
@@ -302,13 +373,13 @@ TEST_F(SpriteDrawTest, JobFillDefersRenderersWhoseDataIsNotReady)
     context.allocator = &m_Buffer;
     context.mainThreadFallback = &fallback;
     uint32_t consumed = 0;
-    EXPECT_EQ(SpriteRenderer::FillQueueJob(context, entries, 2, consumed, 0), 1u);
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodesThreaded(context, entries, 2, consumed, 0), 1u);
     EXPECT_EQ(consumed, 2u);
     ASSERT_EQ(fallback.size(), 1u);
     EXPECT_EQ(fallback[0], &second);
     EXPECT_EQ(DataOf(0).mesh, ready.GetSpriteRenderData().GetMesh());
     // The main-thread pass prepares it.
-    EXPECT_EQ(SpriteRenderer::FillQueueMainThread(context, entries + 1, 1, consumed, 1), 2u);
+    EXPECT_EQ(SpriteRenderer::PrepareSpriteRenderNodes(context, entries + 1, 1, consumed, 1), 2u);
     EXPECT_TRUE(stale.IsRenderDataReady());
 }
 } // namespace

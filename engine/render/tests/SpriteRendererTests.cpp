@@ -127,7 +127,7 @@ TEST_F(RendererTest, SimpleNodeCarriesColourFlipsAndNoProbes)
     renderer.SetMaskInteraction(2);
     ASSERT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
     const RenderNode& node = m_Queue.nodes[0];
-    const auto* data = static_cast<const SpriteRendererNodeData*>(node.drawData);
+    const auto* data = static_cast<const SpriteRenderNodeData*>(node.drawData);
     ASSERT_NE(data, nullptr);
     EXPECT_FLOAT_EQ(data->color[1], 0.25f);
     EXPECT_EQ(data->flipY, 1);

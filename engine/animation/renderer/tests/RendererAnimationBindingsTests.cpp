@@ -6,6 +6,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/TrailRenderer.h"
 #include "engine/render/tests/RendererTestSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -205,4 +206,27 @@ TEST_F(RendererCurveTest, ClipsAnimateACamerasFieldOfViewAndFocalLength)
     SetFloatValue(focalLength, 35.0f);
     EXPECT_FLOAT_EQ(camera.GetFocalLength(), 35.0f);
     EXPECT_FLOAT_EQ(GetFloatValue(focalLength), 35.0f);
+}
+
+TEST_F(RendererCurveTest, ClipsAnimateATrailsWidthLeavingAnotherHolderOfItsParametersAlone)
+{
+    TrailRenderer& trail = *MakeGameObject("Trail", {"Transform", "TrailRenderer"}).QueryComponent<TrailRenderer>();
+    auto bind = [&] {
+        GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+        const GenericBinding binding =
+            cache.CreateGenericBinding(core::string(), TypeOf<TrailRenderer>(), 0, core::string("m_Parameters.widthMultiplier"), false);
+        BoundProperty bound;
+        cache.Bind(binding, *trail.GetGameObject().GetTransform(), bound);
+        return bound;
+    };
+    BoundProperty width = bind();
+    ASSERT_NE(width.customBinding, nullptr);
+    // Another trail holding the same parameters keeps its width.
+    LineParameters& shared = const_cast<LineParameters&>(trail.GetParameters());
+    shared.AddRef();
+    SetFloatValue(width, 2.5f);
+    EXPECT_FLOAT_EQ(trail.GetParameters().widthMultiplier, 2.5f);
+    EXPECT_FLOAT_EQ(GetFloatValue(width), 2.5f);
+    EXPECT_FLOAT_EQ(shared.widthMultiplier, 1.0f);
+    shared.Release();
 }
