@@ -94,7 +94,7 @@ GfxDevice* CreateGfxDeviceMetal()
     InitMetalGraphicsCaps(GetGraphicsCaps(), *device);
     // Display surfaces may keep depth without memory only where the system offers it.
     SetMemorylessDepthSupported(GetGraphicsCaps().metal.isOS10);
-    SetGfxWorkerMetalPooledCommand(&RunWorkerCommandInAutoreleasePool);
+    SetGfxWorkerPooledCommandFunction(&RunWorkerCommandInAutoreleasePool);
     return REDER_NEW(GfxDeviceMetal, kMemGfxDevice)();
 }
 

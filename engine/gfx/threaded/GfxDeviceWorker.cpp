@@ -61,7 +61,7 @@ void GfxDeviceWorker::ResetStallTicks()
     s_StallTicks.store(0, std::memory_order_relaxed);
 }
 
-void SetGfxWorkerMetalPooledCommand(GfxWorkerPooledCommand run)
+void SetGfxWorkerPooledCommandFunction(GfxWorkerPooledCommand run)
 {
     s_MetalPooledCommand = run;
 }

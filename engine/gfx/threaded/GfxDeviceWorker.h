@@ -40,7 +40,7 @@ class GfxDeviceWorker;
 // objects are autoreleased on the render thread, installs it when it makes a device, so what each
 // command autoreleased is freed once the command has run.
 using GfxWorkerPooledCommand = bool (*)(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream);
-void SetGfxWorkerMetalPooledCommand(GfxWorkerPooledCommand run);
+void SetGfxWorkerPooledCommandFunction(GfxWorkerPooledCommand run);
 
 class GfxDeviceWorker
 {
