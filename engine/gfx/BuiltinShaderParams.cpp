@@ -194,6 +194,54 @@ bool IsArrayUniformName(const char* name, int length, int arraySize, bool* endsW
     return zero || arraySize > 1;
 }
 
+core::string ExtractIfdefBlocks(std::string_view symbol, std::string_view source, core::string* rest)
+{
+    constexpr std::string_view kIfdef = "#ifdef ";
+    constexpr std::string_view kEndif = "#endif";
+    core::string blocks;
+    size_t outsideStart = 0;
+    size_t search = 0;
+    for (size_t at = source.find(kIfdef, search); at != std::string_view::npos; at = source.find(kIfdef, search))
+    {
+        const size_t bodyStart = at + kIfdef.size() + symbol.size();
+        if (source.substr(at + kIfdef.size(), symbol.size()) != symbol || bodyStart >= source.size() ||
+            std::strchr(" \t\n\v\f\r", source[bodyStart]) == nullptr || source[bodyStart] == '\0')
+        {
+            search = at + 1;
+            continue;
+        }
+        // Every directive starting "#if" opens a level, every "#endif" closes one.
+        size_t endif = std::string_view::npos;
+        size_t from = bodyStart;
+        for (int depth = 1; depth > 0;)
+        {
+            endif = source.find(kEndif, from);
+            if (endif == std::string_view::npos)
+                break;
+            const size_t nestedIf = source.find("#if", from);
+            if (nestedIf < endif)
+            {
+                ++depth;
+                from = nestedIf + 3;
+            }
+            else
+            {
+                --depth;
+                from = endif + kEndif.size();
+            }
+        }
+        if (endif == std::string_view::npos)
+            break;
+        blocks.append(source.substr(bodyStart, endif - bodyStart));
+        if (rest != nullptr)
+            rest->append(source.substr(outsideStart, at - outsideStart));
+        outsideStart = search = endif + kEndif.size();
+    }
+    if (rest != nullptr)
+        rest->append(source.substr(outsideStart));
+    return blocks;
+}
+
 bool SplitStructArrayUniformName(const core::string& name, core::string& baseName, core::string& memberName, int& index, core::string& error)
 {
     const size_t close = name.find("].");

@@ -3,6 +3,7 @@
 // built once and never change afterwards, so lookups take no lock.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include "engine/core/string/CoreString.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector4.h"
@@ -67,6 +68,10 @@ const char* GetBuiltinTextureName(int index);
 // A uniform is an array when its name ends in "[0]" (written to endsWithZero when given) or its
 // size is above 1.
 bool IsArrayUniformName(const char* name, int length, int arraySize, bool* endsWithZero);
+// The insides of every "#ifdef <symbol>" ... matching "#endif" block, each from just after the
+// symbol (the rest of the directive line included); the text outside the blocks is appended to rest
+// when given. The symbol must be followed by white space, so VERTEX does not match VERTEXLIT.
+core::string ExtractIfdefBlocks(std::string_view symbol, std::string_view source, core::string* rest);
 // "base[i].member" and "baseArray.member" (index 0) name one member of a struct array; false for
 // other names. A nested array or an index that is no number sets error and still answers true.
 bool SplitStructArrayUniformName(const core::string& name, core::string& baseName, core::string& memberName, int& index, core::string& error);

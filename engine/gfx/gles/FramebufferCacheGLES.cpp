@@ -379,11 +379,10 @@ GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetu
     return framebuffer;
 }
 
-void FramebufferCacheGLES::InvalidateAttachments(const bool* colors, bool depth)
+void FramebufferCacheGLES::InvalidateAttachments(const bool* colors, bool depth, bool separateStencil)
 {
     if (!GetGraphicsCapsGLES().hasFramebufferInvalidate || m_Api.gl.glInvalidateFramebuffer == nullptr)
         return;
-    const bool separateStencil = GetGraphicsCapsGLES().separateStencilInvalidate;
     GLenum list[11];
     int count = 0;
     const bool system = m_BoundFramebuffer.name == 0;
@@ -434,7 +433,15 @@ void FramebufferCacheGLES::DiscardBeforeSwitch()
     }
     const bool depth = m_AppliedSetup.depth != nullptr && m_PendingStoreActions[kDepthActionEntry] == kStoreActionDontCare;
     if (any || depth)
-        InvalidateAttachments(colors, depth);
+        InvalidateAttachments(colors, depth, GetGraphicsCapsGLES().separateStencilInvalidate);
+}
+
+void FramebufferCacheGLES::InvalidateDepthBeforeResolve()
+{
+    if (m_PendingStoreActions[kDepthActionEntry] != kStoreActionDontCare)
+        return;
+    const bool noColors[8] = {};
+    InvalidateAttachments(noColors, true, false);
 }
 
 void FramebufferCacheGLES::DiscardAtFrameEnd(bool onlyWhenDefault)
@@ -444,7 +451,7 @@ void FramebufferCacheGLES::DiscardAtFrameEnd(bool onlyWhenDefault)
     if (onlyWhenDefault && m_BoundFramebuffer.name != m_DefaultFramebuffer.name)
         return;
     const bool noColors[8] = {};
-    InvalidateAttachments(noColors, true);
+    InvalidateAttachments(noColors, true, GetGraphicsCapsGLES().separateStencilInvalidate);
 }
 
 void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
@@ -520,7 +527,7 @@ void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     if (caps.invalidateOnLoad)
     {
-        InvalidateAttachments(dontCare, depthDontCare);
+        InvalidateAttachments(dontCare, depthDontCare, GetGraphicsCapsGLES().separateStencilInvalidate);
     }
     else if (caps.clearOnLoad && !clearFollows && (dontCareCount > 0 || depthDontCare))
     {
@@ -531,7 +538,7 @@ void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
         }
         else
         {
-            InvalidateAttachments(dontCare, depthDontCare);
+            InvalidateAttachments(dontCare, depthDontCare, GetGraphicsCapsGLES().separateStencilInvalidate);
         }
     }
 }

@@ -66,6 +66,11 @@ public:
     // Where the driver asks for it: the bound framebuffer's depth and stencil are not kept past
     // the frame (with onlyWhenDefault, only the default framebuffer's).
     void DiscardAtFrameEnd(bool onlyWhenDefault);
+    // Around a resolve out of the bound framebuffer: before it, a depth that will not be stored is
+    // dropped; after it, DiscardBeforeSwitch drops every attachment that will not be stored.
+    void InvalidateDepthBeforeResolve();
+    // The applied attachments whose pending store action is don't care are invalidated.
+    void DiscardBeforeSwitch();
     // flags: bit 0 colour, bit 1 depth, bit 2 stencil.
     void ClearTarget(uint32_t flags, const float* color, float depth, int stencil);
     // In the current context; the other contexts of the list are told to forget the surface.
@@ -93,8 +98,8 @@ public:
 
 private:
     void BindSetup(bool requested);
-    void InvalidateAttachments(const bool* colors, bool depth);
-    void DiscardBeforeSwitch();
+    // separateStencil: the stencil goes by a call of its own instead of with the depth.
+    void InvalidateAttachments(const bool* colors, bool depth, bool separateStencil);
     void RestoreAfterLoss();
     void AttachTexture(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface, GLenum attachment, const TextureGLES& texture);
     void DeleteFramebuffersWhere(bool (*uses)(const RenderTargetKeyGLES&, uint32_t), uint32_t value, bool skipSystem);

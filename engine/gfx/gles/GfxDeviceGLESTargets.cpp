@@ -202,7 +202,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     }
     MemoryBarrierIfNeeded(m_State, texture->lastWriteTime, kBarrierFramebuffer);
     CurrentFramebufferCache().ApplyPendingSetup(false);
-    ResolveColorIntoGLES(*this, *destination, *source);
+    ResolveColorSurfaceGLES(*this, *destination, *source);
 }
 
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depth)

@@ -1,6 +1,7 @@
 #include "engine/gfx/gles/GlslCompilerGLES.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
@@ -95,56 +96,6 @@ uint32_t PatchAndCompileVertexShader(ApiGLESImpl& api, std::string_view vertex)
 }
 constexpr std::string_view kGlslTrimmed = " \n\t";
 
-bool IsGlslIdentifierChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-size_t GlslLineEnd(const std::string& text, size_t from)
-{
-    const size_t end = text.find('\n', from);
-    return end == std::string::npos ? text.size() : end + 1;
-}
-
-// Moves the inside of every "#ifdef <stage>" ... matching "#endif" block of text into the result;
-// what is left outside the blocks stays in text.
-std::string ExtractGlslStageBlocks(std::string& text, std::string_view stage)
-{
-    const std::string opening = "#ifdef " + std::string(stage);
-    std::string inside;
-    size_t search = 0;
-    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, search))
-    {
-        const size_t after = at + opening.size();
-        if (after < text.size() && IsGlslIdentifierChar(text[after]))
-        {
-            search = after;
-            continue;
-        }
-        const size_t bodyStart = GlslLineEnd(text, at);
-        size_t line = bodyStart;
-        size_t bodyEnd = text.size(), blockEnd = text.size();
-        for (int depth = 1; line < text.size(); line = GlslLineEnd(text, line))
-        {
-            const size_t first = text.find_first_not_of(" \t", line);
-            if (first == std::string::npos)
-                break;
-            if (text.compare(first, 3, "#if") == 0)
-                ++depth;
-            else if (text.compare(first, 6, "#endif") == 0 && --depth == 0)
-            {
-                bodyEnd = line;
-                blockEnd = GlslLineEnd(text, line);
-                break;
-            }
-        }
-        inside.append(text, bodyStart, bodyEnd - bodyStart);
-        text.erase(at, blockEnd - at);
-        search = at;
-    }
-    return inside;
-}
-
 std::string TrimGlsl(const std::string& text)
 {
     const size_t first = text.find_first_not_of(kGlslTrimmed);
@@ -160,7 +111,11 @@ void CutGlslStages(std::string_view source, std::string (&texts)[6])
     std::string remainder(source);
     const std::string_view names[6] = {{}, "VERTEX", "FRAGMENT", "GEOMETRY", "HULL", "DOMAIN"};
     for (int stage = 1; stage < 6; ++stage)
-        texts[stage] = ExtractGlslStageBlocks(remainder, names[stage]);
+    {
+        core::string outside;
+        texts[stage] = std::string_view(ExtractIfdefBlocks(names[stage], remainder, &outside));
+        remainder = std::string_view(outside);
+    }
     // What is outside every block is common to all stages; stages of two characters or less
     // are blanks left by empty blocks.
     for (int stage = 1; stage < 6; ++stage)

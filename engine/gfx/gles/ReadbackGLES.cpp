@@ -78,7 +78,7 @@ RenderSurfaceBase* MakeResolvedCopyGLES(GfxDeviceGLES& device, RenderSurfaceBase
         device.FreeTextureID(id);
         return nullptr;
     }
-    ResolveColorIntoGLES(device, *copy, source);
+    ResolveColorSurfaceGLES(device, *copy, source);
     device.GetApi().BindFramebuffer(1, ReadbackFramebufferOf(device.CurrentFramebufferCache(), copy));
     return copy;
 }
@@ -115,36 +115,50 @@ bool NeedsResolvedCopyGLES(GfxDeviceGLES& device, const RenderSurfaceBase& sourc
     return source.samples > 1;
 }
 
-void ResolveColorIntoGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, RenderSurfaceBase& source)
+void ResolveColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, RenderSurfaceBase& source)
 {
-    // Multisampled rendering into textures resolves on its own.
-    if (GetGraphicsCapsGLES().hasMultisampledRenderToTexture)
+    // Without multisampling there is nothing to resolve; multisampled rendering into textures
+    // resolves on its own.
+    const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    if (!GetGraphicsCaps().hasMultiSample || caps.hasMultisampledRenderToTexture)
         return;
     FramebufferCacheGLES& cache = device.CurrentFramebufferCache();
+    cache.InvalidateDepthBeforeResolve();
+    ApiGLESImpl& api = device.GetApi();
+    if (source.samples >= 2 && caps.contextLevel == 1)
+    {
+        // OpenGL ES 2.0 resolves through the Apple extension, from the read into the draw binding.
+        const GLObjectName drawBefore = api.GetFramebufferBinding(0);
+        const GLObjectName readBefore = api.GetFramebufferBinding(1);
+        api.BindFramebuffer(1, cache.FramebufferForSetup(ReadbackLayerSetup(&source, 0)));
+        api.BindFramebuffer(0, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, 0)));
+        if (api.gl.ResolveMultisampleFramebuffer != nullptr)
+            api.gl.ResolveMultisampleFramebuffer();
+        api.BindFramebuffer(1, readBefore);
+        api.BindFramebuffer(0, drawBefore);
+        cache.DiscardBeforeSwitch();
+        return;
+    }
     const bool layered = destination.dimension == kGLTexDim2DArray || destination.dimension == kGLTexDim3D;
     const int layers = layered ? std::max<int>(destination.depth, 1) : 1;
     const int width = std::min(source.width, destination.width);
     const int height = std::min(source.height, destination.height);
-    ApiGLESImpl& api = device.GetApi();
     if (layers < 2)
+        api.BlitFramebufferSameSize(cache.FramebufferForSetup(ReadbackLayerSetup(&source, 0)), 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, 0)), width, height, 0);
+    else if (const TextureGLES* texture = source.textureID != 0 ? FindTextureGLES(source.textureID) : nullptr; texture != nullptr && texture->name != 0)
     {
-        const GLObjectName from = cache.FramebufferForSetup(ReadbackLayerSetup(&source, 0));
-        api.BlitFramebufferSameSize(from, 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, 0)), width, height, 0);
-        return;
+        // Each layer of the source is attached in turn to the cache's resolve framebuffer.
+        const GLObjectName readBefore = api.GetFramebufferBinding(1);
+        const GLObjectName resolve = cache.ResolveFramebuffer();
+        for (int layer = 0; layer < layers; ++layer)
+        {
+            api.BindFramebuffer(1, resolve);
+            api.gl.glFramebufferTextureLayer(api.GetFormatTables().GetFramebufferTarget(1), GL_COLOR_ATTACHMENT0, texture->name, 0, layer);
+            api.BlitFramebufferSameSize(resolve, 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, layer)), width, height, 0);
+        }
+        api.BindFramebuffer(1, readBefore);
     }
-    // Each layer of the source is attached in turn to the cache's resolve framebuffer.
-    const TextureGLES* texture = source.textureID != 0 ? FindTextureGLES(source.textureID) : nullptr;
-    if (texture == nullptr || texture->name == 0)
-        return;
-    const GLObjectName readBefore = api.GetFramebufferBinding(1);
-    const GLObjectName resolve = cache.ResolveFramebuffer();
-    for (int layer = 0; layer < layers; ++layer)
-    {
-        api.BindFramebuffer(1, resolve);
-        api.gl.glFramebufferTextureLayer(api.GetFormatTables().GetFramebufferTarget(1), GL_COLOR_ATTACHMENT0, texture->name, 0, layer);
-        api.BlitFramebufferSameSize(resolve, 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, layer)), width, height, 0);
-    }
-    api.BindFramebuffer(1, readBefore);
+    cache.DiscardBeforeSwitch();
 }
 
 void CopyDepthIntoSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& depth)
@@ -189,7 +203,7 @@ void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, 
         const uint32_t from = EffectiveSurfaceFormatGLES(*source), to = EffectiveSurfaceFormatGLES(destination);
         if (whole && (from == to || ComponentsCoverGLES(from, to)))
         {
-            ResolveColorIntoGLES(device, destination, *source);
+            ResolveColorSurfaceGLES(device, destination, *source);
             api.BindFramebuffer(0, draw);
             return;
         }

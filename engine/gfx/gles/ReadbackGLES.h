@@ -17,7 +17,7 @@ uint32_t EffectiveSurfaceFormatGLES(const RenderSurfaceBase& surface);
 // null).
 bool NeedsResolvedCopyGLES(GfxDeviceGLES& device, const RenderSurfaceBase& source, const RenderSurfaceBase* destination);
 // Resolves the source into the destination, layer by layer for arrays.
-void ResolveColorIntoGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, RenderSurfaceBase& source);
+void ResolveColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, RenderSurfaceBase& source);
 // Copies the depth of the bound target into a depth surface (needs framebuffer blits).
 void CopyDepthIntoSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& depth);
 // Copies the rectangle at (x, y) of the bound colour target into the destination's texture at (0, 0).

@@ -15,6 +15,7 @@
 #include "engine/gfx/metal/PluginInterfaceMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 #include "engine/gfx/metal/TextureRecordMetal.h"
+#include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/image/GraphicsFormat.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/player/GraphicsDeviceEvents.h"
@@ -76,6 +77,14 @@ UploadFormatMetal UploadFormatOfGraphicsFormatMetal(int graphicsFormat)
 }
 } // namespace
 
+namespace
+{
+bool RunWorkerCommandInAutoreleasePool(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    return CallInAutoreleasePool(&worker, &GfxDeviceWorker::RunCommand, stream);
+}
+} // namespace
+
 GfxDevice* CreateGfxDeviceMetal()
 {
     HostInitMainDisplayRendering();
@@ -85,6 +94,7 @@ GfxDevice* CreateGfxDeviceMetal()
     InitMetalGraphicsCaps(GetGraphicsCaps(), *device);
     // Display surfaces may keep depth without memory only where the system offers it.
     SetMemorylessDepthSupported(GetGraphicsCaps().metal.isOS10);
+    SetGfxWorkerPooledCommandFunction(&RunWorkerCommandInAutoreleasePool);
     return REDER_NEW(GfxDeviceMetal, kMemGfxDevice)();
 }
 

@@ -461,7 +461,7 @@ void SetMetalDisplayFrameHost(const MetalDisplayFrameHost* host);
 // Runs a member function of an object inside an autorelease pool (the render thread wraps every
 // command batch in one on Metal).
 template<class Object, class Result, class... Args>
-Result CallInAutoreleasePool(Object* object, Result (Object::*function)(Args...), Args... args)
+Result CallInAutoreleasePool(Object* object, Result (Object::*function)(Args...), std::type_identity_t<Args>... args)
 {
     void* pool = objc_autoreleasePoolPush();
     if constexpr (std::is_void_v<Result>)

@@ -320,6 +320,34 @@ TEST(UniformNameTest, ArrayNamesEndInZeroOrHaveSeveralElements)
     EXPECT_FALSE(IsArrayUniformName("[0]", 3, 1, nullptr));
 }
 
+TEST(UniformNameTest, IfdefBlocksAreCutFromJustAfterTheSymbolToTheMatchingEndif)
+{
+    struct Case
+    {
+        const char* source;
+        const char* blocks;
+        const char* rest;
+    };
+    const Case cases[] = {
+        // The rest of the directive line is the block's first text.
+        {"a\n#ifdef VERTEX x;\nv\n#endif\nb\n", " x;\nv\n", "a\n\nb\n"},
+        // Only white space may follow the symbol.
+        {"#ifdef VERTEXLIT\nv\n#endif\n", "", "#ifdef VERTEXLIT\nv\n#endif\n"},
+        {"#ifdef VERTEX", "", "#ifdef VERTEX"},
+        // Nested directives starting "#if" count; every block is appended in order.
+        {"#ifdef VERTEX\n#if A\n1\n#endif\n2\n#endif\nc\n#ifdef VERTEX\r3\n#endif", "\n#if A\n1\n#endif\n2\n\r3\n", "\nc\n"},
+        // An unclosed block ends the search; the text from it on stays outside.
+        {"#ifdef VERTEX\n1\n#endif\n#ifdef VERTEX\n2\n", "\n1\n", "\n#ifdef VERTEX\n2\n"},
+    };
+    for (const Case& c : cases)
+    {
+        core::string rest;
+        EXPECT_EQ(ExtractIfdefBlocks("VERTEX", c.source, &rest), c.blocks) << c.source;
+        EXPECT_EQ(rest, c.rest) << c.source;
+        EXPECT_EQ(ExtractIfdefBlocks("VERTEX", c.source, nullptr), c.blocks) << c.source;
+    }
+}
+
 TEST(UniformNameTest, StructArrayNamesSplitIntoBaseMemberAndIndex)
 {
     struct Case

@@ -20,6 +20,8 @@ std::atomic<int64_t> s_StallStart{-2};
 std::atomic<uint64_t> s_StallTicks{0};
 
 constexpr int kPublishEveryCommands = 64;
+// Set before any render thread starts.
+GfxWorkerPooledCommand s_MetalPooledCommand = nullptr;
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
@@ -57,6 +59,11 @@ uint64_t GfxDeviceWorker::GetStallTicks()
 void GfxDeviceWorker::ResetStallTicks()
 {
     s_StallTicks.store(0, std::memory_order_relaxed);
+}
+
+void SetGfxWorkerPooledCommandFunction(GfxWorkerPooledCommand run)
+{
+    s_MetalPooledCommand = run;
 }
 
 void GfxDeviceWorker::StallTimer(bool waiting)
@@ -119,10 +126,11 @@ void GfxDeviceWorker::ExecuteStream(ThreadedStreamBuffer& stream)
     m_CurrentStream = &stream;
     // Programs wanted by threads that may not write the stream are made while waiting for data.
     stream.SetReaderWaitHook(&GfxDeviceWorker::ServeRequestsWhileWaiting);
+    const GfxWorkerPooledCommand pooled = m_RealDevice != nullptr && m_RealDevice->GetRenderer() == kGfxRendererMetal ? s_MetalPooledCommand : nullptr;
     int sincePublish = 0;
     for (;;)
     {
-        const bool stop = RunCommand(stream);
+        const bool stop = pooled != nullptr ? pooled(*this, stream) : RunCommand(stream);
         if (stop)
             break;
         if (++sincePublish == kPublishEveryCommands)

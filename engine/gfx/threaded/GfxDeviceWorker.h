@@ -35,6 +35,13 @@ struct ProgramCreateRequest
     Semaphore done;
 };
 
+class GfxDeviceWorker;
+// Runs one command of the stream inside an autorelease pool of its own. The Metal back end, whose
+// objects are autoreleased on the render thread, installs it when it makes a device, so what each
+// command autoreleased is freed once the command has run.
+using GfxWorkerPooledCommand = bool (*)(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream);
+void SetGfxWorkerPooledCommandFunction(GfxWorkerPooledCommand run);
+
 class GfxDeviceWorker
 {
 public:

@@ -44,17 +44,34 @@ TEST_F(GlslProgramOnFakeGL, StagesAreCutFromTheCombinedTextWithTheCommonLinesInF
     EXPECT_EQ(program.vertexInputMask, 1);
     const std::vector<std::string>& sources = fake.driver.shaderSources;
     ASSERT_EQ(sources.size(), 2u);
-    EXPECT_EQ(sources[0], "#version 300 es\n#define COMMON 1\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }");
+    // The line ends behind each "#endif" stay in the common text.
+    EXPECT_EQ(sources[0], "#version 300 es\n#define COMMON 1\n\n\n\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }");
     // The nested "#if" stays inside the fragment block.
-    EXPECT_EQ(sources[1], "#version 300 es\n#define COMMON 1\nout highp vec4 color;\n#if COMMON\nvoid main() { color = vec4(1.0); }\n#endif");
+    EXPECT_EQ(sources[1], "#version 300 es\n#define COMMON 1\n\n\n\nout highp vec4 color;\n#if COMMON\nvoid main() { color = vec4(1.0); }\n#endif");
     EXPECT_TRUE(program.stageSources[GlslGpuProgramGLES::kStageVertex].empty()) << "no instancing: nothing kept";
 
     // A stage of two characters or less gets no common text, and blanks trim to nothing.
     fake.driver.shaderSources.clear();
-    GlslGpuProgramGLES blanks(3, GlslProgramTestSource("", "#ifdef GEOMETRY\n \n#endif\n").c_str(), nullptr);
+    GlslGpuProgramGLES blanks(3, GlslProgramTestSource("", "#ifdef GEOMETRY \n#endif\n").c_str(), nullptr);
     EXPECT_TRUE(blanks.IsSupported());
     EXPECT_EQ(fake.driver.shaderSources.size(), 2u);
     EXPECT_FALSE(blanks.stagePresent[2]);
+}
+
+TEST_F(GlslProgramOnFakeGL, TextAfterTheStageSymbolOnTheIfdefLineBelongsToTheStage)
+{
+    const char* source = "#version 300 es\n"
+                         "#ifdef VERTEX uniform highp vec4 _Offset;\nin highp vec4 in_POSITION0;\n"
+                         "void main() { gl_Position = in_POSITION0 + _Offset; }\n#endif\n"
+                         "#ifdef FRAGMENT\tout highp vec4 color;\nvoid main() { color = vec4(1.0); }\n#endif\n"
+                         "#ifdef VERTEXLIT\n#endif\n";
+    GlslGpuProgramGLES program(3, source, nullptr);
+    EXPECT_TRUE(program.IsSupported());
+    const std::vector<std::string>& sources = fake.driver.shaderSources;
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0], "#version 300 es\n\n\n#ifdef VERTEXLIT\n#endif\n uniform highp vec4 _Offset;\nin highp vec4 in_POSITION0;\n"
+                          "void main() { gl_Position = in_POSITION0 + _Offset; }");
+    EXPECT_EQ(sources[1], "#version 300 es\n\n\n#ifdef VERTEXLIT\n#endif\n\tout highp vec4 color;\nvoid main() { color = vec4(1.0); }");
 }
 
 TEST_F(GlslProgramOnFakeGL, InstancingMacroUsesBeyondTheFirstTwoTakeTheArraySize)

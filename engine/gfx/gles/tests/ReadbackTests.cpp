@@ -189,6 +189,81 @@ TEST_F(ReadbackOnMesa, ResolvingIntoAnArrayBlitsEachLayer)
     caps.hasMultisampledRenderToTexture = resolvesOnItsOwn;
     EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer"), 0u) << "the GL resolved already";
 }
+int s_AppleResolves = 0;
+void GL_APIENTRY CountAppleResolve()
+{
+    ++s_AppleResolves;
+}
+
+TEST_F(ReadbackOnMesa, AResolveDropsTheAttachmentsThatWillNotBeStoredAroundIt)
+{
+    RenderSurfaceBase* destination = Surface(device->CreateTextureID(), 8, 8);
+    RenderSurfaceBase* source = nullptr;
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    ASSERT_TRUE(caps.hasFramebufferInvalidate);
+    const bool resolvesOnItsOwn = caps.hasMultisampledRenderToTexture;
+    caps.hasMultisampledRenderToTexture = false;
+    const ColorRGBAf black{0, 0, 0, 1};
+    for (const uint8_t store : {kStoreActionStore, kStoreActionDontCare})
+    {
+        source = Surface(0, 8, 8, 4);
+        RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 4, 1, 2, 2, 0);
+        surfaces.push_back(depth);
+        GfxRenderTargetSetup setup = SetupOf(source, depth);
+        setup.colorStoreAction[0] = setup.depthStoreAction = store;
+        device->SetRenderTargets(setup);
+        device->Clear(7, &black, 1.0f, 0);
+        GLCallRecorder recorder(device->GetApi());
+        GetGLCallLog().Clear();
+        device->ResolveColorSurface(source, destination);
+        std::vector<std::string> names = GetGLCallLog().Names();
+        names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& name) { return name != "glInvalidateFramebuffer" && name != "glBlitFramebuffer"; }),
+                    names.end());
+        if (store == kStoreActionStore)
+        {
+            EXPECT_EQ(names, std::vector<std::string>{"glBlitFramebuffer"});
+            continue;
+        }
+        // Depth (and stencil with it) before the resolve, then colour and depth after it.
+        EXPECT_EQ(names, (std::vector<std::string>{"glInvalidateFramebuffer", "glBlitFramebuffer", "glInvalidateFramebuffer"}));
+        const std::vector<GLCall> invalidations = GetGLCallLog().Of("glInvalidateFramebuffer");
+        ASSERT_EQ(invalidations.size(), 2u);
+        EXPECT_EQ(invalidations[0].args[1], 2);
+        EXPECT_GE(invalidations[1].args[1], 2);
+    }
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+
+    // OpenGL ES 2.0 resolves through the Apple extension and leaves both bindings as they were.
+    ApiGLESImpl& api = device->GetApi();
+    const uint32_t level = caps.contextLevel;
+    const auto appleResolve = api.gl.ResolveMultisampleFramebuffer;
+    caps.contextLevel = 1;
+    api.gl.ResolveMultisampleFramebuffer = &CountAppleResolve;
+    const GLObjectName draw = api.GetFramebufferBinding(0), read = api.GetFramebufferBinding(1);
+    s_AppleResolves = 0;
+    {
+        GLCallRecorder recorder(api);
+        GetGLCallLog().Clear();
+        device->ResolveColorSurface(source, destination);
+        EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer"), 0u);
+    }
+    EXPECT_EQ(s_AppleResolves, 1);
+    EXPECT_EQ(api.GetFramebufferBinding(0).name, draw.name);
+    EXPECT_EQ(api.GetFramebufferBinding(1).name, read.name);
+    api.gl.ResolveMultisampleFramebuffer = appleResolve;
+    caps.contextLevel = level;
+
+    // Without multisampling there is nothing to resolve.
+    GraphicsCaps& shared = GetGraphicsCaps();
+    const bool multisample = shared.hasMultiSample;
+    shared.hasMultiSample = false;
+    GLCallRecorder recorder(api);
+    GetGLCallLog().Clear();
+    device->ResolveColorSurface(source, destination);
+    EXPECT_EQ(GetGLCallLog().Count("glBlitFramebuffer") + GetGLCallLog().Count("glInvalidateFramebuffer"), 0u);
+    shared.hasMultiSample = multisample;
+    caps.hasMultisampledRenderToTexture = resolvesOnItsOwn;
+}
 } // namespace
 
 namespace

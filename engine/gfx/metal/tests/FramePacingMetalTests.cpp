@@ -4,6 +4,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/PlayerSettings.h"
 
@@ -181,6 +182,30 @@ TEST(FramePacingMetal, PresentsOutsideAnyPoolKeepNoAutoreleasedObjects)
     }
     EXPECT_EQ(live, MetalStandInLiveObjectCount());
     REDER_DELETE(device, kMemGfxDevice);
+    ResetGraphicsCaps();
+}
+
+TEST(FramePacingMetal, TheRenderThreadFreesWhatEachCommandAutoreleasedOnceItHasRun)
+{
+    MetalStandInSetProfile(MetalDeviceProfile());
+    GfxDeviceMetal* metal = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+    ASSERT_NE(nullptr, metal);
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDeviceClientOver(GfxThreadingMode(2), metal));
+    ASSERT_TRUE(client->IsThreaded());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const ColorRGBAf black(0, 0, 0, 0);
+        // Begins the back buffer's pass on the render thread; its encoder is autoreleased.
+        client->Clear(1, &black, 1.0f, 0);
+        client->AcquireThreadOwnership();
+        MTLRenderCommandEncoder* encoder = metal->GetCommandContext().GetRenderEncoder();
+        ASSERT_NE(nullptr, encoder);
+        // Before any present, only the device holds it.
+        EXPECT_EQ(1, encoder->retainCount()) << frame;
+        client->ReleaseThreadOwnership();
+        client->PresentFrame();
+    }
+    REDER_DELETE(client, kMemGfxDevice);
     ResetGraphicsCaps();
 }
 
