@@ -103,6 +103,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     // A loaded system draws from its stored seed from the first frame on, restarted or not.
+    m_Modules->initial.SeedRandom(m_ReadOnlyState->randomSeed);
     m_Modules->shape.ResetRandomState(m_ReadOnlyState->randomSeed);
     m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
