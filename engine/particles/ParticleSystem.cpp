@@ -89,6 +89,7 @@ void ParticleSystem::CheckConsistency()
         state.prewarm = false;
     else if (state.prewarm)
         state.startDelay.Reset(kMinMaxCurveScalar, 0.0f);
+    m_Modules->shape.CheckConsistency();
     m_Modules->emission.CheckConsistency(state.lengthInSec);
     m_Modules->uv.CheckConsistency();
 }

@@ -138,7 +138,10 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
     const float dt = deltaTime * std::max(settings.simulationSpeed, 0.0f);
     const float step = GetStepSize((flags & kParticleStepFixed) != 0, settings.useUnscaledTime, dt, times);
     if (!(step >= 0.00001f))
+    {
+        m_Modules->shape.ReleaseMeshData();
         return;
+    }
     state.accumulatedTime += dt;
 
     const EmissionModule& emission = m_Modules->emission;
@@ -158,6 +161,8 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
     if (!NeedsSizePerStep() || (flags & kParticleStepProcedural) != 0)
         UpdateSizeModules(0, m_Particles->GetParticleCount());
     UpdateBounds();
+    // The geometry is read only while the update emits; the next one acquires it again.
+    m_Modules->shape.ReleaseMeshData();
 }
 
 void ParticleSystem::StepTime(uint32_t flags, float step)
