@@ -1,7 +1,6 @@
 #include "engine/particles/ParticleLightInstances.h"
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include "engine/core/geometry/Intersection.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -18,9 +17,6 @@ constexpr float kMinimumLightValue = 1e-6f;
 
 ParticleLightTemplateResolver g_TemplateResolver = nullptr;
 
-// Every pool, for the light setup's callback; pools go away on whichever thread frees the modules.
-std::mutex g_PoolsMutex;
-std::vector<const ParticleLightPool*> g_Pools;
 
 void ReleaseAllOf(std::vector<LightData*>& lights)
 {
@@ -73,11 +69,23 @@ bool IsAreaLight(const LightData& light)
     return light.type == kLightRectangle || light.type == kLightDisc;
 }
 
+// The lights of the systems whose renderers the camera sees; a view without the camera's
+// visible renderers sees none.
 void AddParticleLights(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra)
 {
-    std::lock_guard<std::mutex> lock(g_PoolsMutex);
-    for (const ParticleLightPool* pool : g_Pools)
-        pool->AddVisibleLights(view, type, extra);
+    if (view.visibleRenderers == nullptr)
+        return;
+    const VisibleRenderersByKind& visible = *view.visibleRenderers;
+    for (int i = 0; i < visible.counts[kRendererParticleSystem]; ++i)
+    {
+        const ParticleSystemRenderer* renderer = dynamic_cast<const ParticleSystemRenderer*>(visible.renderers[kRendererParticleSystem][i]);
+        GameObject* owner = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
+        ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr;
+        if (system == nullptr || !system->SyncJobs(false)->GetModules().lights.enabled)
+            continue;
+        if (const ParticleLightPool* pool = dynamic_cast<const ParticleLightPool*>(system->GetModules().lights.GetInstances()))
+            pool->AddVisibleLights(view, type, extra);
+    }
 }
 
 IParticleLightInstances* MakeParticleLightPool()
@@ -91,18 +99,10 @@ void SetParticleLightTemplateResolver(ParticleLightTemplateResolver resolver)
     g_TemplateResolver = resolver;
 }
 
-ParticleLightPool::ParticleLightPool()
-{
-    std::lock_guard<std::mutex> lock(g_PoolsMutex);
-    g_Pools.push_back(this);
-}
+ParticleLightPool::ParticleLightPool() = default;
 
 ParticleLightPool::~ParticleLightPool()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_PoolsMutex);
-        g_Pools.erase(std::remove(g_Pools.begin(), g_Pools.end(), this), g_Pools.end());
-    }
     ReleaseInstances();
     if (m_Template != nullptr)
         m_Template->Release();

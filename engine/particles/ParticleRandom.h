@@ -40,19 +40,6 @@ inline void ParticleRandomSequence(uint32_t seed, uint32_t salt, float* values, 
         values[k] = RandomFloat01(state);
 }
 
-// The random seed of the index-th particle a system emits since its restart: a hash of the
-// system's seed and the index, so skipping particles costs nothing.
-inline uint32_t ParticleSeedAt(uint32_t systemSeed, uint64_t index)
-{
-    uint64_t x = (uint64_t(systemSeed) << 32) ^ (index * 0x9E3779B97F4A7C15ull);
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ull;
-    x ^= x >> 33;
-    return uint32_t(x);
-}
-
 // min + (output mod (max − min)) for min < max, min − (output mod (min − max)) for min > max (one
 // step each); min without a step when they are equal.
 inline int32_t RandomIntInRange(RandomState& state, int32_t min, int32_t max)

@@ -89,6 +89,7 @@ void ParticleSystem::CheckConsistency()
         state.prewarm = false;
     else if (state.prewarm)
         state.startDelay.Reset(kMinMaxCurveScalar, 0.0f);
+    m_Modules->shape.CheckConsistency();
     m_Modules->emission.CheckConsistency(state.lengthInSec);
     m_Modules->uv.CheckConsistency();
 }
@@ -103,6 +104,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     // A loaded system draws from its stored seed from the first frame on, restarted or not.
+    m_Modules->initial.SeedRandom(m_ReadOnlyState->randomSeed);
     m_Modules->shape.ResetRandomState(m_ReadOnlyState->randomSeed);
     m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);

@@ -355,10 +355,10 @@ private:
     // kernel).
     Vector3f GetGravity() const;
     void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
-    void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
-    void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
-    // The new particle k's share of the step (when in the step it was born).
-    float Share(size_t k) const;
+    // Emits count particles, the first of them the index-th of the emission (later chunks of a
+    // large ring-buffer emission keep their place in the step).
+    void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index = 0);
+    void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index);
     void ApplyShapeToNewParticles(size_t first, size_t count);
     // Records trail positions of particles [from, to) after a step of h seconds (0 for newborns).
     void UpdateTrails(size_t from, size_t to, float h);

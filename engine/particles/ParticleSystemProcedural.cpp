@@ -65,44 +65,44 @@ void ParticleSystem::ProceduralUpdate()
     particles.Reserve((first + total + 31) / 32 * 32);
     particles.Resize(first + total);
 
-    const InitialModule& initial = m_Modules->initial;
+    InitialModule& initial = m_Modules->initial;
     const Vector3f gravity = GetGravity() * initial.gravityModifier.GetScalar();
     const float cap = m_ReadOnlyState->ringBufferMode == 1 ? kRingBufferAgeCap : kParticleDeadAgePercent;
     // Procedural systems simulate in local space: the shape places particles in its own axes.
     EmitterAxes axes;
     for (int c = 0; c < 3; ++c)
         axes.axis[c] = Vector3f(c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f);
+    dynamic_array<uint32_t> indices(total, 0u, kMemTempAlloc);
     size_t batchFirst = first;
     for (const ParticlePendingEmission& batch : state.pendingEmissions)
     {
-        const uint64_t firstCount = state.emittedCount;
-        for (uint32_t k = 0; k < batch.count; ++k)
-        {
-            const size_t i = batchFirst + k;
-            const float share = Clamp(batch.interval * (batch.accumulator + float(k)), 0.000001f, 1.0f);
-            initial.Start(particles, i, ParticleSeedAt(state.particleSeed, state.emittedCount++),
-                          Clamp01(batch.startLoopTime + share * (batch.endLoopTime - batch.startLoopTime)));
+        ParticleEmissionSpan span;
+        span.start = batch.startLoopTime;
+        span.end = batch.endLoopTime;
+        span.interval = batch.interval;
+        span.accumulator = batch.accumulator;
+        const size_t appended = initial.StartBatch(particles, batchFirst, batch.count, span, batch.age, batch.stepLength,
+                                                   indices.data() + (batchFirst - first));
+        for (size_t k = 0; k < appended; ++k)
             for (int c = 0; c < 3; ++c)
             {
-                particles.position[c][i] = 0.0f;
-                particles.velocity[c][i] = c == 2 ? 1.0f : 0.0f;
+                particles.position[c][batchFirst + k] = 0.0f;
+                particles.velocity[c][batchFirst + k] = c == 2 ? 1.0f : 0.0f;
             }
-        }
-        if (m_Modules->shape.enabled)
+        if (m_Modules->shape.enabled && appended > 0)
         {
             ShapeEmitTiming timing;
             timing.step = batch.interval;
             timing.offset = batch.accumulator;
-            m_Modules->shape.ApplyShape(particles, state.emitterScale, timing, axes, batchFirst, true, batch.count);
+            m_Modules->shape.ApplyShape(particles, state.emitterScale, timing, axes, batchFirst, true, appended);
         }
-        for (uint32_t k = 0; k < batch.count; ++k)
+        for (size_t k = 0; k < appended; ++k)
         {
             const size_t i = batchFirst + k;
-            const float share = Clamp(batch.interval * (batch.accumulator + float(k)), 0.000001f, 1.0f);
-            const float age = batch.age + batch.stepLength * share;
-            const float birth = Clamp01(batch.startLoopTime + share * (batch.endLoopTime - batch.startLoopTime));
-            const uint32_t seed = ParticleSeedAt(state.particleSeed, firstCount + k);
-            const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
+            const uint32_t index = indices[batchFirst - first + k];
+            const float age = batch.age + batch.stepLength * span.Share(index);
+            const float birth = span.BirthTime(index);
+            const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(particles.randomSeed[i], kStartSpeedRandomOffset));
             for (int c = 0; c < 3; ++c)
             {
                 const float direction = particles.velocity[c][i];
@@ -111,10 +111,13 @@ void ParticleSystem::ProceduralUpdate()
             }
             // A particle the shape's texture clipped stays dead.
             if (!(particles.agePercent[i] > 100.0f))
-                particles.agePercent[i] = std::min(age * 100.0f * particles.invStartLifetime[i], cap);
+                particles.agePercent[i] = std::min(particles.agePercent[i], cap);
         }
-        batchFirst += batch.count;
+        batchFirst += appended;
     }
+    // Groups that were all dead took no slots.
+    total = batchFirst - first;
+    particles.Resize(batchFirst);
     if (m_Modules->lights.enabled)
         m_Modules->lights.SelectParticles(particles, first, total);
     state.pendingEmissions.clear();

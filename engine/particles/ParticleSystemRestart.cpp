@@ -23,14 +23,13 @@ void ParticleSystem::ResetOwnRandomState()
     if (settings.autoRandomSeed)
         settings.randomSeed = GetParticleSystemManager().NextSeed();
     m_State->emission.Reset(settings.randomSeed);
-    // The start values' seeds follow the system's seed, so a fixed seed repeats every particle.
-    m_State->particleSeed = settings.randomSeed;
-    m_State->emittedCount = 0;
-    m_Modules->noise.ResetScroll();
+    // A fixed seed repeats every particle.
+    m_Modules->initial.SeedRandom(settings.randomSeed);
+    m_Modules->shape.ResetRandomState(settings.randomSeed);
+    m_Modules->collision.ResetRandomState(settings);
     m_Modules->lights.Seed(settings.randomSeed);
     m_Modules->force.SeedRandom(settings.randomSeed);
-    m_Modules->collision.ResetRandomState(settings);
-    m_Modules->shape.ResetRandomState(settings.randomSeed);
+    m_Modules->noise.ResetScroll();
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

@@ -66,6 +66,7 @@ void ParticleSystem::EmitParticlesExternal(int32_t count)
     PrepareShape();
     const size_t first = m_Particles->GetParticleCount();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
+    m_Modules->shape.ReleaseMeshData();
     if (!NeedsSizePerStep())
         UpdateSizeModules(std::min(first, m_Particles->GetParticleCount()), m_Particles->GetParticleCount());
     saved.Restore(*m_State);
@@ -139,6 +140,7 @@ void ParticleSystem::EmitWithParameters(const ManagedEmitParams& parameters, int
     const size_t first = m_Particles->GetParticleCount();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
     m_EmitParams = nullptr;
+    m_Modules->shape.ReleaseMeshData();
     UpdateSizeModules(std::min(first, m_Particles->GetParticleCount()), m_Particles->GetParticleCount());
     saved.Restore(*m_State);
     UpdateBounds();

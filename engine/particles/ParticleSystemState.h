@@ -105,10 +105,6 @@ struct ParticleSystemState
     float loopTime = 0.0f;
     int32_t ringBufferCursor = 0;
     EmissionState emission;
-    // New particles take ParticleSeedAt(seed, count) as their seeds (their per-particle random
-    // numbers derive from them); both are set at restart.
-    uint32_t particleSeed = 0;
-    uint64_t emittedCount = 0;
     dynamic_array<ParticlePendingEmission> pendingEmissions;
     dynamic_array<ParticleColliderForce> colliderForces;
     // Whether this system's transform interests are on.

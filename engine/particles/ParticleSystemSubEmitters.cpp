@@ -298,6 +298,8 @@ void ParticleSystem::TriggerSubEmitter(int32_t subEmitterIndex, const ManagedPar
     if (sub == nullptr || sub == this)
         return;
     sub->SyncJobs(false)->StartAsSubEmitter();
+    // A script-driven emission takes the sub-emitter's current shape geometry for its spawns only.
+    sub->PrepareShape();
     // Manual spawns use the first burst, as every event but birth does.
     const ParticleSubEmitterRecord record{sub, kSubEmitterManual, entry.properties, entry.probability};
     dynamic_array<ManagedParticleRecord> all(kMemTempAlloc);
@@ -314,6 +316,7 @@ void ParticleSystem::TriggerSubEmitter(int32_t subEmitterIndex, const ManagedPar
         SeedParticleRandom(random, particles[i].randomSeed + m_State->emission.random.x);
         SpawnSubEmitterParticles(random, record, particles[i], 0.0f, 0.0f, 1.0f, nullptr);
     }
+    sub->GetModules().shape.ReleaseMeshData();
 }
 
 void ParticleSystem::StartInParentJob(double time)

@@ -138,7 +138,10 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
     const float dt = deltaTime * std::max(settings.simulationSpeed, 0.0f);
     const float step = GetStepSize((flags & kParticleStepFixed) != 0, settings.useUnscaledTime, dt, times);
     if (!(step >= 0.00001f))
+    {
+        m_Modules->shape.ReleaseMeshData();
         return;
+    }
     state.accumulatedTime += dt;
 
     const EmissionModule& emission = m_Modules->emission;
@@ -158,6 +161,8 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
     if (!NeedsSizePerStep() || (flags & kParticleStepProcedural) != 0)
         UpdateSizeModules(0, m_Particles->GetParticleCount());
     UpdateBounds();
+    // The geometry is read only while the update emits; the next one acquires it again.
+    m_Modules->shape.ReleaseMeshData();
 }
 
 void ParticleSystem::StepTime(uint32_t flags, float step)
@@ -549,25 +554,15 @@ void ParticleSystem::Emit(uint64_t count, float loopTime, float stepLength, floa
         m_State->ringBufferCursor = 0;
         return;
     }
-    // A ring buffer takes every particle. In chunks of at most the limit the storage stays
-    // bounded; once the ring is full, particles that a later chunk would overwrite only advance
-    // the seeds and the cursor, so the survivors are the same and a huge count costs no more
-    // than counting them.
-    const size_t first = size_t(std::min<uint64_t>(count, limit));
-    EmitChunk(first, loopTime, stepLength, delayFraction);
-    count -= first;
-    if (count > limit)
-    {
-        const uint64_t skipped = count - limit;
-        m_State->emittedCount += skipped;
-        m_State->ringBufferCursor = int32_t((uint64_t(std::max(m_State->ringBufferCursor, 0)) + skipped % limit) % limit);
-        count = limit;
-    }
-    if (count > 0)
-        EmitChunk(size_t(count), loopTime, stepLength, delayFraction);
+    // A ring buffer takes every particle, each replacing the one at the cursor. Chunks of at most
+    // the limit keep the storage bounded; whole groups of four keep the start values' generator
+    // lanes where one emission of them all would put them.
+    const uint64_t chunk = (uint64_t(limit) + 3) / 4 * 4;
+    for (uint64_t index = 0; index < count; index += chunk)
+        EmitChunk(size_t(std::min(count - index, chunk)), loopTime, stepLength, delayFraction, index);
 }
 
-void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction)
+void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index)
 {
     if (count == 0)
         return;
@@ -576,21 +571,24 @@ void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, f
     if (particles.GetCapacity() < first + count)
         particles.Reserve((first + count + 31) / 32 * 32);
     particles.Resize(first + count);
-    StartParticles(first, count, loopTime, stepLength, delayFraction);
+    StartParticles(first, count, loopTime, stepLength, delayFraction, index);
     if (m_Modules->lights.enabled)
         m_Modules->lights.SelectParticles(particles, first, count);
     ApplyRingBuffer(first);
 }
 
-void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction)
+void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index)
 {
     ParticleSystemParticles& particles = *m_Particles;
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
-    const InitialModule& initial = m_Modules->initial;
+    InitialModule& initial = m_Modules->initial;
     const float length = settings.lengthInSec;
-    const float end = loopTime / length;
-    const float start = (loopTime - stepLength) / length;
+    ParticleEmissionSpan span;
+    span.start = (loopTime - stepLength) / length;
+    span.end = loopTime / length;
+    span.interval = state.emission.interval;
+    span.accumulator = state.emission.accumulator + float(index);
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
     Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
     // Particles leave the emitter along its z axis until the shape places them (in world space
@@ -615,28 +613,23 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
     const Vector3f gravity = GetGravity();
     const float systemTime = state.loopTime / length;
-    const uint64_t firstCount = state.emittedCount;
+    initial.Start(particles, first, count, span);
     for (size_t k = 0; k < count; ++k)
-    {
-        const size_t i = first + k;
-        const float birth = Clamp01(start + Share(k) * (end - start));
-        initial.Start(particles, i, ParticleSeedAt(state.particleSeed, state.emittedCount++), birth);
         for (int c = 0; c < 3; ++c)
         {
-            particles.position[c][i] = origin[c];
-            particles.velocity[c][i] = direction[c];
+            particles.position[c][first + k] = origin[c];
+            particles.velocity[c][first + k] = direction[c];
         }
-    }
     // Spawned particles take the shape around their parent's place.
     if (m_Modules->shape.enabled)
         ApplyShapeToNewParticles(first, count);
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
-        const float share = Share(k);
+        const float share = span.Share(k);
         const float tau = stepLength * share;
-        const float birth = Clamp01(start + share * (end - start));
-        const uint32_t seed = ParticleSeedAt(state.particleSeed, firstCount + k);
+        const float birth = span.BirthTime(k);
+        const uint32_t seed = particles.randomSeed[i];
         const Vector3f shapeOffset(particles.position[0][i] - origin.x, particles.position[1][i] - origin.y, particles.position[2][i] - origin.z);
         const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
         for (int c = 0; c < 3; ++c)
@@ -699,12 +692,6 @@ bool ParticleSystem::KeepsTrail(size_t i) const
     const ParticleSystemParticles& particles = *m_Particles;
     return trail.RecordsPositions() && !trail.dieWithParticles && particles.usesTrailHistory && i < particles.trailHistory.GetTrackedParticles() &&
            particles.trailHistory.GetPointCount(i) > 0;
-}
-
-float ParticleSystem::Share(size_t k) const
-{
-    const EmissionState& emission = m_State->emission;
-    return Clamp(emission.interval * (emission.accumulator + float(k)), 0.000001f, 1.0f);
 }
 
 void ParticleSystem::ApplyShapeToNewParticles(size_t first, size_t count)

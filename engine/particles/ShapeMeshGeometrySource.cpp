@@ -202,7 +202,11 @@ void PrepareHeldGeometry(ShapeModule& module, SharedMeshGeometry* shared, Instan
         module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
         module.preparedMaterialIndex = module.m_MeshMaterialIndex;
         if (!module.PrepareMeshData(module.meshGeometry, context))
+        {
+            // Nothing usable is left cached: the next update resolves and rejects it again.
             module.preparedGeometry = nullptr;
+            module.cachedMesh = module.cachedSprite = 0;
+        }
     }
     module.AcquireMeshData(&module.meshGeometry);
 }
@@ -212,6 +216,8 @@ void AcquireSpriteGeometry(ShapeModule& module)
 {
     Sprite* sprite = ResolveSourceSprite(module);
     SharedMeshGeometry* shared = sprite != nullptr ? sprite->GetSpriteRenderData().AcquireSharedMeshData() : nullptr;
+    module.cachedMesh = 0;
+    module.cachedSprite = shared != nullptr ? sprite->GetInstanceID() : 0;
     if (shared == nullptr)
     {
         module.meshElements.Clear();
@@ -233,6 +239,8 @@ void AcquireMeshGeometry(ShapeModule& module)
     InstanceID* reference = nullptr;
     Renderer* owner = nullptr;
     Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds, owner);
+    module.cachedMesh = 0;
+    module.cachedSprite = 0;
     if (mesh == nullptr)
     {
         module.meshElements.Clear();
@@ -256,6 +264,7 @@ void AcquireMeshGeometry(ShapeModule& module)
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
     if (shared == nullptr)
         return;
+    module.cachedMesh = mesh->GetInstanceID();
     PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
     GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
     if (module.type != kShapeSkinnedMeshRenderer)
@@ -265,6 +274,7 @@ void AcquireMeshGeometry(ShapeModule& module)
         WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", mesh->GetInstanceID());
         module.meshElements.Clear();
         module.preparedGeometry = nullptr;
+        module.cachedMesh = 0;
     }
 }
 

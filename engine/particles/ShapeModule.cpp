@@ -42,6 +42,12 @@ void ShapeModule::PrepareMesh(InstanceID system)
         WarningStringObject("Particle System is trying to spawn on a mesh with zero surface area", system);
 }
 
+void ShapeModule::CheckConsistency()
+{
+    if (cachedMesh != 0)
+        m_MeshMaterialIndex = std::clamp(m_MeshMaterialIndex, 0, std::max(int32_t(meshSubMeshes.size()) - 1, 0));
+}
+
 void ShapeModule::Reset()
 {
     enabled = true;

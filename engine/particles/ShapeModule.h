@@ -195,6 +195,8 @@ public:
     // ReleaseMeshData); null releases it.
     void AcquireMeshData(const ShapeMeshGeometry* geometry) { meshData = geometry; }
     void ReleaseMeshData() { meshData = nullptr; }
+    // Keeps the material index inside the prepared mesh's sub-meshes.
+    void CheckConsistency();
     bool HasMeshData() const { return meshData != nullptr && !meshElements.elements.empty(); }
 
     // The skinned mesh renderer a script emits from (instance ID, 0 for none).
@@ -260,6 +262,10 @@ public:
     ShapeMeshElements meshElements;
     dynamic_array<ColorRGBA32> subMeshColors;
     const ShapeMeshGeometry* meshData = nullptr;
+    // The mesh or sprite the prepared elements describe, by instance ID (a later object may take
+    // a freed one's address); 0 without.
+    InstanceID cachedMesh = 0;
+    InstanceID cachedSprite = 0;
     // What the mesh source holds for the current geometry, and the view of it the update reads.
     void* meshHold = nullptr;
     const void* preparedGeometry = nullptr;

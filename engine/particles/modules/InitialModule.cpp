@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -79,21 +80,56 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0.0f, -9.81f, 0.0f);
 }
 
-void InitialModule::Start(ParticleSystemParticles& particles, size_t i, uint32_t seed, float t) const
+float ParticleEmissionSpan::Share(size_t k) const
 {
-    const StartValueOverrides& o = overrides;
-    const float J = GetCurveTime(t);
-    particles.randomSeed[i] = seed;
-    const float lifetime = startLifetime.Evaluate(J, ParticleRandom01(seed, kStartLifetimeRandomOffset));
-    particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, o.lifetimeMultiplier * lifetime);
-    particles.agePercent[i] = 0.0f;
+    return Clamp(interval * (accumulator + float(k)), 0.000001f, 1.0f);
+}
 
-    const float size = std::max(0.0f, startSize.Evaluate(J, ParticleRandom01(seed, kStartSizeRandomOffset)));
+float ParticleEmissionSpan::BirthTime(size_t k) const
+{
+    return Clamp01(start + Share(k) * (end - start));
+}
+
+namespace
+{
+// The numbers one group of four particles draws, one lane per particle.
+struct StartDraws
+{
+    uint32_t seed[4];
+    Lanes lifetime, size, sizeY, sizeZ, rotation, rotationX, rotationY, color;
+};
+
+// The draws after the seed and the lifetime, in their fixed order; the bracketed ones only when
+// the particles keep those axes.
+void DrawSizeRotationColor(SimdRandom& random, StartDraws& d, bool sizeYZ, bool rotationXY)
+{
+    random.NextFloat(d.size);
+    if (sizeYZ)
+    {
+        random.NextFloat(d.sizeY);
+        random.NextFloat(d.sizeZ);
+    }
+    random.NextFloat(d.rotation);
+    if (rotationXY)
+    {
+        random.NextFloat(d.rotationX);
+        random.NextFloat(d.rotationY);
+    }
+    random.NextFloat(d.color);
+}
+
+// Every start value of particle i but its lifetime and age, from lane j of the draws.
+void WriteStartValues(const InitialModule& m, ParticleSystemParticles& particles, size_t i, const StartDraws& d, int j, float J)
+{
+    const StartValueOverrides& o = m.overrides;
+    const uint32_t seed = d.seed[j];
+    particles.randomSeed[i] = seed;
+    const float size = std::max(0.0f, m.startSize.Evaluate(J, d.size[j]));
     particles.size[0][i] = o.sizeMultiplier[0] * size;
     if (particles.uses3DSize)
     {
-        const float y = size3D ? std::max(0.0f, startSizeY.Evaluate(J, ParticleRandom01(seed, kStartSizeYRandomOffset))) : size;
-        const float z = size3D ? std::max(0.0f, startSizeZ.Evaluate(J, ParticleRandom01(seed, kStartSizeZRandomOffset))) : size;
+        const float y = m.size3D ? std::max(0.0f, m.startSizeY.Evaluate(J, d.sizeY[j])) : size;
+        const float z = m.size3D ? std::max(0.0f, m.startSizeZ.Evaluate(J, d.sizeZ[j])) : size;
         particles.size[1][i] = o.sizeMultiplier[1] * y;
         particles.size[2][i] = o.sizeMultiplier[2] * z;
     }
@@ -101,14 +137,12 @@ void InitialModule::Start(ParticleSystemParticles& particles, size_t i, uint32_t
         for (int c = 0; c < (particles.uses3DSize ? 3 : 1); ++c)
             particles.currentSize[c][i] = particles.size[c][i];
 
-    const float sign = ParticleRandom01(seed, kRotationDirectionRandomOffset) > randomizeRotationDirection ? 1.0f : -1.0f;
-    particles.rotation[2][i] = sign * (o.rotationOffset[2] + startRotation.Evaluate(J, ParticleRandom01(seed, kStartRotationRandomOffset)));
+    const float sign = ParticleRandom01(seed, kRotationDirectionRandomOffset) > m.randomizeRotationDirection ? 1.0f : -1.0f;
+    particles.rotation[2][i] = sign * (o.rotationOffset[2] + m.startRotation.Evaluate(J, d.rotation[j]));
     if (particles.uses3DRotation)
     {
-        particles.rotation[0][i] = rotation3D ? sign * (o.rotationOffset[0] + startRotationX.Evaluate(J, ParticleRandom01(seed, kStartRotationXRandomOffset)))
-                                              : 0.0f;
-        particles.rotation[1][i] = rotation3D ? sign * (o.rotationOffset[1] + startRotationY.Evaluate(J, ParticleRandom01(seed, kStartRotationYRandomOffset)))
-                                              : 0.0f;
+        particles.rotation[0][i] = m.rotation3D ? sign * (o.rotationOffset[0] + m.startRotationX.Evaluate(J, d.rotationX[j])) : 0.0f;
+        particles.rotation[1][i] = m.rotation3D ? sign * (o.rotationOffset[1] + m.startRotationY.Evaluate(J, d.rotationY[j])) : 0.0f;
     }
     for (int c = 0; c < 3; ++c)
     {
@@ -127,7 +161,7 @@ void InitialModule::Start(ParticleSystemParticles& particles, size_t i, uint32_t
     if (particles.usesSpeedModifier)
         particles.speedModifier[i] = 1.0f;
 
-    const ColorRGBA32 color = startColor.Evaluate(J, ParticleRandom01(seed, kStartColorRandomOffset));
+    const ColorRGBA32 color = m.startColor.Evaluate(J, d.color[j]);
     particles.color[i] = ColorRGBA32(Tint(color.r, o.colorTint.r), Tint(color.g, o.colorTint.g), Tint(color.b, o.colorTint.b),
                                      Tint(color.a, o.colorTint.a));
     for (int32_t a = 0; a < particles.accumulatorCount; ++a)
@@ -144,6 +178,73 @@ void InitialModule::Start(ParticleSystemParticles& particles, size_t i, uint32_t
         if (particles.usesCustomData[stream])
             for (int c = 0; c < 4; ++c)
                 particles.customData[stream][c][i] = 0.0f;
+}
+} // namespace
+
+void InitialModule::Start(ParticleSystemParticles& particles, size_t first, size_t count, const ParticleEmissionSpan& span)
+{
+    const bool sizeYZ = particles.uses3DSize && size3D;
+    const bool rotationXY = particles.uses3DRotation && rotation3D;
+    StartDraws d;
+    // A last group of fewer than four still steps every lane.
+    for (size_t g = 0; g < count; g += 4)
+    {
+        random.Next(d.seed);
+        random.NextFloat(d.lifetime);
+        DrawSizeRotationColor(random, d, sizeYZ, rotationXY);
+        for (int j = 0; j < 4 && g + size_t(j) < count; ++j)
+        {
+            const size_t i = first + g + size_t(j);
+            const float J = GetCurveTime(span.BirthTime(g + size_t(j)));
+            const float lifetime = startLifetime.Evaluate(J, d.lifetime[j]);
+            particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, overrides.lifetimeMultiplier * lifetime);
+            particles.agePercent[i] = 0.0f;
+            WriteStartValues(*this, particles, i, d, j, J);
+        }
+    }
+}
+
+size_t InitialModule::StartBatch(ParticleSystemParticles& particles, size_t first, size_t count, const ParticleEmissionSpan& span, float age,
+                                 float stepLength, uint32_t* indices)
+{
+    // Batches are recorded between emissions, so the defaults are in place; keep them so.
+    const StartValueOverrides kept = overrides;
+    overrides = StartValueOverrides();
+    const bool sizeYZ = particles.uses3DSize && size3D;
+    const bool rotationXY = particles.uses3DRotation && rotation3D;
+    StartDraws d;
+    size_t appended = 0;
+    for (size_t g = 0; g < count; g += 4)
+    {
+        const int lanes = int(std::min<size_t>(count - g, 4));
+        random.NextFloat(d.lifetime);
+        float lifetime[4];
+        float laneAge[4];
+        bool alive = false;
+        for (int j = 0; j < lanes; ++j)
+        {
+            const float J = span.BirthTime(g + size_t(j));
+            lifetime[j] = std::max(0.000001f, startLifetime.Evaluate(J, d.lifetime[j]));
+            laneAge[j] = age + stepLength * span.Share(g + size_t(j));
+            alive = alive || laneAge[j] < lifetime[j];
+        }
+        // Its lifetime draw is spent all the same.
+        if (!alive)
+            continue;
+        random.Next(d.seed);
+        DrawSizeRotationColor(random, d, sizeYZ, rotationXY);
+        for (int j = 0; j < lanes; ++j)
+        {
+            const size_t i = first + appended;
+            particles.invStartLifetime[i] = 1.0f / lifetime[j];
+            particles.agePercent[i] = std::max(0.0f, 1.0f - (lifetime[j] - laneAge[j]) / lifetime[j]) * 100.0f;
+            indices[appended] = uint32_t(g + size_t(j));
+            WriteStartValues(*this, particles, i, d, j, span.BirthTime(g + size_t(j)));
+            ++appended;
+        }
+    }
+    overrides = kept;
+    return appended;
 }
 
 void InitialModule::Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,

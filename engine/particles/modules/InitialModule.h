@@ -11,6 +11,7 @@
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/MinMaxGradient.h"
 #include "engine/particles/ParticleSystemModule.h"
+#include "engine/particles/ShapeRandom.h"
 #include "engine/particles/modules/ParticleModuleTransfers.h"
 
 class ParticleSystemParticles;
@@ -29,18 +30,24 @@ struct StartValueOverrides
     uint32_t ribbonGroup = 0;
 };
 
-// Per-particle random offsets of the start values (each property draws its own number).
-inline constexpr uint32_t kStartLifetimeRandomOffset = 0x1F7A3B52u;
+// Offsets of the per-particle numbers drawn from a particle's seed (the start speed is drawn by
+// the core).
 inline constexpr uint32_t kStartSpeedRandomOffset = 0x96AA4DE3u;
-inline constexpr uint32_t kStartSizeRandomOffset = 0x2B6D4F19u;
-inline constexpr uint32_t kStartSizeYRandomOffset = 0x4E1C7A05u;
-inline constexpr uint32_t kStartSizeZRandomOffset = 0x6A93B2D7u;
-inline constexpr uint32_t kStartRotationRandomOffset = 0x73E5C1B9u;
-inline constexpr uint32_t kStartRotationXRandomOffset = 0x15D8F4A3u;
-inline constexpr uint32_t kStartRotationYRandomOffset = 0x38B06E4Fu;
-inline constexpr uint32_t kStartColorRandomOffset = 0x5AC7219Du;
 inline constexpr uint32_t kRotationDirectionRandomOffset = 0xFF2BB1A4u;
 inline constexpr uint32_t kGravityModifierRandomOffset = 0xE2B7C3C3u;
+
+// When the particles of one emission are born: particle k at its share of the span between the
+// normalized loop times start and end, the share spaced by interval from the accumulator's phase.
+struct ParticleEmissionSpan
+{
+    float start = 0.0f;
+    float end = 0.0f;
+    float interval = 0.0f;
+    float accumulator = 0.0f;
+
+    float Share(size_t k) const;
+    float BirthTime(size_t k) const;
+};
 
 // Lets the next gravity without physics warn again (tests).
 void ResetParticleGravityWarning();
@@ -67,9 +74,18 @@ public:
     float GetCurveTime(float t) const { return overrides.curveTime != std::numeric_limits<float>::infinity() ? overrides.curveTime : t; }
     void SetOverrides(const StartValueOverrides& values) { overrides = values; }
 
-    // Start values of particle i (its seed already chosen) born at normalized time t: lifetime,
-    // size, rotation, colour and the per-step values, with the overrides applied.
-    void Start(ParticleSystemParticles& particles, size_t i, uint32_t seed, float t) const;
+    // Seeds the start values' generators: lane j from seed + 367·j (on awake and at restart).
+    void SeedRandom(uint32_t seed) { random.Seed(seed); }
+    // Start values of the count particles from first, all of one emission, with the overrides
+    // applied. Four particles share each step of the generators (one lane each), drawn in a
+    // fixed order: seed, lifetime, size x, [size y, z], rotation z, [rotation x, y], colour.
+    void Start(ParticleSystemParticles& particles, size_t first, size_t count, const ParticleEmissionSpan& span);
+    // Start values of a batch the procedural path recorded: particle k is age + stepLength ×
+    // share(k) old. The lifetime is drawn first; a group of four whose particles would all be dead
+    // takes no slot. Appends from first, writes each appended particle's k to indices and returns
+    // how many were appended. No overrides apply.
+    size_t StartBatch(ParticleSystemParticles& particles, size_t first, size_t count, const ParticleEmissionSpan& span, float age, float stepLength,
+                      uint32_t* indices);
     // First step of every velocity stage over [from, to): gravity (gravity: world gravity in
     // simulation space, t the system's normalized time) and the per-step values cleared.
     void Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,
@@ -89,6 +105,8 @@ public:
     int32_t maxNumParticles = 1000;
     bool size3D = false;
     bool rotation3D = false;
+    // Four xorshift128 generators, one lane per particle of a group; run-time only.
+    SimdRandom random;
     StartValueOverrides overrides;
     // Read only from version 1 data; a positive value becomes an inherit-velocity module.
     float inheritVelocity = 0.0f;

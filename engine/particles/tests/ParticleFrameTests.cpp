@@ -10,9 +10,33 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
+
+namespace
+{
+// The seeds one emission of count particles draws from a system seed: lane j is the generator
+// seeded with seed + 367·j, and each group of four steps it five times (seed, lifetime, size,
+// rotation, colour) starting with the seed.
+std::vector<uint32_t> EmissionSeeds(uint32_t seed, size_t count)
+{
+    std::vector<uint32_t> seeds(count);
+    for (uint32_t j = 0; j < 4; ++j)
+    {
+        RandomState lane;
+        SeedParticleRandom(lane, seed + 367u * j);
+        for (size_t k = j; k < count; k += 4)
+        {
+            seeds[k] = lane.Next();
+            for (int d = 0; d < 4; ++d)
+                lane.Next();
+        }
+    }
+    return seeds;
+}
+} // namespace
 
 TEST_F(ParticleFrameTest, LongFramesAreCutIntoSubStepsAndLargeBacklogsIntoCoarseOnes)
 {
@@ -77,9 +101,7 @@ TEST_F(ParticleFrameTest, RingBufferModesDecideWhatABurstBeyondTheLimitLeaves)
         if (mode == 1)
         {
             // The first ten were overwritten in order by the last ten.
-            std::vector<uint32_t> emitted;
-            for (uint64_t i = 0; i < 20; ++i)
-                emitted.push_back(ParticleSeedAt(5, i));
+            const std::vector<uint32_t> emitted = EmissionSeeds(5, 20);
             for (size_t i = 0; i < 10; ++i)
                 EXPECT_EQ(made->GetParticles().randomSeed[i], emitted[10 + i]) << i;
         }
@@ -115,9 +137,7 @@ TEST_F(ParticleFrameTest, RingBufferEmissionOfAHugeCountStaysBounded)
     AddBurst(0.0f, 25.0f);
     small->Play();
     Frame(0.1f);
-    std::vector<uint32_t> emitted;
-    for (uint64_t i = 0; i < 25; ++i)
-        emitted.push_back(ParticleSeedAt(5, i));
+    const std::vector<uint32_t> emitted = EmissionSeeds(5, 25);
     ASSERT_EQ(small->GetParticleCount(), 10u);
     // Slots 0-4 hold the last five, 5-9 the five before them.
     for (size_t i = 0; i < 10; ++i)
@@ -205,13 +225,18 @@ TEST_F(ParticleFrameTest, ARestartWithAFixedSeedRepeatsEveryParticle)
     system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveTwoScalars, 30.0f);
     system->GetModules().emission.GetData().rateOverTime.SetMinScalar(5.0f);
     system->GetModules().initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 3.0f);
+    system->GetModules().initial.startSize.Reset(kMinMaxCurveTwoScalars, 2.0f);
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveTwoScalars, 4.0f);
     auto run = [this]() {
         system->Stop(0);
         system->Play();
         for (int i = 0; i < 20; ++i)
             Frame(0.05f);
-        std::vector<float> positions(system->GetParticles().position[2].begin(), system->GetParticles().position[2].end());
-        return positions;
+        const ParticleSystemParticles& p = system->GetParticles();
+        std::vector<float> values(p.position[2].begin(), p.position[2].begin() + p.GetParticleCount());
+        values.insert(values.end(), p.size[0].begin(), p.size[0].begin() + p.GetParticleCount());
+        values.insert(values.end(), p.invStartLifetime.begin(), p.invStartLifetime.begin() + p.GetParticleCount());
+        return values;
     };
     const std::vector<float> first = run();
     ASSERT_FALSE(first.empty());

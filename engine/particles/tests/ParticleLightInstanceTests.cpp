@@ -216,8 +216,18 @@ TEST_F(ParticleLightPoolTest, ASystemsLitParticlesReachTheCamerasLightSet)
     system.Simulate(0, 0.05f); // one step builds the lights of the living particles
     ASSERT_NE(lights.GetInstances(), nullptr);
 
+    // Only a camera that sees the system's renderer gets its lights.
+    BaseRenderer* seen[1] = {gameObject->QueryComponent<ParticleSystemRenderer>()};
+    VisibleRenderersByKind visible;
+    LightCullingView view;
+    view.visibleRenderers = &visible;
     ActiveLights set;
-    BuildPointAndSpotActiveLights(LightCullingView(), GatheredLights(), LightCullingOutput(), false, set);
+    BuildPointAndSpotActiveLights(view, GatheredLights(), LightCullingOutput(), false, set);
+    EXPECT_EQ(set.visiblePointCount, 0);
+    set.Clear();
+    visible.renderers[kRendererParticleSystem] = seen;
+    visible.counts[kRendererParticleSystem] = 1;
+    BuildPointAndSpotActiveLights(view, GatheredLights(), LightCullingOutput(), false, set);
     EXPECT_EQ(set.visiblePointCount, int32_t(system.GetParticleCount()));
     EXPECT_GE(set.visiblePointCount, 3);
     set.Clear();

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/particles/ParticleRandom.h"
 #include "engine/particles/modules/InitialModule.h"
 #include "engine/particles/modules/ParticlePropertyBindings.h"
 #include "engine/particles/modules/SizeModule.h"
@@ -135,6 +137,13 @@ protected:
         particles.Reserve(8);
         particles.Resize(4);
     }
+    // Starts particle i alone, born at normalized time t.
+    void StartAt(size_t i, float t)
+    {
+        ParticleEmissionSpan span;
+        span.start = span.end = t;
+        module.Start(particles, i, 1, span);
+    }
 };
 
 TEST_F(ParticleStartKernelTest, OverridesTintScaleAndTimeTheStartValues)
@@ -143,18 +152,106 @@ TEST_F(ParticleStartKernelTest, OverridesTintScaleAndTimeTheStartValues)
     module.overrides.colorTint = ColorRGBA32(128, 128, 128, 255);
     module.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
     module.overrides.lifetimeMultiplier = 0.00001f;
-    module.Start(particles, 0, 11, 0.0f);
+    StartAt(0, 0.0f);
     EXPECT_EQ(particles.color[0], ColorRGBA32(128, 64, 0, 255));
     EXPECT_NEAR(particles.invStartLifetime[0], 100000.0f, 1.0f);
 
     // The curve time override reads every start curve at 0.25.
     module.startSize.Reset(kMinMaxCurveCurve, 4.0f);
     module.overrides.curveTime = 0.25f;
-    module.Start(particles, 1, 11, 0.9f);
+    StartAt(1, 0.9f);
     EXPECT_FLOAT_EQ(particles.size[0][1], 1.0f);
     module.overrides.curveTime = std::numeric_limits<float>::infinity();
-    module.Start(particles, 1, 11, 0.5f);
+    StartAt(1, 0.5f);
     EXPECT_FLOAT_EQ(particles.size[0][1], 2.0f);
+}
+
+// Which generator step each start value takes, per group of four particles: lane j of a module
+// seeded with s is the generator seeded with s + 367·j, and particle k takes lane k mod 4.
+TEST_F(ParticleStartKernelTest, StartValuesDrawInTheirFixedOrderFromTheModulesLanes)
+{
+    struct Case
+    {
+        bool threeD;
+        // Steps of seed, lifetime, size x, size y, rotation z, rotation x, colour; -1: not drawn.
+        int steps[7];
+        int perGroup;
+    };
+    const Case cases[] = {
+        {false, {0, 1, 2, -1, 3, -1, 4}, 5},
+        {true, {0, 1, 2, 3, 5, 6, 8}, 9},
+    };
+    for (const Case& c : cases)
+    {
+        InitialModule m(kMemTempAlloc);
+        ParticleSystemParticles p(kMemTempAlloc);
+        p.Reserve(8);
+        p.Resize(6);
+        if (c.threeD)
+        {
+            p.Add3DSize();
+            p.Add3DRotation();
+        }
+        m.size3D = m.rotation3D = c.threeD;
+        // Each value is its random number: the lower constant 0, the upper 1.
+        for (MinMaxCurve* curve : {&m.startLifetime, &m.startSize, &m.startSizeY, &m.startSizeZ, &m.startRotation, &m.startRotationX, &m.startRotationY})
+        {
+            curve->Reset(kMinMaxCurveTwoScalars, 1.0f);
+            curve->SetMinScalar(0.0f);
+        }
+        m.SeedRandom(7);
+        m.Start(p, 0, 6, ParticleEmissionSpan());
+        for (size_t k = 0; k < 6; ++k)
+        {
+            RandomState lane;
+            SeedParticleRandom(lane, 7u + 367u * uint32_t(k % 4));
+            std::vector<uint32_t> words;
+            for (int n = 0; n < c.perGroup * int(k / 4 + 1); ++n)
+                words.push_back(lane.Next());
+            const size_t base = size_t(c.perGroup) * (k / 4);
+            auto unit = [&](int step) { return float(words[base + size_t(step)] & 0x7FFFFFu) * 1.1920930e-7f; };
+            EXPECT_EQ(p.randomSeed[k], words[base]) << c.threeD << k;
+            EXPECT_FLOAT_EQ(1.0f / p.invStartLifetime[k], std::max(unit(c.steps[1]), 0.00001f)) << c.threeD << k;
+            EXPECT_FLOAT_EQ(p.size[0][k], unit(c.steps[2])) << c.threeD << k;
+            EXPECT_FLOAT_EQ(p.rotation[2][k], unit(c.steps[4])) << c.threeD << k;
+            if (c.threeD)
+            {
+                EXPECT_FLOAT_EQ(p.size[1][k], unit(c.steps[3])) << k;
+                EXPECT_FLOAT_EQ(p.rotation[0][k], unit(c.steps[5])) << k;
+            }
+        }
+        // A second emission starts a new group: the two lanes the first left over are spent.
+        m.Start(p, 0, 1, ParticleEmissionSpan());
+        RandomState lane0;
+        SeedParticleRandom(lane0, 7u);
+        uint32_t seed = 0;
+        for (int n = 0; n <= 2 * c.perGroup; ++n)
+            seed = lane0.Next();
+        EXPECT_EQ(p.randomSeed[0], seed) << c.threeD;
+    }
+}
+
+TEST_F(ParticleStartKernelTest, ABatchDrawsLifetimesFirstAndSkipsGroupsThatWouldBeDead)
+{
+    particles.Resize(8);
+    module.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+    module.SeedRandom(3);
+    // Particle k is 0.5 + k/8 s old: the first four live, the second four are past their second.
+    ParticleEmissionSpan span;
+    span.interval = 0.125f;
+    uint32_t indices[8] = {};
+    ASSERT_EQ(module.StartBatch(particles, 0, 8, span, 0.5f, 1.0f, indices), 4u);
+    EXPECT_EQ(indices[3], 3u);
+    EXPECT_FLOAT_EQ(particles.agePercent[3], 87.5f);
+    RandomState lane;
+    SeedParticleRandom(lane, 3u);
+    std::vector<uint32_t> words;
+    for (int n = 0; n < 8; ++n)
+        words.push_back(lane.Next());
+    EXPECT_EQ(particles.randomSeed[0], words[1]);
+    // The dead group spent its lifetime draw only: the next batch's lifetime is step 6, its seed 7.
+    ASSERT_EQ(module.StartBatch(particles, 4, 1, span, 0.0f, 1.0f, indices), 1u);
+    EXPECT_EQ(particles.randomSeed[4], words[7]);
 }
 
 TEST_F(ParticleStartKernelTest, ThreeDimensionalSizesWithoutSize3DScaleOneDrawnSize)
@@ -165,7 +262,7 @@ TEST_F(ParticleStartKernelTest, ThreeDimensionalSizesWithoutSize3DScaleOneDrawnS
     module.overrides.sizeMultiplier[0] = 1.0f;
     module.overrides.sizeMultiplier[1] = 2.0f;
     module.overrides.sizeMultiplier[2] = 3.0f;
-    module.Start(particles, 2, 99, 0.0f);
+    StartAt(2, 0.0f);
     const float s = particles.size[0][2];
     EXPECT_GE(s, 1.0f);
     EXPECT_LE(s, 3.0f);
@@ -178,7 +275,7 @@ TEST_F(ParticleStartKernelTest, RotationDirectionAndGravityKernel)
     module.startRotation.Reset(kMinMaxCurveScalar, 0.5f);
     module.overrides.rotationOffset[2] = 0.25f;
     module.randomizeRotationDirection = 1.0f;
-    module.Start(particles, 0, 5, 0.0f);
+    StartAt(0, 0.0f);
     EXPECT_FLOAT_EQ(particles.rotation[2][0], -0.75f);
 
     // A zero modifier adds no gravity but still clears the animated velocity.

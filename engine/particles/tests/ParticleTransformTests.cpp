@@ -141,9 +141,9 @@ TEST_F(ParticleTransformTest, AProceduralRestartMatchesTheSteppedOneInClosedForm
     ASSERT_FALSE(stepped->GetState().procedural);
     ASSERT_GT(system->GetParticleCount(), 5u);
     ASSERT_EQ(system->GetParticleCount(), stepped->GetParticleCount());
+    // Seeds differ: a recorded batch draws each group's lifetime before its seed.
     for (size_t i = 0; i < system->GetParticleCount(); ++i)
     {
-        EXPECT_EQ(system->GetParticles().randomSeed[i], stepped->GetParticles().randomSeed[i]) << i;
         EXPECT_NEAR(system->GetParticles().position[2][i], stepped->GetParticles().position[2][i], 1e-4f) << i;
         EXPECT_NEAR(system->GetParticles().agePercent[i], stepped->GetParticles().agePercent[i], 1e-3f) << i;
     }

@@ -70,12 +70,20 @@ TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinc
     shape.enabled = true;
     shape.type = kShapeMesh;
     shape.placementMode = 2;
-    shape.m_Mesh.id = MakeMesh(1).GetInstanceID();
+    const InstanceID mesh = MakeMesh(1).GetInstanceID();
+    shape.m_Mesh.id = mesh;
     ManagedEmitParams parameters{};
     parameters.applyShapeToPosition = true;
     system.EmitWithParameters(parameters, 8);
     const ParticleSystemParticles& particles = system.GetParticles();
     ASSERT_EQ(particles.GetParticleCount(), 8u);
+    // The emission's hold on the geometry ends with it; the mesh stays cached by its ID, and the
+    // consistency check keeps the material index inside its one sub-mesh.
+    EXPECT_FALSE(shape.HasMeshData());
+    EXPECT_EQ(shape.cachedMesh, mesh);
+    shape.m_MeshMaterialIndex = 7;
+    system.CheckConsistency();
+    EXPECT_EQ(shape.m_MeshMaterialIndex, 0);
     float spread = 0.0f;
     for (size_t i = 0; i < 8; ++i)
     {
@@ -83,6 +91,9 @@ TEST_F(ParticleRendererTest, AScriptEmissionPlacesParticlesOnTheMeshAssignedSinc
         spread = std::max(spread, particles.position[0][i] + particles.position[1][i]);
     }
     EXPECT_GT(spread, 0.0f);
+    // An update too lets go of the geometry at its end.
+    system.Simulate(kParticleStepFixed, 0.1f);
+    EXPECT_FALSE(shape.HasMeshData());
     DestroyObjectHighLevel(owner);
     GetParticleSystemManager().systems.clear();
 }

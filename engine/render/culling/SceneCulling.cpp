@@ -160,6 +160,8 @@ void BuildCasterLists(CullResults& results)
 
 void CullSceneLights(CullResults& results)
 {
+    // Lights other systems add belong to renderers this camera sees: the gathering must be done.
+    results.lightView.visibleRenderers = &results.GetVisibleRenderersByKind();
     CullLightsForCamera(GetLightManager().GetLights(), results.lightView, results.lightContext, results.activeLights);
     ActiveLights& lights = results.activeLights;
     bool shadows = results.cullShadowCasters && results.hasShadowCullData;

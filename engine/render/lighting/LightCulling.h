@@ -84,6 +84,8 @@ struct LightCullingView
     const ShadowCullData* shadowCullData = nullptr;
     // The cull's planes and clip matrices, for the lights other systems add; null outside a cull.
     const struct LightCullingContext* context = nullptr;
+    // The renderers the camera sees, by kind: other systems add lights only for those.
+    const struct VisibleRenderersByKind* visibleRenderers = nullptr;
 };
 
 struct LightCullingContext
