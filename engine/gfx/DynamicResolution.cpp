@@ -1,9 +1,30 @@
 #include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/QualitySettings.h"
+
+DynamicResolutionManager::DynamicResolutionManager(GfxDevice* device, int32_t vSyncCount)
+{
+    FrameScaleInfo& record = m_FrameRecords[m_FrameRecordIndex];
+    record = {m_WidthScale, m_HeightScale, vSyncCount};
+    if (device != nullptr)
+        device->SetFrameScaleInfo(&record);
+    m_FrameRecordIndex = (m_FrameRecordIndex + 1) % 3;
+}
+
+namespace
+{
+int32_t CurrentVSyncCount()
+{
+    const auto* quality = static_cast<const QualitySettings*>(GetGameManagerByIndex(kManagerQualitySettings));
+    return quality != nullptr ? quality->GetVSyncCount() : 0;
+}
+} // namespace
 
 DynamicResolutionManager& GetDynamicResolutionManager()
 {
-    static DynamicResolutionManager s_Manager;
+    static DynamicResolutionManager s_Manager(GetGfxDevice(), CurrentVSyncCount());
     return s_Manager;
 }
 
