@@ -6,11 +6,9 @@
 
 DynamicResolutionManager::DynamicResolutionManager(GfxDevice* device, int32_t vSyncCount)
 {
-    FrameScaleInfo& record = m_FrameRecords[m_FrameRecordIndex];
-    record = {m_WidthScale, m_HeightScale, vSyncCount};
+    m_FrameRecord = {m_WidthScale, m_HeightScale, vSyncCount};
     if (device != nullptr)
-        device->SetFrameScaleInfo(&record);
-    m_FrameRecordIndex = (m_FrameRecordIndex + 1) % 3;
+        device->SetFrameScaleInfo(&m_FrameRecord);
 }
 
 namespace
@@ -24,7 +22,9 @@ int32_t CurrentVSyncCount()
 
 DynamicResolutionManager& GetDynamicResolutionManager()
 {
-    static DynamicResolutionManager s_Manager(GetGfxDevice(), CurrentVSyncCount());
+    // First use may come from the render thread's surface creation, which must not write the
+    // main thread's command stream.
+    static DynamicResolutionManager s_Manager(IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice(), CurrentVSyncCount());
     return s_Manager;
 }
 

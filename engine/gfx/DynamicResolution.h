@@ -25,8 +25,7 @@ private:
     float m_WidthScale = 1.0f;
     float m_HeightScale = 1.0f;
     std::set<RenderSurfaceBase*> m_Surfaces;
-    FrameScaleInfo m_FrameRecords[3];
-    int m_FrameRecordIndex = 0;
+    FrameScaleInfo m_FrameRecord;
 };
 
 DynamicResolutionManager& GetDynamicResolutionManager();
