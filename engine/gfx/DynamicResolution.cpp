@@ -1,9 +1,30 @@
 #include "engine/gfx/DynamicResolution.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/GameManager.h"
+#include "engine/player/QualitySettings.h"
+
+DynamicResolutionManager::DynamicResolutionManager(GfxDevice* device, int32_t vSyncCount)
+{
+    m_FrameRecord = {m_WidthScale, m_HeightScale, vSyncCount};
+    if (device != nullptr)
+        device->SetFrameScaleInfo(&m_FrameRecord);
+}
+
+namespace
+{
+int32_t CurrentVSyncCount()
+{
+    const auto* quality = static_cast<const QualitySettings*>(GetGameManagerByIndex(kManagerQualitySettings));
+    return quality != nullptr ? quality->GetVSyncCount() : 0;
+}
+} // namespace
 
 DynamicResolutionManager& GetDynamicResolutionManager()
 {
-    static DynamicResolutionManager s_Manager;
+    // First use may come from the render thread's surface creation, which must not write the
+    // main thread's command stream.
+    static DynamicResolutionManager s_Manager(IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice(), CurrentVSyncCount());
     return s_Manager;
 }
 

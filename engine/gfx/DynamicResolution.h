@@ -8,6 +8,10 @@
 class DynamicResolutionManager
 {
 public:
+    // Hands the first frame record (scales 1, the quality level's vSyncCount) to the device's
+    // frame timing; the record stays valid while the manager lives, as the device keeps its address.
+    DynamicResolutionManager(GfxDevice* device, int32_t vSyncCount);
+
     float GetWidthScale() const { return m_WidthScale; }
     float GetHeightScale() const { return m_HeightScale; }
     // New current scales; every registered surface is resized through the device.
@@ -21,6 +25,7 @@ private:
     float m_WidthScale = 1.0f;
     float m_HeightScale = 1.0f;
     std::set<RenderSurfaceBase*> m_Surfaces;
+    FrameScaleInfo m_FrameRecord;
 };
 
 DynamicResolutionManager& GetDynamicResolutionManager();

@@ -11,6 +11,7 @@
 #include "engine/files/AsyncReadManager.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/player/GraphicsSettings.h"
 
 namespace
@@ -429,7 +430,10 @@ void CloseBundleFileForUploads(const char* path)
 void CreateAsyncUploadManager()
 {
     if (gAsyncUploadManager == nullptr)
+    {
         gAsyncUploadManager = new AsyncUploadManager();
+        gAsyncUploadManager->GetIdleCallbacks().RegisterCallback(&GfxDeviceWorker::ServeRequestsWhileIdle);
+    }
     SetAsyncUploadHandlers(&ProcessUploadsOnDevice, &WaitForUploadOnDevice);
     SetBundleFileCloseFunction(&CloseBundleFileForUploads);
 }

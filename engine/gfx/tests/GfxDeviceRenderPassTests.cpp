@@ -199,3 +199,20 @@ TEST_F(GfxDeviceRenderPassTest, NewSurfacesStartUndefinedAndScalableOnesFollowTh
     EXPECT_FALSE(GetDynamicResolutionManager().IsRegistered(removed));
 }
 } // namespace
+
+TEST(DynamicResolutionManagerTest, HandsItsFirstFrameRecordWithTheVSyncCountToTheDevice)
+{
+    struct FrameScaleDevice : RecordingGfxDevice
+    {
+        void SetFrameScaleInfo(const FrameScaleInfo* info) override { records.push_back(info); }
+        std::vector<const FrameScaleInfo*> records;
+    } device;
+    DynamicResolutionManager manager(&device, 2);
+    ASSERT_EQ(1u, device.records.size());
+    EXPECT_EQ(1.0f, device.records[0]->widthScale);
+    EXPECT_EQ(1.0f, device.records[0]->heightScale);
+    EXPECT_EQ(2, device.records[0]->quality);
+
+    DynamicResolutionManager withoutDevice(nullptr, 1); // no device yet: nothing to hand it to
+    EXPECT_EQ(1.0f, withoutDevice.GetWidthScale());
+}

@@ -118,6 +118,11 @@ void GfxDeviceWorker::ServeRequestsWhileWaiting(ThreadedStreamBuffer*)
         worker->ProcessProgramRequests(*worker->m_OtherThreadRequests);
 }
 
+void GfxDeviceWorker::ServeRequestsWhileIdle()
+{
+    ServeRequestsWhileWaiting(nullptr);
+}
+
 void GfxDeviceWorker::ExecuteStream(ThreadedStreamBuffer& stream)
 {
     ThreadedStreamBuffer* previous = m_CurrentStream;

@@ -100,6 +100,9 @@ public:
 
     // The worker of the calling thread (the render thread, or the thread that made the worker).
     static GfxDeviceWorker* GetCurrent();
+    // Serves other threads' program requests on the worker's thread; the asynchronous upload runs it
+    // before a blocking wait on the device thread sleeps, so those threads are not left waiting.
+    static void ServeRequestsWhileIdle();
 
 private:
     static void* ThreadEntry(void* worker);

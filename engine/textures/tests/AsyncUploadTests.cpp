@@ -9,6 +9,8 @@
 #include "engine/files/FileEntry.h"
 #include "engine/files/FileSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -267,6 +269,19 @@ TEST_F(AsyncUploadTest, BlockingWaitsLetTheDeviceThreadServeItsWorkBeforeSleepin
     manager().GetIdleCallbacks().UnregisterCallback(&FinishHeldReadsWhenIdle, &service);
     EXPECT_TRUE(manager().IsUploadComplete(fence));
     EXPECT_EQ(uploads.calls, std::vector<int>{1});
+}
+
+TEST_F(AsyncUploadTest, TheDeviceThreadGoingIdleServesTheRenderWorkersProgramRequests)
+{
+    GfxDeviceWorker worker(nullptr);
+    RecordingGfxDevice* real = REDER_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    worker.SetRealDevice(real);
+    ProgramCreateRequest request;
+    request.type = -1; // a destroy asked by a thread that may not write the stream
+    worker.QueueProgramRequest(request, false);
+    EXPECT_TRUE(real->TraceOf({"DestroyGpuProgram"}).empty());
+    manager().GetIdleCallbacks().InvokeCallbacks();
+    EXPECT_EQ(1u, real->TraceOf({"DestroyGpuProgram"}).size());
 }
 
 TEST_F(AsyncUploadTest, StreamedKindsUploadByDimensionWhereTheDeviceHasThem)
