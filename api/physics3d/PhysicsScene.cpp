@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include "api/core/math/RederString.h"
 #include "api/physics3d/Collider.h"
 #include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -67,6 +68,15 @@ int32_t PhysicsScene::Raycast(Vector3 origin, Vector3 direction, Ref<System::Arr
     return InternalCall<icall::PhysicsScene_Internal_RaycastNonAlloc_Injected>()(&scene, &ray, raycastHits.Get(), maxDistance, layerMask,
                                                                                  int32_t(interaction));
 }
+
+Ref<System::String> PhysicsScene::ToString() const { return RederString::Format("(PhysicsScene #{0})", {Box(m_Handle)}); }
+
+bool PhysicsScene::Equals(Ref<System::Object> other) const
+{
+    if (other.Get() == nullptr || other->GetManagedClass() != Boxed<PhysicsScene>::ClassOf())
+        return false;
+    return Equals(Unbox<PhysicsScene>(other));
+}
 } // namespace RederEngine
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::QueryTriggerInteraction, "RederEngine", "QueryTriggerInteraction")
@@ -96,8 +106,10 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::PhysicsScene, "RederEngine", "PhysicsScene")
     REDER_METHOD_SIGNATURE(Raycast, bool(RederEngine::Vector3, RederEngine::Vector3, float, int32_t, RederEngine::QueryTriggerInteraction));
     REDER_METHOD_SIGNATURE(Raycast, int32_t(RederEngine::Vector3, RederEngine::Vector3, Ref<System::Array<RederEngine::RaycastHit>>, float, int32_t,
                                             RederEngine::QueryTriggerInteraction));
-    REDER_METHOD(Equals);
+    REDER_METHOD(ToString);
     REDER_METHOD(GetHashCode);
+    REDER_METHOD_SIGNATURE(Equals, bool(Ref<System::Object>) const);
+    REDER_METHOD_SIGNATURE(Equals, bool(RederEngine::PhysicsScene) const);
     REDER_INTERNAL_CALL_SITE(icall::PhysicsScene_Internal_RaycastTest_Injected);
     REDER_INTERNAL_CALL_SITE(icall::PhysicsScene_Internal_Raycast_Injected);
     REDER_INTERNAL_CALL_SITE(icall::PhysicsScene_Internal_RaycastNonAlloc_Injected);

@@ -46,6 +46,9 @@ struct PhysicsScene
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hitInfo, float maxDistance, int32_t layerMask, QueryTriggerInteraction interaction);
     int32_t Raycast(Vector3 origin, Vector3 direction, Ref<System::Array<RaycastHit>> raycastHits, float maxDistance, int32_t layerMask,
                     QueryTriggerInteraction interaction);
+    Ref<System::String> ToString() const;
+    // Only a boxed scene with the same handle.
+    bool Equals(Ref<System::Object> other) const;
     bool Equals(PhysicsScene other) const { return m_Handle == other.m_Handle; }
     int32_t GetHashCode() const { return m_Handle; }
 };

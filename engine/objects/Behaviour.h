@@ -41,6 +41,14 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+protected:
+    // For subclasses whose stored layout puts the flag after their own fields.
+    template<class TransferFunction>
+    void TransferEnabled(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Enabled, "m_Enabled", 257);
+    }
+
 private:
     bool IsGameObjectActive() const;
 

@@ -118,9 +118,11 @@ uint32_t ContactReportBitsForMask(uint32_t mask);
 template<class TransferFunction>
 void Collider::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The stored layout has the enabled flag after the collider's own fields.
+    Reder::Component::Transfer(transfer);
     transfer.Transfer(m_Material, "m_Material");
     transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+    TransferEnabled(transfer);
     transfer.Align();
 }
 

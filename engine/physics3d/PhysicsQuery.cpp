@@ -112,10 +112,10 @@ void FillHitRecordWithCoordinates(const PxRaycastHit& kitHit, RaycastHit& hit)
     hit.textureCoord = Vector2f(kitHit.u, kitHit.v);
 }
 
-class RaycastCollector final : public PxRaycastCallback
+class RaycastCallback final : public PxRaycastCallback
 {
 public:
-    RaycastCollector() : PxRaycastCallback(m_Buffer, kTouchCapacity) { hits.reserve(kTouchCapacity); }
+    RaycastCallback() : PxRaycastCallback(m_Buffer, kTouchCapacity) { hits.reserve(kTouchCapacity); }
     bool processTouches(const PxRaycastHit* buffer, PxU32 count) override
     {
         for (PxU32 i = 0; i < count; ++i)
@@ -129,10 +129,10 @@ private:
     PxRaycastHit m_Buffer[kTouchCapacity];
 };
 
-class RaycastIntoArray final : public PxRaycastCallback
+class RaycastCallbackNonAlloc final : public PxRaycastCallback
 {
 public:
-    RaycastIntoArray(RaycastHit* out, int32_t capacity) : PxRaycastCallback(m_Buffer, 128), m_Out(out), m_Capacity(capacity) {}
+    RaycastCallbackNonAlloc(RaycastHit* out, int32_t capacity) : PxRaycastCallback(m_Buffer, 128), m_Out(out), m_Capacity(capacity) {}
     bool processTouches(const PxRaycastHit* buffer, PxU32 count) override
     {
         for (PxU32 i = 0; i < count; ++i)
@@ -151,10 +151,10 @@ private:
     int32_t m_Capacity;
 };
 
-class OverlapCollector final : public PxOverlapCallback
+class OverlapCallback final : public PxOverlapCallback
 {
 public:
-    OverlapCollector() : PxOverlapCallback(m_Buffer, 128) { colliders.reserve(128); }
+    OverlapCallback() : PxOverlapCallback(m_Buffer, 128) { colliders.reserve(128); }
     bool processTouches(const PxOverlapHit* buffer, PxU32 count) override
     {
         for (PxU32 i = 0; i < count; ++i)
@@ -303,10 +303,10 @@ bool IsFinite(const PxVec3& v)
 
 // The broad phase of a particle collision: the pre-filter's accepted shapes, up to the capacity;
 // the scene itself records nothing.
-class CandidateCollector final : public PxQueryFilterCallback
+class CollectBroadphaseTerrain final : public PxQueryFilterCallback
 {
 public:
-    CandidateCollector(int32_t layerMask, bool hitTriggers, size_t capacity) : m_Filter(PxQueryHitType::eTOUCH, layerMask, hitTriggers), m_Capacity(capacity) {}
+    CollectBroadphaseTerrain(int32_t layerMask, bool hitTriggers, size_t capacity) : m_Filter(PxQueryHitType::eTOUCH, layerMask, hitTriggers), m_Capacity(capacity) {}
     PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxU16& flags) override
     {
         if (m_Filter.preFilter(filterData, shape, actor, flags) != PxQueryHitType::eNONE && shapes.size() < m_Capacity)
@@ -368,7 +368,7 @@ std::vector<RaycastHit> RaycastAll(PhysicsSceneHandle handle, const Vector3f& or
     if (scene == nullptr)
         return {};
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
-    RaycastCollector collector;
+    RaycastCallback collector;
     scene->raycast(ToPx(origin), ToPx(unitDirection), QueryDistance(distance), collector, HitFlags(), Filter(kQueryAll), &filter);
     return std::move(collector.hits);
 }
@@ -382,7 +382,7 @@ int32_t RaycastNonAlloc(PhysicsSceneHandle handle, const Vector3f& origin, const
     if (scene == nullptr)
         return 0;
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
-    RaycastIntoArray collector(hits, capacity);
+    RaycastCallbackNonAlloc collector(hits, capacity);
     scene->raycast(ToPx(origin), ToPx(unitDirection), QueryDistance(distance), collector, HitFlags(), Filter(kQueryAll), &filter);
     return collector.count;
 }
@@ -412,7 +412,7 @@ std::vector<Collider*> OverlapSphere(PhysicsSceneHandle handle, const Vector3f& 
     if (scene == nullptr)
         return {};
     CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
-    OverlapCollector collector;
+    OverlapCallback collector;
     scene->overlap(PxSphereGeometry(std::min(radius, kLargestOverlapRadius)), PxTransform(ToPx(center)), collector,
                    Filter(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER), &filter);
     return std::move(collector.colliders);
@@ -438,7 +438,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
     if (scene == nullptr || scene->scene == nullptr || parameters.maxCollisionShapes <= 0 || groups.empty())
         return;
     const Box3 particles = ParticleBounds(groups);
-    CandidateCollector collector(parameters.collidesWith, HitTriggers(0), size_t(parameters.maxCollisionShapes));
+    CollectBroadphaseTerrain collector(parameters.collidesWith, HitTriggers(0), size_t(parameters.maxCollisionShapes));
     const Vector3f centre = (particles.minimum + particles.maximum) * 0.5f;
     const Vector3f half = (particles.maximum - particles.minimum) * 0.5f;
     DiscardingOverlapBuffer nothing;

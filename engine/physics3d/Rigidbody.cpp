@@ -59,7 +59,14 @@ void Rigidbody::ResetToDefaults()
     m_Constraints = 0;
     m_CollisionDetection = 0;
     if (m_Actor)
+    {
         ApplySettings();
+        SetCollisionDetectionMode(0);
+        return;
+    }
+    m_AppliedCollisionDetection = 0;
+    m_DetectCollisions = true;
+    m_AppliedDetectCollisions = true;
 }
 
 void Rigidbody::CheckConsistency()
@@ -76,7 +83,10 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
         manager->SetRigidbodyInterest(*this, active);
     Create(active);
     if ((mode & 1) == 0)
+    {
         ApplySettings();
+        SetCollisionDetectionMode(m_CollisionDetection);
+    }
     UpdateInterpolationRecord();
     if (active)
         SyncFromTransform();
@@ -84,6 +94,9 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
         m_KinematicFollowsTransform = false;
     if (active)
         UpdateParentBody();
+    // A body added under others' bodies becomes their nearest body above.
+    if ((mode & kAwakeAfterCreation) != 0)
+        RelinkChildBodies(nullptr);
     RefileInDepthList();
     // Colliders that woke before this body sit on a static actor: move them over.
     if (active && GetGameObjectPtr() != nullptr)
@@ -96,7 +109,11 @@ void Rigidbody::Deactivate(DeactivateMode mode)
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->SetRigidbodyInterest(*this, false);
     m_ParentBody = nullptr;
-    if (mode != kDeactivateToDestroyGameObject && m_Actor && m_AddedToScene)
+    if (mode == kDeactivateToDestroyGameObject)
+        return;
+    // The bodies below must not keep pointing at this one.
+    RelinkChildBodies(this);
+    if (m_Actor && m_AddedToScene)
         Create(false);
 }
 
@@ -135,6 +152,8 @@ void Rigidbody::Create(bool addToScene)
     }
     m_Actor = sdk->createRigidDynamic(PxTransform());
     m_Actor->userData = this;
+    m_AppliedCollisionDetection = m_CollisionDetection;
+    m_AppliedDetectCollisions = m_DetectCollisions;
     if (recreated)
     {
         m_Actor->setSolverIterationCounts(positionIterations, velocityIterations);
@@ -220,17 +239,41 @@ void Rigidbody::SetInterpolation(uint8_t mode)
     UpdateInterpolationRecord();
 }
 
-void Rigidbody::UpdateParentBody()
+void Rigidbody::UpdateParentBody(const Rigidbody* exclude)
 {
     m_ParentBody = nullptr;
     if (GetGameObjectPtr() == nullptr)
         return;
     for (Transform* t = GetGameObject().GetTransform()->GetParent(); t != nullptr; t = t->GetParent())
-        if (Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>())
+        if (Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>(); body != nullptr && body != exclude)
         {
             m_ParentBody = body;
             return;
         }
+}
+
+void Rigidbody::RelinkChildBodies(const Rigidbody* exclude)
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    // The search stops at each body: the ones below it keep that body as theirs.
+    std::vector<Transform*> pending{GetGameObject().GetTransform()};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Transform& child = transform->GetChild(i);
+            if (Rigidbody* body = child.GetGameObject().QueryComponent<Rigidbody>())
+            {
+                if (child.GetGameObject().IsActive())
+                    body->UpdateParentBody(exclude);
+            }
+            else
+                pending.push_back(&child);
+        }
+    }
 }
 
 void Rigidbody::ReleaseActor()
@@ -245,6 +288,8 @@ void Rigidbody::ReleaseActor()
     m_Actor = nullptr;
     m_AddedToScene = false;
     m_Scene = nullptr;
+    m_AppliedCollisionDetection = m_CollisionDetection;
+    m_AppliedDetectCollisions = m_DetectCollisions;
 }
 
 void Rigidbody::ApplySettings()
@@ -514,7 +559,10 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
         WarningStringObject("Kinematic body only supports Speculative Continuous collision detection", GetInstanceID());
         mode = 3;
     }
+    if (mode == m_AppliedCollisionDetection)
+        return;
     m_CollisionDetection = mode;
+    m_AppliedCollisionDetection = mode;
     if (m_Actor == nullptr)
         return;
     ApplyCCDFlags();
@@ -525,9 +573,10 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 void Rigidbody::SetDetectCollisions(bool detect)
 {
     WaitForPhysicsJobs();
-    if (detect == m_DetectCollisions)
+    if (detect == m_AppliedDetectCollisions)
         return;
     m_DetectCollisions = detect;
+    m_AppliedDetectCollisions = detect;
     for (Collider* collider : AttachedColliders())
         collider->SetCollisionsDisabled(!detect);
 }
@@ -554,23 +603,68 @@ void Rigidbody::SetSolverVelocityIterations(int32_t count)
 
 Vector3f Rigidbody::GetPosition() const
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_Actor != nullptr)
+        manager->AutoSyncTransforms();
     if (m_Actor != nullptr)
         return FromPx(m_Actor->getGlobalPose().p);
     return GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetPosition() : Vector3f(0, 0, 0);
 }
 
-void Rigidbody::TakePose(const PxTransform& pose, bool teleport, bool followsTransform)
+namespace
 {
-    if (m_IsKinematic)
-    {
-        if (m_AddedToScene)
-            m_Actor->setKinematicTarget(pose);
-        m_KinematicFollowsTransform = followsTransform;
-    }
-    else if (m_InterpolationRecord)
+// Within 1e-5 in position and in rotation (either sign of the quaternion).
+bool PosesMatch(const PxTransform& a, const PxTransform& b)
+{
+    const auto squared = [](float x, float y, float z, float w) { return x * x + y * y + z * z + w * w; };
+    const PxVec3 d = a.p - b.p;
+    return squared(d.x, d.y, d.z, 0.0f) <= 1e-10f &&
+           (squared(a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z, a.q.w - b.q.w) <= 1e-10f ||
+            squared(a.q.x + b.q.x, a.q.y + b.q.y, a.q.z + b.q.z, a.q.w + b.q.w) <= 1e-10f);
+}
+} // namespace
+
+void Rigidbody::TakePose(const PxTransform& pose, bool teleport)
+{
+    if (!m_IsKinematic && m_InterpolationRecord)
         m_InterpolationRecord->reset = true;
     if (teleport)
         m_Actor->setGlobalPose(pose);
+}
+
+PxTransform Rigidbody::KinematicTargetOrPose() const
+{
+    PxTransform target;
+    return m_Actor->getKinematicTarget(target) ? target : m_Actor->getGlobalPose();
+}
+
+void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
+{
+    if (!m_AddedToScene)
+        return;
+    PxTransform target;
+    if (!m_Actor->getKinematicTarget(target))
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+        target = m_Actor->getGlobalPose();
+    }
+    target.p = ToPx(position);
+    m_Actor->setKinematicTarget(target);
+}
+
+void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
+{
+    if (!m_AddedToScene)
+        return;
+    PxTransform target;
+    if (!m_Actor->getKinematicTarget(target))
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+        target = m_Actor->getGlobalPose();
+    }
+    target.q = ToPx(rotation);
+    m_Actor->setKinematicTarget(target);
 }
 
 void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool followsTransform)
@@ -579,7 +673,12 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool follow
         return;
     PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
-    TakePose(pose, teleport, followsTransform);
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetPosition(position);
+        m_KinematicFollowsTransform = followsTransform;
+    }
+    TakePose(pose, teleport);
 }
 
 bool Rigidbody::PoseWithRotation(const Quaternionf& rotation, PxTransform& pose) const
@@ -599,8 +698,14 @@ bool Rigidbody::PoseWithRotation(const Quaternionf& rotation, PxTransform& pose)
 void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform)
 {
     PxTransform pose;
-    if (PoseWithRotation(rotation, pose))
-        TakePose(pose, teleport, followsTransform);
+    if (!PoseWithRotation(rotation, pose))
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetRotation(rotation);
+        m_KinematicFollowsTransform = followsTransform;
+    }
+    TakePose(pose, teleport);
 }
 
 void Rigidbody::FollowTransform(bool teleport)
@@ -610,7 +715,18 @@ void Rigidbody::FollowTransform(bool teleport)
     Vector3f position;
     Quaternionf rotation;
     GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
-    TakePose(PxTransform(ToPx(position), ToPx(rotation)), teleport, true);
+    const PxTransform pose(ToPx(position), ToPx(rotation));
+    // An unchanged target would keep a resting kinematic body awake.
+    if (m_IsKinematic)
+    {
+        if (m_AddedToScene && !PosesMatch(pose, KinematicTargetOrPose()))
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = true;
+    }
+    else if (m_InterpolationRecord)
+        m_InterpolationRecord->reset = true;
+    if (teleport && !PosesMatch(m_Actor->getGlobalPose(), pose))
+        m_Actor->setGlobalPose(pose);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
@@ -618,28 +734,30 @@ void Rigidbody::MovePosition(const Vector3f& position)
     WaitForPhysicsJobs();
     if (m_Actor == nullptr)
         return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetPosition(position);
+        m_KinematicFollowsTransform = false;
+        return;
+    }
     PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
-    MoveTo(pose);
+    m_Actor->setGlobalPose(pose);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
     WaitForPhysicsJobs();
     PxTransform pose;
-    if (PoseWithRotation(rotation, pose))
-        MoveTo(pose);
-}
-
-void Rigidbody::MoveTo(const PxTransform& pose)
-{
+    if (!PoseWithRotation(rotation, pose))
+        return;
     if (m_IsKinematic)
     {
-        m_Actor->setKinematicTarget(pose);
+        SetKinematicTargetRotation(rotation);
         m_KinematicFollowsTransform = false;
+        return;
     }
-    else
-        m_Actor->setGlobalPose(pose);
+    m_Actor->setGlobalPose(pose);
 }
 
 PxForceMode::Enum Rigidbody::ConvertForceMode(int32_t mode, PxVec3& force) const

@@ -93,8 +93,8 @@ public:
     void SetInterpolation(uint8_t mode);
     RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord.get(); }
     Rigidbody* GetParentBody() const { return m_ParentBody; }
-    // The nearest body above this one, and this body's place in its scene's depth lists.
-    void UpdateParentBody();
+    // The nearest body above this one other than exclude, and this body's place in its scene's depth lists.
+    void UpdateParentBody(const Rigidbody* exclude = nullptr);
     void RefileInDepthList();
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
@@ -104,12 +104,17 @@ private:
     void OnAnimatorMoveMessage(const MessageData& data);
     std::vector<Collider*> AttachedColliders() const;
     void UpdateInterpolationRecord();
-    // A kinematic body's target (or another body's reset interpolation), and with teleport the actor's pose.
-    void TakePose(const physx::PxTransform& pose, bool teleport, bool followsTransform);
+    // Another body's interpolation restarts; with teleport the actor takes the pose at once.
+    void TakePose(const physx::PxTransform& pose, bool teleport);
+    // A kinematic body in a scene: the pending target (else the actor's pose) with one part replaced,
+    // so that a position and a rotation set in one step both reach it.
+    void SetKinematicTargetPosition(const Vector3f& position);
+    void SetKinematicTargetRotation(const Quaternionf& rotation);
+    physx::PxTransform KinematicTargetOrPose() const;
+    // The bodies below that have this one as their nearest body above look again, skipping exclude.
+    void RelinkChildBodies(const Rigidbody* exclude);
     // The actor's pose turned to the rotation; false (with an error for a non-unit one) otherwise.
     bool PoseWithRotation(const Quaternionf& rotation, physx::PxTransform& pose) const;
-    // Script moves: a kinematic body's target, another body's pose.
-    void MoveTo(const physx::PxTransform& pose);
     // The kit's mode and force for one of ours: 2 and 5 scale by the mass, 3, 4 and others are forces.
     physx::PxForceMode::Enum ConvertForceMode(int32_t mode, physx::PxVec3& force) const;
     // The nearest point of the shapes' world boxes and its squared distance (the centre of mass without shapes).
@@ -135,6 +140,9 @@ private:
     bool m_ImplicitTensor = true;
     bool m_ImplicitCenterOfMass = true;
     bool m_DetectCollisions = true;
+    // What the actor and its shapes were last given; a setter with the same value does nothing.
+    int32_t m_AppliedCollisionDetection = 0;
+    bool m_AppliedDetectCollisions = true;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
     Rigidbody* m_ParentBody = nullptr;
     int32_t m_DepthList = -1;

@@ -374,6 +374,8 @@ public:
     virtual void setRigidDynamicLockFlags(PxU8 flags) = 0;
     virtual PxU8 getRigidDynamicLockFlags() const = 0;
     virtual void setKinematicTarget(const PxTransform& target) = 0;
+    // False when no target waits for the next step.
+    virtual bool getKinematicTarget(PxTransform& target) const = 0;
     virtual bool isSleeping() const = 0;
     virtual void wakeUp() = 0;
     virtual void putToSleep() = 0;

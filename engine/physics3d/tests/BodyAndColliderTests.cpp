@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include "engine/core/jobs/JobQueue.h"
@@ -7,6 +9,8 @@
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/RenderQueries.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
 
 namespace
 {
@@ -187,6 +191,68 @@ TEST_F(PhysicsManagerTest, ContinuousModesReachTheShapesSoTwoContinuousBodiesGet
     core::string error;
     AddComponent(child, TypeOf<BoxCollider>(), nullptr, error);
     EXPECT_EQ(ShapeOf(child)->getSimulationFilterData().word2, kFilterDynamicActor | 0xCu);
+
+    // Reset puts the shapes back to discrete along with the actor.
+    bodyA.ResetToDefaults();
+    EXPECT_EQ(ShapeOf(a)->getSimulationFilterData().word2, kFilterDynamicActor);
+    EXPECT_FALSE(bodyA.GetActor()->getRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_CCD));
+}
+
+// Stored colliders keep the enabled flag after the material and the trigger flag.
+TEST_F(PhysicsManagerTest, ColliderFieldsAreStoredWithTheEnabledFlagLast)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 0, 0), true, false);
+    TypeTree tree;
+    BuildRunningTypeTree(*box.QueryComponent<Collider>(), tree, 0);
+    std::vector<std::string> names;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsEnd(); field = field.NextSibling())
+        names.push_back(field.Name());
+    const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    ASSERT_LT(at("m_Material"), at("m_IsTrigger"));
+    EXPECT_EQ(at("m_IsTrigger") + 1, at("m_Enabled"));
+    EXPECT_LT(at("m_Enabled"), at("m_Size"));
+}
+
+// Kinematic moves build on the pending target, so a turn and a move in one step both arrive.
+TEST_F(PhysicsManagerTest, AKinematicBodyTakesAMoveAndATurnMadeInOneStep)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    const Quaternionf turn(0, 0.70710678f, 0, 0.70710678f);
+    for (const bool rotationFirst : {true, false})
+    {
+        const Vector3f target(rotationFirst ? 1.0f : -1.0f, 5, 0);
+        if (rotationFirst)
+            body.MoveRotation(turn);
+        body.MovePosition(target);
+        if (!rotationFirst)
+            body.MoveRotation(turn);
+        Step(1);
+        const physx::PxTransform pose = body.GetActor()->getGlobalPose();
+        EXPECT_NEAR(pose.p.x, target.x, 1e-5f) << rotationFirst;
+        EXPECT_NEAR(std::fabs(pose.q.y), turn.y, 1e-5f) << rotationFirst;
+        body.MoveRotation(Quaternionf(0, 0, 0, 1));
+        Step(1);
+    }
+}
+
+// The nearest body above follows bodies added and removed between: a removed one is never kept.
+TEST_F(PhysicsManagerTest, BodiesAddedOrRemovedAboveRelinkTheBodiesBelow)
+{
+    GameObject& top = MakeObject("Top", Vector3f(0, 10, 0), true, true);
+    GameObject& middle = MakeObject("Middle", Vector3f(0, 8, 0), true, false);
+    GameObject& leaf = MakeObject("Leaf", Vector3f(0, 6, 0), true, true);
+    middle.GetTransform()->SetParent(top.GetTransform());
+    leaf.GetTransform()->SetParent(middle.GetTransform());
+    Rigidbody& leafBody = *leaf.QueryComponent<Rigidbody>();
+    ASSERT_EQ(leafBody.GetParentBody(), top.QueryComponent<Rigidbody>());
+    core::string error;
+    Rigidbody* middleBody = static_cast<Rigidbody*>(AddComponent(middle, TypeOf<Rigidbody>(), nullptr, error));
+    EXPECT_EQ(leafBody.GetParentBody(), middleBody);
+    DestroyObjectHighLevel(middleBody);
+    EXPECT_EQ(leafBody.GetParentBody(), top.QueryComponent<Rigidbody>());
+    Step(2);
 }
 
 TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOncePerStep)

@@ -81,6 +81,11 @@ void VideoAudioTrackOutput::SetPlaying(bool playing)
     m_Provider->SetPlaying(playing);
 }
 
+void VideoAudioTrackOutput::SetSpeed(float speed)
+{
+    m_Provider->SetSpeed(speed);
+}
+
 void VideoAudioTrackOutput::DiscardQueuedFrames()
 {
     m_Provider->SkipAvailableSampleFrames();

@@ -25,6 +25,8 @@ public:
     // The voice's volume: 0 while muted.
     void SetVolume(float volume, bool mute);
     void SetPlaying(bool playing);
+    // The provider plays its samples faster or slower with the video; negative speeds are ignored.
+    void SetSpeed(float speed);
     void DiscardQueuedFrames();
     // Each frame: a track whose AudioSource is gone becomes invalid; one whose source is disabled
     // or inactive drops its queue while the video plays, so decoding never stalls on it.

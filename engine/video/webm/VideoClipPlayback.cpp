@@ -207,6 +207,9 @@ void VideoClipPlayback::SetPlaybackSpeed(float speed)
 {
     if (double(speed) == m_Clock.GetSpeed())
         return;
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->SetSpeed(speed);
     m_Clock.SetClockTime(m_Loop ? m_Clock.GetTime() : GetTime());
     m_Clock.SetSpeed(speed);
 }
@@ -261,6 +264,7 @@ void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
     {
         m_AudioOutputs[track]->SetPlaying(IsPlaying());
         m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], m_DirectMutes[track]);
+        m_AudioOutputs[track]->SetSpeed(float(m_Clock.GetSpeed()));
     }
     // Jobs already scheduled keep the sinks they were given until they end.
     VideoAudioSinks sinks;

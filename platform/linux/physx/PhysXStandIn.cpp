@@ -212,6 +212,12 @@ public:
         state.hasTarget = true;
         wakeUp();
     }
+    bool getKinematicTarget(PxTransform& target) const override
+    {
+        if (state.kinematic() && state.hasTarget)
+            target = state.target;
+        return state.kinematic() && state.hasTarget;
+    }
     bool isSleeping() const override { return state.sleeping; }
     void wakeUp() override
     {

@@ -369,6 +369,14 @@ void HostMediaLoader::ConfigureOutput()
     m_VideoOutput = std::make_shared<AVPlayerItemVideoOutput>(kCVPixelFormatType_32BGRA);
     m_PlayerItem->addOutput(m_VideoOutput);
     ConfigureAudioOutput();
+    // Only the first video track is drawn.
+    bool firstVideo = true;
+    for (AVPlayerItemTrack& track : m_PlayerItem->tracks())
+        if (track.assetTrack != nullptr && track.assetTrack->mediaType == AVMediaTypeVideo)
+        {
+            track.enabled = firstVideo;
+            firstVideo = false;
+        }
     m_PlayerReady = true;
     if (m_ReadyCallback != nullptr)
         m_ReadyCallback(m_ReadyTarget);

@@ -296,6 +296,13 @@ TEST_F(ScriptPhysics3DTest, ScriptRaysUseTheDefaultsAndAZeroDirectionAsksNothing
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::AllLayers));
     DestroyObjectHighLevel(&near);
     EXPECT_EQ(hit.get_collider().Get(), nullptr);
+
+    // A scene equals only a scene value with its handle, also boxed.
+    const RederEngine::PhysicsScene scene = Physics::get_defaultPhysicsScene();
+    EXPECT_TRUE(scene.Equals(Ref<System::Object>(Box(scene))));
+    EXPECT_FALSE(scene.Equals(Ref<System::Object>(Box(scene.m_Handle)))) << "a boxed handle is no scene";
+    EXPECT_FALSE(scene.Equals(Ref<System::Object>()));
+    EXPECT_EQ(scene.ToString()->ToUtf8(), "(PhysicsScene #" + std::to_string(scene.m_Handle) + ")");
 }
 
 // The by-ray forms take the ray's origin and direction, and the UI toolkit's bridge finds them by

@@ -240,6 +240,11 @@ TEST_F(VideoClipPlaybackTest, EnabledVorbisTracksPlayThroughTheirSampleProviders
         Frame();
     EXPECT_GT(provider->GetAvailableSampleFrameCount(), 0u);
 
+    // The sound keeps pace with the picture.
+    m_Playback->SetPlaybackSpeed(2.0f);
+    EXPECT_EQ(provider->GetSpeed(), 2.0f);
+    m_Playback->SetPlaybackSpeed(1.0f);
+
     // An AudioSource asset is no place to play: the track is refused a voice, with an error.
     AudioSource* asset = NewObject<AudioSource>();
     asset->SetIsPersistentInternal(true);

@@ -250,9 +250,14 @@ TEST_F(PhysXStandInTest, TheFourForceModesAndKinematicBodies)
     body->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
     body->addForce({100, 0, 0}, PxForceMode::eIMPULSE);
     EXPECT_EQ(body->getLinearVelocity().x, 0.0f);
+    PxTransform target;
+    EXPECT_FALSE(body->getKinematicTarget(target));
     body->setKinematicTarget(PxTransform(PxVec3(1, 2, 3)));
+    ASSERT_TRUE(body->getKinematicTarget(target));
+    EXPECT_EQ(target.p.y, 2.0f);
     Run(1);
     EXPECT_FLOAT_EQ(body->getGlobalPose().p.z, 3.0f);
+    EXPECT_FALSE(body->getKinematicTarget(target)) << "the step uses the target up";
 }
 
 TEST_F(PhysXStandInTest, TwoRunsAreIdentical)
