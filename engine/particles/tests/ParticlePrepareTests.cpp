@@ -20,6 +20,8 @@
 #include "engine/particles/modules/UVModule.h"
 #include "engine/player/GraphicsDeviceEvents.h"
 #include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/materials/Material.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -447,6 +449,37 @@ TEST_F(ParticlePrepareTest, TheNodeQueueFillsOneNodeForEachRendererWithParticles
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->particleCount, 5u);
     EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
+    queue.nodes.clear();
+}
+
+TEST_F(ParticlePrepareTest, TheDeferredFillHandsRenderersWithUnbuiltMaterialsToTheMainThread)
+{
+    ParticleSystemRenderer& waiting = MakeSystem(3);
+    ParticleSystemRenderer& skipped = MakeSystem(3);
+    Material& material = Make<Material>();
+    waiting.SetMaterialCount(1);
+    waiting.SetMaterial(material.GetInstanceID(), 0);
+    Prepare(waiting);
+    Prepare(skipped);
+    SceneNode entries[2];
+    entries[0].renderer = &waiting;
+    entries[1].renderer = &skipped;
+    entries[1].flags = kSceneNodeDisabled;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(2);
+    PagedBuffer allocator(queue.pages);
+    dynamic_array<Renderer*> fallback(kMemTempAlloc);
+    RendererQueueFillContext context;
+    context.queue = &queue;
+    context.allocator = &allocator;
+    context.mainThreadFallback = &fallback;
+    uint32_t consumed = 0;
+    EXPECT_EQ(ParticleSystemRenderer::PrepareRenderNodesDeferred(context, entries, 2, consumed, 0), 0u);
+    EXPECT_EQ(consumed, 2u);
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(fallback[0], &waiting);
+    EXPECT_EQ(ParticleSystemRenderer::PrepareRenderNodes(context, entries, 2, consumed, 0), 1u);
+    EXPECT_NE(queue.nodes[0].drawData, nullptr);
     queue.nodes.clear();
 }
 
