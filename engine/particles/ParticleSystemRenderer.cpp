@@ -11,6 +11,8 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TransformValues.h"
+#include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemManager.h"
@@ -29,6 +31,9 @@
 #include "engine/shaders/ShaderLabPass.h"
 #include "engine/shaders/ShaderLabShader.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/Sprite.h"
@@ -407,8 +412,51 @@ void ParticleSystemRenderer::OnMeshDeleted(const MessageData&)
     ReleaseCachedMeshes();
 }
 
+namespace
+{
+const GfxDevice* s_MaskStencilDevice = nullptr;
+const DeviceStencilState* s_MaskStencilStates[3] = {};
+
+void OnParticleDeviceEvent(int32_t eventType)
+{
+    if (eventType == kGraphicsDeviceEventInitialize)
+        ParticleSystemRenderer::CreateMaskStencilStates();
+    else if (eventType == kGraphicsDeviceEventShutdown)
+        ParticleSystemRenderer::ReleaseMaskStencilStates();
+}
+} // namespace
+
+void ParticleSystemRenderer::CreateMaskStencilStates()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    s_MaskStencilDevice = device;
+    for (int32_t interaction = 0; interaction < 3; ++interaction)
+        s_MaskStencilStates[interaction] = CreateSpriteMaskStencilState(*device, interaction);
+}
+
+void ParticleSystemRenderer::ReleaseMaskStencilStates()
+{
+    s_MaskStencilDevice = nullptr;
+    for (const DeviceStencilState*& state : s_MaskStencilStates)
+        state = nullptr;
+}
+
+const DeviceStencilState* ParticleSystemRenderer::GetMaskStencilState(const GfxDevice& device, int32_t interaction)
+{
+    if (&device != s_MaskStencilDevice || interaction < 0 || interaction > 2)
+        return nullptr;
+    return s_MaskStencilStates[interaction];
+}
+
 void ParticleSystemRenderer::InitializeClass()
 {
+    GetDeviceEventCallbackList().RegisterDeviceEventEntry(OnParticleDeviceEvent, nullptr, nullptr);
+    // A device made before the class was registered sent its initialise event already.
+    CreateMaskStencilStates();
+    RegisterRenderNodeCallbacks(kRendererParticleSystem, &FillRenderNodesOfKind<kRendererParticleSystem, &PrepareRenderNodes, false>,
+                                &FillRenderNodesOfKind<kRendererParticleSystem, &PrepareRenderNodesDeferred, true>);
     RegisterMessageMethod<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>(kOnDidModifyMeshDelete);
     GetRendererUpdateCallbacks(kRendererParticleSystem).RegisterCallback(PrepareGeometry);
     RendererUpdateCallbacksOfKind callbacks;
@@ -432,6 +480,9 @@ void ParticleSystemRenderer::InitializeClass()
 
 void ParticleSystemRenderer::CleanupClass()
 {
+    GetDeviceEventCallbackList().UnregisterDeviceEventEntry(OnParticleDeviceEvent, nullptr);
+    ReleaseMaskStencilStates();
+    RegisterRenderNodeCallbacks(kRendererParticleSystem, nullptr, nullptr);
     GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
     SetParticleSpriteResolver(nullptr);
     SetParticleRendererCalls(ParticleRendererCalls());

@@ -22,6 +22,8 @@ class ParticleSystemParticles;
 class ComputeBuffer;
 class UVModule;
 struct RendererUpdateContext;
+struct RendererQueueFillContext;
+struct SceneNode;
 struct RenderNodeBatchEntry;
 
 enum ParticleRenderMode : uint16_t
@@ -181,6 +183,29 @@ public:
 
     static void InitializeClass();
     static void CleanupClass();
+
+private:
+    template<bool Deferred>
+    static uint32_t PrepareNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                 uint32_t outputIndex);
+
+public:
+
+    // The three stencil states of masked batches (off, inside, outside), made on the device's
+    // initialise event and forgotten on its shutdown; the device owns them.
+    static void CreateMaskStencilStates();
+    static void ReleaseMaskStencilStates();
+    // Null for a device that is not the one they were made on.
+    static const DeviceStencilState* GetMaskStencilState(const GfxDevice& device, int32_t interaction);
+
+    // The render-node queue's fills of kind-7 renderers; the deferred form runs on job threads and
+    // hands renderers whose materials are not ready back to the main thread.
+    static uint32_t PrepareRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                       uint32_t outputIndex);
+    static uint32_t PrepareRenderNodesDeferred(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                               uint32_t& consumed, uint32_t outputIndex);
+    // The particle part of a node: the copy of the render data and the draw callbacks.
+    void FillParticleNode(RenderNode& node, PagedBuffer& allocator) const;
 
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }

@@ -30,6 +30,7 @@
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/SpriteRenderNodes.h"
@@ -832,8 +833,13 @@ uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const Re
     if (m_RenderData.particleCount == 0)
         return ~0u;
     const uint32_t index = Renderer::FillRenderNode(queue, context);
-    RenderNode& node = queue.nodes[index];
-    auto* data = static_cast<ParticleRenderData*>(context.allocator->Reserve(int32_t(sizeof(ParticleRenderData))));
+    FillParticleNode(queue.nodes[index], *context.allocator);
+    return index;
+}
+
+void ParticleSystemRenderer::FillParticleNode(RenderNode& node, PagedBuffer& allocator) const
+{
+    auto* data = static_cast<ParticleRenderData*>(allocator.Reserve(int32_t(sizeof(ParticleRenderData))));
     *data = m_RenderData;
     data->renderMode = m_RenderMode;
     data->maskInteraction = m_MaskInteraction;
@@ -841,7 +847,50 @@ uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const Re
     const bool meshMode = m_RenderMode == kParticleRenderMesh;
     node.drawCallback = meshMode ? DrawMeshParticleRenderNode : DrawParticleRenderNode;
     SetRenderNodeEntryListCallback(node, meshMode ? DrawMeshParticles : DrawBillboardParticles, ComputeBatchKey(*data, m_EnableGPUInstancing));
-    return index;
+}
+
+template<bool Deferred>
+uint32_t ParticleSystemRenderer::PrepareNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count, uint32_t& consumed,
+                                              uint32_t outputIndex)
+{
+    consumed = 0;
+    for (; consumed < count; ++consumed)
+    {
+        const SceneNode& entry = entries[consumed];
+        if ((entry.flags & kSceneNodeDisabled) != 0)
+            continue;
+        if (entry.renderer == nullptr || entry.renderer->GetRendererKind() != kRendererParticleSystem)
+            break;
+        auto& renderer = static_cast<ParticleSystemRenderer&>(*entry.renderer);
+        if (renderer.m_RenderData.particleCount == 0)
+            continue;
+        if constexpr (Deferred)
+        {
+            if (!AreMaterialsReadyForThreadedFill(renderer))
+            {
+                if (context.mainThreadFallback != nullptr)
+                    context.mainThreadFallback->push_back(&renderer);
+                continue;
+            }
+        }
+        RenderNode& node = context.queue->nodes[outputIndex];
+        renderer.FillQueuedNode<Deferred>(node, *context.allocator, context.lightProbes, renderer.GetMaterialCount());
+        renderer.FillParticleNode(node, *context.allocator);
+        ++outputIndex;
+    }
+    return outputIndex;
+}
+
+uint32_t ParticleSystemRenderer::PrepareRenderNodes(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                    uint32_t& consumed, uint32_t outputIndex)
+{
+    return PrepareNodes<false>(context, entries, count, consumed, outputIndex);
+}
+
+uint32_t ParticleSystemRenderer::PrepareRenderNodesDeferred(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
+                                                            uint32_t& consumed, uint32_t outputIndex)
+{
+    return PrepareNodes<true>(context, entries, count, consumed, outputIndex);
 }
 
 void ParticleSystemRenderer::DrawParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex)
@@ -877,8 +926,14 @@ bool BeginParticleBatch(GfxDevice& device, const RenderNodeQueue& queue, const R
         }
         return true;
     }
-    if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData))
-        SetSpriteMaskStencilState(device, firstData->maskInteraction);
+    if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData); firstData != nullptr && firstData->maskInteraction != 0)
+    {
+        // A device that sent no initialise event has no states of ours: take them from its cache.
+        if (const DeviceStencilState* state = ParticleSystemRenderer::GetMaskStencilState(device, firstData->maskInteraction))
+            device.SetStencilState(state, 1);
+        else
+            SetSpriteMaskStencilState(device, firstData->maskInteraction);
+    }
     ApplyRenderNodeProperties(device, first, items[0].subMeshIndex);
     return false;
 }

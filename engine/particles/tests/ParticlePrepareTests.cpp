@@ -18,6 +18,10 @@
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/modules/UVModule.h"
+#include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/render/nodes/RenderNodeQueuePrepare.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/materials/Material.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -74,6 +78,7 @@ public:
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override
     {
         stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
+        lastStencil = state;
         RecordingGfxDevice::SetStencilState(state, stencilRef);
     }
 
@@ -82,6 +87,7 @@ public:
     int jobCount = 0;
     std::vector<std::vector<DrawBuffersRange>> draws;
     std::vector<int> stencils; // front comparison of each stencil state set
+    const DeviceStencilState* lastStencil = nullptr;
     std::vector<std::vector<DrawBuffersRange>> meshDraws;
     std::vector<float> baseInstances; // reder_BaseInstanceID at each mesh draw
     float lastBaseInstance = -1.0f;
@@ -385,6 +391,96 @@ TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
         EXPECT_EQ(ranges[i].firstIndexByte, 96u);
     }
     EXPECT_EQ(m_Device.stencils, std::vector<int>{5}); // visible outside the mask: greater
+}
+
+TEST_F(ParticlePrepareTest, MaskedBatchesUseTheStencilStatesMadeOnTheDevicesInitialiseEvent)
+{
+    ParticleRenderData masked;
+    masked.particleCount = 2;
+    masked.sharedQuads = 8;
+    masked.vertexStride = 36;
+    masked.vertexFormat = GetParticleVertexFormat(BuildParticleVertexStreamLayout(ParticleLayoutSettings()));
+    masked.maskInteraction = 1;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    queue.nodes[0].drawData = &masked;
+    const RenderNodeBatchEntry item{0, 0};
+
+    NotifyGraphicsDeviceEvent(&m_Device, 0, kGraphicsDeviceEventInitialize);
+    const DeviceStencilState* off = ParticleSystemRenderer::GetMaskStencilState(m_Device, 0);
+    const DeviceStencilState* inside = ParticleSystemRenderer::GetMaskStencilState(m_Device, 1);
+    const DeviceStencilState* outside = ParticleSystemRenderer::GetMaskStencilState(m_Device, 2);
+    ASSERT_TRUE(off != nullptr && inside != nullptr && outside != nullptr);
+    EXPECT_FALSE(off->sourceState.enabled);
+    EXPECT_EQ(inside->sourceState.front[0], 4);  // less or equal: stencil at least 1
+    EXPECT_EQ(outside->sourceState.front[0], 5); // greater: stencil 0
+    EXPECT_EQ(inside->sourceState.writeMask, 0);
+    ParticleSystemRenderer::DrawBillboardParticles(queue, &item, 1, 0x19);
+    EXPECT_EQ(m_Device.lastStencil, inside);
+
+    // After the shutdown event the states are forgotten; a masked batch still gets its test.
+    NotifyGraphicsDeviceEvent(&m_Device, 0, kGraphicsDeviceEventShutdown);
+    EXPECT_EQ(ParticleSystemRenderer::GetMaskStencilState(m_Device, 1), nullptr);
+    ParticleSystemRenderer::DrawBillboardParticles(queue, &item, 1, 0x19);
+    EXPECT_EQ(m_Device.stencils, (std::vector<int>{4, 4}));
+}
+
+TEST_F(ParticlePrepareTest, TheNodeQueueFillsOneNodeForEachRendererWithParticles)
+{
+    ParticleSystemRenderer& drawn = MakeSystem(5);
+    ParticleSystemRenderer& empty = MakeSystem(0);
+    Prepare(drawn);
+    Prepare(empty);
+    ASSERT_EQ(drawn.GetRenderData().particleCount, 5u);
+    std::vector<SceneNode> nodes(2);
+    nodes[0].renderer = &empty;
+    nodes[1].renderer = &drawn;
+    std::vector<int32_t> visible{0, 1};
+    IndexList lists[kSceneNodeListCount] = {};
+    SceneNodeListView views[kSceneNodeListCount] = {};
+    lists[1] = IndexList{visible.data(), int32_t(visible.size())};
+    views[1] = SceneNodeListView{nodes.data(), nullptr, int32_t(nodes.size())};
+    RenderNodeQueue queue;
+    FinishRenderNodeQueue(PrepareRenderNodeQueue(queue, lists, views, nullptr, 0, 0, nullptr), nullptr);
+    ASSERT_EQ(queue.preparedCount, 1u);
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(node.rendererInstanceID, drawn.GetInstanceID());
+    const auto* data = static_cast<const ParticleRenderData*>(node.drawData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->particleCount, 5u);
+    EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
+    queue.nodes.clear();
+}
+
+TEST_F(ParticlePrepareTest, TheDeferredFillHandsRenderersWithUnbuiltMaterialsToTheMainThread)
+{
+    ParticleSystemRenderer& waiting = MakeSystem(3);
+    ParticleSystemRenderer& skipped = MakeSystem(3);
+    Material& material = Make<Material>();
+    waiting.SetMaterialCount(1);
+    waiting.SetMaterial(material.GetInstanceID(), 0);
+    Prepare(waiting);
+    Prepare(skipped);
+    SceneNode entries[2];
+    entries[0].renderer = &waiting;
+    entries[1].renderer = &skipped;
+    entries[1].flags = kSceneNodeDisabled;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(2);
+    PagedBuffer allocator(queue.pages);
+    dynamic_array<Renderer*> fallback(kMemTempAlloc);
+    RendererQueueFillContext context;
+    context.queue = &queue;
+    context.allocator = &allocator;
+    context.mainThreadFallback = &fallback;
+    uint32_t consumed = 0;
+    EXPECT_EQ(ParticleSystemRenderer::PrepareRenderNodesDeferred(context, entries, 2, consumed, 0), 0u);
+    EXPECT_EQ(consumed, 2u);
+    ASSERT_EQ(fallback.size(), 1u);
+    EXPECT_EQ(fallback[0], &waiting);
+    EXPECT_EQ(ParticleSystemRenderer::PrepareRenderNodes(context, entries, 2, consumed, 0), 1u);
+    EXPECT_NE(queue.nodes[0].drawData, nullptr);
+    queue.nodes.clear();
 }
 
 TEST_F(ParticlePrepareTest, WorldSimulatedParticlesAreDrawnWhereTheyAreLocalOnesMoveWithTheSystem)
