@@ -127,6 +127,18 @@ struct MeshSampler
         return out;
     }
 
+    // A corner of an element; without vertex colours it takes its sub-mesh's material colour.
+    MeshVertex SampleMeshRandomVertex(const MeshElement& element, uint32_t corner) const
+    {
+        MeshVertex out = FetchMeshVertices(element.indices[corner]);
+        if (!vertexColors)
+            out.color = MaterialColor(element);
+        return out;
+    }
+
+    // A vertex by number: material colours are not used, whatever the sub-mesh.
+    MeshVertex SampleMeshVertex(uint32_t vertex) const { return FetchMeshVertices(vertex); }
+
     // A point on the perimeter of the element at fraction f: each side takes a third, whatever its length.
     MeshVertex SampleMeshEdge(float f) const
     {
@@ -240,20 +252,15 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
     {
         MeshVertex samples[4];
         const uint64_t k0 = i - firstIndex;
-        if (placementMode == 0 && mode == kMultiModeRandom)
+        if (placementMode == kMeshPlacementVertex && mode == kMultiModeRandom)
         {
             uint32_t elementDraw[4], cornerDraw[4];
             random.Next(elementDraw);
             random.Next(cornerDraw);
             for (int j = 0; j < 4; ++j)
-            {
-                const MeshElement& element = meshElements.elements[elementDraw[j] % E];
-                samples[j] = sampler.FetchMeshVertices(element.indices[cornerDraw[j] % corners]);
-                if (!sampler.vertexColors)
-                    samples[j].color = sampler.MaterialColor(element);
-            }
+                samples[j] = sampler.SampleMeshRandomVertex(meshElements.elements[elementDraw[j] % E], cornerDraw[j] % corners);
         }
-        else if (placementMode == 0)
+        else if (placementMode == kMeshPlacementVertex)
         {
             for (int j = 0; j < 4; ++j)
             {
@@ -264,10 +271,10 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
                     const uint32_t m = s % (2 * V);
                     vertex = m < V ? m : 2 * V - 1 - m;
                 }
-                samples[j] = sampler.FetchMeshVertices(vertex);
+                samples[j] = sampler.SampleMeshVertex(vertex);
             }
         }
-        else if (placementMode == 1)
+        else if (placementMode == kMeshPlacementEdge)
         {
             Lanes rho;
             if (mode == kMultiModeRandom)
