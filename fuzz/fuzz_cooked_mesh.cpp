@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const std::vector<uint8_t> pyramid = CookTriangleMesh(points, {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}, true);
         WriteFuzzSeed("square", square.data(), square.size());
         WriteFuzzSeed("pyramid", pyramid.data(), pyramid.size());
-        const std::vector<uint8_t> hull = CookConvexMesh("seed", points);
+        const std::vector<uint8_t> hull = CookConvexMesh("seed", 0, points);
         WriteFuzzSeed("hull", hull.data(), hull.size());
         std::exit(0);
     }

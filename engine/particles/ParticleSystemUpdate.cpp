@@ -613,7 +613,10 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
     const Vector3f gravity = GetGravity();
     const float systemTime = state.loopTime / length;
-    initial.Start(particles, first, count, span);
+    if (m_EmitParams != nullptr)
+        initial.StartScriptParticles(particles, first, count, systemTime, *m_EmitParams);
+    else
+        initial.Start(particles, first, count, span);
     for (size_t k = 0; k < count; ++k)
         for (int c = 0; c < 3; ++c)
         {

@@ -29,7 +29,7 @@ struct MeshSampler
     const ShapeVertexChannel& uv;
     bool vertexColors;
 
-    MeshVertex Fetch(uint32_t vertex) const
+    MeshVertex FetchMeshVertices(uint32_t vertex) const
     {
         MeshVertex out;
         std::memcpy(&out.position, geometry.positions.data + size_t(vertex) * geometry.positions.stride, sizeof(Vector3f));
@@ -102,8 +102,8 @@ struct MeshSampler
         v.normal = m.MultiplyVector3(v.normal);
     }
 
-    // The weighted point of an element's three corners.
-    MeshVertex Blend(const MeshElement& element, const float (&w)[3]) const
+    // The weighted point of an element's three corners, shared by the edge and triangle samplers.
+    MeshVertex Interpolate(const MeshElement& element, const float (&w)[3]) const
     {
         MeshVertex out;
         out.position = Vector3f(0, 0, 0);
@@ -111,7 +111,7 @@ struct MeshSampler
         uint32_t channels[4] = {0, 0, 0, 0};
         for (int k = 0; k < 3; ++k)
         {
-            const MeshVertex corner = Fetch(element.indices[k]);
+            const MeshVertex corner = FetchMeshVertices(element.indices[k]);
             out.position += corner.position * w[k];
             out.normal += corner.normal * w[k];
             out.u += corner.u * w[k];
@@ -127,13 +127,45 @@ struct MeshSampler
         return out;
     }
 
+    // A corner of an element; without vertex colours it takes its sub-mesh's material colour.
+    MeshVertex SampleMeshRandomVertex(const MeshElement& element, uint32_t corner) const
+    {
+        MeshVertex out = FetchMeshVertices(element.indices[corner]);
+        if (!vertexColors)
+            out.color = MaterialColor(element);
+        return out;
+    }
+
+    // A vertex by number: material colours are not used, whatever the sub-mesh.
+    MeshVertex SampleMeshVertex(uint32_t vertex) const { return FetchMeshVertices(vertex); }
+
+    // A point on the perimeter of the element at fraction f: each side takes a third, whatever its length.
+    MeshVertex SampleMeshEdge(float f) const
+    {
+        float g;
+        const MeshElement& element = module.meshElements.elements[FindMeshElement(f, g)];
+        const float o = module.meshElements.cornersPerElement == 3 ? g * 3.0f : g;
+        const float w[3] = {Clamp01(1.0f - o) + Clamp01(o - 2.0f), Clamp01(o) - Clamp01(o - 1.0f), Clamp01(o - 1.0f) - Clamp01(o - 2.0f)};
+        return Interpolate(element, w);
+    }
+
+    // A point inside the element at fraction f, by the two barycentric draws.
+    MeshVertex SampleMeshTriangle(float f, float r1, float r2) const
+    {
+        float unused;
+        const MeshElement& element = module.meshElements.elements[FindMeshElement(f, unused)];
+        float w[3];
+        MeshTriangleWeights(r1, r2, w);
+        return Interpolate(element, w);
+    }
+
     ColorRGBA32 MaterialColor(const MeshElement& element) const
     {
         return element.subMeshOrdinal < module.subMeshColors.size() ? module.subMeshColors[element.subMeshOrdinal] : kOpaqueWhite;
     }
 
     // The element holding fraction f of the total size, and f's fraction inside it.
-    uint32_t Find(float f, float& inside) const
+    uint32_t FindMeshElement(float f, float& inside) const
     {
         const ShapeMeshElements& mesh = module.meshElements;
         const size_t E = mesh.elements.size();
@@ -220,20 +252,15 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
     {
         MeshVertex samples[4];
         const uint64_t k0 = i - firstIndex;
-        if (placementMode == 0 && mode == kMultiModeRandom)
+        if (placementMode == kMeshPlacementVertex && mode == kMultiModeRandom)
         {
             uint32_t elementDraw[4], cornerDraw[4];
             random.Next(elementDraw);
             random.Next(cornerDraw);
             for (int j = 0; j < 4; ++j)
-            {
-                const MeshElement& element = meshElements.elements[elementDraw[j] % E];
-                samples[j] = sampler.Fetch(element.indices[cornerDraw[j] % corners]);
-                if (!sampler.vertexColors)
-                    samples[j].color = sampler.MaterialColor(element);
-            }
+                samples[j] = sampler.SampleMeshRandomVertex(meshElements.elements[elementDraw[j] % E], cornerDraw[j] % corners);
         }
-        else if (placementMode == 0)
+        else if (placementMode == kMeshPlacementVertex)
         {
             for (int j = 0; j < 4; ++j)
             {
@@ -244,10 +271,10 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
                     const uint32_t m = s % (2 * V);
                     vertex = m < V ? m : 2 * V - 1 - m;
                 }
-                samples[j] = sampler.Fetch(vertex);
+                samples[j] = sampler.SampleMeshVertex(vertex);
             }
         }
-        else if (placementMode == 1)
+        else if (placementMode == kMeshPlacementEdge)
         {
             Lanes rho;
             if (mode == kMultiModeRandom)
@@ -259,11 +286,7 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
                     f = m_MeshSpawn.spread > 0.0f ? m_MeshSpawn.spread * std::floor(rho[j] / m_MeshSpawn.spread) : rho[j];
                 else
                     f = PhaseFraction(*this, timing, k0 + uint64_t(j), mode != kMultiModeLoop);
-                float g;
-                const MeshElement& element = meshElements.elements[sampler.Find(f, g)];
-                const float o = corners == 3 ? g * 3.0f : g;
-                const float w[3] = {Clamp01(1.0f - o) + Clamp01(o - 2.0f), Clamp01(o) - Clamp01(o - 1.0f), Clamp01(o - 1.0f) - Clamp01(o - 2.0f)};
-                samples[j] = sampler.Blend(element, w);
+                samples[j] = sampler.SampleMeshEdge(f);
             }
         }
         else
@@ -273,13 +296,7 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, const ShapeEm
             random.NextFloat(r1);
             random.NextFloat(r2);
             for (int j = 0; j < 4; ++j)
-            {
-                float unused;
-                const MeshElement& element = meshElements.elements[sampler.Find(rho[j], unused)];
-                float w[3];
-                MeshTriangleWeights(r1[j], r2[j], w);
-                samples[j] = sampler.Blend(element, w);
-            }
+                samples[j] = sampler.SampleMeshTriangle(rho[j], r1[j], r2[j]);
         }
 
         ShapeBatch batch;

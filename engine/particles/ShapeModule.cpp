@@ -38,7 +38,7 @@ void ShapeModule::PrepareMesh(InstanceID system)
     s_MeshSource.acquire(*this);
     // Edge and triangle placement pick elements by their size: with none to pick nothing is born.
     // Told every update, as it stays wrong until the geometry or the placement changes.
-    if (placementMode != 0 && !(meshElements.totalSize > 0.0f))
+    if (placementMode != kMeshPlacementVertex && !(meshElements.totalSize > 0.0f))
         WarningStringObject("Particle System is trying to spawn on a mesh with zero surface area", system);
 }
 
@@ -147,7 +147,7 @@ bool ShapeModule::IsTimeDriven() const
         case kShapeMeshRenderer:
         case kShapeSkinnedMeshRenderer:
         case kShapeSprite:
-        case kShapeSpriteRenderer: return placementMode != 2 && m_MeshSpawn.mode != kMultiModeRandom;
+        case kShapeSpriteRenderer: return placementMode != kMeshPlacementTriangle && m_MeshSpawn.mode != kMultiModeRandom;
         default: return false;
     }
 }
@@ -231,7 +231,7 @@ void ShapeModule::AdvancePhases(float duration, float time, float deltaTime)
 bool ShapeModule::PrepareMeshData(const ShapeMeshGeometry& geometry, InstanceID context)
 {
     subMeshColors.clear();
-    if (!BuildShapeMeshElements(geometry, m_UseMeshMaterialIndex, m_MeshMaterialIndex, placementMode != 0, meshElements))
+    if (!BuildShapeMeshElements(geometry, m_UseMeshMaterialIndex, m_MeshMaterialIndex, placementMode != kMeshPlacementVertex, meshElements))
     {
         WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", context);
         return false;

@@ -51,6 +51,14 @@ enum MultiModeParameterMode : int32_t
     kMultiModeBurstSpread = 3,
 };
 
+// Where the mesh shapes place particles: on vertices, along the edges, inside the elements by area.
+enum MeshPlacementMode : int32_t
+{
+    kMeshPlacementVertex = 0,
+    kMeshPlacementEdge = 1,
+    kMeshPlacementTriangle = 2,
+};
+
 // A position inside a range and how it moves: random, looping, ping-pong or spread over a burst.
 struct MultiModeParameter
 {

@@ -42,7 +42,7 @@ std::vector<uint8_t> CookConvexBytes(const std::vector<Vector3f>& vertices, PxCo
 }
 } // namespace
 
-std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices)
+std::vector<uint8_t> CookConvexMesh(const char* meshName, InstanceID meshID, const std::vector<Vector3f>& vertices)
 {
     if (GetPhysXObjects().cooking == nullptr)
         return {};
@@ -57,7 +57,7 @@ std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vect
         reason = "Reached the maximum polygons limit (256). Consider simplifying your mesh.";
     else if (result == PxConvexMeshCookingResult::eFAILURE)
         reason = "An internal unspecified error has occured that could mean the Quickhull algorithm found the input mesh topologically challenging. ";
-    ErrorString(FormatString("Failed to create Convex Mesh from source mesh \"%s\". %s", meshName, reason).c_str());
+    ErrorStringObject(FormatString("Failed to create Convex Mesh from source mesh \"%s\". %s", meshName, reason).c_str(), meshID);
     return {};
 }
 
@@ -125,13 +125,14 @@ bool Extract(const Mesh& mesh, const Matrix4x4f& matrix, int transformOptions, b
 }
 
 // The mesh's welded geometry, moved as the options say, cooked into bytes; a convex failure is
-// logged with the mesh's name. Empty on failure.
+// logged with the mesh's name, on the mesh. Empty on failure.
 std::vector<uint8_t> CookCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformOptions)
 {
     ExtractedMesh geometry;
     if (!Extract(mesh, matrix, transformOptions, false, geometry))
         return {};
-    return convex ? CookConvexMesh(GetPhysicsRenderQueries().meshName(mesh), geometry.vertices)
+    const PhysicsRenderQueries& render = GetPhysicsRenderQueries();
+    return convex ? CookConvexMesh(render.meshName(mesh), render.meshInstanceID(mesh), geometry.vertices)
                   : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/objects/InstanceIDTable.h"
 #include "engine/physics3d/physx/PhysXApi.h"
 
 class Mesh;
@@ -13,8 +14,8 @@ class Mesh;
 // triangle's winding, for a mirroring transform.
 std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, const std::vector<uint32_t>& indices, bool flipNormals);
 // Cooked bytes of the points' convex hull (at most 255 vertices and 256 polygons); empty on
-// failure, with an error that names the source mesh.
-std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices);
+// failure, with an error that names the source mesh and is logged on it.
+std::vector<uint8_t> CookConvexMesh(const char* meshName, InstanceID meshID, const std::vector<Vector3f>& vertices);
 // Kit meshes from cooked bytes; null (with an error) for bytes that are not a whole cooked mesh
 // of that kind. Either kind is released through its PxBase.
 physx::PxTriangleMesh* CreateTriangleMeshFromCookedData(const uint8_t* bytes, uint32_t size);

@@ -5,6 +5,7 @@
 #include "engine/core/math/FloatMath.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/serialize/TransferImplement.h"
@@ -118,6 +119,42 @@ void DrawSizeRotationColor(SimdRandom& random, StartDraws& d, bool sizeYZ, bool 
     random.NextFloat(d.color);
 }
 
+// The values a new particle starts without: what the modules add per step, its flags and
+// trail, the given rotation axis and ribbon group.
+void ClearNewParticle(ParticleSystemParticles& particles, size_t i, const Vector3f& axis, uint32_t ribbonGroup)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        particles.animatedVelocity[c][i] = 0.0f;
+        if (particles.usesAngularVelocity && (c == 2 || particles.uses3DRotation))
+            particles.angularVelocity[c][i] = 0.0f;
+        if (particles.usesInheritedVelocity)
+            particles.inheritedVelocity[c][i] = 0.0f;
+        if (particles.usesNoiseA)
+            particles.noiseA[c][i] = 0.0f;
+        if (particles.usesNoiseB)
+            particles.noiseB[c][i] = 0.0f;
+        if (particles.usesRotationAxis)
+            particles.rotationAxis[c][i] = axis[c];
+    }
+    if (particles.usesSpeedModifier)
+        particles.speedModifier[i] = 1.0f;
+    for (int32_t a = 0; a < particles.accumulatorCount; ++a)
+        particles.accumulators[a][i] = 0.0f;
+    if (particles.usesLightBits)
+        particles.SetLightBit(i, false);
+    if (particles.usesTriggerBits)
+        particles.SetTriggerBit(i, false);
+    if (particles.usesTrailHistory && i < particles.trailHistory.GetTrackedParticles())
+        particles.trailHistory.ResetParticle(i);
+    if (particles.usesRibbonGroup)
+        particles.ribbonGroup[i] = ribbonGroup;
+    for (int stream = 0; stream < 2; ++stream)
+        if (particles.usesCustomData[stream])
+            for (int c = 0; c < 4; ++c)
+                particles.customData[stream][c][i] = 0.0f;
+}
+
 // Every start value of particle i but its lifetime and age, from lane j of the draws.
 void WriteStartValues(const InitialModule& m, ParticleSystemParticles& particles, size_t i, const StartDraws& d, int j, float J)
 {
@@ -144,40 +181,10 @@ void WriteStartValues(const InitialModule& m, ParticleSystemParticles& particles
         particles.rotation[0][i] = m.rotation3D ? sign * (o.rotationOffset[0] + m.startRotationX.Evaluate(J, d.rotationX[j])) : 0.0f;
         particles.rotation[1][i] = m.rotation3D ? sign * (o.rotationOffset[1] + m.startRotationY.Evaluate(J, d.rotationY[j])) : 0.0f;
     }
-    for (int c = 0; c < 3; ++c)
-    {
-        particles.animatedVelocity[c][i] = 0.0f;
-        if (particles.usesAngularVelocity && (c == 2 || particles.uses3DRotation))
-            particles.angularVelocity[c][i] = 0.0f;
-        if (particles.usesInheritedVelocity)
-            particles.inheritedVelocity[c][i] = 0.0f;
-        if (particles.usesNoiseA)
-            particles.noiseA[c][i] = 0.0f;
-        if (particles.usesNoiseB)
-            particles.noiseB[c][i] = 0.0f;
-        if (particles.usesRotationAxis)
-            particles.rotationAxis[c][i] = o.axis[c];
-    }
-    if (particles.usesSpeedModifier)
-        particles.speedModifier[i] = 1.0f;
-
+    ClearNewParticle(particles, i, Vector3f(o.axis[0], o.axis[1], o.axis[2]), o.ribbonGroup);
     const ColorRGBA32 color = m.startColor.Evaluate(J, d.color[j]);
     particles.color[i] = ColorRGBA32(Tint(color.r, o.colorTint.r), Tint(color.g, o.colorTint.g), Tint(color.b, o.colorTint.b),
                                      Tint(color.a, o.colorTint.a));
-    for (int32_t a = 0; a < particles.accumulatorCount; ++a)
-        particles.accumulators[a][i] = 0.0f;
-    if (particles.usesLightBits)
-        particles.SetLightBit(i, false);
-    if (particles.usesTriggerBits)
-        particles.SetTriggerBit(i, false);
-    if (particles.usesTrailHistory && i < particles.trailHistory.GetTrackedParticles())
-        particles.trailHistory.ResetParticle(i);
-    if (particles.usesRibbonGroup)
-        particles.ribbonGroup[i] = o.ribbonGroup;
-    for (int stream = 0; stream < 2; ++stream)
-        if (particles.usesCustomData[stream])
-            for (int c = 0; c < 4; ++c)
-                particles.customData[stream][c][i] = 0.0f;
 }
 } // namespace
 
@@ -245,6 +252,106 @@ size_t InitialModule::StartBatch(ParticleSystemParticles& particles, size_t firs
     }
     overrides = kept;
     return appended;
+}
+
+void InitialModule::StartScriptParticles(ParticleSystemParticles& particles, size_t first, size_t count, float J, const ManagedEmitParams& parameters)
+{
+    const ManagedParticleRecord& given = parameters.particle;
+    const bool axisGiven = parameters.axisOfRotationSet && particles.usesRotationAxis;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const size_t i = first + k;
+        ClearNewParticle(particles, i, axisGiven ? given.rotationAxis : Vector3f(0.0f, 0.0f, 1.0f), overrides.ribbonGroup);
+        particles.agePercent[i] = 0.0f;
+    }
+    // One field at a time over every particle, a draw per group of four (a short last group
+    // still steps every lane).
+    const auto drawn = [&](bool set, auto&& write) {
+        for (size_t g = 0; g < count; g += 4)
+        {
+            const size_t lanes = std::min<size_t>(count - g, 4);
+            if (set)
+                for (size_t j = 0; j < lanes; ++j)
+                    write(first + g + j, nullptr, j);
+            else
+                write(first + g, &random, lanes);
+        }
+    };
+    const int firstAxis = particles.uses3DRotation ? 0 : 2;
+    const MinMaxCurve* rotationCurves[3] = {&startRotationX, &startRotationY, &startRotation};
+    drawn(parameters.rotationSet, [&](size_t i, SimdRandom* r, size_t lanes) {
+        if (r == nullptr)
+        {
+            for (int c = firstAxis; c < 3; ++c)
+                particles.rotation[c][i] = given.rotation[c];
+            return;
+        }
+        for (int c = firstAxis; c < 3; ++c)
+        {
+            Lanes u;
+            r->NextFloat(u);
+            for (size_t j = 0; j < lanes; ++j)
+                particles.rotation[c][i + j] = rotationCurves[c]->Evaluate(J, u[j]);
+        }
+    });
+    if (parameters.rotationalSpeedSet && particles.usesAngularVelocity)
+        for (size_t k = 0; k < count; ++k)
+            for (int c = firstAxis; c < 3; ++c)
+                particles.angularVelocity[c][first + k] = given.angularVelocity[c];
+    const int sizeAxes = particles.uses3DSize ? 3 : 1;
+    const MinMaxCurve* sizeCurves[3] = {&startSize, &startSizeY, &startSizeZ};
+    drawn(parameters.startSizeSet, [&](size_t i, SimdRandom* r, size_t lanes) {
+        if (r == nullptr)
+        {
+            for (int c = 0; c < sizeAxes; ++c)
+                particles.size[c][i] = given.size[c];
+            return;
+        }
+        for (int c = 0; c < sizeAxes; ++c)
+        {
+            Lanes u;
+            r->NextFloat(u);
+            for (size_t j = 0; j < lanes; ++j)
+                particles.size[c][i + j] = std::max(0.0f, sizeCurves[c]->Evaluate(J, u[j]));
+        }
+    });
+    if (particles.usesCurrentSize)
+        for (size_t k = 0; k < count; ++k)
+            for (int c = 0; c < sizeAxes; ++c)
+                particles.currentSize[c][first + k] = particles.size[c][first + k];
+    drawn(parameters.startColorSet, [&](size_t i, SimdRandom* r, size_t lanes) {
+        if (r == nullptr)
+        {
+            particles.color[i] = given.color;
+            return;
+        }
+        Lanes u;
+        r->NextFloat(u);
+        for (size_t j = 0; j < lanes; ++j)
+            particles.color[i + j] = startColor.Evaluate(J, u[j]);
+    });
+    drawn(parameters.randomSeedSet, [&](size_t i, SimdRandom* r, size_t lanes) {
+        if (r == nullptr)
+        {
+            particles.randomSeed[i] = given.randomSeed;
+            return;
+        }
+        uint32_t seeds[4];
+        r->Next(seeds);
+        for (size_t j = 0; j < lanes; ++j)
+            particles.randomSeed[i + j] = seeds[j];
+    });
+    drawn(parameters.startLifetimeSet, [&](size_t i, SimdRandom* r, size_t lanes) {
+        if (r == nullptr)
+        {
+            particles.invStartLifetime[i] = 1.0f / std::max(given.startLifetime, 0.0001f);
+            return;
+        }
+        Lanes u;
+        r->NextFloat(u);
+        for (size_t j = 0; j < lanes; ++j)
+            particles.invStartLifetime[i + j] = 1.0f / std::max(0.00001f, startLifetime.Evaluate(J, u[j]));
+    });
 }
 
 void InitialModule::Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,

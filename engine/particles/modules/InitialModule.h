@@ -15,6 +15,7 @@
 #include "engine/particles/modules/ParticleModuleTransfers.h"
 
 class ParticleSystemParticles;
+struct ManagedEmitParams;
 
 // What a sub-emitter's parent passes to the next emission; every other emission sees the
 // defaults.
@@ -86,6 +87,11 @@ public:
     // how many were appended. No overrides apply.
     size_t StartBatch(ParticleSystemParticles& particles, size_t first, size_t count, const ParticleEmissionSpan& span, float age, float stepLength,
                       uint32_t* indices);
+    // Start values of the count particles from first of a script emission: the fields the
+    // parameters set are copied from their particle, the others drawn field by field over all the
+    // particles (rotation, size, colour, seed, lifetime), four at a time, read at the curve time J.
+    // No overrides, offsets or rotation sign apply. Position and velocity are the caller's.
+    void StartScriptParticles(ParticleSystemParticles& particles, size_t first, size_t count, float J, const ManagedEmitParams& parameters);
     // First step of every velocity stage over [from, to): gravity (gravity: world gravity in
     // simulation space, t the system's normalized time) and the per-step values cleared.
     void Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,

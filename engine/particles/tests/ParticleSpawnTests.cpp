@@ -227,6 +227,63 @@ TEST_F(ParticleSpawnTest, EmitWithParametersOverridesOnlyWhatItsFlagsSay)
     EXPECT_EQ(system->GetParticleCount(), 4u);
 }
 
+TEST_F(ParticleSpawnTest, ScriptEmissionDrawsItsStartValuesFieldByField)
+{
+    // Five particles, two groups: every rotation is drawn before any size, then colour, seed and
+    // lifetime; the given position takes no draw.
+    InitialModule& initial = system->GetModules().initial;
+    initial.startRotation.Reset(kMinMaxCurveTwoScalars, 1.0f);
+    initial.startSize.Reset(kMinMaxCurveTwoScalars, 2.0f);
+    initial.startLifetime.Reset(kMinMaxCurveTwoScalars, 4.0f);
+    for (MinMaxCurve* curve : {&initial.startRotation, &initial.startSize, &initial.startLifetime})
+        curve->SetMinScalar(0.0f);
+    initial.randomizeRotationDirection = 1.0f;
+    ManagedEmitParams params = Params();
+    params.positionSet = true;
+    // The first emission starts the system, which seeds the generators.
+    system->EmitWithParameters(params, 1);
+    SimdRandom reference = initial.random;
+    system->EmitWithParameters(params, 5);
+    ASSERT_EQ(system->GetParticleCount(), 6u);
+
+    Lanes rotation[2], size[2], color[2], lifetime[2];
+    uint32_t seeds[2][4];
+    for (Lanes* field : {rotation, size, color})
+        for (int g = 0; g < 2; ++g)
+            reference.NextFloat(field[g]);
+    for (int g = 0; g < 2; ++g)
+        reference.Next(seeds[g]);
+    for (int g = 0; g < 2; ++g)
+        reference.NextFloat(lifetime[g]);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    for (size_t k = 0; k < 5; ++k)
+    {
+        SCOPED_TRACE(k);
+        const size_t g = k / 4, j = k % 4, i = k + 1;
+        // No rotation sign for script particles, whatever the randomisation says.
+        EXPECT_FLOAT_EQ(particles.rotation[2][i], rotation[g][j]);
+        EXPECT_FLOAT_EQ(particles.size[0][i], 2.0f * size[g][j]);
+        EXPECT_EQ(particles.randomSeed[i], seeds[g][j]);
+        EXPECT_FLOAT_EQ(particles.invStartLifetime[i], 1.0f / std::max(0.00001f, 4.0f * lifetime[g][j]));
+    }
+
+    // A given field takes no draws: with the seed set the next emission starts at the lifetime.
+    SimdRandom next = initial.random;
+    params.randomSeedSet = true;
+    params.particle.randomSeed = 77u;
+    params.startSizeSet = true;
+    params.particle.size = Vector3f(3.0f, 3.0f, 3.0f);
+    system->EmitWithParameters(params, 1);
+    Lanes nextRotation, nextColor, nextLifetime;
+    next.NextFloat(nextRotation);
+    next.NextFloat(nextColor);
+    next.NextFloat(nextLifetime);
+    EXPECT_FLOAT_EQ(particles.rotation[2][6], nextRotation[0]);
+    EXPECT_EQ(particles.randomSeed[6], 77u);
+    EXPECT_FLOAT_EQ(particles.size[0][6], 3.0f);
+    EXPECT_FLOAT_EQ(particles.invStartLifetime[6], 1.0f / std::max(0.00001f, 4.0f * nextLifetime[0]));
+}
+
 TEST_F(ParticleSpawnTest, CollisionMessagesGoOncePerColliderAndOnlyToLiveOnes)
 {
     ParticleSystem* collider = MakeSystem();

@@ -113,6 +113,7 @@ TEST_F(CollisionMeshTest, AMeshCooksIntoBytesAndStraightIntoAKitMeshWithTheParam
     EXPECT_TRUE(CookMeshToStream(*m_Mesh, true).empty()) << "a flat square has no hull";
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0].rfind("Failed to create Convex Mesh from source mesh \"Ramp\". ", 0), 0u) << log.Messages()[0];
+    EXPECT_EQ(log.Records()[0].instanceID, m_Mesh->GetInstanceID()) << "logged on the mesh";
 }
 
 TEST_F(CollisionMeshTest, ASolidMeshBecomesAKitHullMovedByTheMatrix)
@@ -167,7 +168,7 @@ TEST_F(CollisionMeshTest, AMeshCooksTheKindsItsFlagsAskForOnceAndAnewAfterAChang
     std::vector<Vector3f> corners;
     for (int i = 0; i < 8; ++i)
         corners.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
-    const std::vector<uint8_t> hull = CookConvexMesh("Crate", corners);
+    const std::vector<uint8_t> hull = CookConvexMesh("Crate", 0, corners);
     stored.assign(hull.data(), hull.data() + hull.size());
     own.LoadBaked(true, stored);
     ASSERT_NE(own.m_ConvexPhysicsMesh, nullptr);

@@ -115,7 +115,7 @@ TEST_F(MeshCookingTest, ConvexHullsKeepTheirCornersAndFailuresNameTheMesh)
         cube.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
     cube.push_back(Vector3f(0.5f, 0.5f, 0.5f));
     cube.push_back(Vector3f(0.5f, 0.5f, 0));
-    const std::vector<uint8_t> bytes = CookConvexMesh("Crate", cube);
+    const std::vector<uint8_t> bytes = CookConvexMesh("Crate", 0, cube);
     ASSERT_GE(bytes.size(), 16u);
     uint32_t header[4];
     std::memcpy(header, bytes.data(), sizeof(header));
@@ -144,7 +144,8 @@ TEST_F(MeshCookingTest, ConvexHullsKeepTheirCornersAndFailuresNameTheMesh)
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_TRUE(CookConvexMesh("Ball", c.points).empty());
+        EXPECT_TRUE(CookConvexMesh("Ball", 7, c.points).empty());
         EXPECT_TRUE(log.HasMessage(c.message)) << c.message;
+        EXPECT_EQ(log.Records()[0].instanceID, 7);
     }
 }
