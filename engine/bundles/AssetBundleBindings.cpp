@@ -25,7 +25,7 @@ AssetBundle* BundleOfSelf(System::Object* self)
 {
     AssetBundle* bundle = self != nullptr ? ObjectCast<AssetBundle>(static_cast<Object*>(GetCachedPtr(self))) : nullptr;
     if (bundle == nullptr)
-        ThrowManagedException(MakeNullReferenceException());
+        ThrowManagedException(MakeSelfNullReferenceException());
     return bundle;
 }
 
@@ -33,7 +33,7 @@ AssetBundleManifest* ManifestOfSelf(System::Object* self)
 {
     AssetBundleManifest* manifest = self != nullptr ? ObjectCast<AssetBundleManifest>(static_cast<Object*>(GetCachedPtr(self))) : nullptr;
     if (manifest == nullptr)
-        ThrowManagedException(MakeNullReferenceException());
+        ThrowManagedException(MakeSelfNullReferenceException());
     return manifest;
 }
 

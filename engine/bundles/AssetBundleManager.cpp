@@ -97,22 +97,20 @@ AssetBundleManager::AssetBundleManager()
 void AssetBundleManager::RegisterLoadAssetOperation(AssetBundleLoadAssetOperation* operation)
 {
     Mutex::AutoLock lock(m_OperationsMutex);
-    m_LoadAssetOperations.push_back(operation);
+    m_LoadAssetOperations.insert(operation);
 }
 
 void AssetBundleManager::UnregisterLoadAssetOperation(AssetBundleLoadAssetOperation* operation)
 {
     Mutex::AutoLock lock(m_OperationsMutex);
-    auto found = std::find(m_LoadAssetOperations.begin(), m_LoadAssetOperations.end(), operation);
-    if (found != m_LoadAssetOperations.end())
-        m_LoadAssetOperations.erase(found);
+    m_LoadAssetOperations.erase(operation);
 }
 
 void AssetBundleManager::CollectLoadingObjects(dynamic_array<InstanceID>& out)
 {
     Mutex::AutoLock lock(m_OperationsMutex);
-    for (AssetBundleLoadAssetOperation* operation : m_LoadAssetOperations)
-        operation->CopyPreloadIDs(out);
+    for (const void* operation : m_LoadAssetOperations)
+        static_cast<AssetBundleLoadAssetOperation*>(const_cast<void*>(operation))->CopyPreloadIDs(out);
 }
 
 void AssetBundleManager::SetBundleName(const core::string& name, AssetBundle* bundle)

@@ -68,7 +68,7 @@ private:
     core::hash_map<core::string, AssetBundle*> m_ScenePathToBundle;
     core::hash_map<core::string, AssetBundle*> m_SceneNameToBundle;
     ReadWriteLock m_Lock;
-    dynamic_array<AssetBundleLoadAssetOperation*> m_LoadAssetOperations;
+    PointerHashSet m_LoadAssetOperations;   // of AssetBundleLoadAssetOperation
     Mutex m_OperationsMutex;   // the pending asset loads
 };
 

@@ -67,6 +67,11 @@ System::Exception* MakeNullReferenceException()
     return NewManagedExceptionByName(GetCorlibImage(), "System", "NullReferenceException", "");
 }
 
+System::Exception* MakeSelfNullReferenceException()
+{
+    return MakeNullReferenceException();
+}
+
 System::Exception* MakeNullReferenceExceptionWithMessage(const char* format, ...)
 {
     REDER_FORMAT_EXCEPTION(NewSystemException("NullReferenceException", format, arguments));

@@ -18,6 +18,8 @@ System::Exception* MakeArgumentException(const char* format, ...) __attribute__(
 System::Exception* MakeArgumentNullException(const char* parameterName);
 // An empty message.
 System::Exception* MakeNullReferenceException();
+// The one an internal call throws when its receiver is null or has no native object (empty message).
+System::Exception* MakeSelfNullReferenceException();
 System::Exception* MakeNullReferenceExceptionWithMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ThrowNullReferenceExceptionWithMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 System::Exception* MakeInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));

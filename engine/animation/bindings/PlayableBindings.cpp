@@ -9,11 +9,16 @@
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 
-namespace playable_bindings
-{
 using icall::PlayableHandleABI;
 
+namespace
+{
+// One validity answer serves playable, graph and output handles alike.
 bool IsValid(const PlayableHandleABI* handle) { return IsHandleValid(*handle); }
+} // namespace
+
+namespace PlayableHandleBindings
+{
 
 System::Object* GetPlayableType(const PlayableHandleABI* handle)
 {
@@ -88,6 +93,10 @@ void SetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index, flo
 }
 
 float GetInputWeightFromIndex(const PlayableHandleABI* handle, int32_t index) { return ValidatedPlayable(*handle).GetInputWeight(index); }
+} // namespace PlayableHandleBindings
+
+namespace PlayableGraphBindings
+{
 
 bool IsPlaying(const PlayableHandleABI* graph) { return ValidatedPlayableGraph(*graph).IsPlaying(); }
 System::Object* GetResolver(const PlayableHandleABI* graph) { return ValidatedPlayableGraph(*graph).GetResolver(); }
@@ -139,6 +148,10 @@ bool ConnectInternal(const PlayableHandleABI* graph, const PlayableHandleABI* so
     return PlayableGraph::Connect(hasSource ? Playable::FromHandle(*source) : nullptr, &to, sourceOutputPort, destinationInputPort);
 }
 
+} // namespace PlayableGraphBindings
+
+namespace PlayableOutputHandleBindings
+{
 System::Object* GetPlayableOutputType(const PlayableHandleABI* output)
 {
     ManagedClass* klass = ValidatedPlayableOutput(*output).GetOutputScriptType();
@@ -177,7 +190,7 @@ int32_t GetSourceOutputPort(const PlayableHandleABI* output)
 }
 void SetSourceOutputPort(const PlayableHandleABI* output, int32_t port) { ValidatedPlayableOutput(*output).SetSourceOutputPort(port); }
 void SetWeight(const PlayableHandleABI* output, float weight) { ValidatedPlayableOutput(*output).SetWeight(weight); }
-} // namespace playable_bindings
+} // namespace PlayableOutputHandleBindings
 
 bool PlayableGraphValidate(const HPlayableGraph& graph, System::Exception** exception)
 {
@@ -251,7 +264,7 @@ PlayableOutput& ValidatedPlayableOutput(const HPlayableOutput& output)
 
 void RegisterPlayableInternalCalls()
 {
-    using namespace playable_bindings;
+    using namespace PlayableHandleBindings;
     RegisterInternalCall<icall::PlayableHandle_IsValid_Injected>(&IsValid);
     RegisterInternalCall<icall::PlayableHandle_GetPlayableType_Injected>(&GetPlayableType);
     RegisterInternalCall<icall::PlayableHandle_SetScriptInstance_Injected>(&SetScriptInstance);
@@ -278,7 +291,7 @@ void RegisterPlayableInternalCalls()
 
 void RegisterPlayableGraphInternalCalls()
 {
-    using namespace playable_bindings;
+    using namespace PlayableGraphBindings;
     RegisterInternalCall<icall::PlayableGraph_IsValid_Injected>(&IsValid);
     RegisterInternalCall<icall::PlayableGraph_IsPlaying_Injected>(&IsPlaying);
     RegisterInternalCall<icall::PlayableGraph_GetResolver_Injected>(&GetResolver);
@@ -292,7 +305,7 @@ void RegisterPlayableGraphInternalCalls()
 
 void RegisterPlayableOutputHandleInternalCalls()
 {
-    using namespace playable_bindings;
+    using namespace PlayableOutputHandleBindings;
     RegisterInternalCall<icall::PlayableOutputHandle_IsValid_Injected>(&IsValid);
     RegisterInternalCall<icall::PlayableOutputHandle_GetPlayableOutputType_Injected>(&GetPlayableOutputType);
     RegisterInternalCall<icall::PlayableOutputHandle_SetReferenceObject_Injected>(&SetReferenceObject);

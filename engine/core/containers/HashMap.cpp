@@ -7,4 +7,6 @@ template class hash_detail::Table<int32_t, std::pair<int32_t, void*>, std::pair<
 template class hash_map<int32_t, void*>;
 template class hash_detail::Table<const void*, const void*, const void* const, hash_detail::KeyOfSelf, hash<const void*>, equal_to, DefaultHashGrowth>;
 template class hash_set<const void*>;
+template class hash_detail::Table<const void*, const void*, const void* const, hash_detail::KeyOfSelf, PointerHash, equal_to, DefaultHashGrowth>;
+template class hash_set<const void*, PointerHash>;
 } // namespace core

@@ -414,10 +414,20 @@ public:
 // The map behind the instance-ID table and other integer-keyed tables.
 using IntKeyHashMap = hash_map<int32_t, void*>;
 
+// Pointers hash by one multiply of their low 32 bits: cheap, and the table clears the low bits.
+struct PointerHash
+{
+    uint32_t operator()(const void* pointer) const { return uint32_t(reinterpret_cast<uintptr_t>(pointer)) * 0x5497FDB5u; }
+};
+using PointerHashSet = hash_set<const void*, PointerHash>;
+
 extern template class hash_detail::Table<int32_t, std::pair<int32_t, void*>, std::pair<const int32_t, void*>, hash_detail::KeyOfPair, hash<int32_t>, equal_to, DefaultHashGrowth>;
 extern template class hash_map<int32_t, void*>;
 extern template class hash_detail::Table<const void*, const void*, const void* const, hash_detail::KeyOfSelf, hash<const void*>, equal_to, DefaultHashGrowth>;
 extern template class hash_set<const void*>;
+extern template class hash_detail::Table<const void*, const void*, const void* const, hash_detail::KeyOfSelf, PointerHash, equal_to, DefaultHashGrowth>;
+extern template class hash_set<const void*, PointerHash>;
 } // namespace core
 
 using core::IntKeyHashMap;
+using core::PointerHashSet;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/core/containers/HashMap.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Serialize.h"
 #include "engine/objects/Transform.h"
@@ -165,6 +166,7 @@ void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size
         return;
     // Listed fields in the order first listed; those the layers took already are left out.
     dynamic_array<IParticleForceField*> chosen(kMemTempAlloc);
+    PointerHashSet listed(kMemTempAlloc);
     for (const ForceFieldReference& entry : influenceList)
         for (IParticleForceField* field : registry)
         {
@@ -172,7 +174,7 @@ void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size
                 continue;
             if (influenceFilter == kInfluenceByLayersAndList && OnLayers(*field, influenceMask))
                 continue;
-            if (std::find(chosen.begin(), chosen.end(), field) == chosen.end())
+            if (listed.insert(field).second)
                 chosen.push_back(field);
         }
     for (IParticleForceField* field : chosen)

@@ -21,7 +21,7 @@ Object& GetNativeSelfObject(System::Object* managed)
 {
     Object* native = managed != nullptr ? static_cast<Object*>(GetCachedPtr(managed)) : nullptr;
     if (native == nullptr)
-        ThrowManagedException(MakeNullReferenceException());
+        ThrowManagedException(MakeSelfNullReferenceException());
     return *native;
 }
 

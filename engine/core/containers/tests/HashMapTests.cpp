@@ -176,7 +176,7 @@ TEST(HashMap, StringKeysAreFoundWithPlainTexts)
 TEST(HashSet, PointerSetsRejectDuplicates)
 {
     int objects[3];
-    core::hash_set<const void*> set;
+    PointerHashSet set;
     EXPECT_TRUE(set.insert(&objects[0]).second);
     EXPECT_TRUE(set.insert(&objects[1]).second);
     EXPECT_FALSE(set.insert(&objects[0]).second);
@@ -188,5 +188,12 @@ TEST(HashSet, PointerSetsRejectDuplicates)
     set.reserve(1000);
     EXPECT_GE(set.slot_count() * 2 / 3, 1000u);
     EXPECT_TRUE(set.contains(&objects[1]));
+}
+
+TEST(HashSet, PointerHashMultipliesTheLowWord)
+{
+    // The stored hash keeps only the low 32 bits of the product.
+    EXPECT_EQ(core::PointerHash()(reinterpret_cast<const void*>(uintptr_t(1))), 0x5497FDB5u);
+    EXPECT_EQ(core::PointerHash()(reinterpret_cast<const void*>(uintptr_t(0x100000002ull))), 0xA92FFB6Au);
 }
 } // namespace
