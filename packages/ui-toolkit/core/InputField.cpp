@@ -620,7 +620,7 @@ void InputField::BuildCaretQuad(Ref<VertexHelper> builder, Vector2 offset)
         vertex.color = Color32::FromColor(CursorColor());
         vertex.position = Vector3{corners[i].x + offset.x, corners[i].y + offset.y, 0};
     }
-    builder->AddUIVertexQuad(m_CaretVerts);
+    builder->AddQuad(m_CaretVerts);
     SendImeCursor((*m_CaretVerts)[0].position);
 }
 
@@ -673,11 +673,11 @@ void InputField::BuildSelectionQuads(Ref<VertexHelper> builder, Vector2 offset)
         const float bottom = top - float(info.height) / ppu;
         if (right > rect.get_max().x || right < rect.get_min().x)
             right = rect.get_max().x;
-        const int32_t base = builder->get_currentVertCount();
+        const int32_t base = builder->VertexCount();
         for (const Vector2 corner : {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}})
         {
             vertex.position = Vector3{corner.x + offset.x, corner.y + offset.y, 0};
-            builder->AddVert(vertex);
+            builder->AddVertex(vertex);
         }
         builder->AddTriangle(base, base + 1, base + 2);
         builder->AddTriangle(base + 2, base + 3, base);
