@@ -186,7 +186,7 @@ void FullScreenVideoCanvas::Build()
         if (self->controlMode != kNoSkipping)
             self->OnTap();
     }));
-    button->set_targetGraphic(buttonObject->AddComponent<InvisibleGraphic>());
+    button->set_transitionGraphic(buttonObject->AddComponent<InvisibleGraphic>());
     Ref<RE::RectTransform> buttonRect = RectOf(buttonObject);
     buttonRect->SetParent(canvasObject->get_transform(), false);
     Stretch(buttonRect);

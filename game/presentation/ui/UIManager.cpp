@@ -644,7 +644,7 @@ void UIManager::RevealItemSelectButton()
     if (!itemSelectButton || itemSelectButton->get_gameObject()->get_activeSelf() || !ItemSelectScreen::HasChoices())
         return;
     itemSelectButton->get_gameObject()->SetActive(true);
-    if (Ref<RederEngine::UI::Graphic> graphic = itemSelectButton->get_targetGraphic())
+    if (Ref<RederEngine::UI::Graphic> graphic = itemSelectButton->get_transitionGraphic())
         graphic->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     Ref<RederEngine::RectTransform> rect = shiftedRect;
     const Vector2 offset = shiftOffset;

@@ -63,7 +63,7 @@ Ref<RE::UI::Selectable> MapNavigator::FocusOf(const Ref<System::Object>& item)
         return nullptr;
     // The cursor frames a control by its rectangle: a panel laid out in the world (no target
     // graphic, no rectangle transform) would make it throw every frame, so it is not navigated.
-    const bool framed = RE::Object::OperatorBool(focus->get_targetGraphic()) || RE::Object::OperatorBool(focus->GetComponent<RE::RectTransform>());
+    const bool framed = RE::Object::OperatorBool(focus->get_transitionGraphic()) || RE::Object::OperatorBool(focus->GetComponent<RE::RectTransform>());
     return framed ? focus : nullptr;
 }
 

@@ -81,7 +81,7 @@ void NavigationCursor::Update()
 
 void NavigationCursor::MoveTo(const Ref<RE::UI::Selectable>& selectable)
 {
-    Ref<RE::UI::Graphic> graphic = selectable->get_targetGraphic();
+    Ref<RE::UI::Graphic> graphic = selectable->get_transitionGraphic();
     target = graphic ? graphic->GetRectTransform() : selectable->GetComponent<RE::RectTransform>();
     if (!target)
         ThrowNew<System::InvalidCastException>();

@@ -31,8 +31,8 @@ void CanvasScaler::ctor()
     m_ScaleFactor = 1;
     m_ReferenceResolution = Vector2{800, 600};
     m_PhysicalUnit = PhysicalUnit::Points;
-    m_FallbackScreenDPI = 96;
-    m_DefaultSpriteDPI = 96;
+    m_FallbackDpi = 96;
+    m_SpriteDpi = 96;
     m_DynamicPixelsPerUnit = 1;
     m_PrevScaleFactor = 1;
     m_PrevReferencePixelsPerUnit = 100;
@@ -46,7 +46,7 @@ void CanvasScaler::SetScaleFactor(float value)
 
 void CanvasScaler::SetReferenceResolution(Vector2 value) { m_ReferenceResolution = Vector2{AwayFromZero(value.x), AwayFromZero(value.y)}; }
 
-void CanvasScaler::SetDefaultSpriteDPI(float value) { m_DefaultSpriteDPI = std::max(kMinSpriteDpi, value); }
+void CanvasScaler::SetSpriteDpi(float value) { m_SpriteDpi = std::max(kMinSpriteDpi, value); }
 
 void CanvasScaler::OnAfterDeserialize()
 {
@@ -54,7 +54,7 @@ void CanvasScaler::OnAfterDeserialize()
     m_ScaleFactor = 1;
     SetScaleFactor(stored);
     SetReferenceResolution(m_ReferenceResolution);
-    SetDefaultSpriteDPI(m_DefaultSpriteDPI);
+    SetSpriteDpi(m_SpriteDpi);
 }
 
 void CanvasScaler::Handle()
@@ -94,7 +94,7 @@ float CanvasScaler::ScreenMatchScale(Vector2 screenSize)
     case ScreenMatchMode::BlendWidthHeight:
     {
         const float lw = std::log2(widthRatio), lh = std::log2(heightRatio);
-        const float t = std::clamp(m_MatchWidthOrHeight, 0.0f, 1.0f);
+        const float t = std::clamp(m_WidthHeightBlend, 0.0f, 1.0f);
         return std::pow(2.0f, lw + (lh - lw) * t);
     }
     case ScreenMatchMode::ExpandToFit: return std::min(widthRatio, heightRatio);
@@ -134,10 +134,10 @@ void CanvasScaler::HandleFixedPhysicalSize()
 {
     float dpi = Screen::get_dpi();
     if (dpi == 0)
-        dpi = m_FallbackScreenDPI;
+        dpi = m_FallbackDpi;
     const float unitsPerInch = UnitsPerInch(m_PhysicalUnit);
     WriteScaleFactor(dpi / unitsPerInch);
-    WriteReferencePixelsPerUnit(unitsPerInch * m_ReferencePixelsPerUnit / m_DefaultSpriteDPI);
+    WriteReferencePixelsPerUnit(unitsPerInch * m_ReferencePixelsPerUnit / m_SpriteDpi);
 }
 
 void CanvasScaler::WriteScaleFactor(float scaleFactor)
@@ -181,10 +181,10 @@ REDER_CLASS_BEGIN(CanvasScaler, "RederEngine.UI", "CanvasScaler")
     REDER_FIELD_ACCESS(m_ScaleFactor, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_ReferenceResolution, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_ScreenMatchMode, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_MatchWidthOrHeight, kFieldFamily).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_WidthHeightBlend, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_PhysicalUnit, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_FallbackScreenDPI, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_DefaultSpriteDPI, kFieldFamily).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_FallbackDpi, kFieldFamily).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_SpriteDpi, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_DynamicPixelsPerUnit, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Canvas, kFieldPrivate);
     REDER_FIELD_ACCESS(m_PrevScaleFactor, kFieldPrivate);
@@ -200,14 +200,14 @@ REDER_CLASS_BEGIN(CanvasScaler, "RederEngine.UI", "CanvasScaler")
     REDER_METHOD(SetReferenceResolution);
     REDER_METHOD(GetScreenMatchMode);
     REDER_METHOD(SetScreenMatchMode);
-    REDER_METHOD(GetMatchWidthOrHeight);
-    REDER_METHOD(SetMatchWidthOrHeight);
+    REDER_METHOD(GetWidthHeightBlend);
+    REDER_METHOD(SetWidthHeightBlend);
     REDER_METHOD(GetPhysicalUnit);
     REDER_METHOD(SetPhysicalUnit);
-    REDER_METHOD(GetFallbackScreenDPI);
-    REDER_METHOD(SetFallbackScreenDPI);
-    REDER_METHOD(GetDefaultSpriteDPI);
-    REDER_METHOD(SetDefaultSpriteDPI);
+    REDER_METHOD(GetFallbackDpi);
+    REDER_METHOD(SetFallbackDpi);
+    REDER_METHOD(GetSpriteDpi);
+    REDER_METHOD(SetSpriteDpi);
     REDER_METHOD(GetDynamicPixelsPerUnit);
     REDER_METHOD(SetDynamicPixelsPerUnit);
     REDER_METHOD(Handle);

@@ -50,15 +50,15 @@ class CanvasScaler : public UIComponent, public ISerializationCallbackReceiver
     void SetReferenceResolution(Vector2 value);
     ScreenMatchMode GetScreenMatchMode() { return m_ScreenMatchMode; }
     void SetScreenMatchMode(ScreenMatchMode value) { m_ScreenMatchMode = value; }
-    float GetMatchWidthOrHeight() { return m_MatchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float value) { m_MatchWidthOrHeight = value; }
+    float GetWidthHeightBlend() { return m_WidthHeightBlend; }
+    void SetWidthHeightBlend(float value) { m_WidthHeightBlend = value; }
     PhysicalUnit GetPhysicalUnit() { return m_PhysicalUnit; }
     void SetPhysicalUnit(PhysicalUnit value) { m_PhysicalUnit = value; }
-    float GetFallbackScreenDPI() { return m_FallbackScreenDPI; }
-    void SetFallbackScreenDPI(float value) { m_FallbackScreenDPI = value; }
-    float GetDefaultSpriteDPI() { return m_DefaultSpriteDPI; }
+    float GetFallbackDpi() { return m_FallbackDpi; }
+    void SetFallbackDpi(float value) { m_FallbackDpi = value; }
+    float GetSpriteDpi() { return m_SpriteDpi; }
     // At least 1.
-    void SetDefaultSpriteDPI(float value);
+    void SetSpriteDpi(float value);
     float GetDynamicPixelsPerUnit() { return m_DynamicPixelsPerUnit; }
     void SetDynamicPixelsPerUnit(float value) { m_DynamicPixelsPerUnit = value; }
 
@@ -87,10 +87,10 @@ class CanvasScaler : public UIComponent, public ISerializationCallbackReceiver
     float m_ScaleFactor;
     Vector2 m_ReferenceResolution;
     ScreenMatchMode m_ScreenMatchMode;
-    float m_MatchWidthOrHeight;
+    float m_WidthHeightBlend;
     PhysicalUnit m_PhysicalUnit;
-    float m_FallbackScreenDPI;
-    float m_DefaultSpriteDPI;
+    float m_FallbackDpi;
+    float m_SpriteDpi;
     float m_DynamicPixelsPerUnit;
     Ref<Canvas> m_Canvas;
     float m_PrevScaleFactor;

@@ -9,19 +9,19 @@
 
 namespace RederEngine::UI
 {
-void ContentSizeFitter::SetHorizontalFit(FitMode value)
+void ContentSizeFitter::SetHorizontalFitMode(FitMode value)
 {
-    if (m_HorizontalFit == value)
+    if (m_HorizontalFitMode == value)
         return;
-    m_HorizontalFit = value;
+    m_HorizontalFitMode = value;
     Refresh();
 }
 
-void ContentSizeFitter::SetVerticalFit(FitMode value)
+void ContentSizeFitter::SetVerticalFitMode(FitMode value)
 {
-    if (m_VerticalFit == value)
+    if (m_VerticalFitMode == value)
         return;
-    m_VerticalFit = value;
+    m_VerticalFitMode = value;
     Refresh();
 }
 
@@ -42,7 +42,7 @@ void ContentSizeFitter::OnDisable() { LayoutRebuildRequest::RequestLayout(GetRec
 
 void ContentSizeFitter::FitAxis(int32_t axis)
 {
-    const FitMode mode = axis == 0 ? m_HorizontalFit : m_VerticalFit;
+    const FitMode mode = axis == 0 ? m_HorizontalFitMode : m_VerticalFitMode;
     if (mode == FitMode::NotFitted)
         return;
     Ref<RectTransform> rect = GetRectTransform();
@@ -54,13 +54,13 @@ REDER_CLASS_BEGIN(ContentSizeFitter, "RederEngine.UI", "ContentSizeFitter")
     d.Attribute<AddComponentMenu>("Layout/Content Size Fitter");
     REDER_IMPLEMENTS(ILayoutSelfDriver);
     REDER_IMPLEMENTS(ILayoutDriver);
-    REDER_FIELD_ACCESS(m_HorizontalFit, kFieldFamily).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_VerticalFit, kFieldFamily).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_HorizontalFitMode, kFieldFamily).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_VerticalFitMode, kFieldFamily).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Rect, kFieldPrivate);
-    REDER_METHOD(GetHorizontalFit);
-    REDER_METHOD(SetHorizontalFit);
-    REDER_METHOD(GetVerticalFit);
-    REDER_METHOD(SetVerticalFit);
+    REDER_METHOD(GetHorizontalFitMode);
+    REDER_METHOD(SetHorizontalFitMode);
+    REDER_METHOD(GetVerticalFitMode);
+    REDER_METHOD(SetVerticalFitMode);
     REDER_METHOD(Refresh);
     REDER_METHOD(DriveHorizontal);
     REDER_METHOD(DriveVertical);

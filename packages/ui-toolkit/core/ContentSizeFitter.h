@@ -18,10 +18,10 @@ class ContentSizeFitter : public UIComponent, public ILayoutSelfDriver
 {
     REDER_CLASS(ContentSizeFitter, UIComponent);
 
-    FitMode GetHorizontalFit() { return m_HorizontalFit; }
-    void SetHorizontalFit(FitMode value);
-    FitMode GetVerticalFit() { return m_VerticalFit; }
-    void SetVerticalFit(FitMode value);
+    FitMode GetHorizontalFitMode() { return m_HorizontalFitMode; }
+    void SetHorizontalFitMode(FitMode value);
+    FitMode GetVerticalFitMode() { return m_VerticalFitMode; }
+    void SetVerticalFitMode(FitMode value);
     Ref<RectTransform> GetRectTransform();
     // Asks for a layout of its rect while active.
     void Refresh();
@@ -32,8 +32,8 @@ class ContentSizeFitter : public UIComponent, public ILayoutSelfDriver
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override { Refresh(); }
 
-    FitMode m_HorizontalFit;
-    FitMode m_VerticalFit;
+    FitMode m_HorizontalFitMode;
+    FitMode m_VerticalFitMode;
     Ref<RectTransform> m_Rect;
 
 private:

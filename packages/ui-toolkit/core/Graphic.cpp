@@ -262,10 +262,10 @@ void Graphic::OnPopulateMesh(Ref<VertexHelper> vh)
     const float x0 = r.m_XMin, y0 = r.m_YMin, x1 = r.m_XMin + r.m_Width, y1 = r.m_YMin + r.m_Height;
     const Color32 color = Color32::FromColor(GetColor());
     vh->Clear();
-    vh->AddVert(Vector3{x0, y0, 0}, color, Vector2{0, 0});
-    vh->AddVert(Vector3{x0, y1, 0}, color, Vector2{0, 1});
-    vh->AddVert(Vector3{x1, y1, 0}, color, Vector2{1, 1});
-    vh->AddVert(Vector3{x1, y0, 0}, color, Vector2{1, 0});
+    vh->AddVertex(Vector3{x0, y0, 0}, color, Vector2{0, 0});
+    vh->AddVertex(Vector3{x0, y1, 0}, color, Vector2{0, 1});
+    vh->AddVertex(Vector3{x1, y1, 0}, color, Vector2{1, 1});
+    vh->AddVertex(Vector3{x1, y0, 0}, color, Vector2{1, 0});
     vh->AddTriangle(0, 1, 2);
     vh->AddTriangle(2, 3, 0);
 }

@@ -22,20 +22,20 @@ float Lerp01(float a, float b, float t) { return Mathf::LerpClamped(a, b, t); }
 
 void AddQuad(const Ref<VertexHelper>& vh, Vector2 posMin, Vector2 posMax, Color32 color, Vector2 uvMin, Vector2 uvMax)
 {
-    const int32_t s = vh->get_currentVertCount();
-    vh->AddVert(Vector3{posMin.x, posMin.y, 0}, color, Vector2{uvMin.x, uvMin.y});
-    vh->AddVert(Vector3{posMin.x, posMax.y, 0}, color, Vector2{uvMin.x, uvMax.y});
-    vh->AddVert(Vector3{posMax.x, posMax.y, 0}, color, Vector2{uvMax.x, uvMax.y});
-    vh->AddVert(Vector3{posMax.x, posMin.y, 0}, color, Vector2{uvMax.x, uvMin.y});
+    const int32_t s = vh->VertexCount();
+    vh->AddVertex(Vector3{posMin.x, posMin.y, 0}, color, Vector2{uvMin.x, uvMin.y});
+    vh->AddVertex(Vector3{posMin.x, posMax.y, 0}, color, Vector2{uvMin.x, uvMax.y});
+    vh->AddVertex(Vector3{posMax.x, posMax.y, 0}, color, Vector2{uvMax.x, uvMax.y});
+    vh->AddVertex(Vector3{posMax.x, posMin.y, 0}, color, Vector2{uvMax.x, uvMin.y});
     vh->AddTriangle(s, s + 1, s + 2);
     vh->AddTriangle(s + 2, s + 3, s);
 }
 
 void AddQuad(const Ref<VertexHelper>& vh, const Vector2 (&xy)[4], Color32 color, const Vector2 (&uv)[4])
 {
-    const int32_t s = vh->get_currentVertCount();
+    const int32_t s = vh->VertexCount();
     for (int32_t i = 0; i < 4; ++i)
-        vh->AddVert(Vector3{xy[i].x, xy[i].y, 0}, color, uv[i]);
+        vh->AddVertex(Vector3{xy[i].x, xy[i].y, 0}, color, uv[i]);
     vh->AddTriangle(s, s + 1, s + 2);
     vh->AddTriangle(s + 2, s + 3, s);
 }
@@ -446,7 +446,7 @@ void Image::BuildFromSpriteGeometry(Ref<VertexHelper> vh, bool keepAspect)
     for (int32_t i = 0; i < vertices->get_Length(); ++i)
     {
         const Vector2 p = (*vertices)[i];
-        vh->AddVert(Vector3{p.x / bounds.x * draw.x - offset.x, p.y / bounds.y * draw.y - offset.y, 0}, color, (*uvs)[i]);
+        vh->AddVertex(Vector3{p.x / bounds.x * draw.x - offset.x, p.y / bounds.y * draw.y - offset.y, 0}, color, (*uvs)[i]);
     }
     for (int32_t i = 0; i + 2 < triangles->get_Length(); i += 3)
         vh->AddTriangle((*triangles)[i], (*triangles)[i + 1], (*triangles)[i + 2]);

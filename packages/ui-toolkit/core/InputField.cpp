@@ -41,7 +41,7 @@ constexpr const char* kTextChangedMarker = "InputField.onValueChanged";
 constexpr const char* kEditEndMarker = "InputField.onEndEdit";
 constexpr const char* kSelectAllCommand = "SelectAll";
 constexpr const char* kCaretSuffix = " Input Caret";
-constexpr std::u16string_view kWordSeparators = u" .,;:\t";
+constexpr std::u16string_view s_WordSeparators = u" .,;:\t";
 } // namespace Literals
 
 // Typed input stops here even without a length limit.
@@ -163,6 +163,38 @@ void InputField::SetCursorBlinkRate(float value)
     m_CursorBlinkRate = value;
     if (m_IsEditing)
         StartBlinking();
+}
+
+void InputField::SetCursorWidth(int32_t value)
+{
+    if (m_CursorWidth == value)
+        return;
+    m_CursorWidth = value;
+    RequestCursorRebuild();
+}
+
+void InputField::SetCursorColor(Color value)
+{
+    if (m_CursorColor.Equals(value))
+        return;
+    m_CursorColor = value;
+    RequestCursorRebuild();
+}
+
+void InputField::SetUseCursorColor(bool value)
+{
+    if (m_UseCursorColor == value)
+        return;
+    m_UseCursorColor = value;
+    RequestCursorRebuild();
+}
+
+void InputField::SetHighlightColor(Color value)
+{
+    if (m_HighlightColor.Equals(value))
+        return;
+    m_HighlightColor = value;
+    RequestCursorRebuild();
 }
 
 void InputField::ListenToTextView(bool listen)
@@ -588,7 +620,7 @@ void InputField::BuildCaretQuad(Ref<VertexHelper> builder, Vector2 offset)
         vertex.color = Color32::FromColor(CursorColor());
         vertex.position = Vector3{corners[i].x + offset.x, corners[i].y + offset.y, 0};
     }
-    builder->AddUIVertexQuad(m_CaretVerts);
+    builder->AddQuad(m_CaretVerts);
     SendImeCursor((*m_CaretVerts)[0].position);
 }
 
@@ -641,11 +673,11 @@ void InputField::BuildSelectionQuads(Ref<VertexHelper> builder, Vector2 offset)
         const float bottom = top - float(info.height) / ppu;
         if (right > rect.get_max().x || right < rect.get_min().x)
             right = rect.get_max().x;
-        const int32_t base = builder->get_currentVertCount();
+        const int32_t base = builder->VertexCount();
         for (const Vector2 corner : {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}})
         {
             vertex.position = Vector3{corner.x + offset.x, corner.y + offset.y, 0};
-            builder->AddVert(vertex);
+            builder->AddVertex(vertex);
         }
         builder->AddTriangle(base, base + 1, base + 2);
         builder->AddTriangle(base + 2, base + 3, base);
@@ -1032,7 +1064,7 @@ int32_t InputField::NextWordStart()
     const int32_t f = FocusWithIme();
     if (f + 1 >= int32_t(units.size()))
         return int32_t(units.size());
-    const size_t at = units.find_first_of(Literals::kWordSeparators, size_t(f + 1));
+    const size_t at = units.find_first_of(Literals::s_WordSeparators, size_t(f + 1));
     return at == std::u16string::npos ? int32_t(units.size()) : int32_t(at) + 1;
 }
 
@@ -1042,7 +1074,7 @@ int32_t InputField::PreviousWordStart()
     const int32_t f = FocusWithIme();
     if (f - 2 < 0)
         return 0;
-    const size_t at = units.find_last_of(Literals::kWordSeparators, size_t(std::min(f - 2, int32_t(units.size()) - 1)));
+    const size_t at = units.find_last_of(Literals::s_WordSeparators, size_t(std::min(f - 2, int32_t(units.size()) - 1)));
     return at == std::u16string::npos ? 0 : int32_t(at) + 1;
 }
 
@@ -1593,6 +1625,14 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);
     REDER_METHOD(IsEditing);
+    REDER_METHOD(GetCursorWidth);
+    REDER_METHOD(SetCursorWidth);
+    REDER_METHOD(GetCursorColor);
+    REDER_METHOD(SetCursorColor);
+    REDER_METHOD(GetUseCursorColor);
+    REDER_METHOD(SetUseCursorColor);
+    REDER_METHOD(GetHighlightColor);
+    REDER_METHOD(SetHighlightColor);
     REDER_METHOD(GetTextView);
     REDER_METHOD(SetTextView);
     REDER_METHOD(get_onEditEnd);

@@ -97,6 +97,15 @@ class InputField : public Selectable,
     bool IsEditing() { return m_IsEditing; }
     float GetCursorBlinkRate() { return m_CursorBlinkRate; }
     void SetCursorBlinkRate(float value);
+    // Caret looks: an unchanged value does nothing, a change redraws the caret.
+    int32_t GetCursorWidth() { return m_CursorWidth; }
+    void SetCursorWidth(int32_t value);
+    Color GetCursorColor() { return m_CursorColor; }
+    void SetCursorColor(Color value);
+    bool GetUseCursorColor() { return m_UseCursorColor; }
+    void SetUseCursorColor(bool value);
+    Color GetHighlightColor() { return m_HighlightColor; }
+    void SetHighlightColor(Color value);
     Ref<Text> GetTextView() { return m_TextView; }
     void SetTextView(Ref<Text> value);
     Ref<Graphic> GetPlaceholderGraphic() { return m_PlaceholderGraphic; }

@@ -48,31 +48,31 @@ void BaseMeshEffect::ModifyMesh(Ref<Mesh> mesh)
 
 void Shadow::ctor()
 {
-    m_EffectColor = Color{0, 0, 0, 0.5f};
-    m_EffectDistance = Vector2{1, -1};
-    m_UseGraphicAlpha = true;
+    m_ShadowColor = Color{0, 0, 0, 0.5f};
+    m_ShadowOffset = Vector2{1, -1};
+    m_UseVertexAlpha = true;
     BaseMeshEffect::ctor();
 }
 
-void Shadow::set_effectColor(Color value)
+void Shadow::set_shadowColor(Color value)
 {
-    m_EffectColor = value;
+    m_ShadowColor = value;
     MarkGraphicDirty();
 }
 
-void Shadow::set_effectDistance(Vector2 value)
+void Shadow::set_shadowOffset(Vector2 value)
 {
     value.x = std::clamp(value.x, -kMaxOffset, kMaxOffset);
     value.y = std::clamp(value.y, -kMaxOffset, kMaxOffset);
-    if (Vector2::OperatorEquals(value, m_EffectDistance))
+    if (Vector2::OperatorEquals(value, m_ShadowOffset))
         return;
-    m_EffectDistance = value;
+    m_ShadowOffset = value;
     MarkGraphicDirty();
 }
 
-void Shadow::set_useGraphicAlpha(bool value)
+void Shadow::set_useVertexAlpha(bool value)
 {
-    m_UseGraphicAlpha = value;
+    m_UseVertexAlpha = value;
     MarkGraphicDirty();
 }
 
@@ -86,7 +86,7 @@ void Shadow::ApplyShadow(Ref<VertexList> vertices, Color32 color, int32_t start,
         v.position.x += x;
         v.position.y += y;
         Color32 c = color;
-        if (m_UseGraphicAlpha)
+        if (m_UseVertexAlpha)
             c.a = uint8_t(int32_t(color.a) * int32_t(vertices->get_Item(i).color.a) / 255);
         v.color = c;
         vertices->set_Item(i, v);
@@ -98,10 +98,10 @@ void Shadow::ModifyMesh(Ref<VertexHelper> verts)
     if (!IsActive())
         return;
     Ref<VertexList> list = ListRecycler<UIVertex>::Acquire();
-    verts->GetUIVertexStream(list);
-    ApplyShadow(list, Color32::FromColor(m_EffectColor), 0, list->get_Count(), m_EffectDistance.x, m_EffectDistance.y);
+    verts->ReadTriangleStream(list);
+    ApplyShadow(list, Color32::FromColor(m_ShadowColor), 0, list->get_Count(), m_ShadowOffset.x, m_ShadowOffset.y);
     verts->Clear();
-    verts->AddUIVertexTriangleStream(list);
+    verts->AddTriangleStream(list);
     ListRecycler<UIVertex>::Recycle(list);
 }
 
@@ -110,26 +110,26 @@ void Outline::ModifyMesh(Ref<VertexHelper> verts)
     if (!IsActive())
         return;
     Ref<VertexList> list = ListRecycler<UIVertex>::Acquire();
-    verts->GetUIVertexStream(list);
+    verts->ReadTriangleStream(list);
     const int32_t n = list->get_Count();
     ReserveAtLeast(list, 5 * n);
-    const float x = m_EffectDistance.x, y = m_EffectDistance.y;
+    const float x = m_ShadowOffset.x, y = m_ShadowOffset.y;
     const float offsets[4][2] = {{x, y}, {x, -y}, {-x, y}, {-x, -y}};
     for (int32_t block = 0; block < 4; ++block)
-        ApplyShadow(list, Color32::FromColor(m_EffectColor), block * n, (block + 1) * n, offsets[block][0], offsets[block][1]);
+        ApplyShadow(list, Color32::FromColor(m_ShadowColor), block * n, (block + 1) * n, offsets[block][0], offsets[block][1]);
     verts->Clear();
-    verts->AddUIVertexTriangleStream(list);
+    verts->AddTriangleStream(list);
     ListRecycler<UIVertex>::Recycle(list);
 }
 
 void PositionAsUV1::ModifyMesh(Ref<VertexHelper> verts)
 {
     UIVertex v{};
-    for (int32_t i = 0; i < verts->get_currentVertCount(); ++i)
+    for (int32_t i = 0; i < verts->VertexCount(); ++i)
     {
-        verts->PopulateUIVertex(v, i);
+        verts->ReadVertex(v, i);
         v.uv1 = Vector2{v.position.x, v.position.y};
-        verts->SetUIVertex(v, i);
+        verts->WriteVertex(v, i);
     }
 }
 
@@ -146,16 +146,16 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Shadow, "RederEngine.UI", "Shadow")
     d.Attribute<AddComponentMenu>("UI/Effects/Shadow");
-    REDER_FIELD_ACCESS(m_EffectColor, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_EffectDistance, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_UseGraphicAlpha, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_ShadowColor, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_ShadowOffset, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_UseVertexAlpha, kFieldPrivate).Attribute<SerializeField>();
     REDER_CONSTRUCTOR(void());
-    REDER_METHOD(get_effectColor);
-    REDER_METHOD(set_effectColor);
-    REDER_METHOD(get_effectDistance);
-    REDER_METHOD(set_effectDistance);
-    REDER_METHOD(get_useGraphicAlpha);
-    REDER_METHOD(set_useGraphicAlpha);
+    REDER_METHOD(get_shadowColor);
+    REDER_METHOD(set_shadowColor);
+    REDER_METHOD(get_shadowOffset);
+    REDER_METHOD(set_shadowOffset);
+    REDER_METHOD(get_useVertexAlpha);
+    REDER_METHOD(set_useVertexAlpha);
     REDER_METHOD(ApplyShadow);
     REDER_METHOD_SIGNATURE(ModifyMesh, void(Ref<VertexHelper>));
 REDER_CLASS_END()

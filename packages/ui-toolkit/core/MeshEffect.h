@@ -39,22 +39,22 @@ class Shadow : public BaseMeshEffect
 
     void ctor();
 
-    Color get_effectColor() { return m_EffectColor; }
-    void set_effectColor(Color value);
+    Color get_shadowColor() { return m_ShadowColor; }
+    void set_shadowColor(Color value);
     // Each axis clamped to 600 either way; a change within the vector tolerance does nothing.
-    Vector2 get_effectDistance() { return m_EffectDistance; }
-    void set_effectDistance(Vector2 value);
-    bool get_useGraphicAlpha() { return m_UseGraphicAlpha; }
-    void set_useGraphicAlpha(bool value);
+    Vector2 get_shadowOffset() { return m_ShadowOffset; }
+    void set_shadowOffset(Vector2 value);
+    bool get_useVertexAlpha() { return m_UseVertexAlpha; }
+    void set_useVertexAlpha(bool value);
     // Copies start..end to the end of the list and turns the originals into the shifted, recoloured
     // copies, so that the untouched triangles come after (over) their shadow.
     void ApplyShadow(Ref<System::Collections::Generic::List<UIVertex>> vertices, Color32 color, int32_t start, int32_t end, float x, float y);
     void ModifyMesh(Ref<VertexHelper> verts) override;
     using BaseMeshEffect::ModifyMesh;
 
-    Color m_EffectColor;
-    Vector2 m_EffectDistance;
-    bool m_UseGraphicAlpha;
+    Color m_ShadowColor;
+    Vector2 m_ShadowOffset;
+    bool m_UseVertexAlpha;
 };
 
 class Outline : public Shadow

@@ -80,8 +80,8 @@ void PhysicsRaycastBridge::FindMethods()
     const Parameter hits3D{hit3D != nullptr ? ManagedArrayClass(hit3D, 1) : nullptr, false};
     const Parameter hits2D{hit2D != nullptr ? ManagedArrayClass(hit2D, 1) : nullptr, false};
 
-    raycast3D = FindStatic(physics, "Raycast", {ray, hitOut3D, single, int32});
-    raycast2D = FindStatic(physics2D, "Raycast", {vector2, vector2, single, int32});
+    Raycast3D = FindStatic(physics, "Raycast", {ray, hitOut3D, single, int32});
+    Raycast2D = FindStatic(physics2D, "Raycast", {vector2, vector2, single, int32});
     raycastAll3D = FindStatic(physics, "RaycastAll", {ray, single, int32});
     rayIntersectionAll2D = FindStatic(physics2D, "GetRayIntersectionAll", {ray, single, int32});
     rayIntersectionNonAlloc2D = FindStatic(physics2D, "GetRayIntersectionNonAlloc", {ray, hits2D, single, int32});

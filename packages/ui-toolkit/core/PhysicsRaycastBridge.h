@@ -25,8 +25,8 @@ class PhysicsRaycastBridge final : public System::Object
     // Forgets the methods found, for a runtime whose assemblies changed.
     static void Reset() { StaticsOf<PhysicsRaycastBridge>().s_Instance = nullptr; }
 
-    bool HasRaycast3D() const { return raycast3D != nullptr; }
-    bool HasRaycast2D() const { return raycast2D != nullptr; }
+    bool HasRaycast3D() const { return Raycast3D != nullptr; }
+    bool HasRaycast2D() const { return Raycast2D != nullptr; }
     bool HasRaycastAll3D() const { return raycastAll3D != nullptr; }
     bool HasRaycastNonAlloc3D() const { return raycastNonAlloc3D != nullptr; }
     bool HasRayIntersectionAll2D() const { return rayIntersectionAll2D != nullptr; }
@@ -38,8 +38,8 @@ class PhysicsRaycastBridge final : public System::Object
     Ref<System::Array<RaycastHit2D>> RayIntersectionAll2D(Ray ray, float distance, int32_t layerMask);
     int32_t RayIntersectionNonAlloc2D(Ray ray, Ref<System::Array<RaycastHit2D>> hits, float distance, int32_t layerMask);
 
-    ManagedMethod* raycast3D;
-    ManagedMethod* raycast2D;
+    ManagedMethod* Raycast3D;
+    ManagedMethod* Raycast2D;
     ManagedMethod* raycastAll3D;
     ManagedMethod* rayIntersectionAll2D;
     ManagedMethod* rayIntersectionNonAlloc2D;

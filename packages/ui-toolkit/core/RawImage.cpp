@@ -68,10 +68,10 @@ void RawImage::OnPopulateMesh(Ref<VertexHelper> vh)
     const float uMin = m_UVRect.m_XMin * scaleX, uMax = (m_UVRect.m_XMin + m_UVRect.m_Width) * scaleX;
     const float vMin = m_UVRect.m_YMin * scaleY, vMax = (m_UVRect.m_YMin + m_UVRect.m_Height) * scaleY;
     const Color32 color = Color32::FromColor(GetColor());
-    vh->AddVert(Vector3{x0, y0, 0}, color, Vector2{uMin, vMin});
-    vh->AddVert(Vector3{x0, y1, 0}, color, Vector2{uMin, vMax});
-    vh->AddVert(Vector3{x1, y1, 0}, color, Vector2{uMax, vMax});
-    vh->AddVert(Vector3{x1, y0, 0}, color, Vector2{uMax, vMin});
+    vh->AddVertex(Vector3{x0, y0, 0}, color, Vector2{uMin, vMin});
+    vh->AddVertex(Vector3{x0, y1, 0}, color, Vector2{uMin, vMax});
+    vh->AddVertex(Vector3{x1, y1, 0}, color, Vector2{uMax, vMax});
+    vh->AddVertex(Vector3{x1, y0, 0}, color, Vector2{uMax, vMin});
     vh->AddTriangle(0, 1, 2);
     vh->AddTriangle(2, 3, 0);
 }

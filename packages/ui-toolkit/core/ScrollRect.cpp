@@ -64,6 +64,31 @@ void ScrollRect::SetBar(Ref<Scrollbar>& stored, Ref<Scrollbar> value, const Ref<
 void ScrollRect::set_horizontalScrollbar(Ref<Scrollbar> value) { SetBar(m_HorizontalScrollbar, value, horizontalListener); }
 void ScrollRect::set_verticalScrollbar(Ref<Scrollbar> value) { SetBar(m_VerticalScrollbar, value, verticalListener); }
 
+// A visibility change redoes the bar layout; a spacing change only the layout.
+void ScrollRect::set_horizontalBarVisibility(BarVisibility value)
+{
+    m_HorizontalBarVisibility = value;
+    MarkDirtyAndRecache();
+}
+
+void ScrollRect::set_verticalBarVisibility(BarVisibility value)
+{
+    m_VerticalBarVisibility = value;
+    MarkDirtyAndRecache();
+}
+
+void ScrollRect::set_horizontalBarSpacing(float value)
+{
+    m_HorizontalBarSpacing = value;
+    MarkDirty();
+}
+
+void ScrollRect::set_verticalBarSpacing(float value)
+{
+    m_VerticalBarSpacing = value;
+    MarkDirty();
+}
+
 void ScrollRect::MarkDirty()
 {
     if (IsActive())
@@ -397,8 +422,8 @@ void ScrollRect::CacheScrollbarLayout()
     const Ref<Transform> own = get_transform();
     const bool allChildren = ViewRect()->get_parent() == own && (!IsAlive(horizontalBarRect) || horizontalBarRect->get_parent() == own) &&
                              (!IsAlive(verticalBarRect) || verticalBarRect->get_parent() == own);
-    expandViewForHorizontalBar = allChildren && IsAlive(horizontalBarRect) && m_HorizontalScrollbarVisibility == BarVisibility::AutoHideAndExpandViewport;
-    expandViewForVerticalBar = allChildren && IsAlive(verticalBarRect) && m_VerticalScrollbarVisibility == BarVisibility::AutoHideAndExpandViewport;
+    expandViewForHorizontalBar = allChildren && IsAlive(horizontalBarRect) && m_HorizontalBarVisibility == BarVisibility::AutoHideAndExpandViewport;
+    expandViewForVerticalBar = allChildren && IsAlive(verticalBarRect) && m_VerticalBarVisibility == BarVisibility::AutoHideAndExpandViewport;
     horizontalBarHeight = IsAlive(horizontalBarRect) ? horizontalBarRect->get_rect().m_Height : 0;
     verticalBarWidth = IsAlive(verticalBarRect) ? verticalBarRect->get_rect().m_Width : 0;
 }
@@ -415,8 +440,8 @@ bool ScrollRect::VerticalScrollNeeded()
 
 void ScrollRect::ApplyScrollbarVisibility()
 {
-    ShowBarIfNeeded(VerticalScrollNeeded(), m_Vertical, m_VerticalScrollbarVisibility, m_VerticalScrollbar);
-    ShowBarIfNeeded(HorizontalScrollNeeded(), m_Horizontal, m_HorizontalScrollbarVisibility, m_HorizontalScrollbar);
+    ShowBarIfNeeded(VerticalScrollNeeded(), m_Vertical, m_VerticalBarVisibility, m_VerticalScrollbar);
+    ShowBarIfNeeded(HorizontalScrollNeeded(), m_Horizontal, m_HorizontalBarVisibility, m_HorizontalScrollbar);
 }
 
 void ScrollRect::ShowBarIfNeeded(bool needed, bool axisEnabled, BarVisibility visibility, Ref<Scrollbar> bar)
@@ -450,19 +475,19 @@ void ScrollRect::DriveHorizontal()
     ViewBoxes();
     if (expandViewForVerticalBar && VerticalScrollNeeded())
     {
-        view->set_sizeDelta(Vector2{-(verticalBarWidth + m_VerticalScrollbarSpacing), view->get_sizeDelta().y});
+        view->set_sizeDelta(Vector2{-(verticalBarWidth + m_VerticalBarSpacing), view->get_sizeDelta().y});
         LayoutRebuildRequest::RebuildLayoutNow(m_Content);
         ViewBoxes();
     }
     if (expandViewForHorizontalBar && HorizontalScrollNeeded())
     {
-        view->set_sizeDelta(Vector2{view->get_sizeDelta().x, -(horizontalBarHeight + m_HorizontalScrollbarSpacing)});
+        view->set_sizeDelta(Vector2{view->get_sizeDelta().x, -(horizontalBarHeight + m_HorizontalBarSpacing)});
         ViewBoxes();
     }
     // The horizontal bar's room can make vertical scrolling necessary after all.
     const Vector2 delta = view->get_sizeDelta();
     if (expandViewForVerticalBar && VerticalScrollNeeded() && delta.x == 0 && delta.y < 0)
-        view->set_sizeDelta(Vector2{-(verticalBarWidth + m_VerticalScrollbarSpacing), delta.y});
+        view->set_sizeDelta(Vector2{-(verticalBarWidth + m_VerticalBarSpacing), delta.y});
 }
 
 void ScrollRect::DriveVertical()
@@ -479,7 +504,7 @@ void ScrollRect::LayScrollbars()
         horizontalBarRect->set_anchorMin(Vector2{0, anchorMin.y});
         horizontalBarRect->set_anchorMax(Vector2{1, anchorMax.y});
         horizontalBarRect->set_anchoredPosition(Vector2{0, horizontalBarRect->get_anchoredPosition().y});
-        const float width = VerticalScrollNeeded() ? -(verticalBarWidth + m_VerticalScrollbarSpacing) : 0;
+        const float width = VerticalScrollNeeded() ? -(verticalBarWidth + m_VerticalBarSpacing) : 0;
         horizontalBarRect->set_sizeDelta(Vector2{width, horizontalBarRect->get_sizeDelta().y});
     }
     if (expandViewForHorizontalBar && IsAlive(m_VerticalScrollbar) && IsAlive(verticalBarRect))
@@ -488,7 +513,7 @@ void ScrollRect::LayScrollbars()
         verticalBarRect->set_anchorMin(Vector2{anchorMin.x, 0});
         verticalBarRect->set_anchorMax(Vector2{anchorMax.x, 1});
         verticalBarRect->set_anchoredPosition(Vector2{verticalBarRect->get_anchoredPosition().x, 0});
-        const float height = HorizontalScrollNeeded() ? -(horizontalBarHeight + m_HorizontalScrollbarSpacing) : 0;
+        const float height = HorizontalScrollNeeded() ? -(horizontalBarHeight + m_HorizontalBarSpacing) : 0;
         verticalBarRect->set_sizeDelta(Vector2{verticalBarRect->get_sizeDelta().x, height});
     }
 }
@@ -545,10 +570,10 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_FIELD_ACCESS(m_Viewport, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_HorizontalScrollbar, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_VerticalScrollbar, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_HorizontalScrollbarVisibility, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_VerticalScrollbarVisibility, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_HorizontalScrollbarSpacing, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_VerticalScrollbarSpacing, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_HorizontalBarVisibility, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_VerticalBarVisibility, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_HorizontalBarSpacing, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_VerticalBarSpacing, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_OnValueChanged, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(dragStartCursor, kFieldPrivate);
     REDER_FIELD_ACCESS(dragStartContentPosition, kFieldPrivate);
@@ -575,8 +600,20 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_content);
     REDER_METHOD(set_content);
+    REDER_METHOD(get_horizontal);
+    REDER_METHOD(set_horizontal);
+    REDER_METHOD(get_vertical);
+    REDER_METHOD(set_vertical);
     REDER_METHOD(get_movementType);
     REDER_METHOD(set_movementType);
+    REDER_METHOD(get_elasticity);
+    REDER_METHOD(set_elasticity);
+    REDER_METHOD(get_inertia);
+    REDER_METHOD(set_inertia);
+    REDER_METHOD(get_decelerationRate);
+    REDER_METHOD(set_decelerationRate);
+    REDER_METHOD(get_scrollSensitivity);
+    REDER_METHOD(set_scrollSensitivity);
     REDER_METHOD(get_velocity);
     REDER_METHOD(set_velocity);
     REDER_METHOD(get_viewport);
@@ -585,6 +622,14 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_METHOD(set_horizontalScrollbar);
     REDER_METHOD(get_verticalScrollbar);
     REDER_METHOD(set_verticalScrollbar);
+    REDER_METHOD(get_horizontalBarVisibility);
+    REDER_METHOD(set_horizontalBarVisibility);
+    REDER_METHOD(get_verticalBarVisibility);
+    REDER_METHOD(set_verticalBarVisibility);
+    REDER_METHOD(get_horizontalBarSpacing);
+    REDER_METHOD(set_horizontalBarSpacing);
+    REDER_METHOD(get_verticalBarSpacing);
+    REDER_METHOD(set_verticalBarSpacing);
     REDER_METHOD(get_onValueChanged);
     REDER_METHOD(IsActive);
     REDER_METHOD(MarkDirty);

@@ -45,8 +45,20 @@ class ScrollRect : public UIComponent,
 
     Ref<RectTransform> get_content() { return m_Content; }
     void set_content(Ref<RectTransform> value) { m_Content = value; }
+    bool get_horizontal() { return m_Horizontal; }
+    void set_horizontal(bool value) { m_Horizontal = value; }
+    bool get_vertical() { return m_Vertical; }
+    void set_vertical(bool value) { m_Vertical = value; }
     ScrollMovement get_movementType() { return m_MovementType; }
     void set_movementType(ScrollMovement value) { m_MovementType = value; }
+    float get_elasticity() { return m_Elasticity; }
+    void set_elasticity(float value) { m_Elasticity = value; }
+    bool get_inertia() { return m_Inertia; }
+    void set_inertia(bool value) { m_Inertia = value; }
+    float get_decelerationRate() { return m_DecelerationRate; }
+    void set_decelerationRate(float value) { m_DecelerationRate = value; }
+    float get_scrollSensitivity() { return m_ScrollSensitivity; }
+    void set_scrollSensitivity(float value) { m_ScrollSensitivity = value; }
     Vector2 get_velocity() { return m_Velocity; }
     void set_velocity(Vector2 value) { m_Velocity = value; }
     Ref<RectTransform> get_viewport() { return m_Viewport; }
@@ -56,6 +68,14 @@ class ScrollRect : public UIComponent,
     void set_horizontalScrollbar(Ref<Scrollbar> value);
     Ref<Scrollbar> get_verticalScrollbar() { return m_VerticalScrollbar; }
     void set_verticalScrollbar(Ref<Scrollbar> value);
+    BarVisibility get_horizontalBarVisibility() { return m_HorizontalBarVisibility; }
+    void set_horizontalBarVisibility(BarVisibility value);
+    BarVisibility get_verticalBarVisibility() { return m_VerticalBarVisibility; }
+    void set_verticalBarVisibility(BarVisibility value);
+    float get_horizontalBarSpacing() { return m_HorizontalBarSpacing; }
+    void set_horizontalBarSpacing(float value);
+    float get_verticalBarSpacing() { return m_VerticalBarSpacing; }
+    void set_verticalBarSpacing(float value);
     Ref<ScrollValueEvent> get_onValueChanged() { return m_OnValueChanged; }
 
     // The base test and a live content.
@@ -131,10 +151,10 @@ class ScrollRect : public UIComponent,
     Ref<RectTransform> m_Viewport;
     Ref<Scrollbar> m_HorizontalScrollbar;
     Ref<Scrollbar> m_VerticalScrollbar;
-    BarVisibility m_HorizontalScrollbarVisibility;
-    BarVisibility m_VerticalScrollbarVisibility;
-    float m_HorizontalScrollbarSpacing;
-    float m_VerticalScrollbarSpacing;
+    BarVisibility m_HorizontalBarVisibility;
+    BarVisibility m_VerticalBarVisibility;
+    float m_HorizontalBarSpacing;
+    float m_VerticalBarSpacing;
     Ref<ScrollValueEvent> m_OnValueChanged;
     Vector2 dragStartCursor;
     Vector2 dragStartContentPosition;

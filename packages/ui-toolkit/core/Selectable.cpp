@@ -73,11 +73,11 @@ void Selectable::set_animationTriggers(Ref<TransitionTriggers> value)
     PropertyChanged();
 }
 
-void Selectable::set_targetGraphic(Ref<Graphic> value)
+void Selectable::set_transitionGraphic(Ref<Graphic> value)
 {
-    if (SameObject(m_TargetGraphic, value))
+    if (SameObject(m_TransitionGraphic, value))
         return;
-    m_TargetGraphic = value;
+    m_TransitionGraphic = value;
     PropertyChanged();
 }
 
@@ -94,8 +94,8 @@ void Selectable::set_interactable(bool value)
     PropertyChanged();
 }
 
-Ref<Image> Selectable::TargetImage() { return As<Image>(m_TargetGraphic); }
-void Selectable::SetTargetImage(Ref<Image> image) { m_TargetGraphic = image; }
+Ref<Image> Selectable::TargetImage() { return As<Image>(m_TransitionGraphic); }
+void Selectable::SetTargetImage(Ref<Image> image) { m_TransitionGraphic = image; }
 Ref<Animator> Selectable::OwnAnimator() { return get_gameObject()->GetComponent<Animator>(); }
 
 void Selectable::MakeSelected()
@@ -210,9 +210,9 @@ void Selectable::ClearStateNow()
 
 void Selectable::TintTarget(Color color, bool instant)
 {
-    if (m_TargetGraphic.Get() == nullptr)
+    if (m_TransitionGraphic.Get() == nullptr)
         return;
-    m_TargetGraphic->FadeToColor(color, instant ? 0.0f : m_Colors.fadeDuration, true, true);
+    m_TransitionGraphic->FadeToColor(color, instant ? 0.0f : m_Colors.fadeDuration, true, true);
 }
 
 void Selectable::SwapSprite(Ref<Sprite> sprite)
@@ -382,8 +382,8 @@ void Selectable::HandleDeselect(Ref<SystemEventRecord> record)
 void Selectable::Awake()
 {
     UIComponent::Awake();
-    if (m_TargetGraphic.Get() == nullptr)
-        m_TargetGraphic = get_gameObject()->GetComponent<Graphic>();
+    if (m_TransitionGraphic.Get() == nullptr)
+        m_TransitionGraphic = get_gameObject()->GetComponent<Graphic>();
 }
 
 void Selectable::OnEnable()
@@ -451,7 +451,7 @@ REDER_CLASS_BEGIN(Selectable, "RederEngine.UI", "Selectable")
     REDER_FIELD_ACCESS(m_SpriteState, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"spriteState">>();
     REDER_FIELD_ACCESS(m_AnimationTriggers, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"animationTriggers">>();
     REDER_FIELD_ACCESS(m_Interactable, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_TargetGraphic, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"highlightGraphic">>().Attribute<Serialization::FormerlySerializedAs<"m_HighlightGraphic">>();
+    REDER_FIELD_ACCESS(m_TransitionGraphic, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"highlightGraphic">>().Attribute<Serialization::FormerlySerializedAs<"m_HighlightGraphic">>();
     REDER_FIELD_ACCESS(canvasGroupsAllow, kFieldPrivate);
     REDER_FIELD_ACCESS(currentState, kFieldPrivate);
     REDER_FIELD_ACCESS(pointerInside, kFieldPrivate);
@@ -470,8 +470,8 @@ REDER_CLASS_BEGIN(Selectable, "RederEngine.UI", "Selectable")
     REDER_METHOD(set_spriteState);
     REDER_METHOD(get_animationTriggers);
     REDER_METHOD(set_animationTriggers);
-    REDER_METHOD(get_targetGraphic);
-    REDER_METHOD(set_targetGraphic);
+    REDER_METHOD(get_transitionGraphic);
+    REDER_METHOD(set_transitionGraphic);
     REDER_METHOD(get_interactable);
     REDER_METHOD(set_interactable);
     REDER_METHOD(CanInteract);

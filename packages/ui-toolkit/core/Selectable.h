@@ -70,8 +70,8 @@ class Selectable : public UIComponent,
     void set_spriteState(SpriteState value);
     Ref<TransitionTriggers> get_animationTriggers() { return m_AnimationTriggers; }
     void set_animationTriggers(Ref<TransitionTriggers> value);
-    Ref<Graphic> get_targetGraphic() { return m_TargetGraphic; }
-    void set_targetGraphic(Ref<Graphic> value);
+    Ref<Graphic> get_transitionGraphic() { return m_TransitionGraphic; }
+    void set_transitionGraphic(Ref<Graphic> value);
     bool get_interactable() { return m_Interactable; }
     // Off drops the control from the selection; on recomputes the state.
     void set_interactable(bool value);
@@ -127,7 +127,7 @@ class Selectable : public UIComponent,
     SpriteState m_SpriteState;
     Ref<TransitionTriggers> m_AnimationTriggers;
     bool m_Interactable;
-    Ref<Graphic> m_TargetGraphic;
+    Ref<Graphic> m_TransitionGraphic;
     bool canvasGroupsAllow;
     SelectionState currentState;
     bool pointerInside;

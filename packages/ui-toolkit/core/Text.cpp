@@ -18,9 +18,9 @@ bool IsNonZero(Vector2 v) { return v.x * v.x + v.y * v.y >= 9.9999994e-11f; }
 
 void Text::ctor()
 {
-    m_FontData = FontSettings::Default();
+    m_FontSettings = FontSettings::Default();
     m_Text = System::String::get_Empty();
-    m_QuadScratch = System::Array<UIVertex>::New(4);
+    quadScratch = System::Array<UIVertex>::New(4);
     MaskedGraphic::ctor();
     SetLegacyMeshPath(false);
 }
@@ -33,10 +33,10 @@ void Text::MarkVerticesThenLayout()
 
 void Text::SetFont(Ref<Font> font)
 {
-    if (RederEngine::Object::CompareEngineObjects(m_FontData->font.Get(), font.Get()))
+    if (RederEngine::Object::CompareEngineObjects(m_FontSettings->font.Get(), font.Get()))
         return;
     FontRebuildTracker::Untrack(this);
-    m_FontData->font = font;
+    m_FontSettings->font = font;
     FontRebuildTracker::Track(this);
     MarkAllDirty();
 }
@@ -59,67 +59,67 @@ void Text::SetText(Ref<System::String> value)
 
 void Text::SetRichText(bool value)
 {
-    if (PropertySetter::SetValue(m_FontData->richText, value))
+    if (PropertySetter::SetValue(m_FontSettings->richText, value))
         MarkVerticesThenLayout();
 }
 
 void Text::SetBestFit(bool value)
 {
-    if (PropertySetter::SetValue(m_FontData->bestFit, value))
+    if (PropertySetter::SetValue(m_FontSettings->bestFit, value))
         MarkVerticesThenLayout();
 }
 
 void Text::SetBestFitMinSize(int32_t value)
 {
-    if (PropertySetter::SetValue(m_FontData->bestFitMinSize, value))
+    if (PropertySetter::SetValue(m_FontSettings->bestFitMinSize, value))
         MarkVerticesThenLayout();
 }
 
 void Text::SetBestFitMaxSize(int32_t value)
 {
-    if (PropertySetter::SetValue(m_FontData->bestFitMaxSize, value))
+    if (PropertySetter::SetValue(m_FontSettings->bestFitMaxSize, value))
         MarkVerticesThenLayout();
 }
 
 void Text::SetAlignment(TextAnchor value)
 {
-    if (PropertySetter::SetValue(m_FontData->alignment, int32_t(value)))
+    if (PropertySetter::SetValue(m_FontSettings->alignment, int32_t(value)))
         MarkVerticesThenLayout();
 }
 
 void Text::SetAlignByGlyphs(bool value)
 {
-    if (PropertySetter::SetValue(m_FontData->alignByGlyphs, value))
+    if (PropertySetter::SetValue(m_FontSettings->alignByGlyphs, value))
         MarkGeometryDirty();
 }
 
 void Text::SetFontSize(int32_t value)
 {
-    if (PropertySetter::SetValue(m_FontData->fontSize, value))
+    if (PropertySetter::SetValue(m_FontSettings->fontSize, value))
         MarkVerticesThenLayout();
 }
 
 void Text::SetHorizontalOverflow(HorizontalWrapMode value)
 {
-    if (PropertySetter::SetValue(m_FontData->horizontalOverflow, int32_t(value)))
+    if (PropertySetter::SetValue(m_FontSettings->horizontalOverflow, int32_t(value)))
         MarkVerticesThenLayout();
 }
 
 void Text::SetVerticalOverflow(VerticalWrapMode value)
 {
-    if (PropertySetter::SetValue(m_FontData->verticalOverflow, int32_t(value)))
+    if (PropertySetter::SetValue(m_FontSettings->verticalOverflow, int32_t(value)))
         MarkVerticesThenLayout();
 }
 
 void Text::SetLineSpacing(float value)
 {
-    if (PropertySetter::SetValue(m_FontData->lineSpacing, value))
+    if (PropertySetter::SetValue(m_FontSettings->lineSpacing, value))
         MarkVerticesThenLayout();
 }
 
 void Text::SetFontStyle(FontStyle value)
 {
-    if (PropertySetter::SetValue(m_FontData->fontStyle, int32_t(value)))
+    if (PropertySetter::SetValue(m_FontSettings->fontStyle, int32_t(value)))
         MarkVerticesThenLayout();
 }
 
@@ -131,9 +131,9 @@ float Text::pixelsPerUnit()
     Ref<Font> font = GetFont();
     if (!IsAlive(font) || font->get_dynamic())
         return canvas->get_scaleFactor();
-    if (m_FontData->fontSize <= 0 || font->get_fontSize() <= 0)
+    if (m_FontSettings->fontSize <= 0 || font->get_fontSize() <= 0)
         return 1.0f;
-    return float(font->get_fontSize()) / float(m_FontData->fontSize);
+    return float(font->get_fontSize()) / float(m_FontSettings->fontSize);
 }
 
 Ref<Texture> Text::MainTexture()
@@ -149,16 +149,16 @@ Ref<Texture> Text::MainTexture()
 
 Ref<TextGenerator> Text::DrawGenerator()
 {
-    if (m_DrawGenerator.Get() == nullptr)
-        m_DrawGenerator = m_Text->get_Length() != 0 ? New<TextGenerator>(m_Text->get_Length()) : New<TextGenerator>();
-    return m_DrawGenerator;
+    if (drawGenerator.Get() == nullptr)
+        drawGenerator = m_Text->get_Length() != 0 ? New<TextGenerator>(m_Text->get_Length()) : New<TextGenerator>();
+    return drawGenerator;
 }
 
 Ref<TextGenerator> Text::LayoutGenerator()
 {
-    if (m_LayoutGenerator.Get() == nullptr)
-        m_LayoutGenerator = New<TextGenerator>();
-    return m_LayoutGenerator;
+    if (layoutGenerator.Get() == nullptr)
+        layoutGenerator = New<TextGenerator>();
+    return layoutGenerator;
 }
 
 TextGenerationSettings Text::BuildGenerationSettings(Vector2 extents)
@@ -168,19 +168,19 @@ TextGenerationSettings Text::BuildGenerationSettings(Vector2 extents)
     TextGenerationSettings settings{};
     settings.font = font;
     settings.color = GetColor();
-    settings.fontSize = dynamic ? m_FontData->fontSize : 0;
-    settings.lineSpacing = m_FontData->lineSpacing;
-    settings.richText = m_FontData->richText;
+    settings.fontSize = dynamic ? m_FontSettings->fontSize : 0;
+    settings.lineSpacing = m_FontSettings->lineSpacing;
+    settings.richText = m_FontSettings->richText;
     settings.scaleFactor = pixelsPerUnit();
-    settings.fontStyle = FontStyle(m_FontData->fontStyle);
-    settings.anchor = TextAnchor(m_FontData->alignment);
-    settings.alignByGlyphs = m_FontData->alignByGlyphs;
-    settings.bestFit = m_FontData->bestFit;
-    settings.bestFitMinSize = dynamic ? m_FontData->bestFitMinSize : 0;
-    settings.bestFitMaxSize = dynamic ? m_FontData->bestFitMaxSize : 0;
+    settings.fontStyle = FontStyle(m_FontSettings->fontStyle);
+    settings.anchor = TextAnchor(m_FontSettings->alignment);
+    settings.alignByGlyphs = m_FontSettings->alignByGlyphs;
+    settings.bestFit = m_FontSettings->bestFit;
+    settings.bestFitMinSize = dynamic ? m_FontSettings->bestFitMinSize : 0;
+    settings.bestFitMaxSize = dynamic ? m_FontSettings->bestFitMaxSize : 0;
     settings.updateBounds = false;
-    settings.verticalOverflow = VerticalWrapMode(m_FontData->verticalOverflow);
-    settings.horizontalOverflow = HorizontalWrapMode(m_FontData->horizontalOverflow);
+    settings.verticalOverflow = VerticalWrapMode(m_FontSettings->verticalOverflow);
+    settings.horizontalOverflow = HorizontalWrapMode(m_FontSettings->horizontalOverflow);
     settings.extents = extents;
     settings.pivot = GetRectTransform()->get_pivot();
     settings.keepOutOfBounds = false;
@@ -206,7 +206,7 @@ Vector2 Text::AnchorPivot(TextAnchor anchor)
 
 void Text::OnFontTextureRebuilt()
 {
-    if (IsDestroyed() || m_SuppressFontRebuild)
+    if (IsDestroyed() || suppressFontRebuild)
         return;
     DrawGenerator()->Invalidate();
     if (!IsActive())
@@ -253,7 +253,7 @@ void Text::OnPopulateMesh(Ref<VertexHelper> vh)
 {
     if (!IsAlive(GetFont()))
         return;
-    m_SuppressFontRebuild = true;
+    suppressFontRebuild = true;
     const Rect rect = GetRectTransform()->get_rect();
     const TextGenerationSettings settings = BuildGenerationSettings(Vector2{rect.m_Width, rect.m_Height});
     Ref<TextGenerator> generator = DrawGenerator();
@@ -280,12 +280,12 @@ void Text::OnPopulateMesh(Ref<VertexHelper> vh)
                 v.position.x += roundingOffset.x;
                 v.position.y += roundingOffset.y;
             }
-            (*m_QuadScratch)[k] = v;
+            (*quadScratch)[k] = v;
             if (k == 3)
-                vh->AddUIVertexQuad(m_QuadScratch);
+                vh->AddQuad(quadScratch);
         }
     }
-    m_SuppressFontRebuild = false;
+    suppressFontRebuild = false;
 }
 
 void Text::RebuildGeometry()
@@ -310,12 +310,12 @@ void Text::OnDisable()
 REDER_CLASS_BEGIN(Text, "RederEngine.UI", "Text")
     d.Attribute<AddComponentMenu>("UI/Text");
     REDER_IMPLEMENTS(ILayoutSizeProvider);
-    REDER_FIELD_ACCESS(m_FontData, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_FontSettings, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Text, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_DrawGenerator, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_LayoutGenerator, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_SuppressFontRebuild, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_QuadScratch, kFieldPrivate);
+    REDER_FIELD_ACCESS(drawGenerator, kFieldPrivate);
+    REDER_FIELD_ACCESS(layoutGenerator, kFieldPrivate);
+    REDER_FIELD_ACCESS(suppressFontRebuild, kFieldPrivate);
+    REDER_FIELD_ACCESS(quadScratch, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetFont);
     REDER_METHOD(SetFont);

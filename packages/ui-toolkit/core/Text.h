@@ -18,32 +18,32 @@ class Text : public MaskedGraphic, public ILayoutSizeProvider
 
     void ctor();
 
-    Ref<Font> GetFont() { return m_FontData->font; }
+    Ref<Font> GetFont() { return m_FontSettings->font; }
     void SetFont(Ref<Font> font);
     virtual Ref<System::String> GetText() { return m_Text; }
     virtual void SetText(Ref<System::String> value);
-    bool GetRichText() { return m_FontData->richText; }
+    bool GetRichText() { return m_FontSettings->richText; }
     void SetRichText(bool value);
-    bool GetBestFit() { return m_FontData->bestFit; }
+    bool GetBestFit() { return m_FontSettings->bestFit; }
     void SetBestFit(bool value);
-    int32_t GetBestFitMinSize() { return m_FontData->bestFitMinSize; }
+    int32_t GetBestFitMinSize() { return m_FontSettings->bestFitMinSize; }
     void SetBestFitMinSize(int32_t value);
-    int32_t GetBestFitMaxSize() { return m_FontData->bestFitMaxSize; }
+    int32_t GetBestFitMaxSize() { return m_FontSettings->bestFitMaxSize; }
     void SetBestFitMaxSize(int32_t value);
-    TextAnchor GetAlignment() { return TextAnchor(m_FontData->alignment); }
+    TextAnchor GetAlignment() { return TextAnchor(m_FontSettings->alignment); }
     void SetAlignment(TextAnchor value);
-    bool GetAlignByGlyphs() { return m_FontData->alignByGlyphs; }
+    bool GetAlignByGlyphs() { return m_FontSettings->alignByGlyphs; }
     // Marks only the vertices dirty.
     void SetAlignByGlyphs(bool value);
-    int32_t GetFontSize() { return m_FontData->fontSize; }
+    int32_t GetFontSize() { return m_FontSettings->fontSize; }
     void SetFontSize(int32_t value);
-    HorizontalWrapMode GetHorizontalOverflow() { return HorizontalWrapMode(m_FontData->horizontalOverflow); }
+    HorizontalWrapMode GetHorizontalOverflow() { return HorizontalWrapMode(m_FontSettings->horizontalOverflow); }
     void SetHorizontalOverflow(HorizontalWrapMode value);
-    VerticalWrapMode GetVerticalOverflow() { return VerticalWrapMode(m_FontData->verticalOverflow); }
+    VerticalWrapMode GetVerticalOverflow() { return VerticalWrapMode(m_FontSettings->verticalOverflow); }
     void SetVerticalOverflow(VerticalWrapMode value);
-    float GetLineSpacing() { return m_FontData->lineSpacing; }
+    float GetLineSpacing() { return m_FontSettings->lineSpacing; }
     void SetLineSpacing(float value);
-    FontStyle GetFontStyle() { return FontStyle(m_FontData->fontStyle); }
+    FontStyle GetFontStyle() { return FontStyle(m_FontSettings->fontStyle); }
     void SetFontStyle(FontStyle value);
 
     // Canvas units per generator pixel: the canvas scale for dynamic fonts, the font's own size
@@ -75,12 +75,12 @@ class Text : public MaskedGraphic, public ILayoutSizeProvider
     void OnEnable() override;
     void OnDisable() override;
 
-    Ref<FontSettings> m_FontData;
+    Ref<FontSettings> m_FontSettings;
     Ref<System::String> m_Text;
-    Ref<TextGenerator> m_DrawGenerator;
-    Ref<TextGenerator> m_LayoutGenerator;
-    bool m_SuppressFontRebuild;
-    Ref<System::Array<UIVertex>> m_QuadScratch;
+    Ref<TextGenerator> drawGenerator;
+    Ref<TextGenerator> layoutGenerator;
+    bool suppressFontRebuild;
+    Ref<System::Array<UIVertex>> quadScratch;
 
 private:
     // A preferred size with the string and settings it was measured with; a layout asks it in

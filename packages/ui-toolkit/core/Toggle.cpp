@@ -11,7 +11,7 @@ namespace RederEngine::UI
 {
 void Toggle::ctor()
 {
-    toggleTransition = ToggleTransition::Fade;
+    transitionMode = ToggleTransition::Fade;
     onValueChanged = New<ToggleValueEvent>();
     Selectable::ctor();
 }
@@ -45,7 +45,7 @@ void Toggle::Set(bool value, bool notify)
         m_IsOn = true;
         m_Group->NotifyOn(this);
     }
-    PlayEffect(toggleTransition == ToggleTransition::None);
+    PlayEffect(transitionMode == ToggleTransition::None);
     if (!notify)
         return;
     UISystemProfilerApi::AddMarker(Str("Toggle.value"), this);
@@ -54,9 +54,9 @@ void Toggle::Set(bool value, bool notify)
 
 void Toggle::PlayEffect(bool instant)
 {
-    if (graphic.Get() == nullptr)
+    if (checkGraphic.Get() == nullptr)
         return;
-    graphic->FadeToAlpha(m_IsOn ? 1.0f : 0.0f, instant ? 0.0f : 0.1f, true);
+    checkGraphic->FadeToAlpha(m_IsOn ? 1.0f : 0.0f, instant ? 0.0f : 0.1f, true);
 }
 
 void Toggle::Flip()
@@ -90,9 +90,9 @@ void Toggle::OnDisable()
 
 void Toggle::OnDidApplyAnimationProperties()
 {
-    if (graphic.Get() != nullptr)
+    if (checkGraphic.Get() != nullptr)
     {
-        const bool shown = !Mathf::NearlyEqual(graphic->GetCanvasRenderer()->GetColor().a, 0.0f);
+        const bool shown = !Mathf::NearlyEqual(checkGraphic->GetCanvasRenderer()->GetColor().a, 0.0f);
         if (m_IsOn != shown)
         {
             m_IsOn = shown;
@@ -162,8 +162,8 @@ REDER_CLASS_BEGIN(Toggle, "RederEngine.UI", "Toggle")
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_IMPLEMENTS(IRebuildElement);
-    REDER_FIELD(toggleTransition);
-    REDER_FIELD(graphic);
+    REDER_FIELD(transitionMode);
+    REDER_FIELD(checkGraphic);
     REDER_FIELD_ACCESS(m_Group, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD(onValueChanged);
     REDER_FIELD_ACCESS(m_IsOn, kFieldPrivate).Attribute<SerializeField>();

@@ -1,5 +1,5 @@
 // RederEngine.UI.Toggle ("UI/Toggle"): a selectable that a click or a submit flips, showing its
-// state by fading a check graphic; ToggleGroup ("UI/Toggle Group") keeps at most one of its
+// state by fading a check checkGraphic; ToggleGroup ("UI/Toggle Group") keeps at most one of its
 // toggles on, and unless it allows switching off, exactly one once any is.
 #pragma once
 #include "api/core/RederEvent.h"
@@ -52,8 +52,8 @@ class Toggle : public Selectable, public IPointerClickListener, public ISubmitLi
     void Start() override { PlayEffect(true); }
     void OnDidApplyAnimationProperties() override;
 
-    ToggleTransition toggleTransition;
-    Ref<Graphic> graphic;
+    ToggleTransition transitionMode;
+    Ref<Graphic> checkGraphic;
     Ref<ToggleGroup> m_Group;
     Ref<ToggleValueEvent> onValueChanged;
     bool m_IsOn;

@@ -218,7 +218,7 @@ Ref<GameObject> UIControlFactory::CreateSlider(UIControlSprites sprites)
     Ref<Slider> slider = root->AddComponent<Slider>();
     slider->set_fillRect(RectOf(fill));
     slider->set_handleRect(RectOf(handle));
-    slider->set_targetGraphic(knob);
+    slider->set_transitionGraphic(knob);
     slider->SetDirection(SliderDirection::LeftToRight, true);
     return root;
 }
@@ -234,7 +234,7 @@ Ref<GameObject> UIControlFactory::CreateScrollbar(UIControlSprites sprites)
     RectOf(handle)->set_sizeDelta(Vector2{20, 20});
     Ref<Scrollbar> bar = root->AddComponent<Scrollbar>();
     bar->set_handleRect(RectOf(handle));
-    bar->set_targetGraphic(image);
+    bar->set_transitionGraphic(image);
     return root;
 }
 
@@ -255,8 +255,8 @@ Ref<GameObject> UIControlFactory::CreateToggle(UIControlSprites sprites)
     RectOf(checkmark)->set_anchoredPosition(Vector2{0, 0});
     AddText(label, Names::kToggle);
     Offsets(label, Vector2{0, 0}, Vector2{1, 1}, Vector2{23, 1}, Vector2{-5, -2});
-    toggle->graphic = check;
-    toggle->set_targetGraphic(box);
+    toggle->checkGraphic = check;
+    toggle->set_transitionGraphic(box);
     return root;
 }
 
@@ -309,8 +309,8 @@ Ref<GameObject> UIControlFactory::CreateDropdown(UIControlSprites sprites)
     Place(itemCheckmark, Vector2{0, 0.5f}, Vector2{0, 0.5f}, Vector2{20, 20});
     RectOf(itemCheckmark)->set_anchoredPosition(Vector2{10, 0});
     Ref<Toggle> toggle = item->AddComponent<Toggle>();
-    toggle->set_targetGraphic(rowBackground);
-    toggle->graphic = rowCheck;
+    toggle->set_transitionGraphic(rowBackground);
+    toggle->checkGraphic = rowCheck;
     toggle->set_isOn(true);
     Place(item, Vector2{0, 0.5f}, Vector2{1, 0.5f}, Vector2{0, 20});
 
@@ -321,8 +321,8 @@ Ref<GameObject> UIControlFactory::CreateDropdown(UIControlSprites sprites)
     scroll->m_Horizontal = false;
     scroll->set_movementType(ScrollMovement::Clamped);
     scroll->set_verticalScrollbar(bar->GetComponent<Scrollbar>());
-    scroll->m_VerticalScrollbarVisibility = BarVisibility::AutoHideAndExpandViewport;
-    scroll->m_VerticalScrollbarSpacing = -3;
+    scroll->m_VerticalBarVisibility = BarVisibility::AutoHideAndExpandViewport;
+    scroll->m_VerticalBarSpacing = -3;
     Place(listTemplate, Vector2{0, 0}, Vector2{1, 0}, Vector2{0, 150});
     RectOf(listTemplate)->set_pivot(Vector2{0.5f, 1});
     RectOf(listTemplate)->set_anchoredPosition(Vector2{0, 2});
@@ -343,7 +343,7 @@ Ref<GameObject> UIControlFactory::CreateDropdown(UIControlSprites sprites)
 
     Ref<Image> box = AddImage(root, sprites.standardSprite, true);
     Ref<Dropdown> dropdown = root->AddComponent<Dropdown>();
-    dropdown->set_targetGraphic(box);
+    dropdown->set_transitionGraphic(box);
     dropdown->set_listTemplate(RectOf(listTemplate));
     dropdown->set_captionText(caption);
     dropdown->set_itemText(itemText);
@@ -383,8 +383,8 @@ Ref<GameObject> UIControlFactory::CreateScrollView(UIControlSprites sprites)
     scroll->set_viewport(RectOf(viewport));
     scroll->set_horizontalScrollbar(horizontal->GetComponent<Scrollbar>());
     scroll->set_verticalScrollbar(vertical->GetComponent<Scrollbar>());
-    scroll->m_HorizontalScrollbarVisibility = scroll->m_VerticalScrollbarVisibility = BarVisibility::AutoHideAndExpandViewport;
-    scroll->m_HorizontalScrollbarSpacing = scroll->m_VerticalScrollbarSpacing = -3;
+    scroll->m_HorizontalBarVisibility = scroll->m_VerticalBarVisibility = BarVisibility::AutoHideAndExpandViewport;
+    scroll->m_HorizontalBarSpacing = scroll->m_VerticalBarSpacing = -3;
     AddImage(root, sprites.backgroundSprite, true, kPanelColor);
     return root;
 }

@@ -29,15 +29,15 @@ void Append(const Ref<System::Collections::Generic::List<T>>& list, const Ref<Sy
 void VertexHelper::ctor(Ref<Mesh> mesh)
 {
     EnsureLists();
-    Append(m_Positions, mesh->get_vertices());
-    Append(m_Colors, mesh->get_colors32());
-    Append(m_Uv0S, mesh->get_uv());
-    Append(m_Uv1S, mesh->get_uv2());
-    Append(m_Uv2S, mesh->get_uv3());
-    Append(m_Uv3S, mesh->get_uv4());
-    Append(m_Normals, mesh->get_normals());
-    Append(m_Tangents, mesh->get_tangents());
-    Append(m_Indices, mesh->GetIndices(0));
+    Append(positions, mesh->get_vertices());
+    Append(colors, mesh->get_colors32());
+    Append(uv0s, mesh->get_uv());
+    Append(uv1s, mesh->get_uv2());
+    Append(uv2s, mesh->get_uv3());
+    Append(uv3s, mesh->get_uv4());
+    Append(normals, mesh->get_normals());
+    Append(tangents, mesh->get_tangents());
+    Append(indices, mesh->GetIndices(0));
 }
 
 void VertexHelper::Statics::cctor(Statics& statics)
@@ -48,165 +48,165 @@ void VertexHelper::Statics::cctor(Statics& statics)
 
 void VertexHelper::EnsureLists()
 {
-    if (m_ListsReady)
+    if (listsReady)
         return;
-    m_Positions = ListRecycler<Vector3>::Acquire();
-    m_Colors = ListRecycler<Color32>::Acquire();
-    m_Uv0S = ListRecycler<Vector2>::Acquire();
-    m_Uv1S = ListRecycler<Vector2>::Acquire();
-    m_Uv2S = ListRecycler<Vector2>::Acquire();
-    m_Uv3S = ListRecycler<Vector2>::Acquire();
-    m_Normals = ListRecycler<Vector3>::Acquire();
-    m_Tangents = ListRecycler<Vector4>::Acquire();
-    m_Indices = ListRecycler<int32_t>::Acquire();
-    m_ListsReady = true;
+    positions = ListRecycler<Vector3>::Acquire();
+    colors = ListRecycler<Color32>::Acquire();
+    uv0s = ListRecycler<Vector2>::Acquire();
+    uv1s = ListRecycler<Vector2>::Acquire();
+    uv2s = ListRecycler<Vector2>::Acquire();
+    uv3s = ListRecycler<Vector2>::Acquire();
+    normals = ListRecycler<Vector3>::Acquire();
+    tangents = ListRecycler<Vector4>::Acquire();
+    indices = ListRecycler<int32_t>::Acquire();
+    listsReady = true;
 }
 
 void VertexHelper::Dispose()
 {
-    if (!m_ListsReady)
+    if (!listsReady)
         return;
-    Return(m_Positions);
-    Return(m_Colors);
-    Return(m_Uv0S);
-    Return(m_Uv1S);
-    Return(m_Uv2S);
-    Return(m_Uv3S);
-    Return(m_Normals);
-    Return(m_Tangents);
-    Return(m_Indices);
-    m_ListsReady = false;
+    Return(positions);
+    Return(colors);
+    Return(uv0s);
+    Return(uv1s);
+    Return(uv2s);
+    Return(uv3s);
+    Return(normals);
+    Return(tangents);
+    Return(indices);
+    listsReady = false;
 }
 
 void VertexHelper::Clear()
 {
-    if (!m_ListsReady)
+    if (!listsReady)
         return;
-    m_Positions->Clear();
-    m_Colors->Clear();
-    m_Uv0S->Clear();
-    m_Uv1S->Clear();
-    m_Uv2S->Clear();
-    m_Uv3S->Clear();
-    m_Normals->Clear();
-    m_Tangents->Clear();
-    m_Indices->Clear();
+    positions->Clear();
+    colors->Clear();
+    uv0s->Clear();
+    uv1s->Clear();
+    uv2s->Clear();
+    uv3s->Clear();
+    normals->Clear();
+    tangents->Clear();
+    indices->Clear();
 }
 
-void VertexHelper::PopulateUIVertex(UIVertex& vertex, int32_t i)
+void VertexHelper::ReadVertex(UIVertex& vertex, int32_t i)
 {
     EnsureLists();
-    vertex.position = (*m_Positions)[i];
-    vertex.color = (*m_Colors)[i];
-    vertex.uv0 = (*m_Uv0S)[i];
-    vertex.uv1 = (*m_Uv1S)[i];
-    vertex.uv2 = (*m_Uv2S)[i];
-    vertex.uv3 = (*m_Uv3S)[i];
-    vertex.normal = (*m_Normals)[i];
-    vertex.tangent = (*m_Tangents)[i];
+    vertex.position = (*positions)[i];
+    vertex.color = (*colors)[i];
+    vertex.uv0 = (*uv0s)[i];
+    vertex.uv1 = (*uv1s)[i];
+    vertex.uv2 = (*uv2s)[i];
+    vertex.uv3 = (*uv3s)[i];
+    vertex.normal = (*normals)[i];
+    vertex.tangent = (*tangents)[i];
 }
 
-void VertexHelper::SetUIVertex(UIVertex vertex, int32_t i)
+void VertexHelper::WriteVertex(UIVertex vertex, int32_t i)
 {
     EnsureLists();
-    (*m_Positions)[i] = vertex.position;
-    (*m_Colors)[i] = vertex.color;
-    (*m_Uv0S)[i] = vertex.uv0;
-    (*m_Uv1S)[i] = vertex.uv1;
-    (*m_Uv2S)[i] = vertex.uv2;
-    (*m_Uv3S)[i] = vertex.uv3;
-    (*m_Normals)[i] = vertex.normal;
-    (*m_Tangents)[i] = vertex.tangent;
+    (*positions)[i] = vertex.position;
+    (*colors)[i] = vertex.color;
+    (*uv0s)[i] = vertex.uv0;
+    (*uv1s)[i] = vertex.uv1;
+    (*uv2s)[i] = vertex.uv2;
+    (*uv3s)[i] = vertex.uv3;
+    (*normals)[i] = vertex.normal;
+    (*tangents)[i] = vertex.tangent;
 }
 
 void VertexHelper::FillMesh(Ref<Mesh> mesh)
 {
     EnsureLists();
     mesh->Clear();
-    if (m_Positions->get_Count() >= kMaxMeshVertices)
+    if (positions->get_Count() >= kMaxMeshVertices)
         ThrowNew<System::ArgumentException>(Str("Mesh can not have more than 65000 vertices"));
-    mesh->SetVertices(m_Positions);
-    mesh->SetColors(m_Colors);
-    mesh->SetUVs(0, m_Uv0S);
-    mesh->SetUVs(1, m_Uv1S);
-    mesh->SetUVs(2, m_Uv2S);
-    mesh->SetUVs(3, m_Uv3S);
-    mesh->SetNormals(m_Normals);
-    mesh->SetTangents(m_Tangents);
-    mesh->SetTriangles(m_Indices, 0);
+    mesh->SetVertices(positions);
+    mesh->SetColors(colors);
+    mesh->SetUVs(0, uv0s);
+    mesh->SetUVs(1, uv1s);
+    mesh->SetUVs(2, uv2s);
+    mesh->SetUVs(3, uv3s);
+    mesh->SetNormals(normals);
+    mesh->SetTangents(tangents);
+    mesh->SetTriangles(indices, 0);
     mesh->RecalculateBounds();
 }
 
-void VertexHelper::AddVert(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3, Vector3 normal, Vector4 tangent)
+void VertexHelper::AddVertex(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3, Vector3 normal, Vector4 tangent)
 {
     EnsureLists();
-    m_Positions->Add(position);
-    m_Colors->Add(color);
-    m_Uv0S->Add(uv0);
-    m_Uv1S->Add(uv1);
-    m_Uv2S->Add(uv2);
-    m_Uv3S->Add(uv3);
-    m_Normals->Add(normal);
-    m_Tangents->Add(tangent);
+    positions->Add(position);
+    colors->Add(color);
+    uv0s->Add(uv0);
+    uv1s->Add(uv1);
+    uv2s->Add(uv2);
+    uv3s->Add(uv3);
+    normals->Add(normal);
+    tangents->Add(tangent);
 }
 
-void VertexHelper::AddVert(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent)
+void VertexHelper::AddVertex(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent)
 {
-    AddVert(position, color, uv0, uv1, Vector2{0, 0}, Vector2{0, 0}, normal, tangent);
+    AddVertex(position, color, uv0, uv1, Vector2{0, 0}, Vector2{0, 0}, normal, tangent);
 }
 
-void VertexHelper::AddVert(Vector3 position, Color32 color, Vector2 uv0)
+void VertexHelper::AddVertex(Vector3 position, Color32 color, Vector2 uv0)
 {
     const Statics& statics = StaticsOf<VertexHelper>();
-    AddVert(position, color, uv0, Vector2{0, 0}, statics.s_DefaultNormal, statics.s_DefaultTangent);
+    AddVertex(position, color, uv0, Vector2{0, 0}, statics.s_DefaultNormal, statics.s_DefaultTangent);
 }
 
-void VertexHelper::AddVert(UIVertex vertex) { AddVert(vertex.position, vertex.color, vertex.uv0, vertex.uv1, vertex.normal, vertex.tangent); }
+void VertexHelper::AddVertex(UIVertex vertex) { AddVertex(vertex.position, vertex.color, vertex.uv0, vertex.uv1, vertex.normal, vertex.tangent); }
 
 void VertexHelper::AddTriangle(int32_t a, int32_t b, int32_t c)
 {
     EnsureLists();
-    m_Indices->Add(a);
-    m_Indices->Add(b);
-    m_Indices->Add(c);
+    indices->Add(a);
+    indices->Add(b);
+    indices->Add(c);
 }
 
-void VertexHelper::AddUIVertexQuad(Ref<System::Array<UIVertex>> vertices)
+void VertexHelper::AddQuad(Ref<System::Array<UIVertex>> vertices)
 {
-    const int32_t start = get_currentVertCount();
+    const int32_t start = VertexCount();
     for (int32_t i = 0; i < 4; ++i)
     {
         const UIVertex& v = (*vertices)[i];
-        AddVert(v.position, v.color, v.uv0, v.uv1, v.normal, v.tangent);
+        AddVertex(v.position, v.color, v.uv0, v.uv1, v.normal, v.tangent);
     }
     AddTriangle(start, start + 1, start + 2);
     AddTriangle(start + 2, start + 3, start);
 }
 
-void VertexHelper::AddUIVertexStream(Ref<List<UIVertex>> vertices, Ref<List<int32_t>> indices)
+void VertexHelper::AddStream(Ref<List<UIVertex>> vertices, Ref<List<int32_t>> indexList)
 {
     EnsureLists();
     if (vertices.Get() != nullptr)
-        CanvasRenderer::SplitUIVertexStreams(vertices, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Uv2S, m_Uv3S, m_Normals, m_Tangents);
-    if (indices.Get() != nullptr)
-        for (int32_t i = 0; i < indices->get_Count(); ++i)
-            m_Indices->Add((*indices)[i]);
+        CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents);
+    if (indexList.Get() != nullptr)
+        for (int32_t i = 0; i < indexList->get_Count(); ++i)
+            indices->Add((*indexList)[i]);
 }
 
-void VertexHelper::AddUIVertexTriangleStream(Ref<List<UIVertex>> vertices)
+void VertexHelper::AddTriangleStream(Ref<List<UIVertex>> vertices)
 {
     if (vertices.Get() == nullptr)
         return;
     EnsureLists();
-    CanvasRenderer::SplitUIVertexStreams(vertices, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Uv2S, m_Uv3S, m_Normals, m_Tangents, m_Indices);
+    CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents, indices);
 }
 
-void VertexHelper::GetUIVertexStream(Ref<List<UIVertex>> stream)
+void VertexHelper::ReadTriangleStream(Ref<List<UIVertex>> stream)
 {
     if (stream.Get() == nullptr)
         return;
     EnsureLists();
-    CanvasRenderer::CreateUIVertexStream(stream, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Uv2S, m_Uv3S, m_Normals, m_Tangents, m_Indices);
+    CanvasRenderer::CreateUIVertexStream(stream, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents, indices);
 }
 
 bool PropertySetter::SetColor(Color& stored, Color value)
@@ -229,35 +229,35 @@ REDER_CLASS_BEGIN(VertexHelper, "RederEngine.UI", "VertexHelper")
     REDER_IMPLEMENTS(System::IDisposable);
     REDER_CONSTRUCTOR(void());
     REDER_CONSTRUCTOR(void(Ref<Mesh>));
-    REDER_FIELD_ACCESS(m_Positions, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Colors, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Uv0S, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Uv1S, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Uv2S, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Uv3S, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Normals, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Tangents, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_Indices, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_ListsReady, kFieldPrivate);
+    REDER_FIELD_ACCESS(positions, kFieldPrivate);
+    REDER_FIELD_ACCESS(colors, kFieldPrivate);
+    REDER_FIELD_ACCESS(uv0s, kFieldPrivate);
+    REDER_FIELD_ACCESS(uv1s, kFieldPrivate);
+    REDER_FIELD_ACCESS(uv2s, kFieldPrivate);
+    REDER_FIELD_ACCESS(uv3s, kFieldPrivate);
+    REDER_FIELD_ACCESS(normals, kFieldPrivate);
+    REDER_FIELD_ACCESS(tangents, kFieldPrivate);
+    REDER_FIELD_ACCESS(indices, kFieldPrivate);
+    REDER_FIELD_ACCESS(listsReady, kFieldPrivate);
     REDER_STATICS();
     REDER_STATIC_FIELD(s_DefaultNormal);
     REDER_STATIC_FIELD(s_DefaultTangent);
     REDER_METHOD(Dispose);
     REDER_METHOD(Clear);
-    REDER_METHOD(get_currentVertCount);
-    REDER_METHOD(get_currentIndexCount);
-    REDER_METHOD(PopulateUIVertex);
-    REDER_METHOD(SetUIVertex);
+    REDER_METHOD(VertexCount);
+    REDER_METHOD(IndexCount);
+    REDER_METHOD(ReadVertex);
+    REDER_METHOD(WriteVertex);
     REDER_METHOD(FillMesh);
-    REDER_METHOD_SIGNATURE(AddVert, AddFull);
-    REDER_METHOD_SIGNATURE(AddVert, AddSix);
-    REDER_METHOD_SIGNATURE(AddVert, AddThree);
-    REDER_METHOD_SIGNATURE(AddVert, AddRecord);
+    REDER_METHOD_SIGNATURE(AddVertex, AddFull);
+    REDER_METHOD_SIGNATURE(AddVertex, AddSix);
+    REDER_METHOD_SIGNATURE(AddVertex, AddThree);
+    REDER_METHOD_SIGNATURE(AddVertex, AddRecord);
     REDER_METHOD(AddTriangle);
-    REDER_METHOD(AddUIVertexQuad);
-    REDER_METHOD(AddUIVertexStream);
-    REDER_METHOD(AddUIVertexTriangleStream);
-    REDER_METHOD(GetUIVertexStream);
+    REDER_METHOD(AddQuad);
+    REDER_METHOD(AddStream);
+    REDER_METHOD(AddTriangleStream);
+    REDER_METHOD(ReadTriangleStream);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(VertexUtility, "RederEngine.UI", "VertexUtility")

@@ -34,35 +34,35 @@ class VertexHelper final : public System::Object, public System::IDisposable
     // Returns the lists to the recyclers; a disposed helper borrows fresh ones when used again.
     void Dispose() override;
     void Clear();
-    int32_t get_currentVertCount() { return m_ListsReady ? m_Positions->get_Count() : 0; }
-    int32_t get_currentIndexCount() { return m_ListsReady ? m_Indices->get_Count() : 0; }
-    void PopulateUIVertex(UIVertex& vertex, int32_t i);
-    void SetUIVertex(UIVertex vertex, int32_t i);
+    int32_t VertexCount() { return listsReady ? positions->get_Count() : 0; }
+    int32_t IndexCount() { return listsReady ? indices->get_Count() : 0; }
+    void ReadVertex(UIVertex& vertex, int32_t i);
+    void WriteVertex(UIVertex vertex, int32_t i);
     // System.ArgumentException from 65,000 vertices on; the mesh is then left cleared.
     void FillMesh(Ref<Mesh> mesh);
 
-    void AddVert(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3, Vector3 normal, Vector4 tangent);
-    void AddVert(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent);
-    void AddVert(Vector3 position, Color32 color, Vector2 uv0);
+    void AddVertex(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3, Vector3 normal, Vector4 tangent);
+    void AddVertex(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent);
+    void AddVertex(Vector3 position, Color32 color, Vector2 uv0);
     // uv2 and uv3 of the record are not kept.
-    void AddVert(UIVertex vertex);
+    void AddVertex(UIVertex vertex);
     void AddTriangle(int32_t a, int32_t b, int32_t c);
     // Corners 0, 1, 2, 3 give the triangles (0, 1, 2) and (2, 3, 0).
-    void AddUIVertexQuad(Ref<System::Array<UIVertex>> vertices);
-    void AddUIVertexStream(Ref<List<UIVertex>> vertices, Ref<List<int32_t>> indices);
-    void AddUIVertexTriangleStream(Ref<List<UIVertex>> vertices);
-    void GetUIVertexStream(Ref<List<UIVertex>> stream);
+    void AddQuad(Ref<System::Array<UIVertex>> vertices);
+    void AddStream(Ref<List<UIVertex>> vertices, Ref<List<int32_t>> indexList);
+    void AddTriangleStream(Ref<List<UIVertex>> vertices);
+    void ReadTriangleStream(Ref<List<UIVertex>> stream);
 
-    Ref<List<Vector3>> m_Positions;
-    Ref<List<Color32>> m_Colors;
-    Ref<List<Vector2>> m_Uv0S;
-    Ref<List<Vector2>> m_Uv1S;
-    Ref<List<Vector2>> m_Uv2S;
-    Ref<List<Vector2>> m_Uv3S;
-    Ref<List<Vector3>> m_Normals;
-    Ref<List<Vector4>> m_Tangents;
-    Ref<List<int32_t>> m_Indices;
-    bool m_ListsReady;
+    Ref<List<Vector3>> positions;
+    Ref<List<Color32>> colors;
+    Ref<List<Vector2>> uv0s;
+    Ref<List<Vector2>> uv1s;
+    Ref<List<Vector2>> uv2s;
+    Ref<List<Vector2>> uv3s;
+    Ref<List<Vector3>> normals;
+    Ref<List<Vector4>> tangents;
+    Ref<List<int32_t>> indices;
+    bool listsReady;
 
 private:
     void EnsureLists();
@@ -77,7 +77,7 @@ class VertexUtility final : public System::Object
     static void AddVert(Ref<VertexHelper> helper, Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector2 uv2, Vector2 uv3, Vector3 normal,
                         Vector4 tangent)
     {
-        helper->AddVert(position, color, uv0, uv1, uv2, uv3, normal, tangent);
+        helper->AddVertex(position, color, uv0, uv1, uv2, uv3, normal, tangent);
     }
 };
 

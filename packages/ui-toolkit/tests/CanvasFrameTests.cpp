@@ -77,10 +77,10 @@ TEST_F(CanvasFrameTest, RebuildsRunBeforeBatchingAndAnUnchangedFrameDoesNeither)
     EXPECT_GE(canvas.GetBatchOutput().m_UsedDrawCalls, 2);
     Ref<VertexHelper> helper = New<VertexHelper>();
     text->OnPopulateMesh(helper);
-    for (int32_t i = 0; i < helper->get_currentVertCount(); ++i)
+    for (int32_t i = 0; i < helper->VertexCount(); ++i)
     {
         RE::UIVertex v{};
-        helper->PopulateUIVertex(v, i);
+        helper->ReadVertex(v, i);
         EXPECT_TRUE(v.uv0.x >= 0 && v.uv0.x <= 1 && v.uv0.y >= 0 && v.uv0.y <= 1) << i;
     }
 

@@ -64,7 +64,7 @@ TEST_F(CanvasScalerTest, ScreenMatchingBlendsTheRatiosInLogSpaceOrTakesOneOfThem
                           Case{ScreenMatchMode::BlendWidthHeight, 1, 1}, Case{ScreenMatchMode::ExpandToFit, 0, 1}, Case{ScreenMatchMode::ShrinkToFit, 0, 2}})
     {
         scaler->SetScreenMatchMode(c.mode);
-        scaler->SetMatchWidthOrHeight(c.blend);
+        scaler->SetWidthHeightBlend(c.blend);
         scaler->Handle();
         EXPECT_NEAR(c.scale, RootCanvas()->get_scaleFactor(), 0.00001f) << int32_t(c.mode) << " " << c.blend;
     }
@@ -111,10 +111,10 @@ TEST_F(CanvasScalerTest, SettersAndStoredValuesAreClamped)
 
     scaler->m_ReferenceResolution = RE::Vector2{0, 600};
     scaler->m_ScaleFactor = 0;
-    scaler->m_DefaultSpriteDPI = 0;
+    scaler->m_SpriteDpi = 0;
     scaler->OnAfterDeserialize();
     EXPECT_EQ((std::vector<float>{0.00001f, 600, 0.01f, 1}),
-              (std::vector<float>{scaler->GetReferenceResolution().x, scaler->GetReferenceResolution().y, scaler->GetScaleFactor(), scaler->GetDefaultSpriteDPI()}));
+              (std::vector<float>{scaler->GetReferenceResolution().x, scaler->GetReferenceResolution().y, scaler->GetScaleFactor(), scaler->GetSpriteDpi()}));
 }
 } // namespace
 } // namespace UIToolkitTests

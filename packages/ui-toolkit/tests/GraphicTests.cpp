@@ -247,10 +247,10 @@ protected:
         Ref<VertexHelper> helper = New<VertexHelper>();
         image->OnPopulateMesh(helper);
         std::vector<float> uvs;
-        for (int32_t i = 0; i < helper->get_currentVertCount(); ++i)
+        for (int32_t i = 0; i < helper->VertexCount(); ++i)
         {
             RE::UIVertex v{};
-            helper->PopulateUIVertex(v, i);
+            helper->ReadVertex(v, i);
             uvs.insert(uvs.end(), {v.uv0.x, v.uv0.y});
         }
         return uvs;
@@ -268,7 +268,7 @@ TEST_F(RawImageTest, WithoutATextureTheWhiteOneIsTintedAndAWindowShowsPartOfTheT
     RE::UIVertex v{};
     Ref<VertexHelper> helper = New<VertexHelper>();
     image->OnPopulateMesh(helper);
-    helper->PopulateUIVertex(v, 0);
+    helper->ReadVertex(v, 0);
     EXPECT_EQ((std::vector<int32_t>{255, 0, 0, 255}), (std::vector<int32_t>{v.color.r, v.color.g, v.color.b, v.color.a}));
 
     image->SetTexture(New<RE::Texture2D>(100, 50));

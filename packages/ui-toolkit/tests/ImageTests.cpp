@@ -59,11 +59,11 @@ protected:
         Ref<VertexHelper> helper = New<VertexHelper>();
         image->OnPopulateMesh(helper);
         std::vector<Quad> quads;
-        for (int32_t i = 0; i + 3 < helper->get_currentVertCount(); i += 4)
+        for (int32_t i = 0; i + 3 < helper->VertexCount(); i += 4)
         {
             RE::UIVertex low{}, high{};
-            helper->PopulateUIVertex(low, i);
-            helper->PopulateUIVertex(high, i + 2);
+            helper->ReadVertex(low, i);
+            helper->ReadVertex(high, i + 2);
             quads.push_back({low.position.x, low.position.y, high.position.x, high.position.y, low.uv0.x, low.uv0.y, high.uv0.x, high.uv0.y});
         }
         return quads;
@@ -73,10 +73,10 @@ protected:
         Ref<VertexHelper> helper = New<VertexHelper>();
         image->OnPopulateMesh(helper);
         std::vector<RE::Vector3> positions;
-        for (int32_t i = 0; i < helper->get_currentVertCount(); ++i)
+        for (int32_t i = 0; i < helper->VertexCount(); ++i)
         {
             RE::UIVertex v{};
-            helper->PopulateUIVertex(v, i);
+            helper->ReadVertex(v, i);
             positions.push_back(v.position);
         }
         return positions;

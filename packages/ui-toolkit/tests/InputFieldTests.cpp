@@ -2,6 +2,7 @@
 // line modes force, and edits through a scripted on-screen keyboard on the phone: cancel, done,
 // a line feed in a submitting multi-line field and a read-only field; keys edited in place on the
 // desktop; the shown window of a long value, the caret's blink phases and the field's layout answers.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -475,6 +476,28 @@ TEST_F(InputFieldTest, ASelectionOverThreeLinesDrawsThreeQuadsAndACaretOneQuadBe
     m_Field->EndEditing();
     RebuildGraphics();
     EXPECT_EQ(0, m_Field->CursorMesh()->get_vertexCount()) << "nothing drawn outside an edit";
+}
+
+TEST_F(InputFieldTest, ACaretWidthSetThroughItsPropertyRedrawsTheCaretAndTheSameWidthQueuesNothing)
+{
+    EditInPlace("abc");
+    m_Field->SetCursorIndex(1);
+    m_Field->ForceRefreshDisplay();
+    RebuildGraphics();
+    auto caretWidth = [&] {
+        float lo = 1e9f, hi = -1e9f;
+        for (int32_t i = 0; i < 4; ++i)
+            lo = std::min(lo, (*m_Field->CursorMesh()->get_vertices())[i].x), hi = std::max(hi, (*m_Field->CursorMesh()->get_vertices())[i].x);
+        return hi - lo;
+    };
+    EXPECT_FLOAT_EQ(1.0f, caretWidth());
+    m_Field->SetCursorWidth(3);
+    RebuildGraphics();
+    EXPECT_FLOAT_EQ(3.0f, caretWidth()) << "redrawn without another refresh";
+    UIRebuildScheduler::DequeueElement(m_Field);
+    m_Field->SetCursorWidth(3);
+    m_Field->SetHighlightColor(m_Field->GetHighlightColor());
+    EXPECT_TRUE(UIRebuildScheduler::TryQueueGraphicRebuild(m_Field)) << "unchanged values queue nothing";
 }
 
 TEST_F(InputFieldTest, ACaretPastTheRightEdgeIsDrawnAtTheEdge)

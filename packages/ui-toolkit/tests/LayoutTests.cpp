@@ -287,7 +287,7 @@ TEST_F(LinearGroupTest, AFitterIsDrivenBeforeTheGroupOnItsTransform)
 {
     Row(100);
     Ref<ContentSizeFitter> fitter = static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Group))->AddComponent<ContentSizeFitter>();
-    fitter->SetHorizontalFit(FitMode::FitPreferred);
+    fitter->SetHorizontalFitMode(FitMode::FitPreferred);
     LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
     EXPECT_EQ(330.0f, GroupRect()->get_rect().m_Width);
     EXPECT_EQ((std::vector<std::vector<float>>{{10, 100}, {115, 100}, {220, 100}}), Placements());

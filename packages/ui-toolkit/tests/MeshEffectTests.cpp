@@ -31,16 +31,16 @@ protected:
         Ref<VertexHelper> vh = New<VertexHelper>();
         const RE::Vector3 corners[4] = {{0, 0, 5}, {0, 10, 5}, {10, 10, 5}, {10, 0, 5}};
         for (int32_t i = 0; i < 4; ++i)
-            vh->AddVert(corners[i], Color32{200, 100, 50, alphas[size_t(i)]}, RE::Vector2{0.5f, 0.5f});
+            vh->AddVertex(corners[i], Color32{200, 100, 50, alphas[size_t(i)]}, RE::Vector2{0.5f, 0.5f});
         vh->AddTriangle(0, 1, 2);
         vh->AddTriangle(2, 3, 0);
         return vh;
     }
     static std::vector<UIVertex> Vertices(const Ref<VertexHelper>& vh)
     {
-        std::vector<UIVertex> vertices(size_t(vh->get_currentVertCount()));
-        for (int32_t i = 0; i < vh->get_currentVertCount(); ++i)
-            vh->PopulateUIVertex(vertices[size_t(i)], i);
+        std::vector<UIVertex> vertices(size_t(vh->VertexCount()));
+        for (int32_t i = 0; i < vh->VertexCount(); ++i)
+            vh->ReadVertex(vertices[size_t(i)], i);
         return vertices;
     }
 };
@@ -51,7 +51,7 @@ TEST_F(MeshEffectTest, AShadowPutsOneMovedCopyFirstAndAnOutlineFourInDiagonalOrd
     Ref<VertexHelper> vh = Quad();
     const std::vector<UIVertex> before = [&] {
         Ref<System::Collections::Generic::List<UIVertex>> stream = New<System::Collections::Generic::List<UIVertex>>();
-        vh->GetUIVertexStream(stream);
+        vh->ReadTriangleStream(stream);
         std::vector<UIVertex> out;
         for (int32_t i = 0; i < stream->get_Count(); ++i)
             out.push_back(stream->get_Item(i));
@@ -60,7 +60,7 @@ TEST_F(MeshEffectTest, AShadowPutsOneMovedCopyFirstAndAnOutlineFourInDiagonalOrd
     shadow->ModifyMesh(vh);
     std::vector<UIVertex> after = Vertices(vh);
     ASSERT_EQ(12u, after.size());
-    EXPECT_EQ(12, vh->get_currentIndexCount()) << "a plain triangle list";
+    EXPECT_EQ(12, vh->IndexCount()) << "a plain triangle list";
     for (size_t i = 0; i < 6; ++i)
     {
         EXPECT_EQ(before[i].position.x + 1, after[i].position.x) << i;
@@ -86,13 +86,13 @@ TEST_F(MeshEffectTest, AShadowPutsOneMovedCopyFirstAndAnOutlineFourInDiagonalOrd
 TEST_F(MeshEffectTest, CopiesTakeTheShadowColourWithTheVertexAlphaScaledIn)
 {
     Ref<Shadow> shadow = Object("Shadowed")->AddComponent<Shadow>();
-    shadow->set_effectDistance(RE::Vector2{700, -900});
-    EXPECT_EQ(600, shadow->get_effectDistance().x);
-    EXPECT_EQ(-600, shadow->get_effectDistance().y);
-    shadow->set_effectColor(RE::Color{0.2f, 0.4f, 0.6f, 0.5f});
+    shadow->set_shadowOffset(RE::Vector2{700, -900});
+    EXPECT_EQ(600, shadow->get_shadowOffset().x);
+    EXPECT_EQ(-600, shadow->get_shadowOffset().y);
+    shadow->set_shadowColor(RE::Color{0.2f, 0.4f, 0.6f, 0.5f});
     for (bool useAlpha : {true, false})
     {
-        shadow->set_useGraphicAlpha(useAlpha);
+        shadow->set_useVertexAlpha(useAlpha);
         Ref<VertexHelper> vh = Quad({255, 128, 0, 255});
         shadow->ModifyMesh(vh);
         const std::vector<UIVertex> after = Vertices(vh);
@@ -123,8 +123,8 @@ TEST_F(MeshEffectTest, PositionAsUV1CopiesXAndYOnlyAndEffectsWithoutAGraphicDoNo
     EXPECT_EQ(nullptr, uv1->TargetGraphic().Get());
     Ref<Shadow> shadow = object->AddComponent<Shadow>();
     shadow->set_enabled(false);
-    shadow->set_effectColor(RE::Color{1, 0, 0, 1});
-    EXPECT_EQ(1, shadow->get_effectColor().r) << "stored, with nothing to mark";
+    shadow->set_shadowColor(RE::Color{1, 0, 0, 1});
+    EXPECT_EQ(1, shadow->get_shadowColor().r) << "stored, with nothing to mark";
 }
 
 TEST_F(MeshEffectTest, SwitchingAnEffectOffRebuildsTheGraphicWithoutItInTheNextPass)

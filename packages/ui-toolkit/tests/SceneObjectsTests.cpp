@@ -66,12 +66,12 @@ TEST_F(SceneObjectsTest, FillingAMeshStopsAt65000Vertices)
     Ref<RE::Mesh> mesh = New<RE::Mesh>();
     Ref<VertexHelper> helper = New<VertexHelper>();
     for (int32_t i = 0; i < 64999; ++i)
-        helper->AddVert(RE::Vector3{float(i), 0, 0}, RE::Color32{255, 255, 255, 255}, RE::Vector2{0, 0});
+        helper->AddVertex(RE::Vector3{float(i), 0, 0}, RE::Color32{255, 255, 255, 255}, RE::Vector2{0, 0});
     helper->AddTriangle(0, 1, 2);
     helper->FillMesh(mesh);
     EXPECT_EQ(64999, mesh->get_vertexCount());
 
-    helper->AddVert(RE::Vector3{0, 0, 0}, RE::Color32{255, 255, 255, 255}, RE::Vector2{0, 0});
+    helper->AddVertex(RE::Vector3{0, 0, 0}, RE::Color32{255, 255, 255, 255}, RE::Vector2{0, 0});
     EXPECT_EQ("System.ArgumentException: Mesh can not have more than 65000 vertices", ThrownText([&] { helper->FillMesh(mesh); }));
     EXPECT_EQ(0, mesh->get_vertexCount());
 }
@@ -79,21 +79,21 @@ TEST_F(SceneObjectsTest, ABuilderMadeFromAMeshHoldsItsChannelsAndFirstSubMesh)
 {
     Ref<VertexHelper> source = New<VertexHelper>();
     for (int32_t i = 0; i < 4; ++i)
-        source->AddVert(RE::Vector3{float(i), 1, 0}, RE::Color32{10, 20, 30, uint8_t(i)}, RE::Vector2{0.5f, float(i)});
+        source->AddVertex(RE::Vector3{float(i), 1, 0}, RE::Color32{10, 20, 30, uint8_t(i)}, RE::Vector2{0.5f, float(i)});
     source->AddTriangle(0, 1, 2);
     source->AddTriangle(2, 3, 0);
     Ref<RE::Mesh> mesh = New<RE::Mesh>();
     source->FillMesh(mesh);
 
     Ref<VertexHelper> copy = New<VertexHelper>(mesh);
-    EXPECT_EQ(4, copy->get_currentVertCount());
-    EXPECT_EQ(6, copy->get_currentIndexCount());
+    EXPECT_EQ(4, copy->VertexCount());
+    EXPECT_EQ(6, copy->IndexCount());
     RE::UIVertex v{};
-    copy->PopulateUIVertex(v, 3);
+    copy->ReadVertex(v, 3);
     EXPECT_EQ((std::vector<float>{3, 1, 0, 0.5f, 3, -1}), (std::vector<float>{v.position.x, v.position.y, v.position.z, v.uv0.x, v.uv0.y, v.normal.z}));
     EXPECT_EQ(3, v.color.a);
     Ref<System::Collections::Generic::List<RE::UIVertex>> triangles = New<System::Collections::Generic::List<RE::UIVertex>>();
-    copy->GetUIVertexStream(triangles);
+    copy->ReadTriangleStream(triangles);
     ASSERT_EQ(6, triangles->get_Count());
     EXPECT_EQ(0.0f, (*triangles)[5].position.x);
 }

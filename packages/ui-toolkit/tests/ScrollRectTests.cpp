@@ -134,7 +134,7 @@ TEST_F(ScrollRectTest, AStepBarMovesTheContentToItsNearestStepAndBarsShowByTheir
     vertical->set_value(0.3f);
     EXPECT_NEAR(600.0f, Y(), 1e-3f) << "0.3 is stepped to 0.5, half of the 1200 hidden units";
 
-    m_Scroll->m_VerticalScrollbarVisibility = BarVisibility::AutoHide;
+    m_Scroll->m_VerticalBarVisibility = BarVisibility::AutoHide;
     Frame(1.0f / 60);
     EXPECT_TRUE(vertical->get_gameObject()->get_activeSelf()) << "1800 overflows 600";
     EXPECT_FALSE(horizontal->get_gameObject()->get_activeSelf()) << "a permanent bar of a disabled axis hides";
@@ -169,8 +169,8 @@ protected:
         m_Horizontal = Bar("Horizontal", view, RE::Vector2{600, 30});
         m_Scroll->set_verticalScrollbar(m_Vertical);
         m_Scroll->set_horizontalScrollbar(m_Horizontal);
-        m_Scroll->m_VerticalScrollbarVisibility = BarVisibility::AutoHideAndExpandViewport;
-        m_Scroll->m_HorizontalScrollbarVisibility = BarVisibility::AutoHideAndExpandViewport;
+        m_Scroll->m_VerticalBarVisibility = BarVisibility::AutoHideAndExpandViewport;
+        m_Scroll->m_HorizontalBarVisibility = BarVisibility::AutoHideAndExpandViewport;
     }
     void Layout(RE::Vector2 contentSize)
     {
@@ -212,6 +212,20 @@ TEST_F(ScrollBarLayoutTest, TheViewportFillsTheViewAndGivesRoomOnlyToTheBarsThat
     }
     EXPECT_EQ(Pair({0, 0.5f}), Pair(RectOf(m_Horizontal)->get_anchorMin())) << "stretched along x, y kept";
     EXPECT_EQ(Pair({0.5f, 1}), Pair(RectOf(m_Vertical)->get_anchorMax()));
+}
+
+TEST_F(ScrollBarLayoutTest, BarSettingsSetThroughTheirPropertiesQueueTheirRebuildAndReachTheLayout)
+{
+    UIRebuildScheduler::DequeueElement(m_Scroll);
+    m_Scroll->set_verticalBarSpacing(5);
+    EXPECT_TRUE(UIRebuildScheduler::TryQueueLayoutRebuild(m_Scroll)) << "a spacing change asks only for a layout";
+    UIRebuildScheduler::DequeueElement(m_Scroll);
+    m_Scroll->set_verticalBarVisibility(BarVisibility::AutoHide);
+    EXPECT_FALSE(UIRebuildScheduler::TryQueueLayoutRebuild(m_Scroll)) << "a visibility change also recaches the bars";
+    m_Scroll->set_verticalBarVisibility(BarVisibility::AutoHideAndExpandViewport);
+    Layout(RE::Vector2{500, 1800});
+    EXPECT_EQ(Pair({-25, 0}), Delta(m_Port)) << "the vertical bar's 20 and its 5 of spacing";
+    EXPECT_EQ(5.0f, m_Scroll->get_verticalBarSpacing());
 }
 
 TEST_F(ScrollBarLayoutTest, ABarThatIsNotADirectChildTurnsTheExpandingModeIntoAutoHide)

@@ -134,12 +134,12 @@ TEST_F(TextTest, EachGroupOfFourGeneratedVerticesBecomesAQuadInsideTheGlyphTextu
     ASSERT_EQ(8u, RendererVertexCount());
     Ref<VertexHelper> helper = New<VertexHelper>();
     label->OnPopulateMesh(helper);
-    EXPECT_EQ(8, helper->get_currentVertCount());
-    EXPECT_EQ(12, helper->get_currentIndexCount());
+    EXPECT_EQ(8, helper->VertexCount());
+    EXPECT_EQ(12, helper->IndexCount());
     for (int32_t i = 0; i < 8; ++i)
     {
         RE::UIVertex v{};
-        helper->PopulateUIVertex(v, i);
+        helper->ReadVertex(v, i);
         EXPECT_TRUE(v.uv0.x >= 0 && v.uv0.x <= 1 && v.uv0.y >= 0 && v.uv0.y <= 1) << i;
     }
 }

@@ -113,15 +113,15 @@ TEST_F(ToggleTest, TheCheckMarkShowsAtOnceWithoutTransitionAndFadesInATenthOfASe
     Ref<RE::GameObject> mark = Object("Mark");
     Ref<QuadGraphic> check = mark->AddComponent<QuadGraphic>();
     Ref<Toggle> toggle = MakeToggle("Toggle", nullptr, false);
-    toggle->graphic = check;
+    toggle->checkGraphic = check;
     toggle->PlayEffect(true);
     auto alpha = [&] { return check->GetCanvasRenderer()->GetColor().a; };
     EXPECT_EQ(0.0f, alpha());
 
-    toggle->toggleTransition = ToggleTransition::None;
+    toggle->transitionMode = ToggleTransition::None;
     toggle->set_isOn(true);
     EXPECT_EQ(1.0f, alpha());
-    toggle->toggleTransition = ToggleTransition::Fade;
+    toggle->transitionMode = ToggleTransition::Fade;
     toggle->set_isOn(false);
     EXPECT_GT(alpha(), 0.5f) << "the fade has only begun";
     for (int32_t frame = 0; frame < 3; ++frame)

@@ -97,7 +97,7 @@ class CountingModifier final : public RederEngine::MonoBehaviour, public RederEn
 {
     REDER_CLASS(CountingModifier, RederEngine::MonoBehaviour);
     void ModifyMesh(Ref<RederEngine::Mesh>) override { seen.push_back(-1); }
-    void ModifyMesh(Ref<RederEngine::UI::VertexHelper> verts) override { seen.push_back(verts->get_currentVertCount()); }
+    void ModifyMesh(Ref<RederEngine::UI::VertexHelper> verts) override { seen.push_back(verts->VertexCount()); }
     static inline std::vector<int32_t> seen;
 };
 

@@ -39,8 +39,8 @@ protected:
     static std::vector<int32_t> Indices(VertexHelper& helper)
     {
         std::vector<int32_t> out;
-        for (int32_t i = 0; i < helper.get_currentIndexCount(); ++i)
-            out.push_back((*helper.m_Indices)[i]);
+        for (int32_t i = 0; i < helper.IndexCount(); ++i)
+            out.push_back((*helper.indices)[i]);
         return out;
     }
 };
@@ -48,27 +48,27 @@ protected:
 TEST_F(VertexHelperTest, ANewBuilderIsEmptyAndBorrowsNothing)
 {
     Ref<VertexHelper> helper = New<VertexHelper>();
-    EXPECT_EQ(0, helper->get_currentVertCount());
-    EXPECT_EQ(0, helper->get_currentIndexCount());
+    EXPECT_EQ(0, helper->VertexCount());
+    EXPECT_EQ(0, helper->IndexCount());
     helper->Clear();
-    EXPECT_FALSE(helper->m_ListsReady);
+    EXPECT_FALSE(helper->listsReady);
 }
 
 TEST_F(VertexHelperTest, ShortVertexFormsTakeTheDefaults)
 {
     Ref<VertexHelper> helper = New<VertexHelper>();
-    helper->AddVert(Vector3{1, 2, 3}, Color32{255, 0, 0, 255}, Vector2{0.5f, 0.5f});
+    helper->AddVertex(Vector3{1, 2, 3}, Color32{255, 0, 0, 255}, Vector2{0.5f, 0.5f});
     UIVertex record = Corner(4, 5);
     record.uv2 = Vector2{7, 7};
     record.uv3 = Vector2{8, 8};
-    helper->AddVert(record);
+    helper->AddVertex(record);
     UIVertex v{};
-    helper->PopulateUIVertex(v, 0);
+    helper->ReadVertex(v, 0);
     EXPECT_EQ(0.0f, v.uv1.x);
     EXPECT_EQ(-1.0f, v.normal.z);
     EXPECT_EQ(1.0f, v.tangent.x);
     EXPECT_EQ(-1.0f, v.tangent.w);
-    helper->PopulateUIVertex(v, 1);
+    helper->ReadVertex(v, 1);
     EXPECT_EQ(0.0f, v.uv2.x);
     EXPECT_EQ(0.0f, v.uv3.y);
     EXPECT_EQ(4.0f, v.position.x);
@@ -80,7 +80,7 @@ TEST_F(VertexHelperTest, TheUtilityAddsAllEightAttributesUnchanged)
     VertexUtility::AddVert(helper, Vector3{1, 2, 3}, Color32{1, 2, 3, 4}, Vector2{1, 1}, Vector2{2, 2}, Vector2{3, 3}, Vector2{4, 4}, Vector3{0, 1, 0},
                            Vector4{0, 0, 1, 1});
     UIVertex v{};
-    helper->PopulateUIVertex(v, 0);
+    helper->ReadVertex(v, 0);
     EXPECT_EQ(3.0f, v.uv2.x);
     EXPECT_EQ(4.0f, v.uv3.y);
     EXPECT_EQ(1.0f, v.normal.y);
@@ -91,12 +91,12 @@ TEST_F(VertexHelperTest, TheUtilityAddsAllEightAttributesUnchanged)
 TEST_F(VertexHelperTest, QuadsAndStreams)
 {
     Ref<VertexHelper> helper = New<VertexHelper>();
-    helper->AddUIVertexQuad(Quad(0));
-    helper->AddUIVertexQuad(Quad(2));
+    helper->AddQuad(Quad(0));
+    helper->AddQuad(Quad(2));
     EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}), Indices(*helper));
 
     Ref<List<UIVertex>> triangles = New<List<UIVertex>>();
-    helper->GetUIVertexStream(triangles);
+    helper->ReadTriangleStream(triangles);
     ASSERT_EQ(12, triangles->get_Count());
     const float corners[] = {0, 0, 1, 1, 1, 0}; // x of corners 0, 1, 2, 2, 3, 0
     for (int32_t i = 0; i < 6; ++i)
@@ -107,20 +107,20 @@ TEST_F(VertexHelperTest, QuadsAndStreams)
     stream->Add(Corner(9, 9));
     Ref<List<int32_t>> more = New<List<int32_t>>();
     more->Add(0);
-    helper->AddUIVertexStream(stream, more);
-    EXPECT_EQ(1, helper->get_currentVertCount());
-    EXPECT_EQ(13, helper->get_currentIndexCount());
+    helper->AddStream(stream, more);
+    EXPECT_EQ(1, helper->VertexCount());
+    EXPECT_EQ(13, helper->IndexCount());
 
-    helper->AddUIVertexTriangleStream(triangles);
-    EXPECT_EQ(12, helper->get_currentVertCount());
+    helper->AddTriangleStream(triangles);
+    EXPECT_EQ(12, helper->VertexCount());
     std::vector<int32_t> expected;
     for (int32_t i = 0; i < 12; ++i)
         expected.push_back(i);
     EXPECT_EQ(expected, Indices(*helper));
 
     helper->Dispose();
-    EXPECT_FALSE(helper->m_ListsReady);
-    EXPECT_EQ(0, helper->get_currentVertCount());
+    EXPECT_FALSE(helper->listsReady);
+    EXPECT_EQ(0, helper->VertexCount());
 }
 
 TEST_F(VertexHelperTest, ThePropertySetterStoresOnlyChanges)

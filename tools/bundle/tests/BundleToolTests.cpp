@@ -367,7 +367,7 @@ TEST_F(BundleToolTest, AnImportedFontDrawsItsGlyphsOnGles)
                                             "object Canvas\ncomponent RectTransform on Canvas\ncomponent Canvas on Canvas m_RenderMode=0\n"
                                             "object Label parent Canvas\ncomponent RectTransform on Label m_SizeDelta=(600, 300)\n"
                                             "component CanvasRenderer on Label\nscript RederEngine.UI.Text on Label m_Text=\"Hi\" m_Tint=(1, 1, 1, 1) "
-                                            "m_FontData.font=@asset:Sans m_FontData.fontSize=160 m_FontData.alignment=4\n");
+                                            "m_FontSettings.font=@asset:Sans m_FontSettings.fontSize=160 m_FontSettings.alignment=4\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--frames", "3", "--dump-frames", Path("frames"),
                                 "--dump-frames-at", "2", Path("drawn-font")});
