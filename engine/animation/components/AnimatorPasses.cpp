@@ -383,12 +383,12 @@ void AnimatorPasses::UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>
     }
 }
 
-void AnimatorPasses::PreparePass(const dynamic_array<IAnimatorOutput*>& outputs)
+void AnimatorPasses::AnimatorPreparePass(const dynamic_array<IAnimatorOutput*>& outputs)
 {
     UpdateAnimatorOutputs(outputs, true, false, false);
 }
 
-void AnimatorPasses::EvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs)
+void AnimatorPasses::AnimatorEvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs)
 {
     UpdateAnimatorOutputs(outputs, false, true, false);
 }

@@ -20,8 +20,6 @@
 
 namespace
 {
-inline constexpr uint8_t kAnimatorChannelBinding = 8;
-
 float SquaredLength(const Vector3f& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
@@ -149,15 +147,6 @@ const AnimationCurveTpl<T>* Unweighted(const AnimationCurveTpl<T>& curve, std::d
     return &copy;
 }
 
-GenericBinding TransformBinding(const core::string& path, uint32_t kind)
-{
-    GenericBinding binding;
-    binding.path = ComputeCrc32(std::string_view(path.c_str(), path.size()));
-    binding.attribute = kind;
-    binding.typeID = TypeOf<Transform>()->persistentTypeID;
-    return binding;
-}
-
 template<class List, class Curve>
 void File(CurvePart part, MuscleClipBuilder& builder, List BuilderPart::*list, const Curve* curve, const GenericBinding& binding)
 {
@@ -170,7 +159,6 @@ void File(CurvePart part, MuscleClipBuilder& builder, List BuilderPart::*list, c
 bool PrepareMuscleClipBuild(MuscleClipBuilder& builder)
 {
     uint32_t sum = 0;
-    const TypeRecord* animator = FindTypeByName("Animator");
     for (BuilderPart& part : builder.parts)
     {
         uint32_t values = 0, keys = 0;
@@ -187,8 +175,7 @@ bool PrepareMuscleClipBuild(MuscleClipBuilder& builder)
         for (size_t j = 0; j < part.floats.size(); ++j)
         {
             const GenericBinding& binding = part.bindings[firstFloat + j];
-            if (animator != nullptr && binding.typeID == animator->persistentTypeID && binding.customType == kAnimatorChannelBinding &&
-                binding.attribute < uint32_t(kHumanCurveCount))
+            if (IsAnimatorChannelBinding(binding) && binding.attribute < uint32_t(kHumanCurveCount))
                 builder.indexArray[binding.attribute] = int32_t(sum + values + j);
             keys += uint32_t(part.floats[j]->GetKeyCount());
         }
@@ -353,19 +340,19 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
         genericRoot |= curve.path.empty();
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
         if (!unsampled(filed, "m_LocalPosition", curve.path))
-            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::positions, filed, TransformBinding(curve.path, 1));
+            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::positions, filed, CreateTransformBinding(curve.path, 1));
     }
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
     {
         genericRoot |= curve.path.empty();
         const AnimationCurveQuat* filed = Unweighted(curve.curve, builder.resampledQuat, rate);
         if (!unsampled(filed, "m_LocalRotation", curve.path))
-            File(ClassifyRotationCurve(*filed, highQuality, rate), builder, &BuilderPart::rotations, filed, TransformBinding(curve.path, 2));
+            File(ClassifyRotationCurve(*filed, highQuality, rate), builder, &BuilderPart::rotations, filed, CreateTransformBinding(curve.path, 2));
     }
     for (const Vector3Curve& curve : clip.GetEulerCurves())
     {
         genericRoot |= curve.path.empty();
-        GenericBinding binding = TransformBinding(curve.path, 4);
+        GenericBinding binding = CreateTransformBinding(curve.path, 4);
         binding.customType = uint8_t(curve.curve.GetRotationOrder());
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
         if (!unsampled(filed, "m_LocalEuler", curve.path))
@@ -375,7 +362,7 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
     {
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
         if (!unsampled(filed, "m_LocalScale", curve.path))
-            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::scales, filed, TransformBinding(curve.path, 3));
+            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::scales, filed, CreateTransformBinding(curve.path, 3));
     }
 
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
