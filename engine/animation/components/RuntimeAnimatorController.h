@@ -19,6 +19,10 @@ struct AnimationClipOverride
     PPtr<AnimationClip> m_OriginalClip;
     PPtr<AnimationClip> m_OverrideClip;
 
+    InstanceID GetOverrideClipID() const { return m_OverrideClip.GetInstanceID(); }
+    // The replacement while it is set; one that is gone counts as unset, so the original plays.
+    InstanceID GetEffectiveClipID() const;
+
     static const char* GetTypeString() { return "AnimationClipOverride"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
