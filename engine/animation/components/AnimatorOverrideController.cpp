@@ -60,7 +60,7 @@ void AnimatorOverrideController::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     LinkBase();
-    NotifyUsers();
+    NotifyControllerUsers(kDidModifyAnimatorController);
     if (m_AnimationSet == nullptr)
         Rebuild();
 }
@@ -77,14 +77,14 @@ void AnimatorOverrideController::CleanupBeforeDestroy()
 void AnimatorOverrideController::OnBaseOrClipChanged()
 {
     ClearRuntimeData();
-    NotifyUsers();
+    NotifyControllerUsers(kDidModifyAnimatorController);
     InvalidateOverrideController();
 }
 
 void AnimatorOverrideController::OnClipsChanged()
 {
     ClearRuntimeData();
-    NotifyUsersOfClips();
+    NotifyControllerUsers(kDidModifyOverrideClip);
     InvalidateOverrideController();
 }
 

@@ -54,7 +54,7 @@ void RuntimeAnimatorController::RegisterClipDependencies()
 
 void RuntimeAnimatorController::CleanupController()
 {
-    NotifyUsers();
+    NotifyControllerUsers(kDidModifyAnimatorController);
     UnlinkClips();
     m_Users.clear();
     m_Subscribers.TearDown();

@@ -69,8 +69,7 @@ public:
     void AddUser(Object& user);
     void RemoveUser(Object& user);
     size_t GetUserCount() const { return m_Users.size(); }
-    void NotifyUsers() { SendToLinkedUsers(m_Users, kDidModifyAnimatorController); }
-    void NotifyUsersOfClips() { SendToLinkedUsers(m_Users, kDidModifyOverrideClip); }
+    void NotifyControllerUsers(const MessageId& message) { SendToLinkedUsers(m_Users, message); }
     MotionSubscriberRegistry& GetSubscribers() { return m_Subscribers; }
     const dynamic_array<InstanceID>& GetLinkedClips() const { return m_LinkedClips; }
 
