@@ -91,6 +91,18 @@ bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveK
     return cache.Bind(cache.CreateGenericBinding(key.path, key.type, key.script, key.attribute, false), target, curve) != kUnbound;
 }
 
+// A transform channel binds to the transform itself; any other attribute to a component's field
+// or, on a renderer, to a material property.
+bool BindCurveAttribute(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, BoundProperty& curve)
+{
+    if (key.transformKind == 0)
+        return BindGenericComponentCurve(cache, key, target, curve) || BindRendererMaterial(key, target, curve);
+    curve.bindingType = key.transformKind;
+    curve.targetObject = &target;
+    curve.targetInstanceID = target.GetInstanceID();
+    return true;
+}
+
 void ReserveCurveKeySet(CurveKeySet& set)
 {
     set.indices.reserve(2048);
@@ -129,18 +141,10 @@ void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transf
         if (target == nullptr)
             continue;
         BoundProperty& curve = curves[i];
-        if (key.transformKind != 0)
-        {
-            curve.bindingType = key.transformKind;
-            curve.targetObject = target;
-            curve.targetInstanceID = target->GetInstanceID();
-            if (std::find(flagged.begin(), flagged.end(), target) == flagged.end())
-                flagged.push_back(target);
-        }
-        else if (!BindGenericComponentCurve(cache, key, *target, curve) && !BindRendererMaterial(key, *target, curve))
-        {
+        if (!BindCurveAttribute(cache, key, *target, curve))
             curve = BoundProperty();
-        }
+        else if (key.transformKind != 0 && std::find(flagged.begin(), flagged.end(), target) == flagged.end())
+            flagged.push_back(target);
     }
     animatedTransforms.clear();
     CollectAnimatedTransforms(root, flagged, animatedTransforms);
