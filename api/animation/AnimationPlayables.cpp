@@ -26,11 +26,6 @@ void CheckPlayableType(Playables::PlayableHandle handle, ManagedClass* klass, co
     if (handle.IsValid() && handle.GetPlayableType().Get() != ManagedClassTypeObject(klass))
         ThrowNew<System::InvalidCastException>(Str(message));
 }
-// The answer of a create call: the handle it made, else the null handle.
-Playables::PlayableHandle Made(bool made, Playables::PlayableHandle handle)
-{
-    return made ? handle : Playables::PlayableHandle::get_Null();
-}
 } // namespace
 
 #define REDER_ANIMATION_PLAYABLE_CTOR(Type)                                                          \
@@ -69,9 +64,16 @@ void AnimatorControllerPlayable::SetHandle(Playables::PlayableHandle handle)
 
 AnimationClipPlayable AnimationClipPlayable::Create(Playables::PlayableGraph graph, Ref<AnimationClip> clip)
 {
-    Playables::PlayableHandle handle{};
-    const bool made = InternalCall<icall::AnimationClipPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), clip.Get(), ResultOf(&handle));
-    return AnimationClipPlayable(Made(made, handle));
+    return AnimationClipPlayable(CreateHandle(graph, clip));
+}
+Playables::PlayableHandle AnimationClipPlayable::CreateHandle(Playables::PlayableGraph graph, Ref<AnimationClip> clip)
+{
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    return CreateHandleInternal(graph, clip, handle) ? handle : Playables::PlayableHandle::get_Null();
+}
+bool AnimationClipPlayable::CreateHandleInternal(Playables::PlayableGraph graph, Ref<AnimationClip> clip, Playables::PlayableHandle& handle)
+{
+    return InternalCall<icall::AnimationClipPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), clip.Get(), ResultOf(&handle));
 }
 void AnimationClipPlayable::SetApplyFootIK(bool value) const
 {
@@ -84,20 +86,34 @@ void AnimationClipPlayable::SetRemoveStartOffset(bool value) const
 
 AnimationMixerPlayable AnimationMixerPlayable::Create(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights)
 {
-    Playables::PlayableHandle handle{};
-    const bool made =
-        InternalCall<icall::AnimationMixerPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), inputCount, normalizeWeights, ResultOf(&handle));
-    return AnimationMixerPlayable(Made(made, handle));
+    return AnimationMixerPlayable(CreateHandle(graph, inputCount, normalizeWeights));
+}
+Playables::PlayableHandle AnimationMixerPlayable::CreateHandle(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights)
+{
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    return CreateHandleInternal(graph, inputCount, normalizeWeights, handle) ? handle : Playables::PlayableHandle::get_Null();
+}
+bool AnimationMixerPlayable::CreateHandleInternal(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights,
+                                                  Playables::PlayableHandle& handle)
+{
+    return InternalCall<icall::AnimationMixerPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), inputCount, normalizeWeights, ResultOf(&handle));
 }
 
 AnimationLayerMixerPlayable AnimationLayerMixerPlayable::Create(Playables::PlayableGraph graph, int32_t inputCount)
 {
-    Playables::PlayableHandle handle{};
-    const bool made = InternalCall<icall::AnimationLayerMixerPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
-    AnimationLayerMixerPlayable playable(Made(made, handle));
-    if (made)
-        handle.SetInputCount(inputCount);
-    return playable;
+    return AnimationLayerMixerPlayable(CreateHandle(graph, inputCount));
+}
+Playables::PlayableHandle AnimationLayerMixerPlayable::CreateHandle(Playables::PlayableGraph graph, int32_t inputCount)
+{
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    if (!CreateHandleInternal(graph, handle))
+        return Playables::PlayableHandle::get_Null();
+    handle.SetInputCount(inputCount);
+    return handle;
+}
+bool AnimationLayerMixerPlayable::CreateHandleInternal(Playables::PlayableGraph graph, Playables::PlayableHandle& handle)
+{
+    return InternalCall<icall::AnimationLayerMixerPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
 }
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(uint32_t layerIndex, Ref<AvatarMask> mask) const
 {
@@ -110,12 +126,19 @@ void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(uint32_t layerIndex
 
 AnimationMotionXToDeltaPlayable AnimationMotionXToDeltaPlayable::Create(Playables::PlayableGraph graph)
 {
-    Playables::PlayableHandle handle{};
-    const bool made = InternalCall<icall::AnimationMotionXToDeltaPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
-    AnimationMotionXToDeltaPlayable playable(Made(made, handle));
-    if (made)
-        handle.SetInputCount(1);
-    return playable;
+    return AnimationMotionXToDeltaPlayable(CreateHandle(graph));
+}
+Playables::PlayableHandle AnimationMotionXToDeltaPlayable::CreateHandle(Playables::PlayableGraph graph)
+{
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    if (!CreateHandleInternal(graph, handle))
+        return Playables::PlayableHandle::get_Null();
+    handle.SetInputCount(1);
+    return handle;
+}
+bool AnimationMotionXToDeltaPlayable::CreateHandleInternal(Playables::PlayableGraph graph, Playables::PlayableHandle& handle)
+{
+    return InternalCall<icall::AnimationMotionXToDeltaPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
 }
 bool AnimationMotionXToDeltaPlayable::IsAbsoluteMotion() const
 {
@@ -128,14 +151,21 @@ void AnimationMotionXToDeltaPlayable::SetAbsoluteMotion(bool value) const
 
 AnimationOffsetPlayable AnimationOffsetPlayable::Create(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, int32_t inputCount)
 {
-    Playables::PlayableHandle handle{};
+    return AnimationOffsetPlayable(CreateHandle(graph, position, rotation, inputCount));
+}
+Playables::PlayableHandle AnimationOffsetPlayable::CreateHandle(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, int32_t inputCount)
+{
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    if (!CreateHandleInternal(graph, position, rotation, handle))
+        return Playables::PlayableHandle::get_Null();
+    handle.SetInputCount(inputCount);
+    return handle;
+}
+bool AnimationOffsetPlayable::CreateHandleInternal(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, Playables::PlayableHandle& handle)
+{
     const icall::Vector3ABI p = std::bit_cast<icall::Vector3ABI>(position);
     const icall::QuaternionABI q = std::bit_cast<icall::QuaternionABI>(rotation);
-    const bool made = InternalCall<icall::AnimationOffsetPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), &p, &q, ResultOf(&handle));
-    AnimationOffsetPlayable playable(Made(made, handle));
-    if (made)
-        handle.SetInputCount(inputCount);
-    return playable;
+    return InternalCall<icall::AnimationOffsetPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), &p, &q, ResultOf(&handle));
 }
 Vector3 AnimationOffsetPlayable::GetPosition() const
 {
@@ -152,12 +182,19 @@ Quaternion AnimationOffsetPlayable::GetRotation() const
 
 AnimationRemoveScalePlayable AnimationRemoveScalePlayable::Create(Playables::PlayableGraph graph, int32_t inputCount)
 {
-    Playables::PlayableHandle handle{};
-    const bool made = InternalCall<icall::AnimationRemoveScalePlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
-    AnimationRemoveScalePlayable playable(Made(made, handle));
-    if (made)
-        handle.SetInputCount(inputCount);
-    return playable;
+    return AnimationRemoveScalePlayable(CreateHandle(graph, inputCount));
+}
+Playables::PlayableHandle AnimationRemoveScalePlayable::CreateHandle(Playables::PlayableGraph graph, int32_t inputCount)
+{
+    Playables::PlayableHandle handle = Playables::PlayableHandle::get_Null();
+    if (!CreateHandleInternal(graph, handle))
+        return Playables::PlayableHandle::get_Null();
+    handle.SetInputCount(inputCount);
+    return handle;
+}
+bool AnimationRemoveScalePlayable::CreateHandleInternal(Playables::PlayableGraph graph, Playables::PlayableHandle& handle)
+{
+    return InternalCall<icall::AnimationRemoveScalePlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
 }
 
 void AnimationPlayableOutput::ctor(Playables::PlayableOutputHandle handle)
@@ -237,6 +274,8 @@ REDER_CLASS_END()
     REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);  \
     REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle)); \
     REDER_METHOD(Create);                     \
+    REDER_METHOD(CreateHandle);               \
+    REDER_METHOD(CreateHandleInternal);       \
     REDER_METHOD(GetHandle);                  \
     REDER_METHOD(op_Implicit);                \
     REDER_METHOD(op_Explicit);                \

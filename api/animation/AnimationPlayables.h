@@ -32,6 +32,9 @@ struct AnimationClipPlayable
     REDER_ANIMATION_PLAYABLE_FACE(AnimationClipPlayable)
     // A legacy clip raises ArgumentException (the playable is made all the same).
     static AnimationClipPlayable Create(Playables::PlayableGraph graph, Ref<AnimationClip> clip);
+    // The made handle (with its input count), else the null handle.
+    static Playables::PlayableHandle CreateHandle(Playables::PlayableGraph graph, Ref<AnimationClip> clip);
+    static bool CreateHandleInternal(Playables::PlayableGraph graph, Ref<AnimationClip> clip, Playables::PlayableHandle& handle);
     void SetApplyFootIK(bool value) const;
     void SetRemoveStartOffset(bool value) const;
 };
@@ -41,6 +44,8 @@ struct AnimationMixerPlayable
     REDER_ANIMATION_PLAYABLE_FACE(AnimationMixerPlayable)
     static AnimationMixerPlayable get_Null() { return AnimationMixerPlayable(Playables::PlayableHandle::get_Null()); }
     static AnimationMixerPlayable Create(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights);
+    static Playables::PlayableHandle CreateHandle(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights);
+    static bool CreateHandleInternal(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights, Playables::PlayableHandle& handle);
 };
 
 struct AnimationLayerMixerPlayable
@@ -48,6 +53,8 @@ struct AnimationLayerMixerPlayable
     REDER_ANIMATION_PLAYABLE_FACE(AnimationLayerMixerPlayable)
     static AnimationLayerMixerPlayable get_Null() { return AnimationLayerMixerPlayable(Playables::PlayableHandle::get_Null()); }
     static AnimationLayerMixerPlayable Create(Playables::PlayableGraph graph, int32_t inputCount);
+    static Playables::PlayableHandle CreateHandle(Playables::PlayableGraph graph, int32_t inputCount);
+    static bool CreateHandleInternal(Playables::PlayableGraph graph, Playables::PlayableHandle& handle);
     // ArgumentOutOfRangeException for a layer at or past the input count, ArgumentNullException
     // for no mask.
     void SetLayerMaskFromAvatarMask(uint32_t layerIndex, Ref<AvatarMask> mask) const;
@@ -59,6 +66,8 @@ struct AnimationMotionXToDeltaPlayable
     static AnimationMotionXToDeltaPlayable get_Null() { return AnimationMotionXToDeltaPlayable(Playables::PlayableHandle::get_Null()); }
     // One input.
     static AnimationMotionXToDeltaPlayable Create(Playables::PlayableGraph graph);
+    static Playables::PlayableHandle CreateHandle(Playables::PlayableGraph graph);
+    static bool CreateHandleInternal(Playables::PlayableGraph graph, Playables::PlayableHandle& handle);
     bool IsAbsoluteMotion() const;
     void SetAbsoluteMotion(bool value) const;
 };
@@ -67,6 +76,8 @@ struct AnimationOffsetPlayable
 {
     REDER_ANIMATION_PLAYABLE_FACE(AnimationOffsetPlayable)
     static AnimationOffsetPlayable Create(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, int32_t inputCount);
+    static Playables::PlayableHandle CreateHandle(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, int32_t inputCount);
+    static bool CreateHandleInternal(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, Playables::PlayableHandle& handle);
     Vector3 GetPosition() const;
     // Normalised; the identity for a rotation of no length.
     Quaternion GetRotation() const;
@@ -76,6 +87,8 @@ struct AnimationRemoveScalePlayable
 {
     REDER_ANIMATION_PLAYABLE_FACE(AnimationRemoveScalePlayable)
     static AnimationRemoveScalePlayable Create(Playables::PlayableGraph graph, int32_t inputCount);
+    static Playables::PlayableHandle CreateHandle(Playables::PlayableGraph graph, int32_t inputCount);
+    static bool CreateHandleInternal(Playables::PlayableGraph graph, Playables::PlayableHandle& handle);
 };
 #undef REDER_ANIMATION_PLAYABLE_FACE
 

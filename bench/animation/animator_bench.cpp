@@ -100,8 +100,8 @@ void BM_AnimatorPasses(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        AnimatorPasses::PreparePass(outputs);
-        AnimatorPasses::EvaluatePass(outputs);
+        AnimatorPasses::AnimatorPreparePass(outputs);
+        AnimatorPasses::AnimatorEvaluatePass(outputs);
     }
     state.counters["animators"] = double(outputs.size());
     for (GameObject* holder : holders)

@@ -103,8 +103,8 @@ void BM_AnimatorControllerSteps(benchmark::State& state)
         // a fixed frame each.
         for (GameObject* holder : holders)
             FindAnimatorControllerPlayable(*holder->QueryComponent<Animator>())->Prepare(1.0f / 60.0f);
-        AnimatorPasses::PreparePass(outputs);
-        AnimatorPasses::EvaluatePass(outputs);
+        AnimatorPasses::AnimatorPreparePass(outputs);
+        AnimatorPasses::AnimatorEvaluatePass(outputs);
     }
     state.counters["animators"] = double(outputs.size());
     // Bone 1 is the base layer's alone: the blend of x 0, 1, 2 at (0, 0.6, 0.4) is 1.4; bone 0

@@ -33,7 +33,7 @@ struct GenericBinding
     int32_t typeID = -1;
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;
-    uint8_t isIntCurve = 0;
+    uint8_t isDiscreteCurve = 0;
 
     static const char* GetTypeString() { return "GenericBinding"; }
     template<class TransferFunction>

@@ -236,6 +236,14 @@ Ref<SequenceTrack::TrackList> SequenceTrack::get_ChildTrackList()
     return m_ChildTrackList;
 }
 
+bool SequenceTrack::get_LockedFromAbove()
+{
+    for (SequenceTrack* track = this; track != nullptr; track = dynamic_cast<SequenceTrack*>(track->m_Parent.Get()))
+        if (track->m_Locked)
+            return true;
+    return false;
+}
+
 bool SequenceTrack::get_NestedInSameType()
 {
     auto* parent = dynamic_cast<SequenceTrack*>(m_Parent.Get());
@@ -653,6 +661,7 @@ REDER_CLASS_BEGIN(SequenceTrack, "RederEngine.Timeline", "SequenceTrack")
     REDER_FIELD(m_Version);
     REDER_METHOD(get_muted);
     REDER_METHOD(set_muted);
+    REDER_METHOD(get_LockedFromAbove);
     REDER_METHOD(get_TrackStart);
     REDER_METHOD(get_TrackEnd);
     REDER_METHOD(get_TrackDuration);

@@ -99,6 +99,8 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     void set_muted(bool muted) { m_Muted = muted; }
     bool get_locked() { return m_Locked; }
     void set_locked(bool locked) { m_Locked = locked; }
+    // This track or a track above it is locked.
+    bool get_LockedFromAbove();
     Ref<Playables::PlayableAsset> get_parent() { return m_Parent; }
     void set_parent(Ref<Playables::PlayableAsset> parent) { m_Parent = parent; }
     int32_t get_NumberOfClips() { return m_Clips->get_Count(); }

@@ -122,12 +122,13 @@ void AnimationBlendTreePlayable::SetPoseInputActive(bool on)
         GetPoseInput()->RequestCapture();
 }
 
-bool AnimationBlendTreePlayable::HasWeightedClip() const
+uint32_t AnimationBlendTreePlayable::CountWeightedClips() const
 {
+    uint32_t count = 0;
     for (uint32_t i = 0; i < m_ActiveClipCount; ++i)
         if (GetInputWeight(int32_t(i)) > 0.0f && GetClipInput(i)->GetClip() != nullptr)
-            return true;
-    return false;
+            ++count;
+    return count;
 }
 
 void AnimationBlendTreePlayable::ClearClipWeights()

@@ -37,7 +37,7 @@ public:
     void SetPoseInputActive(bool on);
 
     // A bound clip input with weight.
-    bool HasWeightedClip() const;
+    uint32_t CountWeightedClips() const;
     void ClearClipWeights();
     // Every clip input at weight 0 and without clip.
     void ReleaseClips();

@@ -34,14 +34,14 @@ void AnimationPlayableOutput::PreparePass(PlayableOutput* const* outputs, uint32
 {
     dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
     GatherTargets(outputs, count, targets);
-    AnimatorPasses::PreparePass(targets);
+    AnimatorPasses::AnimatorPreparePass(targets);
 }
 
 void AnimationPlayableOutput::ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
 {
     dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
     GatherTargets(outputs, count, targets);
-    AnimatorPasses::EvaluatePass(targets);
+    AnimatorPasses::AnimatorEvaluatePass(targets);
 }
 
 // The same target again re-registers the output, which rebinds that Animator.

@@ -91,30 +91,83 @@ bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveK
     return cache.Bind(cache.CreateGenericBinding(key.path, key.type, key.script, key.attribute, false), target, curve) != kUnbound;
 }
 
-// Binds every key below root; only bound keys get a curve, so the curves stay compact.
+// A transform channel binds to the transform itself; any other attribute to a component's field
+// or, on a renderer, to a material property.
+bool BindCurveAttribute(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, BoundProperty& curve)
+{
+    if (key.transformKind == 0)
+        return BindGenericComponentCurve(cache, key, target, curve) || BindRendererMaterial(key, target, curve);
+    curve.bindingType = key.transformKind;
+    curve.targetObject = &target;
+    curve.targetInstanceID = target.GetInstanceID();
+    return true;
+}
+
+void ReserveCurveKeySet(CurveKeySet& set)
+{
+    set.indices.reserve(2048);
+}
+
+// The transforms under root the curves move, each listed once with the subtree below it.
+void ClearAnimatedTransformFlags(dynamic_array<Transform*>& flagged)
+{
+    flagged.clear();
+}
+
+void CollectAnimatedTransforms(Transform& transform, const dynamic_array<Transform*>& flagged, dynamic_array<Transform*>& out)
+{
+    if (std::find(flagged.begin(), flagged.end(), &transform) != flagged.end())
+    {
+        out.push_back(&transform);
+        return;
+    }
+    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectAnimatedTransforms(transform.GetChild(i), flagged, out);
+}
+
+// One curve per key, in key order; a key that does not bind leaves its curve unbound (word 0).
 void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transform& root, dynamic_array<BoundProperty>& curves,
                    dynamic_array<Transform*>& animatedTransforms)
 {
-    for (const CurveKey& key : set.keys)
+    curves.clear();
+    curves.resize_initialized(set.keys.size(), BoundProperty());
+    dynamic_array<Transform*> flagged(kMemTempAlloc);
+    ClearAnimatedTransformFlags(flagged);
+    for (size_t i = 0; i < set.keys.size(); ++i)
     {
+        const CurveKey& key = set.keys[i];
+        set.indices[key] = int32_t(i);
         Transform* target = key.path.empty() ? &root : root.FindRelativeTransformWithPath(key.path.c_str(), false);
         if (target == nullptr)
             continue;
-        BoundProperty curve;
-        if (key.transformKind != 0)
-        {
-            curve.bindingType = key.transformKind;
-            curve.targetObject = target;
-            curve.targetInstanceID = target->GetInstanceID();
-            if (std::find(animatedTransforms.begin(), animatedTransforms.end(), target) == animatedTransforms.end())
-                animatedTransforms.push_back(target);
-        }
-        else if (!BindGenericComponentCurve(cache, key, *target, curve) && !BindRendererMaterial(key, *target, curve))
-        {
+        BoundProperty& curve = curves[i];
+        if (!BindCurveAttribute(cache, key, *target, curve))
+            curve = BoundProperty();
+        else if (key.transformKind != 0 && std::find(flagged.begin(), flagged.end(), target) == flagged.end())
+            flagged.push_back(target);
+    }
+    animatedTransforms.clear();
+    CollectAnimatedTransforms(root, flagged, animatedTransforms);
+}
+
+// Drops the unbound curves, keeping order, and points every key at its curve's new place.
+void CompactBoundCurves(CurveKeySet& set, dynamic_array<BoundProperty>& curves)
+{
+    dynamic_array<int32_t> moved(kMemTempAlloc);
+    moved.resize_initialized(curves.size(), -1);
+    size_t kept = 0;
+    for (size_t i = 0; i < curves.size(); ++i)
+    {
+        if (curves[i].bindingType == 0)
             continue;
-        }
-        set.indices[key] = int32_t(curves.size());
-        curves.push_back(curve);
+        moved[i] = int32_t(kept);
+        curves[kept++] = curves[i];
+    }
+    curves.resize_uninitialized(kept);
+    for (const CurveKey& key : set.keys)
+    {
+        int32_t& index = set.indices[key];
+        index = index >= 0 && size_t(index) < moved.size() ? moved[size_t(index)] : -1;
     }
 }
 
@@ -238,10 +291,12 @@ void Animation::RebuildBindings()
     CurveKeySet set;
     if (root != nullptr)
     {
+        ReserveCurveKeySet(set);
         for (AnimationState* state : m_AnimationStates)
             if (state->m_Clip != nullptr)
                 ForEachClipCurve(*state->m_Clip, [&](const CurveKey& key, const void*, std::pair<float, float>) { InsertCurveKey(set, key); });
         BindCurveKeys(GetGenericAnimationBindingCache(), set, *root, m_BoundCurves, m_AffectedTransforms);
+        CompactBoundCurves(set, m_BoundCurves);
     }
     for (AnimationState* state : m_AnimationStates)
     {

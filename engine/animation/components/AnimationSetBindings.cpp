@@ -304,13 +304,13 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationCli
             else if (IsRotation(b.attribute))
                 state.kind = kValueQuaternion, state.slot = int32_t(rotations++);
         }
-        else if (b.isIntCurve)
+        else if (b.isDiscreteCurve)
             state.kind = kValueInt, state.slot = int32_t(discrete++);
         else if (!b.isPPtrCurve)
             state.kind = kValueFloat, state.slot = int32_t(floats++);
     }
     for (BindingState& state : states)
-        if (!IsTransformBinding(state.binding) && !state.binding.isIntCurve && state.binding.isPPtrCurve)
+        if (!IsTransformBinding(state.binding) && !state.binding.isDiscreteCurve && state.binding.isPPtrCurve)
             state.kind = kValueInt, state.slot = int32_t(discrete + references++);
 
     AnimationSetBindings* out = new (allocator.Allocate(sizeof(AnimationSetBindings), 8)) AnimationSetBindings();

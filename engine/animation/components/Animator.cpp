@@ -195,7 +195,7 @@ void Animator::CleanupBeforeDestroy()
 {
     ClearBindings();
     DestroyControllerPlayable();
-    m_HandleStore.Release();
+    m_HandleStore.ReleaseHandleStore();
     UnregisterRenderers();
     // Each output drops its target, which takes it out of the list.
     dynamic_array<AnimatorBoundOutput> outputs(m_BoundOutputs);

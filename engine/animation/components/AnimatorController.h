@@ -107,7 +107,7 @@ private:
     void TransferStringTable(TransferFunction& transfer);
     // After a read: a constant or behaviour description whose indices do not hold is dropped.
     void CheckReadController();
-    void OnClipChanged(const MessageData&) { NotifyUsers(); }
+    void OnClipChanged(const MessageData&) { NotifyControllerUsers(kDidModifyAnimatorController); }
 
     AnimationClipList m_AnimationClips{kMemAnimation};
     ravidez::memory::ChainedAllocator m_Allocator;

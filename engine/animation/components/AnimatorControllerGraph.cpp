@@ -32,13 +32,13 @@ private:
 
         dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
         Gather(outputs, count, targets);
-        AnimatorPasses::PreparePass(targets);
+        AnimatorPasses::AnimatorPreparePass(targets);
     }
     static void ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
     {
         dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
         Gather(outputs, count, targets);
-        AnimatorPasses::EvaluatePass(targets);
+        AnimatorPasses::AnimatorEvaluatePass(targets);
     }
 
     ControllerSource* m_Source;

@@ -98,13 +98,15 @@ void BeginAnimatorFrame(AnimatorEvaluation& evaluation)
 
 namespace
 {
-// Later outputs start from what the earlier ones made.
-AnimationPassInput FramePassInput(const AnimatorEvaluation& evaluation, const ValueArrayMask* required)
+// The root-motion pass needs the root's values only, the pose pass the others; later outputs
+// start from what the earlier ones made.
+AnimationPassInput PrepareAnimatorPass(const AnimatorEvaluation& evaluation, bool rootOnly, bool rootMotionRequested)
 {
     AnimationPassInput input;
     input.defaultValues = evaluation.outputsThisFrame == 0 ? nullptr : evaluation.values;
     input.needsGenericValues = true;
-    input.requiredValues = required;
+    input.requiredValues = rootOnly ? evaluation.rootValues : evaluation.otherValues;
+    input.rootMotionRequested = rootMotionRequested;
     return input;
 }
 } // namespace
@@ -117,8 +119,7 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
         RebindPlayableTree(root, context, full);
     boundGeneration = context.bindingGeneration;
 
-    AnimationPassInput input = FramePassInput(evaluation, evaluation.rootValues);
-    input.rootMotionRequested = rootMotionRequested;
+    AnimationPassInput input = PrepareAnimatorPass(evaluation, true, rootMotionRequested);
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
     SetValueArrayMask(*result.m_ValuesMask, 0);
@@ -157,7 +158,7 @@ void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayabl
     const AnimationBindingContext& context = evaluation.context;
     if (!root.IsMemoryAllocated())
         return;
-    AnimationPassInput input = FramePassInput(evaluation, evaluation.otherValues);
+    AnimationPassInput input = PrepareAnimatorPass(evaluation, false, false);
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
     SetValueArrayMask(*result.m_ValuesMask, 0);

@@ -62,7 +62,7 @@ void AddBindingOnlyTransformCurve(AnimationClip& clip, const core::string& path,
 
 AnimatorHandleStore::~AnimatorHandleStore()
 {
-    Release();
+    ReleaseHandleStore();
 }
 
 int32_t AnimatorHandleStore::AddStreamTransformHandle(const core::string& path, uint32_t kind)
@@ -284,7 +284,7 @@ void AnimatorHandleStore::WriteSceneProperties()
             GetTransformChangeDispatch().OfferHierarchy(*handle.hierarchy);
 }
 
-void AnimatorHandleStore::Release()
+void AnimatorHandleStore::ReleaseHandleStore()
 {
     if (AnimationClip* clip = m_HandlesClip.Resolve())
         DestroyObject(clip);

@@ -103,7 +103,7 @@ public:
     void ReadSceneProperties();
     void WriteSceneProperties();
     // Destroys the handles clip and stops watching the handles' objects.
-    void Release();
+    void ReleaseHandleStore();
 
 private:
     void ResolveTransformHandle(StreamHandle& handle, const AnimationBindingContext& context, const AnimationSetBindings& bindings);

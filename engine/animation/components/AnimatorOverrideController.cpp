@@ -60,7 +60,7 @@ void AnimatorOverrideController::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     LinkBase();
-    NotifyUsers();
+    NotifyControllerUsers(kDidModifyAnimatorController);
     if (m_AnimationSet == nullptr)
         Rebuild();
 }
@@ -77,14 +77,14 @@ void AnimatorOverrideController::CleanupBeforeDestroy()
 void AnimatorOverrideController::OnBaseOrClipChanged()
 {
     ClearRuntimeData();
-    NotifyUsers();
+    NotifyControllerUsers(kDidModifyAnimatorController);
     InvalidateOverrideController();
 }
 
 void AnimatorOverrideController::OnClipsChanged()
 {
     ClearRuntimeData();
-    NotifyUsersOfClips();
+    NotifyControllerUsers(kDidModifyOverrideClip);
     InvalidateOverrideController();
 }
 
@@ -159,12 +159,9 @@ const AnimationClipList& AnimatorOverrideController::GetAnimationClips()
         return m_EffectiveClips;
     for (const PPtr<AnimationClip>& original : base->GetAnimationClips())
     {
-        PPtr<AnimationClip> played = original;
-        // The first pair for a clip counts; a replacement that is gone plays the original.
+        // The first pair for a clip counts.
         auto pair = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const AnimationClipOverride& p) { return p.m_OriginalClip == original; });
-        if (pair != m_Clips.end() && pair->m_OverrideClip.Resolve() != nullptr)
-            played = pair->m_OverrideClip;
-        m_EffectiveClips.push_back(played);
+        m_EffectiveClips.push_back(pair != m_Clips.end() ? PPtr<AnimationClip>::FromInstanceID(pair->GetEffectiveClipID()) : original);
     }
     return m_EffectiveClips;
 }
@@ -175,7 +172,7 @@ AnimationClipList AnimatorOverrideController::GetAnimationClipsCopy()
     for (const PPtr<AnimationClip>& original : GetSortedBaseClips())
     {
         auto pair = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const AnimationClipOverride& p) { return p.m_OriginalClip == original; });
-        clips.push_back(pair != m_Clips.end() ? pair->m_OverrideClip : PPtr<AnimationClip>());
+        clips.push_back(pair != m_Clips.end() ? PPtr<AnimationClip>::FromInstanceID(pair->GetOverrideClipID()) : PPtr<AnimationClip>());
     }
     return clips;
 }

@@ -105,20 +105,27 @@ void ParallelPassByHierarchy(dynamic_array<AnimatorEntry>& entries, void (*work)
     SyncFence(fence);
 }
 
-// The Animator's outputs over each other by weight: first the root's values and motion, then,
-// for the entries evaluated, every value and a humanoid's human poses.
+// The Animator's outputs over each other by weight, in order: the root's values and motion, or
+// every value and a humanoid's human poses.
+void EvaluateAnimatorOutputs(AnimatorEntry& entry, bool rootMotion)
+{
+    for (const WeightedSource& weighted : entry.playables)
+        if (rootMotion)
+            weighted.source->EvaluateRootMotion(*entry.animator, weighted.weight);
+        else
+            weighted.source->Evaluate(*entry.animator, weighted.weight);
+}
+
 void EvaluateAnimatorRootMotionPass(AnimatorEntry& entry)
 {
     entry.animator->BeginEvaluatedFrame();
-    for (const WeightedSource& weighted : entry.playables)
-        weighted.source->EvaluateRootMotion(*entry.animator, weighted.weight);
+    EvaluateAnimatorOutputs(entry, true);
     entry.animator->FinishRootMotionPass(entry.deltaTime);
 }
 
 void EvaluateAnimatorPosePass(AnimatorEntry& entry)
 {
-    for (const WeightedSource& weighted : entry.playables)
-        weighted.source->Evaluate(*entry.animator, weighted.weight);
+    EvaluateAnimatorOutputs(entry, false);
 }
 
 void PrepareEntry(AnimatorEntry& entry)
@@ -383,12 +390,12 @@ void AnimatorPasses::UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>
     }
 }
 
-void AnimatorPasses::PreparePass(const dynamic_array<IAnimatorOutput*>& outputs)
+void AnimatorPasses::AnimatorPreparePass(const dynamic_array<IAnimatorOutput*>& outputs)
 {
     UpdateAnimatorOutputs(outputs, true, false, false);
 }
 
-void AnimatorPasses::EvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs)
+void AnimatorPasses::AnimatorEvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs)
 {
     UpdateAnimatorOutputs(outputs, false, true, false);
 }

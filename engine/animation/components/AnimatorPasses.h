@@ -13,8 +13,8 @@ class AnimatorPasses
 {
 public:
     // The director stage callbacks: the animation outputs the stage gathered.
-    static void PreparePass(const dynamic_array<IAnimatorOutput*>& outputs);
-    static void EvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs);
+    static void AnimatorPreparePass(const dynamic_array<IAnimatorOutput*>& outputs);
+    static void AnimatorEvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs);
     static void UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool evaluate, bool force);
     // One Animator alone over its bound outputs, enabled or not (it just came into view).
     static void UpdateAnimator(Animator& animator, bool prepare, bool evaluate);

@@ -63,7 +63,7 @@ bool AnimatorSkinning::GetSkeletonIndices(void* animator, const uint32_t* hashes
     return true;
 }
 
-void AnimatorSkinning::ComputeSkinMatrices(const SkinMatricesRequest& request)
+void AnimatorSkinning::AnimatorSkinningJob(const SkinMatricesRequest& request)
 {
     if ((reinterpret_cast<uintptr_t>(request.out) & 15) != 0)
         ErrorString("Skin matrices must be 16-byte aligned");

@@ -35,14 +35,35 @@ const float* Components(const T& value)
     return reinterpret_cast<const float*>(&value);
 }
 
-template<class T>
-void AppendComponentKeys(StreamedKeyList& list, int32_t firstColumn, float time, const Cubic* cubics)
+// One key per component of a segment, all at the segment's begin time.
+void AddSegmentKeys(const Cubic* cache, float beginTime, int32_t firstColumn, int count, StreamedKeyList& list)
 {
-    for (int k = 0; k < kComponents<T>; ++k)
+    for (int k = 0; k < count; ++k)
     {
         StreamedCurveKey* key = list.AppendKey();
-        *key = {time, firstColumn + k, cubics[k].a, cubics[k].b, cubics[k].c, cubics[k].d};
+        *key = {beginTime, firstColumn + k, cache[k].a, cache[k].b, cache[k].c, cache[k].d};
     }
+}
+
+void AddVector3SegmentKeys(const Cubic* cache, float beginTime, int32_t firstColumn, StreamedKeyList& list)
+{
+    AddSegmentKeys(cache, beginTime, firstColumn, 3, list);
+}
+
+void AddQuaternionSegmentKeys(const Cubic* cache, float beginTime, int32_t firstColumn, StreamedKeyList& list)
+{
+    AddSegmentKeys(cache, beginTime, firstColumn, 4, list);
+}
+
+template<class T>
+void AddValueSegmentKeys(const Cubic* cache, float beginTime, int32_t firstColumn, StreamedKeyList& list)
+{
+    if constexpr (kComponents<T> == 3)
+        AddVector3SegmentKeys(cache, beginTime, firstColumn, list);
+    else if constexpr (kComponents<T> == 4)
+        AddQuaternionSegmentKeys(cache, beginTime, firstColumn, list);
+    else
+        AddSegmentKeys(cache, beginTime, firstColumn, 1, list);
 }
 
 template<class T>
@@ -58,7 +79,7 @@ void AddCurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCur
     {
         for (int k = 0; k < n; ++k)
             cubics[k] = {0.0f, 0.0f, 0.0f, Components(first.value)[k]};
-        AppendComponentKeys<T>(list, firstColumn, kStreamedClipLeadTime, cubics);
+        AddValueSegmentKeys<T>(cubics, kStreamedClipLeadTime, firstColumn, list);
     }
     for (int i = 0; i + 1 < keyCount; ++i)
     {
@@ -75,12 +96,12 @@ void AddCurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCur
         if (stepped && n == 4)
             for (int k = 0; k < n; ++k)
                 cubics[k] = {0.0f, 0.0f, 0.0f, Components(left.value)[k]};
-        AppendComponentKeys<T>(list, firstColumn, left.time, cubics);
+        AddValueSegmentKeys<T>(cubics, left.time, firstColumn, list);
     }
     const auto& last = curve.GetKey(keyCount - 1);
     for (int k = 0; k < n; ++k)
         cubics[k] = {0.0f, 0.0f, 0.0f, Components(last.value)[k]};
-    AppendComponentKeys<T>(list, firstColumn, last.time, cubics);
+    AddValueSegmentKeys<T>(cubics, last.time, firstColumn, list);
 }
 
 template<class T>
@@ -99,11 +120,19 @@ void SampleColumns(DenseClip& dense, uint32_t firstColumn, const AnimationCurveT
     }
 }
 
-void AppendWord(dynamic_array<uint8_t>& buffer, const void* word)
+// The packing buffer is reserved for every block up front, so these never move it.
+uint8_t* AppendStreamedBlockHeader(dynamic_array<uint8_t>& buffer)
 {
     const size_t at = buffer.size();
-    buffer.resize_uninitialized(at + 4);
-    memcpy(buffer.data() + at, word, 4);
+    buffer.resize_uninitialized(at + 8);
+    return buffer.data() + at;
+}
+
+uint8_t* AppendStreamedBlockKey(dynamic_array<uint8_t>& buffer)
+{
+    const size_t at = buffer.size();
+    buffer.resize_uninitialized(at + 20);
+    return buffer.data() + at;
 }
 } // namespace
 
@@ -215,27 +244,28 @@ void PackStreamedClip(StreamedKeyList& list, StreamedClip& streamed, RuntimeBase
     for (size_t i = 0; i < list.keys.size();)
     {
         const float blockTime = list.keys[i].time;
-        const size_t header = buffer.size();
-        AppendWord(buffer, &blockTime);
+        uint8_t* header = AppendStreamedBlockHeader(buffer);
         uint32_t taken = 0;
-        AppendWord(buffer, &taken);
         do
         {
             const StreamedCurveKey& key = list.keys[i];
-            AppendWord(buffer, &key.curveIndex);
-            AppendWord(buffer, &key.a);
-            AppendWord(buffer, &key.b);
-            AppendWord(buffer, &key.c);
-            AppendWord(buffer, &key.d);
+            uint8_t* packed = AppendStreamedBlockKey(buffer);
+            memcpy(packed, &key.curveIndex, 4);
+            memcpy(packed + 4, &key.a, 4);
+            memcpy(packed + 8, &key.b, 4);
+            memcpy(packed + 12, &key.c, 4);
+            memcpy(packed + 16, &key.d, 4);
             ++taken;
             ++i;
         } while (i < list.keys.size() && list.keys[i].time == blockTime);
-        memcpy(buffer.data() + header + 4, &taken, 4);
+        memcpy(header, &blockTime, 4);
+        memcpy(header + 4, &taken, 4);
     }
     const float end = std::numeric_limits<float>::infinity();
     const uint32_t none = 0;
-    AppendWord(buffer, &end);
-    AppendWord(buffer, &none);
+    uint8_t* terminator = AppendStreamedBlockHeader(buffer);
+    memcpy(terminator, &end, 4);
+    memcpy(terminator + 4, &none, 4);
 
     streamed.dataSize = uint32_t(buffer.size() / 4);
     uint32_t* data = static_cast<uint32_t*>(allocator.Allocate(uint64_t(streamed.dataSize) * 4, 4));

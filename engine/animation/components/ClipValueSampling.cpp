@@ -5,7 +5,7 @@
 #include "engine/animation/runtime/HumanConstant.h"
 
 // Derived from the engine's Euler rotation (last ⊗ middle ⊗ first) per order.
-const EulerSigns kEulerToQuaternionSignTable[6] = {
+const EulerSigns EulerToQuaternionSignTable[6] = {
     {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, -1.0f, 1.0f}}, // XYZ
     {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f, -1.0f}}, // XZY
     {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f, 1.0f}}, // YZX
@@ -20,7 +20,7 @@ math::float4 EulerDegreesToQuaternion(float x, float y, float z, int32_t order)
         return math::quatIdentity();
     const float hx = x * 0.017453292f * 0.5f, hy = y * 0.017453292f * 0.5f, hz = z * 0.017453292f * 0.5f;
     const float sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy), sz = std::sin(hz), cz = std::cos(hz);
-    const EulerSigns& signs = kEulerToQuaternionSignTable[order];
+    const EulerSigns& signs = EulerToQuaternionSignTable[order];
     return {signs.first.x * sx * cy * cz + signs.second.x * cx * sy * sz, signs.first.y * cx * sy * cz + signs.second.y * sx * cy * sz,
             signs.first.z * cx * cy * sz + signs.second.z * sx * sy * cz, signs.first.w * cx * cy * cz + signs.second.w * sx * sy * sz};
 }

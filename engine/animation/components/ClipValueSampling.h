@@ -20,7 +20,7 @@ struct EulerSigns
     math::float4 first;
     math::float4 second;
 };
-extern const EulerSigns kEulerToQuaternionSignTable[6];
+extern const EulerSigns EulerToQuaternionSignTable[6];
 // Degrees in the rotation order (0-5; others give identity); not normalised.
 math::float4 EulerDegreesToQuaternion(float x, float y, float z, int32_t order);
 

@@ -300,7 +300,7 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
     // An enum field of a script is never blended.
     if (!isPPtrCurve && type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
         if (ManagedClass* klass = ScriptClassOf(binding.script))
-            binding.isIntCurve = IsEnumField(klass, std::string_view(attribute.c_str(), attribute.size())) ? 1 : 0;
+            binding.isDiscreteCurve = IsEnumField(klass, std::string_view(attribute.c_str(), attribute.size())) ? 1 : 0;
     for (const CustomRegistration& registration : m_CustomRegistrations)
     {
         if (!type->IsDerivedFrom(registration.type))
@@ -318,11 +318,17 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
 int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transform& target, BoundProperty& out)
 {
     const TypeRecord* type = FindTypeByPersistentTypeID(binding.typeID);
-    if (binding.customType == 0 && type != nullptr && type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
-        return BindScriptField(binding, target, out);
-    if (binding.customType == 0)
+    if (binding.customType == 0 && (type == nullptr || !type->IsDerivedFrom(TypeOf<MonoBehaviour>())))
         return Bind(type, binding.attribute, binding.isPPtrCurve != 0, binding.path == 0, target, out);
+    return BindScriptOrCustom(binding, target, out);
+}
+
+int32_t GenericAnimationBindingCache::BindScriptOrCustom(const GenericBinding& binding, Transform& target, BoundProperty& out)
+{
     out = BoundProperty();
+    const TypeRecord* type = FindTypeByPersistentTypeID(binding.typeID);
+    if (binding.customType == 0)
+        return type != nullptr && type->IsDerivedFrom(TypeOf<MonoBehaviour>()) ? BindScriptField(binding, target, out) : kUnbound;
     const IAnimationBinding* custom = binding.customType < kCustomBindingSlotCount ? m_CustomBindings[binding.customType] : nullptr;
     Reder::Component* component = type != nullptr ? target.GetGameObject().QueryComponentByType(type) : nullptr;
     if (custom == nullptr || component == nullptr)
@@ -391,6 +397,21 @@ int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attr
     out.targetObject = component;
     out.targetInstanceID = component->GetInstanceID();
     return entry->bindingType;
+}
+
+GenericBinding CreateTransformBinding(const core::string& path, uint32_t channel)
+{
+    GenericBinding binding;
+    binding.path = ComputeCrc32(std::string_view(path.c_str(), path.size()));
+    binding.attribute = channel;
+    binding.typeID = TypeOf<Transform>()->persistentTypeID;
+    return binding;
+}
+
+bool IsAnimatorChannelBinding(const GenericBinding& binding)
+{
+    const TypeRecord* animator = FindTypeByName("Animator");
+    return animator != nullptr && binding.typeID == animator->persistentTypeID && binding.customType == kAnimatorChannelBinding;
 }
 
 GenericAnimationBindingCache& GetGenericAnimationBindingCache()

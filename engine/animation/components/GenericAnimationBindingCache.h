@@ -110,6 +110,8 @@ public:
     // otherwise as the field binding below. Returns the binding type (the custom type for custom
     // bindings), kUnbound with out cleared when nothing binds.
     int32_t Bind(const GenericBinding& binding, Transform& target, BoundProperty& out);
+    // The same for custom and script bindings only; kUnbound for any other.
+    int32_t BindScriptOrCustom(const GenericBinding& binding, Transform& target, BoundProperty& out);
     // Binds an attribute of the class on the target's GameObject (path is the curve's path, only
     // tested for being empty). Returns the binding type, kUnbound with out cleared when nothing binds.
     int32_t Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target, BoundProperty& out);
@@ -137,6 +139,10 @@ private:
 };
 
 GenericAnimationBindingCache& GetGenericAnimationBindingCache();
+// The identity of a Transform channel (position, rotation, scale or euler) below the path.
+GenericBinding CreateTransformBinding(const core::string& path, uint32_t channel);
+// An Animator channel curve (a muscle, root or goal value, attribute = its channel code).
+bool IsAnimatorChannelBinding(const GenericBinding& binding);
 void DestroyGenericAnimationBindingCache();
 
 float GetFloatValue(const BoundProperty& bound);

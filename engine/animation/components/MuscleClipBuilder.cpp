@@ -20,8 +20,6 @@
 
 namespace
 {
-inline constexpr uint8_t kAnimatorChannelBinding = 8;
-
 float SquaredLength(const Vector3f& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
@@ -149,15 +147,6 @@ const AnimationCurveTpl<T>* Unweighted(const AnimationCurveTpl<T>& curve, std::d
     return &copy;
 }
 
-GenericBinding TransformBinding(const core::string& path, uint32_t kind)
-{
-    GenericBinding binding;
-    binding.path = ComputeCrc32(std::string_view(path.c_str(), path.size()));
-    binding.attribute = kind;
-    binding.typeID = TypeOf<Transform>()->persistentTypeID;
-    return binding;
-}
-
 template<class List, class Curve>
 void File(CurvePart part, MuscleClipBuilder& builder, List BuilderPart::*list, const Curve* curve, const GenericBinding& binding)
 {
@@ -170,7 +159,6 @@ void File(CurvePart part, MuscleClipBuilder& builder, List BuilderPart::*list, c
 bool PrepareMuscleClipBuild(MuscleClipBuilder& builder)
 {
     uint32_t sum = 0;
-    const TypeRecord* animator = FindTypeByName("Animator");
     for (BuilderPart& part : builder.parts)
     {
         uint32_t values = 0, keys = 0;
@@ -187,8 +175,7 @@ bool PrepareMuscleClipBuild(MuscleClipBuilder& builder)
         for (size_t j = 0; j < part.floats.size(); ++j)
         {
             const GenericBinding& binding = part.bindings[firstFloat + j];
-            if (animator != nullptr && binding.typeID == animator->persistentTypeID && binding.customType == kAnimatorChannelBinding &&
-                binding.attribute < uint32_t(kHumanCurveCount))
+            if (IsAnimatorChannelBinding(binding) && binding.attribute < uint32_t(kHumanCurveCount))
                 builder.indexArray[binding.attribute] = int32_t(sum + values + j);
             keys += uint32_t(part.floats[j]->GetKeyCount());
         }
@@ -203,7 +190,7 @@ bool PrepareMuscleClipBuild(MuscleClipBuilder& builder)
     return builder.hasEvents || sum > 0;
 }
 
-void AddReferenceCurve(StreamedKeyList& list, int32_t column, const PPtrCurve& curve, AnimationClipBindingConstant& constant)
+void AddPPtrCurveToStreamedClip(StreamedKeyList& list, int32_t column, const PPtrCurve& curve, AnimationClipBindingConstant& constant)
 {
     dynamic_array<float> times(kMemTempAlloc);
     dynamic_array<int32_t> indices(kMemTempAlloc);
@@ -279,7 +266,7 @@ ClipMuscleConstant* BuildMuscleClip(MuscleClipBuilder& builder, AnimationClipBin
             at += 1;
         }
         for (const PPtrCurve* curve : part.references)
-            AddReferenceCurve(*streamed, at++, *curve, constant);
+            AddPPtrCurveToStreamedClip(*streamed, at++, *curve, constant);
     }
     PackStreamedClip(*streamed, clip->m_StreamedClip, allocator);
     DestroyStreamedKeyList(streamed);
@@ -335,6 +322,46 @@ CurvePart ClassifyFloatCurve(const AnimationCurve& curve, bool highQuality, floa
 namespace
 {
 // Files every curve of the clip into the builder's parts; reports refused curves when asked.
+// Each adder classifies its curve and files it with its binding in the chosen part.
+void AddPositionCurveToBuilder(const AnimationCurveVec3& curve, const Vector3Curve& clipCurve, MuscleClipBuilder& builder, bool highQuality)
+{
+    File(ClassifyVector3Curve(curve, highQuality, builder.sampleRate), builder, &BuilderPart::positions, &curve,
+         CreateTransformBinding(clipCurve.path, 1));
+}
+
+void AddRotationCurveToBuilder(const AnimationCurveQuat& curve, const QuaternionCurve& clipCurve, MuscleClipBuilder& builder, bool highQuality)
+{
+    File(ClassifyRotationCurve(curve, highQuality, builder.sampleRate), builder, &BuilderPart::rotations, &curve,
+         CreateTransformBinding(clipCurve.path, 2));
+}
+
+// The binding's custom type carries the rotation order.
+void AddEulerCurveToBuilder(const AnimationCurveVec3& curve, const Vector3Curve& clipCurve, MuscleClipBuilder& builder, bool highQuality)
+{
+    GenericBinding binding = CreateTransformBinding(clipCurve.path, 4);
+    binding.customType = uint8_t(clipCurve.curve.GetRotationOrder());
+    File(ClassifyVector3Curve(curve, highQuality, builder.sampleRate), builder, &BuilderPart::eulers, &curve, binding);
+}
+
+void AddScaleCurveToBuilder(const AnimationCurveVec3& curve, const Vector3Curve& clipCurve, MuscleClipBuilder& builder, bool highQuality)
+{
+    File(ClassifyVector3Curve(curve, highQuality, builder.sampleRate), builder, &BuilderPart::scales, &curve,
+         CreateTransformBinding(clipCurve.path, 3));
+}
+
+void AddFloatCurveToBuilder(const AnimationCurve& curve, const GenericBinding& binding, MuscleClipBuilder& builder, bool highQuality)
+{
+    File(ClassifyFloatCurve(curve, highQuality, builder.sampleRate), builder, &BuilderPart::floats, &curve, binding);
+}
+
+// Object references are always streamed; an empty curve or one on a Transform is dropped.
+void AddPPtrCurveToBuilder(const PPtrCurve& keys, const GenericBinding& binding, MuscleClipBuilder& builder)
+{
+    if (keys.curve.empty() || FindTypeByPersistentTypeID(binding.typeID) == TypeOf<Transform>())
+        return;
+    File(kCurvePartStreamed, builder, &BuilderPart::references, &keys, binding);
+}
+
 void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQuality, bool report, bool& genericRoot)
 {
     genericRoot = false;
@@ -353,29 +380,27 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
         genericRoot |= curve.path.empty();
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
         if (!unsampled(filed, "m_LocalPosition", curve.path))
-            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::positions, filed, TransformBinding(curve.path, 1));
+            AddPositionCurveToBuilder(*filed, curve, builder, highQuality);
     }
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
     {
         genericRoot |= curve.path.empty();
         const AnimationCurveQuat* filed = Unweighted(curve.curve, builder.resampledQuat, rate);
         if (!unsampled(filed, "m_LocalRotation", curve.path))
-            File(ClassifyRotationCurve(*filed, highQuality, rate), builder, &BuilderPart::rotations, filed, TransformBinding(curve.path, 2));
+            AddRotationCurveToBuilder(*filed, curve, builder, highQuality);
     }
     for (const Vector3Curve& curve : clip.GetEulerCurves())
     {
         genericRoot |= curve.path.empty();
-        GenericBinding binding = TransformBinding(curve.path, 4);
-        binding.customType = uint8_t(curve.curve.GetRotationOrder());
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
         if (!unsampled(filed, "m_LocalEuler", curve.path))
-            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::eulers, filed, binding);
+            AddEulerCurveToBuilder(*filed, curve, builder, highQuality);
     }
     for (const Vector3Curve& curve : clip.GetScaleCurves())
     {
         const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
         if (!unsampled(filed, "m_LocalScale", curve.path))
-            File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::scales, filed, TransformBinding(curve.path, 3));
+            AddScaleCurveToBuilder(*filed, curve, builder, highQuality);
     }
 
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
@@ -399,7 +424,7 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
         }
         const AnimationCurve* filed = Unweighted(curve.curve, builder.resampledFloat, rate);
         if (!unsampled(filed, curve.attribute.c_str(), curve.path))
-            File(ClassifyFloatCurve(*filed, highQuality, rate), builder, &BuilderPart::floats, filed, binding);
+            AddFloatCurveToBuilder(*filed, binding, builder, highQuality);
     }
     for (const PPtrCurve& curve : clip.GetPPtrCurves())
     {
@@ -412,10 +437,7 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
                                   clip.GetInstanceID());
             continue;
         }
-        if (curve.curve.empty() || curve.classID == TypeOf<Transform>())
-            continue;
-        File(kCurvePartStreamed, builder, &BuilderPart::references, &curve,
-             cache.CreateGenericBinding(curve.path, curve.classID, curve.script.GetInstanceID(), curve.attribute, true));
+        AddPPtrCurveToBuilder(curve, cache.CreateGenericBinding(curve.path, curve.classID, curve.script.GetInstanceID(), curve.attribute, true), builder);
     }
 }
 

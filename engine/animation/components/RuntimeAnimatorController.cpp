@@ -9,6 +9,11 @@ MessageId kDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
 
 REDER_IMPLEMENT_CLASS(RuntimeAnimatorController, "RuntimeAnimatorController", "", 93, kTypeAbstract)
 
+InstanceID AnimationClipOverride::GetEffectiveClipID() const
+{
+    return m_OverrideClip.Resolve() != nullptr ? GetOverrideClipID() : m_OriginalClip.GetInstanceID();
+}
+
 void RuntimeAnimatorController::AddUser(Object& user)
 {
     if (std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID()) == m_Users.end())
@@ -49,7 +54,7 @@ void RuntimeAnimatorController::RegisterClipDependencies()
 
 void RuntimeAnimatorController::CleanupController()
 {
-    NotifyUsers();
+    NotifyControllerUsers(kDidModifyAnimatorController);
     UnlinkClips();
     m_Users.clear();
     m_Subscribers.TearDown();

@@ -19,6 +19,10 @@ struct AnimationClipOverride
     PPtr<AnimationClip> m_OriginalClip;
     PPtr<AnimationClip> m_OverrideClip;
 
+    InstanceID GetOverrideClipID() const { return m_OverrideClip.GetInstanceID(); }
+    // The replacement while it is set; one that is gone counts as unset, so the original plays.
+    InstanceID GetEffectiveClipID() const;
+
     static const char* GetTypeString() { return "AnimationClipOverride"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -65,8 +69,7 @@ public:
     void AddUser(Object& user);
     void RemoveUser(Object& user);
     size_t GetUserCount() const { return m_Users.size(); }
-    void NotifyUsers() { SendToLinkedUsers(m_Users, kDidModifyAnimatorController); }
-    void NotifyUsersOfClips() { SendToLinkedUsers(m_Users, kDidModifyOverrideClip); }
+    void NotifyControllerUsers(const MessageId& message) { SendToLinkedUsers(m_Users, message); }
     MotionSubscriberRegistry& GetSubscribers() { return m_Subscribers; }
     const dynamic_array<InstanceID>& GetLinkedClips() const { return m_LinkedClips; }
 

@@ -16,6 +16,11 @@
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 
+bool BehaviourSenderCanSend(const BehaviourMessageContext& context)
+{
+    return context.sender == nullptr || context.sender->CanSend();
+}
+
 namespace
 {
 const char* const kStateForm[] = {"RederEngine.Animator", "RederEngine.AnimatorStateInfo", "System.Int32",
@@ -99,7 +104,7 @@ bool SendStateMachineBehaviourMessage(const BehaviourMessageContext& context, ui
     bool result = false;
     for (uint64_t u = range->m_StartIndex; u < end; ++u)
     {
-        if (context.sender != nullptr && !context.sender->CanSend())
+        if (!BehaviourSenderCanSend(context))
             break;
         const uint32_t index = indices[size_t(u)];
         if (index >= context.behaviours->size())

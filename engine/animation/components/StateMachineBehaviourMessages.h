@@ -52,6 +52,9 @@ struct BehaviourMessageContext
     const IStateMachineBehaviourSender* sender = nullptr;
 };
 
+// False once the sender stopped (a behaviour released the controller); true without a sender.
+bool BehaviourSenderCanSend(const BehaviourMessageContext& context);
+
 // One message bit each; true when a method call ended without an exception.
 bool SendStateMessage(const BehaviourMessageContext& context, const AnimatorStateInfo& info, int32_t layer, uint32_t message);
 bool SendStateMachineMessage(const BehaviourMessageContext& context, uint32_t pathHash, int32_t layer, uint32_t message);

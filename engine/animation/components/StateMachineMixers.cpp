@@ -26,11 +26,11 @@ void StateMachineMixers::BindState(uint32_t layer, StateRole role, const StateCo
         motion->BindBlendTree(tree, state, m_Clips);
 }
 
-bool StateMachineMixers::HasWeightedClip(uint32_t layer, StateRole role) const
+uint32_t StateMachineMixers::CountWeightedStateMotions(uint32_t layer, StateRole role) const
 {
     const AnimationBlendTreePlayable* motion = GetMotion(layer, role);
     // The interruption pose counts as the current state's motion.
-    return motion == nullptr || motion->HasWeightedClip();
+    return motion == nullptr ? 1 : motion->CountWeightedClips();
 }
 
 void StateMachineMixers::ClearClipWeights(uint32_t layer, StateRole role)

@@ -26,7 +26,7 @@ public:
     AnimationBlendTreePlayable* GetMotion(uint32_t layer, StateRole role) const;
 
     void BindState(uint32_t layer, StateRole role, const StateConstant& state, const BlendTreeConstant* tree) override;
-    bool HasWeightedClip(uint32_t layer, StateRole role) const override;
+    uint32_t CountWeightedStateMotions(uint32_t layer, StateRole role) const override;
     void ClearClipWeights(uint32_t layer, StateRole role) override;
     void ApplyLeaves(uint32_t layer, StateRole role, const StateConstant& state, const BlendTreeOutput& leaves, bool mirror, float cycleOffset) override;
     bool SetTimes(uint32_t layer, StateRole role, float time, float normalizedTime, float previousTime, float duration, float speedModifier,

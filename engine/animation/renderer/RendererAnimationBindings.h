@@ -40,10 +40,10 @@ public:
     typedef float (*Getter)(Object& target);
     typedef void (*Setter)(Object& target, float value);
 
-    void Register(const char* path, Getter getter, Setter setter, const AnimationValueType& type, bool isIntCurve)
+    void Register(const char* path, Getter getter, Setter setter, const AnimationValueType& type, bool isDiscreteCurve)
     {
         if (m_Count < N)
-            m_Entries[m_Count++] = {ComputeCrc32(path), getter, setter, &type, uint8_t(isIntCurve ? 1 : 0)};
+            m_Entries[m_Count++] = {ComputeCrc32(path), getter, setter, &type, uint8_t(isDiscreteCurve ? 1 : 0)};
     }
 
     float GetFloatValue(const BoundCurve& bound) const override { return m_Entries[bound.boundValue].getter(*bound.targetObject); }
@@ -58,7 +58,7 @@ public:
         if (entry == nullptr || isObjectReference)
             return false;
         out.attribute = crc;
-        out.isIntCurve = entry->isIntCurve;
+        out.isDiscreteCurve = entry->isDiscreteCurve;
         return true;
     }
 
@@ -79,7 +79,7 @@ private:
         Getter getter;
         Setter setter;
         const AnimationValueType* type;
-        uint8_t isIntCurve;
+        uint8_t isDiscreteCurve;
     };
 
     const Entry* Find(uint32_t crc) const

@@ -303,7 +303,7 @@ struct Evaluation
 
     bool CurrentHasWeightedClip(uint32_t layer) const
     {
-        return memory.m_InterruptedPoseActive || Motions().HasWeightedClip(layer, kRoleCurrent);
+        return memory.m_InterruptedPoseActive || Motions().CountWeightedStateMotions(layer, kRoleCurrent) > 0;
     }
 
     // True when a transition of the list fired.
@@ -351,7 +351,7 @@ struct Evaluation
     void SetAutoWeights() const
     {
         for (uint32_t i = 0; i < Layers(); ++i)
-            AutoWeights()[i] = Motions().HasWeightedClip(i, kRoleCurrent) ? 1.0f : 0.0f;
+            AutoWeights()[i] = Motions().CountWeightedStateMotions(i, kRoleCurrent) > 0 ? 1.0f : 0.0f;
     }
 
     bool StartRequestedCrossFade(bool wasInTransition) const
@@ -458,7 +458,7 @@ struct Evaluation
         const float w = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
         for (uint32_t i = 0; i < Layers(); ++i)
         {
-            const bool nextHas = Motions().HasWeightedClip(i, kRoleNext);
+            const bool nextHas = Motions().CountWeightedStateMotions(i, kRoleNext) > 0;
             const bool currentHas = CurrentHasWeightedClip(i) && !Motions().IsCurrentReplaced(i);
             float mixer = w;
             if (nextHas && !currentHas)
@@ -539,7 +539,7 @@ struct Evaluation
             if (!memory.m_InterruptedPoseActive)
             {
                 for (uint32_t i = 0; i < Layers(); ++i)
-                    Motions().CaptureInterruptionPose(i, output.m_IKOnFeet, !Motions().HasWeightedClip(i, kRoleCurrent));
+                    Motions().CaptureInterruptionPose(i, output.m_IKOnFeet, Motions().CountWeightedStateMotions(i, kRoleCurrent) == 0);
                 memory.m_InterruptedPoseActive = 1;
             }
             for (uint32_t i = 0; i < Layers(); ++i)

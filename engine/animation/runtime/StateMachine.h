@@ -114,7 +114,8 @@ class IStateMachineMotions
 public:
     // Binds the state's blend tree (null: no motion for this layer) to the role's clip inputs.
     virtual void BindState(uint32_t layer, StateRole role, const StateConstant& state, const BlendTreeConstant* tree) = 0;
-    virtual bool HasWeightedClip(uint32_t layer, StateRole role) const = 0;
+    // The role's clips of nonzero weight.
+    virtual uint32_t CountWeightedStateMotions(uint32_t layer, StateRole role) const = 0;
     virtual void ClearClipWeights(uint32_t layer, StateRole role) = 0;
     // The evaluated leaves become the role's clip weights, speeds, mirrors and cycle offsets.
     virtual void ApplyLeaves(uint32_t layer, StateRole role, const StateConstant& state, const BlendTreeOutput& leaves, bool mirror,

@@ -41,7 +41,7 @@ void AnimatorMatricesJob(void* data)
 {
     SkinMatricesRequest* request = static_cast<SkinMatricesRequest*>(data);
     if (s_Animation != nullptr)
-        s_Animation->ComputeSkinMatrices(*request);
+        s_Animation->AnimatorSkinningJob(*request);
     SharedGfxData::Release(request->sharedMesh);
     REDER_DELETE(request, kMemTempJobAlloc);
 }

@@ -44,7 +44,7 @@ public:
     // The fence of the animator's own jobs of this frame; skin matrices are computed after them.
     virtual JobFence GetAnimatorFence(void* animator) = 0;
     // The skinning callback, run as a job.
-    virtual void ComputeSkinMatrices(const SkinMatricesRequest& request) = 0;
+    virtual void AnimatorSkinningJob(const SkinMatricesRequest& request) = 0;
     // The renderer hears the animator's change events through OnAnimatorEvent.
     virtual void RegisterEvents(void* animator, SkinnedMeshRenderer& renderer) = 0;
     virtual void UnregisterEvents(void* animator, SkinnedMeshRenderer& renderer) = 0;

@@ -54,7 +54,7 @@ struct AnimatorDouble : ISkinnedMeshAnimation
         return true;
     }
     JobFence GetAnimatorFence(void*) override { return JobFence(); }
-    void ComputeSkinMatrices(const SkinMatricesRequest& request) override
+    void AnimatorSkinningJob(const SkinMatricesRequest& request) override
     {
         requests.push_back(request);
         heldReferences = request.sharedMesh != nullptr ? request.sharedMesh->GetRefCount() : 0;

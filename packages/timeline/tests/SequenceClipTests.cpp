@@ -178,7 +178,8 @@ TEST_F(SequenceTest, TracksAcceptTheChildrenAndClipsTheyDeclare)
 {
     Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
     auto typeOf = [](ManagedClass* klass) { return Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(klass))); };
-    Ref<SequenceTrack> group = AddTrack<SequenceGroupTrack>(sequence);
+    Ref<SequenceTrack> root = AddTrack<SequenceGroupTrack>(sequence);
+    Ref<SequenceTrack> group = root;
     for (int depth = 0; depth < 4; ++depth)
         group = sequence->AddNewTrack(typeOf(SequenceGroupTrack::ClassOf()), group, nullptr);
     Ref<SequenceTrack> animator = sequence->AddNewTrack(typeOf(AnimatorTrack::ClassOf()), group, nullptr);
@@ -186,6 +187,9 @@ TEST_F(SequenceTest, TracksAcceptTheChildrenAndClipsTheyDeclare)
     EXPECT_EQ(ThrownText([&] { sequence->AddNewTrack(typeOf(ActiveStateTrack::ClassOf()), animator, nullptr); }).rfind("System.InvalidOperationException", 0), 0u);
     Ref<SequenceTrack> layer = sequence->AddNewTrack(typeOf(AnimatorTrack::ClassOf()), animator, nullptr);
     EXPECT_TRUE(layer->get_NestedInSameType());
+    EXPECT_FALSE(layer->get_LockedFromAbove());
+    root->set_locked(true);
+    EXPECT_TRUE(layer->get_LockedFromAbove()) << "a locked group locks every track below it";
     EXPECT_FALSE(layer->AcceptsChildType(AnimatorTrack::ClassOf())) << "depth limit 1";
     EXPECT_EQ(sequence->get_OutputTrackTotal(), 1) << "the sub-track is compiled by its parent";
 

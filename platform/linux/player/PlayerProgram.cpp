@@ -502,7 +502,7 @@ void (*const kStaticModules[])() = {
     &InstallTextRenderingModule,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
-    &InitializeAnimationModule,
+    &RegisterAnimationModule,
     // Renderer bindings go to the animation module once it is published.
     &RegisterRendererAnimationBindings,
     &RegisterParticleSystemAnimationBinding,

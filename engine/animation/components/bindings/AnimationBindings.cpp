@@ -477,7 +477,7 @@ const InternalCallClassEntry kAnimationBindingClasses[] = {
 };
 const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
 
-void InitializeAnimationModule()
+void RegisterAnimationModule()
 {
     InitializeLegacyAnimationModule();
     CreateAnimationModule();

@@ -13,4 +13,4 @@ extern const InternalCallClassEntry kAnimationBindingClasses[];
 extern const size_t kAnimationBindingClassCount;
 
 // The module's start-up for the player: the legacy module and the state wrappers' release.
-void InitializeAnimationModule();
+void RegisterAnimationModule();

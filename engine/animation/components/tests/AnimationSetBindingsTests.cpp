@@ -161,7 +161,7 @@ protected:
         dial = Add<components_fixture::AnimatedDial>(NewChild(*root, "Dial"));
         GenericBinding speed = FloatCurve("m_Speed"), red = FloatCurve("m_Color.r"), count = FloatCurve("m_Count");
         speed.path = red.path = count.path = ComputeCrc32(std::string_view("Dial"));
-        count.isIntCurve = 1;
+        count.isDiscreteCurve = 1;
         clip = &MuscleClipWith({speed, red, count, TransformCurve("", 1)}, 3, {1.0f, 2.0f, 3.0f});
         bindings = Build({clip});
     }
@@ -234,7 +234,7 @@ TEST_F(BoundAnimationSets, TheFirstOfTwinPathsIsBoundAndDiscreteDefaultsTruncate
     GenericBinding level = FloatCurve("level");
     level.path = ComputeCrc32(std::string_view("Dial"));
     level.customType = 25;
-    level.isIntCurve = 1;
+    level.isDiscreteCurve = 1;
     GenericBinding speed = FloatCurve("m_Speed");
     speed.path = level.path;
     AnimationClip& custom = MuscleClipWith({level, speed}, 2, {});
@@ -297,7 +297,7 @@ TEST_F(BoundAnimationSets, ObjectReferencesFollowTheDiscreteValuesInTheIntSlots)
     sprite.isPPtrCurve = 1;
     GenericBinding count = FloatCurve("m_Count");
     count.path = sprite.path;
-    count.isIntCurve = 1;
+    count.isDiscreteCurve = 1;
     AnimationClip& clip2 = MuscleClipWith({sprite, count}, 2, {});
     AnimationSetBindings* set = Build({&clip2});
     dial->m_Count = 3;

@@ -176,15 +176,19 @@ TEST_F(LegacyAnimation, FloatCurvesDriveNativeFieldsAndAMissingTargetDrivesNothi
     AnimationCurve speed;
     speed.AddKey(Keyframe(0.0f, 3.0f));
     speed.AddKey(Keyframe(1.0f, 3.0f));
-    clip.AddFloatCurve(speed, "dial", TypeOf<AnimatedDial>(), "m_Speed");
-    clip.AddFloatCurve(speed, "dial", TypeOf<AnimatedDial>(), "m_Color.r");
+    // The unbound curve first: the bound ones after it move down when it is dropped.
     clip.AddFloatCurve(speed, "nowhere", TypeOf<AnimatedDial>(), "m_Speed");
+    clip.AddFloatCurve(speed, "dial", TypeOf<AnimatedDial>(), "m_Speed");
+    AnimationCurve tint;
+    tint.AddKey(Keyframe(0.0f, 0.25f));
+    tint.AddKey(Keyframe(1.0f, 0.25f));
+    clip.AddFloatCurve(tint, "dial", TypeOf<AnimatedDial>(), "m_Color.r");
     clip.ClipWasModified(false);
     Animation& animation = NewAnimation(holder, {&clip});
     Pose(*animation.GetState(core::string("props")), 0.5f, 1.0f);
     animation.Sample();
     EXPECT_EQ(dial.m_Speed, 3.0f);
-    EXPECT_EQ(dial.m_Color.r, 3.0f);
+    EXPECT_EQ(dial.m_Color.r, 0.25f);
     EXPECT_FLOAT_EQ(LocalPosition(child).x, 1.0f);
     EXPECT_EQ(dial.awakeCount, 1) << "the dial hears once for its run of values";
     EXPECT_EQ(animation.GetBoundCurves().size(), 3u) << "the curve with no target is left out";

@@ -30,7 +30,7 @@ class AnimatorHandles : public AnimationComponentsTest
 protected:
     void TearDown() override
     {
-        store.Release();
+        store.ReleaseHandleStore();
         AnimationComponentsTest::TearDown();
     }
     // A set with position and rotation bindings on "A" and "A/B" and a float on the dial at "A".

@@ -49,7 +49,7 @@ TEST_F(AnimatorSkinningTest, WithoutAPoseTheMatricesAreTheIdentity)
     request.count = 2;
     request.out = out;
     LogCapture capture;
-    skinning.ComputeSkinMatrices(request);
+    skinning.AnimatorSkinningJob(request);
     EXPECT_TRUE(capture.HasMessage("no animated pose. thread failure."));
     EXPECT_EQ(capture.Count(), 1u) << "aligned output";
     for (const Matrix4x4f& matrix : out)

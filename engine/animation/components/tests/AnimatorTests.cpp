@@ -261,7 +261,7 @@ TEST_F(Animators, TwoOutputsMakeOneEntryWithTheControllerFirst)
     dynamic_array<IAnimatorOutput*> outputs(kMemTempAlloc);
     outputs.push_back(&output);
     outputs.push_back(animator.GetBoundOutputs().front().output);
-    AnimatorPasses::EvaluatePass(outputs);
+    AnimatorPasses::AnimatorEvaluatePass(outputs);
     ASSERT_EQ(g_Log.size(), 2u);
     EXPECT_EQ(g_Log[0], "controller evaluate 1.000000");
     EXPECT_EQ(g_Log[1], "script evaluate 0.250000");
@@ -277,8 +277,8 @@ TEST_F(Animators, CullingAllSkipsBothPassesExceptOneForcedPrepare)
     FakeControllerPlayable& own = Own();
     for (int frame = 0; frame < 3; ++frame)
     {
-        AnimatorPasses::PreparePass(Outputs(animator));
-        AnimatorPasses::EvaluatePass(Outputs(animator));
+        AnimatorPasses::AnimatorPreparePass(Outputs(animator));
+        AnimatorPasses::AnimatorEvaluatePass(Outputs(animator));
     }
     EXPECT_EQ(own.evaluates, 0);
     EXPECT_EQ(own.prepares, 1) << "a fresh Animator is forced once";
@@ -355,8 +355,8 @@ TEST_F(Animators, CullingPoseAdvancesStateMachinesAndWritesNoPose)
     animator.SetCullingMode(kCullingPose);
     FakeControllerPlayable& own = Own();
     animator.SetForceUpdate(false);
-    AnimatorPasses::PreparePass(Outputs(animator));
-    AnimatorPasses::EvaluatePass(Outputs(animator));
+    AnimatorPasses::AnimatorPreparePass(Outputs(animator));
+    AnimatorPasses::AnimatorEvaluatePass(Outputs(animator));
     EXPECT_EQ(own.prepares, 1);
     EXPECT_EQ(own.evaluates, 0);
 }
@@ -433,7 +433,7 @@ TEST_F(Animators, UnscaledAnimatorsAdvanceWhileTimeIsStopped)
         animator.SetUpdateMode(mode);
         FakeControllerPlayable& own = Own();
         own.recordDelta = true;
-        AnimatorPasses::PreparePass(Outputs(animator));
+        AnimatorPasses::AnimatorPreparePass(Outputs(animator));
         EXPECT_EQ(own.lastDelta > 0.0f, mode == kUpdateUnscaled) << "mode " << mode;
     }
 }
@@ -499,7 +499,7 @@ TEST_F(Animators, AScriptReceivingOnAnimatorMoveOwnsTheRootMotion)
         animator.SetApplyRootMotion(true);
         animator.m_DeltaPosition = Vector3f(1.0f, 0.0f, 0.0f);
         clips_fixture::EventReceiver::s_Calls.clear();
-        AnimatorPasses::PreparePass(Outputs(animator));
+        AnimatorPasses::AnimatorPreparePass(Outputs(animator));
         EXPECT_EQ(LocalPosition(animator.GetGameObject()).x, script ? 0.0f : 1.0f) << (script ? "the script's" : "built in");
         EXPECT_EQ(clips_fixture::EventReceiver::s_Calls.size(), script ? 1u : 0u);
     }
@@ -584,7 +584,7 @@ TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
         animator.SetAvatarConstant(c.humanoid ? avatar : nullptr);
         g_Log.clear();
         clips_fixture::EventReceiver::s_Calls.clear();
-        AnimatorPasses::EvaluatePass(Outputs(animator));
+        AnimatorPasses::AnimatorEvaluatePass(Outputs(animator));
         std::vector<std::string> heard{"controller evaluate 1.000000"};
         std::vector<std::string> scripts;
         for (int32_t layer : c.layers)

@@ -148,7 +148,7 @@ TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
                             Case{"day", kBindEnum, true}, Case{"m_Enabled", kUnbound, false}, Case{"missing", kUnbound, false}})
     {
         const GenericBinding binding = cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, row.attribute, false);
-        EXPECT_EQ(binding.isIntCurve != 0, row.discrete) << row.attribute;
+        EXPECT_EQ(binding.isDiscreteCurve != 0, row.discrete) << row.attribute;
         BoundProperty bound;
         EXPECT_EQ(cache.Bind(binding, transform, bound), row.type) << row.attribute << ": native fields are not the script's";
     }

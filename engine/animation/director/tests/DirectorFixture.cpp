@@ -163,7 +163,7 @@ void DirectorTest::SetUp()
     for (void (*registerClasses)() : DirectorTestExtraClassRegistrations())
         registerClasses();
     StartRegisteredScriptClasses();
-    InitializeAnimationModule();
+    RegisterAnimationModule();
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();

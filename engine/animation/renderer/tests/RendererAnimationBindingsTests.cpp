@@ -94,13 +94,13 @@ TEST(RendererAnimationBindingsTests, GenericPropertyBindingFindsEntriesByPathCrc
     GenericBinding generic;
     ASSERT_TRUE(binding.GenerateBinding(core::string("m_SortingOrder"), false, generic));
     EXPECT_EQ(generic.attribute, ComputeCrc32("m_SortingOrder"));
-    EXPECT_EQ(generic.isIntCurve, 1);
+    EXPECT_EQ(generic.isDiscreteCurve, 1);
     EXPECT_FALSE(binding.GenerateBinding(core::string("m_SortingOrder"), true, generic));
     EXPECT_FALSE(binding.GenerateBinding(core::string("m_SortingLayer"), false, generic));
 
     GenericBinding shadows;
     ASSERT_TRUE(binding.GenerateBinding(core::string("m_ReceiveShadows"), false, shadows));
-    EXPECT_EQ(shadows.isIntCurve, 0);
+    EXPECT_EQ(shadows.isDiscreteCurve, 0);
     shadows.isPPtrCurve = 1;
     BoundCurve bound;
     // Refused before the target is looked at.

@@ -29,7 +29,10 @@ public:
         roles[role].state = state.m_NameID;
         roles[role].bound = tree != nullptr;
     }
-    bool HasWeightedClip(uint32_t, StateRole role) const override { return poseAtZero && role == kRoleCurrent ? true : roles[role].weight > 0.0f; }
+    uint32_t CountWeightedStateMotions(uint32_t, StateRole role) const override
+    {
+        return (poseAtZero && role == kRoleCurrent) || roles[role].weight > 0.0f ? 1 : 0;
+    }
     void ClearClipWeights(uint32_t, StateRole role) override { roles[role].weight = 0.0f; }
     void ApplyLeaves(uint32_t, StateRole role, const StateConstant&, const BlendTreeOutput& leaves, bool, float) override
     {

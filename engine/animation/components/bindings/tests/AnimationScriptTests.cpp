@@ -281,7 +281,7 @@ protected:
         Behaviour::InitializeClass();
         InstallManagedObjectBinding();
         InstallScriptingBridge();
-        InitializeAnimationModule();
+        RegisterAnimationModule();
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name
             MonoManager* manager = NewObject<MonoManager>();
