@@ -95,8 +95,8 @@ void CachedTextLayout::Generate()
     TextLayoutPass pass(text, font, settings, vertices);
     pass.LayoutAndGroup();
     bounds = pass.GetBounds();
-    cursorPositions = pass.GetCursorPositions();
-    materialCounts = pass.GetMaterialCounts();
+    pass.CopyCursorPositions(cursorPositions);
+    pass.CopyMaterialCounts(materialCounts);
 }
 
 void CachedTextLayout::GetTextOffset(float x, float y, float w, float h, float& outX, float& outY) const
