@@ -25,6 +25,8 @@ public:
 
     void ResetToDefaults() override;
     void AwakeAfterLoad(AwakeMode mode) override;
+    // Its cached text layouts go with it.
+    void CleanupBeforeDestroy() override;
 
     FontImpl& GetImpl() { return *m_Impl; }
     const FontImpl& GetImpl() const { return *m_Impl; }
