@@ -58,8 +58,14 @@ Font::~Font() = default;
 
 void Font::CleanupBeforeDestroy()
 {
-    DropCachedTextLayoutsOf(GetInstanceID());
+    ReleaseImpl();
     Super::CleanupBeforeDestroy();
+}
+
+void Font::ReleaseImpl()
+{
+    DropCachedTextLayoutsOf(GetInstanceID());
+    m_Impl.reset();
 }
 
 void Font::ResetToDefaults()

@@ -25,7 +25,7 @@ public:
 
     void ResetToDefaults() override;
     void AwakeAfterLoad(AwakeMode mode) override;
-    // Its cached text layouts go with it.
+    // Releases the implementation (ReleaseImpl) before the font goes.
     void CleanupBeforeDestroy() override;
 
     FontImpl& GetImpl() { return *m_Impl; }
@@ -43,6 +43,9 @@ public:
     dynamic_array<PPtr<Font>> m_FallbackFonts;
 
 private:
+    // The implementation and the cached text layouts made with it go.
+    void ReleaseImpl();
+
     std::unique_ptr<FontImpl> m_Impl;
     std::unique_ptr<GlyphTexture> m_GlyphTexture;
 };
