@@ -117,6 +117,11 @@ void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool ha
 
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
+    Internal_Draw(position, content, isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Internal_Draw(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
     InternalCall<icall::GUIStyle_Internal_Draw_Injected>()(this, ABI(position), content.Get(), isHover, isActive, on, hasKeyboardFocus);
 }
 
@@ -128,9 +133,14 @@ void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID)
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID, bool on)
 {
     if (controlID == -1)
-        Draw(position, content, false, false, on, false);
+        Internal_Draw(position, content, false, false, on, false);
     else
-        InternalCall<icall::GUIStyle_Internal_Draw2_Injected>()(this, ABI(position), content.Get(), controlID, on);
+        Internal_Draw2(position, content, controlID, on);
+}
+
+void GUIStyle::Internal_Draw2(Rect position, Ref<GUIContent> content, int32_t controlID, bool on)
+{
+    InternalCall<icall::GUIStyle_Internal_Draw2_Injected>()(this, ABI(position), content.Get(), controlID, on);
 }
 
 Color GUIStyle::CursorColor()
@@ -147,9 +157,13 @@ void GUIStyle::DrawCursor(Rect position, Ref<GUIContent> content, int32_t charac
 {
     if (Event::get_current()->get_type() != EventType::Repaint)
         return;
-    const Color color = CursorColor();
+    Internal_DrawCursor(position, content, characterIndex, CursorColor());
+}
+
+void GUIStyle::Internal_DrawCursor(Rect position, Ref<GUIContent> content, int32_t characterIndex, Color cursorColor)
+{
     InternalCall<icall::GUIStyle_Internal_DrawCursor_Injected>()(this, ABI(position), content.Get(), characterIndex,
-                                                               reinterpret_cast<const icall::ColorABI*>(&color));
+                                                               reinterpret_cast<const icall::ColorABI*>(&cursorColor));
 }
 
 void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, int32_t controlID, int32_t firstSelectedCharacter,
@@ -166,9 +180,17 @@ void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, int
     const Color selection = GUI::get_skin()->get_settings()->selectionColor;
     const Color cursor = CursorColor();
     const bool isHover = position.Contains(Event::get_current()->get_mousePosition());
+    Internal_DrawWithTextSelection(position, content, isHover, isActive, false, hasKeyboardFocus, drawSelectionAsComposition, firstSelectedCharacter,
+                                   lastSelectedCharacter, cursor, selection);
+}
+
+void GUIStyle::Internal_DrawWithTextSelection(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus,
+                                              bool drawSelectionAsComposition, int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                                              Color cursorColor, Color selectionColor)
+{
     InternalCall<icall::GUIStyle_Internal_DrawWithTextSelection_Injected>()(
-        this, ABI(position), content.Get(), isHover, isActive, false, hasKeyboardFocus, drawSelectionAsComposition, firstSelectedCharacter,
-        lastSelectedCharacter, reinterpret_cast<const icall::ColorABI*>(&cursor), reinterpret_cast<const icall::ColorABI*>(&selection));
+        this, ABI(position), content.Get(), isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition, firstSelectedCharacter,
+        lastSelectedCharacter, reinterpret_cast<const icall::ColorABI*>(&cursorColor), reinterpret_cast<const icall::ColorABI*>(&selectionColor));
 }
 
 Vector2 GUIStyle::CalcSize(Ref<GUIContent> content)

@@ -93,5 +93,14 @@ class GUIStyle final : public System::Object
     Ref<GUIStyleState> m_Normal;
     Ref<RectOffset> m_Margin;
     Ref<RectOffset> m_Padding;
+
+private:
+    // The native draws; the rectangle and colours go by reference.
+    void Internal_Draw(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Internal_Draw2(Rect position, Ref<GUIContent> content, int32_t controlID, bool on);
+    void Internal_DrawCursor(Rect position, Ref<GUIContent> content, int32_t characterIndex, Color cursorColor);
+    void Internal_DrawWithTextSelection(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus,
+                                        bool drawSelectionAsComposition, int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                                        Color cursorColor, Color selectionColor);
 };
 } // namespace RederEngine

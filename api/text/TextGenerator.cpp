@@ -99,12 +99,17 @@ uint32_t TextGenerator::PopulateUncached(Ref<System::String> text, TextGeneratio
     if (s.font.Get() == nullptr)
         return m_LastErrors = kNoFontFlag;
     uint32_t errors = 0;
+    Populate_Internal(text, s, errors);
+    return m_LastErrors = errors;
+}
+
+bool TextGenerator::Populate_Internal(Ref<System::String> text, const TextGenerationSettings& s, uint32_t& errors)
+{
     const icall::ColorABI color = std::bit_cast<icall::ColorABI>(s.color);
-    InternalCall<icall::TextGenerator_Populate_Internal_Injected>()(
+    return InternalCall<icall::TextGenerator_Populate_Internal_Injected>()(
         this, ManagedStringRef{text.Get()}, s.font.Get(), &color, s.fontSize, s.scaleFactor, s.lineSpacing, int32_t(s.fontStyle), s.richText, s.bestFit,
         s.bestFitMinSize, s.bestFitMaxSize, int32_t(s.verticalOverflow), int32_t(s.horizontalOverflow), s.updateBounds, int32_t(s.anchor), s.extents.x,
         s.extents.y, s.pivot.x, s.pivot.y, s.keepOutOfBounds, s.alignByGlyphs, &errors);
-    return m_LastErrors = errors;
 }
 
 uint32_t TextGenerator::PopulateWithErrorFlags(Ref<System::String> text, TextGenerationSettings settings)

@@ -125,6 +125,8 @@ class TextGenerator final : public System::Object, public System::IDisposable
 private:
     uint32_t PopulateUncached(Ref<System::String> text, TextGenerationSettings settings);
     TextGenerationSettings SanitizeSettings(TextGenerationSettings settings);
+    // The native populate: the settings travel as separate arguments.
+    bool Populate_Internal(Ref<System::String> text, const TextGenerationSettings& s, uint32_t& errors);
 };
 } // namespace RederEngine
 

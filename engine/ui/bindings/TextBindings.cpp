@@ -96,17 +96,17 @@ void CopyRecords(System::Object* list, const std::vector<Record>& records, const
     FillList<Record>(list, int32_t(records.size()), [&](Record& out, int32_t i) { out = records[size_t(i)]; });
 }
 
-void GetVertices(System::Object* self, System::Object* list)
+void CopyVerticesTo(System::Object* self, System::Object* list)
 {
     TextRendering::TextGenerator& generator = SelfGenerator(self);
     CopyRecords(list, generator.vertices, "The vertices list cannot be null");
 }
-void GetCharacters(System::Object* self, System::Object* list)
+void CopyCharactersTo(System::Object* self, System::Object* list)
 {
     TextRendering::TextGenerator& generator = SelfGenerator(self);
     CopyRecords(list, generator.characters, "The characters list cannot be null");
 }
-void GetLines(System::Object* self, System::Object* list)
+void CopyLinesTo(System::Object* self, System::Object* list)
 {
     TextRendering::TextGenerator& generator = SelfGenerator(self);
     CopyRecords(list, generator.lines, "The lines list cannot be null");
@@ -193,9 +193,9 @@ void RegisterTextGeneratorInternalCalls()
     RegisterInternalCall<icall::TextGenerator_Internal_Create>(&CreateGenerator);
     RegisterInternalCall<icall::TextGenerator_Internal_Destroy>(&DestroyGenerator);
     RegisterInternalCall<icall::TextGenerator_Populate_Internal_Injected>(&Populate);
-    RegisterInternalCall<icall::TextGenerator_GetVerticesInternal>(&GetVertices);
-    RegisterInternalCall<icall::TextGenerator_GetCharactersInternal>(&GetCharacters);
-    RegisterInternalCall<icall::TextGenerator_GetLinesInternal>(&GetLines);
+    RegisterInternalCall<icall::TextGenerator_GetVerticesInternal>(&CopyVerticesTo);
+    RegisterInternalCall<icall::TextGenerator_GetCharactersInternal>(&CopyCharactersTo);
+    RegisterInternalCall<icall::TextGenerator_GetLinesInternal>(&CopyLinesTo);
 }
 
 void RegisterTextMeshInternalCalls()

@@ -5,13 +5,15 @@
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/ui/text/Font.h"
 
 namespace TextRendering
 {
 namespace
 {
-std::vector<std::unique_ptr<CachedTextLayout>>& Cache()
+std::vector<std::unique_ptr<CachedTextLayout>>& TextLayoutCache()
 {
     static std::vector<std::unique_ptr<CachedTextLayout>> cache;
     return cache;
@@ -26,6 +28,9 @@ constexpr uint32_t kMaxStaticVertices = 65536;
 FontImpl* DefaultFont() { return s_DefaultFont != nullptr ? s_DefaultFont : (s_DefaultFontSource != nullptr ? s_DefaultFontSource() : nullptr); }
 
 bool SameColor(ColorRGBA32 a, ColorRGBA32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// A bare implementation (no font asset) has no instance ID.
+int32_t FontIDOf(const FontImpl* font) { return font != nullptr && font->owner != nullptr ? font->owner->GetInstanceID() : 0; }
 } // namespace
 
 void SetDefaultTextFont(FontImpl* font) { s_DefaultFont = font; }
@@ -35,6 +40,7 @@ void SetDefaultTextFontSource(FontImpl* (*source)()) { s_DefaultFontSource = sou
 CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key)
 {
     FontImpl* font = key.font != nullptr ? key.font : DefaultFont();
+    const int32_t fontID = FontIDOf(font);
     bool dynamic = font != nullptr && font->IsDynamic();
     bool overrides = key.fontSize != 0 || key.fontStyle != 0;
     int32_t alignment = key.alignment;
@@ -43,10 +49,10 @@ CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLa
     int32_t size = std::min(dynamic ? key.fontSize : 0, kMaxFontSize);
     int32_t style = dynamic ? key.fontStyle : 0;
 
-    for (auto& entry : Cache())
+    for (auto& entry : TextLayoutCache())
     {
         CachedTextLayout& e = *entry;
-        if (e.font == font && (key.anchor == 9 || (e.anchor == key.anchor && e.alignment == alignment)) &&
+        if (e.fontID == fontID && (key.anchor == 9 || (e.anchor == key.anchor && e.alignment == alignment)) &&
             e.wrapWidth == key.wrapWidth && e.tabSize == key.tabSize && e.lineSpacing == key.lineSpacing &&
             e.text == text && e.fontSize == size && e.pixelScale == key.pixelScale && e.fontStyle == style &&
             e.richText == key.richText && e.pixelCorrect == key.pixelCorrect && SameColor(e.color, key.color))
@@ -58,7 +64,7 @@ CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLa
     if (!dynamic && overrides)
         WarningString("Font size and style overrides are only supported for dynamic fonts.");
     auto entry = std::make_unique<CachedTextLayout>();
-    entry->font = font;
+    entry->fontID = fontID;
     entry->anchor = key.anchor == 9 ? 0 : key.anchor;
     entry->alignment = alignment;
     entry->pixelCorrect = key.pixelCorrect;
@@ -74,8 +80,14 @@ CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLa
     entry->keepFrames = key.keepFrames;
     entry->Generate();
     entry->lastUsedFrame = GetTextFrame();
-    Cache().push_back(std::move(entry));
-    return *Cache().back();
+    TextLayoutCache().push_back(std::move(entry));
+    return *TextLayoutCache().back();
+}
+
+FontImpl* CachedTextLayout::GetFont() const
+{
+    Font* font = fontID != 0 ? ObjectCast<Font>(FindRegisteredObject(fontID)) : nullptr;
+    return font != nullptr ? &font->GetImpl() : nullptr;
 }
 
 void CachedTextLayout::Generate()
@@ -92,11 +104,11 @@ void CachedTextLayout::Generate()
     settings.horizontalAlignment = alignment;
     settings.tabWidth = std::isfinite(tabSize) ? int32_t(std::clamp(tabSize, -1.0e6f, 1.0e6f)) : 4;
     settings.pixelCorrect = pixelCorrect;
-    TextLayoutPass pass(text, font, settings, vertices);
+    TextLayoutPass pass(text, GetFont(), settings, vertices);
     pass.LayoutAndGroup();
     bounds = pass.GetBounds();
-    cursorPositions = pass.GetCursorPositions();
-    materialCounts = pass.GetMaterialCounts();
+    pass.CopyCursorPositions(cursorPositions);
+    pass.CopyMaterialCounts(materialCounts);
 }
 
 void CachedTextLayout::GetTextOffset(float x, float y, float w, float h, float& outX, float& outY) const
@@ -141,6 +153,7 @@ int32_t CachedTextLayout::GetCursorIndex(float x, float y, float w, float h, flo
     float ox, oy;
     GetTextOffset(x, y, w, h, ox, oy);
     float px = pointX - ox, py = pointY - oy;
+    const FontImpl* font = GetFont();
     float L = font != nullptr ? font->m_LineSpacing : 0.0f;
     if (font != nullptr && fontSize != 0 && font->m_FontSize != 0)
         L *= float(std::min(fontSize, kMaxFontSize)) / float(font->m_FontSize);
@@ -261,20 +274,20 @@ void CachedTextLayout::Draw(GfxDevice& device, uint32_t channels, int32_t materi
 
 void AgeTextLayoutCache()
 {
-    auto& cache = Cache();
+    auto& cache = TextLayoutCache();
     int32_t frame = GetTextFrame();
     for (size_t i = cache.size(); i-- > 0;)
         if (int64_t(cache[i]->keepFrames) < int64_t(frame) - cache[i]->lastUsedFrame)
             cache.erase(cache.begin() + ptrdiff_t(i));
 }
 
-void PurgeTextLayoutCache() { Cache().clear(); }
+void PurgeTextLayoutCache() { TextLayoutCache().clear(); }
 
-void DropCachedTextLayoutsOf(const FontImpl* font)
+void DropCachedTextLayoutsOf(int32_t fontID)
 {
-    auto& cache = Cache();
-    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const std::unique_ptr<CachedTextLayout>& e) { return e->font == font; }),
+    auto& cache = TextLayoutCache();
+    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const std::unique_ptr<CachedTextLayout>& e) { return e->fontID == fontID; }),
                 cache.end());
 }
-size_t GetTextLayoutCacheSize() { return Cache().size(); }
+size_t GetTextLayoutCacheSize() { return TextLayoutCache().size(); }
 } // namespace TextRendering

@@ -41,7 +41,7 @@ public:
 
     std::vector<GlyphVertex> vertices;
     std::vector<int32_t> materialCounts;
-    FontImpl* font = nullptr;
+    int32_t fontID = 0;   // instance ID of the Font; 0 when there was none
     TextBounds bounds;
     int32_t anchor = 0;
     bool pixelCorrect = false;
@@ -63,6 +63,8 @@ public:
     GfxBuffer* indexBuffer = nullptr;
 
     void Generate();
+    // The font by fontID: null once the font is gone.
+    FontImpl* GetFont() const;
     void GetTextOffset(float x, float y, float w, float h, float& outX, float& outY) const;
     void GetCursorPosition(float x, float y, float w, float h, int32_t index, float& outX, float& outY) const;
     int32_t GetCursorIndex(float x, float y, float w, float h, float pointX, float pointY) const;
@@ -77,9 +79,8 @@ public:
 CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key);
 void AgeTextLayoutCache();
 void PurgeTextLayoutCache();
-// A font going away takes its layouts along: they point at it, and a later font could reuse its
-// address.
-void DropCachedTextLayoutsOf(const FontImpl* font);
+// A font going away takes its layouts along.
+void DropCachedTextLayoutsOf(int32_t fontID);
 size_t GetTextLayoutCacheSize();
 void SetDefaultTextFont(FontImpl* font);
 FontImpl* GetDefaultTextFont();

@@ -9,6 +9,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
 #include "engine/ui/text/TextRenderingModule.h"
 
@@ -54,6 +55,18 @@ void Font::InvokeTextureRebuilt()
 }
 
 Font::~Font() = default;
+
+void Font::CleanupBeforeDestroy()
+{
+    ReleaseImpl();
+    Super::CleanupBeforeDestroy();
+}
+
+void Font::ReleaseImpl()
+{
+    DropCachedTextLayoutsOf(GetInstanceID());
+    m_Impl.reset();
+}
 
 void Font::ResetToDefaults()
 {

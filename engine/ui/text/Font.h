@@ -25,6 +25,8 @@ public:
 
     void ResetToDefaults() override;
     void AwakeAfterLoad(AwakeMode mode) override;
+    // Releases the implementation (ReleaseImpl) before the font goes.
+    void CleanupBeforeDestroy() override;
 
     FontImpl& GetImpl() { return *m_Impl; }
     const FontImpl& GetImpl() const { return *m_Impl; }
@@ -41,6 +43,9 @@ public:
     dynamic_array<PPtr<Font>> m_FallbackFonts;
 
 private:
+    // The implementation and the cached text layouts made with it go.
+    void ReleaseImpl();
+
     std::unique_ptr<FontImpl> m_Impl;
     std::unique_ptr<GlyphTexture> m_GlyphTexture;
 };

@@ -6,7 +6,6 @@
 #include FT_BITMAP_H
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
-#include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
 #include "engine/ui/text/TextRenderingModule.h"
@@ -74,7 +73,6 @@ void SetFallbackFontNames(std::vector<std::string> names) { s_FallbackNames = st
 
 FontImpl::~FontImpl()
 {
-    DropCachedTextLayoutsOf(this);
     for (auto& entry : m_Faces)
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);

@@ -75,18 +75,42 @@ float ReadFloat(const std::string& value)
     return f;
 }
 
+// Any of the ten names followed by '=': its table index, or -1; after is left past the name.
+int MatchAttributeName(const std::u16string& text, size_t p, size_t& after)
+{
+    for (int i = 0; i < kTagNameCount; ++i)
+        if (MatchesAt(text, p, kTagNames[i], after) && after < text.size() && text[after] == '=')
+            return i;
+    return -1;
+}
+
+// A tag name at '<' (a '/' after it marks a closing tag): its table index, or -1; after is left
+// past the name.
+int MatchTagName(const std::u16string& text, size_t p, bool& closing, size_t& after)
+{
+    if (text[p] != '<' || p + 1 >= text.size())
+        return -1;
+    size_t q = p + 1;
+    closing = text[q] == '/';
+    if (closing)
+        ++q;
+    for (int i = 0; i < kTagNameCount; ++i)
+    {
+        if (!MatchesAt(text, q, kTagNames[i], after) || after >= text.size())
+            continue;
+        char16_t next = text[after];
+        if (next == '>' || (next == '=' && !closing) || (next == ' ' && i == 5))
+            return i;
+    }
+    return -1;
+}
+
 void ParseQuadAttributes(const std::u16string& text, size_t& p, TextTag& tag)
 {
     while (p < text.size() && text[p] != '>')
     {
-        int matched = -1;
         size_t after = 0;
-        for (int i = 0; i < kTagNameCount; ++i)
-            if (MatchesAt(text, p, kTagNames[i], after) && after < text.size() && text[after] == '=')
-            {
-                matched = i;
-                break;
-            }
+        int matched = MatchAttributeName(text, p, after);
         if (matched < 0)
         {
             ++p;
@@ -133,29 +157,10 @@ std::vector<TextTag> ParseRichTextTags(const std::u16string& text)
     size_t p = 0;
     while (p < n)
     {
-        if (text[p] != '<' || p + 1 >= n)
-        {
-            ++p;
-            continue;
-        }
         size_t start = p;
-        size_t q = p + 1;
-        bool closing = text[q] == '/';
-        if (closing)
-            ++q;
-        int matched = -1;
+        bool closing = false;
         size_t after = 0;
-        for (int i = 0; i < kTagNameCount; ++i)
-        {
-            if (!MatchesAt(text, q, kTagNames[i], after) || after >= n)
-                continue;
-            char16_t next = text[after];
-            if (next == '>' || (next == '=' && !closing) || (next == ' ' && i == 5))
-            {
-                matched = i;
-                break;
-            }
-        }
+        int matched = MatchTagName(text, p, closing, after);
         if (matched < 0)
         {
             ++p;
@@ -195,16 +200,16 @@ std::vector<TextTag> ParseRichTextTags(const std::u16string& text)
 }
 
 TextLayoutPass::TextLayoutPass(const std::u16string& text, FontImpl* font, const TextLayoutSettings& settings, std::vector<GlyphVertex>& vertices)
-    : m_Vertices(vertices), m_Font(font), m_Text(text), m_N(int32_t(text.size())), m_Settings(settings)
+    : vertices(vertices), font(font), text(text), m_N(int32_t(text.size())), m_Settings(settings)
 {
     int32_t size = settings.size != 0 ? settings.size : (font != nullptr ? font->m_FontSize : 0);
     double base = std::floor(double(size) * double(settings.sizeRatio) + 0.5);
-    m_BaseSize = std::isfinite(base) ? int32_t(std::clamp(base, 0.0, double(kMaxFontSize))) : 0;
+    baseSize = std::isfinite(base) ? int32_t(std::clamp(base, 0.0, double(kMaxFontSize))) : 0;
     TextFormat first;
     first.style = settings.fontStyle;
     first.color = settings.color;
-    first.size = m_BaseSize;
-    m_FormatStack.push_back(first);
+    first.size = baseSize;
+    formatStack.push_back(first);
 }
 
 float TextLayoutPass::Snap(float v) const
@@ -217,7 +222,7 @@ float TextLayoutPass::Snap(float v) const
 
 float TextLayoutPass::ScaledMetric(float value, int32_t size) const
 {
-    int32_t f = m_Font != nullptr ? m_Font->m_FontSize : 0;
+    int32_t f = font != nullptr ? font->m_FontSize : 0;
     if (size != 0 && f != 0)
         value *= float(std::min(size, kMaxFontSize)) / float(f);
     return value;
@@ -226,14 +231,14 @@ float TextLayoutPass::ScaledMetric(float value, int32_t size) const
 void TextLayoutPass::Prepare()
 {
     if (m_Settings.richText)
-        m_Tags = ParseRichTextTags(m_Text);
+        tags = ParseRichTextTags(text);
     int32_t materialCount = 1;
-    for (TextTag& tag : m_Tags)
+    for (TextTag& tag : tags)
     {
         if (tag.flags & TextTag::kSize)
         {
             // Saturated and clamped: a tag cannot ask for more than the font size limit.
-            double value = tag.size != 0 ? double(tag.size) * m_Settings.scaleFactor * m_Settings.sizeRatio : double(m_BaseSize) * m_Settings.scaleFactor;
+            double value = tag.size != 0 ? double(tag.size) * m_Settings.scaleFactor * m_Settings.sizeRatio : double(baseSize) * m_Settings.scaleFactor;
             tag.size = std::isfinite(value) ? int32_t(std::clamp(value, 0.0, double(kMaxFontSize))) : 0;
         }
         if (tag.material >= kMaxMaterials || tag.material < 0)
@@ -244,15 +249,15 @@ void TextLayoutPass::Prepare()
         if (tag.flags & (TextTag::kMaterial | TextTag::kQuad))
             materialCount = std::max(materialCount, tag.material + 1);
     }
-    m_MaterialCharacters.assign(size_t(materialCount), {});
+    materialCharacters.assign(size_t(materialCount), {});
 
-    if (m_Font != nullptr)
+    if (font != nullptr)
     {
         const uint16_t space = ' ';
-        m_Font->CacheCharacters(&space, 1, m_BaseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale);
+        font->CacheCharacters(&space, 1, baseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale);
         std::vector<TextFormatChange> changes;
-        changes.reserve(m_Tags.size());
-        for (const TextTag& tag : m_Tags)
+        changes.reserve(tags.size());
+        for (const TextTag& tag : tags)
         {
             TextFormatChange change;
             change.position = tag.start;
@@ -261,47 +266,47 @@ void TextLayoutPass::Prepare()
             change.size = tag.size;
             changes.push_back(change);
         }
-        m_Font->CacheCharacters(reinterpret_cast<const uint16_t*>(m_Text.data()), m_N, m_BaseSize, m_Settings.fontStyle, &changes, m_Settings.pixelScale);
+        font->CacheCharacters(reinterpret_cast<const uint16_t*>(text.data()), m_N, baseSize, m_Settings.fontStyle, &changes, m_Settings.pixelScale);
     }
 
-    float a = m_Font != nullptr ? m_Font->GetCharacterAdvance(' ', m_BaseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale) : 0.0f;
+    float a = font != nullptr ? font->GetCharacterAdvance(' ', baseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelScale) : 0.0f;
     if (a == 0.0f)
         a = 4.0f;
     double stop = std::floor(double(m_Settings.tabWidth) * double(a));
     // A tab stop of 0 or less (a tiny space advance or tab size 0) would never advance the pen.
-    m_TabStop = (std::isfinite(stop) && stop > 0.0) ? float(std::min(stop, 1.0e9)) : 4.0f;
+    tabWidth = (std::isfinite(stop) && stop > 0.0) ? float(std::min(stop, 1.0e9)) : 4.0f;
 
-    m_MinY = kUnbounded;
-    m_MaxY = m_PrevDescent = 0;
-    m_Pen[0] = m_Pen[1] = m_Pen[2] = 0;
-    m_CursorPositions.assign(size_t(m_N) + 1, {0.0f, 0.0f});
-    m_Advances.assign(size_t(m_N) + 1, 0.0f);
-    m_CharSizes.assign(size_t(m_N) + 1, 0.0f);
-    m_Vertices.assign(size_t(m_N + 1) * 4, GlyphVertex());
-    m_WriteQuad = 0;
-    m_Ok = true;
+    minY = kUnbounded;
+    maxY = prevDescent = 0;
+    pen[0] = pen[1] = pen[2] = 0;
+    cursorPositions.assign(size_t(m_N) + 1, {0.0f, 0.0f});
+    advances.assign(size_t(m_N) + 1, 0.0f);
+    charSizes.assign(size_t(m_N) + 1, 0.0f);
+    vertices.assign(size_t(m_N + 1) * 4, GlyphVertex());
+    writeQuad = 0;
+    ok = true;
 }
 
 void TextLayoutPass::FlatQuad(float x, float y)
 {
-    GlyphVertex* q = Quad(m_WriteQuad);
+    GlyphVertex* q = Quad(writeQuad);
     for (int i = 0; i < 4; ++i)
     {
         q[i].x = x;
         q[i].y = y;
-        q[i].z = m_Pen[2];
+        q[i].z = pen[2];
     }
-    ++m_WriteQuad;
+    ++writeQuad;
 }
 
 bool TextLayoutPass::ApplyTags()
 {
-    while (m_TagIndex < int32_t(m_Tags.size()) && m_Tags[size_t(m_TagIndex)].start <= m_CharIndex)
+    while (tagIndex < int32_t(tags.size()) && tags[size_t(tagIndex)].start <= charIndex)
     {
-        const TextTag& tag = m_Tags[size_t(m_TagIndex)];
+        const TextTag& tag = tags[size_t(tagIndex)];
         if (!(tag.flags & TextTag::kClosing))
         {
-            TextFormat next = m_FormatStack.back();
+            TextFormat next = formatStack.back();
             next.style |= int32_t(tag.flags & (TextTag::kBold | TextTag::kItalic));
             if (tag.flags & TextTag::kColor) next.color = tag.color;
             if (tag.flags & TextTag::kSize) next.size = tag.size;
@@ -313,26 +318,26 @@ bool TextLayoutPass::ApplyTags()
                 next.quad[2] = tag.quadWidth;
                 next.quad[3] = tag.quadHeight;
             }
-            m_FormatStack.push_back(next);
+            formatStack.push_back(next);
         }
-        else if (m_FormatStack.size() > 1)
+        else if (formatStack.size() > 1)
         {
-            m_FormatStack.pop_back();
+            formatStack.pop_back();
         }
 
-        if ((tag.flags & TextTag::kQuad) && !(tag.flags & TextTag::kClosing) && m_CharIndex < m_N)
+        if ((tag.flags & TextTag::kQuad) && !(tag.flags & TextTag::kClosing) && charIndex < m_N)
         {
-            const TextFormat& format = m_FormatStack.back();
+            const TextFormat& format = formatStack.back();
             float e = format.size != 0 ? Snap(float(format.size))
-                    : (m_Font != nullptr && m_Font->m_FontSize != 0) ? float(m_Font->m_FontSize)
-                    : Snap(m_Font != nullptr ? m_Font->m_Ascent : 0.0f);
+                    : (font != nullptr && font->m_FontSize != 0) ? float(font->m_FontSize)
+                    : Snap(font != nullptr ? font->m_Ascent : 0.0f);
             const float* r = format.quad;
             bool finite = std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]) && std::isfinite(r[3]);
             float w = (finite && r[3] != 0.0f) ? Snap(e * r[2] / r[3]) : e;
             if (!std::isfinite(w))
                 w = e;
-            GlyphVertex* q = Quad(m_WriteQuad);
-            float px = m_Pen[0], py = m_Pen[1];
+            GlyphVertex* q = Quad(writeQuad);
+            float px = pen[0], py = pen[1];
             const float corners[4][2] = {{px, py - e}, {px + w, py - e}, {px + w, py}, {px, py}};
             const float u0 = finite ? r[0] : 0.0f, v0 = finite ? r[1] : 0.0f, uw = finite ? r[2] : 1.0f, vh = finite ? r[3] : 1.0f;
             const float uvs[4][2] = {{u0, v0 + vh}, {u0 + uw, v0 + vh}, {u0 + uw, v0}, {u0, v0}};
@@ -340,42 +345,42 @@ bool TextLayoutPass::ApplyTags()
             {
                 q[i].x = corners[i][0];
                 q[i].y = corners[i][1];
-                q[i].z = m_Pen[2];
+                q[i].z = pen[2];
                 q[i].u = uvs[i][0];
                 q[i].v = uvs[i][1];
                 q[i].color = format.color;
             }
-            m_MaterialCharacters[size_t(format.material)].push_back(m_CharIndex);
-            ++m_WriteQuad;
-            m_CursorPositions[size_t(m_CharIndex)] = {px, py};
-            m_Advances[size_t(m_CharIndex)] = w;
-            m_CharSizes[size_t(m_CharIndex)] = e;
-            if (m_SpaceRun > 0)
+            materialCharacters[size_t(format.material)].push_back(charIndex);
+            ++writeQuad;
+            cursorPositions[size_t(charIndex)] = {px, py};
+            advances[size_t(charIndex)] = w;
+            charSizes[size_t(charIndex)] = e;
+            if (spaceRun > 0)
             {
-                m_WordStart = m_CharIndex;
-                m_WordStartX = m_Pen[0];
-                m_SpaceRun = 0;
+                wordStart = charIndex;
+                wordStartX = pen[0];
+                spaceRun = 0;
             }
-            if (m_Settings.boxWidth > 0.0f && m_Pen[0] + w > m_Settings.boxWidth && !WrapLine())
+            if (m_Settings.boxWidth > 0.0f && pen[0] + w > m_Settings.boxWidth && !WrapLine())
                 return false;
-            m_Pen[0] += w;
-            m_LineWidth += w;
-            m_WordWidth += w;
-            ++m_CharIndex;
-            m_PrevChar = 0;
+            pen[0] += w;
+            lineWidth += w;
+            wordWidth += w;
+            ++charIndex;
+            prevChar = 0;
         }
         int32_t end = tag.start + tag.length;
-        while (m_CharIndex < end && m_CharIndex < m_N)
+        while (charIndex < end && charIndex < m_N)
         {
-            FlatQuad(m_Pen[0], m_Pen[1]);
-            m_CursorPositions[size_t(m_CharIndex)] = {m_Pen[0], m_Pen[1]};
-            m_Advances[size_t(m_CharIndex)] = 0.0f;
-            m_CharSizes[size_t(m_CharIndex)] = 0.0f;
-            ++m_CharIndex;
+            FlatQuad(pen[0], pen[1]);
+            cursorPositions[size_t(charIndex)] = {pen[0], pen[1]};
+            advances[size_t(charIndex)] = 0.0f;
+            charSizes[size_t(charIndex)] = 0.0f;
+            ++charIndex;
         }
-        ++m_TagIndex;
+        ++tagIndex;
     }
-    m_CharSizes[size_t(m_CharIndex)] = float(m_FormatStack.back().size);
+    charSizes[size_t(charIndex)] = float(formatStack.back().size);
     return true;
 }
 
@@ -385,25 +390,25 @@ void TextLayoutPass::Layout()
     {
         if (!ApplyTags())
             return;
-        int32_t index = m_CharIndex;
-        uint16_t c = index == m_N ? 10 : uint16_t(m_Text[size_t(index)]);
-        int32_t s = m_FormatStack.back().size;
-        float a = m_Font != nullptr ? ScaledMetric(m_Font->m_Ascent, s) : 0.0f;
+        int32_t index = charIndex;
+        uint16_t c = index == m_N ? 10 : uint16_t(text[size_t(index)]);
+        int32_t s = formatStack.back().size;
+        float a = font != nullptr ? ScaledMetric(font->m_Ascent, s) : 0.0f;
         if (m_Settings.pixelCorrect)
             a = Snap(a);
-        m_CursorPositions[size_t(index)] = {m_Pen[0], m_Pen[1] - a};
-        bool ok = true;
+        cursorPositions[size_t(index)] = {pen[0], pen[1] - a};
+        bool placed = true;
         if (c == 9)
-            ok = PlaceTab();
+            placed = PlaceTab();
         else if (c == 32)
             PlaceSpace();
         else if (c == 10)
-            ok = BreakLine();
+            placed = BreakLine();
         else
-            ok = PlaceGlyph(c);
-        if (!ok)
+            placed = PlaceGlyph(c);
+        if (!placed)
             return;
-        ++m_CharIndex;
+        ++charIndex;
         if (index >= m_N)
             return;
     }
@@ -411,35 +416,35 @@ void TextLayoutPass::Layout()
 
 bool TextLayoutPass::PlaceGlyph(uint16_t c)
 {
-    const TextFormat& format = m_FormatStack.back();
+    const TextFormat& format = formatStack.back();
     Rectf vert, uv;
     bool flipped = false;
     float advance = 0.0f;
-    if (m_Font != nullptr)
+    if (font != nullptr)
     {
-        m_Font->GetCharacterRects(c, format.size, format.style, vert, uv, flipped, &unsupportedFlags, m_Settings.pixelScale);
-        advance = Snap(m_Font->GetCharacterAdvance(c, format.size, format.style, nullptr, m_Settings.pixelScale));
+        font->GetCharacterRects(c, format.size, format.style, vert, uv, flipped, &unsupportedFlags, m_Settings.pixelScale);
+        advance = Snap(font->GetCharacterAdvance(c, format.size, format.style, nullptr, m_Settings.pixelScale));
     }
-    m_Advances[size_t(m_CharIndex)] = advance;
+    advances[size_t(charIndex)] = advance;
     if (vert.width == 0.0f)
         vert = Rectf(vert.x, vert.y, advance, 0.0f);
     float left = Snap(vert.x), right = Snap(vert.x + vert.width), top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
 
-    if (m_Font != nullptr && !m_Font->m_KerningValues.empty() && m_PrevChar != -1)
+    if (font != nullptr && !font->m_KerningValues.empty() && prevChar != -1)
     {
-        if (const float* k = m_Font->FindKerning(uint16_t(m_PrevChar), c))
+        if (const float* k = font->FindKerning(uint16_t(prevChar), c))
         {
             float kern = *k;
-            if (m_BaseSize != 0 && format.size != 0 && m_Font->m_FontSize != 0)
-                kern *= float(format.size) / float(m_Font->m_FontSize);
+            if (baseSize != 0 && format.size != 0 && font->m_FontSize != 0)
+                kern *= float(format.size) / float(font->m_FontSize);
             kern = Snap(kern);
-            m_Pen[0] += kern;
-            m_LineWidth += kern;
-            m_WordWidth += kern;
+            pen[0] += kern;
+            lineWidth += kern;
+            wordWidth += kern;
         }
     }
-    if (m_Font != nullptr && m_Font->m_CharacterPadding == 0 && m_Font->m_Texture != nullptr &&
-        m_Font->m_Texture->GetWidth() > 0 && m_Font->m_Texture->GetHeight() > 0)
+    if (font != nullptr && font->m_CharacterPadding == 0 && font->m_Texture != nullptr &&
+        font->m_Texture->GetWidth() > 0 && font->m_Texture->GetHeight() > 0)
     {
         float grow = 0.5f / m_Settings.pixelScale;
         left -= grow;
@@ -447,123 +452,123 @@ bool TextLayoutPass::PlaceGlyph(uint16_t c)
         top -= grow;
         bottom += grow;
         float su = uv.width < 0 ? -1.0f : 1.0f, sv = uv.height < 0 ? -1.0f : 1.0f;
-        float tw = float(m_Font->m_Texture->GetWidth()), th = float(m_Font->m_Texture->GetHeight());
+        float tw = float(font->m_Texture->GetWidth()), th = float(font->m_Texture->GetHeight());
         uv.x -= su / (2.0f * tw);
         uv.width += su / tw;
         uv.y -= sv / (2.0f * th);
         uv.height += sv / th;
     }
-    GlyphVertex* q = Quad(m_WriteQuad);
+    GlyphVertex* q = Quad(writeQuad);
     const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     float uvs[4][2] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
     if (flipped)
         std::swap(uvs[0], uvs[2]);
     for (int i = 0; i < 4; ++i)
     {
-        q[i].x = m_Pen[0] + corners[i][0];
-        q[i].y = m_Pen[1] + corners[i][1];
-        q[i].z = m_Pen[2];
+        q[i].x = pen[0] + corners[i][0];
+        q[i].y = pen[1] + corners[i][1];
+        q[i].z = pen[2];
         q[i].u = uvs[i][0];
         q[i].v = uvs[i][1];
         q[i].color = format.color;
     }
-    m_MaterialCharacters[size_t(format.material)].push_back(m_CharIndex);
-    ++m_WriteQuad;
-    if (m_SpaceRun > 0)
+    materialCharacters[size_t(format.material)].push_back(charIndex);
+    ++writeQuad;
+    if (spaceRun > 0)
     {
-        m_WordStart = m_CharIndex;
-        m_WordStartX = m_Pen[0];
-        m_SpaceRun = 0;
+        wordStart = charIndex;
+        wordStartX = pen[0];
+        spaceRun = 0;
     }
-    if (m_Settings.boxWidth > 0.0f && m_Pen[0] + advance > m_Settings.boxWidth && !WrapLine())
+    if (m_Settings.boxWidth > 0.0f && pen[0] + advance > m_Settings.boxWidth && !WrapLine())
         return false;
-    m_Pen[0] += advance;
-    m_LineWidth += advance;
-    m_WordWidth += advance;
-    m_PrevChar = c;
+    pen[0] += advance;
+    lineWidth += advance;
+    wordWidth += advance;
+    prevChar = c;
     return true;
 }
 
 void TextLayoutPass::PlaceSpace()
 {
-    const TextFormat& format = m_FormatStack.back();
-    float a = m_Font != nullptr ? Snap(m_Font->GetCharacterAdvance(' ', format.size, format.style, nullptr, m_Settings.pixelScale)) : 0.0f;
-    GlyphVertex* q = Quad(m_WriteQuad);
+    const TextFormat& format = formatStack.back();
+    float a = font != nullptr ? Snap(font->GetCharacterAdvance(' ', format.size, format.style, nullptr, m_Settings.pixelScale)) : 0.0f;
+    GlyphVertex* q = Quad(writeQuad);
     for (int i = 0; i < 4; ++i)
     {
-        q[i].x = (i == 1 || i == 2) ? m_Pen[0] + a : m_Pen[0];
-        q[i].y = m_Pen[1];
-        q[i].z = m_Pen[2];
+        q[i].x = (i == 1 || i == 2) ? pen[0] + a : pen[0];
+        q[i].y = pen[1];
+        q[i].z = pen[2];
     }
-    ++m_WriteQuad;
-    m_Advances[size_t(m_CharIndex)] = a;
-    if (m_SpaceRun == 0)
-        m_WordEnd = m_CharIndex - 1;
-    ++m_SpaceRun;
-    m_LineWidth += a;
-    m_WordWidth = 0;
-    m_Pen[0] += a;
+    ++writeQuad;
+    advances[size_t(charIndex)] = a;
+    if (spaceRun == 0)
+        wordEnd = charIndex - 1;
+    ++spaceRun;
+    lineWidth += a;
+    wordWidth = 0;
+    pen[0] += a;
 }
 
 bool TextLayoutPass::PlaceTab()
 {
-    if (m_SpaceRun == 0)
-        m_WordEnd = m_CharIndex;
-    ++m_SpaceRun;
-    double k = std::floor(double(m_Pen[0]) / double(m_TabStop)) + 1.0;
-    float x = Snap(float(k * m_TabStop));
-    m_Advances[size_t(m_CharIndex)] = x - m_Pen[0];
-    m_Pen[0] = m_LineWidth = x;
-    FlatQuad(m_Pen[0], m_Pen[1]);
-    m_WordWidth = 0;
-    if (m_Settings.boxWidth > 0.0f && double(m_Settings.boxWidth) < k * m_TabStop)
+    if (spaceRun == 0)
+        wordEnd = charIndex;
+    ++spaceRun;
+    double k = std::floor(double(pen[0]) / double(tabWidth)) + 1.0;
+    float x = Snap(float(k * tabWidth));
+    advances[size_t(charIndex)] = x - pen[0];
+    pen[0] = lineWidth = x;
+    FlatQuad(pen[0], pen[1]);
+    wordWidth = 0;
+    if (m_Settings.boxWidth > 0.0f && double(m_Settings.boxWidth) < k * tabWidth)
         return WrapLine();
     return true;
 }
 
 bool TextLayoutPass::BreakLine()
 {
-    FlatQuad(m_Pen[0], m_Pen[1]);
-    m_Advances[size_t(m_CharIndex)] = 0.0f;
-    AlignLine(m_LineStart, m_CharIndex - 1, m_CharIndex);
-    m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
-    if (!FinishLine(m_LineStart, m_CharIndex + 1))
+    FlatQuad(pen[0], pen[1]);
+    advances[size_t(charIndex)] = 0.0f;
+    AlignLine(lineStart, charIndex - 1, charIndex);
+    maxLineWidth = std::max(maxLineWidth, lineWidth);
+    if (!FinishLine(lineStart, charIndex + 1))
         return false;
-    m_Pen[0] = 0;
-    m_LineWidth = 0;
-    m_SpaceRun = 0;
-    m_LineStart = m_WordEnd = m_WordStart = m_CharIndex + 1;
+    pen[0] = 0;
+    lineWidth = 0;
+    spaceRun = 0;
+    lineStart = wordEnd = wordStart = charIndex + 1;
     return true;
 }
 
 bool TextLayoutPass::WrapLine()
 {
-    int32_t alignEnd = m_WordEnd;
-    if (m_WordStart == m_LineStart)
+    int32_t alignEnd = wordEnd;
+    if (wordStart == lineStart)
     {
-        m_WordStart = m_CharIndex;
-        m_WordWidth = 0;
-        m_WordStartX = m_Pen[0];
-        m_WordEnd = m_CharIndex - 1;
-        m_WordsFit = false;
-        alignEnd = m_CharIndex - 1;
+        wordStart = charIndex;
+        wordWidth = 0;
+        wordStartX = pen[0];
+        wordEnd = charIndex - 1;
+        wordsFit = false;
+        alignEnd = charIndex - 1;
     }
-    AlignLine(m_LineStart, alignEnd, m_WordStart - 1);
-    m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);
+    AlignLine(lineStart, alignEnd, wordStart - 1);
+    maxLineWidth = std::max(maxLineWidth, wordStartX);
     float d = 0;
-    if (!FinishLine(m_LineStart, m_WordStart, &d))
+    if (!FinishLine(lineStart, wordStart, &d))
         return false;
-    MoveCharacters(m_WordStart, m_CharIndex, -m_WordStartX, d);
-    m_Pen[0] -= m_WordStartX;
-    m_LineWidth = m_WordWidth;
-    m_LineStart = m_WordEnd = m_WordStart;
-    m_WordStartX = 0;
+    MoveCharacters(wordStart, charIndex, -wordStartX, d);
+    pen[0] -= wordStartX;
+    lineWidth = wordWidth;
+    lineStart = wordEnd = wordStart;
+    wordStartX = 0;
     return true;
 }
 
 void TextLayoutPass::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 {
-    last = std::min(last, m_WriteQuad - 1);
+    last = std::min(last, writeQuad - 1);
     for (int32_t i = std::max(first, 0); i <= last; ++i)
     {
         GlyphVertex* q = Quad(i);
@@ -572,8 +577,8 @@ void TextLayoutPass::MoveCharacters(int32_t first, int32_t last, float dx, float
             q[v].x += dx;
             q[v].y += dy;
         }
-        m_CursorPositions[size_t(i)].first += dx;
-        m_CursorPositions[size_t(i)].second += dy;
+        cursorPositions[size_t(i)].first += dx;
+        cursorPositions[size_t(i)].second += dy;
     }
 }
 
@@ -581,8 +586,8 @@ void TextLayoutPass::AlignLine(int32_t first, int32_t alignEnd, int32_t last)
 {
     if (first > alignEnd || first < 0)
         return;
-    float left = m_Settings.alignByGlyphs ? Quad(first)[0].x : m_CursorPositions[size_t(first)].first;
-    float right = m_Settings.alignByGlyphs ? Quad(alignEnd)[1].x : m_CursorPositions[size_t(alignEnd)].first + m_Advances[size_t(alignEnd)];
+    float left = m_Settings.alignByGlyphs ? Quad(first)[0].x : cursorPositions[size_t(first)].first;
+    float right = m_Settings.alignByGlyphs ? Quad(alignEnd)[1].x : cursorPositions[size_t(alignEnd)].first + advances[size_t(alignEnd)];
     float dx;
     switch (m_Settings.horizontalAlignment)
     {
@@ -598,60 +603,60 @@ bool TextLayoutPass::FinishLine(int32_t first, int32_t end, float* advance)
 {
     float m = 0;
     for (int32_t i = first; i < end && i <= m_N; ++i)
-        m = std::max(m, m_CharSizes[size_t(i)]);
+        m = std::max(m, charSizes[size_t(i)]);
     float k = 1.0f;
-    int32_t f = m_Font != nullptr ? m_Font->m_FontSize : 0;
+    int32_t f = font != nullptr ? font->m_FontSize : 0;
     if (m != 0 && f != 0)
         k = std::min(m, float(kMaxFontSize)) / float(f);
-    float fontAscent = m_Font != nullptr ? m_Font->m_Ascent : 0.0f;
-    float fontDescent = m_Font != nullptr ? m_Font->m_Descent : 0.0f;
-    float fontLineSpacing = m_Font != nullptr ? m_Font->m_LineSpacing : 0.0f;
+    float fontAscent = font != nullptr ? font->m_Ascent : 0.0f;
+    float fontDescent = font != nullptr ? font->m_Descent : 0.0f;
+    float fontLineSpacing = font != nullptr ? font->m_LineSpacing : 0.0f;
     float ascent = Snap(fontAscent * k), descent = Snap(fontDescent * k), height = Snap(fontLineSpacing * k);
     float leading = height - (ascent - descent);
-    float d = m_FirstLine ? Snap(ascent) : Snap(m_Settings.lineSpacing * (leading + ascent - m_PrevDescent));
+    float d = m_FirstLine ? Snap(ascent) : Snap(m_Settings.lineSpacing * (leading + ascent - prevDescent));
     MoveCharacters(first, end - 1, 0.0f, d);
-    m_Pen[1] += d;
+    pen[1] += d;
     if (advance != nullptr)
         *advance = d;
-    if (m_Pen[1] - descent > m_Settings.boxHeight)
+    if (pen[1] - descent > m_Settings.boxHeight)
     {
-        m_LinesFit = false;
-        m_Ok = false;
+        linesFit = false;
+        ok = false;
         if (!m_Settings.keepOutOfBounds)
         {
-            m_Vertices.resize(size_t(first) * 4);
-            m_CursorPositions.resize(size_t(first));
-            m_Advances.resize(size_t(first));
-            m_CharSizes.resize(size_t(first));
-            m_WriteQuad = first;
-            for (auto& list : m_MaterialCharacters)
+            vertices.resize(size_t(first) * 4);
+            cursorPositions.resize(size_t(first));
+            advances.resize(size_t(first));
+            charSizes.resize(size_t(first));
+            writeQuad = first;
+            for (auto& list : materialCharacters)
                 list.erase(std::remove_if(list.begin(), list.end(), [first](int32_t c) { return c >= first; }), list.end());
             return false;
         }
     }
     if (m_Settings.alignByGlyphs)
     {
-        for (int32_t i = first; i < end && i < m_WriteQuad; ++i)
+        for (int32_t i = first; i < end && i < writeQuad; ++i)
             for (int v = 0; v < 4; ++v)
             {
-                m_MinY = std::min(m_MinY, Quad(i)[v].y);
-                m_MaxY = std::max(m_MaxY, Quad(i)[v].y);
+                minY = std::min(minY, Quad(i)[v].y);
+                maxY = std::max(maxY, Quad(i)[v].y);
             }
     }
     else
     {
-        bool legacy = m_Font != nullptr && m_Font->m_UseLegacyBoundsCalculation;
-        m_MinY = std::min(m_MinY, m_Pen[1] - ascent - (legacy ? leading : 0.0f));
-        m_MaxY = std::max(m_MaxY, m_Pen[1] - descent);
+        bool legacy = font != nullptr && font->m_UseLegacyBoundsCalculation;
+        minY = std::min(minY, pen[1] - ascent - (legacy ? leading : 0.0f));
+        maxY = std::max(maxY, pen[1] - descent);
     }
-    m_PrevDescent = descent;
+    prevDescent = descent;
     m_FirstLine = false;
     LineRecord line;
     line.firstCharacter = first;
     line.height = int32_t(fontLineSpacing * k);
-    line.topY = m_Pen[1] - ascent;
+    line.topY = pen[1] - ascent;
     line.leading = leading;
-    m_Lines.push_back(line);
+    lines.push_back(line);
     return true;
 }
 
@@ -659,31 +664,30 @@ void TextLayoutPass::GroupByMaterial()
 {
     std::vector<GlyphVertex> grouped;
     size_t total = 0;
-    for (const auto& list : m_MaterialCharacters)
+    for (const auto& list : materialCharacters)
         total += list.size();
     grouped.reserve(total * 4);
-    for (const auto& list : m_MaterialCharacters)
+    for (const auto& list : materialCharacters)
         for (int32_t c : list)
-            if (size_t(c) * 4 + 4 <= m_Vertices.size())
-                grouped.insert(grouped.end(), m_Vertices.begin() + ptrdiff_t(c) * 4, m_Vertices.begin() + ptrdiff_t(c) * 4 + 4);
-    m_Vertices.swap(grouped);
+            if (size_t(c) * 4 + 4 <= vertices.size())
+                grouped.insert(grouped.end(), vertices.begin() + ptrdiff_t(c) * 4, vertices.begin() + ptrdiff_t(c) * 4 + 4);
+    vertices.swap(grouped);
 }
 
-std::vector<int32_t> TextLayoutPass::GetMaterialCounts() const
+void TextLayoutPass::CopyMaterialCounts(std::vector<int32_t>& out) const
 {
-    std::vector<int32_t> counts;
-    for (const auto& list : m_MaterialCharacters)
-        counts.push_back(int32_t(list.size()));
-    return counts;
+    out.clear();
+    for (const auto& list : materialCharacters)
+        out.push_back(int32_t(list.size()));
 }
 
 TextBounds TextLayoutPass::GetBounds() const
 {
     TextBounds bounds;
-    float top = Snap(m_MinY), bottom = Snap(m_MaxY);
+    float top = Snap(minY), bottom = Snap(maxY);
     bounds.top = top;
     bounds.height = bottom - top;
-    float w = m_MaxLineWidth;
+    float w = maxLineWidth;
     switch (m_Settings.horizontalAlignment)
     {
         case 2: bounds.x = Snap(-w); bounds.width = std::fabs(w); break;
@@ -823,7 +827,8 @@ bool TextGenerator::Populate(const std::string& utf8, FontImpl* font, const Text
         vertices.push_back(v);
     }
     characters.clear();
-    const auto& cursors = pass->GetCursorPositions();
+    std::vector<std::pair<float, float>> cursors;
+    pass->CopyCursorPositions(cursors);
     const auto& advances = pass->GetAdvances();
     for (size_t i = 0; i < cursors.size(); ++i)
         characters.push_back(UICharInfoRecord{cursors[i].first + ox, -(cursors[i].second + oy), i < advances.size() ? advances[i] : 0.0f});

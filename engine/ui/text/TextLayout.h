@@ -80,15 +80,17 @@ public:
     void LayoutAndGroup() { Prepare(); Layout(); GroupByMaterial(); }
     TextBounds GetBounds() const;
 
-    const std::vector<std::pair<float, float>>& GetCursorPositions() const { return m_CursorPositions; }
-    const std::vector<float>& GetAdvances() const { return m_Advances; }
-    const std::vector<LineRecord>& GetLines() const { return m_Lines; }
-    const std::vector<TextTag>& GetTags() const { return m_Tags; }
-    std::vector<int32_t> GetMaterialCounts() const;
-    bool WordsFit() const { return m_WordsFit; }
-    bool LinesFit() const { return m_LinesFit; }
-    bool Ok() const { return m_Ok; }
-    int32_t GetBaseSize() const { return m_BaseSize; }
+    // Hand the per-character cursor positions (y down) and the quads per material index to a
+    // cached layout.
+    void CopyCursorPositions(std::vector<std::pair<float, float>>& out) const { out = cursorPositions; }
+    void CopyMaterialCounts(std::vector<int32_t>& out) const;
+    const std::vector<float>& GetAdvances() const { return advances; }
+    const std::vector<LineRecord>& GetLines() const { return lines; }
+    const std::vector<TextTag>& GetTags() const { return tags; }
+    bool WordsFit() const { return wordsFit; }
+    bool LinesFit() const { return linesFit; }
+    bool Ok() const { return ok; }
+    int32_t GetBaseSize() const { return baseSize; }
     uint32_t unsupportedFlags = 0;
 
 private:
@@ -103,7 +105,7 @@ private:
 
     float Snap(float v) const;
     float ScaledMetric(float value, int32_t size) const;
-    GlyphVertex* Quad(int32_t index) { return &m_Vertices[size_t(index) * 4]; }
+    GlyphVertex* Quad(int32_t index) { return &vertices[size_t(index) * 4]; }
     void FlatQuad(float x, float y);
     bool ApplyTags();
     bool PlaceGlyph(uint16_t c);
@@ -115,29 +117,29 @@ private:
     bool FinishLine(int32_t first, int32_t end, float* advance = nullptr);
     void MoveCharacters(int32_t first, int32_t last, float dx, float dy);
 
-    std::vector<TextTag> m_Tags;
-    std::vector<std::vector<int32_t>> m_MaterialCharacters;
-    std::vector<GlyphVertex>& m_Vertices;
-    FontImpl* m_Font;
-    int32_t m_BaseSize;
-    std::u16string m_Text;
+    std::vector<TextTag> tags;
+    std::vector<std::vector<int32_t>> materialCharacters;
+    std::vector<GlyphVertex>& vertices;
+    FontImpl* font;
+    int32_t baseSize;
+    std::u16string text;
     int32_t m_N;
     TextLayoutSettings m_Settings;
-    float m_TabStop = 0;
-    int32_t m_TagIndex = 0, m_CharIndex = 0, m_PrevChar = -1;
-    int32_t m_WordStart = 0, m_LineStart = 0, m_WordEnd = 0;
-    float m_MinY = kUnbounded, m_MaxY = 0, m_PrevDescent = 0;
-    float m_LineWidth = 0, m_WordWidth = 0, m_WordStartX = 0;
-    int32_t m_SpaceRun = 0;
-    float m_MaxLineWidth = 0;
-    float m_Pen[3] = {0, 0, 0};
-    std::vector<TextFormat> m_FormatStack;
-    bool m_Ok = true, m_WordsFit = true, m_LinesFit = true;
-    std::vector<std::pair<float, float>> m_CursorPositions;
-    std::vector<float> m_Advances;
-    std::vector<float> m_CharSizes;
-    std::vector<LineRecord> m_Lines;
-    int32_t m_WriteQuad = 0;
+    float tabWidth = 0;   // the tab stop distance in output units, from Prepare
+    int32_t tagIndex = 0, charIndex = 0, prevChar = -1;
+    int32_t wordStart = 0, lineStart = 0, wordEnd = 0;
+    float minY = kUnbounded, maxY = 0, prevDescent = 0;
+    float lineWidth = 0, wordWidth = 0, wordStartX = 0;
+    int32_t spaceRun = 0;
+    float maxLineWidth = 0;
+    float pen[3] = {0, 0, 0};
+    std::vector<TextFormat> formatStack;
+    bool ok = true, wordsFit = true, linesFit = true;
+    std::vector<std::pair<float, float>> cursorPositions;
+    std::vector<float> advances;
+    std::vector<float> charSizes;
+    std::vector<LineRecord> lines;
+    int32_t writeQuad = 0;
     bool m_FirstLine = true;
 };
 

@@ -27,8 +27,8 @@ protected:
         SetGameManagerByIndex(kManagerScriptMapper, m_Mapper);
         for (const char* name : {"Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText"})
             m_Mapper->AddShader(*ShaderWithPasses(name, 1), name);
-        m_Font = TextTestFonts::MakeCellFont();
-        TextRendering::SetDefaultTextFont(m_Font.get());
+        m_Font = Track(TextTestFonts::MakeCellFontAsset());
+        TextRendering::SetDefaultTextFont(&m_Font->GetImpl());
         m_Background = Track(NewObject<Texture2D>());
         m_Background->InitStorage(8, 8, 4, 0, 1, 1);
     }
@@ -52,7 +52,7 @@ protected:
     size_t Draws() const { return m_Device.TraceOf({"DrawBuffers"}).size(); }
 
     ScriptMapper* m_Mapper = nullptr;
-    std::unique_ptr<TextRendering::FontImpl> m_Font;
+    TextRendering::Font* m_Font = nullptr;
     Texture2D* m_Background = nullptr;
 };
 

@@ -18,15 +18,16 @@ protected:
     {
         g_LayoutCacheFrame = 10;
         SetTextFrameCounter(LayoutCacheFrame);
-        font = TextTestFonts::MakeCellFont();
-        key.font = font.get();
+        font = TextTestFonts::MakeCellFontAsset();
+        key.font = &font->GetImpl();
     }
     void TearDown() override
     {
         PurgeTextLayoutCache();
+        DestroyObject(font);
         SetTextFrameCounter(nullptr);
     }
-    std::unique_ptr<FontImpl> font;
+    Font* font = nullptr;
     CachedLayoutKey key;
 };
 
@@ -43,21 +44,23 @@ TEST_F(CachedTextLayoutTest, EqualTextAndSettingsShareAnEntry)
     other.color.b = 254;
     EXPECT_NE(&first, &GetCachedTextLayout(u"hello", other));
     EXPECT_EQ(2u, GetTextLayoutCacheSize());
+    EXPECT_EQ(font->GetInstanceID(), first.fontID);
+    EXPECT_EQ(&font->GetImpl(), first.GetFont());
     EXPECT_EQ(20u, first.vertices.size());
     EXPECT_EQ(std::vector<int32_t>{5}, first.materialCounts);
 }
 
 TEST_F(CachedTextLayoutTest, ADestroyedFontTakesItsLayoutsAlong)
 {
-    std::unique_ptr<FontImpl> other = TextTestFonts::MakeCellFont();
+    Font* other = TextTestFonts::MakeCellFontAsset();
     CachedLayoutKey otherKey = key;
-    otherKey.font = other.get();
+    otherKey.font = &other->GetImpl();
     GetCachedTextLayout(u"mine", key);
     GetCachedTextLayout(u"gone", otherKey);
     GetCachedTextLayout(u"gone too", otherKey);
-    other.reset();
+    DestroyObject(other);
     ASSERT_EQ(1u, GetTextLayoutCacheSize());
-    EXPECT_EQ(font.get(), GetCachedTextLayout(u"mine", key).font);
+    EXPECT_EQ(font->GetInstanceID(), GetCachedTextLayout(u"mine", key).fontID);
     EXPECT_EQ(1u, GetTextLayoutCacheSize());
 }
 

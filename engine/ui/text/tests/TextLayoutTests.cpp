@@ -16,6 +16,18 @@ struct CellPass
         pass.Prepare();
         pass.Layout();
     }
+    std::vector<std::pair<float, float>> Cursors() const
+    {
+        std::vector<std::pair<float, float>> out;
+        pass.CopyCursorPositions(out);
+        return out;
+    }
+    std::vector<int32_t> MaterialCounts() const
+    {
+        std::vector<int32_t> out;
+        pass.CopyMaterialCounts(out);
+        return out;
+    }
     std::unique_ptr<FontImpl> font;
     std::vector<GlyphVertex> vertices;
     TextLayoutPass pass;
@@ -25,7 +37,7 @@ struct CellPass
 TEST(TextLayoutTags, TagCharactersTakeNoSpaceAndSitOnTheBaseline)
 {
     CellPass cell(u"<b>bold</b>");
-    const auto& cursors = cell.pass.GetCursorPositions();
+    const auto& cursors = cell.Cursors();
     ASSERT_EQ(12u, cursors.size());
     ASSERT_EQ(2u, cell.pass.GetTags().size());
     const int tagCharacters[] = {0, 1, 2, 7, 8, 9, 10};
@@ -78,7 +90,7 @@ TEST(TextLayoutTags, AQuadDrawsAnImageInItsOwnMaterialWithoutLeaking)
 {
     std::u16string text = u"a<quad material=1 size=20 x=0.5 y=0 width=0.5 height=0.5>b";
     CellPass cell(text);
-    EXPECT_EQ((std::vector<int32_t>{2, 1}), cell.pass.GetMaterialCounts());
+    EXPECT_EQ((std::vector<int32_t>{2, 1}), cell.MaterialCounts());
     cell.pass.GroupByMaterial();
     ASSERT_EQ(12u, cell.vertices.size());
     const GlyphVertex* quad = &cell.vertices[8];
@@ -101,26 +113,26 @@ TEST(TextLayoutTags, UnsafeQuadAndMaterialValuesAreContained)
         LogCapture log;
         CellPass cell(text);
         EXPECT_TRUE(log.HasMessage("Only 8 materials are allowed per TextMesh.")) << log.Count();
-        EXPECT_EQ(1u, cell.pass.GetMaterialCounts().size());
+        EXPECT_EQ(1u, cell.MaterialCounts().size());
     }
     CellPass zeroHeight(u"<quad size=12 height=0>");
     const GlyphVertex* q = &zeroHeight.vertices[0];
     EXPECT_EQ(12.0f, q[1].x - q[0].x);
     CellPass huge(u"<size=99999999999>a</size>");
     // Saturated and clamped to 500: the line's ascent is the font's 8 scaled by 500 / 10.
-    EXPECT_EQ(400.0f, huge.pass.GetCursorPositions()[0].second);
+    EXPECT_EQ(400.0f, huge.Cursors()[0].second);
 }
 
 TEST(TextLayoutSpacing, TabsGoToTheNextStop)
 {
     CellPass ten(u"aa\tb");
-    EXPECT_EQ(20.0f, ten.pass.GetCursorPositions()[3].first);
+    EXPECT_EQ(20.0f, ten.Cursors()[3].first);
     CellPass twenty(u"aaaa\tb");
-    EXPECT_EQ(40.0f, twenty.pass.GetCursorPositions()[5].first);
+    EXPECT_EQ(40.0f, twenty.Cursors()[5].first);
     TextLayoutSettings noTab;
     noTab.tabWidth = 0;
     CellPass fallback(u"a\tb", noTab);
-    EXPECT_EQ(8.0f, fallback.pass.GetCursorPositions()[2].first);
+    EXPECT_EQ(8.0f, fallback.Cursors()[2].first);
 }
 
 TEST(TextLayoutSpacing, KerningAppliesAcrossASpace)

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
 
 namespace TextTestFonts
@@ -41,13 +43,12 @@ public:
 };
 
 // Size 10, ascent 8, descent -2, line spacing 12; every glyph is 5 wide with advance 5.
-inline std::unique_ptr<TextRendering::FontImpl> MakeCellFont()
+inline void FillCellFont(TextRendering::FontImpl& font)
 {
-    auto font = std::make_unique<TextRendering::FontImpl>();
-    font->m_FontSize = 10;
-    font->m_Ascent = 8;
-    font->m_Descent = -2;
-    font->m_LineSpacing = 12;
+    font.m_FontSize = 10;
+    font.m_Ascent = 8;
+    font.m_Descent = -2;
+    font.m_LineSpacing = 12;
     for (uint32_t code = 32; code < 127; ++code)
     {
         TextRendering::CharacterInfo info;
@@ -55,9 +56,25 @@ inline std::unique_ptr<TextRendering::FontImpl> MakeCellFont()
         info.vert = Rectf(0, 8, 5, -10);
         info.uv = Rectf(float(code) / 128.0f, 0, 1.0f / 128.0f, 1);
         info.advance = 5;
-        font->m_CharacterRects.push_back(info);
+        font.m_CharacterRects.push_back(info);
     }
-    font->RebuildCharacterLookup();
+    font.RebuildCharacterLookup();
+}
+
+inline std::unique_ptr<TextRendering::FontImpl> MakeCellFont()
+{
+    auto font = std::make_unique<TextRendering::FontImpl>();
+    FillCellFont(*font);
+    return font;
+}
+
+// The cell font on a font asset, for what finds its font by instance ID (needs the object model;
+// the caller destroys it).
+inline TextRendering::Font* MakeCellFontAsset()
+{
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    font->ResetToDefaults();
+    FillCellFont(font->GetImpl());
     return font;
 }
 

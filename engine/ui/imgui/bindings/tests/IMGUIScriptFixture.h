@@ -45,6 +45,7 @@
 #include "engine/ui/imgui/GUIState.h"
 #include "engine/ui/imgui/IMGUIModule.h"
 #include "engine/ui/text/CachedTextLayout.h"
+#include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontImpl.h"
 #include "engine/ui/imgui/GUIStyle.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
@@ -123,6 +124,7 @@ protected:
         RegisterCoreModuleClasses();
         MonoManager::RegisterClass("Core");
         InputManager::RegisterClass("Core");
+        TextRendering::Font::RegisterClass("TextRendering"); // the measured fields' font asset
         RegisterScriptComponentClasses();
         StartRegisteredScriptClasses();
         {

@@ -118,13 +118,14 @@ protected:
     void SetUp() override
     {
         TextEditorTest::SetUp();
-        m_Font = TextTestFonts::MakeCellFont();
-        TextRendering::SetDefaultTextFont(m_Font.get());
+        m_Font = TextTestFonts::MakeCellFontAsset();
+        TextRendering::SetDefaultTextFont(&m_Font->GetImpl());
     }
     void TearDown() override
     {
         TextRendering::PurgeTextLayoutCache();
         TextRendering::SetDefaultTextFont(nullptr);
+        DestroyObject(m_Font);
         TextEditorTest::TearDown();
     }
     Ref<RE::TextEditor> Measured(const char16_t* text, int32_t cursor, int32_t select, float width)
@@ -134,7 +135,7 @@ protected:
         editor->set_position(RE::Rect{0, 0, width, 40});
         return editor;
     }
-    std::unique_ptr<TextRendering::FontImpl> m_Font;
+    TextRendering::Font* m_Font = nullptr;
 };
 
 TEST_F(MeasuredEditorTest, LineMovesCollapseASelectionFirst)
