@@ -490,6 +490,8 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
+    // Deaths of the last step left stale slots behind the last group.
+    particles.PadToGroupsOfFour();
     UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
     float* age = particles.agePercent.data();
     const float* inv = particles.invStartLifetime.data();
@@ -601,6 +603,10 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         const float squared = SqrMagnitude(axis);
         direction = squared > 1e-30f ? axis * (1.0f / std::sqrt(squared)) : Vector3f(0.0f, 0.0f, 0.0f);
     }
+    // A script emission leaves along the emitter's z axis as the matrix has it, scale and all, as
+    // the shape's directions do.
+    if (m_EmitParams != nullptr && !local)
+        direction = state.emitterMatrix.GetAxisZ();
     if (m_Spawn != nullptr)
     {
         origin = local ? state.inverseMatrix.MultiplyPoint3(m_Spawn->position) : m_Spawn->position;
@@ -626,6 +632,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     // Spawned particles take the shape around their parent's place.
     if (m_Modules->shape.enabled)
         ApplyShapeToNewParticles(first, count);
+    particles.PadToGroupsOfFour();
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
