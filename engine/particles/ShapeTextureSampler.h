@@ -18,6 +18,11 @@ inline ColorRGBA32 ColorMultiply(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return ColorRGBA32(ByteMultiply(a.r, b.r), ByteMultiply(a.g, b.g), ByteMultiply(a.b, b.b), ByteMultiply(a.a, b.a));
 }
+// Each byte of c weighted by w (0..255).
+inline ColorRGBA32 ByteScale(const ColorRGBA32& c, uint32_t w)
+{
+    return ColorRGBA32(ByteMultiply(c.r, w), ByteMultiply(c.g, w), ByteMultiply(c.b, w), ByteMultiply(c.a, w));
+}
 
 class ShapeTextureSampler
 {
