@@ -406,7 +406,7 @@ void ParticleSystem::RaiseTriggerEvent(void* system, size_t index)
     self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, 0.0f, age);
 }
 
-void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
+void ParticleSystem::UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
@@ -473,7 +473,7 @@ void ParticleSystem::KillParticle(size_t index)
 {
     ParticleSystemParticles& particles = *m_Particles;
     if (m_Modules->sub.enabled)
-        SpawnSubEmitters(kSubEmitterDeath, index, 0.0f, 0.0f, 1.0f);
+        SpawnDeathSubEmitters(index);
     const size_t last = particles.GetParticleCount() - 1;
     if (index != last)
         particles.CopyParticle(index, last);
@@ -492,7 +492,7 @@ void ParticleSystem::AgeParticles(float h)
     const size_t count = particles.GetParticleCount();
     // Deaths of the last step left stale slots behind the last group.
     particles.PadToGroupsOfFour();
-    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
+    UpdateModules(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
     float* age = particles.agePercent.data();
     const float* inv = particles.invStartLifetime.data();
     const float step = h * 100.0f;
@@ -569,14 +569,20 @@ void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, f
     if (count == 0)
         return;
     ParticleSystemParticles& particles = *m_Particles;
-    const size_t first = particles.GetParticleCount();
-    if (particles.GetCapacity() < first + count)
-        particles.Reserve((first + count + 31) / 32 * 32);
-    particles.Resize(first + count);
+    const size_t first = AllocateNewParticles(count);
     StartParticles(first, count, loopTime, stepLength, delayFraction, index);
     if (m_Modules->lights.enabled)
         m_Modules->lights.SelectParticles(particles, first, count);
     ApplyRingBuffer(first);
+}
+
+size_t ParticleSystem::AllocateNewParticles(size_t count)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const size_t first = particles.GetParticleCount();
+    particles.Reserve((first + count + 31) / 32 * 32);
+    particles.Resize(first + count);
+    return first;
 }
 
 void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index)
@@ -647,7 +653,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         // The new particle's share of the step: its first velocity stage, then its move.
         if (m_Modules->inheritVelocity.enabled)
             m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
-        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity, false);
+        UpdateModules(i, i + 1, tau, systemTime, gravity, false);
         // Its move over its share, as a whole step moves it: the modules' velocity counts too.
         const float move = tau * (particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f);
         for (int c = 0; c < 3; ++c)
@@ -759,7 +765,7 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
         if (cursor < 0 || size_t(cursor) >= limit)
             cursor = 0;
         if (mode == 1 && m_Modules->sub.enabled)
-            SpawnSubEmitters(kSubEmitterDeath, size_t(cursor), 0.0f, 0.0f, 1.0f);
+            SpawnDeathSubEmitters(size_t(cursor));
         particles.CopyParticle(size_t(cursor), i);
         cursor = int32_t((size_t(cursor) + 1) % limit);
     }
