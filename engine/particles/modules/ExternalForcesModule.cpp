@@ -187,15 +187,15 @@ void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleS
         return;
     for (const ExternalWindRecord& record : records.winds)
     {
-        const float scaledStep = dt * (record.strength * multiplier);
+        const float scaledStep = dt * (record.windStrength * multiplier);
         const Vector3f worldPosition = record.localToWorld.GetPosition();
         const Vector3f position = worldToSimulation.MultiplyPoint3(worldPosition);
         const Vector3f direction = worldToSimulation.MultiplyVector3(
             Vector3f(record.localToWorld.Get(0, 2), record.localToWorld.Get(1, 2), record.localToWorld.Get(2, 2)));
-        if (record.mode == kWindDirectional)
+        if (record.windMode == kWindDirectional)
             ApplyDirectionalWind(particles, from, to, direction, scaledStep);
-        else if (record.mode == kWindSpherical && IntersectAABBSphere(boundsCenter, boundsExtent, worldPosition, record.radius))
-            ApplySphericalWind(particles, from, to, position, scaledStep, record.radius);
+        else if (record.windMode == kWindSpherical && IntersectAABBSphere(boundsCenter, boundsExtent, worldPosition, record.windRadius))
+            ApplySphericalWind(particles, from, to, position, scaledStep, record.windRadius);
     }
     for (const ExternalFieldRecord& record : records.fields)
     {

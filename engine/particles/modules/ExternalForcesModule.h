@@ -80,9 +80,9 @@ struct ForceFieldReference
 struct ExternalWindRecord
 {
     Matrix4x4f localToWorld;
-    int32_t mode;
-    float strength; // pulsed
-    float radius;
+    int32_t windMode;
+    float windStrength; // pulsed
+    float windRadius;
 };
 
 // One force field as the job applies it; the record holds a reference to the block, so edits of
