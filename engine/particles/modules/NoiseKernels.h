@@ -32,5 +32,5 @@ NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4]
 
 // Applies the module's noise to particles [from, to) for a step of dt: velocity, rotation and the
 // noise arrays; noiseOffset is the system's three random numbers. dimensions 1..3.
-void ApplyNoise(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t from, size_t to, const float (&noiseOffset)[3],
+void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t from, size_t to, const float (&noiseOffset)[3],
                 float dt);

@@ -87,9 +87,9 @@ void NoiseModule::Transfer(TransferFunction& transfer)
 }
 
 void NoiseModule::Update(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
-                         bool regularStep, float systemTime)
+                         bool advanceScroll, float systemTime)
 {
-    if (regularStep)
+    if (advanceScroll)
         scrollOffset += dt * scrollSpeed.Evaluate(systemTime, 1.0f);
     if (quality < 0 || quality > 2)
     {
@@ -99,7 +99,7 @@ void NoiseModule::Update(const ParticleSystemReadOnlyState& settings, ParticleSy
     // The system's seed picks the region of the field it samples.
     float noiseOffset[3];
     ParticleRandomSequence(settings.randomSeed, 0u, noiseOffset, 3);
-    ApplyNoise(*this, quality + 1, particles, from, to, noiseOffset, dt);
+    ScheduleNoiseJobs(*this, quality + 1, particles, from, to, noiseOffset, dt);
 }
 
 void NoiseModule::UpdateSize(ParticleSystemParticles& particles, bool sizeWritten, size_t from, size_t to) const

@@ -20,15 +20,16 @@ public:
 
     // One step of dt for particles [from, to): the scroll advances on regular steps (not on a new
     // particle's share of one), at systemTime (normalised) of the scroll speed curve.
-    void Update(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles, size_t from, size_t to, float dt, bool regularStep,
+    void Update(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles, size_t from, size_t to, float dt, bool advanceScroll,
                 float systemTime);
     // The current sizes of [from, to) times max(0, 0.5 × amount × noise + 1); sizeWritten: the
     // size modules already wrote them this step, else the birth sizes are the source.
     void UpdateSize(ParticleSystemParticles& particles, bool sizeWritten, size_t from, size_t to) const;
     // Whether the particles need their noise-impulse and current-size arrays for the size effect.
     bool NeedsSizeArrays() const { return enabled && sizeAmount.GetScalar() > 0.0f; }
-    // Awake after loading, and a restart that re-seeds: the field starts over.
-    void ResetScroll() { scrollOffset = 0.0f; }
+    // Awake after loading or activation, and a restart that re-seeds: the field starts over.
+    void OnSystemAwake() { scrollOffset = 0.0f; }
+    void OnSystemReseed() { scrollOffset = 0.0f; }
 
     MinMaxCurve strength;
     MinMaxCurve strengthY;
