@@ -47,12 +47,12 @@ struct ParticleSubEmitterRecord
 {
     ParticleSystem* system;
     int32_t type;       // SubEmitterType
-    int32_t properties; // ParticleInheritFlags
+    int32_t properties; // SubEmitterProperties
     float probability;
 };
 
 // What a sub-emitter inherits from the parent particle it spawns at.
-enum ParticleInheritFlags : int32_t
+enum SubEmitterProperties : int32_t
 {
     kInheritColor = 1,
     kInheritSize = 2,
