@@ -102,12 +102,12 @@ uint32_t MeshSampler::FindElement(float f, float& inside) const
     const float u = f * mesh.totalSize;
     float c = 0.0f;
     size_t e = 0;
-    const size_t n = mesh.lookup.size();
+    const size_t n = mesh.elementLookup.size();
     if (n > 0)
     {
         const size_t b = std::min(size_t(std::nearbyint(f * float(n))), n - 1);
-        c = mesh.lookup[b].start;
-        e = mesh.lookup[b].element;
+        c = mesh.elementLookup[b].start;
+        e = mesh.elementLookup[b].element;
     }
     inside = 0.0f;
     if (c <= u)

@@ -97,7 +97,7 @@ TEST(ShapeMeshElementsTest, TheLookupTableHasAtMostFiftyEntries)
         mesh.AddSubMesh(Triangles(c.triangles));
         ShapeMeshElements out(kMemTempAlloc);
         ASSERT_TRUE(BuildShapeMeshElements(mesh.Geometry(), false, 0, c.lookup, out));
-        EXPECT_EQ(out.lookup.size(), c.entries) << c.triangles;
+        EXPECT_EQ(out.elementLookup.size(), c.entries) << c.triangles;
     }
 
     // Segments of lengths 1, 1, 2: entries {0, 0}, {1, 1}, {2, 2}.
@@ -106,11 +106,11 @@ TEST(ShapeMeshElementsTest, TheLookupTableHasAtMostFiftyEntries)
     line.AddSubMesh({0, 1, 2, 3}, kShapeMeshLineStrip);
     ShapeMeshElements out(kMemTempAlloc);
     ASSERT_TRUE(BuildShapeMeshElements(line.Geometry(), false, 0, true, out));
-    ASSERT_EQ(out.lookup.size(), 3u);
+    ASSERT_EQ(out.elementLookup.size(), 3u);
     for (uint32_t k = 0; k < 3; ++k)
     {
-        EXPECT_EQ(out.lookup[k].start, float(k));
-        EXPECT_EQ(out.lookup[k].element, k);
+        EXPECT_EQ(out.elementLookup[k].start, float(k));
+        EXPECT_EQ(out.elementLookup[k].element, k);
     }
 }
 
