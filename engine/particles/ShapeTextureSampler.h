@@ -44,9 +44,9 @@ private:
     const ColorRGBA32* m_Texels = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
-    int32_t m_ClipChannel = 3;
-    int32_t m_ClipThreshold = 0;
-    bool m_ColorAffects = true;
-    bool m_AlphaAffects = true;
+    int32_t clipChannel = 3;
+    int32_t clipThreshold = 0;
+    bool colorAffects = true;
+    bool alphaAffects = true;
     bool m_Bilinear = false;
 };
