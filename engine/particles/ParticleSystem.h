@@ -349,6 +349,9 @@ private:
     // The collision module after a step; its hits fire the collision sub-emitters.
     void UpdateCollisions(float h);
     static void RaiseCollisionEvent(void* system, size_t index, float u);
+    // After a step's ageing: birth spawns, triggers and collisions (not for procedural steps),
+    // lights, and the sizes when a module reads them per step.
+    void UpdateModulesAfterAgeing(float h, bool procedural);
     // regularStep: the system's own step (not a new particle's share of one).
     void UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);

@@ -66,6 +66,14 @@ float DeltaTimeFor(const ParticleSystem& system, const ParticleFrameTimes& times
     return system.GetReadOnlyState().useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime;
 }
 
+// A root's update data for the frame, prepared; its sub-emitters get theirs from
+// CollectSubEmitterUpdates.
+ParticleSystemUpdateData CreateUpdateData(ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    system.PrepareUpdateData();
+    return ParticleSystemUpdateData{&system, DeltaTimeFor(system, times)};
+}
+
 void LogSubEmitterCycle(const ParticleSystem& system)
 {
     ErrorStringObject("Particle system sub-emitters form a cycle; the chain stops where it comes back to a system already on it.",
@@ -311,9 +319,8 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         ParticleSystem* root = roots[i];
         root->SetScheduled(manager.frame, root);
         root->UpdateTransforms();
-        root->PrepareUpdateData();
         const size_t first = s_JobEntries.size();
-        s_JobEntries.push_back(ParticleSystemUpdateData{root, DeltaTimeFor(*root, times)});
+        s_JobEntries.push_back(CreateUpdateData(*root, times));
         path.clear();
         path.push_back(root);
         CollectSubEmitterUpdates(*root, *root, path, manager);

@@ -205,19 +205,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
                 batch.age += h;
         }
         else
-        {
             AgeParticles(h);
-            if (m_Modules->sub.enabled)
-                SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
-            if (m_Modules->trigger.enabled)
-                UpdateTriggers(h);
-            if (m_Modules->collision.enabled)
-                UpdateCollisions(h);
-        }
-        if (m_Modules->lights.enabled)
-            UpdateLights();
-        if (!procedural && NeedsSizePerStep())
-            UpdateSizeModules(0, m_Particles->GetParticleCount());
+        UpdateModulesAfterAgeing(h, procedural);
 
         if (!state.stopEmitting)
         {
@@ -238,6 +227,23 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         a = state.accumulatedTime - h;
         state.accumulatedTime = a;
     } while (a >= (fixed ? h : 0.000001f));
+}
+
+void ParticleSystem::UpdateModulesAfterAgeing(float h, bool procedural)
+{
+    if (!procedural)
+    {
+        if (m_Modules->sub.enabled)
+            SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+        if (m_Modules->trigger.enabled)
+            UpdateTriggers(h);
+        if (m_Modules->collision.enabled)
+            UpdateCollisions(h);
+    }
+    if (m_Modules->lights.enabled)
+        UpdateLights();
+    if (!procedural && NeedsSizePerStep())
+        UpdateSizeModules(0, m_Particles->GetParticleCount());
 }
 
 Vector3f ParticleSystem::GetGravity() const

@@ -121,7 +121,7 @@ struct NoiseJobData
 {
     const NoiseModule* module;
     ParticleSystemParticles* particles;
-    size_t from, to;
+    size_t fromIndex, toIndex;
     float noiseOffset[3];
     float dt;
     int dimensions;
@@ -142,9 +142,9 @@ void NoiseKernel(void* userData)
     const bool rotates = m.rotationAmount.GetScalar() != 0.0f;
     const MinMaxCurve* strengths[3] = {&m.strength, Separate ? &m.strengthY : &m.strength, Separate ? &m.strengthZ : &m.strength};
     const MinMaxCurve* remaps[3] = {&m.remap, Separate ? &m.remapY : &m.remap, Separate ? &m.remapZ : &m.remap};
-    for (size_t base = job.from; base < job.to; base += 4)
+    for (size_t base = job.fromIndex; base < job.toIndex; base += 4)
     {
-        const size_t lanes = std::min<size_t>(4, job.to - base);
+        const size_t lanes = std::min<size_t>(4, job.toIndex - base);
         float points[3][3][4] = {}; // sample point A, B, C; coordinate c1..c3; lane
         float age[4] = {};
         for (size_t k = 0; k < lanes; ++k)
@@ -264,10 +264,10 @@ NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4]
     return sum;
 }
 
-void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t from, size_t to, const float (&noiseOffset)[3],
+void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const float (&noiseOffset)[3],
                 float dt)
 {
-    const NoiseJobSplit split = SplitNoiseJobs(to > from ? to - from : 0);
+    const NoiseJobSplit split = SplitNoiseJobs(toIndex > fromIndex ? toIndex - fromIndex : 0);
     if (split.count == 0)
         return;
     const bool fractal = module.octaves >= 2;
@@ -277,7 +277,7 @@ void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystem
     dynamic_array<NoiseJobData> jobs(kMemTempAlloc);
     jobs.resize_uninitialized(split.count);
     for (size_t k = 0; k < split.count; ++k)
-        jobs[k] = NoiseJobData{&module, &particles, std::min(from + k * split.step, to), std::min(from + (k + 1) * split.step, to),
+        jobs[k] = NoiseJobData{&module, &particles, std::min(fromIndex + k * split.step, toIndex), std::min(fromIndex + (k + 1) * split.step, toIndex),
                            {noiseOffset[0], noiseOffset[1], noiseOffset[2]}, dt, dimensions};
     if (split.count == 1)
     {
