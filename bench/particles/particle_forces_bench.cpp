@@ -103,7 +103,7 @@ void BM_Noise16000(benchmark::State& state)
     const float offset[3] = {0.25f, 0.5f, 0.75f};
     for (auto _ : state)
     {
-        ApplyNoise(module, 3, particles, 0, kNoiseParticles, offset, 0.016f);
+        ScheduleNoiseJobs(module, 3, particles, 0, kNoiseParticles, offset, 0.016f);
         benchmark::ClobberMemory();
     }
     state.counters["particles_per_second"] = benchmark::Counter(double(state.iterations()) * double(kNoiseParticles), benchmark::Counter::kIsRate);

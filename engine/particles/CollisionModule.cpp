@@ -174,7 +174,7 @@ void CollisionModule::PreparePlanes(dynamic_array<ParticleCollisionPlane>& out)
     out.clear();
     if (m_Cache == nullptr && type == 1 && quality > 0)
     {
-        m_Cache = std::make_unique<CollisionCache>();
+        m_Cache = std::make_unique<ParticleCollisionCache>();
         m_Cache->Init(kMemParticles);
     }
     if (type != 0)
@@ -231,16 +231,23 @@ void CollisionModule::Update(const dynamic_array<ParticleCollisionPlane>& planeL
         return;
     dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
     hits.reserve(std::min(to - from, kFirstHitRoom));
-    if (type == 0)
-        FindPlaneCollisions(planeList, particles, from, to, hits);
-    else if (world.raycast != nullptr || world.physics2D != nullptr)
-        FindWorldCollisions(world, settings, state, particles, from, to, h, hits);
+    FindCollisions(hits, planeList, world, settings, state, particles, from, to, h);
     if (hits.empty())
         return;
     ApplyCollisions(hits, settings, state, particles, h, spawn, context);
     // The messages go out once per run of events with one body.
     if (particles.recordsCollisionEvents)
         particles.SortCollisionEventsByCollider();
+}
+
+void CollisionModule::FindCollisions(dynamic_array<ParticleCollisionHit>& hits, const dynamic_array<ParticleCollisionPlane>& planeList,
+                                     const ParticleCollisionWorld& world, const ParticleSystemReadOnlyState& settings, ParticleSystemState& state,
+                                     const ParticleSystemParticles& particles, size_t from, size_t to, float h)
+{
+    if (type == 0)
+        FindPlaneCollisions(planeList, particles, from, to, hits);
+    else if (world.raycast != nullptr || world.physics2D != nullptr)
+        FindWorldCollisions(world, settings, state, particles, from, to, h, hits);
 }
 
 void CollisionModule::FindPlaneCollisions(const dynamic_array<ParticleCollisionPlane>& planeList, const ParticleSystemParticles& particles,
@@ -269,7 +276,7 @@ void CollisionModule::FindWorldCollisions(const ParticleCollisionWorld& world, c
                                           const ParticleSystemParticles& particles, size_t from, size_t to, float h,
                                           dynamic_array<ParticleCollisionHit>& hits)
 {
-    CollisionCache* cache = GetActiveCache();
+    ParticleCollisionCache* cache = GetActiveCache();
     const int64_t budget = std::max<int64_t>(state.rayBudget, 0);
     const size_t windowStart = state.nextRayIndex >= 0 && uint64_t(state.nextRayIndex) < to ? std::max(size_t(state.nextRayIndex), from) : from;
     const size_t w0 = cache != nullptr ? windowStart : from;
@@ -362,7 +369,7 @@ void CollisionModule::FindCachedCollisions(const ParticleSystemReadOnlyState& se
                                            const ParticleSystemParticles& particles, size_t from, size_t to, float h,
                                            dynamic_array<ParticleCollisionHit>& hits) const
 {
-    const CollisionCache* cache = GetActiveCache();
+    const ParticleCollisionCache* cache = GetActiveCache();
     if (cache == nullptr)
         return;
     const bool local = settings.moveWithTransform != kSimulationSpaceWorld;

@@ -105,6 +105,10 @@ public:
     void Update(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleCollisionWorld& world, const ParticleSystemReadOnlyState& settings,
                 ParticleSystemState& state, ParticleSystemParticles& particles, size_t from, size_t to, float h, ParticleCollisionSpawn spawn,
                 void* context);
+    // The plane query or the world query, by type.
+    void FindCollisions(dynamic_array<ParticleCollisionHit>& hits, const dynamic_array<ParticleCollisionPlane>& planes, const ParticleCollisionWorld& world,
+                        const ParticleSystemReadOnlyState& settings, ParticleSystemState& state, const ParticleSystemParticles& particles, size_t from,
+                        size_t to, float h);
     // Planes are one-sided: a particle less than its radius in front of one, or behind it, hits
     // it (the first such plane), unless it moves along it.
     void FindPlaneCollisions(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemParticles& particles, size_t from, size_t to,
@@ -126,7 +130,7 @@ public:
                          ParticleSystemParticles& particles, float h, ParticleCollisionSpawn spawn, void* context);
     // The voxel cache of world surfaces while quality is above 0 (null before the first
     // preparation that needed it).
-    CollisionCache* GetActiveCache() const { return type == 1 && quality > 0 ? m_Cache.get() : nullptr; }
+    ParticleCollisionCache* GetActiveCache() const { return type == 1 && quality > 0 ? m_Cache.get() : nullptr; }
 
     // 0 planes, 1 world; for world collisions 0 high quality (a ray per particle each frame),
     // 1 medium and 2 low (rays from the frame's shared budget, low refreshing every fifth frame).
@@ -157,7 +161,7 @@ private:
     void ApplyLimits();
     RandomState m_Random[4];
     // Kept for the module's life once made; entries are only ever replaced.
-    std::unique_ptr<CollisionCache> m_Cache;
+    std::unique_ptr<ParticleCollisionCache> m_Cache;
 };
 
 template<class TransferFunction>

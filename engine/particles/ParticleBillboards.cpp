@@ -117,6 +117,28 @@ LoadedParticle LoadParticle(const BillboardInput& input, uint32_t index, float r
     return l;
 }
 
+// The axes of a d, r frame, scaled by the system (u = d × r).
+QuadAxes FrameAxes(const ParticleViewBlock& view, const Vector3f& d, const Vector3f& r)
+{
+    const Vector3f u = Cross(d, r);
+    return {r * view.systemScale.x, u * view.systemScale.y, d * view.systemScale.z};
+}
+
+// Facing billboards turn to the camera position, kept upright by the camera's up.
+QuadAxes CalcFacingCorners(const ParticleViewBlock& view, const Vector3f& p, const Vector3f& cameraPosition, const Vector3f& cameraUp)
+{
+    const Vector3f d = NormalisedOr(p - cameraPosition, Vector3f(0, 0, 1));
+    return FrameAxes(view, d, NormalisedOr(Cross(cameraUp, d), Vector3f(1, 0, 0)));
+}
+
+// Velocity billboards face along the particle's velocity (simulation space).
+QuadAxes CalcVelocityCorners(const ParticleViewBlock& view, const Vector3f& velocity)
+{
+    const Vector3f nv = NormalisedOr(velocity, Vector3f(0, 0, 1));
+    const Vector3f r = NormalisedOr(view.simulationToWorld.MultiplyVector3(Vector3f(-nv.y, nv.x, 0.0f)), Vector3f(1, 0, 0));
+    return FrameAxes(view, NormalisedOr(view.simulationToWorld.MultiplyVector3(nv), Vector3f(0, 0, 1)), r);
+}
+
 // Horizontal and vertical quads: two camera-space axes turned by the rotation plus a quarter turn.
 Corners FlatCorners(const ParticleViewBlock& view, const Vector3f& p, float hX, float hY, float theta, const Vector3f& o)
 {
@@ -185,7 +207,7 @@ void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, f
     hY = dead ? 0.0f : sizeY * f;
 }
 
-void BillboardFlipTable(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign)
+void ApplyRandomFlip(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign)
 {
     const bool fx = flipX > Rand01(seed, 0x1B0C434Au, 0x294FB5C7u);
     const bool fy = flipY > Rand01(seed, 0x1C2C4FF9u, 0x00D4CB82u);
@@ -333,30 +355,17 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
         else
         {
             QuadAxes axes = fixedAxes;
-            if (alignment == 3 || alignment == 4)
-            {
-                Vector3f d, r;
-                if (alignment == 3)
-                {
-                    d = NormalisedOr(p - cameraPosition, Vector3f(0, 0, 1));
-                    r = NormalisedOr(Cross(cameraUp, d), Vector3f(1, 0, 0));
-                }
-                else
-                {
-                    const Vector3f nv = NormalisedOr(l.velocity, Vector3f(0, 0, 1));
-                    r = NormalisedOr(view.simulationToWorld.MultiplyVector3(Vector3f(-nv.y, nv.x, 0.0f)), Vector3f(1, 0, 0));
-                    d = NormalisedOr(view.simulationToWorld.MultiplyVector3(nv), Vector3f(0, 0, 1));
-                }
-                const Vector3f u = Cross(d, r);
-                axes = {r * view.systemScale.x, u * view.systemScale.y, d * view.systemScale.z};
-            }
+            if (alignment == 3)
+                axes = CalcFacingCorners(view, p, cameraPosition, cameraUp);
+            else if (alignment == 4)
+                axes = CalcVelocityCorners(view, l.velocity);
             q = QuadCorners(p, RotateAxes(axes, l.rx, l.ry, l.theta, ps.uses3DRotation), hX, hY, pivot);
         }
 
         int table[4] = {0, 1, 2, 3};
         float tangentSign = -1.0f;
         if (flip)
-            BillboardFlipTable(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
+            ApplyRandomFlip(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
         float uv[4][2];
         if (sheet && sprite != nullptr)
             SpriteSheetUVs(*sprite, uv);

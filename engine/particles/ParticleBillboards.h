@@ -103,7 +103,7 @@ struct BillboardInput
 // maxS means no limit), the other in proportion; dead particles (age 100 or more) get none.
 void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, float agePercent, float& hX, float& hY);
 // The texture corner each vertex shows after the particle's random flip, and the tangent sign.
-void BillboardFlipTable(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign);
+void ApplyRandomFlip(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign);
 // Corner (u, v) of grid frame value frame (0..1) on a tilesX x tilesY sheet, corners c0 to c3.
 void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2]);
 // The same at a position phi in frames (frame x frame count).

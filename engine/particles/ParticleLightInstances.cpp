@@ -104,29 +104,29 @@ ParticleLightPool::ParticleLightPool() = default;
 ParticleLightPool::~ParticleLightPool()
 {
     ReleaseInstances();
-    if (m_Template != nullptr)
-        m_Template->Release();
+    if (lightTemplate != nullptr)
+        lightTemplate->Release();
 }
 
 void ParticleLightPool::ReleaseInstances()
 {
     ReleaseAllOf(m_Active);
-    ReleaseAllOf(m_Free);
-    ReleaseAllOf(m_Retired);
+    ReleaseAllOf(freeLights);
+    ReleaseAllOf(retiredLights);
 }
 
 void ParticleLightPool::RefreshTemplate(const LightsModule& module, const ParticleSystem& system)
 {
-    if (m_Template != nullptr)
-        m_Template->Release();
-    m_Template = g_TemplateResolver != nullptr && module.light.instanceID != 0 ? g_TemplateResolver(module.light.instanceID) : nullptr;
-    if (m_Template == nullptr)
+    if (lightTemplate != nullptr)
+        lightTemplate->Release();
+    lightTemplate = g_TemplateResolver != nullptr && module.light.instanceID != 0 ? g_TemplateResolver(module.light.instanceID) : nullptr;
+    if (lightTemplate == nullptr)
         return;
     // Another light object: the instances copied from the old one go.
-    if (m_TemplateID != module.light.instanceID)
+    if (lightTemplateID != module.light.instanceID)
     {
         ReleaseInstances();
-        m_TemplateID = module.light.instanceID;
+        lightTemplateID = module.light.instanceID;
     }
     const GameObject* owner = system.GetGameObjectPtr();
     const ParticleSystemRenderer* renderer = owner != nullptr ? owner->QueryComponent<ParticleSystemRenderer>() : nullptr;
@@ -135,14 +135,14 @@ void ParticleLightPool::RefreshTemplate(const LightsModule& module, const Partic
 
 void ParticleLightPool::Recycle()
 {
-    m_Retired.insert(m_Retired.begin(), m_Active.begin(), m_Active.end());
+    retiredLights.insert(retiredLights.begin(), m_Active.begin(), m_Active.end());
     m_Active.clear();
-    for (auto it = m_Retired.begin(); it != m_Retired.end();)
+    for (auto it = retiredLights.begin(); it != retiredLights.end();)
     {
         if ((*it)->refCount.load(std::memory_order_acquire) == 1)
         {
-            m_Free.push_back(*it);
-            it = m_Retired.erase(it);
+            freeLights.push_back(*it);
+            it = retiredLights.erase(it);
         }
         else
             ++it;
@@ -151,13 +151,13 @@ void ParticleLightPool::Recycle()
 
 LightData* ParticleLightPool::TakeInstance()
 {
-    if (!m_Free.empty())
+    if (!freeLights.empty())
     {
-        LightData* light = m_Free.back();
-        m_Free.pop_back();
+        LightData* light = freeLights.back();
+        freeLights.pop_back();
         return light;
     }
-    LightData* light = new LightData(*m_Template);
+    LightData* light = new LightData(*lightTemplate);
     // An ID of its own, never one of an object's, so the light setup tells the copies apart.
     light->instanceID = NextInstanceID();
     return light;
@@ -168,12 +168,12 @@ void ParticleLightPool::Build(const LightsModule& module, const ParticleLightBui
     Recycle();
     m_Enabled = module.enabled;
     m_MaxLights = module.maxLights;
-    if (m_Template == nullptr || input.particles == nullptr)
+    if (lightTemplate == nullptr || input.particles == nullptr)
         return;
     const ParticleSystemParticles& ps = *input.particles;
     if (!ps.usesLightBits)
         return;
-    const LightData& source = *m_Template;
+    const LightData& source = *lightTemplate;
     const bool meshSizes = ps.uses3DSize && m_MeshSizes;
     const float baseRange = IsAreaLight(source) ? source.areaRange : source.range;
     const size_t end = std::min(input.to, ps.GetParticleCount());
@@ -225,7 +225,7 @@ void ParticleLightPool::Build(const LightsModule& module, const ParticleLightBui
 
 void ParticleLightPool::AddVisibleLights(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra) const
 {
-    if (!m_Enabled || m_Template == nullptr || m_Template->type != type || !IsLightRelevant(*m_Template, view.cullingMask))
+    if (!m_Enabled || lightTemplate == nullptr || lightTemplate->type != type || !IsLightRelevant(*lightTemplate, view.cullingMask))
         return;
     const size_t walked = std::min(m_Active.size(), size_t(std::max(m_MaxLights, 0)));
     const Rectf fullScreen[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};

@@ -27,22 +27,22 @@ public:
     // The instances of the type for one camera, in building order.
     void AddVisibleLights(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra) const;
 
-    const LightData* GetTemplate() const { return m_Template; }
+    const LightData* GetTemplate() const { return lightTemplate; }
     const std::vector<LightData*>& GetActiveLights() const { return m_Active; }
-    size_t GetPooledCount() const { return m_Free.size() + m_Retired.size(); }
+    size_t GetPooledCount() const { return freeLights.size() + retiredLights.size(); }
 
 private:
     void ReleaseInstances();
     LightData* TakeInstance();
 
-    LightData* m_Template = nullptr;
-    InstanceID m_TemplateID = 0;
+    LightData* lightTemplate = nullptr;
+    InstanceID lightTemplateID = 0;
     bool m_MeshSizes = false;
     bool m_Enabled = false;
     int32_t m_MaxLights = 20;
     std::vector<LightData*> m_Active;  // building order
-    std::vector<LightData*> m_Free;    // only the pool holds them
-    std::vector<LightData*> m_Retired; // the light setup may still hold them
+    std::vector<LightData*> freeLights;    // only the pool holds them
+    std::vector<LightData*> retiredLights; // the light setup may still hold them
 };
 
 // Installs the pools and the light setup's callback (with the renderer class).

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/core/random/RandomState.h"
+#include "engine/particles/ShapeRandom.h"
 
 // A per-particle random number in [0, 1] from the particle's seed and a per-property offset; the
 // float rounding can give exactly 1, so results that become indices are clamped by the caller.
@@ -12,7 +13,7 @@ inline float ParticleRandom01(uint32_t seed, uint32_t offset)
     uint32_t w = x * 1790253981u + 1900727103u;
     uint32_t s = x ^ (x << 11);
     uint32_t r = w ^ (w >> 19) ^ s ^ (s >> 8);
-    return float(r & 0x7FFFFFu) * 1.1920930e-7f;
+    return toUnit(r);
 }
 
 // x = s, then each word 1812433253 times the one before plus 1.
@@ -24,10 +25,10 @@ inline void SeedParticleRandom(RandomState& state, uint32_t seed)
     state.w = state.z * 1812433253u + 1u;
 }
 
-// One generator step as a float: (w AND 0x7FFFFF) times the float whose bits are 0x34000001.
+// One generator step as a float.
 inline float RandomFloat01(RandomState& state)
 {
-    return float(state.Next() & 0x7FFFFFu) * 1.1920930e-7f;
+    return toUnit(state.Next());
 }
 
 // The first count values in [0, 1] of a particle's stream for one property: a generator seeded

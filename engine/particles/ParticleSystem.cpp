@@ -109,7 +109,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
     m_Modules->collision.ResetRandomState(*m_ReadOnlyState);
     m_Modules->lights.Seed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(m_ReadOnlyState->randomSeed);
-    m_Modules->noise.ResetScroll();
+    m_Modules->noise.OnSystemAwake();
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     m_State->scriptSizeBound = 0.0f;

@@ -47,12 +47,12 @@ struct ParticleSubEmitterRecord
 {
     ParticleSystem* system;
     int32_t type;       // SubEmitterType
-    int32_t properties; // ParticleInheritFlags
+    int32_t properties; // SubEmitterProperties
     float probability;
 };
 
 // What a sub-emitter inherits from the parent particle it spawns at.
-enum ParticleInheritFlags : int32_t
+enum SubEmitterProperties : int32_t
 {
     kInheritColor = 1,
     kInheritSize = 2,
@@ -269,6 +269,8 @@ public:
     // count the child's emission over the particle's age span [startTime, endTime] seconds.
     // The collision and trigger modules call this for their events.
     void SpawnSubEmitters(int32_t category, size_t index, float startTime, float endTime, float extra);
+    // The death sub-emitters of particle index, before it is removed or overwritten.
+    void SpawnDeathSubEmitters(size_t index) { SpawnSubEmitters(kSubEmitterDeath, index, 0.0f, 0.0f, 1.0f); }
     // count particles of this (sub-emitter) system at a parent particle, with emission's spacing.
     void SpawnFromParent(const ParticleSpawnRequest& request, EmissionState& emission, uint64_t count);
     // A script's spawn into sub-emitter subEmitterIndex at each given particle (null: every live
@@ -347,8 +349,11 @@ private:
     // The collision module after a step; its hits fire the collision sub-emitters.
     void UpdateCollisions(float h);
     static void RaiseCollisionEvent(void* system, size_t index, float u);
+    // After a step's ageing: birth spawns, triggers and collisions (not for procedural steps),
+    // lights, and the sizes when a module reads them per step.
+    void UpdateModulesAfterAgeing(float h, bool procedural);
     // regularStep: the system's own step (not a new particle's share of one).
-    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
+    void UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
     // World gravity in the simulation space (the initial module's modifier is applied by its
@@ -358,6 +363,9 @@ private:
     // Emits count particles, the first of them the index-th of the emission (later chunks of a
     // large ring-buffer emission keep their place in the step).
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index = 0);
+    // Makes room for count particles after the live ones (storage reserved in blocks of 32) and
+    // returns the first new index.
+    size_t AllocateNewParticles(size_t count);
     void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index);
     void ApplyShapeToNewParticles(size_t first, size_t count);
     // Records trail positions of particles [from, to) after a step of h seconds (0 for newborns).

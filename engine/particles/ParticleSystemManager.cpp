@@ -21,7 +21,7 @@ namespace
 {
 // One system of a job and its delta time; a job is its root followed by the root's sub-emitter
 // chain, parents before their sub-emitters.
-struct ParticleJobEntry
+struct ParticleSystemUpdateData
 {
     ParticleSystem* system;
     float deltaTime;
@@ -33,7 +33,7 @@ struct ParticleUpdateJobData
     size_t count;
 };
 
-dynamic_array<ParticleJobEntry> s_JobEntries(kMemParticles);
+dynamic_array<ParticleSystemUpdateData> s_JobEntries(kMemParticles);
 dynamic_array<ParticleUpdateJobData> s_JobData(kMemParticles);
 
 bool QueriesPhysics(const ParticleSystem& system)
@@ -64,6 +64,14 @@ float DeltaTimeFor(const ParticleSystem& system, const ParticleFrameTimes& times
     if (system.GetState().playState != kParticlePlayStatePlaying)
         return 0.0f;
     return system.GetReadOnlyState().useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime;
+}
+
+// A root's update data for the frame, prepared; its sub-emitters get theirs from
+// CollectSubEmitterUpdates.
+ParticleSystemUpdateData CreateUpdateData(ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    system.PrepareUpdateData();
+    return ParticleSystemUpdateData{&system, DeltaTimeFor(system, times)};
 }
 
 void LogSubEmitterCycle(const ParticleSystem& system)
@@ -99,7 +107,7 @@ void MarkSubEmitters(ParticleSystem& system, dynamic_array<const ParticleSystem*
 }
 
 // Appends the sub-emitter chain below parent to the job entries, depth first.
-void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_array<const ParticleSystem*>& path, ParticleSystemManager& manager)
+void CollectSubEmitterUpdates(ParticleSystem& parent, const ParticleSystem& root, dynamic_array<const ParticleSystem*>& path, ParticleSystemManager& manager)
 {
     dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
     parent.CollectSubEmitters(subEmitters);
@@ -122,9 +130,9 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         sub->PrepareLights();
         sub->PrepareCollisions();
         sub->StartInParentJob(manager.times.time);
-        s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
+        s_JobEntries.push_back(ParticleSystemUpdateData{sub, DeltaTimeFor(*sub, manager.times)});
         path.push_back(sub);
-        AppendChain(*sub, root, path, manager);
+        CollectSubEmitterUpdates(*sub, root, path, manager);
         path.pop_back();
     }
 }
@@ -311,16 +319,15 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         ParticleSystem* root = roots[i];
         root->SetScheduled(manager.frame, root);
         root->UpdateTransforms();
-        root->PrepareUpdateData();
         const size_t first = s_JobEntries.size();
-        s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
+        s_JobEntries.push_back(CreateUpdateData(*root, times));
         path.clear();
         path.push_back(root);
-        AppendChain(*root, *root, path, manager);
+        CollectSubEmitterUpdates(*root, *root, path, manager);
         s_JobData[i] = ParticleUpdateJobData{first, s_JobEntries.size() - first};
     }
 
-    if (std::any_of(s_JobEntries.begin(), s_JobEntries.end(), [](const ParticleJobEntry& entry) { return QueriesPhysics(*entry.system); }))
+    if (std::any_of(s_JobEntries.begin(), s_JobEntries.end(), [](const ParticleSystemUpdateData& entry) { return QueriesPhysics(*entry.system); }))
         MakePhysicsQueriesReady();
 
     dynamic_array<JobFence> fences(kMemTempAlloc);

@@ -88,6 +88,8 @@ void ParticleSystemParticles::Resize(size_t n)
     const size_t old = GetParticleCount();
     if (n == old)
         return;
+    if (n > GetCapacity())
+        Reserve((n + 31) / 32 * 32);
     ForEachPresentArray([n](auto& array) { array.resize_uninitialized(n); });
     for (int s = 0; s < 2; ++s)
         if (usesCustomData[s])
@@ -135,6 +137,23 @@ void ParticleSystemParticles::Reserve(size_t n)
     }
     if (usesTrailHistory)
         trailHistory.SetCapacity(n, TrailHistory::kKeepPoints);
+}
+
+void ParticleSystemParticles::PadToGroupsOfFour()
+{
+    const size_t count = GetParticleCount();
+    const size_t padded = (count + 3) & ~size_t(3);
+    if (count == 0 || padded == count)
+        return;
+    const auto pad = [count, padded](auto& array) {
+        auto* data = array.data();
+        std::fill(data + count, data + padded, data[count - 1]);
+    };
+    ForEachPresentArray(pad);
+    for (int s = 0; s < 2; ++s)
+        if (usesCustomData[s])
+            for (ParticleFloatArray& a : customData[s])
+                pad(a);
 }
 
 void ParticleSystemParticles::CopyParticle(size_t destination, size_t source)

@@ -79,8 +79,12 @@ public:
 
     size_t GetParticleCount() const { return position[0].size(); }
     size_t GetCapacity() const { return position[0].capacity(); }
+    // Growth past the capacity reserves whole blocks of 32, so the last group of four always fits.
     void Resize(size_t n);
     void Reserve(size_t n);
+    // Copies the last particle into the spare slots up to the next multiple of four (the count
+    // stays), so kernels that run whole groups of four read real values past the end.
+    void PadToGroupsOfFour();
     void CopyParticle(size_t destination, size_t source);
 
     void AddRotationAxis();

@@ -140,7 +140,9 @@ void ParticleSystem::ProceduralUpdate()
 void ParticleSystem::UpdateBounds()
 {
     ParticleSystemState& state = *m_State;
-    const ParticleSystemParticles& particles = *m_Particles;
+    ParticleSystemParticles& particles = *m_Particles;
+    // Kernels run the last group of four whole, past the count.
+    particles.PadToGroupsOfFour();
     const size_t count = particles.GetParticleCount();
     const InitialModule& initial = m_Modules->initial;
     float largestSize = std::max(MinMaxCurveValueRange(initial.startSize).second, 0.0f) *

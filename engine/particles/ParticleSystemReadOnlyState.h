@@ -40,6 +40,10 @@ enum ParticleSystemScalingMode : int32_t
     kScalingShape = 2,
 };
 
+// 0 off; 1 particles never die of age and the oldest is overwritten; 2 they also cycle through
+// ringBufferLoopRange.
+typedef int32_t ParticleSystemRingBufferMode;
+
 class ParticleSystemReadOnlyState : public IParticleSystemProperties
 {
 public:
@@ -69,7 +73,7 @@ public:
     int32_t moveWithTransform;
     int32_t scalingMode;
     PPtr<Transform> moveWithCustomTransform;
-    int32_t ringBufferMode;
+    ParticleSystemRingBufferMode ringBufferMode;
     Vector2f ringBufferLoopRange;
 };
 

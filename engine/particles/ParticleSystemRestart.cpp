@@ -29,7 +29,7 @@ void ParticleSystem::ResetOwnRandomState()
     m_Modules->collision.ResetRandomState(settings);
     m_Modules->lights.Seed(settings.randomSeed);
     m_Modules->force.SeedRandom(settings.randomSeed);
-    m_Modules->noise.ResetScroll();
+    m_Modules->noise.OnSystemReseed();
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

@@ -205,19 +205,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
                 batch.age += h;
         }
         else
-        {
             AgeParticles(h);
-            if (m_Modules->sub.enabled)
-                SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
-            if (m_Modules->trigger.enabled)
-                UpdateTriggers(h);
-            if (m_Modules->collision.enabled)
-                UpdateCollisions(h);
-        }
-        if (m_Modules->lights.enabled)
-            UpdateLights();
-        if (!procedural && NeedsSizePerStep())
-            UpdateSizeModules(0, m_Particles->GetParticleCount());
+        UpdateModulesAfterAgeing(h, procedural);
 
         if (!state.stopEmitting)
         {
@@ -238,6 +227,23 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         a = state.accumulatedTime - h;
         state.accumulatedTime = a;
     } while (a >= (fixed ? h : 0.000001f));
+}
+
+void ParticleSystem::UpdateModulesAfterAgeing(float h, bool procedural)
+{
+    if (!procedural)
+    {
+        if (m_Modules->sub.enabled)
+            SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+        if (m_Modules->trigger.enabled)
+            UpdateTriggers(h);
+        if (m_Modules->collision.enabled)
+            UpdateCollisions(h);
+    }
+    if (m_Modules->lights.enabled)
+        UpdateLights();
+    if (!procedural && NeedsSizePerStep())
+        UpdateSizeModules(0, m_Particles->GetParticleCount());
 }
 
 Vector3f ParticleSystem::GetGravity() const
@@ -406,7 +412,7 @@ void ParticleSystem::RaiseTriggerEvent(void* system, size_t index)
     self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, 0.0f, age);
 }
 
-void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
+void ParticleSystem::UpdateModules(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
@@ -473,7 +479,7 @@ void ParticleSystem::KillParticle(size_t index)
 {
     ParticleSystemParticles& particles = *m_Particles;
     if (m_Modules->sub.enabled)
-        SpawnSubEmitters(kSubEmitterDeath, index, 0.0f, 0.0f, 1.0f);
+        SpawnDeathSubEmitters(index);
     const size_t last = particles.GetParticleCount() - 1;
     if (index != last)
         particles.CopyParticle(index, last);
@@ -490,7 +496,9 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
-    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
+    // Deaths of the last step left stale slots behind the last group.
+    particles.PadToGroupsOfFour();
+    UpdateModules(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
     float* age = particles.agePercent.data();
     const float* inv = particles.invStartLifetime.data();
     const float step = h * 100.0f;
@@ -567,14 +575,20 @@ void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, f
     if (count == 0)
         return;
     ParticleSystemParticles& particles = *m_Particles;
-    const size_t first = particles.GetParticleCount();
-    if (particles.GetCapacity() < first + count)
-        particles.Reserve((first + count + 31) / 32 * 32);
-    particles.Resize(first + count);
+    const size_t first = AllocateNewParticles(count);
     StartParticles(first, count, loopTime, stepLength, delayFraction, index);
     if (m_Modules->lights.enabled)
         m_Modules->lights.SelectParticles(particles, first, count);
     ApplyRingBuffer(first);
+}
+
+size_t ParticleSystem::AllocateNewParticles(size_t count)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const size_t first = particles.GetParticleCount();
+    particles.Reserve((first + count + 31) / 32 * 32);
+    particles.Resize(first + count);
+    return first;
 }
 
 void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction, uint64_t index)
@@ -601,6 +615,10 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         const float squared = SqrMagnitude(axis);
         direction = squared > 1e-30f ? axis * (1.0f / std::sqrt(squared)) : Vector3f(0.0f, 0.0f, 0.0f);
     }
+    // A script emission leaves along the emitter's z axis as the matrix has it, scale and all, as
+    // the shape's directions do.
+    if (m_EmitParams != nullptr && !local)
+        direction = state.emitterMatrix.GetAxisZ();
     if (m_Spawn != nullptr)
     {
         origin = local ? state.inverseMatrix.MultiplyPoint3(m_Spawn->position) : m_Spawn->position;
@@ -626,6 +644,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     // Spawned particles take the shape around their parent's place.
     if (m_Modules->shape.enabled)
         ApplyShapeToNewParticles(first, count);
+    particles.PadToGroupsOfFour();
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
@@ -640,7 +659,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         // The new particle's share of the step: its first velocity stage, then its move.
         if (m_Modules->inheritVelocity.enabled)
             m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
-        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity, false);
+        UpdateModules(i, i + 1, tau, systemTime, gravity, false);
         // Its move over its share, as a whole step moves it: the modules' velocity counts too.
         const float move = tau * (particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f);
         for (int c = 0; c < 3; ++c)
@@ -752,7 +771,7 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
         if (cursor < 0 || size_t(cursor) >= limit)
             cursor = 0;
         if (mode == 1 && m_Modules->sub.enabled)
-            SpawnSubEmitters(kSubEmitterDeath, size_t(cursor), 0.0f, 0.0f, 1.0f);
+            SpawnDeathSubEmitters(size_t(cursor));
         particles.CopyParticle(size_t(cursor), i);
         cursor = int32_t((size_t(cursor) + 1) % limit);
     }

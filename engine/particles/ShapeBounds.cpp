@@ -85,7 +85,7 @@ void ShapeModule::ComputeBounds(ShapeBounds& box, const Vector3f& shapeScale, fl
         case kShapeRectangle: start = Box(Vector3f(-0.5f, -0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.0f)); break;
         default:
             if (!IsLegacyType(type))
-                start = meshBounds;
+                start = cachedBounds;
             break;
     }
 

@@ -190,6 +190,11 @@ void GenerateSphere(ShapeFrame& frame, bool hemisphere)
     });
 }
 
+void GenerateHemisphere(ShapeFrame& frame)
+{
+    GenerateSphere(frame, true);
+}
+
 void GenerateCone(ShapeFrame& frame, bool volume)
 {
     ShapeModule& m = frame.module;
@@ -260,8 +265,13 @@ void GenerateBox(ShapeFrame& frame)
     });
 }
 
+void GenerateConeVolume(ShapeFrame& frame)
+{
+    GenerateCone(frame, true);
+}
+
 // The faces (edge false) or the edges of the unit box, with the depth given by the thickness.
-void GenerateBoxSurface(ShapeFrame& frame, bool edge)
+void GenerateBoxShell(ShapeFrame& frame, bool edge)
 {
     ShapeModule& m = frame.module;
     const float k[3] = {1.0f - m.boxThickness.x, 1.0f - m.boxThickness.y, 1.0f - m.boxThickness.z};
@@ -289,6 +299,11 @@ void GenerateBoxSurface(ShapeFrame& frame, bool edge)
             v[j] = c[1];
         }
     });
+}
+
+void GenerateBoxEdge(ShapeFrame& frame)
+{
+    GenerateBoxShell(frame, true);
 }
 
 void GenerateCircle(ShapeFrame& frame)
@@ -391,16 +406,16 @@ void ShapeModule::ApplyShape(ParticleSystemParticles& particles, const Vector3f&
     switch (type)
     {
         case kShapeSphere: GenerateSphere(frame, false); break;
-        case kShapeHemisphere: GenerateSphere(frame, true); break;
+        case kShapeHemisphere: GenerateHemisphere(frame); break;
         case kShapeCone:
             // The cone aims with the random direction itself.
             frame.variation.randomDirectionAmount = 0.0f;
             GenerateCone(frame, false);
             break;
-        case kShapeConeVolume: GenerateCone(frame, true); break;
+        case kShapeConeVolume: GenerateConeVolume(frame); break;
         case kShapeBox: GenerateBox(frame); break;
-        case kShapeBoxShell: GenerateBoxSurface(frame, false); break;
-        case kShapeBoxEdge: GenerateBoxSurface(frame, true); break;
+        case kShapeBoxShell: GenerateBoxShell(frame, false); break;
+        case kShapeBoxEdge: GenerateBoxEdge(frame); break;
         case kShapeCircle: GenerateCircle(frame); break;
         case kShapeLine: GenerateLine(frame); break;
         case kShapeDonut: GenerateDonut(frame); break;

@@ -150,7 +150,7 @@ bool BuildShapeMeshElements(const ShapeMeshGeometry& g, bool useMaterialIndex, i
         const float point = step * float(k);
         while (e < out.elements.size() && c + out.elements[e].size <= point)
             c += out.elements[e++].size;
-        out.lookup.push_back(MeshElementLookupEntry{c, uint32_t(e)});
+        out.elementLookup.push_back(MeshElementLookupEntry{c, uint32_t(e)});
     }
     return true;
 }

@@ -78,17 +78,17 @@ struct MeshElementLookupEntry
 
 struct ShapeMeshElements
 {
-    explicit ShapeMeshElements(MemLabelId label) : elements(label), lookup(label) {}
+    explicit ShapeMeshElements(MemLabelId label) : elements(label), elementLookup(label) {}
     void Clear()
     {
         elements.clear();
-        lookup.clear();
+        elementLookup.clear();
         selectedSubMeshes = 0;
         totalSize = 0.0f;
     }
 
     dynamic_array<MeshElement> elements;
-    dynamic_array<MeshElementLookupEntry> lookup;
+    dynamic_array<MeshElementLookupEntry> elementLookup;
     size_t selectedSubMeshes = 0;
     float totalSize = 0.0f;
     int32_t cornersPerElement = 3;

@@ -222,10 +222,10 @@ void AcquireSpriteGeometry(ShapeModule& module)
     {
         module.meshElements.Clear();
         module.preparedGeometry = nullptr;
-        module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        module.cachedBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
         return;
     }
-    module.meshBounds = !shared->m_SubMeshes.empty() ? BoxOf(shared->m_SubMeshes[0].localAABB) : ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    module.cachedBounds = !shared->m_SubMeshes.empty() ? BoxOf(shared->m_SubMeshes[0].localAABB) : ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     PrepareHeldGeometry(module, shared, sprite->GetInstanceID());
 }
 
@@ -238,7 +238,7 @@ void AcquireMeshGeometry(ShapeModule& module)
     }
     InstanceID* reference = nullptr;
     Renderer* owner = nullptr;
-    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds, owner);
+    Mesh* mesh = ResolveSourceMesh(module, reference, module.cachedBounds, owner);
     module.cachedMesh = 0;
     module.cachedSprite = 0;
     if (mesh == nullptr)
@@ -255,7 +255,7 @@ void AcquireMeshGeometry(ShapeModule& module)
         *reference = 0;
         module.meshElements.Clear();
         module.preparedGeometry = nullptr;
-        module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        module.cachedBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
         return;
     }
     // A material index past the sub-meshes means the last one.

@@ -285,7 +285,7 @@ public:
     // (meshGeometry.pose points into it).
     void* skinPose = nullptr;
     // The source's box (the mesh's first sub-mesh, or the renderer's local box) for the bounds.
-    ShapeBounds meshBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+    ShapeBounds cachedBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
 
 private:
     void EmitFromMesh(ParticleSystemParticles& particles, const ShapeEmitTiming& timing, const EmitterAxes& emitterMatrix, const ShapeMatrix& shape,

@@ -6,6 +6,13 @@
 
 typedef float Lanes[4];
 
+// The low 23 bits of a random word times the float whose bits are 0x34000001: [0, 1], exactly 1
+// when all are set.
+inline float toUnit(uint32_t v)
+{
+    return float(v & 0x7FFFFFu) * 1.1920930e-7f;
+}
+
 // Four xorshift128 generators side by side; lane j of the four words is generator j.
 struct SimdRandom
 {
@@ -30,13 +37,13 @@ struct SimdRandom
             out[j] = w[j];
         }
     }
-    // The low 23 bits of each new w times the float just above 2^-23: [0, 1], exactly 1 when all set.
+    // Each new w through toUnit.
     void NextFloat(Lanes& out)
     {
         uint32_t words[4];
         Next(words);
         for (int j = 0; j < 4; ++j)
-            out[j] = float(words[j] & 0x7FFFFFu) * 1.1920930e-7f;
+            out[j] = toUnit(words[j]);
     }
 };
 

@@ -12,10 +12,10 @@ void ShapeTextureSampler::Init(const ShapeModule& module)
     m_Texels = module.texturePixels.data();
     m_Width = module.cachedTextureWidth;
     m_Height = module.cachedTextureHeight;
-    m_ClipChannel = module.m_TextureClipChannel;
-    m_ClipThreshold = int32_t(module.m_TextureClipThreshold * 256.0f);
-    m_ColorAffects = module.m_TextureColorAffectsParticles;
-    m_AlphaAffects = module.m_TextureAlphaAffectsParticles;
+    clipChannel = module.m_TextureClipChannel;
+    clipThreshold = int32_t(module.m_TextureClipThreshold * 256.0f);
+    colorAffects = module.m_TextureColorAffectsParticles;
+    alphaAffects = module.m_TextureAlphaAffectsParticles;
     m_Bilinear = module.m_TextureBilinearFiltering;
 }
 
@@ -62,14 +62,14 @@ void ShapeTextureSampler::Sample(const Lanes& u, const Lanes& v, ColorRGBA32 (&o
 void ShapeTextureSampler::ApplyTexelRules(ColorRGBA32& texel) const
 {
     const uint8_t channels[4] = {texel.r, texel.g, texel.b, texel.a};
-    if (int32_t(channels[m_ClipChannel]) < m_ClipThreshold)
+    if (int32_t(channels[clipChannel]) < clipThreshold)
     {
         texel.a = 0;
         return;
     }
-    if (!m_ColorAffects)
+    if (!colorAffects)
         texel.r = texel.g = texel.b = 255;
-    if (!m_AlphaAffects)
+    if (!alphaAffects)
         texel.a = 255;
 }
 
@@ -84,7 +84,7 @@ void ShapeTextureSampler::ApplyToParticles(ParticleSystemParticles& particles, u
         if (i >= count)
             continue;
         particles.color[i] = ColorMultiply(particles.color[i], texels[j]);
-        if (m_ClipThreshold > 0 && particles.color[i].a == 0)
+        if (clipThreshold > 0 && particles.color[i].a == 0)
             particles.agePercent[i] = kParticleDeadAgePercent;
     }
 }

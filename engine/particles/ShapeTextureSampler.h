@@ -18,6 +18,11 @@ inline ColorRGBA32 ColorMultiply(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return ColorRGBA32(ByteMultiply(a.r, b.r), ByteMultiply(a.g, b.g), ByteMultiply(a.b, b.b), ByteMultiply(a.a, b.a));
 }
+// Each byte of c weighted by w (0..255).
+inline ColorRGBA32 ByteScale(const ColorRGBA32& c, uint32_t w)
+{
+    return ColorRGBA32(ByteMultiply(c.r, w), ByteMultiply(c.g, w), ByteMultiply(c.b, w), ByteMultiply(c.a, w));
+}
 
 class ShapeTextureSampler
 {
@@ -39,9 +44,9 @@ private:
     const ColorRGBA32* m_Texels = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
-    int32_t m_ClipChannel = 3;
-    int32_t m_ClipThreshold = 0;
-    bool m_ColorAffects = true;
-    bool m_AlphaAffects = true;
+    int32_t clipChannel = 3;
+    int32_t clipThreshold = 0;
+    bool colorAffects = true;
+    bool alphaAffects = true;
     bool m_Bilinear = false;
 };

@@ -48,7 +48,7 @@ float TrailModule::GetTrailLifetime(const ParticleSystemParticles& particles, si
     return v / particles.invStartLifetime[i];
 }
 
-void TrailModule::Update(ParticleSystemParticles& particles, size_t from, size_t to, float h, const Matrix4x4f* localToWorld)
+void TrailModule::Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float h, const Matrix4x4f* localToWorld)
 {
     TrailHistory& history = particles.trailHistory;
     if (resetRequested)
@@ -58,8 +58,8 @@ void TrailModule::Update(ParticleSystemParticles& particles, size_t from, size_t
     }
     trailTime += h;
     const float d2 = minVertexDistance * minVertexDistance;
-    to = std::min({to, particles.GetParticleCount(), history.GetTrackedParticles()});
-    for (size_t i = from; i < to; ++i)
+    toIndex = std::min({toIndex, particles.GetParticleCount(), history.GetTrackedParticles()});
+    for (size_t i = fromIndex; i < toIndex; ++i)
     {
         if (history.GetPointCount(i) > 0)
         {

@@ -27,9 +27,9 @@ public:
     void Reset() override;
 
     bool RecordsPositions() const { return enabled && mode == kTrailModePerParticle; }
-    // Records the positions of particles [from, to) after a step of h seconds. localToWorld is
+    // Records the positions of particles [fromIndex, toIndex) after a step of h seconds. localToWorld is
     // applied to positions when they are recorded in world space from another simulation space.
-    void Update(ParticleSystemParticles& particles, size_t from, size_t to, float h, const Matrix4x4f* localToWorld);
+    void Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float h, const Matrix4x4f* localToWorld);
     // Particle i's trail lifetime in seconds.
     float GetTrailLifetime(const ParticleSystemParticles& particles, size_t i) const;
 

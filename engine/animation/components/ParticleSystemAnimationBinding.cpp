@@ -33,7 +33,7 @@ void ParticleSystemAnimationBinding::SetFloatValue(const BoundCurve& bound, floa
 bool ParticleSystemAnimationBinding::GenerateBinding(const core::string& path, bool isObjectReference, GenericBinding& out) const
 {
     const ParticleSystemPropertyBinding* properties = GetParticleSystemPropertyBinding();
-    out.attribute = ParticlePropertyHash(path.c_str());
+    out.attribute = propertyHash(path.c_str());
     return !isObjectReference && properties != nullptr && properties->Find(out.attribute) != nullptr;
 }
 

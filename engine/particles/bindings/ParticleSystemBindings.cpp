@@ -31,7 +31,7 @@ const ManagedEmitParams* In(const EmitParamsABI* parameters) { return reinterpre
 
 // ---- System calls: a missing system raises an empty NullReferenceException.
 
-ParticleSystem& SelfSystem(System::Object* self) { return GetNativeSelf<ParticleSystem>(self); }
+ParticleSystem& GetParticleSystemFromScripting(System::Object* self) { return GetNativeSelf<ParticleSystem>(self); }
 
 // Hierarchy calls start at the system's transform; a system without one acts alone.
 template<class Each, class Alone>
@@ -45,13 +45,13 @@ void OverHierarchy(ParticleSystem& system, Each&& each, Alone&& alone)
         alone(*system.SyncJobs(false));
 }
 
-bool GetIsPlaying(System::Object* self) { return SelfSystem(self).SyncJobs(false)->IsPlaying(); }
-int32_t GetParticleCount(System::Object* self) { return int32_t(SelfSystem(self).SyncJobs(false)->GetParticleCount()); }
-float GetTime(System::Object* self) { return SelfSystem(self).SyncJobs(false)->GetState().loopTime; }
-uint32_t GetRandomSeed(System::Object* self) { return SelfSystem(self).GetReadOnlyState().randomSeed; }
-void SetRandomSeed(System::Object* self, uint32_t seed) { SelfSystem(self).SyncJobs(false)->SetRandomSeed(seed); }
-bool GetUseAutoRandomSeed(System::Object* self) { return SelfSystem(self).GetReadOnlyState().autoRandomSeed; }
-void SetUseAutoRandomSeed(System::Object* self, bool value) { SelfSystem(self).SyncJobs(false)->GetReadOnlyState().autoRandomSeed = value; }
+bool GetIsPlaying(System::Object* self) { return GetParticleSystemFromScripting(self).SyncJobs(false)->IsPlaying(); }
+int32_t GetParticleCount(System::Object* self) { return int32_t(GetParticleSystemFromScripting(self).SyncJobs(false)->GetParticleCount()); }
+float GetTime(System::Object* self) { return GetParticleSystemFromScripting(self).SyncJobs(false)->GetState().loopTime; }
+uint32_t GetRandomSeed(System::Object* self) { return GetParticleSystemFromScripting(self).GetReadOnlyState().randomSeed; }
+void SetRandomSeed(System::Object* self, uint32_t seed) { GetParticleSystemFromScripting(self).SyncJobs(false)->SetRandomSeed(seed); }
+bool GetUseAutoRandomSeed(System::Object* self) { return GetParticleSystemFromScripting(self).GetReadOnlyState().autoRandomSeed; }
+void SetUseAutoRandomSeed(System::Object* self, bool value) { GetParticleSystemFromScripting(self).SyncJobs(false)->GetReadOnlyState().autoRandomSeed = value; }
 
 // The particle class must exist for the records to be the managed elements.
 void RequireParticleClass()
@@ -67,7 +67,7 @@ ManagedParticleRecord* Elements(System::ArrayBase* particles)
 
 void SetParticles(System::Object* self, System::ArrayBase* particles, int32_t size, int32_t offset)
 {
-    ParticleSystem& system = SelfSystem(self);
+    ParticleSystem& system = GetParticleSystemFromScripting(self);
     const int64_t length = particles != nullptr ? int64_t(ManagedArrayLength(particles)) : 0;
     const int64_t count = ResolveSetParticlesCount(size, length);
     system.SyncJobs(true);
@@ -79,7 +79,7 @@ void SetParticles(System::Object* self, System::ArrayBase* particles, int32_t si
 
 int32_t GetParticles(System::Object* self, System::ArrayBase* particles, int32_t size, int32_t offset)
 {
-    ParticleSystem& system = SelfSystem(self);
+    ParticleSystem& system = GetParticleSystemFromScripting(self);
     RequireArgument(particles, "particles");
     system.SyncJobs(false);
     const int64_t length = int64_t(ManagedArrayLength(particles));
@@ -94,38 +94,38 @@ void Simulate(System::Object* self, float t, bool withChildren, bool restart, bo
 {
     const uint32_t flags = (restart ? 2u : 0u) + (fixedTimeStep ? kParticleStepFixed : 0u);
     OverHierarchy(
-        SelfSystem(self), [&](Transform& root) { ParticleSystem::SimulateWithChildren(root, withChildren, flags, t); },
+        GetParticleSystemFromScripting(self), [&](Transform& root) { ParticleSystem::SimulateWithChildren(root, withChildren, flags, t); },
         [&](ParticleSystem& system) { system.Simulate(flags, t); });
 }
 
 void Play(System::Object* self, bool withChildren)
 {
     OverHierarchy(
-        SelfSystem(self), [&](Transform& root) { ParticleSystem::PlayWithChildren(root, withChildren); }, [](ParticleSystem& system) { system.Play(true); });
+        GetParticleSystemFromScripting(self), [&](Transform& root) { ParticleSystem::PlayWithChildren(root, withChildren); }, [](ParticleSystem& system) { system.Play(true); });
 }
 
 void Pause(System::Object* self, bool withChildren)
 {
     OverHierarchy(
-        SelfSystem(self), [&](Transform& root) { ParticleSystem::PauseWithChildren(root, withChildren); }, [](ParticleSystem& system) { system.Pause(); });
+        GetParticleSystemFromScripting(self), [&](Transform& root) { ParticleSystem::PauseWithChildren(root, withChildren); }, [](ParticleSystem& system) { system.Pause(); });
 }
 
 void Stop(System::Object* self, bool withChildren, int32_t behaviour)
 {
     OverHierarchy(
-        SelfSystem(self), [&](Transform& root) { ParticleSystem::StopWithChildren(root, withChildren, behaviour); },
+        GetParticleSystemFromScripting(self), [&](Transform& root) { ParticleSystem::StopWithChildren(root, withChildren, behaviour); },
         [&](ParticleSystem& system) { system.Stop(behaviour); });
 }
 
 void Clear(System::Object* self, bool withChildren)
 {
     OverHierarchy(
-        SelfSystem(self), [&](Transform& root) { ParticleSystem::ClearWithChildren(root, withChildren); }, [](ParticleSystem& system) { system.Clear(); });
+        GetParticleSystemFromScripting(self), [&](Transform& root) { ParticleSystem::ClearWithChildren(root, withChildren); }, [](ParticleSystem& system) { system.Clear(); });
 }
 
 bool IsAlive(System::Object* self, bool withChildren)
 {
-    ParticleSystem& system = *SelfSystem(self).SyncJobs(true);
+    ParticleSystem& system = *GetParticleSystemFromScripting(self).SyncJobs(true);
     bool alive = false;
     OverHierarchy(
         system, [&](Transform& root) { alive = ParticleSystem::IsAliveWithChildren(root, withChildren); },
@@ -133,12 +133,12 @@ bool IsAlive(System::Object* self, bool withChildren)
     return alive;
 }
 
-void Emit(System::Object* self, int32_t count) { SelfSystem(self).SyncJobs(true)->EmitParticlesExternal(count); }
+void Emit(System::Object* self, int32_t count) { GetParticleSystemFromScripting(self).SyncJobs(true)->EmitParticlesExternal(count); }
 void EmitWithParams(System::Object* self, const EmitParamsABI* parameters, int32_t count)
 {
-    SelfSystem(self).SyncJobs(true)->EmitWithParameters(*In(parameters), count);
+    GetParticleSystemFromScripting(self).SyncJobs(true)->EmitWithParameters(*In(parameters), count);
 }
-void EmitOld(System::Object* self, const ParticleABI* particle) { SelfSystem(self).SyncJobs(true)->EmitParticle(*In(particle)); }
+void EmitOld(System::Object* self, const ParticleABI* particle) { GetParticleSystemFromScripting(self).SyncJobs(true)->EmitParticle(*In(particle)); }
 
 // ---- Module views: a missing system answers the plain getters with 0 or false and raises a
 // NullReferenceException with the views' message from every other call.
@@ -223,7 +223,9 @@ void SetSkinnedMeshRenderer(System::Object* system, System::Object* renderer)
     native.MarkModifiedByScript();
 }
 
-int32_t GetMeshCount(System::Object* self) { return GetNativeSelf<ParticleSystemRenderer>(self).GetMeshCount(); }
+ParticleSystemRenderer& GetParticleSystemRendererFromScripting(System::Object* self) { return GetNativeSelf<ParticleSystemRenderer>(self); }
+
+int32_t GetMeshCount(System::Object* self) { return GetParticleSystemRendererFromScripting(self).GetMeshCount(); }
 } // namespace particle_bindings
 
 void RegisterParticleSystemInternalCalls()

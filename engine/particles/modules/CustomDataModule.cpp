@@ -48,9 +48,9 @@ void CustomDataModule::Reset()
     }
 }
 
-void CustomDataModule::Update(ParticleSystemParticles& particles, size_t from, size_t to) const
+void CustomDataModule::Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex) const
 {
-    to = std::min(to, particles.GetParticleCount());
+    toIndex = std::min(toIndex, particles.GetParticleCount());
     for (int s = 0; s < 2; ++s)
     {
         if (mode[s] == kCustomDataOff || !particles.usesCustomData[s])
@@ -61,13 +61,13 @@ void CustomDataModule::Update(ParticleSystemParticles& particles, size_t from, s
             for (int c = 0; c < vectorComponentCount[s]; ++c)
             {
                 const uint32_t salt = kCustomDataRandomBase + uint32_t(4 * s + c + 1);
-                for (size_t i = from; i < to; ++i)
+                for (size_t i = fromIndex; i < toIndex; ++i)
                     out[c][i] = vector[s][c].Evaluate(particles.agePercent[i] * 0.01f, ParticleRandom01(particles.randomSeed[i], salt));
             }
             continue;
         }
         const uint32_t salt = kCustomDataRandomBase - uint32_t(s);
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = fromIndex; i < toIndex; ++i)
         {
             const ColorRGBAf value = EvaluateColor(color[s], particles.agePercent[i] * 0.01f, ParticleRandom01(particles.randomSeed[i], salt));
             out[0][i] = value.r;

@@ -47,8 +47,8 @@ public:
         }
     }
 
-    // Writes the managed components of both streams for [from, to); others keep their values.
-    void Update(ParticleSystemParticles& particles, size_t from, size_t to) const;
+    // Writes the managed components of both streams for [fromIndex, toIndex); others keep their values.
+    void Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex) const;
 
     int32_t mode[2];
     int32_t vectorComponentCount[2];

@@ -15,18 +15,18 @@ namespace
 {
 GameObject* ZoneGameObject(const WindZone& zone) { return zone.transform != nullptr ? zone.transform->GetGameObjectPtr() : nullptr; }
 
-void ApplyDirectionalWind(ParticleSystemParticles& particles, size_t from, size_t to, const Vector3f& direction, float scaledStep)
+void ApplyDirectionalWind(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Vector3f& direction, float scaledStep)
 {
     for (int c = 0; c < 3; ++c)
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = fromIndex; i < toIndex; ++i)
             particles.velocity[c][i] += direction[c] * scaledStep;
 }
 
 // Strongest towards the centre, nothing at or beyond the radius; a particle at the centre has no
 // direction to go.
-void ApplySphericalWind(ParticleSystemParticles& particles, size_t from, size_t to, const Vector3f& centre, float scaledStep, float radius)
+void ApplySphericalWind(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Vector3f& centre, float scaledStep, float radius)
 {
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = fromIndex; i < toIndex; ++i)
     {
         const Vector3f d(particles.position[0][i] - centre.x, particles.position[1][i] - centre.y, particles.position[2][i] - centre.z);
         const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
@@ -181,7 +181,7 @@ void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size
         AddForceFieldRecord(*field, out);
 }
 
-void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt,
                                   const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter,
                                   const Vector3f& boundsExtent) const
 {
@@ -189,15 +189,15 @@ void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleS
         return;
     for (const ExternalWindRecord& record : records.winds)
     {
-        const float scaledStep = dt * (record.strength * multiplier);
+        const float scaledStep = dt * (record.windStrength * multiplier);
         const Vector3f worldPosition = record.localToWorld.GetPosition();
         const Vector3f position = worldToSimulation.MultiplyPoint3(worldPosition);
         const Vector3f direction = worldToSimulation.MultiplyVector3(
             Vector3f(record.localToWorld.Get(0, 2), record.localToWorld.Get(1, 2), record.localToWorld.Get(2, 2)));
-        if (record.mode == kWindDirectional)
-            ApplyDirectionalWind(particles, from, to, direction, scaledStep);
-        else if (record.mode == kWindSpherical && IntersectAABBSphere(boundsCenter, boundsExtent, worldPosition, record.radius))
-            ApplySphericalWind(particles, from, to, position, scaledStep, record.radius);
+        if (record.windMode == kWindDirectional)
+            ApplyDirectionalWind(particles, fromIndex, toIndex, direction, scaledStep);
+        else if (record.windMode == kWindSpherical && IntersectAABBSphere(boundsCenter, boundsExtent, worldPosition, record.windRadius))
+            ApplySphericalWind(particles, fromIndex, toIndex, position, scaledStep, record.windRadius);
     }
     for (const ExternalFieldRecord& record : records.fields)
     {
@@ -209,7 +209,7 @@ void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleS
         // A transform that cannot be inverted puts every particle at the field's centre.
         Matrix4x4f worldToField;
         Matrix4x4f::InvertAffine(record.localToWorld, worldToField);
-        ApplyForceField(field, particles, from, to, worldToField * simulationToWorld, worldToSimulation * record.localToWorld, dt, multiplier);
+        ApplyForceField(field, particles, fromIndex, toIndex, worldToField * simulationToWorld, worldToSimulation * record.localToWorld, dt, multiplier);
     }
 }
 

@@ -80,9 +80,9 @@ struct ForceFieldReference
 struct ExternalWindRecord
 {
     Matrix4x4f localToWorld;
-    int32_t mode;
-    float strength; // pulsed
-    float radius;
+    int32_t windMode;
+    float windStrength; // pulsed
+    float windRadius;
 };
 
 // One force field as the job applies it; the record holds a reference to the block, so edits of
@@ -124,10 +124,10 @@ public:
     // fields that act on this system (the previous records are released first). A field chosen
     // twice acts once, in the order first chosen.
     void CollectForces(const IWindSource* const* sources, size_t count, float windTime, ExternalForceRecords& out) const;
-    // The records on particles [from, to) for a step of dt. simulationToWorld and its inverse are
+    // The records on particles [fromIndex, toIndex) for a step of dt. simulationToWorld and its inverse are
     // the identity for world-space systems. Spherical winds and fields are skipped unless they
     // overlap the world bounds.
-    void Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+    void Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt,
                 const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter,
                 const Vector3f& boundsExtent) const;
 

@@ -67,7 +67,7 @@ float ParticleSizeOf(const ParticleSystemParticles& particles, size_t i)
 }
 
 template<ForceFieldShape Shape>
-void ApplyForceField(const ForceFieldParameters& f, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix4x4f& particleToField,
+void ApplyForceField(const ForceFieldParameters& f, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix4x4f& particleToField,
                 const Matrix4x4f& fieldToParticle, float dt, float multiplier)
 {
     const float twoPi = 6.2831855f;
@@ -83,7 +83,7 @@ void ApplyForceField(const ForceFieldParameters& f, ParticleSystemParticles& par
                       f.flowFieldDepth > 0 &&
                       f.flowFieldVoxels.size() >= size_t(f.flowFieldWidth) * size_t(f.flowFieldHeight) * size_t(f.flowFieldDepth);
     const bool drag = f.dragStrength.GetScalar() != 0.0f;
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = fromIndex; i < toIndex; ++i)
     {
         const uint32_t seed = particles.randomSeed[i];
         Vector3f p = particleToField.MultiplyPoint3(Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i]));
@@ -247,19 +247,19 @@ dynamic_array<IParticleForceField*>& GetForceFieldRegistry()
     return registry;
 }
 
-void ApplyForceField(const ForceFieldParameters& field, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix4x4f& particleToField,
+void ApplyForceField(const ForceFieldParameters& field, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix4x4f& particleToField,
                      const Matrix4x4f& fieldToParticle, float dt, float multiplier)
 {
     if (field.outerExtent == 0.0f || multiplier == 0.0f)
         return;
     switch (field.shape)
     {
-        case kForceFieldSphere: ApplyForceField<kForceFieldSphere>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
+        case kForceFieldSphere: ApplyForceField<kForceFieldSphere>(field, particles, fromIndex, toIndex, particleToField, fieldToParticle, dt, multiplier); break;
         case kForceFieldHemisphere:
-            ApplyForceField<kForceFieldHemisphere>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier);
+            ApplyForceField<kForceFieldHemisphere>(field, particles, fromIndex, toIndex, particleToField, fieldToParticle, dt, multiplier);
             break;
-        case kForceFieldCylinder: ApplyForceField<kForceFieldCylinder>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
-        case kForceFieldBox: ApplyForceField<kForceFieldBox>(field, particles, from, to, particleToField, fieldToParticle, dt, multiplier); break;
+        case kForceFieldCylinder: ApplyForceField<kForceFieldCylinder>(field, particles, fromIndex, toIndex, particleToField, fieldToParticle, dt, multiplier); break;
+        case kForceFieldBox: ApplyForceField<kForceFieldBox>(field, particles, fromIndex, toIndex, particleToField, fieldToParticle, dt, multiplier); break;
         default: break;
     }
 }

@@ -19,16 +19,16 @@ void InheritVelocityModule::Start(ParticleSystemParticles& particles, size_t i, 
             particles.inheritedVelocity[c][i] = emitterVelocity[c];
 }
 
-void InheritVelocityModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
-                                   size_t from, size_t to) const
+void InheritVelocityModule::Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                                   size_t fromIndex, size_t toIndex) const
 {
-    if (settings.moveWithTransform != kSimulationSpaceWorld)
+    if (readOnlyState.moveWithTransform != kSimulationSpaceWorld)
         return;
     const bool birth = m_Mode == kInheritVelocityInitial;
     if (birth && (m_Curve.IsConstantMode() || !particles.usesInheritedVelocity))
         return;
-    to = std::min(to, particles.GetParticleCount());
-    for (size_t i = from; i < to; ++i)
+    toIndex = std::min(toIndex, particles.GetParticleCount());
+    for (size_t i = fromIndex; i < toIndex; ++i)
     {
         const float m = m_Curve.Evaluate(particles.agePercent[i] * 0.01f, ParticleRandom01(particles.randomSeed[i], kInheritVelocityRandomOffset));
         for (int c = 0; c < 3; ++c)

@@ -48,9 +48,9 @@ public:
     // At birth: mode 0 with a constant multiplier adds the emitter velocity to particle i once;
     // with a curve it stores the velocity for the steps.
     void Start(ParticleSystemParticles& particles, size_t i, const Vector3f& emitterVelocity) const;
-    // Adds the inherited velocity of [from, to) to animatedVelocity.
-    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles, size_t from,
-                size_t to) const;
+    // Adds the inherited velocity of [fromIndex, toIndex) to animatedVelocity.
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state, ParticleSystemParticles& particles, size_t fromIndex,
+                size_t toIndex) const;
 
     int32_t m_Mode = kInheritVelocityInitial;
     MinMaxCurve m_Curve;

@@ -354,14 +354,14 @@ void InitialModule::StartScriptParticles(ParticleSystemParticles& particles, siz
     });
 }
 
-void InitialModule::Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,
+void InitialModule::Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt, float t, const Vector3f& gravity,
                            bool rotationSpeedWritten) const
 {
     const MinMaxCurveMode mode = gravityModifier.GetMode();
     if (mode == kMinMaxCurveTwoCurves || mode == kMinMaxCurveTwoScalars)
     {
         const Vector3f step = gravity * dt;
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = fromIndex; i < toIndex; ++i)
         {
             const float m = gravityModifier.Evaluate(t, ParticleRandom01(particles.randomSeed[i], kGravityModifierRandomOffset));
             for (int c = 0; c < 3; ++c)
@@ -372,14 +372,14 @@ void InitialModule::Update(ParticleSystemParticles& particles, size_t from, size
     {
         const Vector3f step = gravity * (gravityModifier.Evaluate(t, 0.0f) * dt);
         for (int c = 0; c < 3; ++c)
-            for (size_t i = from; i < to; ++i)
+            for (size_t i = fromIndex; i < toIndex; ++i)
                 particles.velocity[c][i] += step[c];
     }
     for (int c = 0; c < 3; ++c)
-        std::fill(particles.animatedVelocity[c].data() + from, particles.animatedVelocity[c].data() + to, 0.0f);
+        std::fill(particles.animatedVelocity[c].data() + fromIndex, particles.animatedVelocity[c].data() + toIndex, 0.0f);
     if (particles.usesAngularVelocity && rotationSpeedWritten)
         for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
-            for (size_t i = from; i < to; ++i)
+            for (size_t i = fromIndex; i < toIndex; ++i)
                 particles.angularVelocity[c][i] = 0.0f;
 }
 

@@ -90,11 +90,12 @@ public:
     // Start values of the count particles from first of a script emission: the fields the
     // parameters set are copied from their particle, the others drawn field by field over all the
     // particles (rotation, size, colour, seed, lifetime), four at a time, read at the curve time J.
-    // No overrides, offsets or rotation sign apply. Position and velocity are the caller's.
+    // No overrides, offsets or rotation sign apply. Position and velocity are the caller's (the
+    // emitter matrix applied to (0, 0, 1), not normalised).
     void StartScriptParticles(ParticleSystemParticles& particles, size_t first, size_t count, float J, const ManagedEmitParams& parameters);
-    // First step of every velocity stage over [from, to): gravity (gravity: world gravity in
+    // First step of every velocity stage over [fromIndex, toIndex): gravity (gravity: world gravity in
     // simulation space, t the system's normalized time) and the per-step values cleared.
-    void Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,
+    void Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt, float t, const Vector3f& gravity,
                 bool rotationSpeedWritten) const;
 
     MinMaxCurve startLifetime;

@@ -18,7 +18,7 @@ void SetParticleLightInstancesFactory(ParticleLightInstancesFactory factory)
 
 LightsModule::LightsModule(MemLabelId label) : rangeCurve(label), intensityCurve(label)
 {
-    SeedParticleRandom(m_SelectionRandom, 0);
+    SeedParticleRandom(selectionRandom, 0);
     Reset();
 }
 
@@ -30,7 +30,7 @@ void LightsModule::Reset()
     rangeCurve.Reset(kMinMaxCurveScalar, 1.0f);
     intensityCurve.Reset(kMinMaxCurveScalar, 1.0f);
     maxLights = 20;
-    m_RatioAccumulator = 0.0f;
+    ratioAccumulator = 0.0f;
     ReleaseAll();
 }
 
@@ -72,11 +72,11 @@ void LightsModule::Transfer(TransferFunction& transfer)
 
 void LightsModule::Seed(uint32_t systemSeed)
 {
-    m_SelectionRandom.x = systemSeed;
-    m_SelectionRandom.y = 1812433253u * systemSeed + 1u;
-    m_SelectionRandom.z = 88293849u * systemSeed + 1812433254u;
-    m_SelectionRandom.w = 1812433253u * m_SelectionRandom.z + 1u;
-    m_RatioAccumulator = 0.0f;
+    selectionRandom.x = systemSeed;
+    selectionRandom.y = 1812433253u * systemSeed + 1u;
+    selectionRandom.z = 88293849u * systemSeed + 1812433254u;
+    selectionRandom.w = 1812433253u * selectionRandom.z + 1u;
+    ratioAccumulator = 0.0f;
 }
 
 void LightsModule::SelectParticles(ParticleSystemParticles& particles, size_t first, size_t count)
@@ -88,13 +88,13 @@ void LightsModule::SelectParticles(ParticleSystemParticles& particles, size_t fi
     {
         bool lit = false;
         if (randomDistribution)
-            lit = ratio != 0.0f && RandomFloat01(m_SelectionRandom) <= ratio;
+            lit = ratio != 0.0f && RandomFloat01(selectionRandom) <= ratio;
         else if (i - first < count)
         {
-            m_RatioAccumulator += ratio;
-            lit = m_RatioAccumulator >= 1.0f;
+            ratioAccumulator += ratio;
+            lit = ratioAccumulator >= 1.0f;
             if (lit)
-                m_RatioAccumulator -= 1.0f;
+                ratioAccumulator -= 1.0f;
         }
         particles.SetLightBit(i, lit);
     }

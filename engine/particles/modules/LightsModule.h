@@ -91,7 +91,7 @@ public:
     int32_t maxLights = 20;
 
 private:
-    RandomState m_SelectionRandom;
-    float m_RatioAccumulator = 0.0f;
+    RandomState selectionRandom;
+    float ratioAccumulator = 0.0f;
     std::unique_ptr<IParticleLightInstances> m_Instances;
 };

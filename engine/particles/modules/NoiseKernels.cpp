@@ -11,7 +11,7 @@
 namespace
 {
 // Ken Perlin's permutation of improved noise, twice, so an index up to 511 needs no wrap.
-constexpr int32_t kPermutationBase[256] = {
+constexpr int32_t kNoisePermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142, 8,   99,  37,  240,
     21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,
     237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111,
@@ -24,12 +24,12 @@ constexpr int32_t kPermutationBase[256] = {
     150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180,
 };
 
-inline int32_t Permutation(int32_t i) { return kPermutationBase[i & 255]; }
+inline int32_t Permutation(int32_t i) { return kNoisePermutation[i & 255]; }
 
-constexpr float kGradients1D[2] = {1.0f, -1.0f};
+constexpr float kNoiseGradients1D[2] = {1.0f, -1.0f};
 constexpr float kS = 0.70710677f;
-constexpr float kGradients2D[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kS, kS}, {-kS, kS}, {kS, -kS}, {-kS, -kS}};
-constexpr float kGradients3D[16][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+constexpr float kNoiseGradients2D[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kS, kS}, {-kS, kS}, {kS, -kS}, {-kS, -kS}};
+constexpr float kNoiseGradients3D[16][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
                                        {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
 
 // The particle-curve salts of the noise module.
@@ -48,25 +48,25 @@ inline void Lattice(float v, int32_t& cell, float& fraction)
     cell = int32_t(floor) & 255;
 }
 
-void Gradient1D(float x, float f, float& a, float& b)
+void NoiseGradient1D(float x, float f, float& a, float& b)
 {
     int32_t X;
     float t;
     Lattice(x * f, X, t);
-    const float ga = kGradients1D[Permutation(X) & 1];
-    const float gb = kGradients1D[Permutation(X + 1) & 1];
+    const float ga = kNoiseGradients1D[Permutation(X) & 1];
+    const float gb = kNoiseGradients1D[Permutation(X + 1) & 1];
     const float qa = ga * t, qb = gb * (t - 1.0f);
     a = 2.0f * f * (ga + FadeDerivative(t) * (qb - qa) + Fade(t) * (gb - ga));
     b = 0.0f;
 }
 
-void Gradient2D(float x, float y, float f, float& a, float& b)
+void NoiseGradient2D(float x, float y, float f, float& a, float& b)
 {
     int32_t X, Y;
     float tx, ty;
     Lattice(x * f, X, tx);
     Lattice(y * f, Y, ty);
-    const auto g = [](int32_t cx, int32_t cy) { return kGradients2D[Permutation(Permutation(cx) + (cy & 255)) & 7]; };
+    const auto g = [](int32_t cx, int32_t cy) { return kNoiseGradients2D[Permutation(Permutation(cx) + (cy & 255)) & 7]; };
     const float* g00 = g(X, Y);
     const float* g10 = g(X + 1, Y);
     const float* g01 = g(X, Y + 1);
@@ -82,7 +82,7 @@ void Gradient2D(float x, float y, float f, float& a, float& b)
     b = 1.4142135f * f * dy;
 }
 
-void Gradient3D(float x, float y, float z, float f, float& a, float& b)
+void NoiseGradient3D(float x, float y, float z, float f, float& a, float& b)
 {
     int32_t X, Y, Z;
     float tx, ty, tz;
@@ -95,7 +95,7 @@ void Gradient3D(float x, float y, float z, float f, float& a, float& b)
         for (int j = 0; j < 2; ++j)
             for (int l = 0; l < 2; ++l)
             {
-                g[i][j][l] = kGradients3D[Permutation(Permutation(Permutation(X + i) + ((Y + j) & 255)) + ((Z + l) & 255)) & 15];
+                g[i][j][l] = kNoiseGradients3D[Permutation(Permutation(Permutation(X + i) + ((Y + j) & 255)) + ((Z + l) & 255)) & 15];
                 p[i][j][l] = g[i][j][l][0] * (tx - float(i)) + g[i][j][l][1] * (ty - float(j)) + g[i][j][l][2] * (tz - float(l));
             }
     const float u = Fade(tx), v = Fade(ty), w = Fade(tz);
@@ -117,11 +117,11 @@ void Gradient3D(float x, float y, float z, float f, float& a, float& b)
     b = f * (by + FadeDerivative(ty) * (m2 + u * m4 + w * (m5 + u * m7)));
 }
 
-struct NoiseJob
+struct NoiseJobData
 {
     const NoiseModule* module;
     ParticleSystemParticles* particles;
-    size_t from, to;
+    size_t fromIndex, toIndex;
     float noiseOffset[3];
     float dt;
     int dimensions;
@@ -131,7 +131,7 @@ struct NoiseJob
 template<int Dimensions, bool Fractal, bool Separate>
 void NoiseKernel(void* userData)
 {
-    const NoiseJob& job = *static_cast<const NoiseJob*>(userData);
+    const NoiseJobData& job = *static_cast<const NoiseJobData*>(userData);
     const NoiseModule& m = *job.module;
     ParticleSystemParticles& particles = *job.particles;
     const float fq = std::max(m.frequency, 1e-6f);
@@ -142,9 +142,9 @@ void NoiseKernel(void* userData)
     const bool rotates = m.rotationAmount.GetScalar() != 0.0f;
     const MinMaxCurve* strengths[3] = {&m.strength, Separate ? &m.strengthY : &m.strength, Separate ? &m.strengthZ : &m.strength};
     const MinMaxCurve* remaps[3] = {&m.remap, Separate ? &m.remapY : &m.remap, Separate ? &m.remapZ : &m.remap};
-    for (size_t base = job.from; base < job.to; base += 4)
+    for (size_t base = job.fromIndex; base < job.toIndex; base += 4)
     {
-        const size_t lanes = std::min<size_t>(4, job.to - base);
+        const size_t lanes = std::min<size_t>(4, job.toIndex - base);
         float points[3][3][4] = {}; // sample point A, B, C; coordinate c1..c3; lane
         float age[4] = {};
         for (size_t k = 0; k < lanes; ++k)
@@ -230,11 +230,11 @@ NoiseDerivatives NoiseGradient(int dimensions, const float (&point)[3][4], float
     for (int k = 0; k < 4; ++k)
     {
         if (dimensions == 1)
-            Gradient1D(point[0][k], frequency, out.a[k], out.b[k]);
+            NoiseGradient1D(point[0][k], frequency, out.a[k], out.b[k]);
         else if (dimensions == 2)
-            Gradient2D(point[0][k], point[1][k], frequency, out.a[k], out.b[k]);
+            NoiseGradient2D(point[0][k], point[1][k], frequency, out.a[k], out.b[k]);
         else
-            Gradient3D(point[0][k], point[1][k], point[2][k], frequency, out.a[k], out.b[k]);
+            NoiseGradient3D(point[0][k], point[1][k], point[2][k], frequency, out.a[k], out.b[k]);
     }
     return out;
 }
@@ -264,20 +264,20 @@ NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4]
     return sum;
 }
 
-void ApplyNoise(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t from, size_t to, const float (&noiseOffset)[3],
+void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const float (&noiseOffset)[3],
                 float dt)
 {
-    const NoiseJobSplit split = SplitNoiseJobs(to > from ? to - from : 0);
+    const NoiseJobSplit split = SplitNoiseJobs(toIndex > fromIndex ? toIndex - fromIndex : 0);
     if (split.count == 0)
         return;
     const bool fractal = module.octaves >= 2;
     const JobFunction kernel = dimensions == 1   ? KernelFor<1>(fractal, module.separateAxes)
                                : dimensions == 2 ? KernelFor<2>(fractal, module.separateAxes)
                                                  : KernelFor<3>(fractal, module.separateAxes);
-    dynamic_array<NoiseJob> jobs(kMemTempAlloc);
+    dynamic_array<NoiseJobData> jobs(kMemTempAlloc);
     jobs.resize_uninitialized(split.count);
     for (size_t k = 0; k < split.count; ++k)
-        jobs[k] = NoiseJob{&module, &particles, std::min(from + k * split.step, to), std::min(from + (k + 1) * split.step, to),
+        jobs[k] = NoiseJobData{&module, &particles, std::min(fromIndex + k * split.step, toIndex), std::min(fromIndex + (k + 1) * split.step, toIndex),
                            {noiseOffset[0], noiseOffset[1], noiseOffset[2]}, dt, dimensions};
     if (split.count == 1)
     {

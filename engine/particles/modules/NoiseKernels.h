@@ -30,7 +30,7 @@ NoiseDerivatives NoiseGradient(int dimensions, const float (&point)[3][4], float
 NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4], float frequency, int32_t octaves, float octaveScale,
                                       float octaveMultiplier);
 
-// Applies the module's noise to particles [from, to) for a step of dt: velocity, rotation and the
+// Applies the module's noise to particles [fromIndex, toIndex) for a step of dt: velocity, rotation and the
 // noise arrays; noiseOffset is the system's three random numbers. dimensions 1..3.
-void ApplyNoise(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t from, size_t to, const float (&noiseOffset)[3],
+void ScheduleNoiseJobs(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const float (&noiseOffset)[3],
                 float dt);

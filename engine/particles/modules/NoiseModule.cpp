@@ -86,10 +86,10 @@ void NoiseModule::Transfer(TransferFunction& transfer)
     TransferMinMaxCurve(sizeAmount, transfer, "sizeAmount");
 }
 
-void NoiseModule::Update(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
-                         bool regularStep, float systemTime)
+void NoiseModule::Update(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt,
+                         bool advanceScroll, float systemTime)
 {
-    if (regularStep)
+    if (advanceScroll)
         scrollOffset += dt * scrollSpeed.Evaluate(systemTime, 1.0f);
     if (quality < 0 || quality > 2)
     {
@@ -98,16 +98,16 @@ void NoiseModule::Update(const ParticleSystemReadOnlyState& settings, ParticleSy
     }
     // The system's seed picks the region of the field it samples.
     float noiseOffset[3];
-    ParticleRandomSequence(settings.randomSeed, 0u, noiseOffset, 3);
-    ApplyNoise(*this, quality + 1, particles, from, to, noiseOffset, dt);
+    ParticleRandomSequence(readOnlyState.randomSeed, 0u, noiseOffset, 3);
+    ScheduleNoiseJobs(*this, quality + 1, particles, fromIndex, toIndex, noiseOffset, dt);
 }
 
-void NoiseModule::UpdateSize(ParticleSystemParticles& particles, bool sizeWritten, size_t from, size_t to) const
+void NoiseModule::UpdateSize(ParticleSystemParticles& particles, bool sizeWritten, size_t fromIndex, size_t toIndex) const
 {
     if (sizeAmount.GetScalar() == 0.0f || !particles.usesNoiseB || !particles.usesCurrentSize)
         return;
     const int axes = particles.uses3DSize ? 3 : 1;
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = fromIndex; i < toIndex; ++i)
     {
         const float amount = sizeAmount.Evaluate(particles.agePercent[i] * 0.01f, ParticleRandom01(particles.randomSeed[i], kSizeAmountSalt));
         for (int a = 0; a < axes; ++a)

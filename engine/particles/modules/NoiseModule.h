@@ -18,17 +18,18 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // One step of dt for particles [from, to): the scroll advances on regular steps (not on a new
+    // One step of dt for particles [fromIndex, toIndex): the scroll advances on regular steps (not on a new
     // particle's share of one), at systemTime (normalised) of the scroll speed curve.
-    void Update(const ParticleSystemReadOnlyState& settings, ParticleSystemParticles& particles, size_t from, size_t to, float dt, bool regularStep,
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt, bool advanceScroll,
                 float systemTime);
-    // The current sizes of [from, to) times max(0, 0.5 × amount × noise + 1); sizeWritten: the
+    // The current sizes of [fromIndex, toIndex) times max(0, 0.5 × amount × noise + 1); sizeWritten: the
     // size modules already wrote them this step, else the birth sizes are the source.
-    void UpdateSize(ParticleSystemParticles& particles, bool sizeWritten, size_t from, size_t to) const;
+    void UpdateSize(ParticleSystemParticles& particles, bool sizeWritten, size_t fromIndex, size_t toIndex) const;
     // Whether the particles need their noise-impulse and current-size arrays for the size effect.
     bool NeedsSizeArrays() const { return enabled && sizeAmount.GetScalar() > 0.0f; }
-    // Awake after loading, and a restart that re-seeds: the field starts over.
-    void ResetScroll() { scrollOffset = 0.0f; }
+    // Awake after loading or activation, and a restart that re-seeds: the field starts over.
+    void OnSystemAwake() { scrollOffset = 0.0f; }
+    void OnSystemReseed() { scrollOffset = 0.0f; }
 
     MinMaxCurve strength;
     MinMaxCurve strengthY;

@@ -8,7 +8,7 @@
 
 namespace
 {
-#define REDER_PARTICLE_ROW(name, kind, rule, expr) ParticlePropertyRow{name, kind, rule, [](ParticleSystem& s) -> void* { return &(expr); }, 0}
+#define REDER_PARTICLE_ROW(name, kind, rule, expr) PropertyBindingDesc{name, kind, rule, [](ParticleSystem& s) -> void* { return &(expr); }, 0}
 #define REDER_PARTICLE_BOOL(name, expr) REDER_PARTICLE_ROW(name, kParticlePropertyBool, kParticleRuleNone, expr)
 #define REDER_PARTICLE_FLOAT(name, rule, expr) REDER_PARTICLE_ROW(name, kParticlePropertyFloat, rule, expr)
 #define REDER_PARTICLE_CURVE(name, rule, expr)                                      \
@@ -16,17 +16,17 @@ namespace
         REDER_PARTICLE_ROW(name ".minScalar", kParticlePropertyCurveMinScalar, rule, expr)
 // Both components of a speed range are kept at 0 or above whichever one is written.
 #define REDER_PARTICLE_RANGE(name, expr)                                                                                           \
-    ParticlePropertyRow{name ".x", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 0}, \
-        ParticlePropertyRow{name ".y", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 1}
+    PropertyBindingDesc{name ".x", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 0}, \
+        PropertyBindingDesc{name ".y", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 1}
 #define REDER_PARTICLE_CHANNEL(name, expr, channel) \
-    ParticlePropertyRow{name, kParticlePropertyColor, kParticleRuleNone, [](ParticleSystem& s) -> void* { return &(expr); }, channel}
+    PropertyBindingDesc{name, kParticlePropertyColor, kParticleRuleNone, [](ParticleSystem& s) -> void* { return &(expr); }, channel}
 #define REDER_PARTICLE_COLORS(name, expr)                                                                                                       \
     REDER_PARTICLE_CHANNEL(name ".minColor.r", expr, 0), REDER_PARTICLE_CHANNEL(name ".minColor.g", expr, 1),                                   \
         REDER_PARTICLE_CHANNEL(name ".minColor.b", expr, 2), REDER_PARTICLE_CHANNEL(name ".minColor.a", expr, 3),                               \
         REDER_PARTICLE_CHANNEL(name ".maxColor.r", expr, 4), REDER_PARTICLE_CHANNEL(name ".maxColor.g", expr, 5),                               \
         REDER_PARTICLE_CHANNEL(name ".maxColor.b", expr, 6), REDER_PARTICLE_CHANNEL(name ".maxColor.a", expr, 7)
 
-const ParticlePropertyRow kInitialRows[] = {
+const PropertyBindingDesc kInitialRows[] = {
     REDER_PARTICLE_ROW("looping", kParticlePropertyBool, kParticleRuleSystemLooping, s.GetReadOnlyState().looping),
     REDER_PARTICLE_ROW("simulationSpeed", kParticlePropertyFloat, kParticleRuleSystemSpeed, s.GetReadOnlyState().simulationSpeed),
     REDER_PARTICLE_ROW("startDelay", kParticlePropertyCurveScalar, kParticleRuleSystemStartDelay, s.GetReadOnlyState().startDelay),
@@ -43,12 +43,12 @@ const ParticlePropertyRow kInitialRows[] = {
     REDER_PARTICLE_CURVE("InitialModule.gravityModifier", kParticleRuleSymmetric, s.GetModules().initial.gravityModifier),
 };
 
-const ParticlePropertyRow kInheritVelocityRows[] = {
+const PropertyBindingDesc kInheritVelocityRows[] = {
     REDER_PARTICLE_BOOL("InheritVelocityModule.enabled", s.GetModules().inheritVelocity.enabled),
     REDER_PARTICLE_CURVE("InheritVelocityModule.m_Curve", kParticleRuleSymmetric, s.GetModules().inheritVelocity.m_Curve),
 };
 
-const ParticlePropertyRow kNoiseRows[] = {
+const PropertyBindingDesc kNoiseRows[] = {
     REDER_PARTICLE_BOOL("NoiseModule.enabled", s.GetModules().noise.enabled),
     REDER_PARTICLE_CURVE("NoiseModule.strength", kParticleRuleSymmetric, s.GetModules().noise.strength),
     REDER_PARTICLE_CURVE("NoiseModule.strengthY", kParticleRuleSymmetric, s.GetModules().noise.strengthY),
@@ -66,14 +66,14 @@ const ParticlePropertyRow kNoiseRows[] = {
     REDER_PARTICLE_CURVE("NoiseModule.sizeAmount", kParticleRuleRebuild, s.GetModules().noise.sizeAmount),
 };
 
-const ParticlePropertyRow kRotationRows[] = {
+const PropertyBindingDesc kRotationRows[] = {
     REDER_PARTICLE_BOOL("RotationModule.enabled", s.GetModules().rotation.enabled),
     REDER_PARTICLE_CURVE("RotationModule.x", kParticleRuleRebuild, s.GetModules().rotation.x),
     REDER_PARTICLE_CURVE("RotationModule.y", kParticleRuleRebuild, s.GetModules().rotation.y),
     REDER_PARTICLE_CURVE("RotationModule.curve", kParticleRuleRebuild, s.GetModules().rotation.curve),
 };
 
-const ParticlePropertyRow kTrailRows[] = {
+const PropertyBindingDesc kTrailRows[] = {
     REDER_PARTICLE_BOOL("TrailModule.enabled", s.GetModules().trail.enabled),
     REDER_PARTICLE_FLOAT("TrailModule.ratio", kParticleRuleClamp01, s.GetModules().trail.ratio),
     REDER_PARTICLE_CURVE("TrailModule.lifetime", kParticleRule01, s.GetModules().trail.lifetime),
@@ -88,12 +88,12 @@ const ParticlePropertyRow kTrailRows[] = {
     REDER_PARTICLE_FLOAT("TrailModule.shadowBias", kParticleRuleRaiseToZero, s.GetModules().trail.shadowBias),
 };
 
-const ParticlePropertyRow kExternalForcesRows[] = {
+const PropertyBindingDesc kExternalForcesRows[] = {
     REDER_PARTICLE_BOOL("ExternalForcesModule.enabled", s.GetModules().externalForces.enabled),
     REDER_PARTICLE_FLOAT("ExternalForcesModule.multiplier", kParticleRuleNone, s.GetModules().externalForces.multiplier),
 };
 
-const ParticlePropertyRow kForceRows[] = {
+const PropertyBindingDesc kForceRows[] = {
     REDER_PARTICLE_BOOL("ForceModule.enabled", s.GetModules().force.enabled),
     REDER_PARTICLE_CURVE("ForceModule.x", kParticleRuleRebuild, s.GetModules().force.x),
     REDER_PARTICLE_CURVE("ForceModule.y", kParticleRuleRebuild, s.GetModules().force.y),
@@ -101,7 +101,7 @@ const ParticlePropertyRow kForceRows[] = {
     REDER_PARTICLE_BOOL("ForceModule.randomizePerFrame", s.GetModules().force.randomizePerFrame),
 };
 
-const ParticlePropertyRow kLightsRows[] = {
+const PropertyBindingDesc kLightsRows[] = {
     REDER_PARTICLE_BOOL("LightsModule.enabled", s.GetModules().lights.enabled),
     REDER_PARTICLE_FLOAT("LightsModule.ratio", kParticleRuleClamp01, s.GetModules().lights.ratio),
     REDER_PARTICLE_BOOL("LightsModule.randomDistribution", s.GetModules().lights.randomDistribution),
@@ -112,7 +112,7 @@ const ParticlePropertyRow kLightsRows[] = {
     REDER_PARTICLE_CURVE("LightsModule.intensityCurve", kParticleRuleAtLeastZero, s.GetModules().lights.intensityCurve),
 };
 
-const ParticlePropertyRow kClampVelocityRows[] = {
+const PropertyBindingDesc kClampVelocityRows[] = {
     REDER_PARTICLE_BOOL("ClampVelocityModule.enabled", s.GetModules().clampVelocity.enabled),
     REDER_PARTICLE_CURVE("ClampVelocityModule.x", kParticleRuleAtLeastZero, s.GetModules().clampVelocity.x),
     REDER_PARTICLE_CURVE("ClampVelocityModule.y", kParticleRuleAtLeastZero, s.GetModules().clampVelocity.y),
@@ -122,12 +122,12 @@ const ParticlePropertyRow kClampVelocityRows[] = {
     REDER_PARTICLE_CURVE("ClampVelocityModule.drag", kParticleRuleNonNegative, s.GetModules().clampVelocity.drag),
 };
 
-const ParticlePropertyRow kTriggerRows[] = {
+const PropertyBindingDesc kTriggerRows[] = {
     REDER_PARTICLE_BOOL("TriggerModule.enabled", s.GetModules().trigger.enabled),
     REDER_PARTICLE_FLOAT("TriggerModule.radiusScale", kParticleRuleRaiseToTenth, s.GetModules().trigger.radiusScale),
 };
 
-const ParticlePropertyRow kSizeRows[] = {
+const PropertyBindingDesc kSizeRows[] = {
     REDER_PARTICLE_BOOL("SizeModule.enabled", s.GetModules().size.enabled),
     REDER_PARTICLE_CURVE("SizeModule.curve", kParticleRuleRebuild, s.GetModules().size.curve),
     REDER_PARTICLE_CURVE("SizeModule.y", kParticleRuleRebuild, s.GetModules().size.y),
@@ -135,7 +135,7 @@ const ParticlePropertyRow kSizeRows[] = {
 };
 
 // A write rebuilds the curve's fast form.
-const ParticlePropertyRow kVelocityRows[] = {
+const PropertyBindingDesc kVelocityRows[] = {
     REDER_PARTICLE_BOOL("VelocityModule.enabled", s.GetModules().velocity.enabled),
     REDER_PARTICLE_CURVE("VelocityModule.x", kParticleRuleRebuild, s.GetModules().velocity.x),
     REDER_PARTICLE_CURVE("VelocityModule.y", kParticleRuleRebuild, s.GetModules().velocity.y),
@@ -150,13 +150,13 @@ const ParticlePropertyRow kVelocityRows[] = {
     REDER_PARTICLE_CURVE("VelocityModule.speedModifier", kParticleRuleRebuild, s.GetModules().velocity.speedModifier),
 };
 
-const ParticlePropertyRow kColorBySpeedRows[] = {
+const PropertyBindingDesc kColorBySpeedRows[] = {
     REDER_PARTICLE_BOOL("ColorBySpeedModule.enabled", s.GetModules().colorBySpeed.enabled),
     REDER_PARTICLE_COLORS("ColorBySpeedModule.gradient", s.GetModules().colorBySpeed.gradient),
     REDER_PARTICLE_RANGE("ColorBySpeedModule.range", s.GetModules().colorBySpeed.range),
 };
 
-const ParticlePropertyRow kUVRows[] = {
+const PropertyBindingDesc kUVRows[] = {
     REDER_PARTICLE_BOOL("UVModule.enabled", s.GetModules().uv.enabled),
     REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleRebuild, s.GetModules().uv.frameOverTime),
     REDER_PARTICLE_CURVE("UVModule.startFrame", kParticleRuleRebuild, s.GetModules().uv.startFrame),
@@ -164,7 +164,7 @@ const ParticlePropertyRow kUVRows[] = {
     REDER_PARTICLE_RANGE("UVModule.speedRange", s.GetModules().uv.speedRange),
 };
 
-const ParticlePropertyRow kCustomDataRows[] = {
+const PropertyBindingDesc kCustomDataRows[] = {
     REDER_PARTICLE_BOOL("CustomDataModule.enabled", s.GetModules().customData.enabled),
     REDER_PARTICLE_CURVE("CustomDataModule.vector0_0", kParticleRuleRebuild, s.GetModules().customData.vector[0][0]),
     REDER_PARTICLE_CURVE("CustomDataModule.vector0_1", kParticleRuleRebuild, s.GetModules().customData.vector[0][1]),
@@ -179,7 +179,7 @@ const ParticlePropertyRow kCustomDataRows[] = {
 };
 
 #define REDER_BURST(i, field) s.GetModules().emission.GetData().bursts[i].field
-const ParticlePropertyRow kEmissionRows[] = {
+const PropertyBindingDesc kEmissionRows[] = {
     REDER_PARTICLE_BOOL("EmissionModule.enabled", s.GetModules().emission.enabled),
     REDER_PARTICLE_CURVE("EmissionModule.rateOverTime", kParticleRuleRate, s.GetModules().emission.GetData().rateOverTime),
     REDER_PARTICLE_CURVE("EmissionModule.rateOverDistance", kParticleRuleRate, s.GetModules().emission.GetData().rateOverDistance),
@@ -227,12 +227,12 @@ const ParticlePropertyRow kEmissionRows[] = {
 };
 #undef REDER_BURST
 
-const ParticlePropertyRow kColorRows[] = {
+const PropertyBindingDesc kColorRows[] = {
     REDER_PARTICLE_BOOL("ColorModule.enabled", s.GetModules().color.enabled),
     REDER_PARTICLE_COLORS("ColorModule.gradient", s.GetModules().color.gradient),
 };
 
-const ParticlePropertyRow kCollisionRows[] = {
+const PropertyBindingDesc kCollisionRows[] = {
     REDER_PARTICLE_BOOL("CollisionModule.enabled", s.GetModules().collision.enabled),
     REDER_PARTICLE_CURVE("CollisionModule.m_Dampen", kParticleRule01, s.GetModules().collision.dampen),
     REDER_PARTICLE_CURVE("CollisionModule.m_Bounce", kParticleRuleBounce, s.GetModules().collision.bounce),
@@ -244,7 +244,7 @@ const ParticlePropertyRow kCollisionRows[] = {
     REDER_PARTICLE_FLOAT("CollisionModule.colliderForce", kParticleRuleRaiseToZero, s.GetModules().collision.colliderForce),
 };
 
-const ParticlePropertyRow kRotationBySpeedRows[] = {
+const PropertyBindingDesc kRotationBySpeedRows[] = {
     REDER_PARTICLE_BOOL("RotationBySpeedModule.enabled", s.GetModules().rotationBySpeed.enabled),
     REDER_PARTICLE_CURVE("RotationBySpeedModule.x", kParticleRuleRebuild, s.GetModules().rotationBySpeed.x),
     REDER_PARTICLE_CURVE("RotationBySpeedModule.y", kParticleRuleRebuild, s.GetModules().rotationBySpeed.y),
@@ -252,7 +252,7 @@ const ParticlePropertyRow kRotationBySpeedRows[] = {
     REDER_PARTICLE_RANGE("RotationBySpeedModule.range", s.GetModules().rotationBySpeed.range),
 };
 
-const ParticlePropertyRow kSizeBySpeedRows[] = {
+const PropertyBindingDesc kSizeBySpeedRows[] = {
     REDER_PARTICLE_BOOL("SizeBySpeedModule.enabled", s.GetModules().sizeBySpeed.enabled),
     REDER_PARTICLE_CURVE("SizeBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().sizeBySpeed.curve),
     REDER_PARTICLE_CURVE("SizeBySpeedModule.y", kParticleRuleRebuild, s.GetModules().sizeBySpeed.y),
@@ -262,10 +262,10 @@ const ParticlePropertyRow kSizeBySpeedRows[] = {
 
 #define REDER_SHAPE(field) s.GetModules().shape.field
 #define REDER_SHAPE_VECTOR(name, field, rule)                                                                                      \
-    ParticlePropertyRow{name ".x", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 0}, \
-        ParticlePropertyRow{name ".y", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 1}, \
-        ParticlePropertyRow{name ".z", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 2}
-const ParticlePropertyRow kShapeRows[] = {
+    PropertyBindingDesc{name ".x", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 0}, \
+        PropertyBindingDesc{name ".y", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 1}, \
+        PropertyBindingDesc{name ".z", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 2}
+const PropertyBindingDesc kShapeRows[] = {
     REDER_PARTICLE_BOOL("ShapeModule.enabled", REDER_SHAPE(enabled)),
     REDER_PARTICLE_FLOAT("ShapeModule.radius.value", kParticleRuleRaiseToTenth, REDER_SHAPE(radius.value)),
     REDER_PARTICLE_FLOAT("ShapeModule.radius.spread", kParticleRuleClamp01, REDER_SHAPE(radius.spread)),
@@ -297,7 +297,7 @@ const ParticlePropertyRow kShapeRows[] = {
 #undef REDER_SHAPE
 
 template<size_t N>
-constexpr int32_t RowCount(const ParticlePropertyRow (&)[N])
+constexpr int32_t RowCount(const PropertyBindingDesc (&)[N])
 {
     return int32_t(N);
 }
@@ -349,7 +349,7 @@ float& Channel(ColorRGBAf& color, int32_t channel)
 }
 } // namespace
 
-uint32_t ParticlePropertyHash(const char* name)
+uint32_t propertyHash(const char* name)
 {
     return Crc32Finish(Crc32Update(kCrc32Start, name, std::strlen(name)));
 }
@@ -357,14 +357,14 @@ uint32_t ParticlePropertyHash(const char* name)
 void ParticleModulePropertyBindings::RegisterProperties(ParticleSystemPropertyBinding& registry)
 {
     for (int32_t i = 0; i < m_Count; ++i)
-        registry.AddProperty(PropertyBindingEntry{ParticlePropertyHash(m_Rows[i].name), this, m_Rows[i].kind, i});
+        registry.AddProperty(PropertyBindingEntry{propertyHash(m_Rows[i].name), this, m_Rows[i].kind, i});
 }
 
 float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int32_t index)
 {
     if (index < 0 || index >= m_Count)
         return 0.0f;
-    const ParticlePropertyRow& row = m_Rows[index];
+    const PropertyBindingDesc& row = m_Rows[index];
     void* field = row.field(system);
     switch (row.kind)
     {
@@ -389,7 +389,7 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
 {
     if (index < 0 || index >= m_Count)
         return;
-    const ParticlePropertyRow& row = m_Rows[index];
+    const PropertyBindingDesc& row = m_Rows[index];
     void* field = row.field(system);
     // The job may read the settings: wait for it first (the system rows too).
     system.SyncJobs(m_SyncGeometry);

@@ -57,7 +57,7 @@ enum ParticlePropertyRule : int32_t
 // One row of a module's table: the field the accessor returns (bool*, float*, MinMaxCurve* or
 // MinMaxGradient* by kind) of a system; colour rows name the channel (0-3 minimum r, g, b, a;
 // 4-7 maximum), vector rows the component.
-struct ParticlePropertyRow
+struct PropertyBindingDesc
 {
     const char* name;
     ParticlePropertyKind kind;
@@ -91,7 +91,7 @@ public:
 class ParticleModulePropertyBindings : public IParticleSystemModulePropertyBindings
 {
 public:
-    ParticleModulePropertyBindings(const ParticlePropertyRow* rows, int32_t count, bool syncGeometry)
+    ParticleModulePropertyBindings(const PropertyBindingDesc* rows, int32_t count, bool syncGeometry)
         : m_Rows(rows), m_Count(count), m_SyncGeometry(syncGeometry)
     {
     }
@@ -100,13 +100,13 @@ public:
     void SetFloatValue(ParticleSystem& system, int32_t index, float value) override;
 
 private:
-    const ParticlePropertyRow* m_Rows;
+    const PropertyBindingDesc* m_Rows;
     int32_t m_Count;
     bool m_SyncGeometry;
 };
 
 // CRC-32 of the name's bytes.
-uint32_t ParticlePropertyHash(const char* name);
+uint32_t propertyHash(const char* name);
 
 // Every animatable particle property, sorted by hash (signed) once all tables registered.
 class ParticleSystemPropertyBinding
@@ -120,7 +120,7 @@ public:
     void AddProperty(const PropertyBindingEntry& entry) { m_Entries.push_back(entry); }
     // Null when no property has the name's hash.
     const PropertyBindingEntry* Find(uint32_t hash) const;
-    const PropertyBindingEntry* Find(const char* name) const { return Find(ParticlePropertyHash(name)); }
+    const PropertyBindingEntry* Find(const char* name) const { return Find(propertyHash(name)); }
     size_t GetPropertyCount() const { return m_Entries.size(); }
 
     float GetValue(ParticleSystem& system, const PropertyBindingEntry& entry) const { return entry.bindings->GetFloatValue(system, entry.index); }

@@ -17,15 +17,15 @@ void SizeModule::Reset()
     z.Reset(kMinMaxCurveCurve, 1.0f);
 }
 
-void SizeModule::Update(ParticleSystemParticles& particles, size_t from, size_t to) const
+void SizeModule::Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex) const
 {
-    to = std::min(to, particles.GetParticleCount());
+    toIndex = std::min(toIndex, particles.GetParticleCount());
     const int axes = particles.uses3DSize ? 3 : 1;
     for (int a = 0; a < axes; ++a)
     {
         const MinMaxCurve& c = AxisCurve(a);
         const bool perParticle = c.GetMode() == kMinMaxCurveTwoScalars || c.GetMode() == kMinMaxCurveTwoCurves;
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = fromIndex; i < toIndex; ++i)
         {
             const float r = perParticle ? ParticleRandom01(particles.randomSeed[i], kSizeModuleRandomOffset) : 0.0f;
             particles.currentSize[a][i] = particles.size[a][i] * std::max(0.0f, c.Evaluate(particles.agePercent[i] * 0.01f, r));

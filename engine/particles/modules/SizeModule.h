@@ -28,8 +28,8 @@ public:
         transfer.Align();
     }
 
-    // currentSize of [from, to) from the birth sizes (x only unless the particles keep 3D sizes).
-    void Update(ParticleSystemParticles& particles, size_t from, size_t to) const;
+    // currentSize of [fromIndex, toIndex) from the birth sizes (x only unless the particles keep 3D sizes).
+    void Update(ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex) const;
     // Multiplies values (x, and y, z with threeAxes) by the factor of a particle record.
     void EvaluateForParticle(const ManagedParticleRecord& particle, bool threeAxes, float (&values)[3]) const;
 

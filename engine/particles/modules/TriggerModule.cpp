@@ -93,10 +93,10 @@ struct ParticleSweep
     Vector3f before, now;
     float radius;
 };
-void TestOverlaps2D(IPhysics2D& physics, const ParticleTriggerColliders& colliders, const ParticleSweep* sweeps, size_t from, size_t to,
+void TestOverlaps2D(IPhysics2D& physics, const ParticleTriggerColliders& colliders, const ParticleSweep* sweeps, size_t fromIndex, size_t toIndex,
                     dynamic_array<uint8_t>& insideFlags)
 {
-    const size_t n = to - from;
+    const size_t n = toIndex - fromIndex;
     dynamic_array<ParticleTriggerPacket2D> packets(kMemTempAlloc);
     packets.resize_initialized((n + 3) / 4, ParticleTriggerPacket2D{});
     for (size_t k = 0; k < n; ++k)
@@ -107,7 +107,7 @@ void TestOverlaps2D(IPhysics2D& physics, const ParticleTriggerColliders& collide
         const size_t lane = k % 4;
         for (size_t l = lane; l < (lane == 0 ? 4 : lane + 1); ++l)
         {
-            packet.index[l] = int32_t(lane == 0 && l > 0 ? to : from + k);
+            packet.index[l] = int32_t(lane == 0 && l > 0 ? toIndex : fromIndex + k);
             packet.startX[l] = sweep.before.x;
             packet.startY[l] = sweep.before.y;
             packet.z[l] = sweep.now.z;
@@ -139,10 +139,10 @@ void TestOverlaps3D(IRaycast& physics, const ParticleTriggerColliders& colliders
 }
 } // namespace
 
-void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, const ParticleSystemParticles& particles, size_t from, size_t to,
+void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, const ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex,
                                  float dt, const Matrix4x4f* simulationToWorld, dynamic_array<uint8_t>& insideFlags) const
 {
-    const size_t n = to - from;
+    const size_t n = toIndex - fromIndex;
     insideFlags.resize_initialized(n, 0);
     IPhysics2D* physics2D = colliders.colliders2D.empty() ? nullptr : GetPhysicsManager2D();
     IRaycast* physics3D = colliders.colliders3D.empty() ? nullptr : GetRaycastInterface();
@@ -152,7 +152,7 @@ void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, cons
     sweeps.resize_uninitialized(n);
     for (size_t k = 0; k < n; ++k)
     {
-        const size_t i = from + k;
+        const size_t i = fromIndex + k;
         ParticleSweep& sweep = sweeps[k];
         sweep.now = particles.GetPosition(i);
         sweep.before = sweep.now;
@@ -166,18 +166,18 @@ void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, cons
         sweep.radius = radiusScale * 0.5f * particles.GetRadiusSize(i);
     }
     if (physics2D != nullptr)
-        TestOverlaps2D(*physics2D, colliders, sweeps.data(), from, to, insideFlags);
+        TestOverlaps2D(*physics2D, colliders, sweeps.data(), fromIndex, toIndex, insideFlags);
     if (physics3D != nullptr)
         TestOverlaps3D(*physics3D, colliders, sweeps.data(), n, insideFlags);
 }
 
-void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt,
                            const Matrix4x4f* simulationToWorld, RaiseEvent raiseEvent, void* context) const
 {
     dynamic_array<uint32_t>* lists = particles.triggerLists;
     lists[kTriggerInside].clear();
     lists[kTriggerOutside].clear();
-    if (from >= to || (inside == kTriggerIgnore && outside == kTriggerIgnore && enter == kTriggerIgnore && exit == kTriggerIgnore))
+    if (fromIndex >= toIndex || (inside == kTriggerIgnore && outside == kTriggerIgnore && enter == kTriggerIgnore && exit == kTriggerIgnore))
         return;
     const bool history = TracksHistory();
     particles.SetTriggerBitsEnabled(history);
@@ -186,7 +186,7 @@ void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSy
         // Every tracked particle leaves once; no sub-emitter fires on this path.
         if (particles.usesTriggerBits)
         {
-            for (size_t p = 0; p < to; ++p)
+            for (size_t p = 0; p < toIndex; ++p)
             {
                 if (!particles.GetTriggerBit(p))
                     continue;
@@ -200,7 +200,7 @@ void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSy
         return;
     }
     dynamic_array<uint8_t> insideFlags(kMemTempAlloc);
-    TestOverlaps(colliders, particles, from, to, dt, simulationToWorld, insideFlags);
+    TestOverlaps(colliders, particles, fromIndex, toIndex, dt, simulationToWorld, insideFlags);
     const auto raise = [&](dynamic_array<uint32_t>* list, size_t p) {
         if (list != nullptr)
             list->push_back(uint32_t(p));
@@ -210,7 +210,7 @@ void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSy
     const auto each = [&](bool wantInside, auto&& action) {
         for (size_t k = 0; k < insideFlags.size(); ++k)
             if ((insideFlags[k] != 0) == wantInside)
-                action(from + k);
+                action(fromIndex + k);
     };
     if (inside == kTriggerCallback)
         each(true, [&](size_t p) { raise(&lists[kTriggerInside], p); });
@@ -236,7 +236,7 @@ void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSy
         });
     if (history)
         for (size_t k = 0; k < insideFlags.size(); ++k)
-            particles.SetTriggerBit(from + k, insideFlags[k] != 0);
+            particles.SetTriggerBit(fromIndex + k, insideFlags[k] != 0);
     if (inside == kTriggerKill || enter == kTriggerKill)
         each(true, [&](size_t p) {
             particles.agePercent[p] = 100.0f;

@@ -50,9 +50,9 @@ public:
     bool TracksHistory() const { return enter == kTriggerCallback || exit == kTriggerKill || exit == kTriggerCallback; }
     // Fires the trigger sub-emitters of particle p.
     using RaiseEvent = void (*)(void* context, size_t p);
-    // Particles [from, to) after a step of dt; simulationToWorld takes positions to world space
+    // Particles [fromIndex, toIndex) after a step of dt; simulationToWorld takes positions to world space
     // (null for a world-space system).
-    void Update(const ParticleTriggerColliders& colliders, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+    void Update(const ParticleTriggerColliders& colliders, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt,
                 const Matrix4x4f* simulationToWorld, RaiseEvent raiseEvent, void* context) const;
 
     int32_t inside = kTriggerKill;
@@ -63,7 +63,7 @@ public:
     PPtr<Reder::Component> collisionShapes[kMaxCollisionShapes];
 
 private:
-    // Each particle of [from, to) inside any collider (one flag per particle).
-    void TestOverlaps(const ParticleTriggerColliders& colliders, const ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+    // Each particle of [fromIndex, toIndex) inside any collider (one flag per particle).
+    void TestOverlaps(const ParticleTriggerColliders& colliders, const ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, float dt,
                       const Matrix4x4f* simulationToWorld, dynamic_array<uint8_t>& insideFlags) const;
 };

@@ -135,7 +135,7 @@ uint64_t UVModule::BuildSpriteUVTable()
     const void* firstTexture = nullptr;
     bool sameTexture = true;
     bool haveFirst = false;
-    uint32_t key = 0;
+    uint32_t firstRenderData = 0;
     for (const ParticleSpriteReference& reference : sprites)
     {
         ParticleSpriteFrame frame;
@@ -144,10 +144,11 @@ uint64_t UVModule::BuildSpriteUVTable()
         if (!haveFirst)
         {
             haveFirst = true;
-            key = frame.textureID;
+            firstRenderData = frame.textureID;
         }
         // A sprite without a usable texture is left out (a size of 0 would divide by 0).
-        if (frame.texture == nullptr || !(frame.textureWidth > 0.0f) || !(frame.textureHeight > 0.0f))
+        const float texW = frame.textureWidth, texH = frame.textureHeight;
+        if (frame.texture == nullptr || !(texW > 0.0f) || !(texH > 0.0f))
         {
             sameTexture = false;
             continue;
@@ -159,10 +160,10 @@ uint64_t UVModule::BuildSpriteUVTable()
             firstWidth = frame.width;
         }
         const float scale = firstWidth != 0.0f ? 1.0f / firstWidth : 1.0f;
-        spriteUVTable[filled++] = SpriteUVEntry{frame.x / frame.textureWidth,
-                                                frame.y / frame.textureHeight,
-                                                (frame.x + frame.width) / frame.textureWidth,
-                                                (frame.y + frame.height) / frame.textureHeight,
+        spriteUVTable[filled++] = SpriteUVEntry{frame.x / texW,
+                                                frame.y / texH,
+                                                (frame.x + frame.width) / texW,
+                                                (frame.y + frame.height) / texH,
                                                 0.5f - frame.pivot.x,
                                                 0.5f - frame.pivot.y,
                                                 frame.width * scale,
@@ -172,14 +173,14 @@ uint64_t UVModule::BuildSpriteUVTable()
     {
         spriteUVTable.resize_uninitialized(1);
         spriteUVTable[0] = SpriteUVEntry{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
-        return key;
+        return firstRenderData;
     }
     spriteUVTable.resize_uninitialized(filled);
     // Sprites on different textures cannot share one draw: every frame shows the first.
     if (filled >= 2 && !sameTexture)
         for (size_t i = 1; i < filled; ++i)
             spriteUVTable[i] = spriteUVTable[0];
-    return key;
+    return firstRenderData;
 }
 
 void UVModule::Update(const ParticleSystemParticles& particles, float* sheetFrame) const

@@ -125,7 +125,7 @@ void Dispatch(ParticleCurveForm form, Visit&& visit)
 float AgeOf(const ParticleSystemParticles& particles, size_t i) { return particles.agePercent[i] * 0.01f; }
 
 template<ParticleCurveForm O, ParticleCurveForm F, ParticleCurveForm R>
-void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix3x3f& back,
+void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix3x3f& back,
                  const Matrix4x4f& toLocal, const float (&dt)[4], const float (&invDt)[4])
 {
     const TripleValue<O> orbital(*curves.orbital[0], *curves.orbital[1], *curves.orbital[2]);
@@ -135,7 +135,7 @@ void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles
     // The last block runs whole into the storage's spare room, as every block does, so a block
     // gives the same values wherever the range ends; only room the storage lacks is left out.
     const size_t room = particles.GetCapacity();
-    for (size_t i = from; i < to; i += 4)
+    for (size_t i = fromIndex; i < toIndex; i += 4)
     {
         const size_t lanes = std::min<size_t>(4, room - i);
         float o[3][4] = {}, f[3][4] = {}, rho[4] = {};
@@ -161,11 +161,11 @@ void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles
 
 } // namespace
 
-void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t from, size_t to)
+void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex)
 {
     Dispatch(SelectCurveForm(curve), [&]<ParticleCurveForm F>() {
         const CurveValue<F> value(curve);
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = fromIndex; i < toIndex; ++i)
         {
             float r = 0.0f;
             if constexpr (CurveValue<F>::kDraws)
@@ -175,12 +175,12 @@ void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& part
     });
 }
 
-void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, ParticleSystemParticles& particles, size_t from,
-                          size_t to, const Matrix3x3f& moduleToSimulation)
+void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, ParticleSystemParticles& particles, size_t fromIndex,
+                          size_t toIndex, const Matrix3x3f& moduleToSimulation)
 {
     Dispatch(SelectTripleForm(x, y, z), [&]<ParticleCurveForm F>() {
         const TripleValue<F> triple(x, y, z);
-        for (size_t i = from; i < to; ++i)
+        for (size_t i = fromIndex; i < toIndex; ++i)
         {
             float v[3];
             triple.Values(particles, i, CurveValue<F>::kReadsAge ? AgeOf(particles, i) : 0.0f, kVelocityLinearStream, v);
@@ -191,10 +191,10 @@ void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinM
     });
 }
 
-void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix3x3f& back,
+void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix3x3f& back,
                            const Matrix4x4f& toLocal, const float (&dt)[4])
 {
-    if (from >= to)
+    if (fromIndex >= toIndex)
         return;
     float invDt[4];
     for (int k = 0; k < 4; ++k)
@@ -202,7 +202,7 @@ void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles&
     Dispatch(SelectTripleForm(*curves.orbital[0], *curves.orbital[1], *curves.orbital[2]), [&]<ParticleCurveForm O>() {
         Dispatch(SelectTripleForm(*curves.offset[0], *curves.offset[1], *curves.offset[2]), [&]<ParticleCurveForm F>() {
             Dispatch(SelectCurveForm(*curves.radial),
-                     [&]<ParticleCurveForm R>() { OrbitalLeaf<O, F, R>(curves, particles, from, to, back, toLocal, dt, invDt); });
+                     [&]<ParticleCurveForm R>() { OrbitalLeaf<O, F, R>(curves, particles, fromIndex, toIndex, back, toLocal, dt, invDt); });
         });
     });
 }

@@ -32,11 +32,11 @@ ParticleCurveForm SelectCurveForm(const MinMaxCurve& curve);
 // forms, all are valid); otherwise the general form, which never reads a curve a mode lacks.
 ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
 
-// speedModifier of each particle of the groups of four from `from` while below `to`.
-void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t from, size_t to);
+// speedModifier of each particle of the groups of four from fromIndex while below toIndex.
+void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex);
 // animatedVelocity += moduleToSimulation × (x, y, z).
-void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, ParticleSystemParticles& particles, size_t from,
-                          size_t to, const Matrix3x3f& moduleToSimulation);
+void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, ParticleSystemParticles& particles, size_t fromIndex,
+                          size_t toIndex, const Matrix3x3f& moduleToSimulation);
 
 // The seven orbit values of one call.
 struct OrbitalCurves
@@ -47,8 +47,8 @@ struct OrbitalCurves
 };
 // The orbit is taken in the system's local space: toLocal brings positions there, back brings
 // displacements back. dt per lane; a lane of at most 1e-6 s adds nothing. The last block of four
-// also runs over the slots past `to` that the storage has room for.
-void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix3x3f& back,
+// also runs over the slots past toIndex that the storage has room for.
+void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex, const Matrix3x3f& back,
                            const Matrix4x4f& toLocal, const float (&dt)[4]);
 
 // One group of up to four particles from first: each particle rotated about the orbit centre by dt'·ω, moved along the

@@ -77,8 +77,8 @@ void VelocityModule::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
-void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
-                            size_t from, size_t to, float dt) const
+void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                            size_t fromIndex, size_t toIndex, float dt) const
 {
     if (y.GetMode() != x.GetMode() || z.GetMode() != x.GetMode())
     {
@@ -86,27 +86,27 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const P
         return;
     }
     if (particles.usesSpeedModifier)
-        UpdateSpeedModifier(speedModifier, particles, from, to);
-    const bool worldSimulation = settings.moveWithTransform == kSimulationSpaceWorld;
+        UpdateSpeedModifier(speedModifier, particles, fromIndex, toIndex);
+    const bool worldSimulation = readOnlyState.moveWithTransform == kSimulationSpaceWorld;
     if (!AddsNothing(x, {&x, &y, &z}))
-        UpdateLinearVelocity(x, y, z, particles, from, to, ModuleSpaceRotation(state, worldSimulation, inWorldSpace));
+        UpdateLinearVelocity(x, y, z, particles, fromIndex, toIndex, ModuleSpaceRotation(state, worldSimulation, inWorldSpace));
     if (!AddsNothing(orbitalX, {&orbitalX, &orbitalY, &orbitalZ, &radial}))
     {
         // The orbit is always taken in the system's local space.
         const ModuleSpacePair4x4 spaces = ModuleSpaceTransformPair(state, worldSimulation, false);
         const OrbitalCurves curves = {{&orbitalX, &orbitalY, &orbitalZ}, {&orbitalOffsetX, &orbitalOffsetY, &orbitalOffsetZ}, &radial};
         const float steps[4] = {dt, dt, dt, dt};
-        UpdateOrbitalVelocity(curves, particles, from, to, Matrix3x3f(spaces.fromModule), spaces.toModule, steps);
+        UpdateOrbitalVelocity(curves, particles, fromIndex, toIndex, Matrix3x3f(spaces.fromModule), spaces.toModule, steps);
     }
 }
 
-void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
-                                      size_t from, size_t to) const
+void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                                      size_t fromIndex, size_t toIndex) const
 {
-    const Matrix3x3f transform = ModuleSpaceRotation(state, settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace);
+    const Matrix3x3f transform = ModuleSpaceRotation(state, readOnlyState.moveWithTransform == kSimulationSpaceWorld, inWorldSpace);
     const CurveIntegral integrals[3] = {CurveIntegral(x), CurveIntegral(y), CurveIntegral(z)};
     const MinMaxCurve* curves[3] = {&x, &y, &z};
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = fromIndex; i < toIndex; ++i)
     {
         const float t = particles.agePercent[i] * 0.01f;
         float r[3];

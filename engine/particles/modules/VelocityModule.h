@@ -28,14 +28,14 @@ public:
     {
         return enabled && !(speedModifier.GetMode() == kMinMaxCurveScalar && speedModifier.GetScalar() == 1.0f);
     }
-    // One step of dt for particles [from, to). x, y and z in different modes log an error and add
+    // One step of dt for particles [fromIndex, toIndex). x, y and z in different modes log an error and add
     // nothing.
-    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles, size_t from,
-                size_t to, float dt) const;
-    // Particles [from, to) made at their age in closed form: the linear velocity's distance since
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state, ParticleSystemParticles& particles, size_t fromIndex,
+                size_t toIndex, float dt) const;
+    // Particles [fromIndex, toIndex) made at their age in closed form: the linear velocity's distance since
     // birth added to their positions, its value to their animated velocity.
-    void UpdateProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
-                          size_t from, size_t to) const;
+    void UpdateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                          size_t fromIndex, size_t toIndex) const;
     // The displacement the linear velocity can give within time seconds.
     void CalculateProceduralBounds(Vector3f& lo, Vector3f& hi, const Matrix4x4f& worldToLocal, float time) const;
 

@@ -996,3 +996,35 @@ TEST_F(ParticleFrameTest, ASwitchedOffModuleLeavesNoSpeedOrSizeBehind)
     EXPECT_FLOAT_EQ(particles.GetRadiusSize(0), particles.size[0][0]) << "its start size again";
 }
 } // namespace
+
+namespace
+{
+TEST_F(ParticleFrameTest, TheLastGroupOfFourIsPaddedWithTheLastParticleAfterEachFrame)
+{
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.startLifetime.Reset(kMinMaxCurveTwoScalars, 3.0f);
+    modules.initial.startLifetime.SetMinScalar(0.5f);
+    modules.initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 4.0f);
+    modules.initial.startSpeed.SetMinScalar(1.0f);
+    modules.rotation.enabled = true;
+    AddBurst(0.0f, 7.0f);
+    system->Play();
+    const ParticleSystemParticles& particles = system->GetParticles();
+    // Deaths shrink the count frame by frame; the slots behind it follow the last particle.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        Frame(0.25f);
+        const size_t n = particles.GetParticleCount();
+        if (n == 0)
+            break;
+        ASSERT_EQ(particles.GetCapacity() % 4, 0u);
+        for (size_t i = n; i < (n + 3) / 4 * 4; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " slot " << i);
+            EXPECT_EQ(particles.position[2].data()[i], particles.position[2][n - 1]);
+            EXPECT_EQ(particles.agePercent.data()[i], particles.agePercent[n - 1]);
+            EXPECT_EQ(particles.angularVelocity[2].data()[i], particles.angularVelocity[2][n - 1]);
+        }
+    }
+}
+} // namespace

@@ -165,7 +165,7 @@ TEST(ParticleBillboardTest, FlipsRearrangeTextureCornersAndTheTangentSign)
         {
             int table[4];
             float sign;
-            BillboardFlipTable(seed, c.x, c.y, table, sign);
+            ApplyRandomFlip(seed, c.x, c.y, table, sign);
             EXPECT_EQ(std::vector<int>(table, table + 4), std::vector<int>(c.table, c.table + 4));
             EXPECT_EQ(sign, c.sign);
         }

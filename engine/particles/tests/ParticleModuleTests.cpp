@@ -933,7 +933,7 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
 TEST_F(ParticlePropertyTest, LookupsAreByNameHashAndUnknownIndicesDoNothing)
 {
     EXPECT_EQ(binding.Find("InitialModule.nothing"), nullptr);
-    EXPECT_EQ(ParticlePropertyHash("TrailModule.ratio"), ParticlePropertyHash("TrailModule.ratio"));
+    EXPECT_EQ(propertyHash("TrailModule.ratio"), propertyHash("TrailModule.ratio"));
     const PropertyBindingEntry* entry = binding.Find("TriggerModule.radiusScale");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->bindings->GetFloatValue(*system, 99), 0.0f);

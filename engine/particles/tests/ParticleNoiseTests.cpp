@@ -46,7 +46,7 @@ TEST(NoiseKernelTest, OneDimensionalNoiseAtTheOriginIsMinusTwiceTheFrequency)
     ParticleSystemParticles particles(kMemTempAlloc);
     Place(particles, 1, 0.0f);
     const float origin[3] = {0.0f, 0.0f, 0.0f};
-    ApplyNoise(module, 1, particles, 0, 1, origin, 0.1f);
+    ScheduleNoiseJobs(module, 1, particles, 0, 1, origin, 0.1f);
     EXPECT_FLOAT_EQ(particles.animatedVelocity[0][0], -2.0f * 0.5f);
     EXPECT_FLOAT_EQ(particles.animatedVelocity[1][0], -2.0f * 0.5f);
 }
@@ -60,10 +60,10 @@ TEST(NoiseKernelTest, JobsGiveWhatOneRunGives)
     Place(split, 1001, 3.0f);
     const float offset[3] = {0.3f, 0.6f, 0.9f};
     for (size_t from = 0; from < 1001; from += 4)
-        ApplyNoise(module, 3, inline_, from, std::min<size_t>(from + 4, 1001), offset, 0.1f);
+        ScheduleNoiseJobs(module, 3, inline_, from, std::min<size_t>(from + 4, 1001), offset, 0.1f);
     ShutdownJobQueues();
     InitializeJobQueuesWithWorkers(2);
-    ApplyNoise(module, 3, split, 0, 1001, offset, 0.1f);
+    ScheduleNoiseJobs(module, 3, split, 0, 1001, offset, 0.1f);
     ShutdownJobQueues();
     InitializeSynchronousJobQueues();
     for (size_t i = 0; i < 1001; i += 97)
@@ -84,7 +84,7 @@ TEST(NoiseModuleTest, ScrollAdvancesOnRegularStepsAtTheMaximumConstant)
     EXPECT_FLOAT_EQ(module.scrollOffset, 0.5f);
     module.Update(settings, particles, 0, 4, 0.1f, false, 0.2f);
     EXPECT_FLOAT_EQ(module.scrollOffset, 0.5f) << "a new particle's step leaves it";
-    module.ResetScroll();
+    module.OnSystemReseed();
     EXPECT_EQ(module.scrollOffset, 0.0f);
 }
 

@@ -227,6 +227,24 @@ TEST_F(ParticleSpawnTest, EmitWithParametersOverridesOnlyWhatItsFlagsSay)
     EXPECT_EQ(system->GetParticleCount(), 4u);
 }
 
+TEST_F(ParticleSpawnTest, ScriptEmissionLeavesAlongTheUnnormalisedEmitterAxis)
+{
+    // In world space a scaled emitter's z axis is twice as long: the script's particles keep that
+    // length (as shape directions do), the system's own emission normalises it.
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->GetReadOnlyState().scalingMode = kScalingHierarchy;
+    gameObject->QueryComponent<Transform>()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.5f);
+    ManagedEmitParams params = Params();
+    params.positionSet = true;
+    system->EmitWithParameters(params, 1);
+    system->EmitParticlesExternal(1);
+    ASSERT_EQ(system->GetParticleCount(), 2u);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    EXPECT_FLOAT_EQ(particles.velocity[2][0], 3.0f);
+    EXPECT_FLOAT_EQ(particles.velocity[2][1], 1.5f);
+}
+
 TEST_F(ParticleSpawnTest, ScriptEmissionDrawsItsStartValuesFieldByField)
 {
     // Five particles, two groups: every rotation is drawn before any size, then colour, seed and

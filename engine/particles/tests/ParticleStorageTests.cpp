@@ -182,3 +182,27 @@ TEST_F(ParticleStorageTest, TheLastReleaseReportsItself)
     EXPECT_FALSE(particles.Release());
     EXPECT_TRUE(particles.Release());
 }
+
+TEST_F(ParticleStorageTest, PaddingRepeatsTheLastParticleBehindTheCount)
+{
+    particles.AddSpeedModifier();
+    particles.AddCustomData(1);
+    MakeParticles(5);
+    particles.speedModifier[4] = 3.0f;
+    particles.customData[1][2][4] = 7.0f;
+    particles.PadToGroupsOfFour();
+    EXPECT_EQ(particles.GetParticleCount(), 5u);
+    for (size_t i = 5; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(particles.position[0].data()[i], 40.0f);
+        EXPECT_EQ(particles.size[0].data()[i], 5.0f);
+        EXPECT_EQ(particles.randomSeed.data()[i], 4u);
+        EXPECT_EQ(particles.speedModifier.data()[i], 3.0f);
+        EXPECT_EQ(particles.customData[1][2].data()[i], 7.0f);
+    }
+    // Growing past the capacity reserves whole blocks of 32, so a last group always fits.
+    particles.Resize(33);
+    EXPECT_EQ(particles.GetCapacity(), 64u);
+    EXPECT_EQ(particles.speedModifier.capacity(), 64u);
+}

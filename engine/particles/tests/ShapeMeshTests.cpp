@@ -2,7 +2,9 @@
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ShapeMeshSampler.h"
 #include "engine/particles/ShapeModule.h"
+#include "engine/particles/ShapeTextureSampler.h"
 
 // Vertex k at (k, k², 0) unless positions are given; one 16-bit index list.
 struct ShapeTestMesh
@@ -95,7 +97,7 @@ TEST(ShapeMeshElementsTest, TheLookupTableHasAtMostFiftyEntries)
         mesh.AddSubMesh(Triangles(c.triangles));
         ShapeMeshElements out(kMemTempAlloc);
         ASSERT_TRUE(BuildShapeMeshElements(mesh.Geometry(), false, 0, c.lookup, out));
-        EXPECT_EQ(out.lookup.size(), c.entries) << c.triangles;
+        EXPECT_EQ(out.elementLookup.size(), c.entries) << c.triangles;
     }
 
     // Segments of lengths 1, 1, 2: entries {0, 0}, {1, 1}, {2, 2}.
@@ -104,11 +106,11 @@ TEST(ShapeMeshElementsTest, TheLookupTableHasAtMostFiftyEntries)
     line.AddSubMesh({0, 1, 2, 3}, kShapeMeshLineStrip);
     ShapeMeshElements out(kMemTempAlloc);
     ASSERT_TRUE(BuildShapeMeshElements(line.Geometry(), false, 0, true, out));
-    ASSERT_EQ(out.lookup.size(), 3u);
+    ASSERT_EQ(out.elementLookup.size(), 3u);
     for (uint32_t k = 0; k < 3; ++k)
     {
-        EXPECT_EQ(out.lookup[k].start, float(k));
-        EXPECT_EQ(out.lookup[k].element, k);
+        EXPECT_EQ(out.elementLookup[k].start, float(k));
+        EXPECT_EQ(out.elementLookup[k].element, k);
     }
 }
 
@@ -225,4 +227,96 @@ TEST_F(ShapeMeshEmissionTest, VertexColoursTintAndTransparentVerticesRemove)
     EXPECT_EQ(particles.color[0], ColorRGBA32(128, 0, 0, 255));
     EXPECT_EQ(particles.agePercent[0], 0.0f);
     EXPECT_GT(particles.agePercent[3], 100.0f);
+}
+
+namespace
+{
+// A generator whose four lanes all run lane j of random.
+SimdRandom LaneOnly(const SimdRandom& random, int j)
+{
+    SimdRandom out;
+    for (int k = 0; k < 4; ++k)
+    {
+        out.x[k] = random.x[j];
+        out.y[k] = random.y[j];
+        out.z[k] = random.z[j];
+        out.w[k] = random.w[j];
+    }
+    return out;
+}
+
+void ExpectSameLane(const MeshSample& four, int j, const MeshSample& single)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(four.position[c][j], single.position[c][0]) << "position " << c;
+        EXPECT_EQ(four.normal[c][j], single.normal[c][0]) << "normal " << c;
+    }
+    EXPECT_EQ(four.color[j], single.color[0]);
+    EXPECT_EQ(four.uv[0][j], single.uv[0][0]);
+    EXPECT_EQ(four.uv[1][j], single.uv[1][0]);
+}
+} // namespace
+
+TEST_F(ShapeMeshEmissionTest, FourLaneSamplesEqualFourSingleSamples)
+{
+    // Two triangles of different areas with normals and colours; pushed out along the normal.
+    mesh.positions = {Vector3f(0, 0, 0), Vector3f(6, 0, 0), Vector3f(0, 6, 0), Vector3f(1, 1, 1), Vector3f(9, 2, 0), Vector3f(3, 8, 5)};
+    mesh.colors = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 200),
+                   ColorRGBA32(10, 20, 30, 255), ColorRGBA32(200, 100, 50, 255), ColorRGBA32(1, 2, 3, 0)};
+    const std::vector<Vector3f> normals = {Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(1, 0, 0),
+                                           Vector3f(0, 2, 0), Vector3f(1, 1, 0), Vector3f(0, 0, -1)};
+    mesh.AddSubMesh({0, 1, 2, 3, 4, 5});
+    module.type = kShapeMesh;
+    module.m_MeshNormalOffset = 0.25f;
+    geometry = mesh.Geometry();
+    geometry.normals = ShapeVertexChannel{reinterpret_cast<const uint8_t*>(normals.data()), sizeof(Vector3f)};
+    ASSERT_TRUE(module.PrepareMeshData(geometry, 0));
+    module.AcquireMeshData(&geometry);
+    const ShapeTextureSampler texture;
+    const MeshSampler sampler(module, geometry, texture);
+    SimdRandom random;
+    random.Seed(99);
+
+    MeshSample four, single;
+    const LaneIndices vertices = {0, 3, 5, 2};
+    sampler.SampleMeshVertex(vertices, four);
+    for (int j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(testing::Message() << "vertex lane " << j);
+        const LaneIndices one = {vertices[j], vertices[j], vertices[j], vertices[j]};
+        sampler.SampleMeshVertex(one, single);
+        ExpectSameLane(four, j, single);
+    }
+    const Lanes fractions = {0.1f, 0.45f, 0.8f, 1.0f};
+    sampler.SampleMeshEdge(fractions, four);
+    for (int j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(testing::Message() << "edge lane " << j);
+        const Lanes one = {fractions[j], fractions[j], fractions[j], fractions[j]};
+        sampler.SampleMeshEdge(one, single);
+        ExpectSameLane(four, j, single);
+    }
+    // The random samplers: lane j of the four-lane generator, run alone in every lane.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const SimdRandom start = random;
+        if (pass == 0)
+            sampler.SampleMeshRandomVertex(random, four);
+        else
+            sampler.SampleMeshTriangle(fractions, random, four);
+        for (int j = 0; j < 4; ++j)
+        {
+            SCOPED_TRACE(testing::Message() << (pass == 0 ? "random vertex" : "triangle") << " lane " << j);
+            SimdRandom alone = LaneOnly(start, j);
+            const Lanes one = {fractions[j], fractions[j], fractions[j], fractions[j]};
+            if (pass == 0)
+                sampler.SampleMeshRandomVertex(alone, single);
+            else
+                sampler.SampleMeshTriangle(one, alone, single);
+            ExpectSameLane(four, j, single);
+            EXPECT_EQ(alone.w[0], random.w[j]) << "the same draws";
+        }
+    }
+    module.ReleaseMeshData();
 }
