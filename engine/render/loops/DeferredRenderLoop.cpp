@@ -529,15 +529,25 @@ void ClassifyDeferredEntriesJob(void* userData)
 struct DeferredRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
 {
     DeferredRenderLoopScratch(const DeferredLoop& drawLoop, const ShaderPassContext& global, uint32_t firstIndex, uint32_t endIndex)
-        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), first(firstIndex), end(endIndex)
+        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), context(drawLoop.context), first(firstIndex), end(endIndex)
     {
-        loop.context->AddRef();
+        context->AddRef();
         passContext.CopyFrom(global);
         passContext.passStencil = false;
     }
-    ~DeferredRenderLoopScratch() override { loop.context->Release(); }
+    ~DeferredRenderLoopScratch() override { ReleaseContext(); }
+    // The device is done with the scratch once its job ran.
+    void Complete() override { ReleaseContext(); }
+    // Drops the scratch's hold on the render's context; the last holder frees it.
+    void ReleaseContext()
+    {
+        if (context != nullptr)
+            context->Release();
+        context = nullptr;
+    }
 
     const DeferredLoop& loop;
+    RenderLoopContext* context;
     ShaderPassContext passContext;
     uint32_t first;
     uint32_t end;
