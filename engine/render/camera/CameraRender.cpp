@@ -390,9 +390,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
 
 void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
 {
-    // A script may render this camera again from inside its render: the outer context comes back after.
+    // A camera never renders inside its own render (Render refuses it): one holder serves every render.
     CameraRenderLoop& holder = *m_RenderLoop;
-    RenderLoopContext* outer = holder.current;
     RenderLoopContext& context = *CreateRenderLoopContext(this, results.GetOrCreateSharedRendererScene(), holder);
     context.shadowMapCache = m_ShadowMapCache;
     context.renderingPath = renderingPath;
@@ -425,7 +424,6 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     if (device != nullptr)
         device->SetSRGBWrite(sRGBWrite);
     ReleaseRenderLoopContext(holder);
-    holder.current = outer;
 }
 
 void Camera::AddImageFilter(const ImageFilter& filter)
