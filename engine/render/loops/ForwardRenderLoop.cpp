@@ -40,6 +40,7 @@
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 
 namespace
 {
