@@ -6,7 +6,7 @@
 struct GISettings
 {
     int32_t m_TemporalCoherenceThreshold = 8; // not stored in the player; nothing reads it here
-    float m_Reserved = 1.0f;                  // not stored in the player; nothing reads it here
+    float m_RealtimeUpdateParameter = 1.0f;   // not stored in the player; the real-time GI update parameter
     float m_BounceScale = 1.0f;
     float m_AlbedoBoost = 1.0f;
     uint32_t m_EnvironmentLightingMode = 0; // 0 real-time, 1 baked

@@ -14,6 +14,7 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/lighting/StereoRendering.h"
+#include "engine/render/loops/RenderLoopContext.h"
 #include "engine/render/lod/LODGroupManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
@@ -68,11 +69,13 @@ Camera::Camera(MemLabelId label) : Behaviour(label)
 {
     CopyTransparencySortSettings();
     m_ShadowMapCache = REDER_NEW(ShadowMapCache, kMemShadow)();
+    m_RenderLoop = CreateCameraRenderLoop();
     AllCamerasRegistry().push_back(this);
 }
 
 Camera::~Camera()
 {
+    DestroyCameraRenderLoop(m_RenderLoop);
     REDER_DELETE(m_ShadowMapCache, kMemShadow);
 }
 

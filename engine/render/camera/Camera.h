@@ -23,6 +23,7 @@ class Material;
 class RenderTexture;
 class Shader;
 class Texture;
+struct CameraRenderLoop;
 struct CullingParameters;
 struct CullResults;
 struct Plane;
@@ -126,6 +127,9 @@ enum CameraRenderFlags : uint32_t
     kRenderFlagMultiview = 0x100,
     kRenderFlagInstancedStereo = 0x200,
 };
+
+// Render-state bit: the camera's current target has an HDR format.
+inline constexpr uint32_t kRenderStateHDRTarget = 0x800000u;
 
 // The drawing of a culled camera; the default runs the render loop of the rendering path.
 class PerformRenderFunction
@@ -357,6 +361,8 @@ public:
 
     // Culling (CameraCulling.cpp). Results are valid only after a cull that was not refused.
     void Cull(CullResults& results, uint32_t extraFlags);
+    // The build carries shadows and the current quality level draws some, at a positive distance.
+    bool AreShadowsEnabled() const;
     void CullWithReplacement(Shader* shader, const core::string& tag, CullResults& results);
     void CustomCull(const CullingOptions& options, CullResults& results, bool sendPreCull);
     void CalculateCullingParameters(CullingParameters& out);
@@ -390,13 +396,16 @@ public:
     // the target already holds.
     void CopyTargetIntoIntermediate(ShaderPassContext& state);
     void RenderHalosAndFlares(ShaderPassContext& state, uint32_t flags, CameraAfterHaloCallback callback);
+    // The GUI elements of the enabled GUI layer on the camera's GameObject, into its pixel rectangle.
+    void RenderGUILayer(ShaderPassContext& state, uint32_t flags);
     // Image filters (scripts' OnRenderImage). While the camera has any it renders into its stack's
     // current target; the opaque run (events 12/13) and the final one (18/19) leave the camera on
     // the filters' result.
-    void AddImageFilter(const ImageFilter& filter) { m_ImageFilters.AddImageFilter(filter); }
-    void RemoveImageFilter(Reder::Component* component, ImageFilterFunction render) { m_ImageFilters.RemoveImageFilter(component, render); }
-    bool HasImageFilters() const { return !m_ImageFilters.GetOpaqueFilters().empty() || !m_ImageFilters.GetAfterFilters().empty(); }
-    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
+    // The filters live in the camera's render-loop holder.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(Reder::Component* component, ImageFilterFunction render);
+    bool HasImageFilters() const;
+    const ImageFilters& GetImageFilters() const;
     void RenderImageFilters(ShaderPassContext& state, bool opaque);
     bool IsRendering() const { return m_IsRendering; }
 
@@ -405,6 +414,9 @@ public:
     void SetupRender(ShaderPassContext& state, const CameraRenderMatrices& matrices, uint32_t flags);
     void SetupRenderWithOwnMatrices(ShaderPassContext& state, uint32_t flags) { SetupRender(state, GetRenderMatrices(), flags); }
     void SetupTargetAndViewport();
+    // The stereo mode new pool temporaries are made for: 0 mono, 2 single-pass stereo, else 1.
+    void SetRenderTexturePoolStereoMode();
+    bool GetTargetIsHDR() const { return m_TargetIsHDR; }
     bool ActivateTarget();
     RectInt GetRenderRect();
     void SetCameraShaderConstants(ShaderPassContext& state, const CameraRenderMatrices& matrices);
@@ -552,7 +564,8 @@ private:
     bool m_UsesExplicitTargetBuffers = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
-    ImageFilters m_ImageFilters;
+    CameraRenderLoop* m_RenderLoop = nullptr;
+    bool m_TargetIsHDR = false;
     struct RenderCallback
     {
         CameraRenderCallbackFunction function;

@@ -19,6 +19,9 @@
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/render/shadows/ForwardShadows.h"
+#include "engine/render/shadows/ShadowMapRendering.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/shaders/ShaderTags.h"
@@ -72,12 +75,11 @@ void SetupCameraShadowCullData(Camera& camera, CullResults& results)
     results.hasShadowCullData = true;
 }
 
-// What light culling needs of the camera, for the scene culling pass.
-void SetupLightCulling(Camera& camera, CullResults& results)
+// The camera's view plane, far distance and masks, and its shadow reach when it has shadow cull data.
+void MakeLightCullingView(Camera& camera, const CullResults& results, LightCullingView& view)
 {
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     const Vector3f forward = NormalizeSafe(-cameraToWorld.GetAxisZ());
-    LightCullingView& view = results.lightView;
     view = LightCullingView();
     view.viewPlane = Plane(forward, -Dot(forward, cameraToWorld.GetPosition()));
     view.nearDistance = camera.GetNear();
@@ -94,6 +96,12 @@ void SetupLightCulling(Camera& camera, CullResults& results)
         view.shadowCullSquaredRadius = shadows.shadowCullSquaredRadius;
         view.shadowCullData = &shadows;
     }
+}
+
+// What light culling needs of the camera, for the scene culling pass.
+void SetupLightCulling(Camera& camera, CullResults& results)
+{
+    MakeLightCullingView(camera, results, results.lightView);
     LightCullingContext& context = results.lightContext;
     context = LightCullingContext();
     context.planes = results.cullingParameters.planes;
@@ -297,4 +305,17 @@ void Camera::CalculateCullingPlanes(Plane planes[6], const Matrix4x4f& cullingMa
     planes[kCullingPlaneNear] = Plane(-z, along - m_NearClip);
     planes[kCullingPlaneFar] = Plane(z, -along + farClip);
     farOffset = -along;
+}
+
+bool Camera::AreShadowsEnabled() const
+{
+    const BuildSettings* build = FindBuildSettings();
+    const QualitySetting* quality = CurrentQualityLevel();
+    if (quality == nullptr)
+        return false;
+    ShadowSupport support;
+    support.hasShadows = build == nullptr || build->hasShadows;
+    support.qualityShadows = quality->shadows;
+    support.shadowDistance = quality->shadowDistance;
+    return ShadowsEnabled(support, true);
 }

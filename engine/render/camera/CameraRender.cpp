@@ -204,17 +204,13 @@ PerformRenderFunction& Camera::DefaultPerformRenderFunction()
     return s_Function;
 }
 
-namespace
+void Camera::RenderGUILayer(ShaderPassContext& state, uint32_t)
 {
-// The GUI elements of the camera's enabled GUI layer, into its pixel rectangle.
-void RenderGUILayerOf(Camera& camera, ShaderPassContext& context)
-{
-    GameObject* gameObject = camera.GetGameObjectPtr();
+    GameObject* gameObject = GetGameObjectPtr();
     GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
     if (layer != nullptr && layer->GetEnabled())
-        layer->Render(camera.GetCullingMask(), context, camera.GetScreenPixelRect(true));
+        layer->Render(GetCullingMask(), state, GetScreenPixelRect(true));
 }
-} // namespace
 
 void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t flags, PerformRenderFunction& perform,
                     CameraAfterHaloCallback afterHalo)
@@ -329,7 +325,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if ((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled())
     {
         if ((flags & kRenderFlagReplacementShader) == 0)
-            RenderGUILayerOf(*this, state);
+            RenderGUILayer(state, flags);
         InvokeCameraEvent(20);
     }
     results.SyncFences();
@@ -394,7 +390,8 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacementShader, const c
 
 void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
 {
-    CameraRenderLoop holder;
+    // A camera never renders inside its own render (Render refuses it): one holder serves every render.
+    CameraRenderLoop& holder = *m_RenderLoop;
     RenderLoopContext& context = *CreateRenderLoopContext(this, results.GetOrCreateSharedRendererScene(), holder);
     context.shadowMapCache = m_ShadowMapCache;
     context.renderingPath = renderingPath;
@@ -429,6 +426,27 @@ void Camera::DoRenderPath(int32_t renderingPath, CullResults& results)
     ReleaseRenderLoopContext(holder);
 }
 
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    m_RenderLoop->GetImageFilterLists()->AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(Reder::Component* component, ImageFilterFunction render)
+{
+    m_RenderLoop->GetImageFilterLists()->RemoveImageFilter(component, render);
+}
+
+bool Camera::HasImageFilters() const
+{
+    const ImageFilters& filters = GetImageFilters();
+    return !filters.GetOpaqueFilters().empty() || !filters.GetAfterFilters().empty();
+}
+
+const ImageFilters& Camera::GetImageFilters() const
+{
+    return *m_RenderLoop->GetImageFilterLists();
+}
+
 void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
 {
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
@@ -440,9 +458,9 @@ void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
     state.keywords.Disable(cubemap);
     InvokeCameraEvent(opaque ? 12 : 18);
     if (opaque)
-        RenderOpaqueImageFilters(state, *stack, m_ImageFilters);
+        RenderOpaqueImageFilters(state, *stack, GetImageFilters());
     else
-        RenderAfterImageFilters(state, *stack, m_ImageFilters);
+        RenderAfterImageFilters(state, *stack, GetImageFilters());
     if (cubemapWasOn)
         state.keywords.Enable(cubemap);
     m_CurrentTargetTexture = !opaque && stack->IsLastCamera() ? stack->GetFinalTarget() : stack->GetTarget(true);
@@ -551,12 +569,32 @@ CameraRenderMatrices Camera::GetRenderMatrices()
     return matrices;
 }
 
+namespace
+{
+// Render-texture formats with more than 8 bits of range per channel.
+bool IsHDRRenderTextureFormat(int32_t format)
+{
+    switch (format)
+    {
+    case 2: case 11: case 12: case 13: case 14: case 15: case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void Camera::SetupRender(ShaderPassContext& state, const CameraRenderMatrices& matrices, uint32_t flags)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    state.firstWord &= ~0x800000;
+    SetRenderTexturePoolStereoMode();
+    m_TargetIsHDR = m_CurrentTargetTexture != nullptr && IsHDRRenderTextureFormat(ResolveRenderTextureFormat(m_CurrentTargetTexture->GetRenderTextureDesc().colorFormat));
+    if (m_TargetIsHDR)
+        state.firstWord |= int32_t(kRenderStateHDRTarget);
+    else
+        state.firstWord &= ~int32_t(kRenderStateHDRTarget);
     device->SetSRGBWrite(GetActiveColorSpace() == 1);
     if ((flags & kRenderFlagSetRenderTarget) != 0)
         SetupTargetAndViewport();
@@ -566,6 +604,17 @@ void Camera::SetupRender(ShaderPassContext& state, const CameraRenderMatrices& m
     const QualitySettings* quality = FindQualitySettings();
     const bool faceCameraPosition = quality != nullptr && quality->GetLevelCount() > 0 && quality->GetCurrent().billboardsFaceCameraPosition;
     SetBillboardShaderParams(state.keywords, device->GetBuiltinParams(), faceCameraPosition, matrices.worldToCamera, matrices.position);
+    if (HasRenderBufferManager())
+        GetRenderBufferManager().SetStereoMode(0);
+}
+
+void Camera::SetRenderTexturePoolStereoMode()
+{
+    if (!HasRenderBufferManager())
+        return;
+    GfxDevice* device = GetGfxDevice();
+    const int mode = !IsStereoEnabled() ? 0 : device != nullptr && device->GetSinglePassStereo() != 0 ? 2 : 1;
+    GetRenderBufferManager().SetStereoMode(mode);
 }
 
 void Camera::SetupTargetAndViewport()
@@ -772,7 +821,7 @@ void Camera::RenderDepthTextures(CullResults& results, ShaderPassContext& state,
     GraphicsSettings* settings = FindGraphicsSettings();
     query.screenSpaceShadowShader = settings != nullptr && settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode != 0;
     query.cullShadows = results.cullShadowCasters;
-    query.shadowsEnabled = results.hasShadowCullData;
+    query.shadowsEnabled = results.hasShadowCullData && AreShadowsEnabled();
     query.depthFormatRenderable = GetGraphicsCaps().IsFormatSupported(kDepthGraphicsFormat, kUsageRender, 0);
     query.validToRender = IsValidToRender();
     query.depthNormalsShader = EnabledBuiltinShader(kBuiltinShaderDepthNormals) != nullptr;

@@ -45,8 +45,8 @@ CullResults::~CullResults()
     }
     if (sharedScene != nullptr)
         sharedScene->Release();
-    for (int list = 0; list < kCullListCount; ++list)
-        AllocateVisibleList(list, 0);
+    for (IndexList& list : visible)
+        FreeIndexBuffer(list);
 }
 
 void CullResults::SyncFences()
@@ -57,19 +57,24 @@ void CullResults::SyncFences()
     SyncFence(reflectionProbeFence);
 }
 
-void CullResults::AllocateVisibleList(int list, int32_t count)
+void CullResults::AllocateIndexBuffer(IndexList& buffer, int32_t count)
 {
-    IndexList& visibleList = visible[list];
-    if (visibleList.indices != nullptr)
-        REDER_FREE(kMemTempJobAlloc, visibleList.indices);
-    visibleList.indices = count > 0 ? static_cast<int32_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, size_t(count) * 4, 16)) : nullptr;
-    visibleList.count = 0;
+    FreeIndexBuffer(buffer);
+    buffer.indices = count > 0 ? static_cast<int32_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, size_t(count) * 4, 16)) : nullptr;
+}
+
+void CullResults::FreeIndexBuffer(IndexList& buffer)
+{
+    if (buffer.indices != nullptr)
+        REDER_FREE(kMemTempJobAlloc, buffer.indices);
+    buffer.indices = nullptr;
+    buffer.count = 0;
 }
 
 void CullResults::AllocateListIndexBuffers()
 {
     for (int list = 0; list < kCullListCount; ++list)
-        AllocateVisibleList(list, sceneCullingParameters.renderers[list].count);
+        AllocateIndexBuffer(visible[list], sceneCullingParameters.renderers[list].count);
 }
 
 BaseRenderer* CullResults::VisibleRenderer(int list, int32_t position) const

@@ -118,8 +118,10 @@ struct CullResults
     SharedRendererScene* GetOrCreateSharedRendererScene();
     // The visible renderers of the kinds that registered update callbacks, gathered by the cull.
     const VisibleRenderersByKind& GetVisibleRenderersByKind();
-    // Room for count indices in list's visible index list (count 0 frees it).
-    void AllocateVisibleList(int list, int32_t count);
+    // Room for count indices (temporary job memory, aligned to 16), none used yet; an earlier
+    // allocation of the buffer is freed first.
+    static void AllocateIndexBuffer(IndexList& buffer, int32_t count);
+    static void FreeIndexBuffer(IndexList& buffer);
     // Each node list's visible index list, with room for all of the list's nodes.
     void AllocateListIndexBuffers();
     BaseRenderer* VisibleRenderer(int list, int32_t position) const;

@@ -107,7 +107,7 @@ void CullGroupPiece(const SceneCullingParameters& parameters, const CullingGroup
     }
 }
 
-void CullingGroupSpheresJob(void* userData, uint32_t index)
+void CullingJob(void* userData, uint32_t index)
 {
     CullingGroupJobData& data = *static_cast<CullingGroupJobData*>(userData);
     for (int32_t p = data.jobFirstPiece[index]; p < data.jobFirstPiece[index + 1]; ++p)
@@ -210,7 +210,17 @@ void CullingGroupManager::CullAndSendEvents(const SceneCullingParameters& parame
     DestroyFinalizedGroups();
     if (m_Groups.empty())
         return;
+    ScheduleCulling(parameters, cameraID, dependsOn);
+    // Scripts may register or unregister groups while handling events: the size is read each time.
+    for (size_t g = 0; g < m_Groups.size(); ++g)
+    {
+        if (m_Groups[g]->m_TargetCamera == cameraID)
+            SendEvents(*m_Groups[g]);
+    }
+}
 
+void CullingGroupManager::ScheduleCulling(const SceneCullingParameters& parameters, InstanceID cameraID, const JobFence& dependsOn)
+{
     CullingGroupJobData data;
     data.parameters = &parameters;
     int64_t total = 0;
@@ -268,21 +278,14 @@ void CullingGroupManager::CullAndSendEvents(const SceneCullingParameters& parame
         {
             // Without a job system (tools, tests) the pieces run here.
             for (uint32_t job = 0; job < jobCount; ++job)
-                CullingGroupSpheresJob(&data, job);
+                CullingJob(&data, job);
         }
         else
         {
             JobFence fence;
-            ScheduleJobForEachDepends(fence, CullingGroupSpheresJob, &data, jobCount, dependsOn);
+            ScheduleJobForEachDepends(fence, CullingJob, &data, jobCount, dependsOn);
             SyncFence(fence);
         }
-    }
-
-    // Scripts may register or unregister groups while handling events: the size is read each time.
-    for (size_t g = 0; g < m_Groups.size(); ++g)
-    {
-        if (m_Groups[g]->m_TargetCamera == cameraID)
-            SendEvents(*m_Groups[g]);
     }
 }
 

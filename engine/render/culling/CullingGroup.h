@@ -98,6 +98,8 @@ public:
 private:
     friend class CullingGroup;
     void DestroyFinalizedGroups();
+    // The groups taking part in this camera's cull, their spheres computed in jobs; returns once done.
+    void ScheduleCulling(const SceneCullingParameters& parameters, InstanceID cameraID, const JobFence& dependsOn);
     void SendEvents(CullingGroup& group);
 
     std::vector<CullingGroup*> m_Groups;

@@ -250,6 +250,11 @@ void SetupVertexLights(int count, const ActiveLight* const* lights, const float*
         state.keywords |= kLightKeywordPoint;
 }
 
+void SetupVertexLitLights(const ForwardLightsBlock& block, const Matrix4x4f& view, LightPassState& state)
+{
+    SetupVertexLights(block.vertexLightCount, block.lights.data() + block.addLightCount, block.occlusions.data() + block.addLightCount, view, state);
+}
+
 namespace
 {
 float PackedGammaFromLinear(float x)

@@ -69,6 +69,8 @@ void SetupForwardAddLight(const LightData& light, LightPassState& state, int32_t
                           float multiplier);
 // Up to eight lights; occlusions may be null (all 1).
 void SetupVertexLights(int count, const ActiveLight* const* lights, const float* occlusions, const Matrix4x4f& view, LightPassState& state);
+// The block's vertex lights (those after its per-pixel ones) with their occlusions.
+void SetupVertexLitLights(const ForwardLightsBlock& block, const Matrix4x4f& view, LightPassState& state);
 // activeColorSpace 0 is gamma.
 void PackLightData(const LightData& light, int activeColorSpace, PackedLightData& out);
 

@@ -179,7 +179,7 @@ bool CalculateLightScreenRects(const LightCullingContext& context, const LightDa
     return eyeMask != 0;
 }
 
-void CullLights(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out)
+void ScheduleLightCullingJob(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out)
 {
     const int64_t count = int64_t(lights.lights.size());
     out.visibleIndices.clear();
@@ -365,6 +365,12 @@ void SetupActiveLight(const LightCullingView& view, LightData& light, const Ligh
     }
 }
 
+void InvokeLightTypeCallbacks(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra)
+{
+    for (LightTypeCallback callback : g_LightTypeCallbacks)
+        callback(view, type, extra);
+}
+
 void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredLights& lights, const LightCullingOutput& culled,
                                    bool stereo, ActiveLights& out)
 {
@@ -399,8 +405,7 @@ void BuildPointAndSpotActiveLights(const LightCullingView& view, const GatheredL
             ++appended;
         }
         std::vector<ActiveLight> extra;
-        for (LightTypeCallback callback : g_LightTypeCallbacks)
-            callback(view, type, extra);
+        InvokeLightTypeCallbacks(view, type, extra);
         for (ActiveLight& active : extra)
         {
             active.light->AddRef();
@@ -434,7 +439,7 @@ void CullLightsForCamera(const std::vector<LightData*>& lightList, const LightCu
     GatheredLights gathered;
     GatherLightsForCulling(lightList, view, gathered);
     LightCullingOutput culled;
-    CullLights(gathered, context, culled);
+    ScheduleLightCullingJob(gathered, context, culled);
     SetupDirectionalActiveLights(gathered.directional, out);
     LightCullingView withContext = view;
     withContext.context = &context;

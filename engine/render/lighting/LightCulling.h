@@ -126,12 +126,14 @@ struct LightCullingOutput
 typedef void (*LightTypeCallback)(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra);
 void RegisterLightTypeCallback(LightTypeCallback callback);
 void UnregisterLightTypeCallback(LightTypeCallback callback);
+// The extra lights of one type (spot or point) from every registered callback, in order.
+void InvokeLightTypeCallbacks(const LightCullingView& view, LightType type, std::vector<ActiveLight>& extra);
 
 bool IsLightRelevant(const LightData& light, uint32_t cullingMask);
 void GatherLightsForCulling(const std::vector<LightData*>& lightList, const LightCullingView& view, GatheredLights& out);
 // Range jobs of at least 16 lights each on the main job queue, waited for and combined in range
 // order.
-void CullLights(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out);
+void ScheduleLightCullingJob(const GatheredLights& lights, const LightCullingContext& context, LightCullingOutput& out);
 bool CalculateLightScreenRects(const LightCullingContext& context, const LightData& light, Rectf rects[2], uint32_t& eyeMask);
 int FindMainLightIndex(LightData* const* lights, int count);
 void SetupDirectionalActiveLights(const std::vector<LightData*>& directional, ActiveLights& out);

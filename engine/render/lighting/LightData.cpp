@@ -79,7 +79,7 @@ void LightData::CopyRawData(const LightData& other)
     }
 }
 
-LightData* LightData::MakeUnique(LightData* data)
+LightData* LightData::MakeSharedDataUnique(LightData* data)
 {
     if (data->refCount.load(std::memory_order_acquire) == 1)
         return data;
@@ -216,11 +216,16 @@ bool LightManager::IsTransformUnchanged(const LightData* light) const
 
 void LightManager::UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld)
 {
-    LightData* light = LightData::MakeUnique(m_Lights[index]);
+    LightData* light = LightData::MakeSharedDataUnique(m_Lights[index]);
     m_Lights[index] = light;
-    light->localToWorld = localToWorld;
-    Matrix4x4f::InvertAffine(localToWorld, light->worldToLocal);
+    light->SetTransformMatrices(localToWorld);
     light->Precalc();
+}
+
+void LightData::SetTransformMatrices(const Matrix4x4f& transformLocalToWorld)
+{
+    localToWorld = transformLocalToWorld;
+    Matrix4x4f::InvertAffine(transformLocalToWorld, worldToLocal);
 }
 
 LightManager& GetLightManager()
@@ -253,7 +258,7 @@ void LightManager::UpdateRenderingColors(bool linearIntensity)
     const bool linearColorSpace = GetActiveColorSpace() == 1;
     for (LightData*& light : m_Lights)
     {
-        light = LightData::MakeUnique(light);
+        light = LightData::MakeSharedDataUnique(light);
         light->UpdateRenderingColor(linearIntensity, linearColorSpace);
         light->UpdateFinalColor(linearIntensity);
     }

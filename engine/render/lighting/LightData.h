@@ -125,11 +125,13 @@ struct LightData : LightDataFields
     bool HasShadows() const { return shadowType != 0 && shadowStrength >= 1.0f; }
     // Brings the derived values up to date after a change of colour, angle or matrices.
     void Precalc();
+    // The light's world matrix and its inverse.
+    void SetTransformMatrices(const Matrix4x4f& transformLocalToWorld);
     // The colour the light gives: colour and intensity taken to linear space (the intensity as
     // it is when lights use linear intensity), and for shaders the same in the active space.
     void UpdateRenderingColor(bool linearIntensity, bool linearColorSpace);
     // The record ready for writing: this one when unshared, else a copy that replaces it.
-    static LightData* MakeUnique(LightData* data);
+    static LightData* MakeSharedDataUnique(LightData* data);
 
     // The final colour: with linear intensity the gamma colour in linear space times the colour
     // temperature's colour and the intensity; otherwise colour × intensity taken to linear.

@@ -124,7 +124,7 @@ void SetupCasterKernels(LightCasterWork& work, const ShadowCasterScene& scene)
     std::copy(work.volume.spotPlanes, work.volume.spotPlanes + 6, filter.spotPlanes);
 }
 
-void CullCasterRangeJob(void* userData, uint32_t jobIndex)
+void CullShadowCastersRange(void* userData, uint32_t jobIndex)
 {
     LightCasterWork& light = *static_cast<LightCasterWork*>(userData);
     const int listIndex = light.jobList[jobIndex];
@@ -190,12 +190,13 @@ void CombineCasterRanges(void* userData)
     delete light;
 }
 
-bool AnyCasters(const ShadowCasterScene& scene)
+int CountNonEmptyRendererLists(const ShadowCasterScene& scene)
 {
+    int count = 0;
     for (const ShadowCasterList& list : scene.lists)
         if (list.count > 0)
-            return true;
-    return false;
+            ++count;
+    return count;
 }
 } // namespace
 
@@ -212,7 +213,7 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         return;
     // Jobs keep pointers into the records: no reallocation once they run.
     out.reserve(shadowed);
-    const bool work = AnyCasters(scene);
+    const bool work = CountNonEmptyRendererLists(scene) > 0;
     JobQueue* queue = GetJobQueue();
     for (size_t l = 0; l < lights.lights.size(); ++l)
     {
@@ -253,12 +254,12 @@ void CullShadowCasters(const ActiveLights& lights, const ShadowCullData& data, c
         if (queue == nullptr)
         {
             for (int j = 0; j < lightWork->jobCount; ++j)
-                CullCasterRangeJob(lightWork, uint32_t(j));
+                CullShadowCastersRange(lightWork, uint32_t(j));
             CombineCasterRanges(lightWork);
             cull.fence = JobFence();
             continue;
         }
-        cull.fence = queue->ScheduleJobForEach(&CullCasterRangeJob, lightWork, uint32_t(lightWork->jobCount), &CombineCasterRanges, dependency,
+        cull.fence = queue->ScheduleJobForEach(&CullShadowCastersRange, lightWork, uint32_t(lightWork->jobCount), &CombineCasterRanges, dependency,
                                                kJobFlagReleaseNow);
     }
 }

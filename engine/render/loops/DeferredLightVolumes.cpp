@@ -40,7 +40,7 @@ namespace
 {
 // A mesh of the built-in resources once the file holds it; 0 otherwise, without loading it or
 // logging, so that a bundle without the meshes costs only these lookups.
-InstanceID FindBuiltinMesh(const char* name)
+InstanceID GetBuiltinResourceByName(const char* name)
 {
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr)
@@ -60,11 +60,11 @@ LightVolumeMeshes& LoadLightVolumeMeshes()
 {
     static LightVolumeMeshes meshes;
     if (meshes.icosphere == 0)
-        meshes.icosphere = FindBuiltinMesh("icosphere.fbx");
+        meshes.icosphere = GetBuiltinResourceByName("icosphere.fbx");
     if (meshes.icosahedron == 0)
-        meshes.icosahedron = FindBuiltinMesh("icosahedron.fbx");
+        meshes.icosahedron = GetBuiltinResourceByName("icosahedron.fbx");
     if (meshes.pyramid == 0)
-        meshes.pyramid = FindBuiltinMesh("pyramid.fbx");
+        meshes.pyramid = GetBuiltinResourceByName("pyramid.fbx");
     return meshes;
 }
 

@@ -71,7 +71,7 @@ void SetObjectLighting(ObjectLighting& lighting, const DeferredObjectPassSetup& 
     {
         lighting.perObject.SetLightmapScaleOffsets(node);
         lighting.perObject.SetSHForNode(*setup.probes, node, probeMode, VolumeSuppliesLighting(setup.proxyVolumes, node));
-        lighting.probeVolumes.SetForNode(setup.proxyVolumes, node, probeMode);
+        lighting.probeVolumes.SetProbeVolume(setup.proxyVolumes, node, probeMode);
         // Objects without a lightmap take their shadow mask from the probes' occlusion.
         const bool occlusionFromProbes = setup.shadowMaskMode == 1 && node.rendererData.lightmapIndex == kLightmapIndexNone;
         lighting.perObject.SetProbeOcclusion(GetNodeProbesOcclusion(*setup.probes, node, probeMode, occlusionFromProbes));

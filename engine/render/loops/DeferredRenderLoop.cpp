@@ -450,10 +450,10 @@ struct DeferredLoop
     MinMaxAABB receiverBounds;
     bool forwardReceiversInRange = false;
     uint32_t layerMask = 0;
-    LightLayerStencilTable table;
+    LightLayerStencilTable lightLayerStencil;
     bool coarseDistance = false;
     bool firstLightBaked = false;
-    int shadowMaskMode = 0;
+    int ShadowMaskMode = 0;
     float shadowDistance = 0.0f;
     Vector3f viewAxis;
     LightProbeContext probeContext;
@@ -512,7 +512,7 @@ void ClassifyDeferredEntriesJob(void* userData)
         }
         const bool noDeferredPass = !HasDeferredPass(SubShaderAt(entry.shader, entry.subShaderIndex));
         const int probeMode = DeferredNodeProbeMode(loop.setup.lighting, node);
-        if (noDeferredPass || DeferredEntryGoesForward(node.rendererData.lightmapIndex, probeMode, loop.firstLightBaked, loop.shadowMaskMode))
+        if (noDeferredPass || DeferredEntryGoesForward(node.rendererData.lightmapIndex, probeMode, loop.firstLightBaked, loop.ShadowMaskMode))
         {
             loop.forwardList->push_back(entry);
             loop.forwardFlags[i] = 1;
@@ -521,7 +521,7 @@ void ClassifyDeferredEntriesJob(void* userData)
         }
         layerSet |= 1u << (node.layer & 31);
     }
-    loop.table = BuildLightLayerStencilTable(layerSet & loop.layerMask);
+    loop.lightLayerStencil = BuildLightLayerStencilTable(layerSet & loop.layerMask);
 }
 
 // One G-buffer draw job: its range of the draw order and its own copy of the shader state, so
@@ -529,15 +529,25 @@ void ClassifyDeferredEntriesJob(void* userData)
 struct DeferredRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
 {
     DeferredRenderLoopScratch(const DeferredLoop& drawLoop, const ShaderPassContext& global, uint32_t firstIndex, uint32_t endIndex)
-        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), first(firstIndex), end(endIndex)
+        : ArgScratch(kMemTempJobAlloc), loop(drawLoop), context(drawLoop.context), first(firstIndex), end(endIndex)
     {
-        loop.context->AddRef();
+        context->AddRef();
         passContext.CopyFrom(global);
         passContext.passStencil = false;
     }
-    ~DeferredRenderLoopScratch() override { loop.context->Release(); }
+    ~DeferredRenderLoopScratch() override { ReleaseContext(); }
+    // The device is done with the scratch once its job ran.
+    void Complete() override { ReleaseContext(); }
+    // Drops the scratch's hold on the render's context; the last holder frees it.
+    void ReleaseContext()
+    {
+        if (context != nullptr)
+            context->Release();
+        context = nullptr;
+    }
 
     const DeferredLoop& loop;
+    RenderLoopContext* context;
     ShaderPassContext passContext;
     uint32_t first;
     uint32_t end;
@@ -555,7 +565,7 @@ void RenderDeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* argScratch, con
 
 // The G-buffer's draws: chunks of the draw order, one job each, run by the device once the
 // classification is done.
-void DrawGBuffer(DeferredLoop& loop, GfxDevice& device, const ShaderPassContext& global, const JobFence& classified)
+void RenderDeferredGBuffer(DeferredLoop& loop, GfxDevice& device, const ShaderPassContext& global, const JobFence& classified)
 {
     const uint32_t count = uint32_t(loop.entries.size());
     const int jobCount = device.GetRenderJobCount(int(count));
@@ -597,7 +607,7 @@ struct DeferredLightStage
     Material& material;
     CullResults& results;
     ShadowMapCache* shadowMaps;
-    const LightLayerStencilTable& table;
+    const LightLayerStencilTable& lightLayerStencil;
     bool hdr;
     Matrix4x4f worldToCamera;
     // The light target: G-buffer target 3 with the camera's depth.
@@ -620,7 +630,7 @@ bool SetupDeferredShadows(DeferredLightStage& stage, const ActiveLight& active, 
                                      stage.passContext, release, stage.shadowList.Find(active));
 }
 
-void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
+void RenderDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int qualityShadows)
 {
     GfxDevice& device = stage.device;
     ShaderPassContext& passContext = stage.passContext;
@@ -666,7 +676,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
                              Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
 
-    const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.table);
+    const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, stage.lightLayerStencil);
     if (geometry.markedVolume)
         MarkLightVolume(device, stage.camera, stage.worldToCamera, material, 0, passContext, active, *mesh, excluded);
 
@@ -686,7 +696,7 @@ void DrawDeferredLight(DeferredLightStage& stage, const ActiveLight& active, int
 
 // Every lit visible light into the light target, limited by the G-buffer's stencil marks:
 // additional lights first, the main light last.
-void DrawDeferredLights(DeferredLightStage& stage)
+void RenderDeferredLights(DeferredLightStage& stage)
 {
     GfxDevice& device = stage.device;
     const bool wireframe = device.GetWireframe();
@@ -707,7 +717,7 @@ void DrawDeferredLights(DeferredLightStage& stage)
         const ActiveLight& active = lights.lights[index];
         // Fully baked lights are in the lightmaps already.
         if (active.light != nullptr && active.lightmappingMode != 2)
-            DrawDeferredLight(stage, active, qualityShadows);
+            RenderDeferredLight(stage, active, qualityShadows);
     }
     if (cubemapWasOn)
         stage.passContext.keywords.Enable(cubemap);
@@ -792,7 +802,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     loop.setup.lighting.hasLightProbes = (loop.probeContext.flags & kContextHasLightProbes) != 0;
     loop.setup.lighting.hasLightProbeTetrahedra = (loop.probeContext.flags & kContextHasProbeData) != 0;
     loop.firstLightBaked = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].lightmappingMode == 1;
-    loop.shadowMaskMode = DeferredShadowMaskMode(lights.directionalMixedSubtractive || lights.localMixedSubtractive, GetGraphicsCaps().maxMRTs);
+    loop.ShadowMaskMode = DeferredShadowMaskMode(lights.directionalMixedSubtractive || lights.localMixedSubtractive, GetGraphicsCaps().maxMRTs);
     const QualitySetting* quality = CurrentQualityLevel();
     loop.shadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
     loop.viewAxis = Vector3f(context.worldToCamera.Get(2, 0), context.worldToCamera.Get(2, 1), context.worldToCamera.Get(2, 2));
@@ -815,7 +825,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
 
     // G-buffer.
     GBuffer gbuffer;
-    if (!CreateGBuffer(*camera, *stack, *cameraTarget, hdr, loop.shadowMaskMode, gbuffer))
+    if (!CreateGBuffer(*camera, *stack, *cameraTarget, hdr, loop.ShadowMaskMode, gbuffer))
     {
         SyncFence(classified);
         SyncFence(sorted);
@@ -832,12 +842,12 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     DeferredObjectPassSetup& setup = loop.setup;
     setup.passType = kPassTypeDeferred;
     setup.stencil = CreateGBufferStencilState(*device);
-    setup.table = &loop.table;
+    setup.table = &loop.lightLayerStencil;
     const BuildSettings* build = FindBuildSettings();
     setup.dynamicBatching = build == nullptr || build->enableDynamicBatching;
     setup.probes = &loop.probeContext;
     setup.proxyVolumes = GetLightProbeProxyVolumeManager();
-    setup.shadowMaskMode = loop.shadowMaskMode;
+    setup.shadowMaskMode = loop.ShadowMaskMode;
     if (reflectionsMaterial != nullptr)
         setup.reflections = kDeferredReflectionsBlack;
     else
@@ -857,7 +867,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
         loop.realtimeLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
         setup.lightmaps = loop.lightmapData;
     }
-    DrawGBuffer(loop, *device, *global, classified);
+    RenderDeferredGBuffer(loop, *device, *global, classified);
     camera->InvokeCameraEvent(5);
     SyncFence(classified);
     SyncFence(sorted);
@@ -907,9 +917,9 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     WriteBuiltinVectorByName(device->GetBuiltinParams(), "reder_LightmapFade", fade);
     RenderSurfaceBase* lightColor[1] = {gbuffer.targets[3]->GetColorSurface()};
     RenderTexture::SetActive(1, lightColor, depth, gbuffer.targets[3], 0, -1, 0, 0);
-    DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.table, hdr, context.worldToCamera,
+    DeferredLightStage stage{*camera, *device, *global, *material, results, context.shadowMapCache, loop.lightLayerStencil, hdr, context.worldToCamera,
                              lightColor[0], depth, gbuffer.targets[3], loop.receiverBounds, fade, loop.forwardReceiversInRange, shadowList, gbuffer.count > 4};
-    DrawDeferredLights(stage);
+    RenderDeferredLights(stage);
     global->passStencil = true;
     const ShaderKeyword cubemap = GetOrCreateShaderKeyword("STEREO_CUBEMAP_RENDER_ON");
     const bool cubemapWasOn = global->keywords.IsEnabled(cubemap);

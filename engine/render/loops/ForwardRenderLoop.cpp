@@ -40,6 +40,7 @@
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/BuiltinTextures.h"
 #include "engine/textures/RenderTexture.h"
+#include "engine/textures/Texture2D.h"
 
 namespace
 {
@@ -72,20 +73,6 @@ uint32_t DistanceBucket(float sortDistance)
 int32_t ShaderID(const Shader* shader)
 {
     return shader != nullptr ? shader->GetInstanceID() : 0;
-}
-
-// Shadow maps need the build to carry shadows and the quality level to draw some, at a distance.
-bool ShadowsSupportedForCamera()
-{
-    const BuildSettings* build = FindBuildSettings();
-    const QualitySetting* quality = CurrentQualityLevel();
-    if (quality == nullptr)
-        return false;
-    ShadowSupport support;
-    support.hasShadows = build == nullptr || build->hasShadows;
-    support.qualityShadows = quality->shadows;
-    support.shadowDistance = quality->shadowDistance;
-    return ShadowsEnabled(support, true);
 }
 
 // The light-probe SH an object's record starts from, by its probe mode.
@@ -213,7 +200,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         shadowDistance = quality->shadowDistance;
     }
     const bool vertexLitPath = context->renderingPath == 0;
-    bool shadowsActive = opaque && context->camera != nullptr && ShadowsSupportedForCamera();
+    bool shadowsActive = opaque && context->camera != nullptr && context->camera->AreShadowsEnabled();
     const BuildSettings* build = FindBuildSettings();
     bool additionalShadows = build == nullptr || build->hasLocalLightShadows;
     if (vertexLitPath)
@@ -891,7 +878,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             perObject.SetDefaultSH();
         const int probeMode = (objectFlags[size_t(pass.objectIndex)] >> kForwardObjectProbeModeShift) & 7;
         if (sceneHasLightProbes)
-            probeVolumes.SetForNode(proxyVolumes, node, probeMode);
+            probeVolumes.SetProbeVolume(proxyVolumes, node, probeMode);
         reflectionProbes.Set(probes);
 
         const bool multiPass = (pass.flags & kForwardPassMulti) != 0;
@@ -932,8 +919,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
         LightPassState lightState;
         if ((passType == kPassVertex || passType == kPassVertexLM) && lights != nullptr)
         {
-            SetupVertexLights(lights->vertexLightCount, lights->lights.data() + lights->addLightCount, lights->occlusions.data() + lights->addLightCount,
-                              context->worldToCamera, lightState);
+            SetupVertexLitLights(*lights, context->worldToCamera, lightState);
             ApplyLightState(lightState, builtins, passContext, lightTextureID);
         }
         else if (passType == kPassForwardBase && lights != nullptr)

@@ -178,9 +178,68 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
     return normals;
 }
 
+// One light into the light buffer: its constants, shadows and stencil, then its volume or quad.
+void RenderLegacyLight(LegacyState& state, Material& material, CullResults& results, const ActiveLight& active, const LightLayerStencilTable& lightLayerStencil,
+                       const MinMaxAABB& receiverBounds, bool forwardReceiversInRange, const Vector4f& fadeVector, int qualityShadows,
+                       RenderTexture& lightBuffer, const DeferredShadowList& shadows)
+{
+    GfxDevice& device = state.device;
+    const LightData* light = active.light;
+    SetDeferredLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
+    Mesh* mesh = nullptr;
+    const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
+    const float range = light->range > 0.0f ? light->range : 1.0f;
+    const Vector3f position = light->localToWorld.GetPosition();
+    const Vector3f direction = light->localToWorld.GetAxisZ();
+    ShaderPropertySheet& properties = state.global.properties;
+    properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
+    // 0 directional, 1 point, 2 spot, as in the deferred shading shader.
+    material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : light->type == kLightSpot ? 2.0f : 1.0f);
+    properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
+    properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBAf& color = light->shaderColor;
+    properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+    int worldToLight = -1;
+    if (FindBuiltinMatrixParamByName("reder_WorldToLight", &worldToLight))
+    {
+        device.GetBuiltinParams().matrices[worldToLight] = DeferredWorldToLight(*light);
+        device.GetBuiltinParams().dirty = true;
+    }
+    BindLightCookie(*light, material);
+    const DeferredShadowTarget target{lightBuffer.GetColorSurface(), state.depth, &lightBuffer};
+    DeferredShadowRelease shadowRelease;
+    if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
+                                   state.global, shadowRelease, shadows.Find(active)))
+        ClearShadowKeywords(state.global.keywords);
+    // Lights whose direct light is baked leave the shadow fade to the lightmaps.
+    const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
+    float shadowData[4];
+    DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
+    const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
+    properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
+    const bool baked = active.lightmappingMode != 0;
+    WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
+                             Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
+
+    const int pass = LegacyLightPass(state.hdr);
+    const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, lightLayerStencil);
+    if (geometry.markedVolume)
+        MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
+    const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
+    DeviceViewProjectionScope scope(device);
+    // The pass brings its own blend back after the marking's colour-less one.
+    const int32_t channels = material.SetPass(pass, state.global);
+    if (channels == -1)
+        return;
+    device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
+    SetLightGeometryState(device, geometry);
+    DrawLightVolume(device, state.camera, state.context.worldToCamera, active, mesh, uint32_t(channels));
+}
+
 // Every lit light into the light buffer (made at the first light), limited by the normals pass's
 // marks; the main light last. Null when no light drew.
-RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& table,
+RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullResults& results, const LightLayerStencilTable& lightLayerStencil,
                                   const MinMaxAABB& receiverBounds, bool forwardReceiversInRange, const Vector4f& fadeVector, TextureID depthTextureID,
                                   RenderTexture* normals, const DeferredShadowList& shadows)
 {
@@ -227,56 +286,8 @@ RenderTexture* RenderLegacyLights(LegacyState& state, Material& material, CullRe
             RenderTexture::SetActive(1, color, state.depth, lightBuffer, 0, -1, 0, 4);
             device.Clear(kClearColor, &clear, 1.0f, 0);
         }
-        SetDeferredLightKeywords(state.global.keywords, light->type, light->cookieID != 0);
-        Mesh* mesh = nullptr;
-        const DeferredLightGeometry geometry = ChooseLightGeometryAndMesh(active, mesh);
-        const float range = light->range > 0.0f ? light->range : 1.0f;
-        const Vector3f position = light->localToWorld.GetPosition();
-        const Vector3f direction = light->localToWorld.GetAxisZ();
-        ShaderPropertySheet& properties = state.global.properties;
-        properties.SetFloat(GetShaderPropertyID("_LightAsQuad"), geometry.asQuad ? 1.0f : 0.0f);
-        // 0 directional, 1 point, 2 spot, as in the deferred shading shader.
-        material.SetFloat(GetShaderPropertyID("_DeferredLightLocal"), light->type == kLightDirectional ? 0.0f : light->type == kLightSpot ? 2.0f : 1.0f);
-        properties.SetVector(GetShaderPropertyID("_LightPos"), Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
-        properties.SetVector(GetShaderPropertyID("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
-        const ColorRGBAf& color = light->shaderColor;
-        properties.SetVector(GetShaderPropertyID("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
-        int worldToLight = -1;
-        if (FindBuiltinMatrixParamByName("reder_WorldToLight", &worldToLight))
-        {
-            device.GetBuiltinParams().matrices[worldToLight] = DeferredWorldToLight(*light);
-            device.GetBuiltinParams().dirty = true;
-        }
-        BindLightCookie(*light, material);
-        const DeferredShadowTarget target{lightBuffer->GetColorSurface(), state.depth, lightBuffer};
-        DeferredShadowRelease shadowRelease;
-        if (!SetupDeferredLightShadows(state.context.shadowMapCache, results, active, receiverBounds, forwardReceiversInRange, qualityShadows, target,
-                                       state.global, shadowRelease, shadows.Find(active)))
-            ClearShadowKeywords(state.global.keywords);
-        // Lights whose direct light is baked leave the shadow fade to the lightmaps.
-        const float fade[4] = {fadeVector.x, fadeVector.y, fadeVector.z, fadeVector.w};
-        float shadowData[4];
-        DeferredLightShadowData(light->shadowStrength, fade, active.lightmappingMode, shadowData);
-        const Vector4f lightShadowData(shadowData[0], shadowData[1], shadowData[2], shadowData[3]);
-        properties.SetVector(GetShaderPropertyID("_LightShadowData"), lightShadowData);
-        WriteBuiltinVectorByName(device.GetBuiltinParams(), "_LightShadowData", lightShadowData);
-        const bool baked = active.lightmappingMode != 0;
-        WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade",
-                                 Vector4f(fade[0], fade[1], baked ? fade[2] : 0.0f, baked ? fade[3] : 0.0f));
-
-        const int pass = LegacyLightPass(state.hdr);
-        const uint32_t excluded = LightExcludedLayersStencil(active.cullingMask, table);
-        if (geometry.markedVolume)
-            MarkLightVolume(device, state.camera, state.context.worldToCamera, material, pass, state.global, active, *mesh, excluded);
-        const DeferredStencil stencil = DeferredLightStencil(excluded, active.lightmappingMode, geometry.markedVolume);
-        DeviceViewProjectionScope scope(device);
-        // The pass brings its own blend back after the marking's colour-less one.
-        const int32_t channels = material.SetPass(pass, state.global);
-        if (channels == -1)
-            continue;
-        device.SetStencilState(CreateDeferredStencilState(device, stencil), int(stencil.reference));
-        SetLightGeometryState(device, geometry);
-        DrawLightVolume(device, state.camera, state.context.worldToCamera, active, mesh, uint32_t(channels));
+        RenderLegacyLight(state, material, results, active, lightLayerStencil, receiverBounds, forwardReceiversInRange, fadeVector, qualityShadows,
+                          *lightBuffer, shadows);
     }
     ClearShadowKeywords(state.global.keywords);
     WriteBuiltinVectorByName(device.GetBuiltinParams(), "reder_LightmapFade", Vector4f(fadeVector.x, fadeVector.y, 1.0f, 1.0f));

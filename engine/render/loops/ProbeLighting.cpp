@@ -280,7 +280,7 @@ void WriteReflectionProbe(DrawBatcher& batcher, const ReflectionProbeRecord& rec
 }
 } // namespace
 
-void ProbeVolumeTracker::SetForNode(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode)
+void ProbeVolumeTracker::SetProbeVolume(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode)
 {
     SetVolume(manager, int16_t(node.lightProbeProxyVolumeIndex), probeMode);
 }

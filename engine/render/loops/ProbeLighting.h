@@ -113,7 +113,7 @@ public:
     void Apply(int16_t volumeIndex, const LightProbeProxyVolumeRecord& record, int probeMode, bool enabled);
     // The node's volume from the manager's shader records (none: the default state), applied
     // when its index or the probe mode changed.
-    void SetForNode(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode);
+    void SetProbeVolume(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode);
     // One additional light's occlusion state: shadowed lights read the node's volume, the others
     // none (the default state).
     void SetForLight(const LightProbeProxyVolumeManager* manager, const RenderNode& node, int probeMode, bool lightHasShadows);

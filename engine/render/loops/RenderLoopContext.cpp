@@ -14,6 +14,17 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabShader.h"
 
+CameraRenderLoop* CreateCameraRenderLoop()
+{
+    return REDER_NEW(CameraRenderLoop, kMemCamera)();
+}
+
+void DestroyCameraRenderLoop(CameraRenderLoop* loop)
+{
+    if (loop != nullptr)
+        REDER_DELETE(loop, kMemCamera);
+}
+
 RenderLoopContext* CreateRenderLoopContext(Camera* camera, SharedRendererScene* sharedScene, CameraRenderLoop& holder)
 {
     RenderLoopContext* context = REDER_NEW(RenderLoopContext, kMemTempJobAlloc)();

@@ -10,6 +10,7 @@
 #include "engine/core/math/Rect.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/render/lighting/ObjectLightLists.h"
+#include "engine/render/loops/ImageFilters.h"
 
 class Camera;
 struct ActiveLights;
@@ -64,11 +65,18 @@ struct SortingGroupSortRecord
 
 struct RenderLoopContext;
 
-// Holds the context of the render in progress (null between renders).
+// A camera's render-loop holder: the context of the render in progress (null between renders)
+// and the camera's image-filter lists.
 struct CameraRenderLoop
 {
+    ImageFilters* GetImageFilterLists() { return &imageFilters; }
+
     RenderLoopContext* current = nullptr;
+    ImageFilters imageFilters;
 };
+CameraRenderLoop* CreateCameraRenderLoop();
+// Null is ignored.
+void DestroyCameraRenderLoop(CameraRenderLoop* loop);
 
 struct RenderLoopContext
 {

@@ -120,7 +120,7 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.layer = renderer.GetLayer();
     node.renderer = const_cast<BaseRenderer*>(&renderer);
     // Batching groups statically batched nodes by this key; the instance ID is the owner's to set.
-    node.staticBatchID = renderer.GetStaticBatchKey();
+    node.staticBatchID = renderer.GetStaticBatchMeshID();
     node.rendererInstanceID = 0;
 }
 
@@ -197,7 +197,7 @@ void BaseRenderer::FillRenderNodeMaterialListThreaded(const BaseRenderer& render
     }
 }
 
-void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, uint16_t proxyVolumeIndex, const LightProbeContext& context,
+void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, uint16_t lppvIndex, const LightProbeContext& context,
                                    RenderNode& node)
 {
     Transform* anchorTransform = ObjectCast<Transform>(FindRegisteredObject(anchor));
@@ -213,13 +213,13 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
         node.reflectionProbeIndex = -1;
         node.reflectionProbeImportance = -1;
     }
-    node.lightProbeProxyVolumeIndex = proxyVolumeIndex;
+    node.lightProbeProxyVolumeIndex = lppvIndex;
     switch (node.GetLightProbeUsage())
     {
     case kLightProbeUsageOff:
         return;
     case kLightProbeUsageProxyVolume:
-        if (proxyVolumeIndex != 0xFFFF)
+        if (lppvIndex != 0xFFFF)
             return;
         // A volume that is not there: blend probes instead.
         node.rendererData.flags = (node.rendererData.flags & ~kRendererLightProbeUsageMask) |

@@ -68,7 +68,7 @@ public:
     virtual int GetLayer() const = 0;
     virtual int GetMaterialCount() const = 0;
     virtual InstanceID GetMaterialID(int index) const = 0;
-    virtual InstanceID GetStaticBatchKey() const { return 0; }
+    virtual InstanceID GetStaticBatchMeshID() const { return 0; }
     // The renderer scene's notifications; renderers outside the scene ignore them.
     virtual void BecameVisible() {}
     virtual void BecameInvisible() {}
@@ -101,7 +101,7 @@ public:
     // Job threads: only when every material is loaded and built.
     static bool AreMaterialsReadyForThreadedFill(const BaseRenderer& renderer);
     static void FillRenderNodeMaterialListThreaded(const BaseRenderer& renderer, PagedBuffer& allocator, RenderNode& node);
-    static void SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, uint16_t proxyVolumeIndex, const LightProbeContext& context,
+    static void SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, uint16_t lppvIndex, const LightProbeContext& context,
                                 RenderNode& node);
     static void ClearNodeProbes(RenderNode& node);
 

@@ -193,7 +193,7 @@ void MeshRenderer::OnRemovedFromScene()
     s_MeshRenderersInScene.fetch_sub(1, std::memory_order_relaxed);
 }
 
-InstanceID MeshRenderer::GetStaticBatchKey() const
+InstanceID MeshRenderer::GetStaticBatchMeshID() const
 {
     return m_CachedMesh != nullptr && IsStaticBatched() ? m_CachedMesh->GetMeshInstanceID() : 0;
 }

@@ -84,7 +84,7 @@ public:
     void OnAddedToScene() override;
     void OnRemovedFromScene() override;
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
-    InstanceID GetStaticBatchKey() const override;
+    InstanceID GetStaticBatchMeshID() const override;
 
     // The MeshFilter's mesh.
     void SetSharedMesh(InstanceID mesh);

@@ -45,7 +45,13 @@ LightmapSettings::LightmapSettings(MemLabelId label) : LevelGameManager(label), 
 
 LightmapSettings::~LightmapSettings()
 {
+    ReleaseSharedData();
+}
+
+void LightmapSettings::ReleaseSharedData()
+{
     m_SharedData->Release();
+    m_SharedData = nullptr;
 }
 
 void LightmapSettings::InitializeClass()

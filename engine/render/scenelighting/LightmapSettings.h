@@ -119,6 +119,8 @@ public:
 private:
     void AfterTransfer();
     void UpgradeOldVersions(TypeTreeReadTransfer& transfer);
+    // Drops the settings' reference on the shared block; render loops may still hold theirs.
+    void ReleaseSharedData();
 
     LightmapSettingsSharedData* m_SharedData;
     LightProbesReference m_LightProbes;

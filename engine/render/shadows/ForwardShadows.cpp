@@ -344,6 +344,52 @@ bool RenderLightShadowMap(CullResults& results, const ActiveLight& light, const 
            RenderPreparedShadowMap(results, light, prepared, resolveToScreenSpace, passContext, entry);
 }
 
+namespace
+{
+// Resolves a directional light's map into the screen-space mask the receivers read; the map goes
+// back to the pool once resolved.
+RenderTexture* RenderLightScreenSpaceShadow(CullResults& results, const LightData& light, const ShadowMapJobHeader& header, const CachedShadowMap& entry,
+                                            ShaderPassContext& passContext)
+{
+    GfxDevice& device = *GetGfxDevice();
+    const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParams();
+    SetReceiverShadowConstants(builtins, passContext, light, header.lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
+    SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
+    WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
+    ScreenSpaceShadowResolve resolve;
+    if (GraphicsSettings* settings = FindGraphicsSettings())
+        UseDefaultBuiltinShaders(*settings);
+    resolve.material = GetScreenSpaceShadowMaterial();
+    resolve.shadowMap = entry.shadowMap;
+    resolve.query.shadowType = light.shadowType;
+    const ShadowQualitySettings quality = CurrentShadowQualitySettings();
+    resolve.query.shadowProjection = quality.shadowProjection;
+    resolve.query.buildHasShadows = quality.hasShadows;
+    resolve.query.buildHasSoftShadows = quality.hasSoftShadows;
+    resolve.query.shadowDistance = quality.shadowDistance;
+    resolve.query.qualityShadows = quality.shadows;
+    resolve.query.shaderCaps = graphicsCaps.shaderCaps;
+    // An oblique camera makes the resolve rebuild positions with the inverse projection.
+    if (Camera* camera = GetCurrentCamera())
+    {
+        resolve.query.implicitProjection = camera->GetProjectionMatrixMode() != kProjectionExplicit;
+        resolve.query.projection = camera->GetProjectionMatrix();
+        // The mask scales with the camera's target.
+        if (camera->GetAllowDynamicResolution() && graphicsCaps.hasDynamicResolution)
+            resolve.requestFlags |= kTempDynamicScale;
+        resolve.odsWorldTexture = camera->GetODSWorldTexture();
+    }
+    Vector3f corners[4];
+    FarCorners(results.shadowCullData, corners);
+    Matrix4x4f worldToCamera;
+    Matrix4x4f::Invert(results.shadowCullData.cameraToWorld, worldToCamera);
+    resolve.rays = CalculateScreenSpaceShadowRays(corners, worldToCamera);
+    TargetScope target(device);
+    return RenderScreenSpaceShadows(resolve, passContext);
+}
+} // namespace
+
 bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, PreparedShadowMap& prepared, bool resolveToScreenSpace,
                              ShaderPassContext& passContext, CachedShadowMap& entry)
 {
@@ -380,43 +426,7 @@ bool RenderPreparedShadowMap(CullResults& results, const ActiveLight& light, Pre
 
     if (data->type == kLightDirectional && resolveToScreenSpace)
     {
-        // Receivers read one screen-space mask; the map goes back to the pool once resolved.
-        BuiltinShaderParamValues& builtins = device->GetBuiltinParams();
-        SetReceiverShadowConstants(builtins, passContext, *data, header->lightSettings, entry.shadowMap, entry.worldToShadow, entry.lightShadowData);
-        SetCascadeShadowConstants(builtins, passContext.keywords, entry.worldToShadow, entry.cascadeCount, entry.splitDistances, entry.splitSpheres);
-        WriteBuiltinVectorByName(builtins, "reder_ShadowFadeCenterAndType", entry.shadowFadeCenterAndType);
-        ScreenSpaceShadowResolve resolve;
-        if (GraphicsSettings* settings = FindGraphicsSettings())
-            UseDefaultBuiltinShaders(*settings);
-        resolve.material = GetScreenSpaceShadowMaterial();
-        resolve.shadowMap = entry.shadowMap;
-        resolve.query.shadowType = data->shadowType;
-        const ShadowQualitySettings quality = CurrentShadowQualitySettings();
-        resolve.query.shadowProjection = quality.shadowProjection;
-        resolve.query.buildHasShadows = quality.hasShadows;
-        resolve.query.buildHasSoftShadows = quality.hasSoftShadows;
-        resolve.query.shadowDistance = quality.shadowDistance;
-        resolve.query.qualityShadows = quality.shadows;
-        resolve.query.shaderCaps = graphicsCaps.shaderCaps;
-        // An oblique camera makes the resolve rebuild positions with the inverse projection.
-        if (Camera* camera = GetCurrentCamera())
-        {
-            resolve.query.implicitProjection = camera->GetProjectionMatrixMode() != kProjectionExplicit;
-            resolve.query.projection = camera->GetProjectionMatrix();
-            // The mask scales with the camera's target.
-            if (camera->GetAllowDynamicResolution() && graphicsCaps.hasDynamicResolution)
-                resolve.requestFlags |= kTempDynamicScale;
-            resolve.odsWorldTexture = camera->GetODSWorldTexture();
-        }
-        Vector3f corners[4];
-        FarCorners(results.shadowCullData, corners);
-        Matrix4x4f worldToCamera;
-        Matrix4x4f::Invert(results.shadowCullData.cameraToWorld, worldToCamera);
-        resolve.rays = CalculateScreenSpaceShadowRays(corners, worldToCamera);
-        {
-            TargetScope target(*device);
-            entry.shadowMap = RenderScreenSpaceShadows(resolve, passContext);
-        }
+        entry.shadowMap = RenderLightScreenSpaceShadow(results, *data, *header, entry, passContext);
         ClearShadowKeywords(passContext.keywords);
         if (entry.shadowMap == nullptr)
             return false;

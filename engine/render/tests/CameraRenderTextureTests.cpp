@@ -6,6 +6,7 @@
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/render/tests/RenderTestSupport.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/testing/FixedScreen.h"
@@ -291,4 +292,35 @@ TEST_F(CameraRenderTextureTest, TheFirstShadowMapOfALightStaysAndClearingReturns
     EXPECT_NE(again[2], second);
     for (RenderTexture* texture : again)
         pool.Release(texture);
+}
+
+TEST_F(CameraRenderTextureTest, TheRenderSetUpMarksAnHDRTargetAndClearsTheMarkOtherwise)
+{
+    Camera& camera = MakeCamera("Main");
+    struct Case
+    {
+        int32_t format;
+        bool hdr;
+    };
+    // Half and float formats are HDR; 0 (ARGB32) and 7 (the default format) are not.
+    for (const Case& c : {Case{2, true}, Case{11, true}, Case{22, true}, Case{0, false}, Case{7, false}})
+    {
+        SCOPED_TRACE(c.format);
+        RenderTexture* texture = MakeTexture(64, 32);
+        texture->SetColorFormat(c.format);
+        camera.SetTargetTexture(texture);
+        ShaderPassContext state;
+        state.firstWord = c.hdr ? 0 : int32_t(kRenderStateHDRTarget);
+        camera.SetupRenderWithOwnMatrices(state, 0);
+        EXPECT_EQ(camera.GetTargetIsHDR(), c.hdr);
+        EXPECT_EQ((state.firstWord & int32_t(kRenderStateHDRTarget)) != 0, c.hdr);
+        camera.SetTargetTexture(nullptr);
+        DestroyObject(texture);
+    }
+    // The screen is no HDR target.
+    ShaderPassContext state;
+    state.firstWord = int32_t(kRenderStateHDRTarget);
+    camera.SetupRenderWithOwnMatrices(state, 0);
+    EXPECT_FALSE(camera.GetTargetIsHDR());
+    EXPECT_EQ(state.firstWord & int32_t(kRenderStateHDRTarget), 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/GraphicsSettings.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/camera/CameraModule.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/lighting/CameraDepthTextures.h"
@@ -78,6 +79,37 @@ TEST_F(DepthTextureCameraTest, AForwardCameraWithoutADepthModeMakesNoTexture)
     EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth), nullptr);
     EXPECT_EQ(m_State.firstWord & int32_t(kRenderStateDepthTextureRead), 0);
     EXPECT_EQ(PublishedTexture("_CameraDepthTexture"), 0);
+}
+
+TEST_F(DepthTextureCameraTest, ScreenSpaceShadowsTakeADepthTextureOnlyWhileTheQualityLevelDrawsShadows)
+{
+    GraphicsSettings* settings = Track(NewObject<GraphicsSettings>());
+    for (TierGraphicsSettings* tier : {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3})
+        tier->useCascadedShadowMaps = true;
+    SetGameManagerByIndex(kManagerGraphicsSettings, settings);
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    SetGameManagerByIndex(kManagerQualitySettings, quality);
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    m_Results.cullShadowCasters = true;
+    m_Results.hasShadowCullData = true;
+    struct Case
+    {
+        int shadows;
+        float distance;
+        bool depth;
+    };
+    for (const Case& c : {Case{2, 50.0f, true}, Case{0, 50.0f, false}, Case{1, 0.0f, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "shadows " << c.shadows << " distance " << c.distance);
+        level.shadows = c.shadows;
+        level.shadowDistance = c.distance;
+        m_Camera->RenderDepthTextures(m_Results, m_State, 0);
+        EXPECT_EQ(m_Camera->GetBuiltinTexture(kBuiltinCameraDepth) != nullptr, c.depth);
+        m_Camera->ReleaseDepthTextures();
+    }
+    SetGameManagerByIndex(kManagerQualitySettings, nullptr);
+    SetGameManagerByIndex(kManagerGraphicsSettings, nullptr);
 }
 
 TEST_F(DepthTextureCameraTest, TheDepthTextureIsMadeClearedPublishedAndGivenBack)

@@ -84,7 +84,7 @@ TEST_F(CullFixture, PointLightFadesOutsideAPlaneAndIsCulledAtTwoRadii)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput out;
-    CullLights(gathered, context, out);
+    ScheduleLightCullingJob(gathered, context, out);
     EXPECT_EQ(out.visibleIndices, std::vector<int32_t>{0});
     ASSERT_EQ(out.fadeIndices, std::vector<int32_t>{1});
     EXPECT_FLOAT_EQ(out.fadeValues[0], 0.5f);
@@ -97,7 +97,7 @@ TEST_F(CullFixture, ManyLightsCombineInRangeOrder)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput out;
-    CullLights(gathered, context, out);
+    ScheduleLightCullingJob(gathered, context, out);
     ASSERT_EQ(out.visibleIndices.size(), 32u);
     for (size_t i = 0; i < out.visibleIndices.size(); ++i)
         EXPECT_EQ(out.visibleIndices[i], int32_t(2 * i + 1));
@@ -109,7 +109,7 @@ TEST_F(CullFixture, SpotBeyondTheFarPlaneStaysButIsNotVisible)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput out;
-    CullLights(gathered, context, out);
+    ScheduleLightCullingJob(gathered, context, out);
     ASSERT_EQ(out.visibleIndices.size(), 1u);
     ActiveLights active;
     BuildPointAndSpotActiveLights(view, gathered, out, false, active);
@@ -263,7 +263,7 @@ TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
     GatheredLights gathered;
     GatherLightsForCulling(list, view, gathered);
     LightCullingOutput inline_;
-    CullLights(gathered, context, inline_);
+    ScheduleLightCullingJob(gathered, context, inline_);
     ASSERT_EQ(inline_.visibleIndices.size(), 32u);
     ASSERT_EQ(inline_.fadeIndices.size(), 16u);
     for (int workers : {0, 3})
@@ -271,7 +271,7 @@ TEST_F(CullFixture, RangeJobsCombineInOrderOnWorkers)
         SCOPED_TRACE(workers);
         InitializeJobQueuesWithWorkers(workers);
         LightCullingOutput jobs;
-        CullLights(gathered, context, jobs);
+        ScheduleLightCullingJob(gathered, context, jobs);
         ShutdownJobQueues();
         EXPECT_EQ(jobs.visibleIndices, inline_.visibleIndices);
         EXPECT_EQ(jobs.fadeIndices, inline_.fadeIndices);

@@ -130,7 +130,7 @@ TEST_F(RendererTest, BatchRootInAnotherHierarchyGivesTheMatrix)
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     EXPECT_FLOAT_EQ(renderer.GetRendererData().worldMatrix.Get(0, 3), 0.0f);
     EXPECT_FLOAT_EQ(renderer.GetRendererData().worldMatrix.Get(1, 3), 5.0f);
-    EXPECT_EQ(renderer.GetStaticBatchKey(), 90007);
+    EXPECT_EQ(renderer.GetStaticBatchMeshID(), 90007);
 
     // Without a root the identity transform places it.
     renderer.SetStaticBatchRoot(0);

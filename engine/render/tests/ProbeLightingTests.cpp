@@ -284,14 +284,14 @@ TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
         tracker.Init(batcher, LightProbeProxyVolumeRecord());
         RenderNode node;
         node.lightProbeProxyVolumeIndex = 1;
-        tracker.SetForNode(&manager, node, 2);
+        tracker.SetProbeVolume(&manager, node, 2);
         const PerObjectBuiltinIndices& builtins = GetPerObjectBuiltinIndices();
         const LightProbeProxyVolumeShaderData& volume = manager.GetShaderData()[1];
         EXPECT_EQ(1.0f, DeviceVector(builtins.probeVolumeParams).x);
         EXPECT_EQ(int32_t(volume.combinedTexture), m_Device.GetBuiltinParams().textures[builtins.probeVolumeSH].textureID);
         EXPECT_EQ(volume.boxCenter.x - volume.boxExtent.x, DeviceVector(builtins.probeVolumeMin).x);
         node.lightProbeProxyVolumeIndex = 0xFFFF;
-        tracker.SetForNode(&manager, node, 2);
+        tracker.SetProbeVolume(&manager, node, 2);
         EXPECT_EQ(0.0f, DeviceVector(builtins.probeVolumeParams).x) << "no volume: the default state";
         ShutdownJobQueues();
         flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageBlendProbes << kRendererLightProbeUsageShift);
