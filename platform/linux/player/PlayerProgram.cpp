@@ -87,6 +87,7 @@
 #include "platform/ios/display/DisplayBindings.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/render/flares/Flare.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -248,6 +249,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&ParticleSystemRenderer::RegisterClass, "ParticleSystem"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
+    {&Flare::RegisterClass, "Core"},
     {&ReflectionProbe::RegisterClass, "Core"},
     {&GUIElement::RegisterClass, "Core"},
     {&GUILayer::RegisterClass, "Core"},
