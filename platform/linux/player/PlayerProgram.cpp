@@ -111,7 +111,7 @@
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
 #include "engine/render/camera/CameraScriptEvents.h"
-#include "engine/render/targets/CustomRenderTextureUpdate.h"
+#include "engine/render/targets/CustomRenderTexture.h"
 #include "engine/render/wind/TreeWindRegistry.h"
 #include "engine/render/wind/WindManager.h"
 #include "engine/render/mesh/MeshFilter.h"
@@ -229,6 +229,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&Texture::RegisterClass, "Core"},
     {&Texture2D::RegisterClass, "Core"},
     {&RenderTexture::RegisterClass, "Core"},
+    {&CustomRenderTexture::RegisterClass, "Core"},
     {&LowerResBlitTexture::RegisterClass, "Core"},
     {&Cubemap::RegisterClass, "Core"},
     {&LayeredTexture::RegisterClass, "Core"},

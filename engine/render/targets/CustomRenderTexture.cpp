@@ -1,11 +1,14 @@
-#include "engine/render/targets/CustomRenderTextureUpdate.h"
+#include "engine/render/targets/CustomRenderTexture.h"
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/Material.h"
+#include "engine/objects/Serialize.h"
+#include "engine/render/loops/GraphicsBlit.h"
+#include "engine/serialize/TransferImplement.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/CopyTexture.h"
-#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -13,72 +16,168 @@ constexpr int kZonesPerBatch = 16;
 constexpr uint32_t kSecondBufferHideFlags = 61;
 constexpr int32_t kSecondBufferFlags = kRTMipMap | kRTGenerateMips | kRTSRGB;
 
-std::map<InstanceID, CustomRenderTextureUpdate*>& Registry()
-{
-    static std::map<InstanceID, CustomRenderTextureUpdate*> registry;
-    return registry;
-}
-
 Material* ResolveMaterial(InstanceID id)
 {
     return ObjectCast<Material>(ResolveInstanceID(id));
 }
+
+ShaderPassContext& PassContext()
+{
+    if (ShaderPassContext* global = GetGlobalShaderPassContext())
+        return *global;
+    static ShaderPassContext s_Context;
+    return s_Context;
+}
+
+void* CreateBlitCopyMaterial()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string("Hidden/BlitCopy")) : nullptr;
+    return shader != nullptr ? Material::CreateMaterial(shader, kSecondBufferHideFlags) : nullptr;
+}
+
+void DestroyMaterial(void* material)
+{
+    DestroyObject(static_cast<Material*>(material));
+}
+
+void SetMaterialVector(void* material, int32_t name, const Vector4f& value)
+{
+    static_cast<Material*>(material)->SetVector(name, value);
+}
+
+void SetMaterialTexture(void* material, int32_t name, Texture* texture)
+{
+    static_cast<Material*>(material)->SetTexture(name, texture);
+}
+
+void SetMaterialVectorArray(void* material, int32_t name, const Vector4f* values, int count)
+{
+    static_cast<Material*>(material)->SetVectorArray(name, values, count);
+}
+
+void SetMaterialFloatArray(void* material, int32_t name, const float* values, int count)
+{
+    static_cast<Material*>(material)->SetFloatArray(name, values, count);
+}
+
+bool ApplyMaterialPass(void* material, int pass)
+{
+    return static_cast<Material*>(material)->SetPass(pass, PassContext()) != -1;
+}
+
+// Into the active target, with the values the manager set on the material.
+void BlitIntoActiveTarget(void* material)
+{
+    Material& blit = *static_cast<Material*>(material);
+    BlitWithShader(PassContext(), nullptr, nullptr, 0, blit, blit.GetName(), -1, 0, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+// Scripts and stored files name materials and textures by reference; the record keeps their IDs.
+template<class T, class TransferFunction>
+void TransferReference(TransferFunction& transfer, InstanceID& id, const char* name)
+{
+    PPtr<T> reference = PPtr<T>::FromInstanceID(id);
+    transfer.Transfer(reference, name);
+    id = reference.GetInstanceID();
+}
 } // namespace
 
-CustomRenderTextureUpdate* FindCustomRenderTextureUpdate(InstanceID id)
+template<class TransferFunction>
+void CustomRenderTexture::Transfer(TransferFunction& transfer)
 {
-    auto found = Registry().find(id);
-    return found != Registry().end() ? found->second : nullptr;
+    Super::Transfer(transfer);
+    TransferReference<Material>(transfer, m_UpdateMaterial, "m_UpdateMaterial");
+    TransferReference<Material>(transfer, m_InitMaterial, "m_InitMaterial");
+    TransferReference<Texture>(transfer, m_InitTexture, "m_InitTexture");
+    transfer.Transfer(m_InitSource, "m_InitSource");
+    transfer.Transfer(m_InitColor, "m_InitColor");
+    transfer.Transfer(m_InitMode, "m_InitMode");
+    transfer.Transfer(m_RefreshMode, "m_RefreshMode");
+    transfer.Transfer(m_UpdatePeriod, "m_UpdatePeriod");
+    transfer.Transfer(m_DefaultPass, "m_DefaultPass");
+    transfer.Transfer(m_ZoneSpace, "m_ZoneSpace");
+    transfer.Transfer(m_CubemapFaceMask, "m_CubemapFaceMask");
+    transfer.Transfer(m_WrapZones, "m_WrapZones");
+    transfer.Transfer(m_DoubleBuffer, "m_DoubleBuffer");
+    transfer.Align();
 }
 
-void RefreshCustomRenderTexture(CustomRenderTexture& record)
+REDER_IMPLEMENT_CLASS(CustomRenderTexture, "CustomRenderTexture", "", 122, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(CustomRenderTexture)
+
+CustomRenderTexture* FindCustomRenderTexture(InstanceID id)
 {
-    if (CustomRenderTextureUpdate* texture = FindCustomRenderTextureUpdate(record.instanceID))
-        texture->RefreshDependencies();
+    return id != 0 ? ObjectCast<CustomRenderTexture>(FindRegisteredObject(id)) : nullptr;
 }
 
-void TickCustomRenderTexture(CustomRenderTexture& record, float deltaTime)
+void RefreshCustomRenderTexture(CustomRenderTextureData& record)
 {
-    if (CustomRenderTextureUpdate* texture = FindCustomRenderTextureUpdate(record.instanceID))
-        texture->Tick(deltaTime);
+    static_cast<CustomRenderTexture*>(record.texture)->RefreshDependencies();
+}
+
+void TickCustomRenderTexture(CustomRenderTextureData& record, float deltaTime)
+{
+    static_cast<CustomRenderTexture*>(record.texture)->Tick(deltaTime);
 }
 
 void InstallCustomRenderTextureUpdates()
 {
     CustomRenderTextureServices services = GetCustomRenderTextureServices();
+    services.createBlitMaterial = &CreateBlitCopyMaterial;
+    services.destroyMaterial = &DestroyMaterial;
+    services.setVector = &SetMaterialVector;
+    services.setTexture = &SetMaterialTexture;
+    services.setVectorArray = &SetMaterialVectorArray;
+    services.setFloatArray = &SetMaterialFloatArray;
+    services.applyPass = &ApplyMaterialPass;
+    services.blit = &BlitIntoActiveTarget;
     services.refresh = &RefreshCustomRenderTexture;
     services.tick = &TickCustomRenderTexture;
     SetCustomRenderTextureServices(services);
 }
 
-CustomRenderTextureUpdate::CustomRenderTextureUpdate(RenderTexture& texture)
+CustomRenderTexture::CustomRenderTexture(MemLabelId label) : RenderTexture(label)
 {
-    m_Record.instanceID = texture.GetInstanceID();
-    m_Record.texture = &texture;
-    Registry()[m_Record.instanceID] = this;
+    m_Record.texture = this;
+}
+
+CustomRenderTexture::~CustomRenderTexture() = default;
+
+void CustomRenderTexture::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_ZonesDirty = true;
+    if (m_Record.instanceID != 0)
+        return;
+    m_Record.instanceID = GetInstanceID();
     // The manager's frame step reaches the texture through its record.
     if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+    {
         manager->AddTexture(&m_Record);
+        RequestInitialization();
+    }
 }
 
-CustomRenderTextureUpdate::~CustomRenderTextureUpdate()
+void CustomRenderTexture::CleanupBeforeDestroy()
 {
     for (InstanceID id : m_Dependencies)
-        if (CustomRenderTextureUpdate* other = FindCustomRenderTextureUpdate(id))
-            other->m_Dependents.erase(m_Record.instanceID);
+        if (CustomRenderTexture* other = FindCustomRenderTexture(id))
+            other->m_Dependents.erase(GetInstanceID());
     for (InstanceID id : m_Dependents)
-        if (CustomRenderTextureUpdate* other = FindCustomRenderTextureUpdate(id))
+        if (CustomRenderTexture* other = FindCustomRenderTexture(id))
         {
-            other->m_Dependencies.erase(m_Record.instanceID);
+            other->m_Dependencies.erase(GetInstanceID());
             other->m_Record.dependencies.assign(other->m_Dependencies.begin(), other->m_Dependencies.end());
         }
-    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager())
+    if (CustomRenderTextureManager* manager = GetCustomRenderTextureManager(); manager != nullptr && m_Record.instanceID != 0)
         manager->RemoveTexture(&m_Record);
+    m_Record.instanceID = 0;
     ReleaseSecondBuffer();
-    Registry().erase(m_Record.instanceID);
+    Super::CleanupBeforeDestroy();
 }
 
-void CustomRenderTextureUpdate::Tick(float elapsedSeconds)
+void CustomRenderTexture::Tick(float elapsedSeconds)
 {
     m_ElapsedTime += elapsedSeconds;
     RenderTexture& texture = *m_Record.texture;
@@ -96,6 +195,9 @@ void CustomRenderTextureUpdate::Tick(float elapsedSeconds)
     m_Record.initializationMode = m_InitMode;
     m_Record.initializationSource = m_InitSource;
     m_Record.doubleBuffered = m_DoubleBuffer;
+    m_Record.initializationColor = m_InitColor;
+    m_Record.updatePeriod = m_UpdatePeriod;
+    m_Record.cubemapFaceMask = m_CubemapFaceMask;
     m_Record.updateMaterial = ResolveMaterial(m_UpdateMaterial);
     m_Record.initializationMaterial = ResolveMaterial(m_InitMaterial);
     m_Record.initializationTexture = ObjectCast<Texture>(ResolveInstanceID(m_InitTexture));
@@ -112,7 +214,7 @@ void CustomRenderTextureUpdate::Tick(float elapsedSeconds)
     }
 }
 
-void CustomRenderTextureUpdate::RequestUpdate(int count)
+void CustomRenderTexture::RequestUpdate(int count)
 {
     if (m_RefreshMode == 1)
         return;
@@ -120,7 +222,7 @@ void CustomRenderTextureUpdate::RequestUpdate(int count)
         manager->RequestUpdate(&m_Record, count);
 }
 
-void CustomRenderTextureUpdate::RequestInitialization()
+void CustomRenderTexture::RequestInitialization()
 {
     if (m_InitMode == 1)
         return;
@@ -128,32 +230,32 @@ void CustomRenderTextureUpdate::RequestInitialization()
         manager->RequestInitialize(&m_Record);
 }
 
-RenderTexture* CustomRenderTextureUpdate::GetCurrentBuffer() const
+RenderTexture* CustomRenderTexture::GetCurrentBuffer() const
 {
     return m_DoubleBuffer ? m_Record.secondBuffer : m_Record.texture;
 }
 
-void CustomRenderTextureUpdate::CopyFromSecondBuffer()
+void CustomRenderTexture::CopyFromSecondBuffer()
 {
     if (m_DoubleBuffer && m_Record.secondBuffer != nullptr)
         CopyTexture(m_Record.secondBuffer, m_Record.texture);
 }
 
-bool CustomRenderTextureUpdate::UsesInitializationMaterial() const
+bool CustomRenderTexture::UsesInitializationMaterial() const
 {
     return m_InitSource == 1 && ResolveMaterial(m_InitMaterial) != nullptr;
 }
 
-std::set<InstanceID> CustomRenderTextureUpdate::CollectDependencies() const
+std::set<InstanceID> CustomRenderTexture::CollectDependencies() const
 {
     std::set<InstanceID> result;
     // Depth-first in ascending ID order; a visited ID is never followed again, so cycles end.
-    auto visit = [&](auto&& self, const CustomRenderTextureUpdate& texture) -> void {
+    auto visit = [&](auto&& self, const CustomRenderTexture& texture) -> void {
         for (InstanceID id : texture.m_Dependencies)
         {
             if (id == m_Record.instanceID || !result.insert(id).second)
                 continue;
-            if (const CustomRenderTextureUpdate* next = FindCustomRenderTextureUpdate(id))
+            if (const CustomRenderTexture* next = FindCustomRenderTexture(id))
                 self(self, *next);
         }
     };
@@ -161,7 +263,7 @@ std::set<InstanceID> CustomRenderTextureUpdate::CollectDependencies() const
     return result;
 }
 
-void CustomRenderTextureUpdate::RebuildZoneArrays()
+void CustomRenderTexture::RebuildZoneArrays()
 {
     std::vector<Vector4f>().swap(m_Record.zoneCenters);
     std::vector<Vector4f>().swap(m_Record.zoneSizesAndRotations);
@@ -184,7 +286,7 @@ void CustomRenderTextureUpdate::RebuildZoneArrays()
     }
 }
 
-void CustomRenderTextureUpdate::AddZone(const Vector3f& center, const Vector3f& size, float rotation, uint32_t primitiveID, int32_t pass,
+void CustomRenderTexture::AddZone(const Vector3f& center, const Vector3f& size, float rotation, uint32_t primitiveID, int32_t pass,
                                         bool swapFirst)
 {
     m_Record.zoneCenters.push_back(Vector4f(center.x, center.y, center.z, 0.0f));
@@ -205,7 +307,7 @@ void CustomRenderTextureUpdate::AddZone(const Vector3f& center, const Vector3f& 
     m_Record.zoneRuns.push_back(CustomRenderTextureZoneRun{first, 1, pass, swapFirst});
 }
 
-void CustomRenderTextureUpdate::AddWrapDuplicates(const CustomRenderTextureUpdateZone& zone, uint32_t primitiveID)
+void CustomRenderTexture::AddWrapDuplicates(const CustomRenderTextureUpdateZone& zone, uint32_t primitiveID)
 {
     float x = zone.center.x, y = zone.center.y, sx = zone.size.x, sy = zone.size.y;
     float unitX = 1.0f, unitY = 1.0f;
@@ -233,7 +335,7 @@ void CustomRenderTextureUpdate::AddWrapDuplicates(const CustomRenderTextureUpdat
         }
 }
 
-bool CustomRenderTextureUpdate::SecondBufferMatches() const
+bool CustomRenderTexture::SecondBufferMatches() const
 {
     const RenderTexture& texture = *m_Record.texture;
     const RenderTexture& second = *m_Record.secondBuffer;
@@ -244,7 +346,7 @@ bool CustomRenderTextureUpdate::SecondBufferMatches() const
            (a.flags & kSecondBufferFlags) == (b.flags & kSecondBufferFlags) && a.depthFormat == b.depthFormat;
 }
 
-void CustomRenderTextureUpdate::ReleaseSecondBuffer()
+void CustomRenderTexture::ReleaseSecondBuffer()
 {
     if (m_Record.secondBuffer == nullptr)
         return;
@@ -254,7 +356,7 @@ void CustomRenderTextureUpdate::ReleaseSecondBuffer()
     m_Record.secondBuffer = nullptr;
 }
 
-void CustomRenderTextureUpdate::UpdateSecondBuffer()
+void CustomRenderTexture::UpdateSecondBuffer()
 {
     if (!m_DoubleBuffer)
     {
@@ -267,7 +369,7 @@ void CustomRenderTextureUpdate::UpdateSecondBuffer()
     CreateSecondBuffer();
 }
 
-void CustomRenderTextureUpdate::CreateSecondBuffer()
+void CustomRenderTexture::CreateSecondBuffer()
 {
     const RenderTexture& texture = *m_Record.texture;
     const RenderTextureDesc& desc = texture.GetRenderTextureDesc();
@@ -291,7 +393,7 @@ void CustomRenderTextureUpdate::CreateSecondBuffer()
     m_Record.secondBuffer = second;
 }
 
-bool CustomRenderTextureUpdate::HaveMaterialsChanged() const
+bool CustomRenderTexture::HaveMaterialsChanged() const
 {
     if (Material* update = ResolveMaterial(m_UpdateMaterial); update != nullptr && update->ComputeCRC() != m_UpdateMaterialHash)
         return true;
@@ -301,7 +403,7 @@ bool CustomRenderTextureUpdate::HaveMaterialsChanged() const
     return init != nullptr && init->ComputeCRC() != m_InitMaterialHash;
 }
 
-void CustomRenderTextureUpdate::RefreshDependencies()
+void CustomRenderTexture::RefreshDependencies()
 {
     Material* update = ResolveMaterial(m_UpdateMaterial);
     Material* init = ResolveMaterial(m_InitMaterial);
@@ -310,11 +412,11 @@ void CustomRenderTextureUpdate::RefreshDependencies()
         m_InitMaterialHash = init != nullptr ? init->ComputeCRC() : 0;
 
     for (InstanceID id : m_Dependencies)
-        if (CustomRenderTextureUpdate* other = FindCustomRenderTextureUpdate(id))
+        if (CustomRenderTexture* other = FindCustomRenderTexture(id))
             other->m_Dependents.erase(m_Record.instanceID);
     m_Dependencies.clear();
 
-    if (CustomRenderTextureUpdate* source = FindCustomRenderTextureUpdate(m_InitTexture))
+    if (CustomRenderTexture* source = FindCustomRenderTexture(m_InitTexture))
         Link(*source);
     if (update != nullptr)
         LinkMaterialTextures(*update);
@@ -323,15 +425,15 @@ void CustomRenderTextureUpdate::RefreshDependencies()
     m_Record.dependencies.assign(m_Dependencies.begin(), m_Dependencies.end());
 }
 
-void CustomRenderTextureUpdate::LinkMaterialTextures(Material& material)
+void CustomRenderTexture::LinkMaterialTextures(Material& material)
 {
     material.BuildProperties();
     for (const auto& entry : material.GetSavedProperties().m_TexEnvs)
-        if (CustomRenderTextureUpdate* source = FindCustomRenderTextureUpdate(entry.second.m_Texture.GetInstanceID()))
+        if (CustomRenderTexture* source = FindCustomRenderTexture(entry.second.m_Texture.GetInstanceID()))
             Link(*source);
 }
 
-void CustomRenderTextureUpdate::Link(CustomRenderTextureUpdate& texture)
+void CustomRenderTexture::Link(CustomRenderTexture& texture)
 {
     if (&texture == this)
         return;
