@@ -48,6 +48,31 @@ void InsertSorted(dynamic_array<Hash128>& queue, const Hash128& key)
         queue.insert(it, key);
 }
 
+Geo::GeoGuid KitGuidOf(const Hash128& hash)
+{
+    Geo::GeoGuid guid;
+    std::memcpy(&guid.A, hash.bytes, 8);
+    std::memcpy(&guid.B, hash.bytes + 8, 8);
+    return guid;
+}
+
+Enlighten::TextureParameters AlbedoTextureParameters(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    Enlighten::TextureParameters texture;
+    texture.pixels = pixels;
+    texture.width = width;
+    texture.height = height;
+    texture.rowPitch = width * 4;
+    return texture;
+}
+
+Enlighten::TextureParameters EmissiveTextureParameters(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    Enlighten::TextureParameters texture = AlbedoTextureParameters(pixels, width, height);
+    texture.rowPitch = width * 8;
+    return texture;
+}
+
 int32_t MaterialUpdateBudgetMs()
 {
     LightmapSettings* settings = FindLightmapSettings();
@@ -338,18 +363,33 @@ bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const Colo
     if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
         return false;
     const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
-    RadiosityData* data = m_DataRegistry.FindSystem(system.radiositySystemHash);
-    int32_t width = 0, height = 0;
-    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
-        data->GetEmissiveBuffer() == nullptr || data->albedoMaterialData == nullptr || !data->GetAlbedoTextureSize(width, height))
-        return false;
-    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
-    if (!Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, linear) ||
-        !Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
-            reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
+    const Enlighten::MaterialInstanceKey key{KitGuidOf(info->instanceHash), KitGuidOf(system.inputSystemHash)};
+    if (!ApplyEmissiveColour(key, m_DataRegistry.FindSystem(system.radiositySystemHash), colour))
         return false;
     InsertSorted(m_SystemsToApplyAlbedo, system.inputSystemHash);
     return true;
+}
+
+bool EnlightenRuntimeManager::ApplyEmissiveColour(const Enlighten::MaterialInstanceKey& key, RadiosityData* data, const ColorRGBAf& colour)
+{
+    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
+        data->GetEmissiveBuffer() == nullptr || data->albedoMaterialData == nullptr)
+        return false;
+    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
+    const size_t lookupBytes = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(data->albedoMaterialData);
+    void* lookup = Geo::GeoAlloc(lookupBytes, 16, "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16");
+    // Every bit set: all materials of the instance.
+    const Geo::GeoGuid allMaterials{~0ull, ~0ull};
+    const bool dynamic = Enlighten::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, data->albedoMaterialData, key, allMaterials,
+        allMaterials, lookup);
+    const bool coloured = Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, data->albedoMaterialData, key, allMaterials,
+        allMaterials, linear, lookup);
+    Geo::GeoFree(lookup, "emissiveWorkspaceMemory");
+    int32_t width = 0, height = 0;
+    if (!dynamic || !coloured || !data->GetAlbedoTextureSize(width, height))
+        return false;
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->albedoMaterialData,
+        EmissiveTextureParameters(data->emissiveTextureData, width, height), 1, data->emissiveBuffer);
 }
 
 void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, size_t count)
@@ -488,7 +528,7 @@ bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, i
             return true;
         case 7:
         {
-            const int32_t points = data->inputWorkspace != nullptr ? data->inputWorkspace->samplePointCount : 0;
+            const int32_t points = Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
             if (points <= 0)
                 return false;
             width = std::max(1, int32_t(std::sqrt(double(points))));
@@ -553,10 +593,11 @@ bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const 
     {
         std::memset(emissiveTexture, 0, size_t(width) * size_t(height) * 8);
     }
-    if (!Enlighten::InitialiseAlbedoBufferFromTexture(data->albedoBuffer, albedoTexture, width, height))
+    if (!Enlighten::InitialiseAlbedoBufferFromTexture(data->dynamicMaterialWorkspace, data->albedoMaterialData,
+            AlbedoTextureParameters(albedoTexture, width, height), 1, data->albedoBuffer))
         return false;
-    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
-        reinterpret_cast<const uint16_t*>(emissiveTexture), width, height);
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->albedoMaterialData,
+        EmissiveTextureParameters(emissiveTexture, width, height), 1, data->emissiveBuffer);
 }
 
 bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
@@ -579,15 +620,13 @@ bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
             static_cast<void*>(emissive), static_cast<void*>(workspace), static_cast<void*>(data->albedoMaterialData)).c_str());
         return false;
     }
-    // The kit's buffers follow the captured textures (and the dynamic emission) before they go.
-    int32_t width = 0, height = 0;
-    if (data->GetAlbedoTextureSize(width, height) && width > 0 && height > 0)
-    {
-        Enlighten::InitialiseAlbedoBufferFromTexture(albedo, data->albedoTextureData, width, height);
-        Enlighten::InitialiseEmissiveBufferFromTexture(workspace, emissive, reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height);
-    }
-    m_UpdateManager->EnqueueSetAlbedo(data->systemCore->guid, *albedo);
-    m_UpdateManager->EnqueueSetEmission(data->systemCore->guid, *emissive);
+    Enlighten::UpdateAlbedoBuffer(workspace, data->albedoMaterialData, albedo);
+    Enlighten::UpdateEmissiveBuffer(workspace, data->albedoMaterialData, emissive);
+    Enlighten::SystemAlbedoData albedoData;
+    albedoData.albedoBuffer = albedo;
+    albedoData.emissiveBuffer = emissive;
+    m_UpdateManager->EnqueueCommand(
+        Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>{data->systemCore->guid, &Enlighten::BaseSystem::SetAlbedoData, albedoData});
     return true;
 }
 

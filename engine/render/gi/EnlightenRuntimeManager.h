@@ -122,6 +122,8 @@ private:
     void PushWorkerProperties(bool force);
     void ApplyAlbedo();
     bool ApplySystemAlbedo(const Hash128& guid);
+    // The fast path of one instance's emission: no capture, the kit's buffer rebuilt at once.
+    bool ApplyEmissiveColour(const Enlighten::MaterialInstanceKey& key, RadiosityData* data, const ColorRGBAf& colour);
     bool PublishOutputs();
     void DropIdleAtlasTextureSets();
     void SendEnvironment();

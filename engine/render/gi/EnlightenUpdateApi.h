@@ -21,6 +21,9 @@ protected:
 
 namespace Enlighten
 {
+struct SystemAlbedoData;
+struct WorkerFunctionParameterCommand;
+
 // Kit texture format codes of the outputs.
 constexpr int32_t kTextureFormatRGBA8 = 3;     // RGBM (range 5) for irradiance, plain for directions
 constexpr int32_t kTextureFormatRGB9E5 = 11;
@@ -141,6 +144,28 @@ public:
     std::atomic<bool> converged{false};
 
     void SetSolutionSpaces(SolutionSpace* space) { solutionSpace = space; }
+    // Takes the albedo and emission the record names and asks for a solve.
+    void SetAlbedoData(const SystemAlbedoData& data);
+};
+
+// What a system solves with: its material buffers (the remaining fields are the kit's).
+struct SystemAlbedoData
+{
+    uint8_t reserved[16] = {};
+    const AlbedoBuffer* albedoBuffer = nullptr;
+    const EmissiveBuffer* emissiveBuffer = nullptr;
+    uint64_t zero = 0;
+    uint8_t one = 1;
+};
+
+// A parameter handed to one object of the solve (by GUID) through one of its setters.
+template<class Target, class Parameter>
+struct SetParameterCommand
+{
+    using Setter = void (Target::*)(const Parameter&);
+    Geo::GeoGuid guid;
+    Setter setter;
+    Parameter parameter;
 };
 
 class CpuSystem : public BaseSystem
@@ -192,8 +217,10 @@ public:
     void EnqueueRemoveLight(const Geo::GeoGuid& key);
     void EnqueueSetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
     void EnqueueSetProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment);
-    void EnqueueSetAlbedo(const Geo::GeoGuid& system, const AlbedoBuffer& albedo);
-    void EnqueueSetEmission(const Geo::GeoGuid& system, const EmissiveBuffer& emission);
+    // The buffers the record names are copied as the command is queued.
+    void EnqueueCommand(const SetParameterCommand<BaseSystem, SystemAlbedoData>& command);
+    // Runs the function on the update thread between the commands before and after it.
+    void EnqueueCommand(const WorkerFunctionParameterCommand& command);
     void EnqueueIntCommand(int32_t value);
     // Every system solves again in the next pass.
     void EnqueueRefresh();
@@ -218,4 +245,15 @@ public:
 private:
     Impl* m_Impl;
 };
+
+// A function run on the update thread with the solve's state at that point.
+using WorkerFunction = void (*)(const MultithreadCpuUpdateManager::Impl& state, void* parameter);
+struct WorkerFunctionParameterCommand
+{
+    WorkerFunction function;
+    void* parameter;
+};
+// On the update thread: the lit colours of the system's input sample points into the buffer
+// (its system and point count set, colours sized); false for a system the solve does not hold.
+bool CopyInputLighting(const MultithreadCpuUpdateManager::Impl& state, const InputWorkspace* workspace, InputLightingBuffer& lighting);
 } // namespace Enlighten

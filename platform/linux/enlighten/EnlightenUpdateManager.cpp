@@ -480,26 +480,73 @@ void MultithreadCpuUpdateManager::EnqueueSetProbeSetEnvironment(const Geo::GeoGu
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueSetAlbedo(const Geo::GeoGuid& system, const AlbedoBuffer& albedo)
+void BaseSystem::SetAlbedoData(const SystemAlbedoData& data)
 {
-    m_Impl->Enqueue([impl = m_Impl, system, albedo] {
-        const auto it = impl->systems.find(KeyOf(system));
-        if (it == impl->systems.end())
+    if (data.albedoBuffer != nullptr)
+        std::copy(data.albedoBuffer->albedo, data.albedoBuffer->albedo + 3, albedo);
+    if (data.emissiveBuffer != nullptr)
+        std::copy(data.emissiveBuffer->emission, data.emissiveBuffer->emission + 3, emission);
+    pendingUpdate = true;
+    converged = false;
+}
+
+void MultithreadCpuUpdateManager::EnqueueCommand(const SetParameterCommand<BaseSystem, SystemAlbedoData>& command)
+{
+    // The engine may change its buffers before the command runs: the solve takes them as they are now.
+    const bool hasAlbedo = command.parameter.albedoBuffer != nullptr, hasEmission = command.parameter.emissiveBuffer != nullptr;
+    const AlbedoBuffer albedo = hasAlbedo ? *command.parameter.albedoBuffer : AlbedoBuffer{};
+    const EmissiveBuffer emission = hasEmission ? *command.parameter.emissiveBuffer : EmissiveBuffer{};
+    m_Impl->Enqueue([impl = m_Impl, command, albedo, emission, hasAlbedo, hasEmission] {
+        const auto it = impl->systems.find(KeyOf(command.guid));
+        if (it == impl->systems.end() || command.setter == nullptr)
             return;
-        std::copy(albedo.albedo, albedo.albedo + 3, it->second->albedo);
-        impl->MarkAllPending();
+        SystemAlbedoData data = command.parameter;
+        data.albedoBuffer = hasAlbedo ? &albedo : nullptr;
+        data.emissiveBuffer = hasEmission ? &emission : nullptr;
+        (it->second->*command.setter)(data);
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueSetEmission(const Geo::GeoGuid& system, const EmissiveBuffer& emission)
+void MultithreadCpuUpdateManager::EnqueueCommand(const WorkerFunctionParameterCommand& command)
 {
-    m_Impl->Enqueue([impl = m_Impl, system, emission] {
-        const auto it = impl->systems.find(KeyOf(system));
-        if (it == impl->systems.end())
-            return;
-        std::copy(emission.emission, emission.emission + 3, it->second->emission);
-        impl->MarkAllPending();
+    m_Impl->Enqueue([impl = m_Impl, command] {
+        if (command.function != nullptr)
+            command.function(*impl, command.parameter);
     });
+}
+
+// A point's light: directional lights reach every point; point and spot lights fall off to zero
+// at their range.
+bool CopyInputLighting(const MultithreadCpuUpdateManager::Impl& state, const InputWorkspace* workspace, InputLightingBuffer& lighting)
+{
+    const auto system = state.systems.find(KeyOf(lighting.system));
+    if (system == state.systems.end() || workspace == nullptr || lighting.colours == nullptr)
+        return false;
+    const BaseSystem& target = *system->second;
+    const std::array<float, 3> e = state.EnvironmentOf(target.environmentGuid);
+    const int32_t count = std::min(lighting.pointCount, workspace->samplePointCount);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float* point = workspace->samplePoints + size_t(i) * 4;
+        float light[3] = {e[0], e[1], e[2]};
+        for (const auto& entry : state.lights)
+        {
+            const InputLight& source = entry.second;
+            float reach = 1.0f;
+            if (source.type != kKitLightDirectional)
+            {
+                const float dx = point[0] - source.position[0], dy = point[1] - source.position[1], dz = point[2] - source.position[2];
+                const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+                const float falloff = source.range > 0.0f ? std::max(0.0f, 1.0f - distance / source.range) : 0.0f;
+                reach = falloff * falloff;
+            }
+            for (int c = 0; c < 3; ++c)
+                light[c] += source.colour[c] * reach;
+        }
+        for (int c = 0; c < 3; ++c)
+            lighting.colours[size_t(i) * 3 + c] = target.albedo[c] * light[c] + target.emission[c];
+    }
+    return true;
 }
 
 void MultithreadCpuUpdateManager::EnqueueIntCommand(int32_t)
