@@ -298,10 +298,10 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
     m_OutputFormat = GetGIOutputFormat(0);
     m_LightmapsMode = CurrentLightmapsMode();
     m_WorkerThreadCount = uint32_t(ComputeGIWorkerThreadCount(m_ProcessorCount, GetGIWorkerCPUUsage()));
-    m_ThreadGroup = new (REDER_MALLOC(kMemGI, sizeof(HLRTThreadGroup))) HLRTThreadGroup(int32_t(m_WorkerThreadCount));
+    m_ThreadGroup = CreateHLRTThreadGroup(int32_t(m_WorkerThreadCount));
     m_ThreadGroup->Restart();
     const Enlighten::UpdateManagerProperties properties{
-        IsGIIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM, 1, m_LightmapsMode != 0 ? 1 : 0, 4, m_ThreadGroup, -1};
+        IsIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM, 1, m_LightmapsMode != 0 ? 1 : 0, 4, m_ThreadGroup, -1};
     m_UpdateManager = HLRTManager::Create(properties);
     if (m_UpdateManager == nullptr)
         return;
@@ -409,13 +409,17 @@ void EnlightenRuntimeManager::UpdateLights()
     if (IsRealtimeGIEnabled(GetGISettings()))
     {
         LightManager& manager = GetLightManager();
-        for (const LightData* light : CollectRealtimeLights())
+        std::vector<const LightData*> lights;
+        CollectRealtimeLights(lights);
+        for (const LightData* light : lights)
             if (!manager.IsTransformUnchanged(light))
             {
                 manager.ProcessChangedTransforms();
+                lights.clear();
+                CollectRealtimeLights(lights);
                 break;
             }
-        for (const LightData* light : CollectRealtimeLights())
+        for (const LightData* light : lights)
         {
             const GILightRecord record = FillGILightRecord(*light, 1.0f);
             wanted.emplace(record.key, record);
@@ -425,14 +429,15 @@ void EnlightenRuntimeManager::UpdateLights()
         wanted.emplace(entry.first, entry.second);
 
     const GILightSetDiff diff = DiffLightSets(m_KitLights, wanted);
+    if (!diff.removed.empty() || !diff.added.empty())
+        ApplyLightChanges(diff);
+}
+
+void EnlightenRuntimeManager::ApplyLightChanges(const GILightSetDiff& diff)
+{
     for (const Hash128& key : diff.removed)
-    {
-        Geo::GeoGuid guid;
-        std::memcpy(&guid.A, key.bytes, 8);
-        std::memcpy(&guid.B, key.bytes + 8, 8);
-        m_UpdateManager->EnqueueRemoveLight(guid);
-        m_KitLights.erase(key);
-    }
+        m_UpdateManager->EnqueueRemoveLight(KitGuidOf(key));
+    RemoveLightRecords(m_KitLights, diff.removed);
     for (const GILightRecord* record : diff.added)
     {
         m_KitLights.emplace(record->key, *record);
@@ -505,8 +510,7 @@ bool EnlightenRuntimeManager::CaptureWithBackOff()
 
 bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height)
 {
-    const auto dataHash = m_DataHashOf.find(inputSystemHash);
-    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    RadiosityData* data = m_DataRegistry.FindSystem(FindDataHash(inputSystemHash));
     if (data == nullptr)
         return false;
     switch (kind)
@@ -552,8 +556,7 @@ const RederInputLightFalloffTable& EnlightenRuntimeManager::GetInputLightFalloff
 
 bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission)
 {
-    const auto dataHash = m_DataHashOf.find(guid);
-    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    RadiosityData* data = m_DataRegistry.FindSystem(FindDataHash(guid));
     if (data == nullptr)
         return false;
     uint8_t* albedoTexture = data->GetAlbedoTextureData();
@@ -602,8 +605,7 @@ bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const 
 
 bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
 {
-    const auto dataHash = m_DataHashOf.find(guid);
-    const Hash128 key = dataHash != m_DataHashOf.end() ? dataHash->second : Hash128();
+    const Hash128 key = FindDataHash(guid);
     RadiosityData* data = m_DataRegistry.FindSystem(key);
     if (data == nullptr)
     {

@@ -122,12 +122,17 @@ private:
     void PushWorkerProperties(bool force);
     void ApplyAlbedo();
     bool ApplySystemAlbedo(const Hash128& guid);
+    // The kit's system of the data hash's active system, or null; the data hash of an input-system
+    // or probe-set hash, or zero.
+    AtlasedSystem* FindKitSystem(const Hash128& dataHash) const;
+    Hash128 FindDataHash(const Hash128& guid) const;
     // The fast path of one instance's emission: no capture, the kit's buffer rebuilt at once.
     bool ApplyEmissiveColour(const Enlighten::MaterialInstanceKey& key, RadiosityData* data, const ColorRGBAf& colour);
     bool PublishOutputs();
     void DropIdleAtlasTextureSets();
     void SendEnvironment();
     void UpdateLights();
+    void ApplyLightChanges(const GILightSetDiff& diff);
     void SendLightToKit(const GILightRecord& record);
     void RemoveAll();
 

@@ -61,12 +61,19 @@ public:
 };
 
 // Where the kit writes one output of a system: a rectangle of texels in the given format.
-class IGpuTexture
+class IGpuTextureUpdater : public Geo::IGeoReleasable
 {
 public:
     virtual uint8_t* GetPixels() = 0;
     virtual int32_t GetRowPitch() = 0;
     virtual bool IsFormat(int32_t kitFormatCode) = 0;
+};
+
+// One output texture of a system, written through its updater.
+class IGpuTexture
+{
+public:
+    virtual IGpuTextureUpdater* GetTextureUpdater() = 0;
 
 protected:
     ~IGpuTexture() = default;

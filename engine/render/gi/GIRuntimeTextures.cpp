@@ -69,7 +69,7 @@ bool FillRuntimeTexture(Texture2D& texture, int32_t kind, int32_t width, int32_t
     {
         if (source == nullptr)
             return false;
-        if (kind == 3 && IsGIIrradianceRGB9E5())
+        if (kind == 3 && IsIrradianceRGB9E5())
         {
             std::vector<ColorRGBAf> colours(texels);
             if (!source->GetPixels(system.atlasOffsetX, system.atlasOffsetY, width, height, 0, colours.data(), 0))
@@ -104,7 +104,7 @@ bool FillRuntimeTexture(Texture2D& texture, int32_t kind, int32_t width, int32_t
         std::vector<ColorRGBAf> colours(texels);
         for (size_t i = 0; i < texels; ++i)
             colours[i] = ColorRGBAf(HalfToFloat(halves[i * 4]), HalfToFloat(halves[i * 4 + 1]), HalfToFloat(halves[i * 4 + 2]), HalfToFloat(halves[i * 4 + 3]));
-        if (IsGIIrradianceRGB9E5())
+        if (IsIrradianceRGB9E5())
         {
             texture.SetPixels(0, 0, width, height, int64_t(texels), colours.data(), 0, 0);
             return true;

@@ -72,9 +72,11 @@ struct SolveArgument
 
 void SolutionSpace::CommitOutput()
 {
-    if (textures[0] != nullptr && textures[0]->GetPixels() != nullptr)
+    IGpuTextureUpdater* outputs[2] = {textures[0] != nullptr ? textures[0]->GetTextureUpdater() : nullptr,
+                                      textures[1] != nullptr ? textures[1]->GetTextureUpdater() : nullptr};
+    if (outputs[0] != nullptr && outputs[0]->GetPixels() != nullptr)
     {
-        const bool rgb9e5 = textures[0]->IsFormat(kTextureFormatRGB9E5);
+        const bool rgb9e5 = outputs[0]->IsFormat(kTextureFormatRGB9E5);
         uint8_t texel[4];
         if (rgb9e5)
         {
@@ -85,17 +87,17 @@ void SolutionSpace::CommitOutput()
             PackRGBM(irradiance, texel);
         for (int32_t y = 0; y < outputHeight; ++y)
         {
-            uint8_t* row = textures[0]->GetPixels() + size_t(y) * size_t(textures[0]->GetRowPitch());
+            uint8_t* row = outputs[0]->GetPixels() + size_t(y) * size_t(outputs[0]->GetRowPitch());
             for (int32_t x = 0; x < outputWidth; ++x)
                 std::memcpy(row + size_t(x) * 4, texel, 4);
         }
     }
-    if (textures[1] != nullptr && textures[1]->GetPixels() != nullptr)
+    if (outputs[1] != nullptr && outputs[1]->GetPixels() != nullptr)
     {
         static const uint8_t kUp[4] = {128, 128, 255, 255};
         for (int32_t y = 0; y < outputHeight; ++y)
         {
-            uint8_t* row = textures[1]->GetPixels() + size_t(y) * size_t(textures[1]->GetRowPitch());
+            uint8_t* row = outputs[1]->GetPixels() + size_t(y) * size_t(outputs[1]->GetRowPitch());
             for (int32_t x = 0; x < outputWidth; ++x)
                 std::memcpy(row + size_t(x) * 4, kUp, 4);
         }

@@ -28,9 +28,11 @@ void SendMaterials(Enlighten::MultithreadCpuUpdateManager& manager, const Geo::G
 }
 
 // One texel a system, so each solve is visible.
-class TexelTexture final : public Enlighten::IGpuTexture
+class TexelTexture final : public Enlighten::IGpuTexture, public Enlighten::IGpuTextureUpdater
 {
 public:
+    Enlighten::IGpuTextureUpdater* GetTextureUpdater() override { return this; }
+    void Release() override {}
     uint8_t* GetPixels() override { return texel; }
     int32_t GetRowPitch() override { return 4; }
     bool IsFormat(int32_t code) override { return code == Enlighten::kTextureFormatRGBA8; }

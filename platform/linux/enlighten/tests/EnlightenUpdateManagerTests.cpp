@@ -18,9 +18,11 @@ void SendMaterials(Enlighten::MultithreadCpuUpdateManager& manager, const Geo::G
 }
 
 // Texels in memory; the kit writes a width x height rectangle at the start.
-class MemoryTexture : public Enlighten::IGpuTexture
+class MemoryTexture : public Enlighten::IGpuTexture, public Enlighten::IGpuTextureUpdater
 {
 public:
+    Enlighten::IGpuTextureUpdater* GetTextureUpdater() override { return this; }
+    void Release() override {}
     MemoryTexture(int32_t width, int32_t height, int32_t format) : m_Pixels(size_t(width) * height * 4), m_Pitch(width * 4), m_Format(format) {}
     uint8_t* GetPixels() override { return m_Pixels.data(); }
     int32_t GetRowPitch() override { return m_Pitch; }
