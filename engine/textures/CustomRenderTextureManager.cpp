@@ -40,7 +40,7 @@ const CustomTexturePropertyNames& CustomTexturePropertyIDs()
 
 void DefaultCustomTextureSetTarget(CustomRenderTextureData& texture, bool secondBuffer, int face, int slice)
 {
-    RenderTexture* target = secondBuffer && texture.secondBuffer != nullptr ? texture.secondBuffer : texture.texture;
+    RenderTexture* target = secondBuffer && texture.m_SecondBuffer != nullptr ? texture.m_SecondBuffer : texture.texture;
     RenderTexture::SetActive(target, 0, face, slice);
 }
 
@@ -56,7 +56,7 @@ void DefaultCustomTextureRestoreTarget(void* target)
 
 void DefaultCustomTextureCopySecondBuffer(CustomRenderTextureData& texture)
 {
-    CopyTexture(texture.secondBuffer, texture.texture);
+    CopyTexture(texture.m_SecondBuffer, texture.texture);
 }
 
 CustomRenderTextureServices DefaultCustomTextureServices()
@@ -324,7 +324,7 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTextureData& textu
 
 void CustomRenderTextureManager::SwapBuffers(CustomRenderTextureData& texture)
 {
-    if (texture.doubleBuffered && texture.secondBuffer != nullptr && s_CustomTextureServices.copySecondBuffer != nullptr)
+    if (texture.doubleBuffered && texture.m_SecondBuffer != nullptr && s_CustomTextureServices.copySecondBuffer != nullptr)
         s_CustomTextureServices.copySecondBuffer(texture);
 }
 
@@ -378,20 +378,20 @@ void CustomRenderTextureManager::UpdateTarget(CustomRenderTextureData& texture, 
     s_CustomTextureServices.setVector(material, names.parameters, TargetParameters(texture, target));
     device->SetDepthState(noDepthState);
 
-    for (size_t r = 0; r < texture.zoneRuns.size(); ++r)
+    for (size_t r = 0; r < texture.m_ZoneBatches.size(); ++r)
     {
-        const CustomRenderTextureZoneRun& run = texture.zoneRuns[r];
+        const CustomRenderTextureZoneRun& run = texture.m_ZoneBatches[r];
         if (r > 0 && run.swapBefore)
             SwapBuffers(texture);
         const size_t first = size_t(std::max(run.first, 0));
         const size_t count = size_t(std::max(run.count, 0));
-        if (first + count > texture.zoneCenters.size() || first + count > texture.zoneSizesAndRotations.size() ||
-            first + count > texture.zonePrimitiveIDs.size())
+        if (first + count > texture.m_ZoneCenters.size() || first + count > texture.m_ZoneSizesAndRotations.size() ||
+            first + count > texture.m_ZonePrimitiveIDs.size())
             continue;
         const int pass = run.pass == -1 ? texture.shaderPass : run.pass;
-        s_CustomTextureServices.setVectorArray(material, names.centers, texture.zoneCenters.data() + first, int(count));
-        s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.zoneSizesAndRotations.data() + first, int(count));
-        s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.zonePrimitiveIDs.data() + first, int(count));
+        s_CustomTextureServices.setVectorArray(material, names.centers, texture.m_ZoneCenters.data() + first, int(count));
+        s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.m_ZoneSizesAndRotations.data() + first, int(count));
+        s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.m_ZonePrimitiveIDs.data() + first, int(count));
         if (s_CustomTextureServices.applyPass(material, pass))
         {
             device->DrawProcedural(kPrimitiveTriangles, int(count) * 6, 1);

@@ -37,7 +37,7 @@ struct CustomRenderTextureData
 {
     int32_t instanceID = 0;
     RenderTexture* texture = nullptr;
-    RenderTexture* secondBuffer = nullptr;
+    RenderTexture* m_SecondBuffer = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t depth = 1;
@@ -54,10 +54,10 @@ struct CustomRenderTextureData
     int32_t shaderPass = 0;
     int32_t updateZoneSpace = 0; // 0 normalised, 1 pixels
     std::vector<CustomRenderTextureUpdateZone> updateZones;
-    std::vector<Vector4f> zoneCenters;
-    std::vector<Vector4f> zoneSizesAndRotations;
-    std::vector<float> zonePrimitiveIDs;
-    std::vector<CustomRenderTextureZoneRun> zoneRuns;
+    std::vector<Vector4f> m_ZoneCenters;
+    std::vector<Vector4f> m_ZoneSizesAndRotations;
+    std::vector<float> m_ZonePrimitiveIDs;
+    std::vector<CustomRenderTextureZoneRun> m_ZoneBatches;
     uint32_t cubemapFaceMask = 0x3F;
     bool doubleBuffered = false;
     int32_t updateCount = 0;

@@ -232,13 +232,13 @@ void CustomRenderTexture::RequestInitialization()
 
 RenderTexture* CustomRenderTexture::GetCurrentBuffer() const
 {
-    return m_DoubleBuffer ? m_Record.secondBuffer : m_Record.texture;
+    return m_DoubleBuffer ? m_Record.m_SecondBuffer : m_Record.texture;
 }
 
 void CustomRenderTexture::CopyFromSecondBuffer()
 {
-    if (m_DoubleBuffer && m_Record.secondBuffer != nullptr)
-        CopyTexture(m_Record.secondBuffer, m_Record.texture);
+    if (m_DoubleBuffer && m_Record.m_SecondBuffer != nullptr)
+        CopyTexture(m_Record.m_SecondBuffer, m_Record.texture);
 }
 
 bool CustomRenderTexture::UsesInitializationMaterial() const
@@ -265,10 +265,10 @@ std::set<InstanceID> CustomRenderTexture::CollectDependencies() const
 
 void CustomRenderTexture::RebuildZoneArrays()
 {
-    std::vector<Vector4f>().swap(m_Record.zoneCenters);
-    std::vector<Vector4f>().swap(m_Record.zoneSizesAndRotations);
-    std::vector<float>().swap(m_Record.zonePrimitiveIDs);
-    std::vector<CustomRenderTextureZoneRun>().swap(m_Record.zoneRuns);
+    std::vector<Vector4f>().swap(m_Record.m_ZoneCenters);
+    std::vector<Vector4f>().swap(m_Record.m_ZoneSizesAndRotations);
+    std::vector<float>().swap(m_Record.m_ZonePrimitiveIDs);
+    std::vector<CustomRenderTextureZoneRun>().swap(m_Record.m_ZoneBatches);
     if (m_Zones.empty())
     {
         const RenderTextureDesc& desc = m_Record.texture->GetRenderTextureDesc();
@@ -289,14 +289,14 @@ void CustomRenderTexture::RebuildZoneArrays()
 void CustomRenderTexture::AddZone(const Vector3f& center, const Vector3f& size, float rotation, uint32_t primitiveID, int32_t pass,
                                         bool swapFirst)
 {
-    m_Record.zoneCenters.push_back(Vector4f(center.x, center.y, center.z, 0.0f));
-    m_Record.zoneSizesAndRotations.push_back(Vector4f(size.x, size.y, size.z, rotation));
-    m_Record.zonePrimitiveIDs.push_back(float(primitiveID));
-    const int32_t first = int32_t(m_Record.zoneCenters.size()) - 1;
+    m_Record.m_ZoneCenters.push_back(Vector4f(center.x, center.y, center.z, 0.0f));
+    m_Record.m_ZoneSizesAndRotations.push_back(Vector4f(size.x, size.y, size.z, rotation));
+    m_Record.m_ZonePrimitiveIDs.push_back(float(primitiveID));
+    const int32_t first = int32_t(m_Record.m_ZoneCenters.size()) - 1;
     auto isDefault = [this](int32_t p) { return p == -1 || p == m_DefaultPass; };
-    if (!m_Record.zoneRuns.empty() && !swapFirst)
+    if (!m_Record.m_ZoneBatches.empty() && !swapFirst)
     {
-        CustomRenderTextureZoneRun& last = m_Record.zoneRuns.back();
+        CustomRenderTextureZoneRun& last = m_Record.m_ZoneBatches.back();
         const bool samePass = last.pass == pass || (isDefault(last.pass) && isDefault(pass));
         if (last.count < kZonesPerBatch && samePass)
         {
@@ -304,7 +304,7 @@ void CustomRenderTexture::AddZone(const Vector3f& center, const Vector3f& size, 
             return;
         }
     }
-    m_Record.zoneRuns.push_back(CustomRenderTextureZoneRun{first, 1, pass, swapFirst});
+    m_Record.m_ZoneBatches.push_back(CustomRenderTextureZoneRun{first, 1, pass, swapFirst});
 }
 
 void CustomRenderTexture::AddWrapDuplicates(const CustomRenderTextureUpdateZone& zone, uint32_t primitiveID)
@@ -338,7 +338,7 @@ void CustomRenderTexture::AddWrapDuplicates(const CustomRenderTextureUpdateZone&
 bool CustomRenderTexture::SecondBufferMatches() const
 {
     const RenderTexture& texture = *m_Record.texture;
-    const RenderTexture& second = *m_Record.secondBuffer;
+    const RenderTexture& second = *m_Record.m_SecondBuffer;
     const RenderTextureDesc& a = texture.GetRenderTextureDesc();
     const RenderTextureDesc& b = second.GetRenderTextureDesc();
     return a.width == b.width && a.height == b.height && a.volumeDepth == b.volumeDepth &&
@@ -348,12 +348,12 @@ bool CustomRenderTexture::SecondBufferMatches() const
 
 void CustomRenderTexture::ReleaseSecondBuffer()
 {
-    if (m_Record.secondBuffer == nullptr)
+    if (m_Record.m_SecondBuffer == nullptr)
         return;
-    if (m_Record.secondBuffer->IsCreated())
-        m_Record.secondBuffer->Release();
-    DestroyObject(m_Record.secondBuffer);
-    m_Record.secondBuffer = nullptr;
+    if (m_Record.m_SecondBuffer->IsCreated())
+        m_Record.m_SecondBuffer->Release();
+    DestroyObject(m_Record.m_SecondBuffer);
+    m_Record.m_SecondBuffer = nullptr;
 }
 
 void CustomRenderTexture::UpdateSecondBuffer()
@@ -363,7 +363,7 @@ void CustomRenderTexture::UpdateSecondBuffer()
         ReleaseSecondBuffer();
         return;
     }
-    if (m_Record.secondBuffer != nullptr && SecondBufferMatches())
+    if (m_Record.m_SecondBuffer != nullptr && SecondBufferMatches())
         return;
     ReleaseSecondBuffer();
     CreateSecondBuffer();
@@ -390,7 +390,7 @@ void CustomRenderTexture::CreateSecondBuffer()
     second->SetDepthFormat(desc.depthFormat);
     second->SetDimension(desc.dimension);
     second->Create();
-    m_Record.secondBuffer = second;
+    m_Record.m_SecondBuffer = second;
 }
 
 bool CustomRenderTexture::HaveMaterialsChanged() const

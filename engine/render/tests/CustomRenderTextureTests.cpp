@@ -41,7 +41,7 @@ protected:
     static std::vector<std::pair<int, int>> Runs(CustomRenderTexture& texture)
     {
         std::vector<std::pair<int, int>> runs;
-        for (const CustomRenderTextureZoneRun& run : texture.GetRecord().zoneRuns)
+        for (const CustomRenderTextureZoneRun& run : texture.GetRecord().m_ZoneBatches)
             runs.emplace_back(run.first, run.count);
         return runs;
     }
@@ -58,13 +58,13 @@ TEST_F(CustomRenderTextureTest, ZonesBatchBySixteenAndByPass)
     texture.m_Zones[5].swapBefore = true;
     texture.RebuildZoneArrays();
     EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 5}, {5, 15}}));
-    EXPECT_TRUE(texture.GetRecord().zoneRuns[1].swapBefore);
+    EXPECT_TRUE(texture.GetRecord().m_ZoneBatches[1].swapBefore);
 
     // -1 and the default pass share a batch; another explicit pass opens one.
     texture.m_Zones = {Zone(0.5f, 0.5f, 0.1f, -1), Zone(0.5f, 0.5f, 0.1f, 2), Zone(0.5f, 0.5f, 0.1f, 1), Zone(0.5f, 0.5f, 0.1f, 1)};
     texture.RebuildZoneArrays();
     EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
-    EXPECT_EQ(texture.GetRecord().zoneRuns[1].pass, 1);
+    EXPECT_EQ(texture.GetRecord().m_ZoneBatches[1].pass, 1);
 }
 
 TEST_F(CustomRenderTextureTest, WrapZonesAddDuplicatesAcrossEdges)
@@ -84,12 +84,12 @@ TEST_F(CustomRenderTextureTest, WrapZonesAddDuplicatesAcrossEdges)
         texture.m_Zones = {Zone(c.x, c.y, c.size)};
         texture.RebuildZoneArrays();
         const CustomRenderTextureData& record = texture.GetRecord();
-        ASSERT_EQ(record.zoneCenters.size(), c.centers.size()) << c.x << "," << c.y;
+        ASSERT_EQ(record.m_ZoneCenters.size(), c.centers.size()) << c.x << "," << c.y;
         for (size_t i = 0; i < c.centers.size(); ++i)
         {
-            EXPECT_NEAR(record.zoneCenters[i].x, c.centers[i].x, 1e-5f);
-            EXPECT_NEAR(record.zoneCenters[i].y, c.centers[i].y, 1e-5f);
-            EXPECT_EQ(record.zonePrimitiveIDs[i], 0.0f);
+            EXPECT_NEAR(record.m_ZoneCenters[i].x, c.centers[i].x, 1e-5f);
+            EXPECT_NEAR(record.m_ZoneCenters[i].y, c.centers[i].y, 1e-5f);
+            EXPECT_EQ(record.m_ZonePrimitiveIDs[i], 0.0f);
         }
     }
 }
@@ -99,15 +99,15 @@ TEST_F(CustomRenderTextureTest, NoZonesGiveOneCoveringZone)
     CustomRenderTexture& texture = *MakeTexture("crt", 64, 32);
     texture.RebuildZoneArrays();
     const CustomRenderTextureData& record = texture.GetRecord();
-    ASSERT_EQ(record.zoneCenters.size(), 1u);
-    EXPECT_EQ(record.zoneCenters[0], Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
-    EXPECT_EQ(record.zoneSizesAndRotations[0], Vector4f(1.0f, 1.0f, 1.0f, 0.0f));
-    EXPECT_EQ(record.zonePrimitiveIDs[0], 0.0f);
+    ASSERT_EQ(record.m_ZoneCenters.size(), 1u);
+    EXPECT_EQ(record.m_ZoneCenters[0], Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
+    EXPECT_EQ(record.m_ZoneSizesAndRotations[0], Vector4f(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(record.m_ZonePrimitiveIDs[0], 0.0f);
 
     texture.m_ZoneSpace = 1;
     texture.RebuildZoneArrays();
-    EXPECT_EQ(record.zoneCenters[0], Vector4f(32.0f, 16.0f, 0.5f, 0.0f));
-    EXPECT_EQ(record.zoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
+    EXPECT_EQ(record.m_ZoneCenters[0], Vector4f(32.0f, 16.0f, 0.5f, 0.0f));
+    EXPECT_EQ(record.m_ZoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
 }
 
 TEST_F(CustomRenderTextureTest, SecondBufferFollowsTheTexture)
@@ -139,7 +139,7 @@ TEST_F(CustomRenderTextureTest, SecondBufferFollowsTheTexture)
     texture.m_DoubleBuffer = false;
     texture.Tick(0.0f);
     EXPECT_EQ(texture.GetCurrentBuffer(), base);
-    EXPECT_EQ(texture.GetRecord().secondBuffer, nullptr);
+    EXPECT_EQ(texture.GetRecord().m_SecondBuffer, nullptr);
     EXPECT_FALSE(IsRegisteredInstanceID(secondID));
     EXPECT_FLOAT_EQ(texture.m_ElapsedTime, 1.0f);
 }
@@ -230,8 +230,8 @@ TEST_F(CustomRenderTextureTest, ThePlayersFrameStepDrawsTheUpdateMaterialIntoThe
     m_Device.ClearTrace();
     GetPlayerModuleHooks().updateCustomRenderTextures();
     EXPECT_TRUE(texture->IsCreated());
-    ASSERT_NE(texture->GetRecord().secondBuffer, nullptr);
-    EXPECT_STREQ(texture->GetRecord().secondBuffer->GetName(), "Water_2");
+    ASSERT_NE(texture->GetRecord().m_SecondBuffer, nullptr);
+    EXPECT_STREQ(texture->GetRecord().m_SecondBuffer->GetName(), "Water_2");
     // Initialised with its colour (both buffers), then its two zones drawn as one run of quads.
     EXPECT_EQ(m_Device.TraceOf({"Clear"}).size(), 2u);
     EXPECT_NE(m_Device.TraceOf({"Clear"})[0].find("(0.25,0.5,0.75,1)"), std::string::npos) << m_Device.TraceOf({"Clear"})[0];

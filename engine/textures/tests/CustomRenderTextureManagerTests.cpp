@@ -81,10 +81,10 @@ protected:
         texture.depth = depth;
         texture.dimension = dimension;
         texture.updateMaterial = &material;
-        texture.zoneCenters = {Vector4f(0.5f, 0.5f, 0.5f, 0)};
-        texture.zoneSizesAndRotations = {Vector4f(1, 1, 1, 0)};
-        texture.zonePrimitiveIDs = {0};
-        texture.zoneRuns = {CustomRenderTextureZoneRun{0, 1, -1, false}};
+        texture.m_ZoneCenters = {Vector4f(0.5f, 0.5f, 0.5f, 0)};
+        texture.m_ZoneSizesAndRotations = {Vector4f(1, 1, 1, 0)};
+        texture.m_ZonePrimitiveIDs = {0};
+        texture.m_ZoneBatches = {CustomRenderTextureZoneRun{0, 1, -1, false}};
         return texture;
     }
     size_t Draws() const { return device.TraceOf({"DrawProcedural"}).size(); }
