@@ -97,6 +97,7 @@ private:
     // Systems, probe sets and atlases.
     void SyncSystems(const Hash128Set& wanted, const EnlightenSceneMapping& mapping, bool removeData);
     void SyncProbeSets(const Hash128Set& wanted, const ProbeSetIndexMap& indexMap, bool removeData);
+    void UpdateProbeSets(const Hash128SetDifference& difference, const ProbeSetIndexMap& indexMap);
     void RemoveAllFromKit(bool removeData);
     bool AddSystem(const Hash128& dataHash, const EnlightenSceneMapping& mapping);
     void RemoveSystem(SystemKey key);   // a copy: callers pass entries this erases

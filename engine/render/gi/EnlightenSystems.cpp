@@ -91,6 +91,17 @@ void EnlightenRuntimeManager::SyncProbeSets(const Hash128Set& wanted, const Prob
     const Hash128SetDifference difference = SetDifference(KeysOf(m_ActiveProbeSets), wanted);
     if (difference.added.empty() && difference.removed.empty())
         return;
+    UpdateProbeSets(difference, indexMap);
+    if (removeData)
+        for (const Hash128& dataHash : difference.removed)
+        {
+            m_UpdateManager->Flush();
+            m_DataRegistry.RemoveProbeSet(dataHash);
+        }
+}
+
+void EnlightenRuntimeManager::UpdateProbeSets(const Hash128SetDifference& difference, const ProbeSetIndexMap& indexMap)
+{
     for (const Hash128& dataHash : difference.removed)
     {
         const SystemKey key = m_ActiveProbeSets[dataHash];
@@ -111,12 +122,6 @@ void EnlightenRuntimeManager::SyncProbeSets(const Hash128Set& wanted, const Prob
             m_ActiveProbeSets[hash] = SystemKey{hash, HashOf(record->core->guid)};
     }
     m_UpdateManager->EnqueueIntCommand(-1);
-    if (removeData)
-        for (const Hash128& dataHash : difference.removed)
-        {
-            m_UpdateManager->Flush();
-            m_DataRegistry.RemoveProbeSet(dataHash);
-        }
 }
 
 void EnlightenRuntimeManager::RemoveAllFromKit(bool removeData)
