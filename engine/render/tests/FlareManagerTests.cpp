@@ -14,6 +14,7 @@
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/testing/FixedScreen.h"
@@ -388,4 +389,37 @@ TEST_F(FlareDrawTest, TheRenderManagersFrameDrawsTheQuadsOfEachRecordsFlareAsset
     EXPECT_EQ(DrawCount(), 0u);
     DestroyRenderManager();
 }
+// A stored flare asset reads back as written; a truncated one fails and keeps no elements.
+TEST_F(FlareDrawTest, AFlareAssetReadsBackItsElementsAndLayout)
+{
+    Flare& source = *ObjectCast<Flare>(ResolveInstanceID(MakeFlare(MakeTexture())));
+    source.m_TextureLayout = 4;
+    source.m_UseFog = true;
+    source.m_Elements[1].imageIndex = 4;
+    source.m_Elements[1].position = 2.0f;
+    source.m_Elements[1].color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    source.m_Elements[1].rotate = true;
+    source.m_Elements[1].fade = true;
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
+
+    Flare& read = *Track(NewObject<Flare>());
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ(WriteBinaryBytes(read).size(), bytes.size());
+    EXPECT_EQ(std::memcmp(WriteBinaryBytes(read).data(), bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(read.m_Elements.size(), 2u);
+    EXPECT_EQ(read.m_Elements[1].imageIndex, 4);
+    EXPECT_FLOAT_EQ(read.m_Elements[1].position, 2.0f);
+    EXPECT_FLOAT_EQ(read.m_Elements[1].color.g, 0.25f);
+    EXPECT_TRUE(read.m_Elements[1].rotate && read.m_Elements[1].fade && !read.m_Elements[1].zoom);
+    EXPECT_EQ(read.m_TextureLayout, 4);
+    EXPECT_TRUE(read.m_UseFog);
+
+    dynamic_array<uint8_t> truncated(kMemTempAlloc);
+    truncated.assign(bytes.begin(), bytes.begin() + 12);
+    Flare& damaged = *Track(NewObject<Flare>());
+    LogCapture log;
+    EXPECT_FALSE(ReadBinaryBytes(damaged, truncated));
+    EXPECT_TRUE(damaged.m_Elements.empty());
+}
+
 } // namespace
