@@ -154,8 +154,6 @@ CustomRenderTextureManager::~CustomRenderTextureManager()
 
 void CustomRenderTextureManager::CreateResources()
 {
-    if (s_CustomTextureServices.createBlitMaterial != nullptr)
-        blitMaterial = s_CustomTextureServices.createBlitMaterial();
     if (GfxDevice* device = GetGfxDevice())
     {
         GfxDepthState state;
@@ -314,6 +312,10 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTextureData& textu
             device->Clear(kClearColor, &texture.initializationColor, 1.0f, 0);
         return;
     }
+    // Made when a texture first needs it: a device whose shaders lack the blit would report an
+    // error on every start otherwise.
+    if (blitMaterial == nullptr && s_CustomTextureServices.createBlitMaterial != nullptr)
+        blitMaterial = s_CustomTextureServices.createBlitMaterial();
     if (blitMaterial == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr || s_CustomTextureServices.blit == nullptr)
         return;
     const ColorRGBAf& c = texture.initializationColor;
