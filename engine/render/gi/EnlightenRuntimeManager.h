@@ -31,6 +31,16 @@ struct SystemKey
     Hash128 guid;
 };
 
+// One debug texture to make: the kind of GI data, the system by its input hash, and what the
+// making read and gave.
+struct EnlightenRuntimeTextureJob
+{
+    int32_t kind = 0;
+    Hash128 inputSystemHash;
+    Texture2D* sourceTexture = nullptr;
+    Texture2D* texture = nullptr;
+};
+
 class EnlightenRuntimeManager final : public IEnlighten
 {
 public:
@@ -69,8 +79,9 @@ public:
     // Built on first use.
     const RederInputLightFalloffTable& GetInputLightFalloffTable();
     // A new texture showing one kind of a system's GI data (albedo, emission, irradiance,
-    // directionality), owned by the caller; null when the system has no such data.
-    Texture2D* CreateEnlightenRuntimeTextureJob(const Hash128& inputSystemHash, int32_t kind);
+    // directionality, input samples), owned by the caller; null when the system has no such data.
+    // The job keeps the atlas texture it read (irradiance and directionality) and the one it made.
+    Texture2D* CreateEnlightenRuntimeTextureJob(EnlightenRuntimeTextureJob& job);
 
     // Replaces the META pass capture (tests); true when there is albedo to hand over.
     using CaptureFunction = std::function<bool(const Hash128& inputSystemHash)>;

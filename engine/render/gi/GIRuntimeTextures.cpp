@@ -120,8 +120,11 @@ bool FillRuntimeTexture(Texture2D& texture, int32_t kind, int32_t width, int32_t
 }
 } // namespace
 
-Texture2D* EnlightenRuntimeManager::CreateEnlightenRuntimeTextureJob(const Hash128& inputSystemHash, int32_t kind)
+Texture2D* EnlightenRuntimeManager::CreateEnlightenRuntimeTextureJob(EnlightenRuntimeTextureJob& job)
 {
+    const Hash128& inputSystemHash = job.inputSystemHash;
+    const int32_t kind = job.kind;
+    job.sourceTexture = job.texture = nullptr;
     LightmapSettings* settings = FindLightmapSettings();
     const EnlightenSystemInformation* system =
         settings != nullptr ? settings->GetEnlightenSceneMapping().FindSystemInformation(inputSystemHash) : nullptr;
@@ -132,6 +135,7 @@ Texture2D* EnlightenRuntimeManager::CreateEnlightenRuntimeTextureJob(const Hash1
     if (data == nullptr)
         return nullptr;
     Texture2D* source = kind == 3 || kind == 4 ? GetSystemOutputTexture(system->radiositySystemHash, kind == 3 ? 0 : 1) : nullptr;
+    job.sourceTexture = source;
     Texture2D* texture = BuildSystemTexture(width, height, kind);
     if (texture == nullptr)
         return nullptr;
@@ -141,5 +145,6 @@ Texture2D* EnlightenRuntimeManager::CreateEnlightenRuntimeTextureJob(const Hash1
         return nullptr;
     }
     texture->Apply(false, false);
+    job.texture = texture;
     return texture;
 }

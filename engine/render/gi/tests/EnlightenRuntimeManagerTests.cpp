@@ -133,6 +133,12 @@ protected:
         m_Manager->SyncSceneSystems(loadID, core::string(), mapping);
     }
 
+    Texture2D* MakeRuntimeTexture(const Hash128& inputSystemHash, int32_t kind)
+    {
+        EnlightenRuntimeTextureJob job{kind, inputSystemHash};
+        return m_Manager->CreateEnlightenRuntimeTextureJob(job);
+    }
+
     RecordingGfxDevice m_Device;
     ManualClock m_Clock;
     LightmapSettings* m_Settings = nullptr;
@@ -450,7 +456,7 @@ TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutA
 
     // The input-samples view: the one sample point lit as the solve has it (no albedo, so its
     // emission, clamped), the texel after it empty.
-    Texture2D* samples = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 0), 7);
+    Texture2D* samples = MakeRuntimeTexture(SystemHash(1, 0), 7);
     ASSERT_NE(samples, nullptr);
     ASSERT_EQ(samples->GetDataWidth() * samples->GetDataHeight(), 2);
     ColorRGBA32 texels[2];
@@ -659,20 +665,23 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
     m_Manager->Update();
     m_Manager->Update();
 
-    Texture2D* irradiance = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 3);
+    EnlightenRuntimeTextureJob job{3, SystemHash(1, 1)};
+    Texture2D* irradiance = m_Manager->CreateEnlightenRuntimeTextureJob(job);
     ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(job.texture, irradiance);
+    EXPECT_EQ(job.sourceTexture, m_Manager->GetSystemOutputTexture(SystemHash(2, 1), 0));   // read from the atlas
     EXPECT_EQ(irradiance->GetDataWidth(), 8);
     ColorRGBAf texel;
     ASSERT_TRUE(irradiance->GetPixels(7, 7, 1, 1, 0, &texel, 0));
     EXPECT_NEAR(texel.g, 0.21404f, 2e-3f);
     DestroyObject(irradiance);
 
-    Texture2D* albedo = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 1);
+    Texture2D* albedo = MakeRuntimeTexture(SystemHash(1, 1), 1);
     ASSERT_NE(albedo, nullptr);
     EXPECT_EQ(albedo->GetDataWidth(), 4);
     DestroyObject(albedo);
 
-    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 5), 3), nullptr);   // not mapped
+    EXPECT_EQ(MakeRuntimeTexture(SystemHash(1, 5), 3), nullptr);   // not mapped
 }
 
 TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSettingsOnTheLoadingThread)
