@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
