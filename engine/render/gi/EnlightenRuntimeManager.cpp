@@ -447,29 +447,44 @@ void EnlightenRuntimeManager::ApplyLightChanges(const GILightSetDiff& diff)
 
 void EnlightenRuntimeManager::SendLightToKit(const GILightRecord& record)
 {
-    Enlighten::InputLight light{};
+    const Geo::GeoGuid key = KitGuidOf(record.key);
+    const float position[4] = {record.position[0], record.position[1], record.position[2], 1.0f};
+    const float direction[4] = {record.direction[0], record.direction[1], record.direction[2], 1.0f};
     switch (record.type)
     {
-        case kLightDirectional: light.type = Enlighten::kKitLightDirectional; break;
-        case kLightSpot: light.type = Enlighten::kKitLightSpot; break;
-        case kLightPoint: light.type = Enlighten::kKitLightPoint; break;
-        default: return;   // area lights stay out of the real-time solve
+        case kLightDirectional:
+        {
+            Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight> command{key, {}};
+            std::memcpy(command.light.direction, direction, sizeof(direction));
+            std::memcpy(command.light.colour, record.colour, sizeof(command.light.colour));
+            m_UpdateManager->EnqueueCommand(command);
+            break;
+        }
+        case kLightSpot:
+        {
+            Enlighten::UpdateLightCommandGeneric<Enlighten::Spotlight> command{key, {}};
+            std::memcpy(command.light.position, position, sizeof(position));
+            std::memcpy(command.light.direction, direction, sizeof(direction));
+            std::memcpy(command.light.colour, record.colour, sizeof(command.light.colour));
+            command.light.range = record.range;
+            command.light.spotAngle = record.spotAngle;
+            command.light.innerAngle = record.innerAngle;
+            command.light.cookie = record.cookie;
+            m_UpdateManager->EnqueueCommand(command);
+            break;
+        }
+        case kLightPoint:
+        {
+            Enlighten::UpdateLightCommandGeneric<Enlighten::PointLight> command{key, {}};
+            std::memcpy(command.light.position, position, sizeof(position));
+            std::memcpy(command.light.colour, record.colour, sizeof(command.light.colour));
+            command.light.range = record.range;
+            command.light.cookie = record.cookie;
+            m_UpdateManager->EnqueueCommand(command);
+            break;
+        }
+        default: break;   // area lights stay out of the real-time solve
     }
-    for (int i = 0; i < 3; ++i)
-    {
-        light.position[i] = record.position[i];
-        light.direction[i] = record.direction[i];
-    }
-    light.position[3] = light.direction[3] = 1.0f;
-    std::memcpy(light.colour, record.colour, sizeof(light.colour));
-    light.range = record.range;
-    light.spotAngle = record.spotAngle;
-    light.innerAngle = record.innerAngle;
-    light.cookie = record.cookie;
-    Geo::GeoGuid key;
-    std::memcpy(&key.A, record.key.bytes, 8);
-    std::memcpy(&key.B, record.key.bytes + 8, 8);
-    m_UpdateManager->EnqueueUpdateLight(key, light);
 }
 
 bool EnlightenRuntimeManager::CaptureWithBackOff()

@@ -121,6 +121,36 @@ struct InputLight
     int32_t cookie;
 };
 
+// The light commands by kind: each adds or replaces the light under its key.
+struct DirectionalLight
+{
+    float direction[4];
+    float colour[4];
+};
+struct Spotlight
+{
+    float position[4];
+    float direction[4];
+    float colour[4];
+    float range;
+    float spotAngle;    // radians
+    float innerAngle;   // radians
+    int32_t cookie;
+};
+struct PointLight
+{
+    float position[4];
+    float colour[4];
+    float range;
+    int32_t cookie;
+};
+template<class Light>
+struct UpdateLightCommandGeneric
+{
+    Geo::GeoGuid key;
+    Light light;
+};
+
 class SolutionSpace
 {
 public:
@@ -220,7 +250,9 @@ public:
     void EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties);
     void EnqueueUpdateEnvironment(const Geo::GeoGuid& guid, int32_t resolution, const float* values);   // values copied
     void EnqueueRemoveEnvironment(const Geo::GeoGuid& guid);
-    void EnqueueUpdateLight(const Geo::GeoGuid& key, const InputLight& light);
+    void EnqueueCommand(const UpdateLightCommandGeneric<DirectionalLight>& command);
+    void EnqueueCommand(const UpdateLightCommandGeneric<Spotlight>& command);
+    void EnqueueCommand(const UpdateLightCommandGeneric<PointLight>& command);
     void EnqueueRemoveLight(const Geo::GeoGuid& key);
     void EnqueueSetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
     void EnqueueSetProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment);
@@ -250,6 +282,8 @@ public:
     struct Impl;
 
 private:
+    void EnqueueLight(const Geo::GeoGuid& key, const InputLight& light);
+
     Impl* m_Impl;
 };
 

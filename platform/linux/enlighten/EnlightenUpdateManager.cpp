@@ -448,7 +448,41 @@ void MultithreadCpuUpdateManager::EnqueueRemoveEnvironment(const Geo::GeoGuid& g
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueUpdateLight(const Geo::GeoGuid& key, const InputLight& light)
+void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<DirectionalLight>& command)
+{
+    InputLight light{};
+    light.type = kKitLightDirectional;
+    std::copy(command.light.direction, command.light.direction + 4, light.direction);
+    std::copy(command.light.colour, command.light.colour + 4, light.colour);
+    EnqueueLight(command.key, light);
+}
+
+void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<Spotlight>& command)
+{
+    InputLight light{};
+    light.type = kKitLightSpot;
+    std::copy(command.light.position, command.light.position + 4, light.position);
+    std::copy(command.light.direction, command.light.direction + 4, light.direction);
+    std::copy(command.light.colour, command.light.colour + 4, light.colour);
+    light.range = command.light.range;
+    light.spotAngle = command.light.spotAngle;
+    light.innerAngle = command.light.innerAngle;
+    light.cookie = command.light.cookie;
+    EnqueueLight(command.key, light);
+}
+
+void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<PointLight>& command)
+{
+    InputLight light{};
+    light.type = kKitLightPoint;
+    std::copy(command.light.position, command.light.position + 4, light.position);
+    std::copy(command.light.colour, command.light.colour + 4, light.colour);
+    light.range = command.light.range;
+    light.cookie = command.light.cookie;
+    EnqueueLight(command.key, light);
+}
+
+void MultithreadCpuUpdateManager::EnqueueLight(const Geo::GeoGuid& key, const InputLight& light)
 {
     m_Impl->Enqueue([impl = m_Impl, key, light] {
         impl->lights[KeyOf(key)] = light;

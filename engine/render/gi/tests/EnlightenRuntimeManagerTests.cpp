@@ -407,6 +407,20 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     m_Manager->Update();
     EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
     EXPECT_EQ(kit.GetLightCount(), 1u);
+    // The spot goes as the kit's spotlight command, with its range and cone.
+    int sentSpots = 0;
+    for (const auto& entry : m_Manager->GetKitLights())
+    {
+        std::memcpy(&guid, entry.first.bytes, 16);
+        if (!kit.GetLight(guid, sent))
+            continue;
+        ++sentSpots;
+        EXPECT_EQ(sent.type, Enlighten::kKitLightSpot);
+        EXPECT_FLOAT_EQ(sent.range, spot.range);
+        EXPECT_FLOAT_EQ(sent.spotAngle, entry.second.spotAngle);
+        EXPECT_FLOAT_EQ(sent.position[3], 1.0f);
+    }
+    EXPECT_EQ(sentSpots, 1);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutACapture)

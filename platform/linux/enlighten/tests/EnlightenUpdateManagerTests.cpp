@@ -91,11 +91,10 @@ TEST(EnlightenUpdateManager, InputSamplePointsAreLitByTheSolvesLightsAtTheirPosi
     const Enlighten::AlbedoBuffer albedo{{0.5f, 0.5f, 0.5f}};
     const Enlighten::EmissiveBuffer emission{{0.0f, 0.0f, 0.125f}};
     SendMaterials(manager, {6, 6}, &albedo, &emission);
-    Enlighten::InputLight light{};
-    light.type = Enlighten::kKitLightPoint;
-    light.range = 10.0f;
-    light.colour[0] = light.colour[1] = light.colour[2] = 1.0f;
-    manager.EnqueueUpdateLight({7, 7}, light);
+    Enlighten::UpdateLightCommandGeneric<Enlighten::PointLight> light{{7, 7}, {}};
+    light.light.range = 10.0f;
+    light.light.colour[0] = light.light.colour[1] = light.light.colour[2] = 1.0f;
+    manager.EnqueueCommand(light);
 
     struct Request
     {
@@ -158,9 +157,9 @@ TEST(EnlightenUpdateManager, TheSolveFillsOutputsAndProbesDeterministically)
     // I = 0.25 + 0.5 * 0.5 * (0.25 + 1) = 0.5625.
     std::vector<float> cube(8 * 8 * 6 * 4, 0.25f);
     manager.EnqueueUpdateEnvironment(environment, 8, cube.data());
-    Enlighten::InputLight light{};
-    light.colour[0] = light.colour[1] = light.colour[2] = 1.0f;
-    manager.EnqueueUpdateLight({7, 7}, light);
+    Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight> light{{7, 7}, {}};
+    light.light.colour[0] = light.light.colour[1] = light.light.colour[2] = 1.0f;
+    manager.EnqueueCommand(light);
     const Enlighten::AlbedoBuffer albedo{{0.5f, 0.5f, 0.5f}};
     SendMaterials(manager, guid, &albedo, nullptr);
     manager.EnqueueSetWorkerProperties({2, 1.0f, 0.5f, 1.0f, 0.2f, 1.0f, 0, 0x3c});
