@@ -38,9 +38,9 @@ const CustomTexturePropertyNames& CustomTexturePropertyIDs()
     return s_Properties;
 }
 
-void DefaultCustomTextureSetTarget(CustomRenderTexture& texture, bool secondBuffer, int face, int slice)
+void DefaultCustomTextureSetTarget(CustomRenderTextureData& texture, bool secondBuffer, int face, int slice)
 {
-    RenderTexture* target = secondBuffer && texture.secondBuffer != nullptr ? texture.secondBuffer : texture.texture;
+    RenderTexture* target = secondBuffer && texture.m_SecondBuffer != nullptr ? texture.m_SecondBuffer : texture.texture;
     RenderTexture::SetActive(target, 0, face, slice);
 }
 
@@ -54,9 +54,9 @@ void DefaultCustomTextureRestoreTarget(void* target)
     RenderTexture::SetActive(static_cast<RenderTexture*>(target));
 }
 
-void DefaultCustomTextureCopySecondBuffer(CustomRenderTexture& texture)
+void DefaultCustomTextureCopySecondBuffer(CustomRenderTextureData& texture)
 {
-    CopyTexture(texture.secondBuffer, texture.texture);
+    CopyTexture(texture.m_SecondBuffer, texture.texture);
 }
 
 CustomRenderTextureServices DefaultCustomTextureServices()
@@ -72,18 +72,18 @@ CustomRenderTextureServices DefaultCustomTextureServices()
 CustomRenderTextureServices s_CustomTextureServices = DefaultCustomTextureServices();
 CustomRenderTextureManager* s_CustomRenderTextureManager = nullptr;
 
-void AddCustomTextureOnce(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
+void AddCustomTextureOnce(std::vector<CustomRenderTextureData*>& list, CustomRenderTextureData* texture)
 {
     if (std::find(list.begin(), list.end(), texture) == list.end())
         list.push_back(texture);
 }
 
-void RemoveCustomTexture(std::vector<CustomRenderTexture*>& list, CustomRenderTexture* texture)
+void RemoveCustomTexture(std::vector<CustomRenderTextureData*>& list, CustomRenderTextureData* texture)
 {
     list.erase(std::remove(list.begin(), list.end(), texture), list.end());
 }
 
-int CustomTextureTargetCount(const CustomRenderTexture& texture)
+int CustomTextureTargetCount(const CustomRenderTextureData& texture)
 {
     if (texture.dimension == 4)
         return 6;
@@ -93,7 +93,7 @@ int CustomTextureTargetCount(const CustomRenderTexture& texture)
 }
 
 // The slices that a 3D texture's update zones touch, within the texture.
-void CustomTextureZoneSliceRange(const CustomRenderTexture& texture, int& begin, int& end)
+void CustomTextureZoneSliceRange(const CustomRenderTextureData& texture, int& begin, int& end)
 {
     begin = 0;
     end = texture.depth;
@@ -121,9 +121,9 @@ void CustomTextureZoneSliceRange(const CustomRenderTexture& texture, int& begin,
 
 // Stable dependency order: each step takes the first remaining texture that nothing remaining
 // must precede (the comparison is not a strict weak order, so a plain sort could misplace one).
-void SortCustomTexturesByDependencies(std::vector<CustomRenderTexture*>& list)
+void SortCustomTexturesByDependencies(std::vector<CustomRenderTextureData*>& list)
 {
-    std::vector<CustomRenderTexture*> remaining = list;
+    std::vector<CustomRenderTextureData*> remaining = list;
     list.clear();
     while (!remaining.empty())
     {
@@ -154,8 +154,6 @@ CustomRenderTextureManager::~CustomRenderTextureManager()
 
 void CustomRenderTextureManager::CreateResources()
 {
-    if (s_CustomTextureServices.createBlitMaterial != nullptr)
-        blitMaterial = s_CustomTextureServices.createBlitMaterial();
     if (GfxDevice* device = GetGfxDevice())
     {
         GfxDepthState state;
@@ -175,19 +173,19 @@ void CustomRenderTextureManager::ReleaseResources()
     initialised = false;
 }
 
-void CustomRenderTextureManager::AddTexture(CustomRenderTexture* texture)
+void CustomRenderTextureManager::AddTexture(CustomRenderTextureData* texture)
 {
     AddCustomTextureOnce(allTextures, texture);
 }
 
-void CustomRenderTextureManager::RemoveTexture(CustomRenderTexture* texture)
+void CustomRenderTextureManager::RemoveTexture(CustomRenderTextureData* texture)
 {
-    for (std::vector<CustomRenderTexture*>* list : {&allTextures, &initRequests, &initEveryFrame, &updateEveryFrame, &updateRequests,
+    for (std::vector<CustomRenderTextureData*>* list : {&allTextures, &initRequests, &initEveryFrame, &updateEveryFrame, &updateRequests,
                                                     &pendingRefresh[0], &pendingRefresh[1]})
         RemoveCustomTexture(*list, texture);
 }
 
-void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTexture* texture, bool everyFrame)
+void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTextureData* texture, bool everyFrame)
 {
     RemoveCustomTexture(updateEveryFrame, texture);
     if (everyFrame)
@@ -195,26 +193,26 @@ void CustomRenderTextureManager::SetUpdateEveryFrame(CustomRenderTexture* textur
     updateOrderDirty = true;
 }
 
-void CustomRenderTextureManager::SetInitializeEveryFrame(CustomRenderTexture* texture, bool everyFrame)
+void CustomRenderTextureManager::SetInitializeEveryFrame(CustomRenderTextureData* texture, bool everyFrame)
 {
     RemoveCustomTexture(initEveryFrame, texture);
     if (everyFrame)
         initEveryFrame.push_back(texture);
 }
 
-void CustomRenderTextureManager::QueueRefresh(CustomRenderTexture* texture)
+void CustomRenderTextureManager::QueueRefresh(CustomRenderTextureData* texture)
 {
     AddCustomTextureOnce(pendingRefresh[pendingIndex], texture);
     updateOrderDirty = true;
 }
 
-void CustomRenderTextureManager::RequestInitialize(CustomRenderTexture* texture)
+void CustomRenderTextureManager::RequestInitialize(CustomRenderTextureData* texture)
 {
     if (texture->initializationMode != 1)
         AddCustomTextureOnce(initRequests, texture);
 }
 
-void CustomRenderTextureManager::RequestUpdate(CustomRenderTexture* texture, int count)
+void CustomRenderTextureManager::RequestUpdate(CustomRenderTextureData* texture, int count)
 {
     if (texture->updateMode == 1)
         return;
@@ -238,11 +236,11 @@ void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, boo
 
     while (!pendingRefresh[pendingIndex].empty())
     {
-        std::vector<CustomRenderTexture*> current;
+        std::vector<CustomRenderTextureData*> current;
         current.swap(pendingRefresh[pendingIndex]);
         pendingIndex ^= 1;
         if (s_CustomTextureServices.refresh != nullptr)
-            for (CustomRenderTexture* texture : current)
+            for (CustomRenderTextureData* texture : current)
                 s_CustomTextureServices.refresh(*texture);
     }
 
@@ -250,7 +248,7 @@ void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, boo
     if (s_CustomTextureServices.tick != nullptr)
         for (size_t i = 0; i < allTextures.size(); ++i)
             s_CustomTextureServices.tick(*allTextures[i], deltaTime);
-    for (CustomRenderTexture* texture : allTextures)
+    for (CustomRenderTextureData* texture : allTextures)
         texture->updateTimer += deltaTime;
 
     InitializeList(initRequests);
@@ -262,19 +260,19 @@ void CustomRenderTextureManager::Update(int64_t frameCount, float deltaTime, boo
     updateOrderDirty = false;
 }
 
-Vector4f CustomRenderTextureManager::TargetParameters(const CustomRenderTexture& texture, int target) const
+Vector4f CustomRenderTextureManager::TargetParameters(const CustomRenderTextureData& texture, int target) const
 {
     const float depth = float(std::max(texture.depth, 1));
     return Vector4f(texture.updateZoneSpace == 1 ? 1.0f : 0.0f, float(target) / depth, texture.dimension == 3 ? 1.0f : 0.0f, 0.0f);
 }
 
-void CustomRenderTextureManager::InitializeList(const std::vector<CustomRenderTexture*>& list)
+void CustomRenderTextureManager::InitializeList(const std::vector<CustomRenderTextureData*>& list)
 {
     if (list.empty() || s_CustomTextureServices.setActiveTarget == nullptr)
         return;
     void* previous = s_CustomTextureServices.getActiveTarget != nullptr ? s_CustomTextureServices.getActiveTarget() : nullptr;
     bool drew = false;
-    for (CustomRenderTexture* texture : list)
+    for (CustomRenderTextureData* texture : list)
     {
         const int targets = CustomTextureTargetCount(*texture);
         for (int i = 0; i < targets; ++i)
@@ -295,7 +293,7 @@ void CustomRenderTextureManager::InitializeList(const std::vector<CustomRenderTe
         s_CustomTextureServices.restoreActiveTarget(previous);
 }
 
-void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, int target)
+void CustomRenderTextureManager::InitializeTarget(CustomRenderTextureData& texture, int target)
 {
     const CustomTexturePropertyNames& names = CustomTexturePropertyIDs();
     if (texture.initializationSource == 1 && texture.initializationMaterial != nullptr)
@@ -314,6 +312,10 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, 
             device->Clear(kClearColor, &texture.initializationColor, 1.0f, 0);
         return;
     }
+    // Made when a texture first needs it: a device whose shaders lack the blit would report an
+    // error on every start otherwise.
+    if (blitMaterial == nullptr && s_CustomTextureServices.createBlitMaterial != nullptr)
+        blitMaterial = s_CustomTextureServices.createBlitMaterial();
     if (blitMaterial == nullptr || s_CustomTextureServices.setVector == nullptr || s_CustomTextureServices.setTexture == nullptr || s_CustomTextureServices.blit == nullptr)
         return;
     const ColorRGBAf& c = texture.initializationColor;
@@ -322,13 +324,13 @@ void CustomRenderTextureManager::InitializeTarget(CustomRenderTexture& texture, 
     s_CustomTextureServices.blit(blitMaterial);
 }
 
-void CustomRenderTextureManager::SwapBuffers(CustomRenderTexture& texture)
+void CustomRenderTextureManager::SwapBuffers(CustomRenderTextureData& texture)
 {
-    if (texture.doubleBuffered && texture.secondBuffer != nullptr && s_CustomTextureServices.copySecondBuffer != nullptr)
+    if (texture.doubleBuffered && texture.m_SecondBuffer != nullptr && s_CustomTextureServices.copySecondBuffer != nullptr)
         s_CustomTextureServices.copySecondBuffer(texture);
 }
 
-void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTexture*>& list, bool sort)
+void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTextureData*>& list, bool sort)
 {
     if (list.empty() || s_CustomTextureServices.setActiveTarget == nullptr)
         return;
@@ -336,7 +338,7 @@ void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTexture*>& l
         SortCustomTexturesByDependencies(list);
     void* previous = s_CustomTextureServices.getActiveTarget != nullptr ? s_CustomTextureServices.getActiveTarget() : nullptr;
     bool drew = false;
-    for (CustomRenderTexture* texture : list)
+    for (CustomRenderTextureData* texture : list)
     {
         if (texture->updateMode == 1 && texture->updatePeriod > texture->updateTimer)
             continue;
@@ -360,7 +362,7 @@ void CustomRenderTextureManager::UpdateList(std::vector<CustomRenderTexture*>& l
         s_CustomTextureServices.restoreActiveTarget(previous);
 }
 
-void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int target)
+void CustomRenderTextureManager::UpdateTarget(CustomRenderTextureData& texture, int target)
 {
     void* material = texture.updateMaterial;
     GfxDevice* device = GetGfxDevice();
@@ -378,20 +380,20 @@ void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int 
     s_CustomTextureServices.setVector(material, names.parameters, TargetParameters(texture, target));
     device->SetDepthState(noDepthState);
 
-    for (size_t r = 0; r < texture.zoneRuns.size(); ++r)
+    for (size_t r = 0; r < texture.m_ZoneBatches.size(); ++r)
     {
-        const CustomRenderTextureZoneRun& run = texture.zoneRuns[r];
+        const CustomRenderTextureZoneRun& run = texture.m_ZoneBatches[r];
         if (r > 0 && run.swapBefore)
             SwapBuffers(texture);
         const size_t first = size_t(std::max(run.first, 0));
         const size_t count = size_t(std::max(run.count, 0));
-        if (first + count > texture.zoneCenters.size() || first + count > texture.zoneSizesAndRotations.size() ||
-            first + count > texture.zonePrimitiveIDs.size())
+        if (first + count > texture.m_ZoneCenters.size() || first + count > texture.m_ZoneSizesAndRotations.size() ||
+            first + count > texture.m_ZonePrimitiveIDs.size())
             continue;
         const int pass = run.pass == -1 ? texture.shaderPass : run.pass;
-        s_CustomTextureServices.setVectorArray(material, names.centers, texture.zoneCenters.data() + first, int(count));
-        s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.zoneSizesAndRotations.data() + first, int(count));
-        s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.zonePrimitiveIDs.data() + first, int(count));
+        s_CustomTextureServices.setVectorArray(material, names.centers, texture.m_ZoneCenters.data() + first, int(count));
+        s_CustomTextureServices.setVectorArray(material, names.sizesAndRotations, texture.m_ZoneSizesAndRotations.data() + first, int(count));
+        s_CustomTextureServices.setFloatArray(material, names.primitiveIDs, texture.m_ZonePrimitiveIDs.data() + first, int(count));
         if (s_CustomTextureServices.applyPass(material, pass))
         {
             device->DrawProcedural(kPrimitiveTriangles, int(count) * 6, 1);
@@ -400,7 +402,7 @@ void CustomRenderTextureManager::UpdateTarget(CustomRenderTexture& texture, int 
     }
 }
 
-void CustomRenderTextureManager::ResetZoneArrays(CustomRenderTexture& texture)
+void CustomRenderTextureManager::ResetZoneArrays(CustomRenderTextureData& texture)
 {
     if (texture.updateMaterial == nullptr || s_CustomTextureServices.setVectorArray == nullptr || s_CustomTextureServices.setFloatArray == nullptr)
         return;
@@ -416,7 +418,7 @@ void CustomRenderTextureManager::OnDeviceRecreated()
 {
     ReleaseResources();
     CreateResources();
-    for (CustomRenderTexture* texture : allTextures)
+    for (CustomRenderTextureData* texture : allTextures)
     {
         ResetZoneArrays(*texture);
         RequestInitialize(texture);
@@ -424,7 +426,7 @@ void CustomRenderTextureManager::OnDeviceRecreated()
     }
 }
 
-bool CustomRenderTextureManager::UpdatesBefore(const CustomRenderTexture* a, const CustomRenderTexture* b)
+bool CustomRenderTextureManager::UpdatesBefore(const CustomRenderTextureData* a, const CustomRenderTextureData* b)
 {
     const bool aDepends = !a->dependencies.empty();
     const bool bDepends = !b->dependencies.empty();

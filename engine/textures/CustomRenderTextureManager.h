@@ -33,11 +33,11 @@ struct CustomRenderTextureZoneRun
 
 // What the manager reads of a custom render texture; the render loops own the object and prepare
 // its zone arrays. Materials are handles of the materials layer.
-struct CustomRenderTexture
+struct CustomRenderTextureData
 {
     int32_t instanceID = 0;
     RenderTexture* texture = nullptr;
-    RenderTexture* secondBuffer = nullptr;
+    RenderTexture* m_SecondBuffer = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t depth = 1;
@@ -54,10 +54,10 @@ struct CustomRenderTexture
     int32_t shaderPass = 0;
     int32_t updateZoneSpace = 0; // 0 normalised, 1 pixels
     std::vector<CustomRenderTextureUpdateZone> updateZones;
-    std::vector<Vector4f> zoneCenters;
-    std::vector<Vector4f> zoneSizesAndRotations;
-    std::vector<float> zonePrimitiveIDs;
-    std::vector<CustomRenderTextureZoneRun> zoneRuns;
+    std::vector<Vector4f> m_ZoneCenters;
+    std::vector<Vector4f> m_ZoneSizesAndRotations;
+    std::vector<float> m_ZonePrimitiveIDs;
+    std::vector<CustomRenderTextureZoneRun> m_ZoneBatches;
     uint32_t cubemapFaceMask = 0x3F;
     bool doubleBuffered = false;
     int32_t updateCount = 0;
@@ -80,16 +80,16 @@ struct CustomRenderTextureServices
     // A full-target quad with the material.
     void (*blit)(void* material) = nullptr;
     // The render loops' refresh of the material hashes and the dependency set.
-    void (*refresh)(CustomRenderTexture& texture) = nullptr;
+    void (*refresh)(CustomRenderTextureData& texture) = nullptr;
     // The render loops' per-frame step of one texture (time, creation, zones, second buffer),
     // run for every texture before the manager's passes.
-    void (*tick)(CustomRenderTexture& texture, float deltaTime) = nullptr;
+    void (*tick)(CustomRenderTextureData& texture, float deltaTime) = nullptr;
     // Makes the drawing buffer (the second one when asked) the active target.
-    void (*setActiveTarget)(CustomRenderTexture& texture, bool secondBuffer, int face, int slice) = nullptr;
+    void (*setActiveTarget)(CustomRenderTextureData& texture, bool secondBuffer, int face, int slice) = nullptr;
     void* (*getActiveTarget)() = nullptr;
     void (*restoreActiveTarget)(void* target) = nullptr;
     // The double-buffer step: the second buffer into the texture.
-    void (*copySecondBuffer)(CustomRenderTexture& texture) = nullptr;
+    void (*copySecondBuffer)(CustomRenderTextureData& texture) = nullptr;
 };
 
 class CustomRenderTextureManager
@@ -100,39 +100,39 @@ public:
     CustomRenderTextureManager(const CustomRenderTextureManager&) = delete;
     CustomRenderTextureManager& operator=(const CustomRenderTextureManager&) = delete;
 
-    void AddTexture(CustomRenderTexture* texture);
-    void RemoveTexture(CustomRenderTexture* texture);
-    void SetUpdateEveryFrame(CustomRenderTexture* texture, bool everyFrame);
-    void SetInitializeEveryFrame(CustomRenderTexture* texture, bool everyFrame);
-    void QueueRefresh(CustomRenderTexture* texture);
+    void AddTexture(CustomRenderTextureData* texture);
+    void RemoveTexture(CustomRenderTextureData* texture);
+    void SetUpdateEveryFrame(CustomRenderTextureData* texture, bool everyFrame);
+    void SetInitializeEveryFrame(CustomRenderTextureData* texture, bool everyFrame);
+    void QueueRefresh(CustomRenderTextureData* texture);
 
-    void RequestInitialize(CustomRenderTexture* texture);
-    void RequestUpdate(CustomRenderTexture* texture, int count);
+    void RequestInitialize(CustomRenderTextureData* texture);
+    void RequestUpdate(CustomRenderTextureData* texture, int count);
     // The per-frame step, with the time manager's frame count and delta time.
     void Update(bool force);
     void Update(int64_t frameCount, float deltaTime, bool force);
     void OnDeviceRecreated();
-    void ResetZoneArrays(CustomRenderTexture& texture);
+    void ResetZoneArrays(CustomRenderTextureData& texture);
 
     // The dependency order of the sort: a strict ordering.
-    static bool UpdatesBefore(const CustomRenderTexture* a, const CustomRenderTexture* b);
+    static bool UpdatesBefore(const CustomRenderTextureData* a, const CustomRenderTextureData* b);
 
 private:
     void CreateResources();
     void ReleaseResources();
-    void InitializeList(const std::vector<CustomRenderTexture*>& list);
-    void InitializeTarget(CustomRenderTexture& texture, int target);
-    void UpdateList(std::vector<CustomRenderTexture*>& list, bool sort);
-    void UpdateTarget(CustomRenderTexture& texture, int target);
-    void SwapBuffers(CustomRenderTexture& texture);
-    Vector4f TargetParameters(const CustomRenderTexture& texture, int target) const;
+    void InitializeList(const std::vector<CustomRenderTextureData*>& list);
+    void InitializeTarget(CustomRenderTextureData& texture, int target);
+    void UpdateList(std::vector<CustomRenderTextureData*>& list, bool sort);
+    void UpdateTarget(CustomRenderTextureData& texture, int target);
+    void SwapBuffers(CustomRenderTextureData& texture);
+    Vector4f TargetParameters(const CustomRenderTextureData& texture, int target) const;
 
-    std::vector<CustomRenderTexture*> allTextures;
-    std::vector<CustomRenderTexture*> initRequests;
-    std::vector<CustomRenderTexture*> initEveryFrame;
-    std::vector<CustomRenderTexture*> updateEveryFrame;
-    std::vector<CustomRenderTexture*> updateRequests;
-    std::vector<CustomRenderTexture*> pendingRefresh[2];
+    std::vector<CustomRenderTextureData*> allTextures;
+    std::vector<CustomRenderTextureData*> initRequests;
+    std::vector<CustomRenderTextureData*> initEveryFrame;
+    std::vector<CustomRenderTextureData*> updateEveryFrame;
+    std::vector<CustomRenderTextureData*> updateRequests;
+    std::vector<CustomRenderTextureData*> pendingRefresh[2];
     int pendingIndex = 0;
     bool updateOrderDirty = false;
     bool initialised = false;

@@ -143,12 +143,6 @@ ShaderPassContext& FlarePassContext()
 }
 } // namespace
 
-FlareHooks& GetFlareHooks()
-{
-    static FlareHooks s_Hooks;
-    return s_Hooks;
-}
-
 float StepFlareBrightness(float brightness, float target, float step)
 {
     if (target > brightness)
@@ -374,16 +368,16 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
         return;
 
     std::vector<KeptFlare> kept;
-    const FlareHooks& hooks = GetFlareHooks();
     for (size_t i = 0; i < m_Flares.size(); ++i)
     {
         const FlareRecord& record = m_Flares[i];
-        if (!record.used || (*brightness)[i] <= 0.0f || hooks.resolveFlare == nullptr)
+        if (!record.used || (*brightness)[i] <= 0.0f)
             continue;
-        const Flare* asset = hooks.resolveFlare(record.flare);
-        Texture* texture = asset != nullptr ? dynamic_cast<Texture*>(ResolveInstanceID(asset->texture)) : nullptr;
+        // A destroyed asset, or an ID naming some other kind of object, leaves the flare out.
+        const Flare* asset = ObjectCast<Flare>(ResolveInstanceID(record.flare));
+        Texture* texture = asset != nullptr ? asset->m_FlareTexture.Resolve() : nullptr;
         // A flare's quads index from its own first vertex in 16 bits.
-        if (texture != nullptr && !asset->elements.empty() && asset->elements.size() <= 0x4000)
+        if (texture != nullptr && !asset->m_Elements.empty() && asset->m_Elements.size() <= 0x4000)
             kept.push_back({&record, asset, texture, (*brightness)[i]});
     }
     if (kept.empty())
@@ -396,8 +390,8 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
     uint32_t elementTotal = 0;
     for (const KeptFlare& flare : kept)
     {
-        blockBytes += sizeof(FlareDrawBlock) + sizeof(FlareElement) * flare.asset->elements.size();
-        elementTotal += uint32_t(flare.asset->elements.size());
+        blockBytes += sizeof(FlareDrawBlock) + sizeof(FlareElement) * flare.asset->m_Elements.size();
+        elementTotal += uint32_t(flare.asset->m_Elements.size());
     }
     const uint32_t vertexBytes = elementTotal * 4 * kFlareVertexStride;
     const uint32_t indexBytes = elementTotal * 6 * sizeof(uint16_t);
@@ -419,19 +413,19 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
         block->inverseView = inverse;
         block->brightness = flare.record->brightness * flare.brightness;
         block->color = flare.record->color;
-        block->textureLayout = flare.asset->textureLayout;
+        block->textureLayout = flare.asset->m_TextureLayout;
         block->fogDensity = fogDensity;
         block->twiceNear = twiceNear;
         block->directional = flare.record->directional;
-        block->useFog = flare.asset->useFog;
+        block->useFog = flare.asset->m_UseFog;
         block->stereo = stereo;
         block->linearColorSpace = linear;
         block->position = flare.record->position;
         block->halfTexelU = 0.5f * flare.texture->GetTexelSizeX();
         block->halfTexelV = 0.5f * flare.texture->GetTexelSizeY();
-        block->elementCount = int32_t(flare.asset->elements.size());
-        std::copy(flare.asset->elements.begin(), flare.asset->elements.end(), block->Elements());
-        cursor += sizeof(FlareDrawBlock) + sizeof(FlareElement) * flare.asset->elements.size();
+        block->elementCount = int32_t(flare.asset->m_Elements.size());
+        std::copy(flare.asset->m_Elements.begin(), flare.asset->m_Elements.end(), block->Elements());
+        cursor += sizeof(FlareDrawBlock) + sizeof(FlareElement) * flare.asset->m_Elements.size();
 
         GeometryJobDesc& desc = descs[i];
         desc = GeometryJobDesc();
@@ -474,7 +468,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& view)
             m_Material->SetPass(0, FlarePassContext());
             previous = flare.texture;
         }
-        const uint32_t elements = uint32_t(flare.asset->elements.size());
+        const uint32_t elements = uint32_t(flare.asset->m_Elements.size());
         DrawBuffersRange range;
         range.topology = kPrimitiveTriangles;
         range.firstIndexByte = elementsBefore * 6 * sizeof(uint16_t);

@@ -10,6 +10,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/render/flares/Flare.h"
 
 class Camera;
 class GameObject;
@@ -35,37 +36,6 @@ struct FlareRecord
     bool directional = false;
     bool used = true;
 };
-
-// An element of a flare asset: a quad along the line from the flare through the screen centre.
-struct FlareElement
-{
-    int32_t imageIndex = 0;
-    float position = 0.0f; // 0 at the flare, 1 at the screen centre
-    float size = 1.0f;
-    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
-    bool useLightColor = false;
-    bool rotate = false;
-    bool zoom = false;
-    bool fade = false;
-};
-
-// The flare asset: its elements, the one texture they share and how that texture is divided.
-struct Flare
-{
-    std::vector<FlareElement> elements;
-    InstanceID texture = 0;
-    int32_t textureLayout = 0;
-    bool useFog = false;
-};
-
-// The flare assets a record names. No class of this build is a flare asset (lights and lens-flare
-// components, the only sources, are not registered either), so nothing resolves one (null: the
-// flare is skipped).
-struct FlareHooks
-{
-    const Flare* (*resolveFlare)(InstanceID flare) = nullptr;
-};
-FlareHooks& GetFlareHooks();
 
 // A brightness one step towards the target: up by step, down by half a step, within [0, 1].
 float StepFlareBrightness(float brightness, float target, float step);

@@ -161,11 +161,42 @@ void FreeVisibilityData(VisibilityData* data);
 // The output size shifted right by `shift`; false (and -1 x -1) without a core.
 bool GetTextureSize(const RadSystemCore* core, int32_t shift, int32_t& width, int32_t& height);
 
-// Material data of one system: the mean albedo and emission of the captured textures.
+// Sample points of a system's input workspace: their count, and the position of one (false past
+// the end).
+int32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* workspace);
+bool GetInputWorkspaceDebugPoint(const InputWorkspace* workspace, int32_t index, float position[3]);
+
+// The lit colour of each input sample point of one system (three linear floats a point), as the
+// update thread's solve saw it when the copy was made (EnlightenUpdateApi.h).
+struct InputLightingBuffer
+{
+    Geo::GeoGuid system;
+    int32_t pointCount = 0;
+    float* colours = nullptr;   // pointCount x 3, owned by whoever asked for the copy
+};
+// The lit colour of point index; false past the end or without lighting.
+bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* workspace, const InputLightingBuffer* lighting, int32_t index, float colour[3]);
+
+// Material data of one system: the mean albedo and emission of the captured textures, plus the
+// dynamic emission colours of single instances on top.
+struct MaterialInstanceKey
+{
+    Geo::GeoGuid instance;
+    Geo::GeoGuid system;
+};
+inline constexpr int32_t kMaxDynamicEmissiveInstances = 64;
+struct DynamicEmissiveInstance
+{
+    MaterialInstanceKey key;
+    float colour[3];
+};
 struct DynamicMaterialWorkspace
 {
     uint32_t materialCount;
-    float emissiveColour[3];   // the dynamic emission set on top of the captured one
+    float capturedAlbedo[3];
+    float capturedEmission[3];
+    int32_t dynamicCount;
+    DynamicEmissiveInstance dynamic[kMaxDynamicEmissiveInstances];
 };
 struct AlbedoBuffer
 {
@@ -175,17 +206,41 @@ struct EmissiveBuffer
 {
     float emission[3];
 };
+// A captured image handed to the buffers: albedo 8-bit RGBA, emission four half floats a texel.
+struct TextureParameters
+{
+    const void* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowPitch = 0;   // bytes
+    int32_t reserved[3] = {0, 0, 0};
+};
+// Scratch memory of the per-instance material look-ups.
+struct MaterialGuidsLookup
+{
+    int32_t lastIndex;
+};
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* data);
 DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* data, void* memory);
 size_t CalcAlbedoBufferSize(const InputWorkspace* workspace);
 AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* workspace, void* memory);
 size_t CalcEmissiveBufferSize(const InputWorkspace* workspace);
 EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory);
-// From captured textures: albedo 8-bit RGBA, emission four half floats a texel.
-bool InitialiseAlbedoBufferFromTexture(AlbedoBuffer* buffer, const uint8_t* rgba, int32_t width, int32_t height);
-// The emission is the captured mean plus the workspace's dynamic colour.
-bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* workspace, EmissiveBuffer* buffer, const uint16_t* rgbaHalf, int32_t width,
-    int32_t height);
-// Linear RGB; false without a workspace.
-bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace, const float colour[3]);
+// The captured means go into the workspace and the buffer; false on a missing argument or image.
+bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materials,
+    const TextureParameters& texture, int32_t mode, AlbedoBuffer* buffer);
+bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materials,
+    const TextureParameters& texture, int32_t mode, EmissiveBuffer* buffer);
+// The buffers from the workspace as it stands: the captured albedo; the captured emission plus
+// every dynamic instance's colour.
+bool UpdateAlbedoBuffer(const DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materials, AlbedoBuffer* buffer);
+bool UpdateEmissiveBuffer(const DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materials, EmissiveBuffer* buffer);
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materials);
+// The selectors pick the instance's materials (all bits: every one). An instance is made dynamic
+// before its colour (linear RGB) can be set; false when the workspace holds no room for it.
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materials,
+    const MaterialInstanceKey& key, const Geo::GeoGuid& firstSelector, const Geo::GeoGuid& secondSelector, void* lookupMemory);
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materials,
+    const MaterialInstanceKey& key, const Geo::GeoGuid& firstSelector, const Geo::GeoGuid& secondSelector, const float colour[3],
+    void* lookupMemory);
 } // namespace Enlighten

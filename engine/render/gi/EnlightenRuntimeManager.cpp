@@ -48,6 +48,31 @@ void InsertSorted(dynamic_array<Hash128>& queue, const Hash128& key)
         queue.insert(it, key);
 }
 
+Geo::GeoGuid KitGuidOf(const Hash128& hash)
+{
+    Geo::GeoGuid guid;
+    std::memcpy(&guid.A, hash.bytes, 8);
+    std::memcpy(&guid.B, hash.bytes + 8, 8);
+    return guid;
+}
+
+Enlighten::TextureParameters AlbedoTextureParameters(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    Enlighten::TextureParameters texture;
+    texture.pixels = pixels;
+    texture.width = width;
+    texture.height = height;
+    texture.rowPitch = width * 4;
+    return texture;
+}
+
+Enlighten::TextureParameters EmissiveTextureParameters(const uint8_t* pixels, int32_t width, int32_t height)
+{
+    Enlighten::TextureParameters texture = AlbedoTextureParameters(pixels, width, height);
+    texture.rowPitch = width * 8;
+    return texture;
+}
+
 int32_t MaterialUpdateBudgetMs()
 {
     LightmapSettings* settings = FindLightmapSettings();
@@ -273,10 +298,10 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
     m_OutputFormat = GetGIOutputFormat(0);
     m_LightmapsMode = CurrentLightmapsMode();
     m_WorkerThreadCount = uint32_t(ComputeGIWorkerThreadCount(m_ProcessorCount, GetGIWorkerCPUUsage()));
-    m_ThreadGroup = new (REDER_MALLOC(kMemGI, sizeof(HLRTThreadGroup))) HLRTThreadGroup(int32_t(m_WorkerThreadCount));
+    m_ThreadGroup = CreateHLRTThreadGroup(int32_t(m_WorkerThreadCount));
     m_ThreadGroup->Restart();
     const Enlighten::UpdateManagerProperties properties{
-        IsGIIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM, 1, m_LightmapsMode != 0 ? 1 : 0, 4, m_ThreadGroup, -1};
+        IsIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM, 1, m_LightmapsMode != 0 ? 1 : 0, 4, m_ThreadGroup, -1};
     m_UpdateManager = HLRTManager::Create(properties);
     if (m_UpdateManager == nullptr)
         return;
@@ -338,18 +363,33 @@ bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const Colo
     if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
         return false;
     const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
-    RadiosityData* data = m_DataRegistry.FindSystem(system.radiositySystemHash);
-    int32_t width = 0, height = 0;
-    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
-        data->GetEmissiveBuffer() == nullptr || data->albedoMaterialData == nullptr || !data->GetAlbedoTextureSize(width, height))
-        return false;
-    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
-    if (!Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, linear) ||
-        !Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
-            reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height))
+    const Enlighten::MaterialInstanceKey key{KitGuidOf(info->instanceHash), KitGuidOf(system.inputSystemHash)};
+    if (!ApplyEmissiveColour(key, m_DataRegistry.FindSystem(system.radiositySystemHash), colour))
         return false;
     InsertSorted(m_SystemsToApplyAlbedo, system.inputSystemHash);
     return true;
+}
+
+bool EnlightenRuntimeManager::ApplyEmissiveColour(const Enlighten::MaterialInstanceKey& key, RadiosityData* data, const ColorRGBAf& colour)
+{
+    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
+        data->GetEmissiveBuffer() == nullptr || data->albedoMaterialData == nullptr)
+        return false;
+    const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
+    const size_t lookupBytes = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(data->albedoMaterialData);
+    void* lookup = Geo::GeoAlloc(lookupBytes, 16, "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16");
+    // Every bit set: all materials of the instance.
+    const Geo::GeoGuid allMaterials{~0ull, ~0ull};
+    const bool dynamic = Enlighten::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, data->albedoMaterialData, key, allMaterials,
+        allMaterials, lookup);
+    const bool coloured = Enlighten::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, data->albedoMaterialData, key, allMaterials,
+        allMaterials, linear, lookup);
+    Geo::GeoFree(lookup, "emissiveWorkspaceMemory");
+    int32_t width = 0, height = 0;
+    if (!dynamic || !coloured || !data->GetAlbedoTextureSize(width, height))
+        return false;
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->albedoMaterialData,
+        EmissiveTextureParameters(data->emissiveTextureData, width, height), 1, data->emissiveBuffer);
 }
 
 void EnlightenRuntimeManager::AddFrameLights(const LightData* const* lights, size_t count)
@@ -369,13 +409,17 @@ void EnlightenRuntimeManager::UpdateLights()
     if (IsRealtimeGIEnabled(GetGISettings()))
     {
         LightManager& manager = GetLightManager();
-        for (const LightData* light : CollectRealtimeLights())
+        std::vector<const LightData*> lights;
+        CollectRealtimeLights(lights);
+        for (const LightData* light : lights)
             if (!manager.IsTransformUnchanged(light))
             {
                 manager.ProcessChangedTransforms();
+                lights.clear();
+                CollectRealtimeLights(lights);
                 break;
             }
-        for (const LightData* light : CollectRealtimeLights())
+        for (const LightData* light : lights)
         {
             const GILightRecord record = FillGILightRecord(*light, 1.0f);
             wanted.emplace(record.key, record);
@@ -385,14 +429,15 @@ void EnlightenRuntimeManager::UpdateLights()
         wanted.emplace(entry.first, entry.second);
 
     const GILightSetDiff diff = DiffLightSets(m_KitLights, wanted);
+    if (!diff.removed.empty() || !diff.added.empty())
+        ApplyLightChanges(diff);
+}
+
+void EnlightenRuntimeManager::ApplyLightChanges(const GILightSetDiff& diff)
+{
     for (const Hash128& key : diff.removed)
-    {
-        Geo::GeoGuid guid;
-        std::memcpy(&guid.A, key.bytes, 8);
-        std::memcpy(&guid.B, key.bytes + 8, 8);
-        m_UpdateManager->EnqueueRemoveLight(guid);
-        m_KitLights.erase(key);
-    }
+        m_UpdateManager->EnqueueRemoveLight(KitGuidOf(key));
+    RemoveLightRecords(m_KitLights, diff.removed);
     for (const GILightRecord* record : diff.added)
     {
         m_KitLights.emplace(record->key, *record);
@@ -402,29 +447,44 @@ void EnlightenRuntimeManager::UpdateLights()
 
 void EnlightenRuntimeManager::SendLightToKit(const GILightRecord& record)
 {
-    Enlighten::InputLight light{};
+    const Geo::GeoGuid key = KitGuidOf(record.key);
+    const float position[4] = {record.position[0], record.position[1], record.position[2], 1.0f};
+    const float direction[4] = {record.direction[0], record.direction[1], record.direction[2], 1.0f};
     switch (record.type)
     {
-        case kLightDirectional: light.type = Enlighten::kKitLightDirectional; break;
-        case kLightSpot: light.type = Enlighten::kKitLightSpot; break;
-        case kLightPoint: light.type = Enlighten::kKitLightPoint; break;
-        default: return;   // area lights stay out of the real-time solve
+        case kLightDirectional:
+        {
+            Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight> command{key, {}};
+            std::memcpy(command.light.direction, direction, sizeof(direction));
+            std::memcpy(command.light.colour, record.colour, sizeof(command.light.colour));
+            m_UpdateManager->EnqueueCommand(command);
+            break;
+        }
+        case kLightSpot:
+        {
+            Enlighten::UpdateLightCommandGeneric<Enlighten::Spotlight> command{key, {}};
+            std::memcpy(command.light.position, position, sizeof(position));
+            std::memcpy(command.light.direction, direction, sizeof(direction));
+            std::memcpy(command.light.colour, record.colour, sizeof(command.light.colour));
+            command.light.range = record.range;
+            command.light.spotAngle = record.spotAngle;
+            command.light.innerAngle = record.innerAngle;
+            command.light.cookie = record.cookie;
+            m_UpdateManager->EnqueueCommand(command);
+            break;
+        }
+        case kLightPoint:
+        {
+            Enlighten::UpdateLightCommandGeneric<Enlighten::PointLight> command{key, {}};
+            std::memcpy(command.light.position, position, sizeof(position));
+            std::memcpy(command.light.colour, record.colour, sizeof(command.light.colour));
+            command.light.range = record.range;
+            command.light.cookie = record.cookie;
+            m_UpdateManager->EnqueueCommand(command);
+            break;
+        }
+        default: break;   // area lights stay out of the real-time solve
     }
-    for (int i = 0; i < 3; ++i)
-    {
-        light.position[i] = record.position[i];
-        light.direction[i] = record.direction[i];
-    }
-    light.position[3] = light.direction[3] = 1.0f;
-    std::memcpy(light.colour, record.colour, sizeof(light.colour));
-    light.range = record.range;
-    light.spotAngle = record.spotAngle;
-    light.innerAngle = record.innerAngle;
-    light.cookie = record.cookie;
-    Geo::GeoGuid key;
-    std::memcpy(&key.A, record.key.bytes, 8);
-    std::memcpy(&key.B, record.key.bytes + 8, 8);
-    m_UpdateManager->EnqueueUpdateLight(key, light);
 }
 
 bool EnlightenRuntimeManager::CaptureWithBackOff()
@@ -465,8 +525,7 @@ bool EnlightenRuntimeManager::CaptureWithBackOff()
 
 bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, int32_t kind, int32_t& width, int32_t& height)
 {
-    const auto dataHash = m_DataHashOf.find(inputSystemHash);
-    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    RadiosityData* data = m_DataRegistry.FindSystem(FindDataHash(inputSystemHash));
     if (data == nullptr)
         return false;
     switch (kind)
@@ -488,7 +547,7 @@ bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& inputSystemHash, i
             return true;
         case 7:
         {
-            const int32_t points = data->inputWorkspace != nullptr ? data->inputWorkspace->samplePointCount : 0;
+            const int32_t points = Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
             if (points <= 0)
                 return false;
             width = std::max(1, int32_t(std::sqrt(double(points))));
@@ -512,8 +571,7 @@ const RederInputLightFalloffTable& EnlightenRuntimeManager::GetInputLightFalloff
 
 bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission)
 {
-    const auto dataHash = m_DataHashOf.find(guid);
-    RadiosityData* data = m_DataRegistry.FindSystem(dataHash != m_DataHashOf.end() ? dataHash->second : Hash128());
+    RadiosityData* data = m_DataRegistry.FindSystem(FindDataHash(guid));
     if (data == nullptr)
         return false;
     uint8_t* albedoTexture = data->GetAlbedoTextureData();
@@ -553,16 +611,16 @@ bool EnlightenRuntimeManager::CaptureSystemMaterials(const Hash128& guid, const 
     {
         std::memset(emissiveTexture, 0, size_t(width) * size_t(height) * 8);
     }
-    if (!Enlighten::InitialiseAlbedoBufferFromTexture(data->albedoBuffer, albedoTexture, width, height))
+    if (!Enlighten::InitialiseAlbedoBufferFromTexture(data->dynamicMaterialWorkspace, data->albedoMaterialData,
+            AlbedoTextureParameters(albedoTexture, width, height), 1, data->albedoBuffer))
         return false;
-    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->emissiveBuffer,
-        reinterpret_cast<const uint16_t*>(emissiveTexture), width, height);
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, data->albedoMaterialData,
+        EmissiveTextureParameters(emissiveTexture, width, height), 1, data->emissiveBuffer);
 }
 
 bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
 {
-    const auto dataHash = m_DataHashOf.find(guid);
-    const Hash128 key = dataHash != m_DataHashOf.end() ? dataHash->second : Hash128();
+    const Hash128 key = FindDataHash(guid);
     RadiosityData* data = m_DataRegistry.FindSystem(key);
     if (data == nullptr)
     {
@@ -579,15 +637,13 @@ bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& guid)
             static_cast<void*>(emissive), static_cast<void*>(workspace), static_cast<void*>(data->albedoMaterialData)).c_str());
         return false;
     }
-    // The kit's buffers follow the captured textures (and the dynamic emission) before they go.
-    int32_t width = 0, height = 0;
-    if (data->GetAlbedoTextureSize(width, height) && width > 0 && height > 0)
-    {
-        Enlighten::InitialiseAlbedoBufferFromTexture(albedo, data->albedoTextureData, width, height);
-        Enlighten::InitialiseEmissiveBufferFromTexture(workspace, emissive, reinterpret_cast<const uint16_t*>(data->emissiveTextureData), width, height);
-    }
-    m_UpdateManager->EnqueueSetAlbedo(data->systemCore->guid, *albedo);
-    m_UpdateManager->EnqueueSetEmission(data->systemCore->guid, *emissive);
+    Enlighten::UpdateAlbedoBuffer(workspace, data->albedoMaterialData, albedo);
+    Enlighten::UpdateEmissiveBuffer(workspace, data->albedoMaterialData, emissive);
+    Enlighten::SystemAlbedoData albedoData;
+    albedoData.albedoBuffer = albedo;
+    albedoData.emissiveBuffer = emissive;
+    m_UpdateManager->EnqueueCommand(
+        Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>{data->systemCore->guid, &Enlighten::BaseSystem::SetAlbedoData, albedoData});
     return true;
 }
 

@@ -31,6 +31,16 @@ struct SystemKey
     Hash128 guid;
 };
 
+// One debug texture to make: the kind of GI data, the system by its input hash, and what the
+// making read and gave.
+struct EnlightenRuntimeTextureJob
+{
+    int32_t kind = 0;
+    Hash128 inputSystemHash;
+    Texture2D* sourceTexture = nullptr;
+    Texture2D* texture = nullptr;
+};
+
 class EnlightenRuntimeManager final : public IEnlighten
 {
 public:
@@ -69,8 +79,9 @@ public:
     // Built on first use.
     const RederInputLightFalloffTable& GetInputLightFalloffTable();
     // A new texture showing one kind of a system's GI data (albedo, emission, irradiance,
-    // directionality), owned by the caller; null when the system has no such data.
-    Texture2D* CreateEnlightenRuntimeTextureJob(const Hash128& inputSystemHash, int32_t kind);
+    // directionality, input samples), owned by the caller; null when the system has no such data.
+    // The job keeps the atlas texture it read (irradiance and directionality) and the one it made.
+    Texture2D* CreateEnlightenRuntimeTextureJob(EnlightenRuntimeTextureJob& job);
 
     // Replaces the META pass capture (tests); true when there is albedo to hand over.
     using CaptureFunction = std::function<bool(const Hash128& inputSystemHash)>;
@@ -97,6 +108,7 @@ private:
     // Systems, probe sets and atlases.
     void SyncSystems(const Hash128Set& wanted, const EnlightenSceneMapping& mapping, bool removeData);
     void SyncProbeSets(const Hash128Set& wanted, const ProbeSetIndexMap& indexMap, bool removeData);
+    void UpdateProbeSets(const Hash128SetDifference& difference, const ProbeSetIndexMap& indexMap);
     void RemoveAllFromKit(bool removeData);
     bool AddSystem(const Hash128& dataHash, const EnlightenSceneMapping& mapping);
     void RemoveSystem(SystemKey key);   // a copy: callers pass entries this erases
@@ -122,10 +134,17 @@ private:
     void PushWorkerProperties(bool force);
     void ApplyAlbedo();
     bool ApplySystemAlbedo(const Hash128& guid);
+    // The kit's system of the data hash's active system, or null; the data hash of an input-system
+    // or probe-set hash, or zero.
+    AtlasedSystem* FindKitSystem(const Hash128& dataHash) const;
+    Hash128 FindDataHash(const Hash128& guid) const;
+    // The fast path of one instance's emission: no capture, the kit's buffer rebuilt at once.
+    bool ApplyEmissiveColour(const Enlighten::MaterialInstanceKey& key, RadiosityData* data, const ColorRGBAf& colour);
     bool PublishOutputs();
     void DropIdleAtlasTextureSets();
     void SendEnvironment();
     void UpdateLights();
+    void ApplyLightChanges(const GILightSetDiff& diff);
     void SendLightToKit(const GILightRecord& record);
     void RemoveAll();
 

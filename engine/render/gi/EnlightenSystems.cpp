@@ -91,6 +91,17 @@ void EnlightenRuntimeManager::SyncProbeSets(const Hash128Set& wanted, const Prob
     const Hash128SetDifference difference = SetDifference(KeysOf(m_ActiveProbeSets), wanted);
     if (difference.added.empty() && difference.removed.empty())
         return;
+    UpdateProbeSets(difference, indexMap);
+    if (removeData)
+        for (const Hash128& dataHash : difference.removed)
+        {
+            m_UpdateManager->Flush();
+            m_DataRegistry.RemoveProbeSet(dataHash);
+        }
+}
+
+void EnlightenRuntimeManager::UpdateProbeSets(const Hash128SetDifference& difference, const ProbeSetIndexMap& indexMap)
+{
     for (const Hash128& dataHash : difference.removed)
     {
         const SystemKey key = m_ActiveProbeSets[dataHash];
@@ -111,12 +122,6 @@ void EnlightenRuntimeManager::SyncProbeSets(const Hash128Set& wanted, const Prob
             m_ActiveProbeSets[hash] = SystemKey{hash, HashOf(record->core->guid)};
     }
     m_UpdateManager->EnqueueIntCommand(-1);
-    if (removeData)
-        for (const Hash128& dataHash : difference.removed)
-        {
-            m_UpdateManager->Flush();
-            m_DataRegistry.RemoveProbeSet(dataHash);
-        }
 }
 
 void EnlightenRuntimeManager::RemoveAllFromKit(bool removeData)
@@ -149,7 +154,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash, const Enlighten
     bool outputsFound = true;
     for (int32_t output = 0; output < 2; ++output)
     {
-        const int32_t kitFormat = output == 0 && IsGIIrradianceRGB9E5() ? Enlighten::kTextureFormatRGB9E5 : Enlighten::kTextureFormatRGBA8;
+        const int32_t kitFormat = output == 0 && IsIrradianceRGB9E5() ? Enlighten::kTextureFormatRGB9E5 : Enlighten::kTextureFormatRGBA8;
         const int32_t pitch = GetOutputRowPitch(guid, output, mapping);
         uint8_t* pixels = GetSystemOutputLocation(guid, *system, output, mapping);
         if (pixels == nullptr)
@@ -168,7 +173,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash, const Enlighten
         return false;
     }
     Enlighten::SolutionSpace* space = m_UpdateManager->AllocateSolutionSpace(data->systemCore, system->textures[0], system->textures[1],
-        IsGIIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM);
+        IsIrradianceRGB9E5() ? Enlighten::kOutputFormatRGB9E5 : Enlighten::kOutputFormatRGBM);
     if (space == nullptr)
     {
         ErrorString(FormatString("Error adding Enlighten system %s: Failed to allocate system solution space.", hex.c_str()).c_str());
@@ -375,15 +380,27 @@ uint8_t* EnlightenRuntimeManager::GetSystemOutputLocation(const Hash128& guid, A
     return image.GetRowPtr(info->atlasOffsetY) + size_t(info->atlasOffsetX) * size_t(GIBytesPerPixel(texture->GetTextureFormat()));
 }
 
-Texture2D* EnlightenRuntimeManager::GetSystemOutputTexture(const Hash128& dataHash, int32_t output)
+AtlasedSystem* EnlightenRuntimeManager::FindKitSystem(const Hash128& dataHash) const
 {
     const auto key = m_ActiveSystems.find(dataHash);
-    if (key == m_ActiveSystems.end() || output < 0 || output > 2)
+    if (key == m_ActiveSystems.end())
         return nullptr;
     const auto system = m_Systems.find(key->second.guid);
-    if (system == m_Systems.end() || system->second->atlas == nullptr)
+    return system != m_Systems.end() ? system->second : nullptr;
+}
+
+Hash128 EnlightenRuntimeManager::FindDataHash(const Hash128& guid) const
+{
+    const auto dataHash = m_DataHashOf.find(guid);
+    return dataHash != m_DataHashOf.end() ? dataHash->second : Hash128();
+}
+
+Texture2D* EnlightenRuntimeManager::GetSystemOutputTexture(const Hash128& dataHash, int32_t output)
+{
+    const AtlasedSystem* system = FindKitSystem(dataHash);
+    if (system == nullptr || system->atlas == nullptr || output < 0 || output > 2)
         return nullptr;
-    return ResolveTexture(system->second->atlas->textureIDs[output]);
+    return ResolveTexture(system->atlas->textureIDs[output]);
 }
 
 AtlasTextureSet* EnlightenRuntimeManager::FindAtlasTextureSet(const Hash128& atlasHash)

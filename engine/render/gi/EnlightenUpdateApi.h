@@ -21,6 +21,9 @@ protected:
 
 namespace Enlighten
 {
+struct SystemAlbedoData;
+struct WorkerFunctionParameterCommand;
+
 // Kit texture format codes of the outputs.
 constexpr int32_t kTextureFormatRGBA8 = 3;     // RGBM (range 5) for irradiance, plain for directions
 constexpr int32_t kTextureFormatRGB9E5 = 11;
@@ -58,12 +61,19 @@ public:
 };
 
 // Where the kit writes one output of a system: a rectangle of texels in the given format.
-class IGpuTexture
+class IGpuTextureUpdater : public Geo::IGeoReleasable
 {
 public:
     virtual uint8_t* GetPixels() = 0;
     virtual int32_t GetRowPitch() = 0;
     virtual bool IsFormat(int32_t kitFormatCode) = 0;
+};
+
+// One output texture of a system, written through its updater.
+class IGpuTexture
+{
+public:
+    virtual IGpuTextureUpdater* GetTextureUpdater() = 0;
 
 protected:
     ~IGpuTexture() = default;
@@ -111,6 +121,36 @@ struct InputLight
     int32_t cookie;
 };
 
+// The light commands by kind: each adds or replaces the light under its key.
+struct DirectionalLight
+{
+    float direction[4];
+    float colour[4];
+};
+struct Spotlight
+{
+    float position[4];
+    float direction[4];
+    float colour[4];
+    float range;
+    float spotAngle;    // radians
+    float innerAngle;   // radians
+    int32_t cookie;
+};
+struct PointLight
+{
+    float position[4];
+    float colour[4];
+    float range;
+    int32_t cookie;
+};
+template<class Light>
+struct UpdateLightCommandGeneric
+{
+    Geo::GeoGuid key;
+    Light light;
+};
+
 class SolutionSpace
 {
 public:
@@ -141,6 +181,28 @@ public:
     std::atomic<bool> converged{false};
 
     void SetSolutionSpaces(SolutionSpace* space) { solutionSpace = space; }
+    // Takes the albedo and emission the record names and asks for a solve.
+    void SetAlbedoData(const SystemAlbedoData& data);
+};
+
+// What a system solves with: its material buffers (the remaining fields are the kit's).
+struct SystemAlbedoData
+{
+    uint8_t reserved[16] = {};
+    const AlbedoBuffer* albedoBuffer = nullptr;
+    const EmissiveBuffer* emissiveBuffer = nullptr;
+    uint64_t zero = 0;
+    uint8_t one = 1;
+};
+
+// A parameter handed to one object of the solve (by GUID) through one of its setters.
+template<class Target, class Parameter>
+struct SetParameterCommand
+{
+    using Setter = void (Target::*)(const Parameter&);
+    Geo::GeoGuid guid;
+    Setter setter;
+    Parameter parameter;
 };
 
 class CpuSystem : public BaseSystem
@@ -188,12 +250,16 @@ public:
     void EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties);
     void EnqueueUpdateEnvironment(const Geo::GeoGuid& guid, int32_t resolution, const float* values);   // values copied
     void EnqueueRemoveEnvironment(const Geo::GeoGuid& guid);
-    void EnqueueUpdateLight(const Geo::GeoGuid& key, const InputLight& light);
+    void EnqueueCommand(const UpdateLightCommandGeneric<DirectionalLight>& command);
+    void EnqueueCommand(const UpdateLightCommandGeneric<Spotlight>& command);
+    void EnqueueCommand(const UpdateLightCommandGeneric<PointLight>& command);
     void EnqueueRemoveLight(const Geo::GeoGuid& key);
     void EnqueueSetSystemEnvironment(const Geo::GeoGuid& system, const Geo::GeoGuid& environment);
     void EnqueueSetProbeSetEnvironment(const Geo::GeoGuid& probeSet, const Geo::GeoGuid& environment);
-    void EnqueueSetAlbedo(const Geo::GeoGuid& system, const AlbedoBuffer& albedo);
-    void EnqueueSetEmission(const Geo::GeoGuid& system, const EmissiveBuffer& emission);
+    // The buffers the record names are copied as the command is queued.
+    void EnqueueCommand(const SetParameterCommand<BaseSystem, SystemAlbedoData>& command);
+    // Runs the function on the update thread between the commands before and after it.
+    void EnqueueCommand(const WorkerFunctionParameterCommand& command);
     void EnqueueIntCommand(int32_t value);
     // Every system solves again in the next pass.
     void EnqueueRefresh();
@@ -216,6 +282,19 @@ public:
     struct Impl;
 
 private:
+    void EnqueueLight(const Geo::GeoGuid& key, const InputLight& light);
+
     Impl* m_Impl;
 };
+
+// A function run on the update thread with the solve's state at that point.
+using WorkerFunction = void (*)(const MultithreadCpuUpdateManager::Impl& state, void* parameter);
+struct WorkerFunctionParameterCommand
+{
+    WorkerFunction function;
+    void* parameter;
+};
+// On the update thread: the lit colours of the system's input sample points into the buffer
+// (its system and point count set, colours sized); false for a system the solve does not hold.
+bool CopyInputLighting(const MultithreadCpuUpdateManager::Impl& state, const InputWorkspace* workspace, InputLightingBuffer& lighting);
 } // namespace Enlighten

@@ -8,6 +8,10 @@
 #include "engine/render/lighting/LightData.h"
 #include "engine/render/scenelighting/LightmapBinding.h"
 #include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/lookup/LookupCallWrappers.h"
 
 namespace
 {
@@ -145,13 +149,70 @@ GILightSetDiff DiffLightSets(const GILightSet& kit, const GILightSet& wanted)
     return diff;
 }
 
-std::vector<const LightData*> CollectRealtimeLights()
+void RemoveLightRecords(GILightSet& set, const std::vector<Hash128>& keys)
 {
-    std::vector<const LightData*> lights;
+    for (const Hash128& key : keys)
+        set.erase(key);
+}
+
+namespace
+{
+constexpr int32_t kBakeTypeMixed = 1;
+constexpr int32_t kBakeTypeBaked = 2;
+constexpr int32_t kBakeTypeRealtime = 4;
+
+// The active render pipeline's answer for mixed lights; a call that cannot be made says no.
+bool IsMixedLightingSupported()
+{
+    bool supported = false;
+    System::Object* exception = nullptr;
+    Scripting::RederEngine::Experimental::Rendering::SupportedRenderingFeaturesProxy::IsLightmapBakeTypeSupportedByRef(kBakeTypeMixed, &supported,
+                                                                                                                      &exception);
+    return exception == nullptr && supported;
+}
+
+int32_t EffectiveBakeType(const LightData& light, bool mixedSupported)
+{
+    if (light.type == kLightRectangle || light.type == kLightDisc)
+        return kBakeTypeBaked;
+    if (light.lightmappingMode == kBakeTypeMixed && !mixedSupported)
+        return kBakeTypeRealtime;
+    return light.lightmappingMode;
+}
+
+// A light whose component is known: not a stored one, enabled, on an active GameObject.
+bool IsLiveLight(const LightData& light)
+{
+    Object* object = light.instanceID != 0 ? FindRegisteredObject(light.instanceID) : nullptr;
+    if (object == nullptr)
+        return true;
+    if (object->IsPersistent())
+        return false;
+    const Behaviour* behaviour = ObjectCast<Behaviour>(object);
+    return behaviour == nullptr || (behaviour->GetEnabled() && behaviour->GetGameObjectPtr() != nullptr && behaviour->GetGameObjectPtr()->IsActive());
+}
+} // namespace
+
+int32_t CollectLights(std::vector<const LightData*>& list, int32_t mode, bool requirePositiveIntensity)
+{
+    const bool mixedSupported = mode == 1 && IsMixedLightingSupported();
+    int32_t count = 0;
     for (const LightData* light : GetLightManager().GetLights())
-        if (light != nullptr && light->lightmappingMode == 4 && light->intensity > 0.0f)
-            lights.push_back(light);
-    return lights;
+    {
+        if (light == nullptr || !IsLiveLight(*light) || (requirePositiveIntensity && light->intensity <= 0.0f))
+            continue;
+        if ((mode == 0 && light->lightmappingMode != kBakeTypeRealtime) ||
+            (mode == 1 && EffectiveBakeType(*light, mixedSupported) == kBakeTypeRealtime))
+            continue;
+        list.push_back(light);
+        ++count;
+    }
+    return count;
+}
+
+int32_t CollectRealtimeLights(std::vector<const LightData*>& list)
+{
+    return CollectLights(list, 0, true);
 }
 
 namespace

@@ -32,13 +32,18 @@ struct GILightSetDiff
     std::vector<const GILightRecord*> added; // point into the wanted set
 };
 GILightSetDiff DiffLightSets(const GILightSet& kit, const GILightSet& wanted);
+// Keys the set does not hold are skipped.
+void RemoveLightRecords(GILightSet& set, const std::vector<Hash128>& keys);
 
 Hash128 ComputeLightHash(const LightData& light);
 Hash128 ComputeGILightKey(const LightData& light);
 GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity);
-// The light manager's lights that take part in real-time GI: real-time bake type, intensity
-// above 0.
-std::vector<const LightData*> CollectRealtimeLights();
+// Appends the light manager's live lights of a kind and gives their count: mode 0 those baked in
+// real time, mode 1 those that are not (area lights count as baked, mixed ones as real-time where
+// the render pipeline has no mixed lighting), any other mode all of them.
+int32_t CollectLights(std::vector<const LightData*>& list, int32_t mode, bool requirePositiveIntensity);
+// The lights that take part in real-time GI: mode 0, intensity above 0.
+int32_t CollectRealtimeLights(std::vector<const LightData*>& list);
 
 // The kit's input-light falloff: entries 0 and 1 are 0, entry 15 is 1, the rest the engine's
 // light attenuation at fixed distances.

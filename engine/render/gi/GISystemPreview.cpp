@@ -90,7 +90,8 @@ void GISystemPreview::Draw(EnlightenRuntimeManager* manager, double now)
     if (!(key == m_CachedKey) || m_Texture == nullptr)
     {
         ReleaseTexture();
-        m_Texture = manager->CreateEnlightenRuntimeTextureJob(m_SystemKey, m_Kind);
+        EnlightenRuntimeTextureJob job{m_Kind, m_SystemKey};
+        m_Texture = manager->CreateEnlightenRuntimeTextureJob(job);
         m_CachedKey = key;
     }
     if (m_Texture == nullptr || m_DrawView == nullptr)

@@ -10,7 +10,7 @@
 
 namespace
 {
-int32_t g_OutputFormats[3] = {kTexFormatRGB9e5Float, kTexFormatRGBA32, kTexFormatRGBA32};
+int32_t kGIOutputFormats[3] = {kTexFormatRGB9e5Float, kTexFormatRGBA32, kTexFormatRGBA32};
 
 struct TextureKind
 {
@@ -30,7 +30,7 @@ TextureKind KindOf(int32_t kind)
         case 1: return {" Albedo", kTexFormatRGBA32, 0, 1, 0, true};
         case 2: return {" Emissive fp16", kTexFormatRGBAHalf, 0, 0, 0, true};
         case 3:
-            return IsGIIrradianceRGB9E5() ? TextureKind{" Irradiance RGB9e5", kTexFormatRGB9e5Float, 0, 0, 0, false}
+            return IsIrradianceRGB9E5() ? TextureKind{" Irradiance RGB9e5", kTexFormatRGB9e5Float, 0, 0, 0, false}
                                           : TextureKind{" Irradiance RGBM", kTexFormatRGBA32, 9, 0, 0, false};
         case 4: return {" Realtime Directionality", kTexFormatRGBA32, 0, 0, 0, false};
         case 5: return {" Baked", kTexFormatRGBA32, 2, 1, 32, false};
@@ -51,17 +51,17 @@ TextureKind KindOf(int32_t kind)
 
 void SetGIIrradianceOutputFormat(int32_t textureFormat)
 {
-    g_OutputFormats[0] = textureFormat;
+    kGIOutputFormats[0] = textureFormat;
 }
 
 int32_t GetGIOutputFormat(int32_t output)
 {
-    return output >= 0 && output < 3 ? g_OutputFormats[output] : kTexFormatRGBA32;
+    return output >= 0 && output < 3 ? kGIOutputFormats[output] : kTexFormatRGBA32;
 }
 
-bool IsGIIrradianceRGB9E5()
+bool IsIrradianceRGB9E5()
 {
-    return g_OutputFormats[0] == kTexFormatRGB9e5Float;
+    return kGIOutputFormats[0] == kTexFormatRGB9e5Float;
 }
 
 int32_t GIBytesPerPixel(int32_t textureFormat)
@@ -100,7 +100,7 @@ RederGPUTextureUpdater* RederGPUTextureUpdater::Create(int32_t kitFormat, int32_
     void* memory = Geo::GeoAlloc(sizeof(RederGPUTextureUpdater), alignof(RederGPUTextureUpdater), "RederGPUTextureUpdater");
     if (memory == nullptr)
         return nullptr;
-    return new (memory) RederGPUTextureUpdater{kitFormat, rowPitch, width, height, pixels, colorSpace, outputIndex};
+    return new (memory) RederGPUTextureUpdater(kitFormat, rowPitch, width, height, pixels, colorSpace, outputIndex);
 }
 
 void RederGPUTextureUpdater::Release()

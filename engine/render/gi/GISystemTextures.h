@@ -10,7 +10,7 @@ class Texture2D;
 // irradiance entry is RGB9e5Float (22) when the device samples it, else RGBA32 (4).
 void SetGIIrradianceOutputFormat(int32_t textureFormat);
 int32_t GetGIOutputFormat(int32_t output);
-bool IsGIIrradianceRGB9E5();
+bool IsIrradianceRGB9E5();
 int32_t GIBytesPerPixel(int32_t textureFormat);
 
 // A hidden, never saved texture of the GI texture kind, its pixels zeroed and uploaded; null
@@ -18,9 +18,18 @@ int32_t GIBytesPerPixel(int32_t textureFormat);
 Texture2D* BuildSystemTexture(int32_t width, int32_t height, int32_t kind);
 
 // One output of one system: where its rectangle starts in the atlas pixels.
-class RederGPUTextureUpdater
+class RederGPUTextureUpdater final : public Enlighten::IGpuTextureUpdater
 {
 public:
+    RederGPUTextureUpdater(int32_t kitFormat, int32_t rowPitch, int32_t width, int32_t height, uint8_t* pixels, int32_t colorSpace, int32_t outputIndex)
+        : kitFormat(kitFormat), rowPitch(rowPitch), width(width), height(height), pixels(pixels), colorSpace(colorSpace), outputIndex(outputIndex)
+    {
+    }
+
+    uint8_t* GetPixels() override { return pixels; }
+    int32_t GetRowPitch() override { return rowPitch; }
+    bool IsFormat(int32_t kitFormatCode) override { return kitFormat == kitFormatCode; }
+
     int32_t kitFormat;
     int32_t rowPitch;
     int32_t width;
@@ -31,7 +40,7 @@ public:
 
     static RederGPUTextureUpdater* Create(int32_t kitFormat, int32_t rowPitch, int32_t width, int32_t height, uint8_t* pixels, int32_t colorSpace,
         int32_t outputIndex);
-    void Release();
+    void Release() override;
 };
 
 // The kit's texture over one updater, which it owns.
@@ -42,9 +51,7 @@ public:
     static RederGPUTexture* Create(RederGPUTextureUpdater* updater);
     void Release();
 
-    uint8_t* GetPixels() override { return m_Updater->pixels; }
-    int32_t GetRowPitch() override { return m_Updater->rowPitch; }
-    bool IsFormat(int32_t kitFormatCode) override { return m_Updater->kitFormat == kitFormatCode; }
+    Enlighten::IGpuTextureUpdater* GetTextureUpdater() override { return m_Updater; }
 
 private:
     explicit RederGPUTexture(RederGPUTextureUpdater* updater) : m_Updater(updater) {}

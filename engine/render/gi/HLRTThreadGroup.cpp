@@ -64,6 +64,11 @@ HLRTThreadGroup::HLRTThreadGroup(int32_t threadCount) : m_ThreadCount(std::max(t
 {
 }
 
+HLRTThreadGroup* CreateHLRTThreadGroup(int32_t threadCount)
+{
+    return new (REDER_MALLOC(kMemGI, sizeof(HLRTThreadGroup))) HLRTThreadGroup(threadCount);
+}
+
 HLRTThreadGroup::~HLRTThreadGroup()
 {
     Stop();

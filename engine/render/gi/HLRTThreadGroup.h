@@ -38,3 +38,6 @@ private:
     dynamic_array<Thread*> m_Threads{kMemGI};
     dynamic_array<WorkerSlot*> m_Slots{kMemGI};
 };
+
+// A group of that many workers (at least one) in GI memory; Release frees it.
+HLRTThreadGroup* CreateHLRTThreadGroup(int32_t threadCount);

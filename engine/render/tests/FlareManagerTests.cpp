@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/objects/IPhysics.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -9,9 +11,11 @@
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/culling/RenderManager.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/flares/FlareManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "engine/shaders/ShaderPassContext.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/testing/FixedScreen.h"
@@ -130,7 +134,6 @@ protected:
         SetPhysicsManager2D(nullptr);
         SetPhysicsModuleInterface(nullptr);
         SetRaycastInterface(nullptr);
-        GetFlareHooks() = FlareHooks();
         SetCurrentCamera(nullptr);
         RendererTest::TearDown();
         FlareManager::Destroy();
@@ -274,11 +277,6 @@ protected:
         settings->m_LensFlare.m_Mode = 1;
         settings->m_LensFlare.m_Shader.m_InstanceID = ShaderWithPasses("Hidden/Flare", 1)->GetInstanceID();
         SetGameManagerByIndex(kManagerGraphicsSettings, settings);
-        s_Flares.clear();
-        GetFlareHooks().resolveFlare = [](InstanceID id) -> const Flare* {
-            auto found = s_Flares.find(id);
-            return found != s_Flares.end() ? &found->second : nullptr;
-        };
     }
     void TearDown() override
     {
@@ -292,33 +290,31 @@ protected:
         EXPECT_TRUE(texture->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
         return texture->GetInstanceID();
     }
-    void DefineFlare(InstanceID id, InstanceID texture)
+    // A flare asset of two elements on a one-cell grid of the texture.
+    InstanceID MakeFlare(InstanceID texture)
     {
-        Flare& flare = s_Flares[id];
-        flare.texture = texture;
-        flare.textureLayout = 2;
-        flare.elements.resize(2);
+        Flare* flare = Track(NewObject<Flare>());
+        flare->m_FlareTexture = PPtr<Texture>::FromInstanceID(texture);
+        flare->m_TextureLayout = 2;
+        flare->m_Elements.resize_initialized(2);
+        return flare->GetInstanceID();
     }
     size_t DrawCount() { return m_Device.TraceOf({"DrawBuffersWithOffsets"}).size(); }
-
-    static inline std::map<InstanceID, Flare> s_Flares;
 };
 
 TEST_F(FlareDrawTest, FlaresSharingATextureAreDrawnTogether)
 {
     const InstanceID shared = MakeTexture();
-    DefineFlare(10, shared);
-    DefineFlare(11, shared);
-    DefineFlare(12, MakeTexture());
-    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), 10);
-    AddPointFlare(Vector3f(2.0f, 0.0f, 5.0f), 11);
+    const InstanceID first = MakeFlare(shared), second = MakeFlare(shared), third = MakeFlare(MakeTexture());
+    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), first);
+    AddPointFlare(Vector3f(2.0f, 0.0f, 5.0f), second);
 
     Manager().UpdateVisibility(0.1f);
     m_Device.ClearTrace();
     Manager().RenderFlares(m_Camera->GetWorldToCameraMatrix());
     EXPECT_EQ(DrawCount(), 1u);
 
-    AddPointFlare(Vector3f(3.0f, 0.0f, 5.0f), 12);
+    AddPointFlare(Vector3f(3.0f, 0.0f, 5.0f), third);
     Manager().UpdateVisibility(0.1f);
     m_Device.ClearTrace();
     Manager().RenderFlares(m_Camera->GetWorldToCameraMatrix());
@@ -333,8 +329,7 @@ TEST_F(FlareDrawTest, MissingShaderAssetOrCameraDrawNothing)
 {
     const InstanceID flareShader = GetGraphicsSettings().m_LensFlare.m_Shader.m_InstanceID;
     GetGraphicsSettings().m_LensFlare.m_Shader.m_InstanceID = 0;
-    DefineFlare(10, MakeTexture());
-    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), 10);
+    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), MakeFlare(MakeTexture()));
     AddPointFlare(Vector3f(2.0f, 0.0f, 5.0f), 99); // no such asset
     Manager().UpdateVisibility(0.1f);
     m_Device.ClearTrace();
@@ -352,8 +347,7 @@ TEST_F(FlareDrawTest, MissingShaderAssetOrCameraDrawNothing)
 // The camera's halo and flare step draws the flares only while the camera's flare layer is on.
 TEST_F(FlareDrawTest, ACameraDrawsItsFlaresWhileItsFlareLayerIsEnabled)
 {
-    DefineFlare(10, MakeTexture());
-    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), 10);
+    AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), MakeFlare(MakeTexture()));
     Manager().UpdateVisibility(0.1f);
     ShaderPassContext state;
     m_Device.ClearTrace();
@@ -365,4 +359,68 @@ TEST_F(FlareDrawTest, ACameraDrawsItsFlaresWhileItsFlareLayerIsEnabled)
     m_Camera->RenderHalosAndFlares(state, 0, nullptr);
     EXPECT_EQ(DrawCount(), 0u);
 }
+// A frame as the player renders it: the sources' records as a light or lens-flare component makes
+// them, the render manager rendering the camera with a flare layer.
+TEST_F(FlareDrawTest, TheRenderManagersFrameDrawsTheQuadsOfEachRecordsFlareAsset)
+{
+    CreateRenderManager();
+    m_Camera->SetClearFlags(2);
+    m_Camera->SetEnabled(false);
+    m_Camera->SetEnabled(true);
+    Flare* asset = ObjectCast<Flare>(ResolveInstanceID(MakeFlare(MakeTexture())));
+    const int32_t light = AddPointFlare(Vector3f(1.0f, 0.0f, 5.0f), asset->GetInstanceID());
+    // A record naming an object that is no flare asset: the camera's own GameObject.
+    AddPointFlare(Vector3f(2.0f, 0.0f, 5.0f), m_Camera->GetGameObjectPtr()->GetInstanceID());
+
+    // Earlier frames faded it in (this one, without a time manager, steps by nothing).
+    SetCurrentCamera(m_Camera);
+    Manager().UpdateVisibility(0.1f);
+    m_Device.ClearTrace();
+    GetRenderManager().RenderCameras(0);
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawBuffersWithOffsets"});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].find("indices 12 base 0 firstVertex 0 vertices 8}, 1,"), std::string::npos) << draws[0];
+    EXPECT_NEAR(Brightness(light), 0.3f, 1e-6f);
+
+    // The asset destroyed: the record still names it, and nothing is drawn.
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), asset));
+    DestroyObject(asset);
+    m_Device.ClearTrace();
+    GetRenderManager().RenderCameras(0);
+    EXPECT_EQ(DrawCount(), 0u);
+    DestroyRenderManager();
+}
+// A stored flare asset reads back as written; a truncated one fails and keeps no elements.
+TEST_F(FlareDrawTest, AFlareAssetReadsBackItsElementsAndLayout)
+{
+    Flare& source = *ObjectCast<Flare>(ResolveInstanceID(MakeFlare(MakeTexture())));
+    source.m_TextureLayout = 4;
+    source.m_UseFog = true;
+    source.m_Elements[1].imageIndex = 4;
+    source.m_Elements[1].position = 2.0f;
+    source.m_Elements[1].color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    source.m_Elements[1].rotate = true;
+    source.m_Elements[1].fade = true;
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(source);
+
+    Flare& read = *Track(NewObject<Flare>());
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ(WriteBinaryBytes(read).size(), bytes.size());
+    EXPECT_EQ(std::memcmp(WriteBinaryBytes(read).data(), bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(read.m_Elements.size(), 2u);
+    EXPECT_EQ(read.m_Elements[1].imageIndex, 4);
+    EXPECT_FLOAT_EQ(read.m_Elements[1].position, 2.0f);
+    EXPECT_FLOAT_EQ(read.m_Elements[1].color.g, 0.25f);
+    EXPECT_TRUE(read.m_Elements[1].rotate && read.m_Elements[1].fade && !read.m_Elements[1].zoom);
+    EXPECT_EQ(read.m_TextureLayout, 4);
+    EXPECT_TRUE(read.m_UseFog);
+
+    dynamic_array<uint8_t> truncated(kMemTempAlloc);
+    truncated.assign(bytes.begin(), bytes.begin() + 12);
+    Flare& damaged = *Track(NewObject<Flare>());
+    LogCapture log;
+    EXPECT_FALSE(ReadBinaryBytes(damaged, truncated));
+    EXPECT_TRUE(damaged.m_Elements.empty());
+}
+
 } // namespace

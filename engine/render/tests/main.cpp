@@ -1,5 +1,7 @@
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
+#include "engine/render/flares/Flare.h"
+#include "engine/render/targets/CustomRenderTexture.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/mesh/MeshFilter.h"
@@ -55,7 +57,8 @@ int main(int argc, char** argv)
         Texture3D::RegisterClass("Textures");
         Cubemap::RegisterClass("Textures");
         Texture2DArray::RegisterClass("Textures"), CubemapArray::RegisterClass("Textures");
-        FlareLayer::RegisterClass("Core");
+        FlareLayer::RegisterClass("Core"), Flare::RegisterClass("Core");
+        CustomRenderTexture::RegisterClass("Core");
         ReflectionProbe::RegisterClass("Core");
         GUIElement::RegisterClass("Core"), GUILayer::RegisterClass("Core"), RegisterGUITestElementClass();
     });

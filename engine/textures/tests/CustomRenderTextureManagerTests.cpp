@@ -33,7 +33,7 @@ bool ApplyPass(void*, int)
     return true;
 }
 void Blit(void*) {}
-void SetActiveTarget(CustomRenderTexture& texture, bool, int face, int slice)
+void SetActiveTarget(CustomRenderTextureData& texture, bool, int face, int slice)
 {
     s_Calls.push_back("target " + std::to_string(texture.instanceID) + " face " + std::to_string(face) + " slice " + std::to_string(slice));
 }
@@ -42,7 +42,7 @@ void* GetActiveTarget()
     return nullptr;
 }
 void RestoreTarget(void*) {}
-void CopySecond(CustomRenderTexture&) {}
+void CopySecond(CustomRenderTextureData&) {}
 
 class CustomRenderTextureManagerTest : public testing::Test
 {
@@ -73,18 +73,18 @@ protected:
         SetGfxDevice(nullptr);
     }
     // A texture with one zone over all of it, drawn by a material.
-    CustomRenderTexture Make(int id, int dimension = 2, int depth = 1)
+    CustomRenderTextureData Make(int id, int dimension = 2, int depth = 1)
     {
-        CustomRenderTexture texture;
+        CustomRenderTextureData texture;
         texture.instanceID = id;
         texture.width = texture.height = 16;
         texture.depth = depth;
         texture.dimension = dimension;
         texture.updateMaterial = &material;
-        texture.zoneCenters = {Vector4f(0.5f, 0.5f, 0.5f, 0)};
-        texture.zoneSizesAndRotations = {Vector4f(1, 1, 1, 0)};
-        texture.zonePrimitiveIDs = {0};
-        texture.zoneRuns = {CustomRenderTextureZoneRun{0, 1, -1, false}};
+        texture.m_ZoneCenters = {Vector4f(0.5f, 0.5f, 0.5f, 0)};
+        texture.m_ZoneSizesAndRotations = {Vector4f(1, 1, 1, 0)};
+        texture.m_ZonePrimitiveIDs = {0};
+        texture.m_ZoneBatches = {CustomRenderTextureZoneRun{0, 1, -1, false}};
         return texture;
     }
     size_t Draws() const { return device.TraceOf({"DrawProcedural"}).size(); }
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(CustomRenderTextureManagerTest, RunsOncePerFrameUnlessForced)
 {
-    CustomRenderTexture texture = Make(1);
+    CustomRenderTextureData texture = Make(1);
     manager.AddTexture(&texture);
     manager.SetUpdateEveryFrame(&texture, true);
     manager.Update(1, 0.016f, false);
@@ -119,7 +119,7 @@ TEST_F(CustomRenderTextureManagerTest, RunsOncePerFrameUnlessForced)
 
 TEST_F(CustomRenderTextureManagerTest, PeriodicTextureUpdatesEveryThirtiethFrameAtSixtyFps)
 {
-    CustomRenderTexture texture = Make(1);
+    CustomRenderTextureData texture = Make(1);
     texture.updateMode = 1;
     texture.updatePeriod = 0.5f;
     manager.AddTexture(&texture);
@@ -141,7 +141,7 @@ TEST_F(CustomRenderTextureManagerTest, PeriodicTextureUpdatesEveryThirtiethFrame
 
 TEST_F(CustomRenderTextureManagerTest, RequestedUpdatesDrawEachTime)
 {
-    CustomRenderTexture texture = Make(1);
+    CustomRenderTextureData texture = Make(1);
     manager.AddTexture(&texture);
     manager.RequestUpdate(&texture, 3);
     manager.Update(1, 0.016f, false);
@@ -154,13 +154,13 @@ TEST_F(CustomRenderTextureManagerTest, RequestedUpdatesDrawEachTime)
 
 TEST_F(CustomRenderTextureManagerTest, TargetsFollowTheFaceMaskAndTheZoneSlices)
 {
-    CustomRenderTexture cube = Make(1, 4);
+    CustomRenderTextureData cube = Make(1, 4);
     cube.cubemapFaceMask = 0b000101;
-    CustomRenderTexture volume = Make(2, 3, 8);
+    CustomRenderTextureData volume = Make(2, 3, 8);
     volume.updateZones.push_back({Vector3f(0.5f, 0.5f, 0.5f), Vector3f(1, 1, 0.25f)});
-    CustomRenderTexture outside = Make(3, 3, 8);
+    CustomRenderTextureData outside = Make(3, 3, 8);
     outside.updateZones.push_back({Vector3f(0.5f, 0.5f, -0.5f), Vector3f(1, 1, 3.0f)}); // slices -16 .. 8
-    for (CustomRenderTexture* texture : {&cube, &volume, &outside})
+    for (CustomRenderTextureData* texture : {&cube, &volume, &outside})
     {
         manager.AddTexture(texture);
         manager.RequestUpdate(texture, 1);
@@ -175,14 +175,14 @@ TEST_F(CustomRenderTextureManagerTest, TargetsFollowTheFaceMaskAndTheZoneSlices)
 
 TEST_F(CustomRenderTextureManagerTest, TextureReadingAnotherIsUpdatedAfterIt)
 {
-    CustomRenderTexture reader = Make(1);
-    CustomRenderTexture middle = Make(2);
-    CustomRenderTexture source = Make(3);
-    CustomRenderTexture plain = Make(4);
+    CustomRenderTextureData reader = Make(1);
+    CustomRenderTextureData middle = Make(2);
+    CustomRenderTextureData source = Make(3);
+    CustomRenderTextureData plain = Make(4);
     reader.dependencies = {2};
     middle.dependencies = {3};
     source.dependencies = {99}; // reads a texture outside the list
-    for (CustomRenderTexture* texture : {&reader, &middle, &source, &plain})
+    for (CustomRenderTextureData* texture : {&reader, &middle, &source, &plain})
     {
         manager.AddTexture(texture);
         manager.RequestUpdate(texture, 1);
@@ -195,7 +195,7 @@ TEST_F(CustomRenderTextureManagerTest, TextureReadingAnotherIsUpdatedAfterIt)
 
 TEST_F(CustomRenderTextureManagerTest, DeviceRecreationResetsZonesAndRequestsOneInitialisationAndUpdate)
 {
-    CustomRenderTexture texture = Make(1);
+    CustomRenderTextureData texture = Make(1);
     manager.AddTexture(&texture);
     manager.OnDeviceRecreated();
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"vectors 16", "vectors 16", "floats 16"}));

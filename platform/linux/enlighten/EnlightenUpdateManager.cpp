@@ -72,9 +72,11 @@ struct SolveArgument
 
 void SolutionSpace::CommitOutput()
 {
-    if (textures[0] != nullptr && textures[0]->GetPixels() != nullptr)
+    IGpuTextureUpdater* outputs[2] = {textures[0] != nullptr ? textures[0]->GetTextureUpdater() : nullptr,
+                                      textures[1] != nullptr ? textures[1]->GetTextureUpdater() : nullptr};
+    if (outputs[0] != nullptr && outputs[0]->GetPixels() != nullptr)
     {
-        const bool rgb9e5 = textures[0]->IsFormat(kTextureFormatRGB9E5);
+        const bool rgb9e5 = outputs[0]->IsFormat(kTextureFormatRGB9E5);
         uint8_t texel[4];
         if (rgb9e5)
         {
@@ -85,17 +87,17 @@ void SolutionSpace::CommitOutput()
             PackRGBM(irradiance, texel);
         for (int32_t y = 0; y < outputHeight; ++y)
         {
-            uint8_t* row = textures[0]->GetPixels() + size_t(y) * size_t(textures[0]->GetRowPitch());
+            uint8_t* row = outputs[0]->GetPixels() + size_t(y) * size_t(outputs[0]->GetRowPitch());
             for (int32_t x = 0; x < outputWidth; ++x)
                 std::memcpy(row + size_t(x) * 4, texel, 4);
         }
     }
-    if (textures[1] != nullptr && textures[1]->GetPixels() != nullptr)
+    if (outputs[1] != nullptr && outputs[1]->GetPixels() != nullptr)
     {
         static const uint8_t kUp[4] = {128, 128, 255, 255};
         for (int32_t y = 0; y < outputHeight; ++y)
         {
-            uint8_t* row = textures[1]->GetPixels() + size_t(y) * size_t(textures[1]->GetRowPitch());
+            uint8_t* row = outputs[1]->GetPixels() + size_t(y) * size_t(outputs[1]->GetRowPitch());
             for (int32_t x = 0; x < outputWidth; ++x)
                 std::memcpy(row + size_t(x) * 4, kUp, 4);
         }
@@ -446,7 +448,41 @@ void MultithreadCpuUpdateManager::EnqueueRemoveEnvironment(const Geo::GeoGuid& g
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueUpdateLight(const Geo::GeoGuid& key, const InputLight& light)
+void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<DirectionalLight>& command)
+{
+    InputLight light{};
+    light.type = kKitLightDirectional;
+    std::copy(command.light.direction, command.light.direction + 4, light.direction);
+    std::copy(command.light.colour, command.light.colour + 4, light.colour);
+    EnqueueLight(command.key, light);
+}
+
+void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<Spotlight>& command)
+{
+    InputLight light{};
+    light.type = kKitLightSpot;
+    std::copy(command.light.position, command.light.position + 4, light.position);
+    std::copy(command.light.direction, command.light.direction + 4, light.direction);
+    std::copy(command.light.colour, command.light.colour + 4, light.colour);
+    light.range = command.light.range;
+    light.spotAngle = command.light.spotAngle;
+    light.innerAngle = command.light.innerAngle;
+    light.cookie = command.light.cookie;
+    EnqueueLight(command.key, light);
+}
+
+void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<PointLight>& command)
+{
+    InputLight light{};
+    light.type = kKitLightPoint;
+    std::copy(command.light.position, command.light.position + 4, light.position);
+    std::copy(command.light.colour, command.light.colour + 4, light.colour);
+    light.range = command.light.range;
+    light.cookie = command.light.cookie;
+    EnqueueLight(command.key, light);
+}
+
+void MultithreadCpuUpdateManager::EnqueueLight(const Geo::GeoGuid& key, const InputLight& light)
 {
     m_Impl->Enqueue([impl = m_Impl, key, light] {
         impl->lights[KeyOf(key)] = light;
@@ -480,26 +516,73 @@ void MultithreadCpuUpdateManager::EnqueueSetProbeSetEnvironment(const Geo::GeoGu
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueSetAlbedo(const Geo::GeoGuid& system, const AlbedoBuffer& albedo)
+void BaseSystem::SetAlbedoData(const SystemAlbedoData& data)
 {
-    m_Impl->Enqueue([impl = m_Impl, system, albedo] {
-        const auto it = impl->systems.find(KeyOf(system));
-        if (it == impl->systems.end())
+    if (data.albedoBuffer != nullptr)
+        std::copy(data.albedoBuffer->albedo, data.albedoBuffer->albedo + 3, albedo);
+    if (data.emissiveBuffer != nullptr)
+        std::copy(data.emissiveBuffer->emission, data.emissiveBuffer->emission + 3, emission);
+    pendingUpdate = true;
+    converged = false;
+}
+
+void MultithreadCpuUpdateManager::EnqueueCommand(const SetParameterCommand<BaseSystem, SystemAlbedoData>& command)
+{
+    // The engine may change its buffers before the command runs: the solve takes them as they are now.
+    const bool hasAlbedo = command.parameter.albedoBuffer != nullptr, hasEmission = command.parameter.emissiveBuffer != nullptr;
+    const AlbedoBuffer albedo = hasAlbedo ? *command.parameter.albedoBuffer : AlbedoBuffer{};
+    const EmissiveBuffer emission = hasEmission ? *command.parameter.emissiveBuffer : EmissiveBuffer{};
+    m_Impl->Enqueue([impl = m_Impl, command, albedo, emission, hasAlbedo, hasEmission] {
+        const auto it = impl->systems.find(KeyOf(command.guid));
+        if (it == impl->systems.end() || command.setter == nullptr)
             return;
-        std::copy(albedo.albedo, albedo.albedo + 3, it->second->albedo);
-        impl->MarkAllPending();
+        SystemAlbedoData data = command.parameter;
+        data.albedoBuffer = hasAlbedo ? &albedo : nullptr;
+        data.emissiveBuffer = hasEmission ? &emission : nullptr;
+        (it->second->*command.setter)(data);
     });
 }
 
-void MultithreadCpuUpdateManager::EnqueueSetEmission(const Geo::GeoGuid& system, const EmissiveBuffer& emission)
+void MultithreadCpuUpdateManager::EnqueueCommand(const WorkerFunctionParameterCommand& command)
 {
-    m_Impl->Enqueue([impl = m_Impl, system, emission] {
-        const auto it = impl->systems.find(KeyOf(system));
-        if (it == impl->systems.end())
-            return;
-        std::copy(emission.emission, emission.emission + 3, it->second->emission);
-        impl->MarkAllPending();
+    m_Impl->Enqueue([impl = m_Impl, command] {
+        if (command.function != nullptr)
+            command.function(*impl, command.parameter);
     });
+}
+
+// A point's light: directional lights reach every point; point and spot lights fall off to zero
+// at their range.
+bool CopyInputLighting(const MultithreadCpuUpdateManager::Impl& state, const InputWorkspace* workspace, InputLightingBuffer& lighting)
+{
+    const auto system = state.systems.find(KeyOf(lighting.system));
+    if (system == state.systems.end() || workspace == nullptr || lighting.colours == nullptr)
+        return false;
+    const BaseSystem& target = *system->second;
+    const std::array<float, 3> e = state.EnvironmentOf(target.environmentGuid);
+    const int32_t count = std::min(lighting.pointCount, workspace->samplePointCount);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float* point = workspace->samplePoints + size_t(i) * 4;
+        float light[3] = {e[0], e[1], e[2]};
+        for (const auto& entry : state.lights)
+        {
+            const InputLight& source = entry.second;
+            float reach = 1.0f;
+            if (source.type != kKitLightDirectional)
+            {
+                const float dx = point[0] - source.position[0], dy = point[1] - source.position[1], dz = point[2] - source.position[2];
+                const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+                const float falloff = source.range > 0.0f ? std::max(0.0f, 1.0f - distance / source.range) : 0.0f;
+                reach = falloff * falloff;
+            }
+            for (int c = 0; c < 3; ++c)
+                light[c] += source.colour[c] * reach;
+        }
+        for (int c = 0; c < 3; ++c)
+            lighting.colours[size_t(i) * 3 + c] = target.albedo[c] * light[c] + target.emission[c];
+    }
+    return true;
 }
 
 void MultithreadCpuUpdateManager::EnqueueIntCommand(int32_t)

@@ -87,6 +87,7 @@
 #include "platform/ios/display/DisplayBindings.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
 #include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/render/flares/Flare.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -110,7 +111,7 @@
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
 #include "engine/render/camera/CameraScriptEvents.h"
-#include "engine/render/targets/CustomRenderTextureUpdate.h"
+#include "engine/render/targets/CustomRenderTexture.h"
 #include "engine/render/wind/TreeWindRegistry.h"
 #include "engine/render/wind/WindManager.h"
 #include "engine/render/mesh/MeshFilter.h"
@@ -228,6 +229,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&Texture::RegisterClass, "Core"},
     {&Texture2D::RegisterClass, "Core"},
     {&RenderTexture::RegisterClass, "Core"},
+    {&CustomRenderTexture::RegisterClass, "Core"},
     {&LowerResBlitTexture::RegisterClass, "Core"},
     {&Cubemap::RegisterClass, "Core"},
     {&LayeredTexture::RegisterClass, "Core"},
@@ -248,6 +250,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&ParticleSystemRenderer::RegisterClass, "ParticleSystem"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
+    {&Flare::RegisterClass, "Core"},
     {&ReflectionProbe::RegisterClass, "Core"},
     {&GUIElement::RegisterClass, "Core"},
     {&GUILayer::RegisterClass, "Core"},

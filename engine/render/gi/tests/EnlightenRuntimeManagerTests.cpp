@@ -133,6 +133,12 @@ protected:
         m_Manager->SyncSceneSystems(loadID, core::string(), mapping);
     }
 
+    Texture2D* MakeRuntimeTexture(const Hash128& inputSystemHash, int32_t kind)
+    {
+        EnlightenRuntimeTextureJob job{kind, inputSystemHash};
+        return m_Manager->CreateEnlightenRuntimeTextureJob(job);
+    }
+
     RecordingGfxDevice m_Device;
     ManualClock m_Clock;
     LightmapSettings* m_Settings = nullptr;
@@ -401,16 +407,35 @@ TEST_F(EnlightenRuntimeManagerTest, LightsEnterTheKitUnderTheirKeyAndLeaveWhenTh
     m_Manager->Update();
     EXPECT_EQ(m_Manager->GetKitLights().size(), 2u);
     EXPECT_EQ(kit.GetLightCount(), 1u);
+    // The spot goes as the kit's spotlight command, with its range and cone.
+    int sentSpots = 0;
+    for (const auto& entry : m_Manager->GetKitLights())
+    {
+        std::memcpy(&guid, entry.first.bytes, 16);
+        if (!kit.GetLight(guid, sent))
+            continue;
+        ++sentSpots;
+        EXPECT_EQ(sent.type, Enlighten::kKitLightSpot);
+        EXPECT_FLOAT_EQ(sent.range, spot.range);
+        EXPECT_FLOAT_EQ(sent.spotAngle, entry.second.spotAngle);
+        EXPECT_FLOAT_EQ(sent.position[3], 1.0f);
+    }
+    EXPECT_EQ(sentSpots, 1);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutACapture)
 {
     EnlightenSceneMapping mapping;
     AddSystemToMapping(mapping, 0);
-    mapping.m_Renderers.resize_initialized(1);
-    mapping.m_Renderers[0].renderer = PPtr<Object>::FromInstanceID(4242);
-    mapping.m_Renderers[0].systemId = 0;
-    mapping.m_Systems[0].rendererSize = 1;
+    // Two renderers of the system, each its own instance.
+    mapping.m_Renderers.resize_initialized(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        mapping.m_Renderers[size_t(i)].renderer = PPtr<Object>::FromInstanceID(4242 + 2 * i);
+        mapping.m_Renderers[size_t(i)].systemId = 0;
+        mapping.m_Renderers[size_t(i)].instanceHash = SystemHash(9, uint8_t(i));
+    }
+    mapping.m_Systems[0].rendererSize = 2;
     mapping.RebuildRendererLookup();
     Load(1, mapping);
     const size_t queued = m_Manager->GetPendingAlbedoCount();
@@ -425,6 +450,12 @@ TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutA
     EXPECT_FLOAT_EQ(emission->emission[0], 0.21404114f);
     EXPECT_FLOAT_EQ(emission->emission[1], 1.0f);
     EXPECT_NEAR(emission->emission[2], 4.5947938f, 1e-5f);
+    // Each instance keeps its own colour: the other one adds to it, the same one again replaces it.
+    ASSERT_TRUE(m_Manager->SetEmissive(4244, ColorRGBAf(0.5f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_FLOAT_EQ(emission->emission[0], 2.0f * 0.21404114f);
+    ASSERT_TRUE(m_Manager->SetEmissive(4244, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_FLOAT_EQ(emission->emission[0], 0.21404114f);
+    EXPECT_EQ(m_Manager->GetPendingAlbedoCount(), queued + 1);
 
     // The hand-over reaches the solve: emission adds straight to the irradiance.
     m_Manager->SetSynchronousMode(true);
@@ -436,6 +467,17 @@ TEST_F(EnlightenRuntimeManagerTest, SetEmissiveChangesOneSystemsEmissionWithoutA
     uint32_t texel;
     std::memcpy(&texel, image.GetRowPtr(0), 4);
     EXPECT_NEAR(UnpackRGB9E5(texel, 1), 1.0f, 1e-2f);
+
+    // The input-samples view: the one sample point lit as the solve has it (no albedo, so its
+    // emission, clamped), the texel after it empty.
+    Texture2D* samples = MakeRuntimeTexture(SystemHash(1, 0), 7);
+    ASSERT_NE(samples, nullptr);
+    ASSERT_EQ(samples->GetDataWidth() * samples->GetDataHeight(), 2);
+    ColorRGBA32 texels[2];
+    ASSERT_TRUE(samples->GetPixels32(0, 0, 1, 2, 0, texels, 0));
+    EXPECT_EQ(texels[0], ColorRGBA32(55, 255, 255, 255));
+    EXPECT_EQ(texels[1], ColorRGBA32(0, 0, 0, 0));
+    DestroyObject(samples);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, SystemTexturesAreNamedAndFormattedByKind)
@@ -637,21 +679,23 @@ TEST_F(EnlightenRuntimeManagerTest, RuntimeTexturesShowASystemsIrradianceAndAlbe
     m_Manager->Update();
     m_Manager->Update();
 
-    Texture2D* irradiance = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 3);
+    EnlightenRuntimeTextureJob job{3, SystemHash(1, 1)};
+    Texture2D* irradiance = m_Manager->CreateEnlightenRuntimeTextureJob(job);
     ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(job.texture, irradiance);
+    EXPECT_EQ(job.sourceTexture, m_Manager->GetSystemOutputTexture(SystemHash(2, 1), 0));   // read from the atlas
     EXPECT_EQ(irradiance->GetDataWidth(), 8);
     ColorRGBAf texel;
     ASSERT_TRUE(irradiance->GetPixels(7, 7, 1, 1, 0, &texel, 0));
     EXPECT_NEAR(texel.g, 0.21404f, 2e-3f);
     DestroyObject(irradiance);
 
-    Texture2D* albedo = m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 1);
+    Texture2D* albedo = MakeRuntimeTexture(SystemHash(1, 1), 1);
     ASSERT_NE(albedo, nullptr);
     EXPECT_EQ(albedo->GetDataWidth(), 4);
     DestroyObject(albedo);
 
-    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 1), 7), nullptr);   // no debug points
-    EXPECT_EQ(m_Manager->CreateEnlightenRuntimeTextureJob(SystemHash(1, 5), 3), nullptr);   // not mapped
+    EXPECT_EQ(MakeRuntimeTexture(SystemHash(1, 5), 3), nullptr);   // not mapped
 }
 
 TEST_F(EnlightenRuntimeManagerTest, ALoadingSceneStagesItsDataFromItsLightmapSettingsOnTheLoadingThread)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "engine/render/gi/GILights.h"
 #include "engine/render/lighting/LightData.h"
 
@@ -87,4 +88,39 @@ TEST(GILights, DiffingTwoSetsGivesTheKitsExtraKeysAndTheWantedNewRecords)
     EXPECT_EQ((std::vector<int>{3, 7}), added);
     EXPECT_TRUE(DiffLightSets(kit, kit).removed.empty());
     EXPECT_TRUE(DiffLightSets(kit, kit).added.empty());
+}
+
+// Which of the light manager's lights each mode keeps (no render pipeline answers here, so mixed
+// lights count as real-time).
+TEST(GILights, CollectLightsKeepsLightsByEffectiveBakeType)
+{
+    struct Case { LightType type; int32_t bakeType; float intensity; bool realtime, notRealtime; };
+    const Case cases[] = {
+        {kLightPoint, 4, 1.0f, true, false},
+        {kLightPoint, 4, 0.0f, false, false},   // dark: only when intensity is not asked for
+        {kLightSpot, 2, 1.0f, false, true},
+        {kLightDirectional, 1, 1.0f, false, false},   // mixed without pipeline support: real-time
+        {kLightRectangle, 4, 1.0f, true, true},        // area lights are baked whatever they say
+    };
+    std::vector<LightData*> lights;
+    for (const Case& c : cases)
+    {
+        LightData* light = new LightData();
+        light->type = c.type;
+        light->lightmappingMode = c.bakeType;
+        light->intensity = c.intensity;
+        GetLightManager().AddLight(light);
+        lights.push_back(light);
+        light->Release();
+    }
+    std::vector<const LightData*> realtime, notRealtime, all;
+    EXPECT_EQ(CollectRealtimeLights(realtime), 2);
+    EXPECT_EQ(CollectLights(notRealtime, 1, true), 2);
+    EXPECT_EQ(CollectLights(all, 2, false), 5);
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        EXPECT_EQ(std::count(realtime.begin(), realtime.end(), lights[i]) == 1, cases[i].realtime) << i;
+        EXPECT_EQ(std::count(notRealtime.begin(), notRealtime.end(), lights[i]) == 1, cases[i].notRealtime) << i;
+    }
+    GetLightManager().Clear();
 }

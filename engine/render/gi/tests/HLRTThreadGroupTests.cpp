@@ -17,10 +17,22 @@ TEST(GIWorkerThreads, CountFollowsTheCPUShare)
 
 namespace
 {
+// The albedo and emission a system solves with, as the engine hands them over (null: unchanged).
+void SendMaterials(Enlighten::MultithreadCpuUpdateManager& manager, const Geo::GeoGuid& guid, const Enlighten::AlbedoBuffer* albedo,
+    const Enlighten::EmissiveBuffer* emission)
+{
+    Enlighten::SystemAlbedoData data;
+    data.albedoBuffer = albedo;
+    data.emissiveBuffer = emission;
+    manager.EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>{guid, &Enlighten::BaseSystem::SetAlbedoData, data});
+}
+
 // One texel a system, so each solve is visible.
-class TexelTexture final : public Enlighten::IGpuTexture
+class TexelTexture final : public Enlighten::IGpuTexture, public Enlighten::IGpuTextureUpdater
 {
 public:
+    Enlighten::IGpuTextureUpdater* GetTextureUpdater() override { return this; }
+    void Release() override {}
     uint8_t* GetPixels() override { return texel; }
     int32_t GetRowPitch() override { return 4; }
     bool IsFormat(int32_t code) override { return code == Enlighten::kTextureFormatRGBA8; }
@@ -47,7 +59,8 @@ TEST(GIWorkerThreads, EveryWorkerRunsItsShareAndExecuteWaitsForAll)
         Enlighten::BaseSystem* system = manager.AllocateSystem(&workspace, nullptr, 1);
         system->SetSolutionSpaces(manager.AllocateSolutionSpace(&core, &textures[i], nullptr, Enlighten::kOutputFormatRGBM));
         manager.EnqueueAddSystem(system);
-        manager.EnqueueSetEmission(system->guid, Enlighten::EmissiveBuffer{{1.0f, 1.0f, 1.0f}});
+        const Enlighten::EmissiveBuffer emission{{1.0f, 1.0f, 1.0f}};
+        SendMaterials(manager, system->guid, nullptr, &emission);
     }
     for (int round = 0; round < 3; ++round)
     {

@@ -7,10 +7,22 @@
 
 namespace
 {
+// The albedo and emission a system solves with, as the engine hands them over (null: unchanged).
+void SendMaterials(Enlighten::MultithreadCpuUpdateManager& manager, const Geo::GeoGuid& guid, const Enlighten::AlbedoBuffer* albedo,
+    const Enlighten::EmissiveBuffer* emission)
+{
+    Enlighten::SystemAlbedoData data;
+    data.albedoBuffer = albedo;
+    data.emissiveBuffer = emission;
+    manager.EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>{guid, &Enlighten::BaseSystem::SetAlbedoData, data});
+}
+
 // Texels in memory; the kit writes a width x height rectangle at the start.
-class MemoryTexture : public Enlighten::IGpuTexture
+class MemoryTexture : public Enlighten::IGpuTexture, public Enlighten::IGpuTextureUpdater
 {
 public:
+    Enlighten::IGpuTextureUpdater* GetTextureUpdater() override { return this; }
+    void Release() override {}
     MemoryTexture(int32_t width, int32_t height, int32_t format) : m_Pixels(size_t(width) * height * 4), m_Pitch(width * 4), m_Format(format) {}
     uint8_t* GetPixels() override { return m_Pixels.data(); }
     int32_t GetRowPitch() override { return m_Pitch; }
@@ -64,6 +76,65 @@ SystemFiles ReadSystem(const Geo::GeoGuid& guid, int32_t width, int32_t height)
     Geo::MemoryStream rsc(Enlighten::WriteRadSystemCoreFile(guid, width, height));
     return {Enlighten::ReadInputWorkspace(iws, ~0u), Enlighten::ReadRadSystemCore(rsc, 4)};
 }
+// The lit colour of each input sample point, copied on the update thread: albedo times (sky plus
+// each light's reach) plus emission; a point light fades to nothing at its range.
+TEST(EnlightenUpdateManager, InputSamplePointsAreLitByTheSolvesLightsAtTheirPositions)
+{
+    InlineThreadGroup group;
+    Enlighten::MultithreadCpuUpdateManager manager({Enlighten::kOutputFormatRGBM, 1, 0, 4, &group, -1});
+    const std::vector<float> points = {0, 0, 0, 1, 5, 0, 0, 1, 20, 0, 0, 1};
+    Geo::MemoryStream iws(Enlighten::WriteInputWorkspaceFile({6, 6}, 1, 1, points));
+    Enlighten::InputWorkspace* workspace = Enlighten::ReadInputWorkspace(iws, ~0u);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_EQ(Enlighten::GetNumberOfPointsInInputWorkspace(workspace), 3);
+    manager.EnqueueAddSystem(manager.AllocateSystem(workspace, nullptr, 1));
+    const Enlighten::AlbedoBuffer albedo{{0.5f, 0.5f, 0.5f}};
+    const Enlighten::EmissiveBuffer emission{{0.0f, 0.0f, 0.125f}};
+    SendMaterials(manager, {6, 6}, &albedo, &emission);
+    Enlighten::UpdateLightCommandGeneric<Enlighten::PointLight> light{{7, 7}, {}};
+    light.light.range = 10.0f;
+    light.light.colour[0] = light.light.colour[1] = light.light.colour[2] = 1.0f;
+    manager.EnqueueCommand(light);
+
+    struct Request
+    {
+        const Enlighten::InputWorkspace* workspace;
+        Enlighten::InputLightingBuffer lighting;
+        bool copied;
+    };
+    std::vector<float> colours(9, -1.0f);
+    Request request{workspace, {{6, 6}, 3, colours.data()}, false};
+    manager.EnqueueCommand(Enlighten::WorkerFunctionParameterCommand{[](const Enlighten::MultithreadCpuUpdateManager::Impl& state, void* parameter) {
+        Request& r = *static_cast<Request*>(parameter);
+        r.copied = Enlighten::CopyInputLighting(state, r.workspace, r.lighting);
+    }, &request});
+    manager.Flush();
+    ASSERT_TRUE(request.copied);
+    const float expected[3] = {0.5f, 0.5f * 0.25f, 0.0f};   // at the light, half its range, past it
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        float colour[3], position[3];
+        ASSERT_TRUE(Enlighten::GetInputWorkspaceLitDebugPoint(workspace, &request.lighting, i, colour));
+        ASSERT_TRUE(Enlighten::GetInputWorkspaceDebugPoint(workspace, i, position));
+        EXPECT_FLOAT_EQ(position[0], points[size_t(i) * 4]);
+        EXPECT_NEAR(colour[0], expected[i], 1e-6f) << i;
+        EXPECT_NEAR(colour[2], expected[i] + 0.125f, 1e-6f) << i;
+    }
+    float colour[3];
+    EXPECT_FALSE(Enlighten::GetInputWorkspaceLitDebugPoint(workspace, &request.lighting, 3, colour));
+    // A system the solve does not hold has no lighting to copy.
+    request.lighting.system = {8, 8};
+    manager.EnqueueCommand(Enlighten::WorkerFunctionParameterCommand{[](const Enlighten::MultithreadCpuUpdateManager::Impl& state, void* parameter) {
+        Request& r = *static_cast<Request*>(parameter);
+        r.copied = Enlighten::CopyInputLighting(state, r.workspace, r.lighting);
+    }, &request});
+    manager.Flush();
+    EXPECT_FALSE(request.copied);
+    manager.EnqueueRemoveSystem({6, 6});
+    manager.Flush();
+    Enlighten::FreeInputWorkspace(workspace);
+}
+
 } // namespace
 
 TEST(EnlightenUpdateManager, TheSolveFillsOutputsAndProbesDeterministically)
@@ -86,10 +157,11 @@ TEST(EnlightenUpdateManager, TheSolveFillsOutputsAndProbesDeterministically)
     // I = 0.25 + 0.5 * 0.5 * (0.25 + 1) = 0.5625.
     std::vector<float> cube(8 * 8 * 6 * 4, 0.25f);
     manager.EnqueueUpdateEnvironment(environment, 8, cube.data());
-    Enlighten::InputLight light{};
-    light.colour[0] = light.colour[1] = light.colour[2] = 1.0f;
-    manager.EnqueueUpdateLight({7, 7}, light);
-    manager.EnqueueSetAlbedo(guid, Enlighten::AlbedoBuffer{{0.5f, 0.5f, 0.5f}});
+    Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight> light{{7, 7}, {}};
+    light.light.colour[0] = light.light.colour[1] = light.light.colour[2] = 1.0f;
+    manager.EnqueueCommand(light);
+    const Enlighten::AlbedoBuffer albedo{{0.5f, 0.5f, 0.5f}};
+    SendMaterials(manager, guid, &albedo, nullptr);
     manager.EnqueueSetWorkerProperties({2, 1.0f, 0.5f, 1.0f, 0.2f, 1.0f, 0, 0x3c});
     manager.EnqueueSetWorkerProperties({2, 9.0f, 9.0f, 1.0f, 0.2f, 0.0f, 0, 0x3c});   // sixth word 0: ignored
 
@@ -143,7 +215,8 @@ TEST(EnlightenUpdateManager, RGBMOutputHasRangeFive)
     Enlighten::BaseSystem* system = manager.AllocateSystem(files.workspace, nullptr, 1);
     system->SetSolutionSpaces(manager.AllocateSolutionSpace(files.core, &irradiance, nullptr, Enlighten::kOutputFormatRGBM));
     manager.EnqueueAddSystem(system);
-    manager.EnqueueSetEmission({5, 5}, Enlighten::EmissiveBuffer{{2.5f, 0.0f, 1.0f}});
+    const Enlighten::EmissiveBuffer emission{{2.5f, 0.0f, 1.0f}};
+    SendMaterials(manager, {5, 5}, nullptr, &emission);
     manager.UpdateStep();
     manager.Flush();
     const uint32_t texel = irradiance.Texel(0);

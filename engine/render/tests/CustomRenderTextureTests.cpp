@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "engine/render/targets/CustomRenderTextureUpdate.h"
+#include "engine/render/targets/CustomRenderTexture.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
@@ -8,15 +8,21 @@
 
 namespace
 {
-class CustomRenderTextureUpdateTest : public RenderShaderTest
+class CustomRenderTextureTest : public RenderShaderTest
 {
 protected:
-    RenderTexture* MakeTexture(const char* name, int width = 256, int height = 256)
+    CustomRenderTexture* MakeTexture(const char* name, int width = 256, int height = 256)
     {
-        RenderTexture* texture = Track(NewObject<RenderTexture>());
+        return Track(MakeUntracked(name, width, height));
+    }
+    static CustomRenderTexture* MakeUntracked(const char* name, int width = 256, int height = 256)
+    {
+        CustomRenderTexture* texture = NewObject<CustomRenderTexture>(kMemTexture);
+        texture->ResetToDefaults();
         texture->SetName(name);
         texture->SetWidth(width);
         texture->SetHeight(height);
+        texture->AwakeAfterLoad(kAwakeAfterCreation);
         return texture;
     }
     static CustomRenderTextureUpdateZone Zone(float x, float y, float size, int32_t pass = -1, bool swap = false)
@@ -32,18 +38,18 @@ protected:
     {
         material.GetSavedProperties().m_TexEnvs[GetShaderPropertyID(property)].m_Texture = PPtr<Texture>(texture);
     }
-    static std::vector<std::pair<int, int>> Runs(CustomRenderTextureUpdate& texture)
+    static std::vector<std::pair<int, int>> Runs(CustomRenderTexture& texture)
     {
         std::vector<std::pair<int, int>> runs;
-        for (const CustomRenderTextureZoneRun& run : texture.GetRecord().zoneRuns)
+        for (const CustomRenderTextureZoneRun& run : texture.GetRecord().m_ZoneBatches)
             runs.emplace_back(run.first, run.count);
         return runs;
     }
 };
 
-TEST_F(CustomRenderTextureUpdateTest, ZonesBatchBySixteenAndByPass)
+TEST_F(CustomRenderTextureTest, ZonesBatchBySixteenAndByPass)
 {
-    CustomRenderTextureUpdate texture(*MakeTexture("crt"));
+    CustomRenderTexture& texture = *MakeTexture("crt");
     texture.m_DefaultPass = 2;
     texture.m_Zones.assign(20, Zone(0.5f, 0.5f, 0.1f));
     texture.RebuildZoneArrays();
@@ -52,16 +58,16 @@ TEST_F(CustomRenderTextureUpdateTest, ZonesBatchBySixteenAndByPass)
     texture.m_Zones[5].swapBefore = true;
     texture.RebuildZoneArrays();
     EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 5}, {5, 15}}));
-    EXPECT_TRUE(texture.GetRecord().zoneRuns[1].swapBefore);
+    EXPECT_TRUE(texture.GetRecord().m_ZoneBatches[1].swapBefore);
 
     // -1 and the default pass share a batch; another explicit pass opens one.
     texture.m_Zones = {Zone(0.5f, 0.5f, 0.1f, -1), Zone(0.5f, 0.5f, 0.1f, 2), Zone(0.5f, 0.5f, 0.1f, 1), Zone(0.5f, 0.5f, 0.1f, 1)};
     texture.RebuildZoneArrays();
     EXPECT_EQ(Runs(texture), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
-    EXPECT_EQ(texture.GetRecord().zoneRuns[1].pass, 1);
+    EXPECT_EQ(texture.GetRecord().m_ZoneBatches[1].pass, 1);
 }
 
-TEST_F(CustomRenderTextureUpdateTest, WrapZonesAddDuplicatesAcrossEdges)
+TEST_F(CustomRenderTextureTest, WrapZonesAddDuplicatesAcrossEdges)
 {
     struct Case { int space; float x, y, size; std::vector<Vector4f> centers; };
     const Case cases[] = {
@@ -72,42 +78,42 @@ TEST_F(CustomRenderTextureUpdateTest, WrapZonesAddDuplicatesAcrossEdges)
     };
     for (const Case& c : cases)
     {
-        CustomRenderTextureUpdate texture(*MakeTexture("crt"));
+        CustomRenderTexture& texture = *MakeTexture("crt");
         texture.m_ZoneSpace = c.space;
         texture.m_WrapZones = true;
         texture.m_Zones = {Zone(c.x, c.y, c.size)};
         texture.RebuildZoneArrays();
-        const CustomRenderTexture& record = texture.GetRecord();
-        ASSERT_EQ(record.zoneCenters.size(), c.centers.size()) << c.x << "," << c.y;
+        const CustomRenderTextureData& record = texture.GetRecord();
+        ASSERT_EQ(record.m_ZoneCenters.size(), c.centers.size()) << c.x << "," << c.y;
         for (size_t i = 0; i < c.centers.size(); ++i)
         {
-            EXPECT_NEAR(record.zoneCenters[i].x, c.centers[i].x, 1e-5f);
-            EXPECT_NEAR(record.zoneCenters[i].y, c.centers[i].y, 1e-5f);
-            EXPECT_EQ(record.zonePrimitiveIDs[i], 0.0f);
+            EXPECT_NEAR(record.m_ZoneCenters[i].x, c.centers[i].x, 1e-5f);
+            EXPECT_NEAR(record.m_ZoneCenters[i].y, c.centers[i].y, 1e-5f);
+            EXPECT_EQ(record.m_ZonePrimitiveIDs[i], 0.0f);
         }
     }
 }
 
-TEST_F(CustomRenderTextureUpdateTest, NoZonesGiveOneCoveringZone)
+TEST_F(CustomRenderTextureTest, NoZonesGiveOneCoveringZone)
 {
-    CustomRenderTextureUpdate texture(*MakeTexture("crt", 64, 32));
+    CustomRenderTexture& texture = *MakeTexture("crt", 64, 32);
     texture.RebuildZoneArrays();
-    const CustomRenderTexture& record = texture.GetRecord();
-    ASSERT_EQ(record.zoneCenters.size(), 1u);
-    EXPECT_EQ(record.zoneCenters[0], Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
-    EXPECT_EQ(record.zoneSizesAndRotations[0], Vector4f(1.0f, 1.0f, 1.0f, 0.0f));
-    EXPECT_EQ(record.zonePrimitiveIDs[0], 0.0f);
+    const CustomRenderTextureData& record = texture.GetRecord();
+    ASSERT_EQ(record.m_ZoneCenters.size(), 1u);
+    EXPECT_EQ(record.m_ZoneCenters[0], Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
+    EXPECT_EQ(record.m_ZoneSizesAndRotations[0], Vector4f(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(record.m_ZonePrimitiveIDs[0], 0.0f);
 
     texture.m_ZoneSpace = 1;
     texture.RebuildZoneArrays();
-    EXPECT_EQ(record.zoneCenters[0], Vector4f(32.0f, 16.0f, 0.5f, 0.0f));
-    EXPECT_EQ(record.zoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
+    EXPECT_EQ(record.m_ZoneCenters[0], Vector4f(32.0f, 16.0f, 0.5f, 0.0f));
+    EXPECT_EQ(record.m_ZoneSizesAndRotations[0], Vector4f(64.0f, 32.0f, 1.0f, 0.0f));
 }
 
-TEST_F(CustomRenderTextureUpdateTest, SecondBufferFollowsTheTexture)
+TEST_F(CustomRenderTextureTest, SecondBufferFollowsTheTexture)
 {
-    RenderTexture* base = MakeTexture("Ripples", 32, 32);
-    CustomRenderTextureUpdate texture(*base);
+    CustomRenderTexture* base = MakeTexture("Ripples", 32, 32);
+    CustomRenderTexture& texture = *base;
     texture.m_DoubleBuffer = true;
     texture.Tick(0.5f);
     RenderTexture* second = texture.GetCurrentBuffer();
@@ -133,18 +139,18 @@ TEST_F(CustomRenderTextureUpdateTest, SecondBufferFollowsTheTexture)
     texture.m_DoubleBuffer = false;
     texture.Tick(0.0f);
     EXPECT_EQ(texture.GetCurrentBuffer(), base);
-    EXPECT_EQ(texture.GetRecord().secondBuffer, nullptr);
+    EXPECT_EQ(texture.GetRecord().m_SecondBuffer, nullptr);
     EXPECT_FALSE(IsRegisteredInstanceID(secondID));
     EXPECT_FLOAT_EQ(texture.m_ElapsedTime, 1.0f);
 }
 
-TEST_F(CustomRenderTextureUpdateTest, TexturesReadingEachOtherDependOnlyOnTheOther)
+TEST_F(CustomRenderTextureTest, TexturesReadingEachOtherDependOnlyOnTheOther)
 {
     Shader* shader = ShaderWithPasses("Custom/Read", 1);
-    RenderTexture* baseA = MakeTexture("a");
-    RenderTexture* baseB = MakeTexture("b");
-    CustomRenderTextureUpdate a(*baseA);
-    CustomRenderTextureUpdate b(*baseB);
+    CustomRenderTexture* baseA = MakeTexture("a");
+    CustomRenderTexture* baseB = MakeTexture("b");
+    CustomRenderTexture& a = *baseA;
+    CustomRenderTexture& b = *baseB;
     Material* readsB = Track(Material::CreateMaterial(shader, 61));
     Material* readsA = Track(Material::CreateMaterial(shader, 61));
     Reads(*readsB, "_Source", baseB);
@@ -172,11 +178,11 @@ TEST_F(CustomRenderTextureUpdateTest, TexturesReadingEachOtherDependOnlyOnTheOth
     EXPECT_TRUE(b.m_Dependents.empty());
 }
 
-TEST_F(CustomRenderTextureUpdateTest, CollectDependenciesFollowsChains)
+TEST_F(CustomRenderTextureTest, CollectDependenciesFollowsChains)
 {
-    CustomRenderTextureUpdate a(*MakeTexture("a"));
-    CustomRenderTextureUpdate b(*MakeTexture("b"));
-    CustomRenderTextureUpdate c(*MakeTexture("c"));
+    CustomRenderTexture& a = *MakeTexture("a");
+    CustomRenderTexture& b = *MakeTexture("b");
+    CustomRenderTexture& c = *MakeTexture("c");
     a.m_InitTexture = b.GetInstanceID();
     b.m_InitTexture = c.GetInstanceID();
     c.m_InitTexture = a.GetInstanceID();
@@ -185,19 +191,18 @@ TEST_F(CustomRenderTextureUpdateTest, CollectDependenciesFollowsChains)
     c.RefreshDependencies();
     EXPECT_EQ(a.CollectDependencies(), (std::set<InstanceID>{b.GetInstanceID(), c.GetInstanceID()}));
     // A destroyed texture is skipped when links are undone.
-    {
-        CustomRenderTextureUpdate gone(*MakeTexture("gone"));
-        a.m_InitTexture = gone.GetInstanceID();
-        a.RefreshDependencies();
-    }
+    CustomRenderTexture* gone = MakeUntracked("gone");
+    a.m_InitTexture = gone->GetInstanceID();
+    a.RefreshDependencies();
+    DestroyObject(gone);
     a.m_InitTexture = 0;
     a.RefreshDependencies();
     EXPECT_TRUE(a.m_Dependencies.empty());
 }
 
-TEST_F(CustomRenderTextureUpdateTest, InitializationMaterialNeedsSourceOneAndAMaterial)
+TEST_F(CustomRenderTextureTest, InitializationMaterialNeedsSourceOneAndAMaterial)
 {
-    CustomRenderTextureUpdate texture(*MakeTexture("crt"));
+    CustomRenderTexture& texture = *MakeTexture("crt");
     texture.m_InitSource = 1;
     EXPECT_FALSE(texture.UsesInitializationMaterial());
     Material* init = Track(Material::CreateMaterial(ShaderWithPasses("Custom/Init", 1), 61));
@@ -207,28 +212,38 @@ TEST_F(CustomRenderTextureUpdateTest, InitializationMaterialNeedsSourceOneAndAMa
     EXPECT_FALSE(texture.UsesInitializationMaterial());
 }
 
-// The player installs the manager and the per-texture services; its frame step must reach a
-// texture made after both, and forget it once destroyed.
-TEST_F(CustomRenderTextureUpdateTest, PlayerFrameStepTicksEachTexture)
+// A game's frame: the player installs the manager and the services; a custom texture with an
+// update material is initialised and drawn by the "UpdateCustomRenderTextures" step, and forgotten
+// once destroyed.
+TEST_F(CustomRenderTextureTest, ThePlayersFrameStepDrawsTheUpdateMaterialIntoTheTexture)
 {
     InstallCustomRenderTextures();
     InstallCustomRenderTextureUpdates();
-    {
-        RenderTexture* base = MakeTexture("Water", 64, 32);
-        CustomRenderTextureUpdate texture(*base);
-        texture.m_DoubleBuffer = true;
-        ASSERT_NE(GetPlayerModuleHooks().updateCustomRenderTextures, nullptr);
-        GetPlayerModuleHooks().updateCustomRenderTextures();
-        EXPECT_TRUE(base->IsCreated());
-        EXPECT_EQ(texture.GetRecord().width, 64);
-        EXPECT_EQ(texture.GetRecord().height, 32);
-        ASSERT_NE(texture.GetRecord().secondBuffer, nullptr);
-        EXPECT_STREQ(texture.GetRecord().secondBuffer->GetName(), "Water_2");
-    }
-    // The destroyed texture left the manager: the next frame has nothing to tick.
-    GetCustomRenderTextureManager()->Update(1, 0.1f, false);
-    EXPECT_EQ(GetCustomRenderTextureServices().tick, &TickCustomRenderTexture);
-    EXPECT_EQ(GetCustomRenderTextureServices().refresh, &RefreshCustomRenderTexture);
+    CustomRenderTexture* texture = MakeUntracked("Water", 64, 32);
+    Material* update = Track(Material::CreateMaterial(ShaderWithPasses("Custom/Ripple", 1), 61));
+    texture->m_UpdateMaterial = update->GetInstanceID();
+    texture->m_DoubleBuffer = true;
+    texture->m_InitColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    texture->m_Zones = {Zone(0.5f, 0.5f, 0.5f), Zone(0.25f, 0.25f, 0.1f)};
+
+    ASSERT_NE(GetPlayerModuleHooks().updateCustomRenderTextures, nullptr);
+    m_Device.ClearTrace();
+    GetPlayerModuleHooks().updateCustomRenderTextures();
+    EXPECT_TRUE(texture->IsCreated());
+    ASSERT_NE(texture->GetRecord().m_SecondBuffer, nullptr);
+    EXPECT_STREQ(texture->GetRecord().m_SecondBuffer->GetName(), "Water_2");
+    // Initialised with its colour (both buffers), then its two zones drawn as one run of quads.
+    EXPECT_EQ(m_Device.TraceOf({"Clear"}).size(), 2u);
+    EXPECT_NE(m_Device.TraceOf({"Clear"})[0].find("(0.25,0.5,0.75,1)"), std::string::npos) << m_Device.TraceOf({"Clear"})[0];
+    const std::vector<std::string> draws = m_Device.TraceOf({"DrawProcedural"});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].find("12"), std::string::npos) << draws[0];
+    EXPECT_EQ(texture->GetRecord().updateCount, 1);
+
+    DestroyObject(texture);
+    m_Device.ClearTrace();
+    GetCustomRenderTextureManager()->Update(true);
+    EXPECT_TRUE(m_Device.TraceOf({"DrawProcedural"}).empty());
     GetPlayerModuleHooks().updateCustomRenderTextures = nullptr;
     DestroyCustomRenderTextureManager();
     SetCustomRenderTextureServices(CustomRenderTextureServices());

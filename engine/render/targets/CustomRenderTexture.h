@@ -1,26 +1,31 @@
-// The per-texture half of a custom render texture: what the texture does each frame before the
-// manager draws it. It rebuilds the zone arrays and their batches (with wrap-around duplicates),
-// keeps the second buffer in step with the texture, and notices material changes, relinking the
-// dependency sets between custom textures. The manager reads the shared record.
+// A render texture whose content a material computes. Each frame, before the manager draws it, it
+// rebuilds the zone arrays and their batches (with wrap-around duplicates), keeps the second buffer
+// in step with the texture, and notices material changes, relinking the dependency sets between
+// custom textures. The manager reads the shared record.
 #pragma once
 #include <cstdint>
 #include <set>
+#include "engine/core/math/Color.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/CustomRenderTextureManager.h"
+#include "engine/textures/RenderTexture.h"
 
 class Material;
-class RenderTexture;
 class Texture;
 
-class CustomRenderTextureUpdate
+class CustomRenderTexture : public RenderTexture
 {
+    REDER_DECLARE_CLASS(CustomRenderTexture, RenderTexture)
+    REDER_DECLARE_TRANSFER()
 public:
-    // The texture stays owned by its caller; it is registered under its instance ID until destruction.
-    explicit CustomRenderTextureUpdate(RenderTexture& texture);
-    ~CustomRenderTextureUpdate();
-    CustomRenderTextureUpdate(const CustomRenderTextureUpdate&) = delete;
-    CustomRenderTextureUpdate& operator=(const CustomRenderTextureUpdate&) = delete;
+    explicit CustomRenderTexture(MemLabelId label);
+    ~CustomRenderTexture() override;
+
+    // Joins the manager's list: from then on each frame ticks, initialises and updates it.
+    void AwakeAfterLoad(AwakeMode mode) override;
+    // Leaves the manager and drops the links with other custom textures and the second buffer.
+    void CleanupBeforeDestroy() override;
 
     void Tick(float elapsedSeconds);
     void RequestUpdate(int count);
@@ -36,8 +41,7 @@ public:
     bool HaveMaterialsChanged() const;
     void RefreshDependencies();
 
-    CustomRenderTexture& GetRecord() { return m_Record; }
-    InstanceID GetInstanceID() const { return m_Record.instanceID; }
+    CustomRenderTextureData& GetRecord() { return m_Record; }
 
     float m_ElapsedTime = 0.0f;
     InstanceID m_UpdateMaterial = 0;
@@ -56,6 +60,10 @@ public:
     int32_t m_InitMode = 0;    // 1 ignores explicit initialization requests
     std::set<InstanceID> m_Dependencies;
     std::set<InstanceID> m_Dependents;
+    // What the manager's passes read as they are.
+    ColorRGBAf m_InitColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_UpdatePeriod = 0.0f;
+    uint32_t m_CubemapFaceMask = 0x3F;
 
 private:
     void AddZone(const Vector3f& center, const Vector3f& size, float rotation, uint32_t primitiveID, int32_t pass, bool swapFirst);
@@ -63,17 +71,17 @@ private:
     bool SecondBufferMatches() const;
     void ReleaseSecondBuffer();
     void CreateSecondBuffer();
-    void Link(CustomRenderTextureUpdate& texture);
+    void Link(CustomRenderTexture& texture);
     void LinkMaterialTextures(Material& material);
 
-    CustomRenderTexture m_Record;
+    CustomRenderTextureData m_Record;
 };
 
-// The custom texture registered under an instance ID, or null.
-CustomRenderTextureUpdate* FindCustomRenderTextureUpdate(InstanceID id);
+// The custom texture of an instance ID, or null.
+CustomRenderTexture* FindCustomRenderTexture(InstanceID id);
 // The manager's refresh service: the material hashes and the dependency sets of a record.
-void RefreshCustomRenderTexture(CustomRenderTexture& record);
+void RefreshCustomRenderTexture(CustomRenderTextureData& record);
 // The manager's tick service: the per-frame step of the record's texture.
-void TickCustomRenderTexture(CustomRenderTexture& record, float deltaTime);
-// Hands the refresh and tick services to the manager, keeping its other services.
+void TickCustomRenderTexture(CustomRenderTextureData& record, float deltaTime);
+// Hands the manager its material services and the refresh and tick, keeping its target services.
 void InstallCustomRenderTextureUpdates();
