@@ -77,7 +77,7 @@ public:
     virtual void OnWillRenderObject() {}
 
     // One sorting-group slot in every kind.
-    int GetSortingGroupCount() const { return 1; }
+    int GetSortingGroupSlotCount() const { return 1; }
     uint32_t GetSortingGroupID() const { return m_Data.rendererData.sortingGroup >> 12; }
     void SetSortingGroupID(uint32_t id);
     uint32_t GetSortingGroupOrder() const { return m_Data.rendererData.sortingGroup & 0xFFF; }

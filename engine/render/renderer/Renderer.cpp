@@ -68,7 +68,7 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
             Renderer* renderer = ObjectCast<Renderer>(gameObject->GetComponentPairAtIndex(c).component);
             if (renderer == nullptr)
                 continue;
-            for (int entry = 0; entry < renderer->GetSortingGroupCount(); ++entry)
+            for (int entry = 0; entry < renderer->GetSortingGroupSlotCount(); ++entry)
                 renderer->SetSortingGroupID(kNoSortingGroup);
         }
     }
@@ -252,28 +252,31 @@ void Renderer::OnSceneQueueProcessed()
         WriteEntryFlags();
 }
 
+void Renderer::FillRenderNodeMaterialData(PagedBuffer& allocator, RenderNode& node, int sheetCount)
+{
+    ShaderPropertySheet* block = m_CustomProperties;
+    if (m_PerMaterialBlocks.empty())
+    {
+        FillRenderNodeCustomProperties(&block, 1, allocator, node);
+        return;
+    }
+    dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
+    sheets.resize_uninitialized(size_t(sheetCount));
+    for (int i = 0; i < sheetCount; ++i)
+    {
+        ShaderPropertySheet* own = size_t(i) < m_PerMaterialBlocks.size() ? m_PerMaterialBlocks[size_t(i)] : nullptr;
+        sheets[size_t(i)] = own != nullptr ? own : block;
+    }
+    FillRenderNodeCustomProperties(sheets.data(), sheetCount, allocator, node);
+}
+
 template<bool JobForm>
 void Renderer::FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount)
 {
     // The queue's fill sets the LOD fade of nodes in a cross-fade.
     InitRenderNode(*this, node, 0.0f);
     node.rendererInstanceID = GetInstanceID();
-    ShaderPropertySheet* block = m_CustomProperties;
-    if (!m_PerMaterialBlocks.empty())
-    {
-        dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
-        sheets.resize_uninitialized(size_t(sheetCount));
-        for (int i = 0; i < sheetCount; ++i)
-        {
-            ShaderPropertySheet* own = size_t(i) < m_PerMaterialBlocks.size() ? m_PerMaterialBlocks[size_t(i)] : nullptr;
-            sheets[size_t(i)] = own != nullptr ? own : block;
-        }
-        FillRenderNodeCustomProperties(sheets.data(), sheetCount, allocator, node);
-    }
-    else
-    {
-        FillRenderNodeCustomProperties(&block, 1, allocator, node);
-    }
+    FillRenderNodeMaterialData(allocator, node, sheetCount);
     if (lightProbes != nullptr)
         SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint,
                         uint16_t(GetLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeManager(), *this)), *lightProbes, node);
@@ -649,19 +652,7 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
     node.rendererInstanceID = GetInstanceID();
-    if (!m_PerMaterialBlocks.empty())
-    {
-        int count = GetMaterialCount();
-        dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
-        sheets.resize_uninitialized(size_t(count));
-        for (int i = 0; i < count; ++i)
-            sheets[size_t(i)] = m_PerMaterialBlocks[size_t(i)] != nullptr ? m_PerMaterialBlocks[size_t(i)] : m_CustomProperties;
-        FillRenderNodeCustomProperties(sheets.data(), count, *context.allocator, node);
-    }
-    else
-    {
-        FillRenderNodeCustomProperties(&m_CustomProperties, 1, *context.allocator, node);
-    }
+    FillRenderNodeMaterialData(*context.allocator, node, GetMaterialCount());
     if (context.lightProbes != nullptr)
         SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint,
                         uint16_t(GetLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeManager(), *this)), *context.lightProbes, node);

@@ -182,6 +182,9 @@ protected:
     // What a queued node of every renderer kind gets alike: the base node, its custom properties
     // (one sheet for each of sheetCount materials when per-material blocks exist), probes and the
     // material list (the job form never builds material data).
+    // One sheet for each of sheetCount materials when per-material blocks exist (the renderer's
+    // own block where a material has none), else the renderer's block alone.
+    void FillRenderNodeMaterialData(PagedBuffer& allocator, RenderNode& node, int sheetCount);
     template<bool JobForm>
     void FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount);
 

@@ -141,6 +141,12 @@ SpriteRenderer::~SpriteRenderer()
     REDER_DELETE(m_SlicedMesh, kMemSprites);
 }
 
+void SpriteRenderer::RegisterSpriteRenderNodeCallbacks()
+{
+    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodes, false>,
+                                &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodesThreaded, true>);
+}
+
 void SpriteRenderer::InitializeClass()
 {
     RendererUpdateCallbacksOfKind callbacks;
@@ -149,8 +155,7 @@ void SpriteRenderer::InitializeClass()
     callbacks.finish = FinishDefaultRendererUpdateContext;
     callbacks.update = UpdateSpriteTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererSprite, callbacks);
-    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodes, false>,
-                                &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodesThreaded, true>);
+    RegisterSpriteRenderNodeCallbacks();
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
     GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};
