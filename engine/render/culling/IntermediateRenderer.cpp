@@ -65,7 +65,7 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
 {
     m_Material = materialID;
     m_Layer = layer <= 31 && layer >= 0 ? layer : 0;
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags &= ~(0x7Fu << 6);
     flags |= (uint32_t(castShadows) & 3u) << kRendererCastShadowsShift;
     if (receiveShadows)
@@ -98,7 +98,7 @@ uint32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const Rend
     }
     node.kindByte = 0;
     node.callbackKind[0] = 0;
-    node.rendererData.flags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
+    node.rendererData.m_RendererFlags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndex = -1;
     FillRenderNodeMaterialList(*this, *context.allocator, node);
@@ -172,10 +172,10 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
     m_Mesh->CreateGPUBuffersIfDirty();
     IntermediateRenderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[context.nodeIndex];
-    uint32_t probeBits = m_Data.rendererData.flags & (0x1Fu << kRendererReflectionProbeUsageShift);
+    uint32_t probeBits = m_Data.rendererData.m_RendererFlags & (0x1Fu << kRendererReflectionProbeUsageShift);
     if (probeBits != 0)
     {
-        node.rendererData.flags |= probeBits;
+        node.rendererData.m_RendererFlags |= probeBits;
         if (context.lightProbes != nullptr)
         {
             int32_t hint = -1;
@@ -203,7 +203,7 @@ uint16_t MeshIntermediateRenderer::ProxyVolumeIndex() const
 
 void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor)
 {
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = (flags & ~kRendererLightProbeUsageMask) | ((lightProbeUsage & 7u) << kRendererLightProbeUsageShift);
     if ((lightProbeUsage & 7u) == kLightProbeUsageProxyVolume)
         m_ProxyVolume = proxyVolumeID;
@@ -224,7 +224,7 @@ bool Add(SceneNodeList& list, BaseRenderer& renderer, uint64_t sceneCullMask)
     node.sceneMask = sceneCullMask;
     node.renderer = &renderer;
     node.layer = uint32_t(renderer.GetLayer());
-    uint32_t castShadows = (renderer.GetRendererData().rendererData.flags >> kRendererCastShadowsShift) & 3u;
+    uint32_t castShadows = (renderer.GetRendererData().rendererData.m_RendererFlags >> kRendererCastShadowsShift) & 3u;
     node.flags = castShadows << kSceneNodeCastShadowsShift;
     list.nodes.push_back(node);
     list.bounds.push_back(renderer.GetRendererData().worldBounds);

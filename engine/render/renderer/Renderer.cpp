@@ -360,7 +360,7 @@ void Renderer::RemoveFromScene()
     GetRendererUpdateManager().UnregisterRenderer(*this);
 
     int32_t slot = m_SceneSlot;
-    bool wasVisible = (m_Data.rendererData.flags & kRendererCurrentlyVisible) != 0;
+    bool wasVisible = (m_Data.rendererData.m_RendererFlags & kRendererCurrentlyVisible) != 0;
     GetRendererScene().RemoveRenderer(slot);
     m_SceneSlot = -1;
     SyncProbeAnchor();
@@ -405,14 +405,14 @@ void Renderer::SyncProbeAnchor()
 
 void Renderer::BecameVisible()
 {
-    m_Data.rendererData.flags |= kRendererCurrentlyVisible;
+    m_Data.rendererData.m_RendererFlags |= kRendererCurrentlyVisible;
     InvokeObjectEvent(this, kObjectEventRendererAdded);
     SendMessage(kOnBecameVisible);
 }
 
 void Renderer::BecameInvisible()
 {
-    m_Data.rendererData.flags &= ~kRendererCurrentlyVisible;
+    m_Data.rendererData.m_RendererFlags &= ~kRendererCurrentlyVisible;
     SendMessage(kOnBecameInvisible);
     InvokeObjectEvent(this, kObjectEventRendererRemoved);
 }
@@ -574,7 +574,7 @@ void Renderer::SetSortingOrder(int16_t order)
 
 void Renderer::UpdateSortingKey()
 {
-    m_Data.rendererData.sortingKey = MakeRendererSortKey(m_SortingLayer, m_SortingOrder);
+    m_Data.rendererData.m_SortKey = MakeRendererSortKey(m_SortingLayer, m_SortingOrder);
     SortingGroupManager::Get().OnRendererSortingChanged(*this);
 }
 
@@ -635,7 +635,7 @@ void Renderer::MarkTransformDirty()
 
 void Renderer::SetShadowCastingMode(int mode)
 {
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = (flags & ~kRendererCastShadowsMask) | ((uint32_t(mode) & 3u) << kRendererCastShadowsShift);
     if (IsInScene())
         WriteEntryFlags();
@@ -643,7 +643,7 @@ void Renderer::SetShadowCastingMode(int mode)
 
 void Renderer::SetReceiveShadows(bool on)
 {
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = on ? (flags | kRendererReceiveShadows) : (flags & ~kRendererReceiveShadows);
 }
 

@@ -139,12 +139,12 @@ public:
     void MarkTransformDirty();
 
     // Flags.
-    int GetShadowCastingMode() const { return int((m_Data.rendererData.flags & kRendererCastShadowsMask) >> kRendererCastShadowsShift); }
+    int GetShadowCastingMode() const { return int((m_Data.rendererData.m_RendererFlags & kRendererCastShadowsMask) >> kRendererCastShadowsShift); }
     void SetShadowCastingMode(int mode);
-    bool GetReceiveShadows() const { return (m_Data.rendererData.flags & kRendererReceiveShadows) != 0; }
+    bool GetReceiveShadows() const { return (m_Data.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0; }
     void SetReceiveShadows(bool on);
-    bool GetDynamicOccludee() const { return (m_Data.rendererData.flags & kRendererDynamicOccludee) != 0; }
-    bool IsVisible() const { return (m_Data.rendererData.flags & kRendererCurrentlyVisible) != 0 && m_SceneSlot != -1; }
+    bool GetDynamicOccludee() const { return (m_Data.rendererData.m_RendererFlags & kRendererDynamicOccludee) != 0; }
+    bool IsVisible() const { return (m_Data.rendererData.m_RendererFlags & kRendererCurrentlyVisible) != 0 && m_SceneSlot != -1; }
     virtual void SetVisibleFlag(bool allowed);
 
     // Scene membership.
@@ -236,12 +236,12 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(enabled, "m_Enabled", 1);
     if constexpr (TransferFunction::kIsReading)
         m_Enabled = enabled ? 1 : 0;
-    TransferRendererFlagField(transfer, data.flags, kRendererCastShadowsShift, 2, "m_CastShadows", 0);
-    TransferRendererFlagField(transfer, data.flags, 8, 1, "m_ReceiveShadows", 256);
-    TransferRendererFlagField(transfer, data.flags, 18, 1, "m_DynamicOccludee", 256);
-    TransferRendererFlagField(transfer, data.flags, kRendererMotionVectorsShift, 2, "m_MotionVectors", 0);
-    TransferRendererFlagField(transfer, data.flags, kRendererLightProbeUsageShift, 3, "m_LightProbeUsage", 0);
-    TransferRendererFlagField(transfer, data.flags, kRendererReflectionProbeUsageShift, 2, "m_ReflectionProbeUsage", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererCastShadowsShift, 2, "m_CastShadows", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, 8, 1, "m_ReceiveShadows", 256);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, 18, 1, "m_DynamicOccludee", 256);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererMotionVectorsShift, 2, "m_MotionVectors", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererLightProbeUsageShift, 3, "m_LightProbeUsage", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererReflectionProbeUsageShift, 2, "m_ReflectionProbeUsage", 0);
     transfer.Align();
     transfer.Transfer(data.renderingLayerMask, "m_RenderingLayerMask");
     transfer.Transfer(data.rendererPriority, "m_RendererPriority");
