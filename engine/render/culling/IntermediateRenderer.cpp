@@ -89,12 +89,12 @@ uint32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const Rend
 {
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
-    if (m_CustomProperties != nullptr)
+    if (m_BlockProperties != nullptr)
     {
-        m_CustomProperties->AddRef();
-        node.customProperties.pointer = m_CustomProperties;
-        node.customProperties.hashWord = m_CustomProperties->GetValuesHash() << 1;
-        node.customProperties.layoutHash = m_CustomProperties->GetLayoutHash();
+        m_BlockProperties->AddRef();
+        node.customProperties.pointer = m_BlockProperties;
+        node.customProperties.hashWord = m_BlockProperties->GetValuesHash() << 1;
+        node.customProperties.layoutHash = m_BlockProperties->GetLayoutHash();
     }
     node.kindByte = 0;
     node.callbackKind[0] = 0;
@@ -113,9 +113,9 @@ uint32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const Rend
 void IntermediateRenderer::SetPropertyBlock(ShaderPropertySheet& sheet)
 {
     uint32_t hash = sheet.ComputeHash();
-    if (m_CustomProperties != nullptr && m_CustomProperties->ComputeHash() == hash)
+    if (m_BlockProperties != nullptr && m_BlockProperties->ComputeHash() == hash)
         return;
-    ShaderPropertySheet* own = m_CustomProperties;
+    ShaderPropertySheet* own = m_BlockProperties;
     if (own == nullptr)
     {
         own = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);

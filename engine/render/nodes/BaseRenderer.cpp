@@ -52,17 +52,17 @@ BaseRenderer::BaseRenderer(uint32_t kind)
 
 BaseRenderer::~BaseRenderer()
 {
-    if (m_CustomProperties != nullptr)
-        m_CustomProperties->Release();
+    if (m_BlockProperties != nullptr)
+        m_BlockProperties->Release();
 }
 
 void BaseRenderer::SetCustomProperties(ShaderPropertySheet* sheet)
 {
     if (sheet != nullptr)
         sheet->AddRef();
-    if (m_CustomProperties != nullptr)
-        m_CustomProperties->Release();
-    m_CustomProperties = sheet;
+    if (m_BlockProperties != nullptr)
+        m_BlockProperties->Release();
+    m_BlockProperties = sheet;
 }
 
 void BaseRenderer::SetSortingGroupID(uint32_t id)

@@ -89,7 +89,7 @@ public:
     uint32_t GetRendererKind() const { return m_Data.rendererData.m_RendererFlags & kRendererKindMask; }
     BaseRendererData& GetRendererData() { return m_Data; }
     const BaseRendererData& GetRendererData() const { return m_Data; }
-    ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+    ShaderPropertySheet* GetCustomProperties() const { return m_BlockProperties; }
     // Takes a reference on the new sheet and drops the old one's.
     void SetCustomProperties(ShaderPropertySheet* sheet);
 
@@ -107,7 +107,7 @@ public:
 
 protected:
     BaseRendererData m_Data;
-    ShaderPropertySheet* m_CustomProperties = nullptr;
+    ShaderPropertySheet* m_BlockProperties = nullptr;
 };
 
 // Per renderer kind, the callbacks that prepare visible renderers before a camera draws them

@@ -254,7 +254,7 @@ void Renderer::OnSceneQueueProcessed()
 
 void Renderer::FillRenderNodeMaterialData(PagedBuffer& allocator, RenderNode& node, int sheetCount)
 {
-    ShaderPropertySheet* block = m_CustomProperties;
+    ShaderPropertySheet* block = m_BlockProperties;
     if (m_PerMaterialBlocks.empty())
     {
         FillRenderNodeCustomProperties(&block, 1, allocator, node);
@@ -499,7 +499,7 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
         return;
     }
     uint32_t hash = block->ComputeHash();
-    if (m_CustomProperties != nullptr && m_CustomProperties->GetValuesHash() == hash)
+    if (m_BlockProperties != nullptr && m_BlockProperties->GetValuesHash() == hash)
         return;
     ShaderPropertySheet* sheet = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *block);
     sheet->ComputeHash();
@@ -509,19 +509,19 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
 
 void Renderer::GetPropertyBlock(ShaderPropertySheet& out) const
 {
-    if (m_CustomProperties == nullptr)
+    if (m_BlockProperties == nullptr)
     {
         out.Clear(false);
         return;
     }
-    out.CopyFrom(*m_CustomProperties);
+    out.CopyFrom(*m_BlockProperties);
 }
 
 ShaderPropertySheet& Renderer::GetOrCreatePropertyBlockSheet()
 {
-    if (m_CustomProperties == nullptr)
-        m_CustomProperties = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-    return *m_CustomProperties;
+    if (m_BlockProperties == nullptr)
+        m_BlockProperties = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    return *m_BlockProperties;
 }
 
 void Renderer::SetPropertyBlockForMaterial(ShaderPropertySheet* block, int index)

@@ -106,7 +106,7 @@ public:
     // Property blocks: null clears; a block with the sheet's hash keeps the sheet.
     void SetPropertyBlock(ShaderPropertySheet* block);
     void GetPropertyBlock(ShaderPropertySheet& out) const;
-    ShaderPropertySheet* GetPropertyBlockSheet() const { return m_CustomProperties; }
+    ShaderPropertySheet* GetPropertyBlockSheet() const { return m_BlockProperties; }
     // Creates the sheet when there is none.
     ShaderPropertySheet& GetOrCreatePropertyBlockSheet();
     void SetPropertyBlockForMaterial(ShaderPropertySheet* block, int index);
@@ -196,7 +196,7 @@ protected:
     void TrimPerMaterialBlocks();
     bool ShouldBeInScene() const;
 
-    ShaderPropertySheet*& BlockProperties() { return m_CustomProperties; }
+    ShaderPropertySheet*& BlockProperties() { return m_BlockProperties; }
     dynamic_array<InstanceID> m_Materials;
     int32_t m_SceneSlot = -1;
     dynamic_array<ShaderPropertySheet*> m_PerMaterialBlocks;
