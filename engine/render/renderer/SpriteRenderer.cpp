@@ -141,12 +141,6 @@ SpriteRenderer::~SpriteRenderer()
     REDER_DELETE(m_SlicedMesh, kMemSprites);
 }
 
-void SpriteRenderer::RegisterSpriteRenderNodeCallbacks()
-{
-    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodes, false>,
-                                &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodesThreaded, true>);
-}
-
 void SpriteRenderer::InitializeClass()
 {
     RendererUpdateCallbacksOfKind callbacks;
@@ -155,7 +149,8 @@ void SpriteRenderer::InitializeClass()
     callbacks.finish = FinishDefaultRendererUpdateContext;
     callbacks.update = UpdateSpriteTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererSprite, callbacks);
-    RegisterSpriteRenderNodeCallbacks();
+    RegisterRenderNodeCallbacks(kRendererSprite, &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodes, false>,
+                                &FillRenderNodesOfKind<kRendererSprite, &PrepareSpriteRenderNodesThreaded, true>);
     s_TilingMessage = FindMessage("OnSpriteTilingPropertyChange");
     GetColliderTilingHooks() = {&GenerateTiledColliderPaths, &GenerateTiledColliderBox, &QueryColliderRendererBounds, &QueryColliderTilingProperty,
                                &QueryColliderSpritePaths};

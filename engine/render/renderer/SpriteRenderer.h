@@ -104,8 +104,6 @@ public:
                                              uint32_t& consumed, uint32_t outputIndex);
     static uint32_t PrepareSpriteRenderNodesThreaded(const RendererQueueFillContext& context, const SceneNode* entries, uint32_t count,
                                                      uint32_t& consumed, uint32_t outputIndex);
-    // Hands both to the render-node queue for renderer kind 3.
-    static void RegisterSpriteRenderNodeCallbacks();
 
     // The sprite's users' notifications.
     void OnSpriteDestroyed();
