@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data + 1, data + size);
     const TypeTree& tree = g_Trees[(data[0] & 0x7F) % kLayoutCount];
-    const uint32_t flags = (data[0] & 0x80) != 0 ? kTransferSwapEndianess : 0;
+    const uint32_t flags = (data[0] & 0x80) != 0 ? kTransferSwapEndian : 0;
     Mesh* mesh = NewObject<Mesh>(kMemGeometry);
     {
         MemoryCacheReader source(bytes);

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VertexData& vertices = mesh.GetVertexData();
     {
         MemoryCacheReader source(bytes);
-        BinaryReadTransfer transfer((data[0] & 1) != 0 ? kTransferSwapEndianess : 0, kMemTempAlloc);
+        BinaryReadTransfer transfer((data[0] & 1) != 0 ? kTransferSwapEndian : 0, kMemTempAlloc);
         transfer.GetReader().Init(&source, 0, bytes.size());
         vertices.Transfer(transfer);
         transfer.GetReader().End();

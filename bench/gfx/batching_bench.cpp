@@ -92,7 +92,7 @@ void RunDynamicBatchFrames(benchmark::State& state)
     for (uint32_t i = 0; i < uint32_t(kMeshes); ++i)
     {
         RenderNode& node = queue.nodes.emplace_back();
-        node.rendererData.flags = kRendererMesh;
+        node.rendererData.m_RendererFlags = kRendererMesh;
         node.drawData = &mesh;
         node.worldMatrix.Get(0, 3) = float(i);
         entries[i] = {i, 0};

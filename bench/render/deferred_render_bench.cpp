@@ -139,7 +139,7 @@ DeferredBenchScene& SetUpDeferredBench()
         RenderNode& node = queue.nodes.emplace_back();
         node.worldMatrix.SetTranslate(position);
         node.worldBounds = AABB(position, Vector3f(0.4f, 0.4f, 0.4f));
-        node.rendererData.flags = uint32_t(kRendererMesh) | uint32_t(kRendererDefaultFlags);
+        node.rendererData.m_RendererFlags = uint32_t(kRendererMesh) | uint32_t(kRendererDefaultFlags);
         node.materials = &scene.slots.emplace_back(RenderNodeMaterial{materials[(i / 3) % kMaterialCount], -1});
         node.materialCount = 1;
     }

@@ -39,7 +39,7 @@ BenchScene& GetScene()
     for (uint32_t i = 0; i < kNodes; ++i)
     {
         RenderNode& node = s_Scene->queue.nodes.emplace_back();
-        node.rendererData.flags = kRendererSprite;
+        node.rendererData.m_RendererFlags = kRendererSprite;
         node.callbackKind[0] = kSpriteNodeListCallbackKind;
         node.drawCallback = DrawNothing;
         node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(DrawNothingList));

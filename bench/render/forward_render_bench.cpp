@@ -23,7 +23,7 @@ void NoDraw(const RenderNodeQueue&, uint32_t, uint32_t, int) {}
 class BenchRenderer : public BaseRenderer
 {
 public:
-    BenchRenderer(RendererKind kind, InstanceID material) : BaseRenderer(kind), m_Material(material) {}
+    BenchRenderer(RendererType kind, InstanceID material) : BaseRenderer(kind), m_Material(material) {}
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override
     {
         RenderNode& node = queue.nodes[context.nodeIndex];
@@ -40,7 +40,7 @@ private:
     InstanceID m_Material;
 };
 
-void AddRenderers(SceneNodeList& list, RendererKind kind, InstanceID material, int count, float spread)
+void AddRenderers(SceneNodeList& list, RendererType kind, InstanceID material, int count, float spread)
 {
     for (int i = 0; i < count; ++i)
     {

@@ -42,7 +42,7 @@ void BM_ShadowMapOnDevice4Cascades2000Casters(benchmark::State& state)
     for (int i = 0; i < ShadowBenchScene::kCasterCount; ++i)
     {
         RenderNode& node = casters.nodes.emplace_back();
-        node.rendererData.flags = kRendererMesh | (1u << kRendererCastShadowsShift);
+        node.rendererData.m_RendererFlags = kRendererMesh | (1u << kRendererCastShadowsShift);
         node.worldBounds = ShadowBenchScene::CasterBox(i);
         node.materialCount = 1;
         node.materials = &slot;

@@ -146,7 +146,7 @@ void DecodeETCSubBlocks(uint64_t word, bool differential, bool punchThrough, boo
         }
 }
 
-using ETCBlockToRGBA = void (*)(const uint8_t* block, uint8_t rgba[16][4]);
+using ETCBlockDecoder = void (*)(const uint8_t* block, uint8_t rgba[16][4]);
 using ETCPixelStore = void (*)(uint8_t* out, const uint8_t rgba[4]);
 
 void StoreETCRGBA32(uint8_t* out, const uint8_t c[4]) { std::memcpy(out, c, 4); }
@@ -199,7 +199,7 @@ void DecodeEACRGBlock(const uint8_t* block, uint8_t rgba[16][4])
 // Walks the blocks; a smaller destination keeps each block's top-left 2x2 pixels. Every copy is
 // clipped to the destination, aligned sizes included.
 void WalkETCBlocks(void* destination, const void* source, int width, int height, int destinationWidth, int destinationHeight,
-                   int blockBytes, int pixelBytes, ETCBlockToRGBA decode, ETCPixelStore store)
+                   int blockBytes, int pixelBytes, ETCBlockDecoder decode, ETCPixelStore store)
 {
     if (destination == nullptr || source == nullptr || width <= 0 || height <= 0 || destinationWidth <= 0 || destinationHeight <= 0)
         return;

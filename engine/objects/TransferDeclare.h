@@ -17,7 +17,7 @@ enum TransferOptions : uint32_t
     kTransferNoMarkedFieldIndex = 0x20,      // type trees give fields marked kMetaNoFieldIndex index -1
     kTransferCloneRead = 0x80,               // the read step of object cloning
     kTransferReadFromFile = 0x100,           // every object read from a serialized file
-    kTransferSwapEndianess = 0x200,          // the stored data is in the other byte order
+    kTransferSwapEndian = 0x200,          // the stored data is in the other byte order
     kTransferLayoutCheck = 0x2000,           // the type tree built to compare with a stored one
     kTransferSerializedCopy = 0x4000,        // a copy between two objects: ownership links are left out
     kTransferResolveOnLoadingThread = 0x800000,

@@ -249,7 +249,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label)
     m_MeshBoundsMin = Vector3f(inf, inf, inf);
     m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
     ResetSettings();
-    m_Data.rendererData.flags &= ~kParticleClearedRendererFlags;
+    m_Data.rendererData.m_RendererFlags &= ~kParticleClearedRendererFlags;
 }
 
 void ParticleSystemRenderer::ResetSettings()
@@ -282,7 +282,7 @@ void ParticleSystemRenderer::ResetToDefaults()
 {
     Renderer::ResetToDefaults();
     ResetSettings();
-    m_Data.rendererData.flags &= ~kParticleClearedRendererFlags;
+    m_Data.rendererData.m_RendererFlags &= ~kParticleClearedRendererFlags;
 }
 
 void ParticleSystemRenderer::AwakeAfterLoad(AwakeMode mode)

@@ -147,7 +147,7 @@ SerializedFileLoadResult SerializedFile::OpenForReading(CacheReaderBase* source,
     }
     m_SizeLimit = size != kWholeSource ? size : uint32_t(std::min<uint64_t>(length, kWholeSource));
     m_Options = options | kTransferReadFromFile;
-    m_Swapped = (options & kTransferSwapEndianess) != 0;
+    m_Swapped = (options & kTransferSwapEndian) != 0;
     SerializedFileLoadResult result = ReadHeader();
     if (result != kSerializedFileOK)
         ReportSerializedFileLoadError(GetPathName().c_str(), length, result);
@@ -636,7 +636,7 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
         record.readMode = equal ? kReadModeBinary : kReadModeTypeTree;
     }
 
-    uint32_t options = m_Options | kTransferSerializedFile | (m_Swapped ? uint32_t(kTransferSwapEndianess) : 0u);
+    uint32_t options = m_Options | kTransferSerializedFile | (m_Swapped ? uint32_t(kTransferSwapEndian) : 0u);
     if (loadKind == 1)
         options |= kTransferResolveOnLoadingThread;
     const bool throughTree = record.typeTree != nullptr && (record.readMode != kReadModeBinary || m_Swapped);

@@ -166,7 +166,7 @@ int32_t TypeTreeReadTransfer::ReadStoredCount(uint64_t position)
 {
     int32_t count = 0;
     m_Reader.ReadAt(&count, 4, position);
-    if (m_Flags & kTransferSwapEndianess)
+    if (m_Flags & kTransferSwapEndian)
         SwapEndianBytes(count);
     return count;
 }
@@ -260,7 +260,7 @@ void TypeTreeReadTransfer::EndArrayTransfer()
 void TypeTreeReadTransfer::ReadStoredValue(void* destination, size_t width)
 {
     m_Reader.ReadAt(destination, width, m_Current->position);
-    if (m_Flags & kTransferSwapEndianess)
+    if (m_Flags & kTransferSwapEndian)
         SwapEndianBytes(destination, width);
 }
 
@@ -296,7 +296,7 @@ void TypeTreeReadTransfer::ReadPlainElements(void* data, size_t count, const Pla
     const size_t elementSize = layout.nodes[0].byteSize;
     uint8_t* bytes = static_cast<uint8_t*>(data);
     const uint64_t position = m_Current->position + 4;
-    if (!(m_Flags & kTransferSwapEndianess) || layout.swapWidth == 1)
+    if (!(m_Flags & kTransferSwapEndian) || layout.swapWidth == 1)
     {
         m_Reader.ReadAt(bytes, count * elementSize, position);
         return;

@@ -65,11 +65,11 @@ struct AsyncUploadManager::ReadSlot
 
 AsyncUploadManager::AsyncUploadManager() : m_ReadService(&gDefaultReadService), m_Now(&UploadClockSeconds)
 {
-    m_Slots = new ReadSlot[kReadSlotCount];
+    readSlots = new ReadSlot[kReadSlotCount];
     for (int i = 0; i < kReadSlotCount; ++i)
-        m_Slots[i].manager = this;
+        readSlots[i].manager = this;
     for (int i = 0; i < 32; ++i)
-        m_RequestPool.push_back(new AsyncUploadRequest());
+        requestPool.push_back(new AsyncUploadRequest());
 }
 
 AsyncUploadManager::~AsyncUploadManager()
@@ -78,12 +78,12 @@ AsyncUploadManager::~AsyncUploadManager()
     while (m_RequestsInJobs.load() > 0)
         if (!ExecuteOneJobQueueJob())
             std::this_thread::yield();
-    for (auto* queue : {&m_Waiting, &m_Ready, &m_Deferred, &m_RequestPool})
+    for (auto* queue : {&waitingQueue, &readyQueue, &deferredQueue, &requestPool})
         for (AsyncUploadRequest* request : *queue)
             delete request;
-    delete m_Current;
-    delete[] m_Slots;
-    delete m_RingBuffer;
+    delete currentNode;
+    delete[] readSlots;
+    delete ringBuffer;
 }
 
 void AsyncUploadManager::SetReadService(AsyncUploadReadService* service)
@@ -99,16 +99,16 @@ void AsyncUploadManager::SetClock(double (*now)())
 uint32_t AsyncUploadManager::GetRingBufferCapacity() const
 {
     Mutex::AutoLock lock(m_RingMutex);
-    return m_RingBuffer != nullptr ? m_RingBuffer->GetCapacity() : 0;
+    return ringBuffer != nullptr ? ringBuffer->GetCapacity() : 0;
 }
 
 AsyncUploadRequest* AsyncUploadManager::TakeRequest()
 {
     Mutex::AutoLock lock(m_QueueMutex);
-    if (m_RequestPool.empty())
+    if (requestPool.empty())
         return new AsyncUploadRequest();
-    AsyncUploadRequest* request = m_RequestPool.front();
-    m_RequestPool.pop_front();
+    AsyncUploadRequest* request = requestPool.front();
+    requestPool.pop_front();
     return request;
 }
 
@@ -141,9 +141,9 @@ void AsyncUploadManager::QueueRequest(AsyncUploadRequest* request)
 {
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_Waiting.push_back(request);
+        waitingQueue.push_back(request);
     }
-    m_PendingReads.fetch_add(1);
+    pendingReads.fetch_add(1);
     ScheduleReads();
 }
 
@@ -161,35 +161,35 @@ AsyncUploadFence AsyncUploadManager::GetUploadFence(const Object* object)
 
 void AsyncUploadManager::ScheduleReads()
 {
-    if (m_Scheduling.fetch_add(1) != 0)
+    if (scheduling.fetch_add(1) != 0)
         return;
     do
     {
-        if (m_BufferSizeMB == -1)
+        if (bufferSizeMB == -1)
             continue;
         for (;;)
         {
             AsyncUploadRequest* request;
             {
                 Mutex::AutoLock lock(m_QueueMutex);
-                if (m_Current == nullptr && !m_Waiting.empty())
+                if (currentNode == nullptr && !waitingQueue.empty())
                 {
-                    m_Current = m_Waiting.front();
-                    m_Waiting.pop_front();
+                    currentNode = waitingQueue.front();
+                    waitingQueue.pop_front();
                 }
-                request = m_Current;
+                request = currentNode;
             }
             if (request == nullptr || !StartRequest(request))
                 break;
         }
         Mutex::AutoLock lock(m_RingMutex);
-        if (m_RingBuffer != nullptr && m_RingBuffer->IsEmpty() &&
-            !(m_PersistentBuffer && uint64_t(m_RingBuffer->GetCapacity()) == uint64_t(m_BufferSizeMB.load()) << 20))
+        if (ringBuffer != nullptr && ringBuffer->IsEmpty() &&
+            !(persistentBuffer && uint64_t(ringBuffer->GetCapacity()) == uint64_t(bufferSizeMB.load()) << 20))
         {
-            delete m_RingBuffer;
-            m_RingBuffer = nullptr;
+            delete ringBuffer;
+            ringBuffer = nullptr;
         }
-    } while (m_Scheduling.fetch_sub(1) != 1);
+    } while (scheduling.fetch_sub(1) != 1);
 }
 
 // Takes the head of the line off the waiting queue once it has a slot and ring room.
@@ -199,9 +199,9 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
     {
         {
             Mutex::AutoLock lock(m_QueueMutex);
-            m_Current = nullptr;
+            currentNode = nullptr;
         }
-        m_PendingReads.fetch_sub(1);
+        pendingReads.fetch_sub(1);
         ReadSucceeded(request, UploadBuffers{request->callbacks.userData, nullptr, 0, nullptr, 0});
         return true;
     }
@@ -209,8 +209,8 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
     {
         Mutex::AutoLock lock(m_SlotMutex);
         for (int i = 0; i < kReadSlotCount && slot == nullptr; ++i)
-            if (!m_Slots[i].inUse)
-                slot = &m_Slots[i];
+            if (!readSlots[i].inUse)
+                slot = &readSlots[i];
         if (slot == nullptr)
             return false;
         slot->inUse = true;
@@ -219,14 +219,14 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
     {
         Mutex::AutoLock lock(m_RingMutex);
         const uint32_t needed = request->totalSize + kRingBlockHeader;
-        if (m_RingBuffer != nullptr && m_RingBuffer->IsEmpty() && m_RingBuffer->GetCapacity() < needed)
+        if (ringBuffer != nullptr && ringBuffer->IsEmpty() && ringBuffer->GetCapacity() < needed)
         {
-            delete m_RingBuffer;
-            m_RingBuffer = nullptr;
+            delete ringBuffer;
+            ringBuffer = nullptr;
         }
-        if (m_RingBuffer == nullptr)
-            m_RingBuffer = new UploadRingBuffer(uint32_t(std::max<uint64_t>(uint64_t(m_BufferSizeMB.load()) << 20, needed)), kMemTexture);
-        buffer = static_cast<uint8_t*>(m_RingBuffer->Allocate(request->totalSize));
+        if (ringBuffer == nullptr)
+            ringBuffer = new UploadRingBuffer(uint32_t(std::max<uint64_t>(uint64_t(bufferSizeMB.load()) << 20, needed)), kMemTexture);
+        buffer = static_cast<uint8_t*>(ringBuffer->Allocate(request->totalSize));
     }
     if (buffer == nullptr)
     {
@@ -236,7 +236,7 @@ bool AsyncUploadManager::StartRequest(AsyncUploadRequest* request)
     }
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_Current = nullptr;
+        currentNode = nullptr;
     }
     request->buffer = buffer;
     request->extraBuffer = request->extraSize != 0 ? buffer + request->size : nullptr;
@@ -268,14 +268,14 @@ void AsyncUploadManager::OnReadDone(AsyncReadCommand* command, int32_t status)
         slot->command.userData = nullptr;
         slot->inUse = false;
     }
-    manager.m_PendingReads.fetch_sub(1);
+    manager.pendingReads.fetch_sub(1);
     const UploadBuffers buffers{request->callbacks.userData, request->buffer, request->size, request->extraBuffer, request->extraSize};
     if (status != kAsyncReadDone)
     {
         if (request->callbacks.readCallback != nullptr)
             request->callbacks.readCallback(false, buffers);
         manager.CompleteRequest(request);
-        manager.m_WorkSignal.Signal();
+        manager.workSignal.Signal();
         return;
     }
     manager.ReadSucceeded(request, buffers);
@@ -307,18 +307,18 @@ void AsyncUploadManager::PushReady(AsyncUploadRequest* request)
 {
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_Ready.push_back(request);
+        readyQueue.push_back(request);
     }
-    m_WorkSignal.Signal();
+    workSignal.Signal();
 }
 
 AsyncUploadRequest* AsyncUploadManager::PopReady()
 {
     Mutex::AutoLock lock(m_QueueMutex);
-    if (m_Ready.empty())
+    if (readyQueue.empty())
         return nullptr;
-    AsyncUploadRequest* request = m_Ready.front();
-    m_Ready.pop_front();
+    AsyncUploadRequest* request = readyQueue.front();
+    readyQueue.pop_front();
     return request;
 }
 
@@ -328,21 +328,21 @@ void AsyncUploadManager::CompleteRequest(AsyncUploadRequest* request)
     if (request->buffer != nullptr)
     {
         Mutex::AutoLock lock(m_RingMutex);
-        if (m_RingBuffer != nullptr)
-            m_RingBuffer->Free(request->buffer);
+        if (ringBuffer != nullptr)
+            ringBuffer->Free(request->buffer);
     }
     request->buffer = nullptr;
     request->extraBuffer = nullptr;
     request->version.fetch_add(1, std::memory_order_release);
     Mutex::AutoLock lock(m_QueueMutex);
-    m_RequestPool.push_back(request);
+    requestPool.push_back(request);
 }
 
 void AsyncUploadManager::TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings)
 {
     // A stored size outside what a 32-bit ring can hold is held to its range.
-    m_BufferSizeMB = std::clamp(settings.bufferSizeMB, 0, 4095);
-    m_PersistentBuffer = settings.persistentBuffer;
+    bufferSizeMB = std::clamp(settings.bufferSizeMB, 0, 4095);
+    persistentBuffer = settings.persistentBuffer;
     const double start = m_Now();
     while (m_Now() - start < double(timeSliceMS) / 1000.0)
     {
@@ -357,17 +357,17 @@ void AsyncUploadManager::TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, co
         {
             {
                 Mutex::AutoLock lock(m_QueueMutex);
-                m_Deferred.push_back(request);
+                deferredQueue.push_back(request);
             }
-            m_WorkSignal.Signal();
+            workSignal.Signal();
         }
         else
             CompleteRequest(request);
     }
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_Ready.insert(m_Ready.end(), m_Deferred.begin(), m_Deferred.end());
-        m_Deferred.clear();
+        readyQueue.insert(readyQueue.end(), deferredQueue.begin(), deferredQueue.end());
+        deferredQueue.clear();
     }
     ScheduleReads();
 }
@@ -382,24 +382,24 @@ void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& f
         bool readyEmpty;
         {
             Mutex::AutoLock lock(m_QueueMutex);
-            readyEmpty = m_Ready.empty();
+            readyEmpty = readyQueue.empty();
         }
         if (!readyEmpty)
             continue;
         if (IsRealGfxDeviceThread())
-            m_IdleCallbacks.InvokeCallbacks();
-        m_WorkSignal.WaitForSignal();
+            idleCallbacks.InvokeCallbacks();
+        workSignal.WaitForSignal();
     }
 }
 
 void AsyncUploadManager::CloseFile(const char* path)
 {
-    if (m_PendingReads.load() > 0)
+    if (pendingReads.load() > 0)
     {
         Mutex::AutoLock lock(m_SlotMutex);
         for (int i = 0; i < kReadSlotCount; ++i)
         {
-            if (m_Slots[i].inUse && m_Slots[i].request != nullptr && std::strcmp(m_Slots[i].command.path.c_str(), path) == 0)
+            if (readSlots[i].inUse && readSlots[i].request != nullptr && std::strcmp(readSlots[i].command.path.c_str(), path) == 0)
             {
                 ErrorString(FormatString("AsyncUploadManager: Failed to close file %s. Ensure all async operations are complete before unloading bundles.",
                                          path)

@@ -91,10 +91,10 @@ public:
     void TimeSlicedUpdate(GfxDevice& device, int timeSliceMS, const AsyncUploadSettings& settings);
     void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, const AsyncUploadSettings& settings);
     void CloseFile(const char* path);
-    void SignalWork() { m_WorkSignal.Signal(); }
+    void SignalWork() { workSignal.Signal(); }
     // Run by a blocking wait on the device's own thread before it sleeps: the render thread serves
     // its commands there, or nothing would ever wake the wait.
-    CallbackArray<>& GetIdleCallbacks() { return m_IdleCallbacks; }
+    CallbackArray<>& GetIdleCallbacks() { return idleCallbacks; }
 
     void SetReadService(AsyncUploadReadService* service);
     // Seconds from a monotonic clock; tests step their own.
@@ -115,25 +115,25 @@ private:
     AsyncUploadRequest* PopReady();
     void PushReady(AsyncUploadRequest* request);
 
-    std::atomic<int32_t> m_PendingReads{0};
+    std::atomic<int32_t> pendingReads{0};
     // Requests whose read callback's job has not handed them to the ready queue yet.
     std::atomic<int32_t> m_RequestsInJobs{0};
-    std::atomic<int32_t> m_Scheduling{0};
+    std::atomic<int32_t> scheduling{0};
     Mutex m_QueueMutex;   // the three queues and the pool
-    std::deque<AsyncUploadRequest*> m_Waiting;
-    std::deque<AsyncUploadRequest*> m_Ready;
-    std::deque<AsyncUploadRequest*> m_Deferred;
-    std::deque<AsyncUploadRequest*> m_RequestPool;
-    AsyncUploadRequest* m_Current = nullptr;
+    std::deque<AsyncUploadRequest*> waitingQueue;
+    std::deque<AsyncUploadRequest*> readyQueue;
+    std::deque<AsyncUploadRequest*> deferredQueue;
+    std::deque<AsyncUploadRequest*> requestPool;
+    AsyncUploadRequest* currentNode = nullptr;
     Mutex m_SlotMutex;
-    ReadSlot* m_Slots;
+    ReadSlot* readSlots;
     mutable Mutex m_RingMutex;
-    UploadRingBuffer* m_RingBuffer = nullptr;
-    Semaphore m_WorkSignal;
-    CallbackArray<> m_IdleCallbacks;
+    UploadRingBuffer* ringBuffer = nullptr;
+    Semaphore workSignal;
+    CallbackArray<> idleCallbacks;
     // Written by the time slice, read by whichever thread schedules reads.
-    std::atomic<int32_t> m_BufferSizeMB{-1};
-    std::atomic<bool> m_PersistentBuffer{true};
+    std::atomic<int32_t> bufferSizeMB{-1};
+    std::atomic<bool> persistentBuffer{true};
     AsyncUploadReadService* m_ReadService = nullptr;
     double (*m_Now)();
 };

@@ -55,13 +55,13 @@ BuiltinTextureValue MakeStartTexEnv()
     return value;
 }
 
-bool gBuiltinTexturesCreated = false;
+bool builtinTexturesCreated = false;
 BuiltinTextureSet gBuiltins;
-BuiltinTextureValue gDefaultTexEnvs[7] = {MakeStartTexEnv(), MakeStartTexEnv(), MakeStartTexEnv(), MakeStartTexEnv(),
+BuiltinTextureValue defaultTexEnvs[7] = {MakeStartTexEnv(), MakeStartTexEnv(), MakeStartTexEnv(), MakeStartTexEnv(),
                                           MakeStartTexEnv(), MakeStartTexEnv(), MakeStartTexEnv()};
-BuiltinTextureValue gDefaultTexEnv2DAlt = MakeStartTexEnv();
+BuiltinTextureValue defaultTexEnv2DAlt = MakeStartTexEnv();
 // xorshift-128 seeded as the engine seeds 0; never re-seeded, so a second set continues it.
-uint32_t gRotationRandom[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
+uint32_t rotationRandom[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};
 
 uint8_t BuiltinUnorm8(float value)
 {
@@ -89,7 +89,7 @@ void RampPixel(Texture2D*, uint8_t* pixel, int x, int, int, int)
 
 void RandomRotationPixel(Texture2D*, uint8_t* pixel, int, int, int, int)
 {
-    uint32_t* s = gRotationRandom;
+    uint32_t* s = rotationRandom;
     const uint32_t t = s[0] ^ (s[0] << 11);
     s[0] = s[1];
     s[1] = s[2];
@@ -365,9 +365,9 @@ Texture2D* CreateGeneratedTexture2D(const char* name, int width, int height, int
 void CreateBuiltinTextures()
 {
     GfxDevice* device = GetGfxDevice();
-    if (gBuiltinTexturesCreated || device == nullptr)
+    if (builtinTexturesCreated || device == nullptr)
         return;
-    gBuiltinTexturesCreated = true;
+    builtinTexturesCreated = true;
     const GraphicsCaps& caps = GetGraphicsCaps();
     BuiltinTextureSet& b = gBuiltins;
     b.normalMap = CreateGeneratedTexture2D("RederNormalMap", 4, 4, kTexFormatRGBA32, &SolidPixel<127, 127, 255, 255>, 0, false);
@@ -422,13 +422,13 @@ void CreateBuiltinTextures()
     // The name the default bindings are made under (only error texts show it).
     GetShaderPropertyID("default TexEnvs");
     for (int dimension = 0; dimension < 7; ++dimension)
-        BindTexEnv(gDefaultTexEnvs[dimension], b.defaultTextures[dimension], "default TexEnvs", false);
-    BindTexEnv(gDefaultTexEnv2DAlt, b.defaultTextures[2], "default TexEnvs", true);
+        BindTexEnv(defaultTexEnvs[dimension], b.defaultTextures[dimension], "default TexEnvs", false);
+    BindTexEnv(defaultTexEnv2DAlt, b.defaultTextures[2], "default TexEnvs", true);
     // Program binding substitutes these for unset or mismatched textures.
     DefaultShaderTextures& shaderDefaults = GetDefaultShaderTextures();
     for (int dimension = 0; dimension < 7; ++dimension)
-        static_cast<BuiltinTextureValue&>(shaderDefaults.entries[dimension]) = gDefaultTexEnvs[dimension];
-    static_cast<BuiltinTextureValue&>(shaderDefaults.multisampled) = gDefaultTexEnv2DAlt;
+        static_cast<BuiltinTextureValue&>(shaderDefaults.entries[dimension]) = defaultTexEnvs[dimension];
+    static_cast<BuiltinTextureValue&>(shaderDefaults.multisampled) = defaultTexEnv2DAlt;
 
     MakeDitherMasks();
     const bool r16 = IsR16Sampleable();
@@ -441,9 +441,9 @@ void CreateBuiltinTextures()
 
 void ResetBuiltinTextures()
 {
-    gBuiltinTexturesCreated = false;
+    builtinTexturesCreated = false;
     gBuiltins = BuiltinTextureSet();
-    for (BuiltinTextureValue& env : gDefaultTexEnvs)
+    for (BuiltinTextureValue& env : defaultTexEnvs)
         env = MakeStartTexEnv();
     GetDefaultShaderTextures() = DefaultShaderTextures();
 }
@@ -493,6 +493,6 @@ TextureID GetDefaultTextureID(int dimension)
 const BuiltinTextureValue* GetDefaultTexEnv(int dimension, bool useAlt)
 {
     if (useAlt)
-        return &gDefaultTexEnv2DAlt;
-    return dimension >= 0 && dimension <= 6 ? &gDefaultTexEnvs[dimension] : nullptr;
+        return &defaultTexEnv2DAlt;
+    return dimension >= 0 && dimension <= 6 ? &defaultTexEnvs[dimension] : nullptr;
 }

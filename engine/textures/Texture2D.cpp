@@ -793,7 +793,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
         if (!taken)
             FailTransferRead(transfer);
         transfer.TransferTypelessData(size_t(dataSize), taken && m_PixelData != nullptr ? m_PixelData->GetData() : nullptr);
-        if (taken && (transfer.GetFlags() & kTransferSwapEndianess) != 0 && m_PixelData != nullptr && m_PixelData->GetData() != nullptr)
+        if (taken && (transfer.GetFlags() & kTransferSwapEndian) != 0 && m_PixelData != nullptr && m_PixelData->GetData() != nullptr)
             SwapPixelWords(m_PixelData->GetData(), uint64_t(dataSize), m_TextureFormat);
     }
     else if (dataSize > 0)

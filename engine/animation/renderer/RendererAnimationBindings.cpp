@@ -376,6 +376,49 @@ void UnregisterTrailRendererWidthBinding()
     s_TrailWidthBinding = nullptr;
 }
 
+namespace
+{
+BlendshapePropertyBinding* s_BlendshapeBinding = nullptr;
+SpriteRendererAnimationBinding* s_SpriteRendererBinding = nullptr;
+
+RuntimeInitializeAndCleanup s_RendererObjectBindingsCleanUp(nullptr, [](void*) {
+    CleanupBlendshapeAnimationBinding();
+    CleanupSpriteRendererAnimationBinding();
+});
+} // namespace
+
+void InitializeBlendshapeAnimationBinding()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    if (s_BlendshapeBinding == nullptr)
+        s_BlendshapeBinding = REDER_NEW(BlendshapePropertyBinding, kMemAnimation)();
+    animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, s_BlendshapeBinding);
+}
+
+void CleanupBlendshapeAnimationBinding()
+{
+    REDER_DELETE(s_BlendshapeBinding, kMemAnimation);
+    s_BlendshapeBinding = nullptr;
+}
+
+void InitializeSpriteRendererAnimationBinding()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    if (s_SpriteRendererBinding == nullptr)
+        s_SpriteRendererBinding = REDER_NEW(SpriteRendererAnimationBinding, kMemAnimation)();
+    animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, s_SpriteRendererBinding);
+}
+
+void CleanupSpriteRendererAnimationBinding()
+{
+    REDER_DELETE(s_SpriteRendererBinding, kMemAnimation);
+    s_SpriteRendererBinding = nullptr;
+}
+
 void RegisterRendererAnimationBindings()
 {
     IAnimation* animation = GetAnimationModuleInterface();
@@ -388,13 +431,11 @@ void RegisterRendererAnimationBindings()
         RegisterRendererProperties(binding);
         return binding;
     }();
-    static const BlendshapePropertyBinding blendShapes;
-    static const SpriteRendererAnimationBinding sprites;
     animation->RegisterBinding(TypeOf<Renderer>(), kRendererMaterialSlotBindingCode, &materialSlots);
     animation->RegisterBinding(TypeOf<Renderer>(), kRendererMaterialPropertyBindingCode, &materialProperties);
     animation->RegisterBinding(TypeOf<Renderer>(), kRendererPropertyBindingCode, &rendererProperties);
-    animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, &blendShapes);
-    animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, &sprites);
+    InitializeBlendshapeAnimationBinding();
+    InitializeSpriteRendererAnimationBinding();
     RegisterTrailRendererWidthBinding();
     static const CameraPropertyBinding cameraProperties = [] {
         CameraPropertyBinding binding;

@@ -175,7 +175,13 @@ void RegisterTrailWidthProperty(TrailWidthBinding& binding);
 void RegisterTrailRendererWidthBinding();
 void UnregisterTrailRendererWidthBinding();
 
+// Make the blend-shape and sprite bindings and hand them to the animation module, when it is
+// loaded; engine clean-up frees them (the module's table is left as it is).
+void InitializeBlendshapeAnimationBinding();
+void CleanupBlendshapeAnimationBinding();
+void InitializeSpriteRendererAnimationBinding();
+void CleanupSpriteRendererAnimationBinding();
+
 // Hands the renderer (material slots, material properties, plain fields), blend-shape, sprite,
-// trail-width and camera bindings to the animation module, when it is loaded; they live until the
-// process ends.
+// trail-width and camera bindings to the animation module, when it is loaded.
 void RegisterRendererAnimationBindings();

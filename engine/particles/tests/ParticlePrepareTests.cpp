@@ -608,7 +608,7 @@ TEST_F(ParticlePrepareTest, TheRenderLoopBatchesParticleNodesWithEqualKeysIntoOn
     queue.nodes[1].drawData = &second;
     for (RenderNode& node : queue.nodes)
     {
-        node.rendererData.flags = kRendererParticleSystem;
+        node.rendererData.m_RendererFlags = kRendererParticleSystem;
         SetRenderNodeEntryListCallback(node, ParticleSystemRenderer::DrawBillboardParticles, renderer.ComputeBatchKey(first, false));
         EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
     }

@@ -140,22 +140,22 @@ TEST_F(CollisionMeshTest, ASolidMeshBecomesAKitHullMovedByTheMatrix)
 TEST_F(CollisionMeshTest, AMeshCooksTheKindsItsFlagsAskForOnceAndAnewAfterAChange)
 {
     MakeSplitSquare();
-    CollisionMeshData& own = m_Mesh->m_CollisionMeshes;
-    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
+    BakedCollisionMeshes& own = m_Mesh->m_CollisionMeshes;
+    own.CreateFromMesh(*m_Mesh, BakedCollisionMeshes::kWantsTriangles);
     EXPECT_EQ(own.m_TrianglePhysicsMesh, nullptr) << "no physics module, no meshes";
 
     InstallPhysicsModuleInterfaces();
-    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles | CollisionMeshData::kWantsConvex);
+    own.CreateFromMesh(*m_Mesh, BakedCollisionMeshes::kWantsTriangles | BakedCollisionMeshes::kWantsConvex);
     void* first = own.m_TrianglePhysicsMesh;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(own.m_ConvexPhysicsMesh, nullptr) << "a flat square has no hull";
-    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
+    own.CreateFromMesh(*m_Mesh, BakedCollisionMeshes::kWantsTriangles);
     EXPECT_EQ(own.m_TrianglePhysicsMesh, first) << "cooked once";
 
     const Vector3f lifted[] = {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 0}, {1, 1, 1}, {0, 1, 1}};
     m_Mesh->SetPositions(lifted, 6);
     EXPECT_TRUE(own.m_Dirty);
-    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
+    own.CreateFromMesh(*m_Mesh, BakedCollisionMeshes::kWantsTriangles);
     ASSERT_NE(own.m_TrianglePhysicsMesh, nullptr);
     EXPECT_FLOAT_EQ(static_cast<physx::PxTriangleMesh*>(own.m_TrianglePhysicsMesh)->getVertices()[0].y, 1.0f) << "cooked anew";
 

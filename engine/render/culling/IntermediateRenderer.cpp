@@ -65,7 +65,7 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
 {
     m_Material = materialID;
     m_Layer = layer <= 31 && layer >= 0 ? layer : 0;
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags &= ~(0x7Fu << 6);
     flags |= (uint32_t(castShadows) & 3u) << kRendererCastShadowsShift;
     if (receiveShadows)
@@ -89,16 +89,16 @@ uint32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const Rend
 {
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
-    if (m_CustomProperties != nullptr)
+    if (m_BlockProperties != nullptr)
     {
-        m_CustomProperties->AddRef();
-        node.customProperties.pointer = m_CustomProperties;
-        node.customProperties.hashWord = m_CustomProperties->GetValuesHash() << 1;
-        node.customProperties.layoutHash = m_CustomProperties->GetLayoutHash();
+        m_BlockProperties->AddRef();
+        node.customProperties.pointer = m_BlockProperties;
+        node.customProperties.hashWord = m_BlockProperties->GetValuesHash() << 1;
+        node.customProperties.layoutHash = m_BlockProperties->GetLayoutHash();
     }
     node.kindByte = 0;
     node.callbackKind[0] = 0;
-    node.rendererData.flags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
+    node.rendererData.m_RendererFlags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndex = -1;
     FillRenderNodeMaterialList(*this, *context.allocator, node);
@@ -113,9 +113,9 @@ uint32_t IntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const Rend
 void IntermediateRenderer::SetPropertyBlock(ShaderPropertySheet& sheet)
 {
     uint32_t hash = sheet.ComputeHash();
-    if (m_CustomProperties != nullptr && m_CustomProperties->ComputeHash() == hash)
+    if (m_BlockProperties != nullptr && m_BlockProperties->ComputeHash() == hash)
         return;
-    ShaderPropertySheet* own = m_CustomProperties;
+    ShaderPropertySheet* own = m_BlockProperties;
     if (own == nullptr)
     {
         own = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
@@ -172,10 +172,10 @@ uint32_t MeshIntermediateRenderer::FillRenderNode(RenderNodeQueue& queue, const 
     m_Mesh->CreateGPUBuffersIfDirty();
     IntermediateRenderer::FillRenderNode(queue, context);
     RenderNode& node = queue.nodes[context.nodeIndex];
-    uint32_t probeBits = m_Data.rendererData.flags & (0x1Fu << kRendererReflectionProbeUsageShift);
+    uint32_t probeBits = m_Data.rendererData.m_RendererFlags & (0x1Fu << kRendererReflectionProbeUsageShift);
     if (probeBits != 0)
     {
-        node.rendererData.flags |= probeBits;
+        node.rendererData.m_RendererFlags |= probeBits;
         if (context.lightProbes != nullptr)
         {
             int32_t hint = -1;
@@ -203,7 +203,7 @@ uint16_t MeshIntermediateRenderer::ProxyVolumeIndex() const
 
 void MeshIntermediateRenderer::SetProbes(uint32_t lightProbeUsage, InstanceID proxyVolumeID, bool hasProbeAnchor)
 {
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = (flags & ~kRendererLightProbeUsageMask) | ((lightProbeUsage & 7u) << kRendererLightProbeUsageShift);
     if ((lightProbeUsage & 7u) == kLightProbeUsageProxyVolume)
         m_ProxyVolume = proxyVolumeID;
@@ -224,7 +224,7 @@ bool Add(SceneNodeList& list, BaseRenderer& renderer, uint64_t sceneCullMask)
     node.sceneMask = sceneCullMask;
     node.renderer = &renderer;
     node.layer = uint32_t(renderer.GetLayer());
-    uint32_t castShadows = (renderer.GetRendererData().rendererData.flags >> kRendererCastShadowsShift) & 3u;
+    uint32_t castShadows = (renderer.GetRendererData().rendererData.m_RendererFlags >> kRendererCastShadowsShift) & 3u;
     node.flags = castShadows << kSceneNodeCastShadowsShift;
     list.nodes.push_back(node);
     list.bounds.push_back(renderer.GetRendererData().worldBounds);

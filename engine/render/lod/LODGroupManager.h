@@ -22,7 +22,7 @@ struct LODGroupLOD
     float screenRelativeHeight = 0.0f;
     float fadeTransitionWidth = 0.0f;
     dynamic_array<int32_t> rendererIDs;
-    dynamic_array<uint32_t> rendererKinds; // RendererKind of each renderer, same order
+    dynamic_array<uint32_t> rendererKinds; // RendererType of each renderer, same order
 };
 
 class Renderer;

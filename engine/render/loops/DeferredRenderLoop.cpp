@@ -504,7 +504,7 @@ void ClassifyDeferredEntriesJob(void* userData)
         if (entry.subShaderIndex < 0 && lab != nullptr)
             entry.subShaderIndex = int16_t(lab->activeSubShader);
         const bool receiverInRange =
-            (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, loop.viewAxis, loop.shadowDistance);
+            (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, loop.viewAxis, loop.shadowDistance);
         if (receiverInRange)
         {
             loop.receiverBounds.Encapsulate(node.worldBounds.CalculateMin());

@@ -300,14 +300,14 @@ namespace
 {
 void FillDepthPassNodeInput(const RenderNode& node, float depth, DepthPassNodeInput& input)
 {
-    input.castShadows = int32_t((node.rendererData.flags >> kRendererCastShadowsShift) & 3u);
+    input.castShadows = int32_t((node.rendererData.m_RendererFlags >> kRendererCastShadowsShift) & 3u);
     input.instancingKey = uint16_t(node.meshDataWord);
     input.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
     input.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;
     input.depth = depth;
     input.lodFade = node.lodFade;
-    input.layeringKey = node.rendererData.sortingKey;
-    input.sortingGroup = node.rendererData.sortingGroup;
+    input.layeringKey = node.rendererData.m_SortKey;
+    input.sortingGroup = node.rendererData.m_SortingGroupKey;
     input.tieBreak = node.afterProxyVolumeIndex;
 }
 
@@ -455,7 +455,7 @@ int RenderShadowReceiverDepth(RenderLoopContext& context, RenderTexture* target,
         for (size_t i = 0; i < count; ++i)
         {
             const RenderObjectEntry& entry = entries[i];
-            if (entry.nodeIndex < nodes.nodes.size() && (nodes.nodes[entry.nodeIndex].rendererData.flags & kRendererReceiveShadows) != 0 &&
+            if (entry.nodeIndex < nodes.nodes.size() && (nodes.nodes[entry.nodeIndex].rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 &&
                 ActiveSubShader(entry.shader) >= 0)
                 receivers.push_back(entry);
         }

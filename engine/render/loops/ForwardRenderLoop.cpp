@@ -317,7 +317,7 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         }
         BuildForwardLightsBlock(candidates, results.activeLights, request, object, false, record);
 
-        if (shadowsActive && (node.rendererData.flags & kRendererReceiveShadows) != 0 && insideShadowDistance)
+        if (shadowsActive && (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 && insideShadowDistance)
         {
             if (record.mainLight != nullptr && record.mainLight->light != nullptr && record.mainLight->light->HasShadows())
             {
@@ -832,7 +832,7 @@ void ForwardShaderRenderLoop::DrawChunk(const ForwardShaderRenderLoopScratch& ch
             state.word |= kObjectStateMirrored;
         if (node.lodFade > 0.0f)
             state.word |= kObjectStateLODFade;
-        if ((loopFlags & kForwardLoopShadows) != 0 && (node.rendererData.flags & kRendererReceiveShadows) != 0 &&
+        if ((loopFlags & kForwardLoopShadows) != 0 && (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 &&
             (objectFlags[size_t(pass.objectIndex)] & kForwardObjectInsideShadowDistance) != 0)
             state.word |= kObjectStateReceivesShadows;
         state.lightmapIndex = node.rendererData.lightmapIndex;

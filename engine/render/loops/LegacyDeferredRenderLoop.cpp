@@ -135,7 +135,7 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyState& state, const dynamic_arr
         const RenderNode& node = queue.nodes[entry.nodeIndex];
         const ShaderLabSubShader* subShader = EntrySubShader(entry);
         const bool drawn = subShader == nullptr || HasPassOfType(*subShader, kPassTypePrepassBase);
-        const bool receiver = (node.rendererData.flags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance);
+        const bool receiver = (node.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0 && InShadowRange(entry, node, viewAxis, shadowDistance);
         if (drawn && receiver)
         {
             receiverBounds.Encapsulate(node.worldBounds.CalculateMin());

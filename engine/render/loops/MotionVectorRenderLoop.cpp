@@ -222,8 +222,8 @@ void MotionVectorDrawJob(GfxDeviceAsyncCommand::ArgScratch* argument, const GfxD
         const RenderObjectEntry& object = data.objects[record.objectIndex];
         const RenderNode& node = queue.nodes[object.nodeIndex];
         MotionVectorObjectState state;
-        state.mode = int((node.rendererData.flags >> kRendererMotionVectorsShift) & 3u);
-        state.hasLastPositionData = (node.rendererData.flags & kRendererHasLastPositionData) != 0;
+        state.mode = int((node.rendererData.m_RendererFlags >> kRendererMotionVectorsShift) & 3u);
+        state.hasLastPositionData = (node.rendererData.m_RendererFlags & kRendererHasLastPositionData) != 0;
         const MotionVectorDrawValues values = GetMotionVectorDrawValues(state, data.dynamicBatching);
         SetLODFadeKeyword(passContext.keywords, node.lodFade > 0.0f);
         const bool nodeMirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
@@ -364,8 +364,8 @@ void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
         const RenderObjectEntry& object = context.opaque[i];
         const RenderNode& node = queue.nodes[object.nodeIndex];
         MotionVectorObjectState state;
-        state.mode = int((node.rendererData.flags >> kRendererMotionVectorsShift) & 3u);
-        state.hasLastPositionData = (node.rendererData.flags & kRendererHasLastPositionData) != 0;
+        state.mode = int((node.rendererData.m_RendererFlags >> kRendererMotionVectorsShift) & 3u);
+        state.hasLastPositionData = (node.rendererData.m_RendererFlags & kRendererHasLastPositionData) != 0;
         state.transformChangedThisFrame = node.previousMatrixFrame == frame;
         state.localToWorld = node.worldMatrix;
         state.previousLocalToWorld = node.previousMatrix;

@@ -212,7 +212,7 @@ int16_t GetLightProbeProxyVolumeIndex(const LightProbeProxyVolumeManager* manage
 {
     if (manager == nullptr || !manager->IsEnabled())
         return -1;
-    const uint32_t usage = (renderer.GetRendererData().rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
+    const uint32_t usage = (renderer.GetRendererData().rendererData.m_RendererFlags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
     if (usage != kLightProbeUsageProxyVolume)
         return -1;
     if (const GameObject* own = renderer.GetGameObjectPtr())

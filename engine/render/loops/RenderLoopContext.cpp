@@ -167,11 +167,11 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
     for (uint32_t i = 0; i < queue.preparedCount && i < queue.nodes.size(); ++i)
     {
         const RenderNode& node = queue.nodes[i];
-        if (((node.rendererData.flags >> kRendererCastShadowsShift) & 3u) == 3u)
+        if (((node.rendererData.m_RendererFlags >> kRendererCastShadowsShift) & 3u) == 3u)
             continue;
         Vector3f position = node.worldBounds.GetCenter();
-        uint32_t layeringKey = node.rendererData.sortingKey;
-        const uint32_t group = node.rendererData.sortingGroup >> 12;
+        uint32_t layeringKey = node.rendererData.m_SortKey;
+        const uint32_t group = node.rendererData.m_SortingGroupKey >> 12;
         if (group != kNoSortingGroupIndex && group < context.sortingGroupCount)
         {
             position = context.sortingGroups[group].position;
@@ -223,7 +223,7 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
             entry.cameraDepth = -viewDepth;
             entry.instancingKey = instancing ? (node.meshDataWord << 16) | (subMesh & 0xFFFFu) : 0u;
             entry.layeringKey = layeringKey;
-            entry.sortingGroup = node.rendererData.sortingGroup;
+            entry.sortingGroup = node.rendererData.m_SortingGroupKey;
             (renderQueue <= kOpaqueQueueLimit ? context.opaque : context.transparent).push_back(entry);
         }
     }
@@ -269,7 +269,7 @@ void BuildNodeLightLists(RenderLoopContext& context, const ActiveLights& lights)
         record.localBox = node.localBounds;
         record.transformType = node.transformType;
         record.lightmapIndex = node.rendererData.lightmapIndex;
-        record.rendererFlags = node.rendererData.flags;
+        record.rendererFlags = node.rendererData.m_RendererFlags;
         record.layer = uint32_t(node.layer);
     }
     // Path 1: every node gets a list, whatever the camera's path, since only the forward loop reads them.

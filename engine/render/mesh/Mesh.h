@@ -63,7 +63,7 @@ class Mesh;
 
 // The 3D physics module's collision meshes of one mesh: opaque kit handles, made on demand from the
 // mesh's geometry or at load from its baked bytes, and null without a physics module.
-struct CollisionMeshData
+struct BakedCollisionMeshes
 {
     // Mesh usage flags asking for each kind.
     static constexpr int32_t kWantsConvex = 0x08;
@@ -81,7 +81,7 @@ struct CollisionMeshData
             m_Dirty = true;
     }
     // Cooks the kinds the mesh's flags ask for and lacks (a changed mesh cooks anew).
-    void EnsureMeshes(const Mesh& mesh, int32_t usageFlags);
+    void CreateFromMesh(const Mesh& mesh, int32_t usageFlags);
     // A kind made from bytes cooked earlier; nothing for empty bytes.
     void LoadBaked(bool convex, const dynamic_array<uint8_t>& bytes);
 };
@@ -317,7 +317,7 @@ public:
     uint32_t m_RootBoneNameHash = 0;
     float m_MeshMetrics[2] = {1.0f, 1.0f};
     MeshStreamingInfo m_StreamData;
-    CollisionMeshData m_CollisionMeshes;
+    BakedCollisionMeshes m_CollisionMeshes;
 
 private:
     void NotifyObjectUsers(const MessageId& message);

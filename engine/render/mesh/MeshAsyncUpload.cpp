@@ -15,7 +15,7 @@ namespace
 {
 constexpr int kInitialPoolRecords = 32;
 
-AtomicStack* s_Pool = nullptr;
+AtomicStack* MeshAsyncUploadPool = nullptr;
 std::atomic<int32_t> s_Made{0};
 std::atomic<int32_t> s_Pooled{0};
 // Any finished record wakes one waiter; a waiter re-checks its own record.
@@ -32,36 +32,36 @@ MeshAsyncUploadRecord* NewRecord()
 
 void CreatePool(void*)
 {
-    if (s_Pool != nullptr)
+    if (MeshAsyncUploadPool != nullptr)
         return;
-    s_Pool = CreateAtomicStack();
+    MeshAsyncUploadPool = CreateAtomicStack();
     for (int i = 0; i < kInitialPoolRecords; ++i)
     {
-        s_Pool->Push(&NewRecord()->poolLink);
+        MeshAsyncUploadPool->Push(&NewRecord()->poolLink);
         s_Pooled.fetch_add(1);
     }
 }
 
 void DestroyPool(void*)
 {
-    if (s_Pool == nullptr)
+    if (MeshAsyncUploadPool == nullptr)
         return;
-    while (AtomicNode* node = s_Pool->Pop())
+    while (AtomicNode* node = MeshAsyncUploadPool->Pop())
     {
         delete static_cast<MeshAsyncUploadRecord*>(node->data[0]);
         s_Pooled.fetch_sub(1);
         s_Made.fetch_sub(1);
     }
-    DestroyAtomicStack(s_Pool);
-    s_Pool = nullptr;
+    DestroyAtomicStack(MeshAsyncUploadPool);
+    MeshAsyncUploadPool = nullptr;
 }
 RuntimeInitializeAndCleanup s_PoolLifetime(CreatePool, DestroyPool);
 
 MeshAsyncUploadRecord* TakeRecord()
 {
-    if (s_Pool == nullptr)
+    if (MeshAsyncUploadPool == nullptr)
         CreatePool(nullptr);
-    if (AtomicNode* node = s_Pool->Pop())
+    if (AtomicNode* node = MeshAsyncUploadPool->Pop())
     {
         s_Pooled.fetch_sub(1);
         return static_cast<MeshAsyncUploadRecord*>(node->data[0]);
@@ -134,7 +134,7 @@ void CreateEmptyBuffers(GfxDevice& device, MeshAsyncUploadRecord& record)
     }
 }
 
-void ConvertJob(void* data)
+void AsyncConvertJob(void* data)
 {
     MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(data);
     if (record.needsConversion)
@@ -147,10 +147,10 @@ void ConvertJob(void* data)
     // The collision meshes the mesh asks for are cooked from the arrived vertices, which the mesh
     // (laid out like them already) reads for that moment only.
     SharedMeshGeometry& shared = record.mesh->GetSharedMeshData();
-    if ((record.usageFlags & (CollisionMeshData::kWantsConvex | CollisionMeshData::kWantsTriangles)) != 0)
+    if ((record.usageFlags & (BakedCollisionMeshes::kWantsConvex | BakedCollisionMeshes::kWantsTriangles)) != 0)
     {
         shared.m_VertexData.LendData(record.vertexBytes);
-        record.mesh->m_CollisionMeshes.EnsureMeshes(*record.mesh, record.usageFlags);
+        record.mesh->m_CollisionMeshes.CreateFromMesh(*record.mesh, record.usageFlags);
         shared.m_VertexData.LendData(nullptr);
     }
     if (record.handOverIndices)
@@ -164,7 +164,7 @@ void ConvertJob(void* data)
     Finish(record, kMeshAsyncUploadDone);
 }
 
-JobFence OnReadDone(bool success, const UploadBuffers& buffers)
+JobFence OnAsyncReadDone(bool success, const UploadBuffers& buffers)
 {
     MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(buffers.userData);
     // The file's bytes must hold the stored layout before anything reads them as vertices.
@@ -181,13 +181,13 @@ JobFence OnReadDone(bool success, const UploadBuffers& buffers)
     record.vertexBytes = record.needsConversion ? buffers.extraBuffer : buffers.buffer;
     if (GetJobQueue() == nullptr || GetJobQueueWorkerCount() < 1)
     {
-        ConvertJob(&record);
+        AsyncConvertJob(&record);
         return JobFence();
     }
-    return ScheduleJob(&ConvertJob, &record);
+    return ScheduleJob(&AsyncConvertJob, &record);
 }
 
-UploadResult OnUpload(GfxDevice& device, const UploadBuffers& buffers)
+UploadResult OnAsyncUpload(GfxDevice& device, const UploadBuffers& buffers)
 {
     MeshAsyncUploadRecord& record = *static_cast<MeshAsyncUploadRecord*>(buffers.userData);
     if (record.state.load() == kMeshAsyncUploadFailed)
@@ -226,7 +226,7 @@ void ReleaseMeshAsyncUploadRecord(MeshAsyncUploadRecord* record)
     if (record == nullptr || record->refCount.fetch_sub(1) != 1)
         return;
     ResetRecord(*record);
-    s_Pool->Push(&record->poolLink);
+    MeshAsyncUploadPool->Push(&record->poolLink);
     s_Pooled.fetch_add(1);
 }
 
@@ -271,8 +271,8 @@ MeshAsyncUploadRecord* StartMeshAsyncUpload(Mesh& mesh)
     }
     record->refCount.fetch_add(1);
     AsyncUploadCallbacks callbacks;
-    callbacks.readCallback = &OnReadDone;
-    callbacks.uploadCallback = &OnUpload;
+    callbacks.readCallback = &OnAsyncReadDone;
+    callbacks.uploadCallback = &OnAsyncUpload;
     callbacks.userData = record;
     const uint32_t extra = record->needsConversion ? uint32_t(std::min<uint64_t>(record->convertedLayout.GetDataSize(), UINT32_MAX)) : 0;
     record->handle = GetAsyncUploadManager().QueueUploadRequest(record->path.c_str(), record->offset, record->size, extra, callbacks);

@@ -10,7 +10,7 @@ namespace
 constexpr int kOwnCookingOptions = 14;
 } // namespace
 
-void CollisionMeshData::Cleanup()
+void BakedCollisionMeshes::Cleanup()
 {
     if (IPhysics* physics = GetPhysicsModuleInterface())
     {
@@ -20,7 +20,7 @@ void CollisionMeshData::Cleanup()
     m_ConvexPhysicsMesh = m_TrianglePhysicsMesh = nullptr;
 }
 
-void CollisionMeshData::EnsureMeshes(const Mesh& mesh, int32_t usageFlags)
+void BakedCollisionMeshes::CreateFromMesh(const Mesh& mesh, int32_t usageFlags)
 {
     IPhysics* physics = GetPhysicsModuleInterface();
     if (physics == nullptr)
@@ -36,7 +36,7 @@ void CollisionMeshData::EnsureMeshes(const Mesh& mesh, int32_t usageFlags)
         m_ConvexPhysicsMesh = physics->CreateMeshFromMesh(mesh, true, kOwnCookingOptions, Matrix4x4f::identity, 0);
 }
 
-void CollisionMeshData::LoadBaked(bool convex, const dynamic_array<uint8_t>& bytes)
+void BakedCollisionMeshes::LoadBaked(bool convex, const dynamic_array<uint8_t>& bytes)
 {
     IPhysics* physics = GetPhysicsModuleInterface();
     if (physics == nullptr || bytes.empty())

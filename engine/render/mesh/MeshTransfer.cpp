@@ -251,7 +251,7 @@ void Mesh::Transfer(TransferFunction& transfer)
             TransferArray(transfer, shared.m_IndexBuffer, "m_IndexBuffer", 1, kMeshFieldMetaFlags);
             if constexpr (kTypeTreeRead)
             {
-                if ((transfer.GetFlags() & kTransferSwapEndianess) != 0)
+                if ((transfer.GetFlags() & kTransferSwapEndian) != 0)
                     SwapIndexByteOrder();
                 if (oldSkinVersion)
                     TransferArray(transfer, storedSkin, "m_Skin", 32);

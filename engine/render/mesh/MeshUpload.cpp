@@ -340,7 +340,7 @@ void Mesh::AwakeAfterThreadedLoad()
     Super::AwakeAfterThreadedLoad();
     // Streamed vertices arrive later: their upload job cooks the collision meshes.
     if (m_StreamData.path.empty())
-        m_CollisionMeshes.EnsureMeshes(*this, m_MeshUsageFlags);
+        m_CollisionMeshes.CreateFromMesh(*this, m_MeshUsageFlags);
     else
         StartAsyncUpload();
 }

@@ -72,7 +72,7 @@ void VertexData::Transfer(TransferFunction& transfer)
                 AllocateData();
                 m_DataSize = used;
                 transfer.TransferTypelessData(size_t(byteCount), m_Data);
-                if ((transfer.GetFlags() & kTransferSwapEndianess) != 0)
+                if ((transfer.GetFlags() & kTransferSwapEndian) != 0)
                     SwapEndianData();
             }
             if (oldVersion && m_Data != nullptr && HasChannel(kMeshChannelTangent))

@@ -47,45 +47,45 @@ RendererUpdateCallbacks& GetRendererUpdateCallbacks(uint32_t kind)
 BaseRenderer::BaseRenderer(uint32_t kind)
 {
     // Bits 19-31 of a fresh block are zero: nothing else is there to keep.
-    m_Data.rendererData.flags = (kind & kRendererKindMask) | kRendererDefaultFlags;
+    m_Data.rendererData.m_RendererFlags = (kind & kRendererKindMask) | kRendererDefaultFlags;
 }
 
 BaseRenderer::~BaseRenderer()
 {
-    if (m_CustomProperties != nullptr)
-        m_CustomProperties->Release();
+    if (m_BlockProperties != nullptr)
+        m_BlockProperties->Release();
 }
 
 void BaseRenderer::SetCustomProperties(ShaderPropertySheet* sheet)
 {
     if (sheet != nullptr)
         sheet->AddRef();
-    if (m_CustomProperties != nullptr)
-        m_CustomProperties->Release();
-    m_CustomProperties = sheet;
+    if (m_BlockProperties != nullptr)
+        m_BlockProperties->Release();
+    m_BlockProperties = sheet;
 }
 
 void BaseRenderer::SetSortingGroupID(uint32_t id)
 {
-    uint32_t& word = m_Data.rendererData.sortingGroup;
+    uint32_t& word = m_Data.rendererData.m_SortingGroupKey;
     word = (word & 0xFFFu) | (id << 12);
 }
 
 void BaseRenderer::SetSortingGroupOrder(uint32_t order)
 {
-    uint32_t& word = m_Data.rendererData.sortingGroup;
+    uint32_t& word = m_Data.rendererData.m_SortingGroupKey;
     word = (word & ~0xFFFu) | (order & 0xFFFu);
 }
 
 uint64_t BaseRenderer::GetSortKeys() const
 {
-    return uint64_t(m_Data.rendererData.sortingKey) | uint64_t(m_Data.rendererData.sortingGroup) << 32;
+    return uint64_t(m_Data.rendererData.m_SortKey) | uint64_t(m_Data.rendererData.m_SortingGroupKey) << 32;
 }
 
 void BaseRenderer::SetSortKeys(uint64_t value)
 {
-    m_Data.rendererData.sortingKey = uint32_t(value);
-    m_Data.rendererData.sortingGroup = uint32_t(value >> 32);
+    m_Data.rendererData.m_SortKey = uint32_t(value);
+    m_Data.rendererData.m_SortingGroupKey = uint32_t(value >> 32);
 }
 
 void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade)
@@ -222,7 +222,7 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
         if (lppvIndex != 0xFFFF)
             return;
         // A volume that is not there: blend probes instead.
-        node.rendererData.flags = (node.rendererData.flags & ~kRendererLightProbeUsageMask) |
+        node.rendererData.m_RendererFlags = (node.rendererData.m_RendererFlags & ~kRendererLightProbeUsageMask) |
                                   (kLightProbeUsageBlendProbes << kRendererLightProbeUsageShift);
         break;
     case kLightProbeUsageCustomProvided:
@@ -242,7 +242,7 @@ void BaseRenderer::SetupNodeProbes(InstanceID anchor, int32_t& tetrahedronHint, 
 
 void BaseRenderer::ClearNodeProbes(RenderNode& node)
 {
-    node.rendererData.flags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
+    node.rendererData.m_RendererFlags &= ~(0x1Fu << kRendererReflectionProbeUsageShift);
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.reflectionProbeIndex = int16_t(-1);
 }

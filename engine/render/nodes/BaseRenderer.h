@@ -77,19 +77,19 @@ public:
     virtual void OnWillRenderObject() {}
 
     // One sorting-group slot in every kind.
-    int GetSortingGroupCount() const { return 1; }
-    uint32_t GetSortingGroupID() const { return m_Data.rendererData.sortingGroup >> 12; }
+    int GetSortingGroupSlotCount() const { return 1; }
+    uint32_t GetSortingGroupID() const { return m_Data.rendererData.m_SortingGroupKey >> 12; }
     void SetSortingGroupID(uint32_t id);
-    uint32_t GetSortingGroupOrder() const { return m_Data.rendererData.sortingGroup & 0xFFF; }
+    uint32_t GetSortingGroupOrder() const { return m_Data.rendererData.m_SortingGroupKey & 0xFFF; }
     void SetSortingGroupOrder(uint32_t order);
     // The sorting key in the low half, the sorting-group word in the high half.
     uint64_t GetSortKeys() const;
     void SetSortKeys(uint64_t value);
 
-    uint32_t GetRendererKind() const { return m_Data.rendererData.flags & kRendererKindMask; }
+    uint32_t GetRendererKind() const { return m_Data.rendererData.m_RendererFlags & kRendererKindMask; }
     BaseRendererData& GetRendererData() { return m_Data; }
     const BaseRendererData& GetRendererData() const { return m_Data; }
-    ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+    ShaderPropertySheet* GetCustomProperties() const { return m_BlockProperties; }
     // Takes a reference on the new sheet and drops the old one's.
     void SetCustomProperties(ShaderPropertySheet* sheet);
 
@@ -107,7 +107,7 @@ public:
 
 protected:
     BaseRendererData m_Data;
-    ShaderPropertySheet* m_CustomProperties = nullptr;
+    ShaderPropertySheet* m_BlockProperties = nullptr;
 };
 
 // Per renderer kind, the callbacks that prepare visible renderers before a camera draws them

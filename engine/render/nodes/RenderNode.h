@@ -23,14 +23,14 @@ struct RendererData
     uint16_t staticBatchFirstSubMesh = 0;
     uint16_t staticBatchSubMeshCount = 0;
     // (sorting-layer value << 16, top bit inverted) | (sorting order + 0x8000).
-    uint32_t sortingKey = 0x80008000u;
+    uint32_t m_SortKey = 0x80008000u;
     // Bits 12-31: sorting-group ID (0xFFFFF: none); bits 0-11: order inside the group.
-    uint32_t sortingGroup = 0xFFFFF000u;
+    uint32_t m_SortingGroupKey = 0xFFFFF000u;
     Vector4f lightmapTilingOffset{1.0f, 1.0f, 0.0f, 0.0f};
     Vector4f lightmapTilingOffsetDynamic{1.0f, 1.0f, 0.0f, 0.0f};
     uint16_t lightmapIndex = 0xFFFF;
     uint16_t lightmapIndexDynamic = 0xFFFF;
-    uint32_t flags = 0;
+    uint32_t m_RendererFlags = 0;
     uint32_t renderingLayerMask = 1;
     int32_t rendererPriority = 0;
 };
@@ -51,7 +51,7 @@ enum RendererFlags : uint32_t
     kRendererDefaultFlags = 0x40540,
 };
 
-enum RendererKind : uint32_t
+enum RendererType : uint32_t
 {
     kRendererMesh = 1,
     kRendererSkinnedMesh = 2,
@@ -135,8 +135,8 @@ struct RenderNode
     int32_t rendererInstanceID = {};
     int32_t staticBatchID = {};
 
-    uint32_t GetRendererKind() const { return rendererData.flags & kRendererKindMask; }
-    uint32_t GetLightProbeUsage() const { return (rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
+    uint32_t GetRendererKind() const { return rendererData.m_RendererFlags & kRendererKindMask; }
+    uint32_t GetLightProbeUsage() const { return (rendererData.m_RendererFlags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
 };
 
 // A camera's visible renderers as nodes. Node data comes from the queue's pages; clearing drops the

@@ -39,7 +39,7 @@ bool IsRealtimeGIActive()
 
 uint32_t LightProbeUsageOf(Renderer& renderer)
 {
-    return (renderer.GetRenderDataInternal().rendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
+    return (renderer.GetRenderDataInternal().rendererData.m_RendererFlags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
 }
 
 // The box under a matrix, as the box around its eight moved corners.

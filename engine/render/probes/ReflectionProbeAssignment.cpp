@@ -6,7 +6,7 @@ namespace
 {
 uint32_t ProbeUsage(const RenderNode& node)
 {
-    return (node.rendererData.flags >> kRendererReflectionProbeUsageShift) & 3u;
+    return (node.rendererData.m_RendererFlags >> kRendererReflectionProbeUsageShift) & 3u;
 }
 
 void WriteDefaultSlot(const DefaultProbeData& slot, float* out)

@@ -141,7 +141,7 @@ Matrix4x4f InvertAlignmentViewer(const Matrix4x4f& viewerToWorld)
 
 LineRenderer::LineRenderer(MemLabelId label) : Renderer(label, kRendererLine)
 {
-    m_Data.rendererData.flags &= ~kStripClearedRendererFlags;
+    m_Data.rendererData.m_RendererFlags &= ~kStripClearedRendererFlags;
     m_Parameters = LineParameters::Create(label);
     m_Positions = LinePositions::Create(label);
     m_Geometry.geometryFence = -1;

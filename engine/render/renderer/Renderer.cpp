@@ -68,7 +68,7 @@ void OnParentHierarchyChanged(const TransformAccess* accesses, uint32_t count)
             Renderer* renderer = ObjectCast<Renderer>(gameObject->GetComponentPairAtIndex(c).component);
             if (renderer == nullptr)
                 continue;
-            for (int entry = 0; entry < renderer->GetSortingGroupCount(); ++entry)
+            for (int entry = 0; entry < renderer->GetSortingGroupSlotCount(); ++entry)
                 renderer->SetSortingGroupID(kNoSortingGroup);
         }
     }
@@ -252,28 +252,31 @@ void Renderer::OnSceneQueueProcessed()
         WriteEntryFlags();
 }
 
+void Renderer::FillRenderNodeMaterialData(PagedBuffer& allocator, RenderNode& node, int sheetCount)
+{
+    ShaderPropertySheet* block = m_BlockProperties;
+    if (m_PerMaterialBlocks.empty())
+    {
+        FillRenderNodeCustomProperties(&block, 1, allocator, node);
+        return;
+    }
+    dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
+    sheets.resize_uninitialized(size_t(sheetCount));
+    for (int i = 0; i < sheetCount; ++i)
+    {
+        ShaderPropertySheet* own = size_t(i) < m_PerMaterialBlocks.size() ? m_PerMaterialBlocks[size_t(i)] : nullptr;
+        sheets[size_t(i)] = own != nullptr ? own : block;
+    }
+    FillRenderNodeCustomProperties(sheets.data(), sheetCount, allocator, node);
+}
+
 template<bool JobForm>
 void Renderer::FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount)
 {
     // The queue's fill sets the LOD fade of nodes in a cross-fade.
     InitRenderNode(*this, node, 0.0f);
     node.rendererInstanceID = GetInstanceID();
-    ShaderPropertySheet* block = m_CustomProperties;
-    if (!m_PerMaterialBlocks.empty())
-    {
-        dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
-        sheets.resize_uninitialized(size_t(sheetCount));
-        for (int i = 0; i < sheetCount; ++i)
-        {
-            ShaderPropertySheet* own = size_t(i) < m_PerMaterialBlocks.size() ? m_PerMaterialBlocks[size_t(i)] : nullptr;
-            sheets[size_t(i)] = own != nullptr ? own : block;
-        }
-        FillRenderNodeCustomProperties(sheets.data(), sheetCount, allocator, node);
-    }
-    else
-    {
-        FillRenderNodeCustomProperties(&block, 1, allocator, node);
-    }
+    FillRenderNodeMaterialData(allocator, node, sheetCount);
     if (lightProbes != nullptr)
         SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint,
                         uint16_t(GetLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeManager(), *this)), *lightProbes, node);
@@ -357,7 +360,7 @@ void Renderer::RemoveFromScene()
     GetRendererUpdateManager().UnregisterRenderer(*this);
 
     int32_t slot = m_SceneSlot;
-    bool wasVisible = (m_Data.rendererData.flags & kRendererCurrentlyVisible) != 0;
+    bool wasVisible = (m_Data.rendererData.m_RendererFlags & kRendererCurrentlyVisible) != 0;
     GetRendererScene().RemoveRenderer(slot);
     m_SceneSlot = -1;
     SyncProbeAnchor();
@@ -402,14 +405,14 @@ void Renderer::SyncProbeAnchor()
 
 void Renderer::BecameVisible()
 {
-    m_Data.rendererData.flags |= kRendererCurrentlyVisible;
+    m_Data.rendererData.m_RendererFlags |= kRendererCurrentlyVisible;
     InvokeObjectEvent(this, kObjectEventRendererAdded);
     SendMessage(kOnBecameVisible);
 }
 
 void Renderer::BecameInvisible()
 {
-    m_Data.rendererData.flags &= ~kRendererCurrentlyVisible;
+    m_Data.rendererData.m_RendererFlags &= ~kRendererCurrentlyVisible;
     SendMessage(kOnBecameInvisible);
     InvokeObjectEvent(this, kObjectEventRendererRemoved);
 }
@@ -496,7 +499,7 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
         return;
     }
     uint32_t hash = block->ComputeHash();
-    if (m_CustomProperties != nullptr && m_CustomProperties->GetValuesHash() == hash)
+    if (m_BlockProperties != nullptr && m_BlockProperties->GetValuesHash() == hash)
         return;
     ShaderPropertySheet* sheet = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *block);
     sheet->ComputeHash();
@@ -506,19 +509,19 @@ void Renderer::SetPropertyBlock(ShaderPropertySheet* block)
 
 void Renderer::GetPropertyBlock(ShaderPropertySheet& out) const
 {
-    if (m_CustomProperties == nullptr)
+    if (m_BlockProperties == nullptr)
     {
         out.Clear(false);
         return;
     }
-    out.CopyFrom(*m_CustomProperties);
+    out.CopyFrom(*m_BlockProperties);
 }
 
 ShaderPropertySheet& Renderer::GetOrCreatePropertyBlockSheet()
 {
-    if (m_CustomProperties == nullptr)
-        m_CustomProperties = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-    return *m_CustomProperties;
+    if (m_BlockProperties == nullptr)
+        m_BlockProperties = REDER_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    return *m_BlockProperties;
 }
 
 void Renderer::SetPropertyBlockForMaterial(ShaderPropertySheet* block, int index)
@@ -571,7 +574,7 @@ void Renderer::SetSortingOrder(int16_t order)
 
 void Renderer::UpdateSortingKey()
 {
-    m_Data.rendererData.sortingKey = MakeRendererSortKey(m_SortingLayer, m_SortingOrder);
+    m_Data.rendererData.m_SortKey = MakeRendererSortKey(m_SortingLayer, m_SortingOrder);
     SortingGroupManager::Get().OnRendererSortingChanged(*this);
 }
 
@@ -632,7 +635,7 @@ void Renderer::MarkTransformDirty()
 
 void Renderer::SetShadowCastingMode(int mode)
 {
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = (flags & ~kRendererCastShadowsMask) | ((uint32_t(mode) & 3u) << kRendererCastShadowsShift);
     if (IsInScene())
         WriteEntryFlags();
@@ -640,7 +643,7 @@ void Renderer::SetShadowCastingMode(int mode)
 
 void Renderer::SetReceiveShadows(bool on)
 {
-    uint32_t& flags = m_Data.rendererData.flags;
+    uint32_t& flags = m_Data.rendererData.m_RendererFlags;
     flags = on ? (flags | kRendererReceiveShadows) : (flags & ~kRendererReceiveShadows);
 }
 
@@ -649,19 +652,7 @@ uint32_t Renderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillCo
     RenderNode& node = queue.nodes[context.nodeIndex];
     InitRenderNode(*this, node, context.lodFade);
     node.rendererInstanceID = GetInstanceID();
-    if (!m_PerMaterialBlocks.empty())
-    {
-        int count = GetMaterialCount();
-        dynamic_array<ShaderPropertySheet*> sheets(kMemTempAlloc);
-        sheets.resize_uninitialized(size_t(count));
-        for (int i = 0; i < count; ++i)
-            sheets[size_t(i)] = m_PerMaterialBlocks[size_t(i)] != nullptr ? m_PerMaterialBlocks[size_t(i)] : m_CustomProperties;
-        FillRenderNodeCustomProperties(sheets.data(), count, *context.allocator, node);
-    }
-    else
-    {
-        FillRenderNodeCustomProperties(&m_CustomProperties, 1, *context.allocator, node);
-    }
+    FillRenderNodeMaterialData(*context.allocator, node, GetMaterialCount());
     if (context.lightProbes != nullptr)
         SetupNodeProbes(m_RegisteredProbeAnchor.GetInstanceID(), m_LightProbeCellHint,
                         uint16_t(GetLightProbeProxyVolumeIndex(GetLightProbeProxyVolumeManager(), *this)), *context.lightProbes, node);

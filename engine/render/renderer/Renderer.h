@@ -106,7 +106,7 @@ public:
     // Property blocks: null clears; a block with the sheet's hash keeps the sheet.
     void SetPropertyBlock(ShaderPropertySheet* block);
     void GetPropertyBlock(ShaderPropertySheet& out) const;
-    ShaderPropertySheet* GetPropertyBlockSheet() const { return m_CustomProperties; }
+    ShaderPropertySheet* GetPropertyBlockSheet() const { return m_BlockProperties; }
     // Creates the sheet when there is none.
     ShaderPropertySheet& GetOrCreatePropertyBlockSheet();
     void SetPropertyBlockForMaterial(ShaderPropertySheet* block, int index);
@@ -139,12 +139,12 @@ public:
     void MarkTransformDirty();
 
     // Flags.
-    int GetShadowCastingMode() const { return int((m_Data.rendererData.flags & kRendererCastShadowsMask) >> kRendererCastShadowsShift); }
+    int GetShadowCastingMode() const { return int((m_Data.rendererData.m_RendererFlags & kRendererCastShadowsMask) >> kRendererCastShadowsShift); }
     void SetShadowCastingMode(int mode);
-    bool GetReceiveShadows() const { return (m_Data.rendererData.flags & kRendererReceiveShadows) != 0; }
+    bool GetReceiveShadows() const { return (m_Data.rendererData.m_RendererFlags & kRendererReceiveShadows) != 0; }
     void SetReceiveShadows(bool on);
-    bool GetDynamicOccludee() const { return (m_Data.rendererData.flags & kRendererDynamicOccludee) != 0; }
-    bool IsVisible() const { return (m_Data.rendererData.flags & kRendererCurrentlyVisible) != 0 && m_SceneSlot != -1; }
+    bool GetDynamicOccludee() const { return (m_Data.rendererData.m_RendererFlags & kRendererDynamicOccludee) != 0; }
+    bool IsVisible() const { return (m_Data.rendererData.m_RendererFlags & kRendererCurrentlyVisible) != 0 && m_SceneSlot != -1; }
     virtual void SetVisibleFlag(bool allowed);
 
     // Scene membership.
@@ -182,6 +182,9 @@ protected:
     // What a queued node of every renderer kind gets alike: the base node, its custom properties
     // (one sheet for each of sheetCount materials when per-material blocks exist), probes and the
     // material list (the job form never builds material data).
+    // One sheet for each of sheetCount materials when per-material blocks exist (the renderer's
+    // own block where a material has none), else the renderer's block alone.
+    void FillRenderNodeMaterialData(PagedBuffer& allocator, RenderNode& node, int sheetCount);
     template<bool JobForm>
     void FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount);
 
@@ -193,7 +196,7 @@ protected:
     void TrimPerMaterialBlocks();
     bool ShouldBeInScene() const;
 
-    ShaderPropertySheet*& BlockProperties() { return m_CustomProperties; }
+    ShaderPropertySheet*& BlockProperties() { return m_BlockProperties; }
     dynamic_array<InstanceID> m_Materials;
     int32_t m_SceneSlot = -1;
     dynamic_array<ShaderPropertySheet*> m_PerMaterialBlocks;
@@ -233,12 +236,12 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(enabled, "m_Enabled", 1);
     if constexpr (TransferFunction::kIsReading)
         m_Enabled = enabled ? 1 : 0;
-    TransferRendererFlagField(transfer, data.flags, kRendererCastShadowsShift, 2, "m_CastShadows", 0);
-    TransferRendererFlagField(transfer, data.flags, 8, 1, "m_ReceiveShadows", 256);
-    TransferRendererFlagField(transfer, data.flags, 18, 1, "m_DynamicOccludee", 256);
-    TransferRendererFlagField(transfer, data.flags, kRendererMotionVectorsShift, 2, "m_MotionVectors", 0);
-    TransferRendererFlagField(transfer, data.flags, kRendererLightProbeUsageShift, 3, "m_LightProbeUsage", 0);
-    TransferRendererFlagField(transfer, data.flags, kRendererReflectionProbeUsageShift, 2, "m_ReflectionProbeUsage", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererCastShadowsShift, 2, "m_CastShadows", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, 8, 1, "m_ReceiveShadows", 256);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, 18, 1, "m_DynamicOccludee", 256);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererMotionVectorsShift, 2, "m_MotionVectors", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererLightProbeUsageShift, 3, "m_LightProbeUsage", 0);
+    TransferRendererFlagField(transfer, data.m_RendererFlags, kRendererReflectionProbeUsageShift, 2, "m_ReflectionProbeUsage", 0);
     transfer.Align();
     transfer.Transfer(data.renderingLayerMask, "m_RenderingLayerMask");
     transfer.Transfer(data.rendererPriority, "m_RendererPriority");

@@ -61,7 +61,7 @@ void TrailPoints::Release()
 TrailRenderer::TrailRenderer(MemLabelId label)
     : Renderer(label, kRendererTrail), m_PointBoxMin(kEmptyBoxEdge, kEmptyBoxEdge, kEmptyBoxEdge), m_PointBoxMax(-kEmptyBoxEdge, -kEmptyBoxEdge, -kEmptyBoxEdge)
 {
-    m_Data.rendererData.flags &= ~kStripClearedRendererFlags;
+    m_Data.rendererData.m_RendererFlags &= ~kStripClearedRendererFlags;
     m_Points = TrailPoints::Create(label);
     m_Parameters = LineParameters::Create(label);
     m_Geometry.geometryFence = -1;

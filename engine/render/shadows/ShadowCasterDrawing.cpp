@@ -102,7 +102,7 @@ ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const Shad
 {
     const SharedMaterialData* material = draw.material;
     ShadowCasterKeyInput in;
-    in.twoSided = ((node.rendererData.flags >> kRendererCastShadowsShift) & 3u) == 2u;
+    in.twoSided = ((node.rendererData.m_RendererFlags >> kRendererCastShadowsShift) & 3u) == 2u;
     in.shaderStateHash = material->m_ShadowCasterHash;
     in.mirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
     in.instancingKey = material->HasFlag(SharedMaterialData::kInstancingVariants) ? node.meshDataWord : 0u;

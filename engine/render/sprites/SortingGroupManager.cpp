@@ -180,7 +180,7 @@ void SortingGroupManager::OnRendererSortingChanged(Renderer& renderer)
 
 void SortingGroupManager::ClearRendererSortingGroup(BaseRenderer& renderer)
 {
-    for (int slot = 0; slot < renderer.GetSortingGroupCount(); ++slot)
+    for (int slot = 0; slot < renderer.GetSortingGroupSlotCount(); ++slot)
         renderer.SetSortingGroupID(kSortingGroupNone);
 }
 

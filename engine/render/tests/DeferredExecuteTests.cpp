@@ -694,7 +694,7 @@ TEST_F(DeferredExecuteTest, ObjectPassesWriteEachObjectsLightingBeforeItsDraw)
 TEST_F(DeferredExecuteTest, ObjectMarksFollowWhetherProbesLightTheObject)
 {
     Material* material = MakeMaterial(LitShader("Lit", {{kDeferred}}));
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.flags |= uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeUsageShift;
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_RendererFlags |= uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeUsageShift;
     dynamic_array<RenderObjectEntry> entries;
     RenderObjectEntry& entry = entries.emplace_back();
     entry.shader = material->GetShader();
@@ -886,7 +886,7 @@ TEST_F(DeferredExecuteTest, ForwardEntriesJoinTheGBufferDepthWhenSomethingReadsI
     AddNode(Vector3f(0, 0, 5), {MakeMaterial(LitShader("Lit", {{kDeferred}}))});
     Material* forward = MakeMaterial(LitShader("Forward", {{kPassForwardBase, 8}}));
     AddNode(Vector3f(0, 0, 6), {forward});                                                          // 1: receives shadows
-    AddNode(Vector3f(0, 0, 7), {forward}).rendererData.flags &= ~uint32_t(kRendererReceiveShadows);   // 2: does not
+    AddNode(Vector3f(0, 0, 7), {forward}).rendererData.m_RendererFlags &= ~uint32_t(kRendererReceiveShadows);   // 2: does not
     ActiveLight& sun = AddLight(kLightDirectional, 0);
     m_Results.activeLights.hasMainLight = true;
     struct Case

@@ -224,7 +224,7 @@ protected:
         m_Slots.push_back(RenderNodeMaterial{Track(Material::CreateMaterial(shader, 0))->AcquireSharedMaterialData(), -1});
         RenderNode& node = queue.nodes.emplace_back();
         node.worldBounds = AABB(Vector3f(0, 0, z), Vector3f(0.5f, 0.5f, 0.5f));
-        node.rendererData.flags = uint32_t(kRendererMesh) | kRendererDefaultFlags;
+        node.rendererData.m_RendererFlags = uint32_t(kRendererMesh) | kRendererDefaultFlags;
         node.materials = &m_Slots.back();
         node.materialCount = 1;
         node.drawCallback = RecordNodeDraw;

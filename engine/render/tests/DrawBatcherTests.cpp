@@ -88,7 +88,7 @@ protected:
         for (float fade : lodFades)
         {
             RenderNode& node = m_Queue.nodes.emplace_back();
-            node.rendererData.flags = kRendererSprite;
+            node.rendererData.m_RendererFlags = kRendererSprite;
             node.drawCallback = DrawOne;
             SetSpriteNodeListDraw(node, DrawList);
             node.lodFade = fade;
@@ -99,7 +99,7 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             RenderNode& node = m_Queue.nodes.emplace_back();
-            node.rendererData.flags = kRendererMesh;
+            node.rendererData.m_RendererFlags = kRendererMesh;
             node.drawData = &m_Mesh.data;
             node.drawCallback = DrawMeshAlone;
         }

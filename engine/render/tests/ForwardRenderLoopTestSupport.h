@@ -72,7 +72,7 @@ protected:
         RenderNode& node = queue.nodes.emplace_back();
         node.worldMatrix.SetTranslate(position);
         node.worldBounds = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
-        node.rendererData.flags = uint32_t(kRendererMesh) | kRendererDefaultFlags;
+        node.rendererData.m_RendererFlags = uint32_t(kRendererMesh) | kRendererDefaultFlags;
         std::vector<RenderNodeMaterial>& slots = m_Slots.emplace_back();
         for (Material* material : materials)
             slots.push_back(RenderNodeMaterial{material->AcquireSharedMaterialData(), customQueue});
@@ -118,7 +118,7 @@ protected:
     {
         const AABB box(Vector3f(0, 0, 0), Vector3f(100, 100, 100));
         for (int node : {0, 2})
-            Queue().nodes[size_t(node)].rendererData.flags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
+            Queue().nodes[size_t(node)].rendererData.m_RendererFlags |= uint32_t(kProbeUsageBlendProbes) << kRendererReflectionProbeUsageShift;
         ReflectionProbeSnapshot& snapshot = m_Results.sharedScene->reflectionProbes;
         snapshot.defaults[0].hdrDecodeValues = snapshot.defaults[1].hdrDecodeValues = Vector4f(1, 1, 1, 1);
         for (float hdr : {2.0f, 3.0f})

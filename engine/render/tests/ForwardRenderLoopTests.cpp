@@ -142,8 +142,8 @@ TEST_F(ForwardRenderLoopTest, EqualTransparentDistancesSortByGroupWordThenByTheT
 {
     m_Camera = &MakeCamera("Main");
     Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (2u << 12);
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (1u << 12);
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_SortingGroupKey = (2u << 12);
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_SortingGroupKey = (1u << 12);
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 2;
     AddNode(Vector3f(0, 0, 5), {material}).rendererData.rendererPriority = 1;
     ForwardShaderRenderLoop& loop = Prepare(false);
@@ -977,7 +977,7 @@ TEST_F(ForwardRenderLoopTest, ShadowMaskDistanceModeFadesTheBakedOcclusionIn)
     for (float z : {10.0f, 45.0f, 60.0f})
     {
         RenderNode& node = AddNode(Vector3f(0, 0, z), {material});
-        node.rendererData.flags |= uint32_t(kLightProbeUsageExplicitIndex) << kRendererLightProbeUsageShift;
+        node.rendererData.m_RendererFlags |= uint32_t(kLightProbeUsageExplicitIndex) << kRendererLightProbeUsageShift;
         // The queue releases the sheet with the node.
         ShaderPropertySheet* occlusion = new ShaderPropertySheet(kMemRenderer);
         occlusion->SetVector(int32_t(0x40000000u | uint32_t(GetPerObjectBuiltinIndices().probesOcclusion)), Vector4f(0.25f, 1, 1, 1));
@@ -1024,7 +1024,7 @@ TEST_F(ForwardRenderLoopTest, ShadowMaskDistanceModeFadesTheBakedOcclusionIn)
     // A node in a proxy volume takes the whole fade: the volume carries its occlusion.
     RenderNode inVolume;
     inVolume.worldBounds = AABB(Vector3f(0, 0, 60), Vector3f(0.5f, 0.5f, 0.5f));
-    inVolume.rendererData.flags |= uint32_t(kLightProbeUsageProxyVolume) << kRendererLightProbeUsageShift;
+    inVolume.rendererData.m_RendererFlags |= uint32_t(kLightProbeUsageProxyVolume) << kRendererLightProbeUsageShift;
     inVolume.lightProbeProxyVolumeIndex = 0;
     RenderLoopContext& context = MakeContext(*m_Camera);
     ForwardShaderRenderLoop loop(context);

@@ -102,7 +102,7 @@ protected:
     {
         MeshRenderer& renderer = MakeMeshRenderer();
         renderer.SetSharedMesh(&mesh);
-        renderer.GetRenderDataInternal().rendererData.flags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
+        renderer.GetRenderDataInternal().rendererData.m_RendererFlags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
         TransformOf(renderer).SetParent(&parent);
         TransformOf(renderer).SetPosition(position);
         return renderer;
@@ -414,7 +414,7 @@ TEST_F(LightProbeProxyVolumeTest, NodesCarryTheIndexOfTheVolumeTheyUse)
 
     MeshRenderer& own = *both.QueryComponent<MeshRenderer>();
     own.SetSharedMesh(&mesh);
-    own.GetRenderDataInternal().rendererData.flags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
+    own.GetRenderDataInternal().rendererData.m_RendererFlags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
     ASSERT_EQ(fill(own, 1), 1u);
     EXPECT_EQ(m_Queue.nodes[1].lightProbeProxyVolumeIndex, 1);
     EXPECT_EQ(m_Queue.nodes[1].GetLightProbeUsage(), uint32_t(kLightProbeUsageProxyVolume));

@@ -178,7 +178,7 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesTheMeshAsksForAreCookedFromTheStreame
     CookingNotePhysics physics;
     SetPhysicsModuleInterface(&physics);
     Mesh& mesh = StreamedMesh(32, false);
-    mesh.m_MeshUsageFlags = CollisionMeshData::kWantsTriangles | CollisionMeshData::kWantsConvex;
+    mesh.m_MeshUsageFlags = BakedCollisionMeshes::kWantsTriangles | BakedCollisionMeshes::kWantsConvex;
     Mesh& plain = StreamedMesh(96, false);
     // As a scene load reaches them: the loading thread's awake starts the reads, the main thread's waits.
     mesh.AwakeAfterThreadedLoad();
@@ -193,7 +193,7 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesTheMeshAsksForAreCookedFromTheStreame
     EXPECT_TRUE(mesh.GetSharedMeshData().m_IndexBuffer.empty());
     ASSERT_NE(mesh.GetGPUData()->GetIndexBuffer(), nullptr);
     EXPECT_EQ(mesh.GetGPUData()->GetIndexBuffer()->desc.size, 6u);
-    mesh.m_CollisionMeshes = CollisionMeshData();
+    mesh.m_CollisionMeshes = BakedCollisionMeshes();
     SetPhysicsModuleInterface(nullptr);
 }
 
@@ -208,7 +208,7 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesOfAMeshLoadedWithItsVerticesAreCooked
     const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 7, 0}};
     mesh.SetPositions(positions, 3);
     mesh.m_IsReadable = false;
-    mesh.m_MeshUsageFlags = CollisionMeshData::kWantsConvex;
+    mesh.m_MeshUsageFlags = BakedCollisionMeshes::kWantsConvex;
     Mesh& plain = StreamedMesh(48, false);
     plain.m_StreamData = MeshStreamingInfo();
     plain.SetPositions(positions, 3);
@@ -219,7 +219,7 @@ TEST_F(MeshAsyncUploadTest, CollisionMeshesOfAMeshLoadedWithItsVerticesAreCooked
     EXPECT_EQ(mesh.m_CollisionMeshes.m_ConvexPhysicsMesh, &physics);
     EXPECT_EQ(mesh.m_CollisionMeshes.m_TrianglePhysicsMesh, nullptr);
     EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), nullptr);
-    mesh.m_CollisionMeshes = CollisionMeshData();
+    mesh.m_CollisionMeshes = BakedCollisionMeshes();
     SetPhysicsModuleInterface(nullptr);
 }
 

@@ -323,7 +323,7 @@ TEST_F(MeshOldVersionTest, ByteSwappedDataReversesScalarsCountsAndIndices)
         std::reverse(bytes.begin() + 9, bytes.begin() + 13);
 
         Mesh& mesh = NewMesh();
-        ReadStored(mesh, tree, bytes, kTransferSwapEndianess);
+        ReadStored(mesh, tree, bytes, kTransferSwapEndian);
         EXPECT_EQ(mesh.GetIndexFormat(), c.format);
         EXPECT_EQ(mesh.m_MeshUsageFlags, 5);
         const dynamic_array<uint8_t>& indices = mesh.GetSharedMeshData().m_IndexBuffer;

@@ -84,7 +84,7 @@ protected:
     }
     static RenderNode& SetMode(RenderNode& node, uint32_t mode)
     {
-        node.rendererData.flags = (node.rendererData.flags & ~(3u << kRendererMotionVectorsShift)) | (mode << kRendererMotionVectorsShift);
+        node.rendererData.m_RendererFlags = (node.rendererData.m_RendererFlags & ~(3u << kRendererMotionVectorsShift)) | (mode << kRendererMotionVectorsShift);
         return node;
     }
 

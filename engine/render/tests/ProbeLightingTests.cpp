@@ -251,7 +251,7 @@ TEST_F(ProbeVolumeTest, ARendererFindsTheVolumeOnItsGameObjectOnlyWhenItUsesOne)
 {
     GameObject* gameObject = CreateGameObject("Volume", {"Transform", "MeshRenderer"});
     MeshRenderer& renderer = *gameObject->QueryComponent<MeshRenderer>();
-    uint32_t& flags = renderer.GetRendererData().rendererData.flags;
+    uint32_t& flags = renderer.GetRendererData().rendererData.m_RendererFlags;
     flags = (flags & ~kRendererLightProbeUsageMask) | (kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift);
     const GraphicsCaps saved = GetGraphicsCaps();
     GetGraphicsCaps().rendererID = 16;

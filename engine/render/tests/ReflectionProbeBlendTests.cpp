@@ -377,7 +377,7 @@ TEST(ReflectionProbeAssignmentTest, NodesBlendTouchingVisibleProbesOrTheirAnchor
     for (const Case& c : cases)
     {
         RenderNode& node = queue.nodes.emplace_back();
-        node.rendererData.flags = c.usage << kRendererReflectionProbeUsageShift;
+        node.rendererData.m_RendererFlags = c.usage << kRendererReflectionProbeUsageShift;
         node.reflectionProbeBox = c.box;
         node.reflectionProbeIndex = c.anchoredProbe;
         node.reflectionProbeImportance = 4;

@@ -73,10 +73,10 @@ TEST_F(RenderNodeTest, AFreshRendererHasTheDocumentedDefaults)
 {
     NodeTestRenderer renderer(kRendererSprite);
     const RendererData& data = renderer.GetRendererData().rendererData;
-    EXPECT_EQ(data.sortingKey, 0x80008000u);
+    EXPECT_EQ(data.m_SortKey, 0x80008000u);
     EXPECT_EQ(renderer.GetSortingGroupID(), 0xFFFFFu);
     EXPECT_EQ(renderer.GetSortingGroupOrder(), 0u);
-    EXPECT_EQ(data.flags, kRendererSprite | 0x40540u);
+    EXPECT_EQ(data.m_RendererFlags, kRendererSprite | 0x40540u);
     EXPECT_EQ(data.lightmapIndex, 0xFFFF);
     EXPECT_EQ(data.lightmapIndexDynamic, 0xFFFF);
     EXPECT_EQ(data.renderingLayerMask, 1u);
@@ -159,7 +159,7 @@ TEST_F(RenderNodeTest, ProxyVolumeUsageWithoutAVolumeBlendsProbes)
     probes.interpolate = InterpolateAtHeight;
     NodeTestRenderer renderer;
     renderer.GetRendererData().worldBounds = AABB(Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    renderer.GetRendererData().rendererData.flags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
+    renderer.GetRendererData().rendererData.m_RendererFlags |= kLightProbeUsageProxyVolume << kRendererLightProbeUsageShift;
     RenderNode& node = m_Queue.nodes[0];
     BaseRenderer::InitRenderNode(renderer, node, 1.0f);
     int32_t hint = -1;
@@ -201,7 +201,7 @@ TEST_F(RenderNodeTest, LightingModeTable)
         RenderNode node;
         node.rendererData.lightmapIndex = c.lightmap;
         node.rendererData.lightmapIndexDynamic = c.dynamicLightmap;
-        node.rendererData.flags = c.usage << kRendererLightProbeUsageShift;
+        node.rendererData.m_RendererFlags = c.usage << kRendererLightProbeUsageShift;
         node.kindByte = c.kindByte;
         NodeLightingContext context{c.tetrahedra, c.tetrahedra};
         EXPECT_EQ(GetNodeLightingMode(context, node, c.allowWithLightmaps), c.expected) << c.usage << " " << c.lightmap;

@@ -133,9 +133,9 @@ TEST_F(RenderPathEntryTest, NodesInAKnownSortingGroupSortAtTheGroupAndShadowOnly
 {
     Camera& camera = MakeCamera("Main");
     Material* material = MakeMaterial(LitShader("Test/Transparent", {{kPassForwardBase}}, "Transparent"));
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (0u << 12) | 7u;
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.sortingGroup = (1u << 12) | 7u;
-    AddNode(Vector3f(0, 0, 5), {material}).rendererData.flags |= 3u << kRendererCastShadowsShift;
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_SortingGroupKey = (0u << 12) | 7u;
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_SortingGroupKey = (1u << 12) | 7u;
+    AddNode(Vector3f(0, 0, 5), {material}).rendererData.m_RendererFlags |= 3u << kRendererCastShadowsShift;
     SortingGroupInfo& group = m_Results.sharedScene->sortingGroups.emplace_back();
     group.center = Vector3f(0, 0, 20);
     group.sortKey = 0x80018000u;

@@ -35,7 +35,7 @@ TEST_F(RendererTest, SortKeyOrdersSignedLayerThenSignedOrder)
     {
         renderer.SetSortingLayerValue(c.layer);
         renderer.SetSortingOrder(c.order);
-        EXPECT_EQ(renderer.GetRendererData().rendererData.sortingKey, c.key) << c.layer << " " << c.order;
+        EXPECT_EQ(renderer.GetRendererData().rendererData.m_SortKey, c.key) << c.layer << " " << c.order;
     }
 }
 
@@ -49,7 +49,7 @@ TEST_F(RendererTest, UnknownSortingLayerIDIsRefusedWithTheError)
     EXPECT_EQ(renderer.GetSortingLayerValue(), 2);
     renderer.SetSortingLayerID(0); // the default layer
     EXPECT_EQ(renderer.GetSortingLayerValue(), 0);
-    EXPECT_EQ(renderer.GetRendererData().rendererData.sortingKey, 0x80008000u);
+    EXPECT_EQ(renderer.GetRendererData().rendererData.m_SortKey, 0x80008000u);
 }
 
 TEST_F(RendererTest, MaterialCountCutsTheStaticBatchAndPerMaterialBlocks)
@@ -89,7 +89,7 @@ TEST_F(RendererTest, VisibilityBitStaysClearOfTheIntermediateBit)
 {
     MeshRenderer& renderer = MakeMeshRenderer();
     renderer.BecameVisible();
-    EXPECT_EQ(renderer.GetRendererData().rendererData.flags & kRendererIsIntermediate, 0u);
+    EXPECT_EQ(renderer.GetRendererData().rendererData.m_RendererFlags & kRendererIsIntermediate, 0u);
 }
 
 TEST_F(RendererTest, HierarchyInterestFollowsTheFirstAndLastRendererOfAGameObject)

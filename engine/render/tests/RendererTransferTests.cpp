@@ -61,12 +61,12 @@ TEST_F(RendererTest, StoredFlagBytesReplaceOnlyTheirOwnBitsAndPadToFour)
 
     bytes[kCastShadowsOffset] = 7;
     MeshRenderer& read = MakeMeshRenderer("Read");
-    uint32_t before = read.GetRendererData().rendererData.flags;
+    uint32_t before = read.GetRendererData().rendererData.m_RendererFlags;
     ASSERT_TRUE(ReadBinaryBytes(static_cast<Renderer&>(read), Retarget(bytes, read)));
     EXPECT_EQ(read.GetShadowCastingMode(), 3);
     EXPECT_FALSE(read.GetReceiveShadows());
     uint32_t untouched = ~(uint32_t(kRendererCastShadowsMask) | kRendererReceiveShadows);
-    EXPECT_EQ(read.GetRendererData().rendererData.flags & untouched, before & untouched);
+    EXPECT_EQ(read.GetRendererData().rendererData.m_RendererFlags & untouched, before & untouched);
 }
 
 TEST_F(RendererTest, StoredSortingAndBatchFieldsRoundTrip)

@@ -133,7 +133,7 @@ protected:
             slot = &m_Slot;
         slot->sharedData->AddRef();
         RenderNode& node = m_Queue.nodes.emplace_back();
-        node.rendererData.flags = kind | (castShadows << kRendererCastShadowsShift);
+        node.rendererData.m_RendererFlags = kind | (castShadows << kRendererCastShadowsShift);
         node.worldBounds = AABB(Vector3f(0.0f, 0.0f, z), Vector3f(1.0f, 1.0f, 1.0f));
         node.materialCount = 1;
         node.materials = slot;
@@ -568,7 +568,7 @@ TEST_F(ShadowMapDeviceTest, CastersAreUpdatedForTheShadowViewBeforeTheirNodesAre
     };
     CasterRenderer renderers[2];
     BaseRendererData& line = renderers[0].GetRendererData();
-    line.rendererData.flags = (line.rendererData.flags & ~kRendererKindMask) | kRendererLine;
+    line.rendererData.m_RendererFlags = (line.rendererData.m_RendererFlags & ~kRendererKindMask) | kRendererLine;
     SceneNode nodes[2];
     nodes[0].renderer = &renderers[0];
     nodes[1].renderer = &renderers[1];
@@ -662,7 +662,7 @@ TEST_F(ShadowMapDeviceTest, TheReceiverDepthDrawsShadowReceiversOnly)
     RenderNodeMaterial transparentSlot{m_Material, 3000};
     AddCaster(kRendererMesh, 0.5f, 1, &transparentSlot);
     for (uint32_t node : {0u, 2u, 3u})
-        m_Queue.nodes[node].rendererData.flags |= kRendererReceiveShadows;
+        m_Queue.nodes[node].rendererData.m_RendererFlags |= kRendererReceiveShadows;
     Shader* shader = m_Material->GetBuiltForShader();
     std::vector<RenderObjectEntry> entries(4);
     for (uint32_t i = 0; i < 4; ++i)

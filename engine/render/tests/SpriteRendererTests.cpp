@@ -134,7 +134,7 @@ TEST_F(RendererTest, SimpleNodeCarriesColourFlipsAndNoProbes)
     EXPECT_EQ(data->maskInteraction, 2);
     EXPECT_EQ(data->mesh, nullptr); // a sprite without a mesh of its own
     EXPECT_EQ(node.cleanupCallback, &ReleaseSpriteRenderNodeData);
-    EXPECT_EQ(node.rendererData.flags & (0x1Fu << 13), 0u);
+    EXPECT_EQ(node.rendererData.m_RendererFlags & (0x1Fu << 13), 0u);
     EXPECT_EQ(node.lightProbeReference, -1);
     EXPECT_TRUE(sprite.renderData.hasDeviceBuffers);
 

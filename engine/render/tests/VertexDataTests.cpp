@@ -423,7 +423,7 @@ TEST(VertexDataStored, ANaNColourBecomesADefinedByte)
     VertexData stored;
     {
         MemoryCacheReader source(bytes);
-        BinaryReadTransfer transfer((input[0] & 1) != 0 ? uint32_t(kTransferSwapEndianess) : 0u, kMemTempAlloc);
+        BinaryReadTransfer transfer((input[0] & 1) != 0 ? uint32_t(kTransferSwapEndian) : 0u, kMemTempAlloc);
         transfer.GetReader().Init(&source, 0, bytes.size());
         stored.Transfer(transfer);
         transfer.GetReader().End();

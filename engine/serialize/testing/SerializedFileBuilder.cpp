@@ -105,7 +105,7 @@ void WriteLegacyNode(MetadataWriter& out, TypeTreeIterator node, uint32_t versio
 
 uint64_t ReadStoredObject(SerializedFile& file, const ObjectEntry& entry, Object& object, bool throughTypeTree)
 {
-    uint32_t flags = file.GetOptions() | kTransferSerializedFile | (file.IsSwapped() ? uint32_t(kTransferSwapEndianess) : 0u);
+    uint32_t flags = file.GetOptions() | kTransferSerializedFile | (file.IsSwapped() ? uint32_t(kTransferSwapEndian) : 0u);
     uint64_t start = uint64_t(file.GetBaseOffset()) + entry.byteStart;
     if (throughTypeTree)
     {

@@ -309,12 +309,12 @@ TEST(PlainArrayRead, BlockCopiesReadWhatElementByElementReads)
 
         AllKinds swapped;
         swapped.elementByElement = elementByElement;
-        ReadThroughTree(swapped, tree, big, kTransferSwapEndianess);
+        ReadThroughTree(swapped, tree, big, kTransferSwapEndian);
         ExpectSame(swapped, written);
 
         AllKinds swappedInBlocks;
         swappedInBlocks.elementByElement = elementByElement;
-        ReadThroughTreeInBlocks(swappedInBlocks, tree, big, kTransferSwapEndianess);
+        ReadThroughTreeInBlocks(swappedInBlocks, tree, big, kTransferSwapEndian);
         ExpectSame(swappedInBlocks, written);
     }
 }
@@ -330,7 +330,7 @@ TEST(PlainArrayRead, AnotherStoredElementIsReadFieldByField)
     dynamic_array<uint8_t> little = WriteBinary(stored);
     dynamic_array<uint8_t> big = little;
     SwapObjectBytes(tree.Root(), big.data(), big.size());
-    for (uint32_t flags : {0u, uint32_t(kTransferSwapEndianess)})
+    for (uint32_t flags : {0u, uint32_t(kTransferSwapEndian)})
     {
         ReadAsFloats read;
         ReadThroughTree(read, tree, flags ? big : little, flags);

@@ -208,13 +208,13 @@ TEST(TypeTreeRead, BigEndianValuesAreSwappedBeforeUse)
     TypeTree tree;
     BuildTree(stored, tree);
     One<int32_t> read;
-    ReadThroughTree(read, tree, Bytes({1, 2, 3, 4}), kTransferSwapEndianess);
+    ReadThroughTree(read, tree, Bytes({1, 2, 3, 4}), kTransferSwapEndian);
     EXPECT_EQ(read.v, 0x01020304);
 
     One<uint16_t> storedShort;
     TypeTree shortTree;
     BuildTree(storedShort, shortTree);
-    ReadThroughTree(read, shortTree, Bytes({1, 0}), kTransferSwapEndianess);
+    ReadThroughTree(read, shortTree, Bytes({1, 0}), kTransferSwapEndian);
     EXPECT_EQ(read.v, 256);
 }
 

@@ -35,7 +35,7 @@ public:
     int32_t MakeRenderNode(const CommandBufferRendererEntry&, const CommandBufferMaterial*, RenderNodeQueue& queue) override
     {
         RenderNode& node = queue.nodes.emplace_back();
-        node.rendererData.flags = kRendererMesh;
+        node.rendererData.m_RendererFlags = kRendererMesh;
         node.drawData = &mesh;
         return int32_t(queue.nodes.size() - 1);
     }

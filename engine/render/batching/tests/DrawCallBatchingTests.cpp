@@ -61,7 +61,7 @@ struct BatchingFixture : testing::Test
         for (size_t i = 0; i < meshes.size(); ++i)
         {
             RenderNode& node = queue.nodes.emplace_back();
-            node.rendererData.flags = kRendererMesh;
+            node.rendererData.m_RendererFlags = kRendererMesh;
             node.drawData = const_cast<BatchMeshData*>(&meshes[i]->data);
             node.drawCallback = RecordDrawAlone;
             node.transformType = i < transformTypes.size() ? transformTypes[i] : 0;

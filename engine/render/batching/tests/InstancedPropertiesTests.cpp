@@ -94,7 +94,7 @@ TEST_F(InstancedFillTest, SpritePropertiesNeedSpriteRenderers)
     SpriteNodeData flipped;
     flipped.flipX = 1;
     std::vector<RenderNode> sprites(1);
-    sprites[0].rendererData.flags = kRendererSprite;
+    sprites[0].rendererData.m_RendererFlags = kRendererSprite;
     sprites[0].drawData = &flipped;
     FillNodes(sprites);
     EXPECT_EQ((std::vector<float>{-1.0f, 1.0f}), Floats(0, 0, 2));

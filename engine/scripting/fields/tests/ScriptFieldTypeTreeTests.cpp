@@ -86,7 +86,7 @@ TEST_F(ScriptFieldsTest, SwappedShortsAreReversed)
     dynamic_array<uint8_t> bytes = FromWords({0, 0, 0, 0});
     bytes[12] = 1;
     bytes[13] = 2;
-    ReadTree(numbers, tree, bytes, kTransferSwapEndianess);
+    ReadTree(numbers, tree, bytes, kTransferSwapEndian);
     EXPECT_EQ(258, numbers->shortValue);
     ReadTree(numbers, tree, bytes);
     EXPECT_EQ(513, numbers->shortValue);
