@@ -368,6 +368,7 @@ void Collider::CreateShape()
         return;
     }
     m_Shape->userData = this;
+    m_Shape->setRestOffset(0.0f);
     m_Shape->setContactOffset(m_ContactOffset);
     const Vector3f center = Scale(GetCenter(), scale);
     const PxTransform world = PoseOf(transform);

@@ -139,7 +139,7 @@ void Rigidbody::Create(bool addToScene)
     // A re-created actor keeps what scripts set on the old one.
     const bool recreated = m_Actor != nullptr;
     PxU32 positionIterations = 0, velocityIterations = 0;
-    PxReal sleepThreshold = 0;
+    PxReal sleepThreshold = 0, maxAngularVelocity = 0, maxDepenetrationVelocity = 0;
     if (m_Actor)
     {
         velocity = m_Actor->getLinearVelocity();
@@ -148,6 +148,8 @@ void Rigidbody::Create(bool addToScene)
         massFrame = m_Actor->getCMassLocalPose();
         m_Actor->getSolverIterationCounts(positionIterations, velocityIterations);
         sleepThreshold = m_Actor->getSleepThreshold();
+        maxAngularVelocity = m_Actor->getMaxAngularVelocity();
+        maxDepenetrationVelocity = m_Actor->getMaxDepenetrationVelocity();
         ReleaseActor();
     }
     m_Actor = sdk->createRigidDynamic(PxTransform());
@@ -170,6 +172,11 @@ void Rigidbody::Create(bool addToScene)
     ApplySettings();
     m_Actor->setLinearVelocity(velocity, false);
     m_Actor->setAngularVelocity(angular, false);
+    if (recreated)
+    {
+        m_Actor->setMaxAngularVelocity(maxAngularVelocity);
+        m_Actor->setMaxDepenetrationVelocity(maxDepenetrationVelocity);
+    }
     m_AddedToScene = addToScene;
     if (addToScene)
     {
