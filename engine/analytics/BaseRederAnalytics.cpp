@@ -281,12 +281,12 @@ void BaseRederAnalytics::OnFileRead(const std::string&, const std::string& conte
         LoadValues();
     }
     if (!fileReadPending.exchange(true))
-        PostMainThread([](BaseRederAnalytics& service) { service.SendConfigRequest(); });
+        PostMainThread([](BaseRederAnalytics& service) { service.StartConfigRequest(); });
     else if (!configApplied.load())
         PostMainThread([](BaseRederAnalytics& service) { service.OnConfigApplied(); });
 }
 
-void BaseRederAnalytics::SendConfigRequest()
+void BaseRederAnalytics::StartConfigRequest()
 {
     if (!configFetchEnabled && configRequestBody.empty())
         return;
@@ -294,6 +294,13 @@ void BaseRederAnalytics::SendConfigRequest()
     std::string header;
     WriteConfigRequestHeader(header);
     configRequestBody = header.empty() ? std::string() : header + "\n";
+    SendConfigRequest();
+}
+
+// Started here on the main thread: the dispatcher's REST client runs the transfer on the web
+// request workers, so nothing here waits for the network.
+void BaseRederAnalytics::SendConfigRequest()
+{
     std::string url;
     {
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);

@@ -129,6 +129,7 @@ protected:
     void SendVersionEvent(const char* name, const std::string& engineVersion, const std::string& appVersion);
     void ReportDeviceInfo(bool wasInstalled);
     void FillDispatchConfig();
+    void StartConfigRequest();
     void SendConfigRequest();
     void OnConfigApplied();
     void PostMainThread(void (*job)(BaseRederAnalytics&));

@@ -232,7 +232,7 @@ PhysicsScene* Collider::OwnPhysicsScene() const
     if (manager == nullptr)
         return nullptr;
     GameObject* gameObject = GetGameObjectPtr();
-    return PhysicsManager::GetPhysicsScene(gameObject != nullptr ? PhysicsManager::GetPhysicsSceneHandle(*gameObject) : manager->GetDefaultPhysicsSceneHandle());
+    return gameObject != nullptr ? PhysicsManager::GetPhysicsSceneForGameObject(*gameObject) : PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
 }
 
 void Collider::SupportedMessageMaskChanged(uint32_t mask)

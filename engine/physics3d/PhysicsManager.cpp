@@ -463,7 +463,7 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     WriteBackBodies(*scene);
     ForgetOwnTransformChanges();
     if (scene->callbackReceiver)
-        scene->callbackReceiver->Dispatch();
+        scene->callbackReceiver->DispatchSimulationEvents();
     scene->simulating = false;
 }
 

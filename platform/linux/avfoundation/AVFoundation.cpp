@@ -365,8 +365,8 @@ bool AVURLAsset::Load()
         track.languageCode = webm.language;
         if (webm.type == kWebmTrackVideo)
         {
-            track.naturalWidth = double(webm.width);
-            track.naturalHeight = double(webm.height);
+            track.naturalSize.width = double(webm.width);
+            track.naturalSize.height = double(webm.height);
             track.nominalFrameRate = webm.defaultDuration > 0 ? float(1e9 / double(webm.defaultDuration)) : float(webm.frameRate);
             // A stream that carries alpha decodes to BGRA; the rest to 4:2:2 luma and chroma.
             track.formatSubType = webm.hasAlpha ? kCVPixelFormatType_32BGRA : kCVPixelFormatType_422YpCbCr8;

@@ -77,12 +77,17 @@ struct AudioStreamBasicDescription
     uint32_t mChannelsPerFrame = 0;
 };
 
+struct CGSize
+{
+    double width = 0, height = 0;
+};
+
 struct AVAssetTrack
 {
     int32_t trackID = 0;
     std::string mediaType;
     bool isPlayable = true;
-    double naturalWidth = 0, naturalHeight = 0;
+    CGSize naturalSize;
     float nominalFrameRate = 0;
     float estimatedDataRate = 0;   // bits a second
     double durationSeconds = 0;

@@ -338,7 +338,7 @@ void HostMediaLoader::OnItemStatus(AVPlayerItemStatus status)
             return;
         }
         const AVAssetTrack& track = *video[0];
-        m_Width = uint32_t(track.naturalWidth), m_Height = uint32_t(track.naturalHeight);
+        m_Width = uint32_t(track.naturalSize.width), m_Height = uint32_t(track.naturalSize.height);
         m_TimeScale = track.naturalTimeScale;
         m_Duration = track.durationSeconds;
         m_FrameRate = track.nominalFrameRate;

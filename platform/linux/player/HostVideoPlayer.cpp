@@ -146,7 +146,7 @@ void HostVideoPlayer::onItemStatus(AVPlayerItemStatus status)
     {
         const std::vector<const AVAssetTrack*> tracks = m_Asset->tracksWithMediaType(AVMediaTypeVideo);
         if (!tracks.empty())
-            m_VideoWidth = tracks[0]->naturalWidth, m_VideoHeight = tracks[0]->naturalHeight;
+            m_VideoWidth = tracks[0]->naturalSize.width, m_VideoHeight = tracks[0]->naturalSize.height;
         m_Duration = m_PlayerItem != nullptr ? m_PlayerItem->duration() : kCMTimeZero;
         m_AssetReady = true;
         becomeReadyIfBoth();

@@ -64,7 +64,7 @@ TEST_F(AVFoundationTest, WebMAssetsArePlayableAndOtherFilesLoadUnplayable)
     EXPECT_EQ(missing->statusOfValueForKey("tracks", nullptr), AVKeyValueStatusFailed);
     const std::vector<const AVAssetTrack*> video = clip->tracksWithMediaType(AVMediaTypeVideo);
     ASSERT_EQ(video.size(), 1u);
-    EXPECT_EQ(video[0]->naturalWidth, 64);
+    EXPECT_EQ(video[0]->naturalSize.width, 64);
     EXPECT_NEAR(video[0]->nominalFrameRate, 30.0f, 0.01f);
     EXPECT_NEAR(CMTimeGetSeconds(clip->duration()), 1.0, 0.01);
 }
