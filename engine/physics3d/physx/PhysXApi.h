@@ -597,6 +597,12 @@ using PxRaycastCallback = PxHitCallback<PxRaycastHit>;
 using PxSweepCallback = PxHitCallback<PxSweepHit>;
 using PxOverlapCallback = PxHitCallback<PxOverlapHit>;
 
+struct PxSimulationStatistics
+{
+    PxU32 nbStaticBodies = 0;
+    PxU32 nbDynamicBodies = 0; // kinematic ones too
+};
+
 class PxScene
 {
 public:
@@ -605,6 +611,7 @@ public:
     virtual void addActor(PxRigidActor& actor) = 0;
     virtual void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true) = 0;
     virtual PxU32 getNbActors() const = 0;
+    virtual void getSimulationStatistics(PxSimulationStatistics& statistics) const = 0;
     virtual void setGravity(const PxVec3& gravity) = 0;
     virtual PxVec3 getGravity() const = 0;
     virtual void setBounceThresholdVelocity(PxReal v) = 0;

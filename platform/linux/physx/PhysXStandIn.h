@@ -120,6 +120,7 @@ public:
     void addActor(PxRigidActor& actor) override;
     void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true) override;
     PxU32 getNbActors() const override { return static_cast<PxU32>(actors.size()); }
+    void getSimulationStatistics(PxSimulationStatistics& statistics) const override;
     void setGravity(const PxVec3& g) override { gravity = g; }
     PxVec3 getGravity() const override { return gravity; }
     void setBounceThresholdVelocity(PxReal v) override { bounceThreshold = v; }

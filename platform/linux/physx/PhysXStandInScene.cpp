@@ -309,6 +309,13 @@ PxRigidActor** SceneImpl::getActiveActors(PxU32& count)
     return activeActors.data();
 }
 
+void SceneImpl::getSimulationStatistics(PxSimulationStatistics& statistics) const
+{
+    statistics = PxSimulationStatistics();
+    for (const ActorState* actor : actors)
+        ++(actor->dynamic ? statistics.nbDynamicBodies : statistics.nbStaticBodies);
+}
+
 void SceneImpl::Step(float dt)
 {
     IntegrateVelocities(dt);

@@ -156,6 +156,10 @@ TEST_F(PhysXStandInTest, ABoxAndASphereFallLandOnTheGroundAndSleep)
     EXPECT_TRUE(box->isSleeping());
     EXPECT_TRUE(sphere->isSleeping());
     EXPECT_EQ(dispatcher.submitted, 180);
+    PxSimulationStatistics statistics;
+    scene->getSimulationStatistics(statistics);
+    EXPECT_EQ(statistics.nbStaticBodies, 1u);
+    EXPECT_EQ(statistics.nbDynamicBodies, 2u);
     ASSERT_GE(callback.lines.size(), 2u);
     EXPECT_EQ(callback.lines[0], "contact found Ground Box");
 }
