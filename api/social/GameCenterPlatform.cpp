@@ -84,7 +84,7 @@ Ref<System::Array<SocialScore>> ToScores(const Ref<System::Array<GcScoreData>>& 
 
 // An array of size empty slots, unless the array already has that length.
 template<class T>
-void ResetArray(Ref<System::Array<T>>& array, int32_t size)
+void ResetUserArray(Ref<System::Array<T>>& array, int32_t size)
 {
     if (!array || array->get_Length() != size)
         array = System::Array<T>::New(size);
@@ -190,7 +190,7 @@ GameCenterPlatform::Statics& GameCenterPlatform::StaticsOf()
 
 void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
 {
-    ResetArray(StaticsOf().s_DescriptionCache, size);
+    ResetUserArray(StaticsOf().s_DescriptionCache, size);
 }
 
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t number)
@@ -240,7 +240,7 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result, Ref<System:
 
 void GameCenterPlatform::ClearFriends(int32_t size)
 {
-    ResetArray(StaticsOf().s_FriendCache, size);
+    ResetUserArray(StaticsOf().s_FriendCache, size);
 }
 
 void GameCenterPlatform::SetFriends(GcUserProfileData data, int32_t number)
@@ -314,7 +314,7 @@ void GameCenterPlatform::LeaderboardCallbackWrapper(Ref<System::Object> callback
 
 void GameCenterPlatform::ClearUsers(int32_t size)
 {
-    ResetArray(StaticsOf().s_UserCache, size);
+    ResetUserArray(StaticsOf().s_UserCache, size);
 }
 
 void GameCenterPlatform::SetUser(GcUserProfileData data, int32_t number)

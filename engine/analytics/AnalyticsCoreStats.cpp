@@ -26,9 +26,9 @@ void SetIAnalytics(IAnalytics* analytics)
 
 AnalyticsCoreStats::AnalyticsCoreStats() : m_PrefsWatcher("prefs", &RemoteSettings::NotifyPrefsUpdated, false)
 {
-    m_ProtocolVersion = 1;
-    m_BaseVersion = 0;
-    m_DefaultPrefix = "analytics";
+    protocolVersion = 1;
+    baseVersion = 0;
+    defaultPrefix = "analytics";
     EvaluateDeviceStats();
 }
 
@@ -41,9 +41,9 @@ AnalyticsCoreStats::~AnalyticsCoreStats()
 void AnalyticsCoreStats::SetServiceEnabled(const std::string& service, bool enabled)
 {
     if (enabled)
-        m_EnabledServices.insert(service);
+        enabledServices.insert(service);
     else
-        m_EnabledServices.erase(service);
+        enabledServices.erase(service);
 }
 
 void AnalyticsCoreStats::EvaluateDeviceStats()
@@ -84,21 +84,21 @@ void AnalyticsCoreStats::SelectServiceType()
 
 std::string AnalyticsCoreStats::DeviceIdText() const
 {
-    return m_LimitUserTracking ? std::string("unknown") : std::string(HostDeviceIdentifier());
+    return limitUserTracking ? std::string("unknown") : std::string(HostDeviceIdentifier());
 }
 
 void AnalyticsCoreStats::OnInitialize()
 {
     EvaluateDeviceStats();
-    m_Header.deviceid = DeviceIdText();
-    m_Header.build_guid = GetAnalyticsProjectFacts().buildGuid;
+    commonHeader.deviceid = DeviceIdText();
+    commonHeader.build_guid = GetAnalyticsProjectFacts().buildGuid;
     BaseRederAnalytics::OnInitialize();
 }
 
 void AnalyticsCoreStats::OnStart()
 {
     const RederConnectSettings* settings = GetRederConnectSettings();
-    if (!m_LimitUserTracking && settings && settings->adsIdEnabled && GetAnalyticsProjectFacts().interactive && m_NewSession && !m_AdsIdRequested)
+    if (!limitUserTracking && settings && settings->adsIdEnabled && GetAnalyticsProjectFacts().interactive && m_NewSession && !m_AdsIdRequested)
     {
         if (AdsIdHandler* handler = GetAdsIdHandler())
         {
@@ -135,14 +135,14 @@ void AnalyticsCoreStats::ApplyConfig(const char* key, const ConfigDocument& docu
 void AnalyticsCoreStats::ApplyUserTrackingRule()
 {
     bool limit = IsConfigLimitingUserTracking();
-    if (limit == m_LimitUserTracking)
+    if (limit == limitUserTracking)
         return;
-    m_LimitUserTracking = limit;
+    limitUserTracking = limit;
     if (!m_Dispatcher.IsInitialized())
         return;
-    m_Header.deviceid = DeviceIdText();
+    commonHeader.deviceid = DeviceIdText();
     std::string header;
-    WriteCommonHeader(m_Header, header);
+    WriteCommonHeader(commonHeader, header);
     m_Dispatcher.SetSessionHeader(header);
 }
 
@@ -153,9 +153,9 @@ void AnalyticsCoreStats::OnSessionState(void* service, int32_t state, uint64_t s
 
 void AnalyticsCoreStats::RegisterCallbacks()
 {
-    if (m_CallbacksRegistered)
+    if (callbacksRegistered)
         return;
-    m_CallbacksRegistered = true;
+    callbacksRegistered = true;
     if (AnalyticsSessionService* sessions = GetAnalyticsSessionService())
         sessions->StateListeners().RegisterCallback(&AnalyticsCoreStats::OnSessionState, this);
     m_PrefsWatcher.Connect(m_Store);
@@ -164,9 +164,9 @@ void AnalyticsCoreStats::RegisterCallbacks()
 
 void AnalyticsCoreStats::UnregisterCallbacks()
 {
-    if (!m_CallbacksRegistered)
+    if (!callbacksRegistered)
         return;
-    m_CallbacksRegistered = false;
+    callbacksRegistered = false;
     if (g_FrameTarget == this)
         g_FrameTarget = nullptr;
     if (AnalyticsSessionService* sessions = GetAnalyticsSessionService())

@@ -33,7 +33,7 @@ public:
     bool TracksAppVersion() const override { return true; }
     int32_t SendEvent(Event& event, bool urgent) override;
     uint64_t GetPreviousSessionId() const override;
-    bool HasEnabledServices() const override { return !m_EnabledServices.empty(); }
+    bool HasEnabledServices() const override { return !enabledServices.empty(); }
 
     virtual void RegisterCallbacks();
     virtual void UnregisterCallbacks();
@@ -46,9 +46,9 @@ public:
                        const std::string& prefix, const std::string& extra) override;
 
     void SetServiceEnabled(const std::string& service, bool enabled);
-    bool IsServiceEnabled(const std::string& service) const { return m_EnabledServices.count(service) != 0; }
+    bool IsServiceEnabled(const std::string& service) const { return enabledServices.count(service) != 0; }
     RemoteSettings& GetRemoteSettings() { return m_PrefsWatcher; }
-    bool IsLimitingUserTracking() const { return m_LimitUserTracking; }
+    bool IsLimitingUserTracking() const { return limitUserTracking; }
 
     // The frame hook of the player loop's analytics step: the registered service's update.
     static void FrameHook();
@@ -71,9 +71,9 @@ private:
     static void OnSessionState(void* service, int32_t state, uint64_t sessionId, uint64_t elapsed, uint64_t count, int32_t reason);
 
     RemoteSettings m_PrefsWatcher;
-    bool m_CallbacksRegistered = false;
-    bool m_LimitUserTracking = false;
+    bool callbacksRegistered = false;
+    bool limitUserTracking = false;
     bool m_AdsIdRequested = false;
-    std::set<std::string> m_EnabledServices;
+    std::set<std::string> enabledServices;
     std::string m_CloudProjectId;
 };

@@ -115,18 +115,18 @@ void AnalyticsSessionService::SetSessionState(int32_t state, int32_t reason)
     bool newSession = false;
     if (state == kSessionStarted || state == kSessionResumed)
     {
-        m_ResumedAt = now;
+        resumedAt = now;
         m_Counting = true;
-        newSession = state == kSessionStarted || m_SessionId == 0 || now - m_PausedAt >= kNewSessionPauseMs;
+        newSession = state == kSessionStarted || m_SessionId == 0 || now - pausedAt >= kNewSessionPauseMs;
         if (newSession)
             BeginSession();
     }
     else
     {
         if (m_Counting)
-            m_ActiveTime += now - m_ResumedAt;
+            m_ActiveTime += now - resumedAt;
         m_Counting = false;
-        m_PausedAt = now;
+        pausedAt = now;
     }
     Notify(reason, newSession);
 }
@@ -153,7 +153,7 @@ void AnalyticsSessionService::Notify(int32_t reason, bool newSession)
 uint64_t AnalyticsSessionService::GetActiveTime() const
 {
     if (m_Counting)
-        return m_ActiveTime + (AnalyticsServiceClockMs() - m_ResumedAt);
+        return m_ActiveTime + (AnalyticsServiceClockMs() - resumedAt);
     return m_ActiveTime;
 }
 

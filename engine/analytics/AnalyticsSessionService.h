@@ -75,8 +75,8 @@ private:
     uint64_t m_PreviousSessionId = 0;
     uint64_t m_SessionCount = 0;
     uint64_t m_ActiveTime = 0;
-    uint64_t m_ResumedAt = 0;
-    uint64_t m_PausedAt = 0;
+    uint64_t resumedAt = 0;
+    uint64_t pausedAt = 0;
     // Started or resumed: active time runs. (A start at the service clock's zero counts too.)
     bool m_Counting = false;
     std::string m_UserId;

@@ -59,9 +59,9 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 } // namespace
 
-BaseRederAnalytics::BaseRederAnalytics() : m_Store(new ConfigStore()), m_ContinuousEvents(*this)
+BaseRederAnalytics::BaseRederAnalytics() : m_Store(new ConfigStore()), continuousEvents(*this)
 {
-    m_ClockOriginUs = MonotonicMicroseconds();
+    clockOrigin = MonotonicMicroseconds();
     std::lock_guard<std::mutex> lock(g_LiveMutex);
     m_JobToken = g_NextToken++;
     g_LiveServices[m_JobToken] = this;
@@ -76,7 +76,7 @@ BaseRederAnalytics::~BaseRederAnalytics()
     m_Store->SectionListeners("connect").UnregisterCallback(&BaseRederAnalytics::OnConnectSection, this);
     m_Dispatcher.SetListener(nullptr);
     m_Dispatcher.Shutdown();
-    for (QueuedEvent* event : m_PendingEvents)
+    for (QueuedEvent* event : pendingEvents)
         event->Release();
     m_Store->Release();
 }
@@ -113,8 +113,8 @@ bool BaseRederAnalytics::IsConfigLimitingUserTracking()
 
 size_t BaseRederAnalytics::GetPendingEventCount()
 {
-    std::lock_guard<std::mutex> lock(m_PendingMutex);
-    return m_PendingEvents.size();
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    return pendingEvents.size();
 }
 
 const std::string& BaseRederAnalytics::GetUserId()
@@ -143,7 +143,7 @@ int32_t BaseRederAnalytics::CanEnterState(int32_t target) const
             return target == kRunning && !m_Enabled.load() ? kPaused : target;
         case kPaused:
             if (target == kRunning)
-                return m_ConfigApplied.load() && !m_NewSession ? kRunning : kRequestingConfig;
+                return configApplied.load() && !m_NewSession ? kRunning : kRequestingConfig;
             return target;
         default:
             return target;
@@ -152,9 +152,9 @@ int32_t BaseRederAnalytics::CanEnterState(int32_t target) const
 
 bool BaseRederAnalytics::RequestState(int32_t target)
 {
-    if (m_InStateChange)
+    if (inStateChange)
         return false;
-    m_InStateChange = true;
+    inStateChange = true;
     int32_t next = CanEnterState(target);
     switch (next)
     {
@@ -165,7 +165,7 @@ bool BaseRederAnalytics::RequestState(int32_t target)
         case kStopped: OnStop(); break;
         default: break;
     }
-    m_InStateChange = false;
+    inStateChange = false;
     return next >= 0;
 }
 
@@ -184,14 +184,14 @@ void BaseRederAnalytics::OnSessionStateChanged(int32_t sessionState, uint64_t se
             Shutdown();
         return;
     }
-    m_NewSession = sessionId != m_Header.sessionid;
-    m_Header.sessionid = sessionId;
-    m_Header.session_count = sessionCount;
+    m_NewSession = sessionId != commonHeader.sessionid;
+    commonHeader.sessionid = sessionId;
+    commonHeader.session_count = sessionCount;
     int32_t state = GetState();
     bool sameProject = false;
     if (state != kNotStarted && state != kStopped)
     {
-        sameProject = m_ProjectId == GetAnalyticsProjectFacts().cloudProjectId;
+        sameProject = projectId == GetAnalyticsProjectFacts().cloudProjectId;
         if (!sameProject)
             Shutdown();
     }
@@ -213,36 +213,36 @@ bool BaseRederAnalytics::InitializeFromSettings()
         return false;
     if (settings->configUrl.empty() || settings->eventsUrl.empty())
         return false;
-    m_InitFlags = initMode >= 0 && initMode <= 2 ? uint32_t(initMode) : 0u;
+    initFlags = initMode >= 0 && initMode <= 2 ? uint32_t(initMode) : 0u;
     m_ConfigUrl = settings->configUrl;
     m_EventsUrl = settings->secondaryEventsUrl.empty() ? settings->eventsUrl : settings->secondaryEventsUrl;
-    m_NewEventsUrl = settings->eventsUrl;
-    InitializeService(facts.cloudProjectId, WordsToHex(facts.productGuid), m_InitFlags);
+    newEventsUrl = settings->eventsUrl;
+    InitializeService(facts.cloudProjectId, WordsToHex(facts.productGuid), initFlags);
     return true;
 }
 
 void BaseRederAnalytics::InitializeService(const std::string& cloudProjectId, const std::string& localProjectId, uint32_t flags)
 {
     m_AppId = cloudProjectId.empty() ? "local." + localProjectId : cloudProjectId;
-    m_ProjectId = cloudProjectId;
+    projectId = cloudProjectId;
     m_LocalProjectId = localProjectId;
-    m_InitFlags = flags;
+    initFlags = flags;
     RequestState(kInitialized);
 }
 
 void BaseRederAnalytics::OnInitialize()
 {
     StoreState(kInitialized);
-    m_ConfigApplied = false;
-    m_Header.appid = m_AppId;
-    m_Header.sdk_ver = "u" + EngineVersionText();
-    m_Header.platform = "iPhonePlayer";
-    m_Header.platformid = 8;
-    m_Header.localprojectid = m_LocalProjectId;
-    m_Header.debug_device = GetAnalyticsProjectFacts().developmentBuild;
-    m_Header.userid = GetUserId();
-    m_Header.service_disabled = !HasEnabledServices();
-    m_FilesAvailable = !m_BaseFolder.empty() || !std::string(GetPersistentDataPathApplicationSpecific().c_str()).empty();
+    configApplied = false;
+    commonHeader.appid = m_AppId;
+    commonHeader.sdk_ver = "u" + EngineVersionText();
+    commonHeader.platform = "iPhonePlayer";
+    commonHeader.platformid = 8;
+    commonHeader.localprojectid = m_LocalProjectId;
+    commonHeader.debug_device = GetAnalyticsProjectFacts().developmentBuild;
+    commonHeader.userid = GetUserId();
+    commonHeader.service_disabled = !HasEnabledServices();
+    filesAvailable = !m_BaseFolder.empty() || !std::string(GetPersistentDataPathApplicationSpecific().c_str()).empty();
     if (!m_Dispatcher.IsInitialized())
     {
         SelectServiceType();
@@ -250,9 +250,9 @@ void BaseRederAnalytics::OnInitialize()
         if (!connect.IsRegistered(&BaseRederAnalytics::OnConnectSection, this))
             connect.RegisterCallback(&BaseRederAnalytics::OnConnectSection, this);
     }
-    m_Dispatcher.Initialize(m_AppId, m_InitFlags);
+    m_Dispatcher.Initialize(m_AppId, initFlags);
     m_Dispatcher.SetListener(this);
-    m_ContinuousEvents.MarkStarted();
+    continuousEvents.MarkStarted();
 }
 
 void BaseRederAnalytics::OnRequestConfig()
@@ -260,11 +260,11 @@ void BaseRederAnalytics::OnRequestConfig()
     int32_t previous = GetState();
     StoreState(kRequestingConfig);
     // The fetch that the pause interrupted completes the start.
-    if (previous == kPaused && !m_ConfigApplied.load())
+    if (previous == kPaused && !configApplied.load())
         return;
-    m_ConfigApplied = false;
-    m_FileReadPending = false;
-    m_ResponseOk = false;
+    configApplied = false;
+    fileReadPending = false;
+    responseOk = false;
     m_ResponseCode = -1;
     m_Store->ClearHash();
     m_Dispatcher.ReadFileAsync("config");
@@ -274,26 +274,33 @@ void BaseRederAnalytics::OnFileRead(const std::string&, const std::string& conte
 {
     if (GetState() == kStopped)
         return;
-    m_Store->Update(content, m_ResponseOk.load(), ok, m_ResponseCode.load());
-    if (!m_ValuesLoaded)
+    m_Store->Update(content, responseOk.load(), ok, m_ResponseCode.load());
+    if (!valuesLoaded)
     {
-        m_ValuesLoaded = true;
+        valuesLoaded = true;
         LoadValues();
     }
-    if (!m_FileReadPending.exchange(true))
+    if (!fileReadPending.exchange(true))
         PostMainThread([](BaseRederAnalytics& service) { service.StartConfigRequest(); });
-    else if (!m_ConfigApplied.load())
+    else if (!configApplied.load())
         PostMainThread([](BaseRederAnalytics& service) { service.OnConfigApplied(); });
 }
 
 void BaseRederAnalytics::StartConfigRequest()
 {
-    if (!m_ConfigFetchEnabled && m_ConfigRequestBody.empty())
+    if (!configFetchEnabled && configRequestBody.empty())
         return;
     m_Store->NotifyBeforeFetch();
     std::string header;
     WriteConfigRequestHeader(header);
-    m_ConfigRequestBody = header.empty() ? std::string() : header + "\n";
+    configRequestBody = header.empty() ? std::string() : header + "\n";
+    SendConfigRequest();
+}
+
+// Started here on the main thread: the dispatcher's REST client runs the transfer on the web
+// request workers, so nothing here waits for the network.
+void BaseRederAnalytics::SendConfigRequest()
+{
     std::string url;
     {
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
@@ -305,10 +312,10 @@ void BaseRederAnalytics::StartConfigRequest()
         if (!m_Values.config_etag.empty())
             headers.emplace_back("If-None-Match", m_Values.config_etag);
     }
-    m_ResponseOk = false;
+    responseOk = false;
     m_ResponseCode = -1;
     // A request that cannot start counts as an answer without a status: the cached document applies.
-    if (!m_Dispatcher.DownloadConfig("config", url, headers, m_ConfigRequestBody))
+    if (!m_Dispatcher.DownloadConfig("config", url, headers, configRequestBody))
         OnConfigDownloaded("config", std::string(), true, 0);
 }
 
@@ -321,7 +328,7 @@ void BaseRederAnalytics::OnConfigDownloaded(const std::string&, const std::strin
         std::lock_guard<std::mutex> lock(m_ValuesMutex);
         m_Values.config_etag = etag;
     }
-    m_ResponseOk = statusCode != 0;
+    responseOk = statusCode != 0;
     m_ResponseCode = int32_t(statusCode);
     if (!m_Dispatcher.ReadFileAsync("config"))
         OnFileRead("config", std::string(), false);
@@ -334,19 +341,19 @@ void BaseRederAnalytics::OnConfigApplied()
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
         m_Enabled = m_Config.enabled;
         if (m_Config.protocol_version >= 0)
-            m_ProtocolVersion = uint32_t(m_Config.protocol_version);
-        m_BeatIndex = 0;
-        m_BeatInterval = m_Config.app_running_timeout_in_sec.empty() ? 3600u : uint32_t(m_Config.app_running_timeout_in_sec[0]);
-        m_ContinuousEvents.ConfigureEvents(m_Config.events.limits);
+            protocolVersion = uint32_t(m_Config.protocol_version);
+        beatIndex = 0;
+        beatInterval = m_Config.app_running_timeout_in_sec.empty() ? 3600u : uint32_t(m_Config.app_running_timeout_in_sec[0]);
+        continuousEvents.ConfigureEvents(m_Config.events.limits);
     }
     if (!m_Enabled.load())
     {
-        std::lock_guard<std::mutex> lock(m_PendingMutex);
-        discarded.swap(m_PendingEvents);
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        discarded.swap(pendingEvents);
     }
     for (QueuedEvent* event : discarded)
         event->Release();
-    m_ConfigApplied = true;
+    configApplied = true;
     if (GetState() == kRequestingConfig)
         RequestState(kRunning);
 }
@@ -369,7 +376,7 @@ void BaseRederAnalytics::OnStart()
     if (m_NewSession)
         m_Dispatcher.ResetRetryDelay();
     std::string header;
-    WriteCommonHeader(m_Header, header);
+    WriteCommonHeader(commonHeader, header);
     GroupingConfig grouping = GetConfig().session.grouping;
     m_Dispatcher.SetSessionHeader(header);
     m_Dispatcher.StartProducer(header, int32_t(grouping.max_num_in_queue), int32_t(grouping.max_timeout_in_sec));
@@ -377,7 +384,7 @@ void BaseRederAnalytics::OnStart()
     if (GetAnalyticsProjectFacts().developmentBuild)
         headers.emplace_back("debug_device", "true");
     FillDispatchConfig();
-    m_Dispatcher.StartDispatcher(m_DispatchConfig, headers);
+    m_Dispatcher.StartDispatcher(dispatchConfig, headers);
 
     bool wasInstalled;
     {
@@ -404,11 +411,11 @@ void BaseRederAnalytics::OnStart()
     ReportDeviceInfo(wasInstalled);
     SaveValues();
     m_LastFrame = GetClock().GetSeconds();
-    m_ContinuousEvents.ResetAll();
+    continuousEvents.ResetAll();
     std::vector<QueuedEvent*> pending;
     {
-        std::lock_guard<std::mutex> lock(m_PendingMutex);
-        pending.swap(m_PendingEvents);
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pending.swap(pendingEvents);
     }
     for (QueuedEvent* event : pending)
     {
@@ -422,25 +429,25 @@ void BaseRederAnalytics::FillDispatchConfig()
 {
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
     const GroupingConfig& grouping = m_Config.session.grouping;
-    m_DispatchConfig.objectUrl = AcceptEndPoint(m_Config.events_end_point, m_EventsUrl) ? m_Config.events_end_point : m_EventsUrl;
-    m_DispatchConfig.lineUrl = AcceptEndPoint(m_Config.events_new_end_point, m_NewEventsUrl) ? m_Config.events_new_end_point : m_NewEventsUrl;
-    m_DispatchConfig.kind = 1;
-    m_DispatchConfig.maxEvents = int32_t(grouping.max_num_in_group);
-    m_DispatchConfig.maxKilobytes = int32_t(grouping.max_kbytes_in_group);
-    m_DispatchConfig.expirySeconds = int32_t(grouping.archived_session_expiry_time_in_sec);
-    m_DispatchConfig.maxContinuous = int32_t(grouping.max_continuous_request);
-    m_DispatchConfig.continuousPauseSeconds = int32_t(grouping.max_continuous_request_timeout_in_sec);
-    m_DispatchConfig.retryDelays = m_Config.session.dispatch_retry_in_sec;
+    dispatchConfig.objectUrl = AcceptEndPoint(m_Config.events_end_point, m_EventsUrl) ? m_Config.events_end_point : m_EventsUrl;
+    dispatchConfig.lineUrl = AcceptEndPoint(m_Config.events_new_end_point, newEventsUrl) ? m_Config.events_new_end_point : newEventsUrl;
+    dispatchConfig.kind = 1;
+    dispatchConfig.maxEvents = int32_t(grouping.max_num_in_group);
+    dispatchConfig.maxKilobytes = int32_t(grouping.max_kbytes_in_group);
+    dispatchConfig.expirySeconds = int32_t(grouping.archived_session_expiry_time_in_sec);
+    dispatchConfig.maxContinuous = int32_t(grouping.max_continuous_request);
+    dispatchConfig.continuousPauseSeconds = int32_t(grouping.max_continuous_request_timeout_in_sec);
+    dispatchConfig.retryDelays = m_Config.session.dispatch_retry_in_sec;
 }
 
 void BaseRederAnalytics::OnPause()
 {
-    if (m_ConfigApplied.load())
+    if (configApplied.load())
     {
         BaseAnalyticsEventWithParam pause("appPause", 1);
         SendReport(pause);
     }
-    m_ContinuousEvents.FlushAll();
+    continuousEvents.FlushAll();
     SaveValues();
     StoreState(kPaused);
     m_Dispatcher.Flush();
@@ -451,7 +458,7 @@ void BaseRederAnalytics::OnStop()
 {
     if (GetState() == kRunning)
     {
-        if (m_ConfigApplied.load())
+        if (configApplied.load())
         {
             BaseAnalyticsEventWithParam running("appRunning", 0);
             SendReport(running);
@@ -460,7 +467,7 @@ void BaseRederAnalytics::OnStop()
     }
     BaseAnalyticsEvent stop("appStop", 1);
     SendEventNow(stop);
-    m_ContinuousEvents.FlushAll();
+    continuousEvents.FlushAll();
     m_Dispatcher.Flush();
     StoreState(kStopped);
     m_Dispatcher.StopProducer();
@@ -469,11 +476,11 @@ void BaseRederAnalytics::OnStop()
 
 bool BaseRederAnalytics::Shutdown()
 {
-    if (GetState() == kNotStarted || !m_Dispatcher.IsInitialized() || m_InStateChange)
+    if (GetState() == kNotStarted || !m_Dispatcher.IsInitialized() || inStateChange)
         return false;
     RequestState(kStopped);
     m_Store->SectionListeners("connect").UnregisterCallback(&BaseRederAnalytics::OnConnectSection, this);
-    m_ContinuousEvents.Clear();
+    continuousEvents.Clear();
     m_Dispatcher.Shutdown();
     return true;
 }
@@ -481,25 +488,25 @@ bool BaseRederAnalytics::Shutdown()
 void BaseRederAnalytics::UpdateAnalytics()
 {
     m_Dispatcher.Tick();
-    if (!m_HeartbeatEnabled || GetState() != kRunning)
+    if (!heartbeatEnabled || GetState() != kRunning)
         return;
     double now = GetClock().GetSeconds();
     uint32_t nowSeconds = uint32_t(now);
-    if (m_LastBeat == 0)
-        m_LastBeat = nowSeconds;
+    if (lastBeat == 0)
+        lastBeat = nowSeconds;
     else
     {
-        if (nowSeconds - m_LastBeat >= m_BeatInterval)
+        if (nowSeconds - lastBeat >= beatInterval)
         {
             std::vector<int32_t> schedule = GetConfig().app_running_timeout_in_sec;
-            if (m_BeatIndex + 1 < schedule.size())
-                ++m_BeatIndex;
-            m_BeatInterval = schedule.empty() ? 3600u : uint32_t(schedule[m_BeatIndex]);
-            m_LastBeat = nowSeconds;
+            if (beatIndex + 1 < schedule.size())
+                ++beatIndex;
+            beatInterval = schedule.empty() ? 3600u : uint32_t(schedule[beatIndex]);
+            lastBeat = nowSeconds;
             BaseAnalyticsEventWithParam running("appRunning", 0);
             SendReport(running);
         }
-        m_ContinuousEvents.Update(float(now - m_LastFrame));
+        continuousEvents.Update(float(now - m_LastFrame));
     }
     m_LastFrame = m_PreviousFrame = now;
 }
@@ -540,7 +547,7 @@ void BaseRederAnalytics::ReportDeviceInfo(bool wasInstalled)
     bool updated = false;
     {
         std::lock_guard<std::mutex> lock(m_ValuesMutex);
-        uint32_t hash = CheckDeviceSummary(m_DeviceSummary, event, engine, m_Values.app_info_hash, TracksAppVersion());
+        uint32_t hash = CheckDeviceSummary(deviceInfoCache, event, engine, m_Values.app_info_hash, TracksAppVersion());
         if (hash == m_Values.app_info_hash)
             return;
         m_Values.app_info_hash = hash;
@@ -583,7 +590,7 @@ void BaseRederAnalytics::SaveValues()
         std::lock_guard<std::mutex> lock(m_ValuesMutex);
         WritePersistentValuesJson(m_Values, text);
     }
-    if (m_FilesAvailable && m_Dispatcher.IsInitialized())
+    if (filesAvailable && m_Dispatcher.IsInitialized())
         m_Dispatcher.WriteFile("values", text);
     else
     {
@@ -594,7 +601,7 @@ void BaseRederAnalytics::SaveValues()
 void BaseRederAnalytics::LoadValues()
 {
     std::string text;
-    if (m_FilesAvailable)
+    if (filesAvailable)
     {
         if (!m_Dispatcher.ReadFile("values", text))
             return;
@@ -608,14 +615,14 @@ void BaseRederAnalytics::LoadValues()
 void BaseRederAnalytics::WriteConfigRequestHeader(std::string& out)
 {
     uint64_t now = MonotonicMicroseconds();
-    WriteCommonHeaderWrapped(m_Header, m_DispatchConfig.commonKey, out, now - m_ClockOriginUs);
+    WriteCommonHeaderWrapped(commonHeader, dispatchConfig.commonKey, out, now - clockOrigin);
 }
 
 // ---- the event path
 
 int32_t BaseRederAnalytics::QueueEventDefault(Event& event, bool urgent, bool skipChecks)
 {
-    return QueueEvent(event, m_DefaultPrefix, m_ProtocolVersion, urgent, skipChecks);
+    return QueueEvent(event, defaultPrefix, protocolVersion, urgent, skipChecks);
 }
 
 int32_t BaseRederAnalytics::SendEvent(Event& event, bool urgent)
@@ -625,13 +632,13 @@ int32_t BaseRederAnalytics::SendEvent(Event& event, bool urgent)
 
 int32_t BaseRederAnalytics::QueueEvent(Event& event, const std::string& prefix, uint32_t version, bool urgent, bool skipChecks)
 {
-    const std::string& usedPrefix = prefix.empty() ? m_DefaultPrefix : prefix;
+    const std::string& usedPrefix = prefix.empty() ? defaultPrefix : prefix;
     if (!skipChecks && CheckEventLimits(FullEventName(usedPrefix, event.GetName(), version), true) != kOk)
         return kNotInitialized;
-    event.SetTimes(CurrentTimeMilliseconds(), MonotonicMicroseconds() - m_ClockOriginUs);
+    event.SetTimes(CurrentTimeMilliseconds(), MonotonicMicroseconds() - clockOrigin);
     std::string json;
     std::string type = SerializeEvent(event, json, version, usedPrefix);
-    int32_t kind = version != m_BaseVersion ? (version != 0 ? 2 : 1) : 0;
+    int32_t kind = version != baseVersion ? (version != 0 ? 2 : 1) : 0;
     QueuedEvent* record = QueuedEvent::Create(type, std::move(json), uint32_t(event.GetFlags()), kind);
     if (!m_Enabled.load() || !HasEnabledServices())
     {
@@ -644,8 +651,8 @@ int32_t BaseRederAnalytics::QueueEvent(Event& event, const std::string& prefix, 
         record->Release();
         return result;
     }
-    std::lock_guard<std::mutex> lock(m_PendingMutex);
-    m_PendingEvents.push_back(record);
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    pendingEvents.push_back(record);
     return kNotInitialized;
 }
 
@@ -662,15 +669,15 @@ void BaseRederAnalytics::QueueLimitEvent(Event& event)
 int32_t BaseRederAnalytics::CheckEventLimits(const std::string& fullName, bool createMissing)
 {
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    auto registered = m_RegisteredLimits.find(fullName);
-    if (registered == m_RegisteredLimits.end())
+    auto registered = registeredLimits.find(fullName);
+    if (registered == registeredLimits.end())
     {
         if (!createMissing)
             return kDisabled;
         LimitEventConfig defaults;
         defaults.max_event_per_hour = 10000;
         defaults.max_num_of_items = 100;
-        registered = m_RegisteredLimits.emplace(fullName, defaults).first;
+        registered = registeredLimits.emplace(fullName, defaults).first;
     }
     LimitEventConfig entry = registered->second;
     auto configured = m_Config.events.limits.find(fullName);
@@ -680,14 +687,14 @@ int32_t BaseRederAnalytics::CheckEventLimits(const std::string& fullName, bool c
         return kDisabled;
     if (fullName.size() > entry.limits)
         return kSizeLimitReached;
-    EventRateCounter& counter = m_HourlyCounters[fullName];
+    EventRateCounter& counter = hourlyCounters[fullName];
     return CountInWindow(*this, entry.max_event_per_hour, counter, fullName, false, AnalyticsServiceClockMs()) ? kOk : kTooManyRequests;
 }
 
 void BaseRederAnalytics::SetEventLimits(const std::string& fullName, uint32_t maxEventPerHour, uint32_t maxItems)
 {
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    LimitEventConfig& entry = m_RegisteredLimits[fullName];
+    LimitEventConfig& entry = registeredLimits[fullName];
     entry.max_event_per_hour = maxEventPerHour;
     entry.max_num_of_items = maxItems;
 }
@@ -696,7 +703,7 @@ int32_t BaseRederAnalytics::RegisterEventLimits(const std::string& name, uint32_
                                                 uint32_t version, const std::string& prefix, const std::string& extra1, const std::string& extra2,
                                                 const std::string& extra3)
 {
-    std::string fullName = FullEventName(prefix.empty() ? m_DefaultPrefix : prefix, name, version);
+    std::string fullName = FullEventName(prefix.empty() ? defaultPrefix : prefix, name, version);
     if (!StartsWith(vendorKey, "reder.") || maxItems == 0 || maxEventPerHour == 0)
         return kInvalidData;
     if (maxEventPerHour > 10000)
@@ -705,6 +712,6 @@ int32_t BaseRederAnalytics::RegisterEventLimits(const std::string& name, uint32_
         return kTooManyItems;
     SetEventLimits(fullName, maxEventPerHour, maxItems);
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    m_RegisteredExtras[fullName] = {extra1, extra2, extra3};
+    registeredExtras[fullName] = {extra1, extra2, extra3};
     return kOk;
 }

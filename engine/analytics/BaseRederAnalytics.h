@@ -94,17 +94,17 @@ public:
     }
     DispatcherService& GetDispatcherService() { return m_Dispatcher; }
     ConfigStore& GetConfigStore() { return *m_Store; }
-    RederEngine::Analytics::ContinuousEvent::Manager& GetContinuousEvents() { return m_ContinuousEvents; }
-    const RederEngine::Analytics::AnalyticsCommonHeader& GetCommonHeader() const { return m_Header; }
+    RederEngine::Analytics::ContinuousEvent::Manager& GetContinuousEvents() { return continuousEvents; }
+    const RederEngine::Analytics::AnalyticsCommonHeader& GetCommonHeader() const { return commonHeader; }
     // A copy of the applied configuration, taken under the configuration lock.
     ConfigValue GetConfig();
     // Its "enabled" and "limit_user_tracking" alone, without the copy.
     bool IsConfigEnabled();
     bool IsConfigLimitingUserTracking();
     const PersistentValues& GetValues() const { return m_Values; }
-    uint32_t GetProtocolVersion() const { return m_ProtocolVersion; }
-    const std::string& GetDefaultPrefix() const { return m_DefaultPrefix; }
-    bool IsConfigApplied() const { return m_ConfigApplied.load(); }
+    uint32_t GetProtocolVersion() const { return protocolVersion; }
+    const std::string& GetDefaultPrefix() const { return defaultPrefix; }
+    bool IsConfigApplied() const { return configApplied.load(); }
     size_t GetPendingEventCount();
 
     // A configuration end point must be http(s), and https when the project's URL is.
@@ -130,56 +130,57 @@ protected:
     void ReportDeviceInfo(bool wasInstalled);
     void FillDispatchConfig();
     void StartConfigRequest();
+    void SendConfigRequest();
     void OnConfigApplied();
     void PostMainThread(void (*job)(BaseRederAnalytics&));
     static void OnConnectSection(void* service, const char* key, const ConfigDocument& document, bool fromServer, bool present);
     void StoreState(int32_t state) { m_State.store(state, std::memory_order_release); }
 
     std::atomic<int32_t> m_State{kNotStarted};
-    uint32_t m_BaseVersion = 0;
-    uint32_t m_ProtocolVersion = 0;
-    uint64_t m_ClockOriginUs = 0;
-    std::string m_DefaultPrefix = "analytics";
+    uint32_t baseVersion = 0;
+    uint32_t protocolVersion = 0;
+    uint64_t clockOrigin = 0;
+    std::string defaultPrefix = "analytics";
     std::string m_AppId;
-    std::string m_ProjectId;
+    std::string projectId;
     std::string m_LocalProjectId;
     std::atomic<int32_t> m_ResponseCode{-1};
-    std::atomic<bool> m_ResponseOk{false};
-    bool m_ValuesLoaded = false;
-    uint32_t m_LastBeat = 0;
-    uint32_t m_BeatIndex = 0;
+    std::atomic<bool> responseOk{false};
+    bool valuesLoaded = false;
+    uint32_t lastBeat = 0;
+    uint32_t beatIndex = 0;
     double m_LastFrame = 0.0;
     double m_PreviousFrame = 0.0;
-    uint32_t m_BeatInterval = 3600;
-    bool m_HeartbeatEnabled = false;
+    uint32_t beatInterval = 3600;
+    bool heartbeatEnabled = false;
     bool m_NewSession = false;
-    bool m_ConfigFetchEnabled = true;
-    bool m_FilesAvailable = false;
-    std::atomic<bool> m_ConfigApplied{false};
-    std::atomic<bool> m_FileReadPending{false};
+    bool configFetchEnabled = true;
+    bool filesAvailable = false;
+    std::atomic<bool> configApplied{false};
+    std::atomic<bool> fileReadPending{false};
     std::atomic<bool> m_Enabled{true};
-    bool m_InStateChange = false;
+    bool inStateChange = false;
     std::string m_BaseFolder;
     std::string m_ConfigUrl;
     std::string m_EventsUrl;
-    std::string m_NewEventsUrl;
-    std::string m_ConfigRequestBody;
-    DispatchConfig m_DispatchConfig;
+    std::string newEventsUrl;
+    std::string configRequestBody;
+    DispatchConfig dispatchConfig;
     DispatcherService m_Dispatcher;
-    std::mutex m_PendingMutex;
-    std::vector<QueuedEvent*> m_PendingEvents;
-    uint32_t m_InitFlags = 0;
-    RederEngine::Analytics::DeviceSummary m_DeviceSummary;
-    RederEngine::Analytics::AnalyticsCommonHeader m_Header;
+    std::mutex pendingMutex;
+    std::vector<QueuedEvent*> pendingEvents;
+    uint32_t initFlags = 0;
+    RederEngine::Analytics::DeviceSummary deviceInfoCache;
+    RederEngine::Analytics::AnalyticsCommonHeader commonHeader;
     ConfigStore* m_Store;
     // The configuration records and the limit maps: written on the worker, read on the main thread.
     std::recursive_mutex m_ConfigMutex;
     ConfigValue m_Config;
     PersistentValues m_Values;
     std::mutex m_ValuesMutex;
-    RederEngine::Analytics::ContinuousEvent::Manager m_ContinuousEvents;
-    std::map<std::string, LimitEventConfig> m_RegisteredLimits;
-    std::map<std::string, RederEngine::Analytics::EventRateCounter> m_HourlyCounters;
-    std::map<std::string, std::vector<std::string>> m_RegisteredExtras;
+    RederEngine::Analytics::ContinuousEvent::Manager continuousEvents;
+    std::map<std::string, LimitEventConfig> registeredLimits;
+    std::map<std::string, RederEngine::Analytics::EventRateCounter> hourlyCounters;
+    std::map<std::string, std::vector<std::string>> registeredExtras;
     uint64_t m_JobToken = 0;
 };

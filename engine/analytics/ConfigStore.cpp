@@ -76,7 +76,7 @@ void ConfigStore::Release()
 
 ConfigStore::SectionCallbacks& ConfigStore::SectionListeners(const std::string& key)
 {
-    std::unique_ptr<SectionCallbacks>& list = m_SectionListeners[key];
+    std::unique_ptr<SectionCallbacks>& list = sectionListeners[key];
     if (list == nullptr)
         list = std::make_unique<SectionCallbacks>();
     return *list;
@@ -84,8 +84,8 @@ ConfigStore::SectionCallbacks& ConfigStore::SectionListeners(const std::string& 
 
 void ConfigStore::ClearHash()
 {
-    m_DocumentHash[0] = 0;
-    m_DocumentHash[1] = 0;
+    documentHash[0] = 0;
+    documentHash[1] = 0;
 }
 
 bool ConfigStore::Update(const std::string& text, bool fromServer, bool readOk, int64_t responseCode)
@@ -95,15 +95,15 @@ bool ConfigStore::Update(const std::string& text, bool fromServer, bool readOk, 
     {
         uint64_t hash[2] = {0, 0};
         SpookyHash::Hash128(text.data(), text.size(), &hash[0], &hash[1]);
-        if (hash[0] != m_DocumentHash[0] || hash[1] != m_DocumentHash[1])
+        if (hash[0] != documentHash[0] || hash[1] != documentHash[1])
         {
-            m_DocumentHash[0] = hash[0];
-            m_DocumentHash[1] = hash[1];
+            documentHash[0] = hash[0];
+            documentHash[1] = hash[1];
             Apply(text, fromServer);
             changed = true;
         }
     }
-    m_UpdateListeners.InvokeCallbacks(fromServer, changed, responseCode);
+    updateListeners.InvokeCallbacks(fromServer, changed, responseCode);
     return changed;
 }
 
@@ -114,14 +114,14 @@ void ConfigStore::Apply(const std::string& text, bool fromServer)
     document.json.Parse<kConfigParseFlags>(text.c_str(), text.size());
     ConfigMembers members = MembersOf(document.json);
     {
-        std::lock_guard<std::mutex> lock(m_ValuesMutex);
+        std::lock_guard<std::mutex> lock(valuesMutex);
         m_Values.swap(members);
     }
-    for (auto& [key, listeners] : m_SectionListeners)
+    for (auto& [key, listeners] : sectionListeners)
     {
         bool present;
         {
-            std::lock_guard<std::mutex> lock(m_ValuesMutex);
+            std::lock_guard<std::mutex> lock(valuesMutex);
             present = m_Values.count(key) != 0;
         }
         listeners->InvokeCallbacks(key.c_str(), document, fromServer, present);

@@ -59,17 +59,17 @@ public:
     void Release();
 
     SectionCallbacks& SectionListeners(const std::string& key);
-    UpdateCallbacks& UpdateListeners() { return m_UpdateListeners; }
-    BeforeFetchCallbacks& BeforeFetchListeners() { return m_BeforeFetchListeners; }
+    UpdateCallbacks& UpdateListeners() { return updateListeners; }
+    BeforeFetchCallbacks& BeforeFetchListeners() { return beforeFetchListeners; }
 
     void ClearHash();
     // Applies the text when it was read and differs from the last applied document; the update
     // listeners are told in every case. Answers changed.
     bool Update(const std::string& text, bool fromServer, bool readOk, int64_t responseCode);
-    void NotifyBeforeFetch() { m_BeforeFetchListeners.InvokeCallbacks(); }
+    void NotifyBeforeFetch() { beforeFetchListeners.InvokeCallbacks(); }
 
     // Readers hold the mutex while they read the values.
-    std::mutex& GetValuesMutex() { return m_ValuesMutex; }
+    std::mutex& GetValuesMutex() { return valuesMutex; }
     const ConfigMembers& GetValues() const { return m_Values; }
     bool IsLastFromServer() const { return m_LastFromServer; }
 
@@ -85,12 +85,12 @@ private:
     ~ConfigStore() = default;
     void Apply(const std::string& text, bool fromServer);
 
-    std::map<std::string, std::unique_ptr<SectionCallbacks>> m_SectionListeners;
-    BeforeFetchCallbacks m_BeforeFetchListeners;
-    UpdateCallbacks m_UpdateListeners;
-    uint64_t m_DocumentHash[2] = {0, 0};
+    std::map<std::string, std::unique_ptr<SectionCallbacks>> sectionListeners;
+    BeforeFetchCallbacks beforeFetchListeners;
+    UpdateCallbacks updateListeners;
+    uint64_t documentHash[2] = {0, 0};
     ConfigMembers m_Values;
     std::atomic<int32_t> m_RefCount{1};
-    std::mutex m_ValuesMutex;
+    std::mutex valuesMutex;
     bool m_LastFromServer = false;
 };

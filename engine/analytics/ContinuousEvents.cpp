@@ -185,28 +185,28 @@ void EventDataT<T>::Update(Manager& manager, float deltaSeconds)
 {
     if (!m_Enabled)
         return;
-    m_TimeSinceSample += deltaSeconds;
-    m_TimeSincePeriodStart += deltaSeconds;
-    if (m_TimeSinceSample >= m_Interval)
+    timeSinceSample += deltaSeconds;
+    timeSincePeriodStart += deltaSeconds;
+    if (timeSinceSample >= m_Interval)
     {
         uint64_t before = GetClock().GetNanoseconds();
         T value = m_Collector ? m_Collector() : T{};
-        m_CollectorTimeNs += GetClock().GetNanoseconds() - before;
+        collectorTimeNs += GetClock().GetNanoseconds() - before;
         if (value < m_Min)
             m_Min = value;
         if (value > m_Max)
             m_Max = value;
         ++m_Count;
         WelfordStep(value, m_Count, m_Mean, m_M2);
-        m_TimeSinceSample -= m_Interval;
+        timeSinceSample -= m_Interval;
         if (!m_Thresholds.empty())
             AddToHistogram(value);
     }
-    if (m_TimeSincePeriodStart >= m_Period)
+    if (timeSincePeriodStart >= m_Period)
     {
         Finish(manager);
         Reset(false);
-        m_TimeSincePeriodStart -= m_Period;
+        timeSincePeriodStart -= m_Period;
     }
 }
 
@@ -218,12 +218,12 @@ void EventDataT<T>::Reset(bool resetTimers)
     m_Max = Kind<T>::Sentinel();
     m_Mean = T{};
     m_M2 = T{};
-    m_CollectorTimeNs = 0;
+    collectorTimeNs = 0;
     std::fill(m_Histogram.begin(), m_Histogram.end(), 0);
     if (resetTimers)
     {
-        m_TimeSinceSample = 0.0f;
-        m_TimeSincePeriodStart = 0.0f;
+        timeSinceSample = 0.0f;
+        timeSincePeriodStart = 0.0f;
     }
 }
 
@@ -234,7 +234,7 @@ void EventDataT<T>::Finish(Manager& manager)
         return;
     if (m_Count >= 3)
         m_M2 = m_M2 / T(m_Count - 1);
-    m_CollectorTimeNs /= uint64_t(m_Count);
+    collectorTimeNs /= uint64_t(m_Count);
     manager.DispatchEventData(*this);
 }
 
@@ -246,8 +246,8 @@ void EventDataT<T>::WriteParameters(BaseAnalyticsEventWithParam& event)
     Kind<T>::AddStatistic(event, "mean", m_Mean);
     Kind<T>::AddStatistic(event, "variance", m_M2);
     event.AddParameter("count", m_Count);
-    event.AddParameter("elapsed_time_ms", uint64_t(m_TimeSincePeriodStart * 1000.0f));
-    event.AddParameter("collector_perf_ns", m_CollectorTimeNs);
+    event.AddParameter("elapsed_time_ms", uint64_t(timeSincePeriodStart * 1000.0f));
+    event.AddParameter("collector_perf_ns", collectorTimeNs);
     if (m_Thresholds.empty())
         return;
     std::map<std::string, int32_t> buckets;

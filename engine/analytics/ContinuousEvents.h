@@ -46,8 +46,8 @@ public:
 
 protected:
     std::string m_Name;
-    float m_TimeSinceSample = 0.0f;
-    float m_TimeSincePeriodStart = 0.0f;
+    float timeSinceSample = 0.0f;
+    float timeSincePeriodStart = 0.0f;
     float m_Interval = 0.0f;
     float m_Period = 0.0f;
     bool m_Enabled = true;
@@ -81,7 +81,7 @@ private:
     T m_Max{};
     T m_Mean{};
     T m_M2{};
-    uint64_t m_CollectorTimeNs = 0;
+    uint64_t collectorTimeNs = 0;
     std::function<T()> m_Collector;
     std::vector<T> m_Thresholds;
     std::vector<int32_t> m_Histogram;

@@ -81,30 +81,30 @@ DataDispatcher::~DataDispatcher()
 
 void DataDispatcher::ResetState()
 {
-    m_ScanState = 0;
-    m_DispatchState.store(kIdle);
+    scanState = 0;
+    dispatchState.store(kIdle);
     {
         std::lock_guard<std::mutex> lock(m_StatsMutex);
         m_Stats.clear();
     }
-    m_LastSessionKey = m_LastDeliveredSessionKey = 0;
+    lastSessionKey = lastDeliveredSessionKey = 0;
     m_PendingExpired = 0;
-    m_StatsReported = false;
-    m_RetryIndex = 0;
-    m_BackoffStart.store(0);
-    m_BackoffSeconds.store(0);
-    m_ContinuousCount = 0;
-    m_OpenContainerName.clear();
-    m_ArchiveList.clear();
+    statsReported = false;
+    retryIndex = 0;
+    backoffStart.store(0);
+    backoffSeconds.store(0);
+    continuousCount = 0;
+    openContainerName.clear();
+    archiveList.clear();
     m_HasCursor = false;
-    m_PendingNames.clear();
-    m_DeliveredNames.clear();
+    pendingNames.clear();
+    deliveredNames.clear();
     m_Batch = Batch();
     m_Result.store(0);
-    m_OwnContainer.Reset();
-    if (m_CurrentContainer != nullptr && m_CurrentContainer != &m_OwnContainer)
-        m_CurrentContainer->Reset();
-    m_CurrentContainer = nullptr;
+    ownContainer.Reset();
+    if (currentContainer != nullptr && currentContainer != &ownContainer)
+        currentContainer->Reset();
+    currentContainer = nullptr;
 }
 
 bool DataDispatcher::Initialize(const std::string& archiveFolder, char* readBuffer, size_t readBufferSize, CloudJobWorker* worker)
@@ -113,7 +113,7 @@ bool DataDispatcher::Initialize(const std::string& archiveFolder, char* readBuff
         return false;
     ResetState();
     m_ArchiveFolder = archiveFolder;
-    m_OwnContainer.SetFolder(archiveFolder);
+    ownContainer.SetFolder(archiveFolder);
     m_ReadBuffer = readBuffer;
     m_ReadBufferSize = readBufferSize;
     m_Worker = worker;
@@ -122,7 +122,7 @@ bool DataDispatcher::Initialize(const std::string& archiveFolder, char* readBuff
     return true;
 }
 
-bool DataDispatcher::Start(const DispatchConfig* config, const std::vector<std::pair<std::string, std::string>>& headers)
+bool DataDispatcher::Start(const DispatchConfig* config, const std::vector<DispatchHeader>& headers)
 {
     int32_t state = m_RunState.load();
     if (state == kRunOff)
@@ -152,33 +152,38 @@ bool DataDispatcher::Shutdown()
         return false;
     m_RunState.store(kRunOff);
     PostStep();
+    WaitUntilFinished();
+    return true;
+}
+
+void DataDispatcher::WaitUntilFinished()
+{
     // As built the wait had no end while a batch hung; it now aborts the batch every two seconds
     // and gives up after a few rounds.
     for (int abort = 0; abort <= kMaximumShutdownAborts; ++abort)
     {
-        if (WaitForDispatchState(kFinished, kFinished, kAbortPollSeconds))
-            return true;
+        if (WaitForDispatchState(kFinished, kFinished, abortPollSeconds))
+            return;
         if (GetDispatchState() == kSending)
             m_Worker->Schedule(&DataDispatcher::AbortJob, this);
     }
-    return true;
 }
 
 void DataDispatcher::ResetRetryDelay()
 {
-    m_RetryIndex = 0;
-    if (m_BackoffSeconds.load() != 0)
+    retryIndex = 0;
+    if (backoffSeconds.load() != 0)
         ScheduleRetry();
 }
 
 void DataDispatcher::Tick()
 {
-    uint32_t backoff = m_BackoffSeconds.load(std::memory_order_acquire);
+    uint32_t backoff = backoffSeconds.load(std::memory_order_acquire);
     if (backoff == 0 || m_RunState.load() != kRunRunning)
         return;
-    if (int32_t(ElapsedSeconds() - m_BackoffStart.load(std::memory_order_acquire)) < int32_t(backoff))
+    if (int32_t(ElapsedSeconds() - backoffStart.load(std::memory_order_acquire)) < int32_t(backoff))
         return;
-    m_BackoffSeconds.store(0);
+    backoffSeconds.store(0);
     PostStep();
 }
 
@@ -207,7 +212,7 @@ void DataDispatcher::SetDispatchState(int32_t state)
 {
     {
         std::lock_guard<std::mutex> lock(m_StateMutex);
-        m_DispatchState.store(state, std::memory_order_release);
+        dispatchState.store(state, std::memory_order_release);
     }
     m_StateCondition.notify_all();
 }
@@ -216,7 +221,7 @@ bool DataDispatcher::WaitForDispatchState(int32_t a, int32_t b, double seconds)
 {
     std::unique_lock<std::mutex> lock(m_StateMutex);
     return m_StateCondition.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-        int32_t state = m_DispatchState.load();
+        int32_t state = dispatchState.load();
         return state == a || state == b;
     });
 }
@@ -229,9 +234,9 @@ void DataDispatcher::Step()
     switch (state)
     {
     case kWaiting:
-        if (runState == kRunOff && m_ScanState != 2)
+        if (runState == kRunOff && scanState != 2)
             next = kStopped;
-        else if (m_BackoffSeconds.load() != 0 && runState == kRunRunning)
+        else if (backoffSeconds.load() != 0 && runState == kRunRunning)
             next = kWaiting;
         else
             next = RetryBatch();
@@ -254,7 +259,7 @@ void DataDispatcher::Step()
         else if (result == kResultFinished)
         {
             OnBatchDelivered();
-            next = (runState == kRunOff && m_ScanState != 2) ? kStopped : SendNextBatch(0);
+            next = (runState == kRunOff && scanState != 2) ? kStopped : SendNextBatch(0);
         }
         break;
     }
@@ -267,9 +272,9 @@ void DataDispatcher::Step()
     SetDispatchState(next);
     if (runState != kRunOff || (next != kIdle && next != kStopped))
         return;
-    if (m_ScanState != 0 && !m_StatsReported)
+    if (scanState != 0 && !statsReported)
     {
-        m_StatsReported = true;
+        statsReported = true;
         bool queued = m_Listener != nullptr && m_Listener->OnStatsRequested();
         if (next != kStopped && queued)
             return;
@@ -343,27 +348,27 @@ void DataDispatcher::WriteStats(AnalyticsStatsWriter& parameters) const
         }
         parameters.AddObject(key, child);
     };
-    addByCode("response", m_ResponseCounts, false);
-    addByCode("min_response_in_ms", m_MinResponseMs, true);
-    addByCode("max_response_in_ms", m_MaxResponseMs, true);
+    addByCode("response", responseCounts, false);
+    addByCode("min_response_in_ms", minResponseMs, true);
+    addByCode("max_response_in_ms", maxResponseMs, true);
 }
 
 int32_t DataDispatcher::SendNextBatch(uint32_t expired)
 {
     if (m_Config == nullptr)
         return kIdle;
-    m_ExpiredInBatch = expired;
-    m_BadContainersInBatch = 0;
+    expiredInBatch = expired;
+    badContainersInBatch = 0;
     std::string events;
     std::string header;
     uint32_t maxEvents = m_Config->maxEvents <= 0 ? 1 : uint32_t(m_Config->maxEvents);
     FillBatch(maxEvents, uint64_t(m_Config->maxKilobytes > 0 ? m_Config->maxKilobytes : 0) * 1024, events, header);
-    m_PendingExpired += m_ExpiredInBatch;
-    Count("expired_containers", m_ExpiredInBatch);
-    Count("bad_containers", m_BadContainersInBatch);
+    m_PendingExpired += expiredInBatch;
+    Count("expired_containers", expiredInBatch);
+    Count("bad_containers", badContainersInBatch);
     if (m_Batch.eventCount == 0)
     {
-        m_ContinuousCount = 0;
+        continuousCount = 0;
         Count("bad_events", m_Batch.badEvents);
         return kIdle;
     }
@@ -388,16 +393,16 @@ int32_t DataDispatcher::SendNextBatch(uint32_t expired)
     }
     Count("events", m_Batch.eventCount);
     Count("bad_events", m_Batch.badEvents);
-    ++m_ContinuousCount;
+    ++continuousCount;
     PrepareRequest();
     m_PendingExpired = 0;
     if (m_RunState.load() != kRunOff && m_Config->maxContinuous != 0 && m_Config->continuousPauseSeconds != 0 &&
-        m_ContinuousCount > uint32_t(m_Config->maxContinuous))
+        continuousCount > uint32_t(m_Config->maxContinuous))
     {
         Count("continuous_limit_reached");
-        m_ContinuousCount = 1;
-        m_BackoffStart.store(ElapsedSeconds());
-        m_BackoffSeconds.store(uint32_t(m_Config->continuousPauseSeconds));
+        continuousCount = 1;
+        backoffStart.store(ElapsedSeconds());
+        backoffSeconds.store(uint32_t(m_Config->continuousPauseSeconds));
         return kWaiting;
     }
     PostRequest();
@@ -412,15 +417,15 @@ void DataDispatcher::FillBatch(uint32_t maxEvents, uint64_t maxBytes, std::strin
     uint64_t bytes = 0;
     for (;;)
     {
-        if (m_CurrentContainer == nullptr)
-            m_CurrentContainer = LoadNextContainer();
-        if (maxEvents == 0 || m_Batch.kind == 3 || (maxBytes != 0 && bytes >= maxBytes) || m_CurrentContainer == nullptr)
+        if (currentContainer == nullptr)
+            currentContainer = LoadNextContainer();
+        if (maxEvents == 0 || m_Batch.kind == 3 || (maxBytes != 0 && bytes >= maxBytes) || currentContainer == nullptr)
             break;
-        EventContainer& container = *m_CurrentContainer;
+        EventContainer& container = *currentContainer;
         uint64_t key = container.SessionKey();
-        if (key != m_LastSessionKey)
+        if (key != lastSessionKey)
         {
-            m_LastSessionKey = key;
+            lastSessionKey = key;
             Count("sessions");
         }
         if (m_Batch.eventCount > 0 && key != m_Batch.sessionKey)
@@ -494,9 +499,9 @@ void DataDispatcher::FillBatch(uint32_t maxEvents, uint64_t maxBytes, std::strin
         }
         else
         {
-            m_DeliveredNames.push_back(container.GetName());
+            deliveredNames.push_back(container.GetName());
             container.Reset();
-            m_CurrentContainer = nullptr;
+            currentContainer = nullptr;
             AdvanceArchive();
         }
         maxEvents -= taken;
@@ -541,13 +546,13 @@ void DataDispatcher::PostRequest()
 {
     ++m_Batch.attempts;
     m_Client.SetRequestHeader("data_retry_count", std::to_string(m_Batch.attempts));
-    m_Client.SetRequestHeader("continuous_request", std::to_string(m_ContinuousCount));
+    m_Client.SetRequestHeader("continuous_request", std::to_string(continuousCount));
     m_Client.SetRequestHeader("request_ts", std::to_string(WallMilliseconds()));
-    m_RequestStartMs = ElapsedMilliseconds();
+    requestStartMs = ElapsedMilliseconds();
     {
         std::lock_guard<std::mutex> lock(m_StatsMutex);
         uint64_t& maxContinuous = m_Stats["max_continuous_request"];
-        maxContinuous = std::max<uint64_t>(maxContinuous, m_ContinuousCount);
+        maxContinuous = std::max<uint64_t>(maxContinuous, continuousCount);
     }
     if (m_Listener != nullptr)
         m_Listener->OnRequestSending(m_Batch.payload, m_Batch.url, m_Batch.attempts);
@@ -568,14 +573,14 @@ void DataDispatcher::OnDownloadDone(RestDownloader* downloader)
         return;
     bool aborted = downloader->IsFailed();
     int32_t code = int32_t(m_Client.GetResponseCode());
-    uint64_t elapsed = ElapsedMilliseconds() - m_RequestStartMs;
+    uint64_t elapsed = ElapsedMilliseconds() - requestStartMs;
     {
         std::lock_guard<std::mutex> lock(m_StatsMutex);
-        m_LastResponse = code;
-        ++m_ResponseCounts[code];
-        uint64_t& maximum = m_MaxResponseMs[code];
+        lastResponse = code;
+        ++responseCounts[code];
+        uint64_t& maximum = maxResponseMs[code];
         maximum = std::max(maximum, elapsed);
-        uint64_t& minimum = m_MinResponseMs[code];
+        uint64_t& minimum = minResponseMs[code];
         if (minimum == 0 || (elapsed != 0 && minimum > elapsed))
             minimum = elapsed;
     }
@@ -593,10 +598,10 @@ void DataDispatcher::OnBatchDelivered()
     Count("dispatched_bytes", m_Batch.payload.size());
     Extend("min_dispatched_bytes", "max_dispatched_bytes", m_Batch.payload.size());
     Extend("min_dispatched_events", "max_dispatched_events", m_Batch.eventCount);
-    Count("dispatched_containers", m_DeliveredNames.size());
-    if (m_Batch.sessionKey != m_LastDeliveredSessionKey)
+    Count("dispatched_containers", deliveredNames.size());
+    if (m_Batch.sessionKey != lastDeliveredSessionKey)
     {
-        m_LastDeliveredSessionKey = m_Batch.sessionKey;
+        lastDeliveredSessionKey = m_Batch.sessionKey;
         Count("dispatched_sessions");
     }
     {
@@ -604,13 +609,13 @@ void DataDispatcher::OnBatchDelivered()
         uint64_t& retries = m_Stats["max_retries"];
         retries = std::max<uint64_t>(retries, m_Batch.attempts);
     }
-    if (m_CurrentContainer != nullptr && m_CurrentContainer->progress != 0)
-        m_CurrentContainer->WriteProgress();
-    for (const std::string& name : m_DeliveredNames)
-        DeleteContainer(name);
-    m_DeliveredNames.clear();
-    m_BackoffSeconds.store(0);
-    m_RetryIndex = 0;
+    if (currentContainer != nullptr && currentContainer->progress != 0)
+        currentContainer->WriteProgress();
+    for (const std::string& name : deliveredNames)
+        DeleteDelivered(name);
+    deliveredNames.clear();
+    backoffSeconds.store(0);
+    retryIndex = 0;
     m_Result.store(0);
 }
 
@@ -618,12 +623,12 @@ void DataDispatcher::ScheduleRetry()
 {
     uint32_t seconds = kDefaultRetrySeconds;
     const std::vector<int32_t>& delays = m_Config->retryDelays;
-    if (!delays.empty() && m_RetryIndex < delays.size() && delays[m_RetryIndex] > 0)
-        seconds = uint32_t(delays[m_RetryIndex]);
-    if (m_RetryIndex + 1 < delays.size())
-        ++m_RetryIndex;
-    m_BackoffStart.store(ElapsedSeconds());
-    m_BackoffSeconds.store(seconds);
+    if (!delays.empty() && retryIndex < delays.size() && delays[retryIndex] > 0)
+        seconds = uint32_t(delays[retryIndex]);
+    if (retryIndex + 1 < delays.size())
+        ++retryIndex;
+    backoffStart.store(ElapsedSeconds());
+    backoffSeconds.store(seconds);
 }
 
 int32_t DataDispatcher::RetryBatch()
@@ -633,15 +638,15 @@ int32_t DataDispatcher::RetryBatch()
         PostRequest();
         return kSending;
     }
-    if (m_CurrentContainer != nullptr && m_CurrentContainer->kept)
+    if (currentContainer != nullptr && currentContainer->kept)
     {
-        m_CurrentContainer->Reset();
-        m_CurrentContainer = nullptr;
+        currentContainer->Reset();
+        currentContainer = nullptr;
     }
-    uint32_t dropped = uint32_t(m_DeliveredNames.size());
-    for (const std::string& name : m_DeliveredNames)
-        DeleteContainer(name);
-    m_DeliveredNames.clear();
+    uint32_t dropped = uint32_t(deliveredNames.size());
+    for (const std::string& name : deliveredNames)
+        DeleteDelivered(name);
+    deliveredNames.clear();
     return SendNextBatch(dropped);
 }
 
@@ -657,17 +662,17 @@ EventContainer* DataDispatcher::LoadNextContainer()
     std::string name;
     while (NextArchivedName(name))
     {
-        m_OwnContainer.Reset();
+        ownContainer.Reset();
         struct stat info;
         if (IsExpired(uint32_t(LeadingNumber(name) / 100000)))
-            ++m_ExpiredInBatch;
+            ++expiredInBatch;
         else if (::lstat((m_ArchiveFolder + "/" + name + "/d").c_str(), &info) == 0)
             Count("dropped_containers");
-        else if (m_OwnContainer.Load(name, m_ReadBuffer, m_ReadBufferSize))
-            return &m_OwnContainer;
+        else if (ownContainer.Load(name, m_ReadBuffer, m_ReadBufferSize))
+            return &ownContainer;
         else
-            ++m_BadContainersInBatch;
-        DeleteContainer(name);
+            ++badContainersInBatch;
+        DeleteDelivered(name);
         AdvanceArchive();
     }
     return nullptr;
@@ -675,10 +680,10 @@ EventContainer* DataDispatcher::LoadNextContainer()
 
 bool DataDispatcher::NextArchivedName(std::string& name)
 {
-    if (m_ScanState == 0)
+    if (scanState == 0)
     {
-        m_ScanState = 1;
-        m_ArchiveList.clear();
+        scanState = 1;
+        archiveList.clear();
         if (DIR* folder = ::opendir(m_ArchiveFolder.c_str()))
         {
             while (dirent* entry = ::readdir(folder))
@@ -687,50 +692,50 @@ bool DataDispatcher::NextArchivedName(std::string& name)
                 struct stat info;
                 if (EventContainer::IsPlainName(entryName) && ::lstat((m_ArchiveFolder + "/" + entryName).c_str(), &info) == 0 &&
                     S_ISDIR(info.st_mode))
-                    m_ArchiveList.push_back(entryName);
+                    archiveList.push_back(entryName);
             }
             ::closedir(folder);
         }
-        std::stable_sort(m_ArchiveList.begin(), m_ArchiveList.end(),
+        std::stable_sort(archiveList.begin(), archiveList.end(),
                          [](const std::string& a, const std::string& b) { return LeadingNumber(a) < LeadingNumber(b); });
-        m_ArchiveList.erase(std::unique(m_ArchiveList.begin(), m_ArchiveList.end(),
+        archiveList.erase(std::unique(archiveList.begin(), archiveList.end(),
                                         [](const std::string& a, const std::string& b) { return LeadingNumber(a) == LeadingNumber(b); }),
-                            m_ArchiveList.end());
-        Count("found_past_containers", m_ArchiveList.size());
-        m_ArchiveCursor = 0;
-        m_HasCursor = !m_ArchiveList.empty();
+                            archiveList.end());
+        Count("found_past_containers", archiveList.size());
+        archiveCursor = 0;
+        m_HasCursor = !archiveList.empty();
     }
-    if (m_ScanState == 1)
+    if (scanState == 1)
     {
         if (m_HasCursor)
         {
-            if (m_ArchiveList[m_ArchiveCursor] != m_OpenContainerName)
+            if (archiveList[archiveCursor] != openContainerName)
             {
-                name = m_ArchiveList[m_ArchiveCursor];
+                name = archiveList[archiveCursor];
                 return true;
             }
             // The container the producer is filling ends the scan.
-            m_ArchiveList.clear();
+            archiveList.clear();
             m_HasCursor = false;
         }
-        m_ScanState = 2;
+        scanState = 2;
     }
-    if (m_PendingNames.empty())
+    if (pendingNames.empty())
         return false;
-    name = m_PendingNames.front();
+    name = pendingNames.front();
     return true;
 }
 
 void DataDispatcher::AdvanceArchive()
 {
-    if (m_ScanState == 2)
+    if (scanState == 2)
     {
-        if (!m_PendingNames.empty())
-            m_PendingNames.erase(m_PendingNames.begin());
+        if (!pendingNames.empty())
+            pendingNames.erase(pendingNames.begin());
     }
-    else if (m_HasCursor && ++m_ArchiveCursor >= m_ArchiveList.size())
+    else if (m_HasCursor && ++archiveCursor >= archiveList.size())
     {
-        m_ArchiveList.clear();
+        archiveList.clear();
         m_HasCursor = false;
     }
     Count("containers");
@@ -738,7 +743,7 @@ void DataDispatcher::AdvanceArchive()
 
 // The "d" marker first, so a half-deleted container counts as done on the next scan; then the
 // folder's plain entries. Links are removed, never followed, and nothing outside the folder goes.
-void DataDispatcher::DeleteContainer(const std::string& name)
+void DataDispatcher::DeleteDelivered(const std::string& name)
 {
     if (!EventContainer::IsPlainName(name))
         return;
@@ -767,19 +772,19 @@ void DataDispatcher::DeleteContainer(const std::string& name)
 
 void DataDispatcher::OnContainerStarted(EventContainer* container)
 {
-    m_OpenContainerName = container->GetName();
+    openContainerName = container->GetName();
 }
 
 void DataDispatcher::OnContainerReady(EventContainer* container)
 {
     if (m_Listener != nullptr)
         m_Listener->OnContainerQueued(container->GetSessionHeader(), container->GetContent().events, container->GetContent().flags);
-    m_OpenContainerName.clear();
+    openContainerName.clear();
     Count("received_recent_containers");
-    m_PendingNames.push_back(container->GetName());
-    if (m_ScanState == 2 && GetDispatchState() == kIdle && m_PendingNames.size() == 1)
+    pendingNames.push_back(container->GetName());
+    if (scanState == 2 && GetDispatchState() == kIdle && pendingNames.size() == 1)
     {
-        m_CurrentContainer = container;
+        currentContainer = container;
         SetDispatchState(SendNextBatch(0));
     }
 }

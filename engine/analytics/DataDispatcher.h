@@ -46,6 +46,9 @@ public:
     virtual void OnContainerQueued(const std::string&, const std::vector<std::string>&, const std::vector<uint32_t>&) {}
 };
 
+// A request header the dispatcher sets on every batch: name, value.
+typedef std::pair<std::string, std::string> DispatchHeader;
+
 class DataDispatcher : public IDataProducerListener, public IRestDownloaderListener
 {
 public:
@@ -64,13 +67,13 @@ public:
         kFinished = 4,
     };
     // The longest a shut-down waits for the batch in flight before it is aborted.
-    static constexpr double kAbortPollSeconds = 2.0;
+    static constexpr double abortPollSeconds = 2.0;
 
     explicit DataDispatcher(IDataDispatcherListener* listener);
     ~DataDispatcher() override;
 
     bool Initialize(const std::string& archiveFolder, char* readBuffer, size_t readBufferSize, CloudJobWorker* worker);
-    bool Start(const DispatchConfig* config, const std::vector<std::pair<std::string, std::string>>& headers);
+    bool Start(const DispatchConfig* config, const std::vector<DispatchHeader>& headers);
     bool Stop();
     // Sends what it can, then waits (bounded) until the worker has finished the dispatcher.
     bool Shutdown();
@@ -82,10 +85,10 @@ public:
     void OnContainerReady(EventContainer* container) override;
     void OnDownloadDone(RestDownloader* downloader) override;
 
-    int32_t GetDispatchState() const { return m_DispatchState.load(std::memory_order_acquire); }
+    int32_t GetDispatchState() const { return dispatchState.load(std::memory_order_acquire); }
     // Blocks until the dispatch state is one of the two given, or the time passed.
     bool WaitForDispatchState(int32_t a, int32_t b, double seconds);
-    uint32_t GetBackoffSeconds() const { return m_BackoffSeconds.load(std::memory_order_acquire); }
+    uint32_t GetBackoffSeconds() const { return backoffSeconds.load(std::memory_order_acquire); }
     uint64_t GetStat(const std::string& key) const;
     // The "dispatcherStats" parameters of this dispatcher, in their reporting order.
     void WriteStats(AnalyticsStatsWriter& parameters) const;
@@ -108,6 +111,7 @@ private:
     static void StepJob(void* dispatcher);
     static void AbortJob(void* dispatcher);
     void PostStep();
+    void WaitUntilFinished();
     void Step();
     void SetDispatchState(int32_t state);
     int32_t SendNextBatch(uint32_t expired);
@@ -122,7 +126,7 @@ private:
     bool NextArchivedName(std::string& name);
     void AdvanceArchive();
     bool IsExpired(uint32_t createdSeconds) const;
-    void DeleteContainer(const std::string& name);
+    void DeleteDelivered(const std::string& name);
     void Count(const char* key, uint64_t amount = 1);
     void Extend(const char* minimumKey, const char* maximumKey, uint64_t value);
     void ResetState();
@@ -130,41 +134,41 @@ private:
     const DispatchConfig* m_Config = nullptr;
     IDataDispatcherListener* m_Listener;
     std::string m_ArchiveFolder;
-    std::string m_OpenContainerName;
+    std::string openContainerName;
     CloudJobWorker* m_Worker = nullptr;
     std::atomic<int32_t> m_RunState{kRunOff};
-    int32_t m_ScanState = 0;
-    std::atomic<int32_t> m_DispatchState{kIdle};
+    int32_t scanState = 0;
+    std::atomic<int32_t> dispatchState{kIdle};
     Batch m_Batch;
     std::atomic<int32_t> m_Result{0};
     char* m_ReadBuffer = nullptr;
     size_t m_ReadBufferSize = 0;
-    uint32_t m_ExpiredInBatch = 0;
-    uint32_t m_BadContainersInBatch = 0;
-    uint64_t m_LastSessionKey = 0;
-    uint64_t m_LastDeliveredSessionKey = 0;
+    uint32_t expiredInBatch = 0;
+    uint32_t badContainersInBatch = 0;
+    uint64_t lastSessionKey = 0;
+    uint64_t lastDeliveredSessionKey = 0;
     uint32_t m_PendingExpired = 0;
-    uint64_t m_RequestStartMs = 0;
-    bool m_StatsReported = false;
-    uint32_t m_RetryIndex = 0;
-    std::atomic<uint32_t> m_BackoffStart{0};
-    std::atomic<uint32_t> m_BackoffSeconds{0};
-    uint32_t m_ContinuousCount = 0;
+    uint64_t requestStartMs = 0;
+    bool statsReported = false;
+    uint32_t retryIndex = 0;
+    std::atomic<uint32_t> backoffStart{0};
+    std::atomic<uint32_t> backoffSeconds{0};
+    uint32_t continuousCount = 0;
     WebRequestRestClient m_Client;
     RestDownloader m_Downloader;
-    EventContainer* m_CurrentContainer = nullptr;
-    EventContainer m_OwnContainer;
-    std::vector<std::string> m_ArchiveList;
-    size_t m_ArchiveCursor = 0;
+    EventContainer* currentContainer = nullptr;
+    EventContainer ownContainer;
+    std::vector<std::string> archiveList;
+    size_t archiveCursor = 0;
     bool m_HasCursor = false;
-    std::vector<std::string> m_PendingNames;
-    std::vector<std::string> m_DeliveredNames;
+    std::vector<std::string> pendingNames;
+    std::vector<std::string> deliveredNames;
     mutable std::mutex m_StatsMutex;
     std::map<std::string, uint64_t> m_Stats;
-    std::map<int32_t, uint32_t> m_ResponseCounts;
-    std::map<int32_t, uint64_t> m_MinResponseMs;
-    std::map<int32_t, uint64_t> m_MaxResponseMs;
-    int32_t m_LastResponse = 0;
+    std::map<int32_t, uint32_t> responseCounts;
+    std::map<int32_t, uint64_t> minResponseMs;
+    std::map<int32_t, uint64_t> maxResponseMs;
+    int32_t lastResponse = 0;
     std::mutex m_StateMutex;
     std::condition_variable m_StateCondition;
     // Held through OnDownloadDone: finishing waits for a response notice in progress, so nothing

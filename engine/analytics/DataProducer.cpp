@@ -14,9 +14,9 @@ bool DataProducer::Initialize(const std::string& archiveFolder, CloudJobWorker* 
         container.Reset();
         container.SetFolder(archiveFolder);
     }
-    m_QueuedEvents = 0;
-    m_ArchivedContainers = 0;
-    m_QueuedEventNames.clear();
+    queuedEvents = 0;
+    archivedContainers = 0;
+    queuedEventNames.clear();
     m_State.store(kReady, std::memory_order_release);
     return true;
 }
@@ -32,11 +32,11 @@ bool DataProducer::Start(const std::string& sessionHeader, int32_t maxEventsPerC
     m_FlushSeconds = flushSeconds;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_PendingHeader = sessionHeader;
+        pendingHeader = sessionHeader;
         m_HeaderChanged = true;
     }
-    m_FlushTimer.exchange(0);
-    m_FlushRequested.store(false);
+    flushTimer.exchange(0);
+    flushRequested.store(false);
     m_State.store(kRunning, std::memory_order_release);
     PostFlushJob();
     return true;
@@ -81,7 +81,7 @@ bool DataProducer::QueueEvent(QueuedEvent* event)
 void DataProducer::SetSessionHeader(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_PendingHeader = text;
+    pendingHeader = text;
     m_HeaderChanged = true;
 }
 
@@ -92,13 +92,13 @@ uint32_t DataProducer::NowSeconds() const
 
 void DataProducer::Tick()
 {
-    int32_t timer = m_FlushTimer.load(std::memory_order_acquire);
+    int32_t timer = flushTimer.load(std::memory_order_acquire);
     if (timer == 0 || GetState() != kRunning)
         return;
-    if (int32_t(NowSeconds() - m_FlushTimerStart.load(std::memory_order_acquire)) < timer)
+    if (int32_t(NowSeconds() - flushTimerStart.load(std::memory_order_acquire)) < timer)
         return;
-    m_FlushTimer.exchange(0);
-    m_FlushRequested.store(true);
+    flushTimer.exchange(0);
+    flushRequested.store(true);
     PostFlushJob();
 }
 
@@ -126,17 +126,17 @@ void DataProducer::RunJob(void* data)
 void DataProducer::FlushJob()
 {
     int32_t state = GetState();
-    if ((state != kRunning && state != kPaused) || m_FlushRequested.load())
+    if ((state != kRunning && state != kPaused) || flushRequested.load())
         Flush();
 }
 
 void DataProducer::Flush()
 {
-    m_FlushTimer.exchange(0);
-    m_FlushRequested.store(false);
+    flushTimer.exchange(0);
+    flushRequested.store(false);
     if (m_Current == kNoContainer)
         return;
-    ++m_ArchivedContainers;
+    ++archivedContainers;
     HandOver(m_Containers[m_Current]);
     m_Current = kNoContainer;
 }
@@ -160,7 +160,7 @@ bool DataProducer::OpenContainer()
             continue;
         std::lock_guard<std::mutex> lock(m_Mutex);
         container.inUse = true;
-        container.SetSessionHeader(m_PendingHeader);
+        container.SetSessionHeader(pendingHeader);
         m_HeaderChanged = false;
         m_Current = index;
         return true;
@@ -199,8 +199,8 @@ bool DataProducer::AddEvent(QueuedEvent& event)
             Flush();
             continue;
         }
-        ++m_QueuedEvents;
-        ++m_QueuedEventNames[event.name];
+        ++queuedEvents;
+        ++queuedEventNames[event.name];
         container.AddEvent(event.json, event.flags);
         if (int64_t(container.GetEventCount()) >= m_MaxEventsPerContainer || (event.flags & kEventFlagFlush) != 0)
         {
@@ -213,11 +213,11 @@ bool DataProducer::AddEvent(QueuedEvent& event)
             if (container.GetEventCount() == 1)
                 m_Listener->OnContainerStarted(&container);
         }
-        if (m_FlushTimer.load() == 0)
+        if (flushTimer.load() == 0)
         {
-            m_FlushTimerStart.store(NowSeconds());
-            m_FlushTimer.exchange(m_FlushSeconds);
-            m_FlushRequested.store(false);
+            flushTimerStart.store(NowSeconds());
+            flushTimer.exchange(m_FlushSeconds);
+            flushRequested.store(false);
         }
         return true;
     }
@@ -226,11 +226,11 @@ bool DataProducer::AddEvent(QueuedEvent& event)
 
 void DataProducer::WriteStats(AnalyticsStatsWriter& parameters) const
 {
-    parameters.AddUnsigned64("archived_recent_containers", m_ArchivedContainers);
-    parameters.AddUnsigned64("queued_events", m_QueuedEvents);
+    parameters.AddUnsigned64("archived_recent_containers", archivedContainers);
+    parameters.AddUnsigned64("queued_events", queuedEvents);
     rapidjson::Value names(rapidjson::kObjectType);
     AnalyticsStatsWriter writer{names, parameters.allocator};
-    for (const auto& [name, count] : m_QueuedEventNames)
+    for (const auto& [name, count] : queuedEventNames)
         writer.AddUnsigned64(name, count);
     parameters.AddObject("queued_event_names", names);
 }

@@ -52,9 +52,9 @@ public:
     void Flush();
 
     int32_t GetState() const { return m_State.load(std::memory_order_acquire); }
-    uint64_t GetQueuedEvents() const { return m_QueuedEvents; }
-    uint64_t GetArchivedContainers() const { return m_ArchivedContainers; }
-    const std::map<std::string, uint64_t>& GetQueuedEventNames() const { return m_QueuedEventNames; }
+    uint64_t GetQueuedEvents() const { return queuedEvents; }
+    uint64_t GetArchivedContainers() const { return archivedContainers; }
+    const std::map<std::string, uint64_t>& GetQueuedEventNames() const { return queuedEventNames; }
     EventContainer& GetContainer(int index) { return m_Containers[index]; }
     // Worker: the producer's part of the "dispatcherStats" parameters.
     void WriteStats(AnalyticsStatsWriter& parameters) const;
@@ -79,16 +79,16 @@ private:
     int32_t m_MaxEventsPerContainer = 1;
     int32_t m_FlushSeconds = 0;
     bool m_HeaderChanged = false;
-    std::string m_PendingHeader;
+    std::string pendingHeader;
     std::mutex m_Mutex;
     CloudJobWorker* m_Worker = nullptr;
     IDataProducerListener* m_Listener;
     EventContainer m_Containers[2];
     int32_t m_Current = kNoContainer;
-    std::atomic<int32_t> m_FlushTimer{0};
-    std::atomic<bool> m_FlushRequested{false};
-    std::atomic<uint32_t> m_FlushTimerStart{0};
-    uint64_t m_QueuedEvents = 0;
-    uint64_t m_ArchivedContainers = 0;
-    std::map<std::string, uint64_t> m_QueuedEventNames;
+    std::atomic<int32_t> flushTimer{0};
+    std::atomic<bool> flushRequested{false};
+    std::atomic<uint32_t> flushTimerStart{0};
+    uint64_t queuedEvents = 0;
+    uint64_t archivedContainers = 0;
+    std::map<std::string, uint64_t> queuedEventNames;
 };

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const kServiceNames[] = {"UnknownType", "Analytics", "Editor"};
+const char* const ServiceTypeNames[] = {"UnknownType", "Analytics", "Editor"};
 const char kDownloadSuffix[] = ".download";
 
 uint64_t ElapsedMs()
@@ -57,8 +57,8 @@ DispatcherService::~DispatcherService()
 
 void DispatcherService::SetServiceType(int32_t index)
 {
-    m_ServiceType = index;
-    m_ServiceName = (index >= 0 && index < 3) ? kServiceNames[index] : kServiceNames[0];
+    serviceType = index;
+    serviceName = (index >= 0 && index < 3) ? ServiceTypeNames[index] : ServiceTypeNames[0];
 }
 
 bool DispatcherService::IsPlainFileName(const std::string& name) const
@@ -75,10 +75,10 @@ bool DispatcherService::PrepareFolders(uint32_t flags)
         base = GetTemporaryCachePath().c_str();
     if (base.empty())
         return false;
-    m_RootFolder = base + "/Reder/" + m_AppId + "/" + m_ServiceName;
+    rootFolder = base + "/Reder/" + m_AppId + "/" + serviceName;
     if ((flags & kDeleteAll) != 0)
-        DeleteTree(m_RootFolder);
-    m_ArchiveFolder = m_RootFolder + "/ArchivedEvents";
+        DeleteTree(rootFolder);
+    m_ArchiveFolder = rootFolder + "/ArchivedEvents";
     if ((flags & kDeleteArchive) != 0)
         DeleteTree(m_ArchiveFolder);
     return DirectoryExists(m_ArchiveFolder.c_str()) || CreateDirectoryRecursive(m_ArchiveFolder.c_str());
@@ -119,8 +119,8 @@ bool DispatcherService::StartProducer(const std::string& header, int32_t maxEven
 
 bool DispatcherService::StartDispatcher(const DispatchConfig& config, const std::vector<std::pair<std::string, std::string>>& headers)
 {
-    m_DispatchConfig = config;
-    return m_Dispatcher.Start(&m_DispatchConfig, headers);
+    dispatchConfig = config;
+    return m_Dispatcher.Start(&dispatchConfig, headers);
 }
 
 void DispatcherService::FlushJob(void* service)
@@ -152,7 +152,7 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
         return false;
     DropConfigDownload();
     std::unique_ptr<WebFileDownloader> download = std::make_unique<WebFileDownloader>(this);
-    std::string temporary = m_RootFolder + "/" + fileName + kDownloadSuffix;
+    std::string temporary = rootFolder + "/" + fileName + kDownloadSuffix;
     ::unlink(temporary.c_str());
     if (!download->Open(temporary))
         return false;
@@ -168,10 +168,10 @@ bool DispatcherService::DownloadConfig(const std::string& fileName, const std::s
             m_ConfigIfNoneMatch = header.second;
     }
     m_ConfigBody = body;
-    m_ConfigStartMs = ElapsedMs();
+    configStartMs = ElapsedMs();
     {
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-        m_ConfigDownload = std::move(download);
+        configDownload = std::move(download);
     }
     // Sent outside the lock: the completion notice takes it on the request's thread.
     if (!m_ConfigBody.empty())
@@ -191,7 +191,7 @@ void DispatcherService::DropConfigDownload()
     std::unique_ptr<WebFileDownloader> previous;
     {
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-        previous = std::move(m_ConfigDownload);
+        previous = std::move(configDownload);
     }
     // A notice that starts now no longer finds it current; the abort waits for the request.
     if (previous != nullptr)
@@ -201,12 +201,12 @@ void DispatcherService::DropConfigDownload()
 void DispatcherService::OnDownloadDone(RestDownloader* downloader)
 {
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    WebFileDownloader* download = m_ConfigDownload.get();
+    WebFileDownloader* download = configDownload.get();
     if (download == nullptr || downloader != download || !IsInitialized())
         return;
-    m_ConfigTimeMs.store(ElapsedMs() - m_ConfigStartMs);
+    configTimeMs.store(ElapsedMs() - configStartMs);
     uint32_t code = download->GetClient().GetResponseCode();
-    m_ConfigResponse.store(int32_t(code));
+    configResponse.store(int32_t(code));
     bool changed = true;
     download->etag.clear();
     if (const char* etag = download->GetClient().GetResponseHeader("ETag"))
@@ -219,7 +219,7 @@ void DispatcherService::OnDownloadDone(RestDownloader* downloader)
     // Only a whole 2xx document replaces the last good one.
     const std::string& temporary = download->GetPath();
     if (!download->IsFailed() && code >= 200 && code <= 299 && download->GetBytesWritten() > 0)
-        ::rename(temporary.c_str(), (m_RootFolder + "/" + m_ConfigFileName).c_str());
+        ::rename(temporary.c_str(), (rootFolder + "/" + m_ConfigFileName).c_str());
     else
         ::unlink(temporary.c_str());
     if (m_Listener != nullptr)
@@ -231,7 +231,7 @@ bool DispatcherService::WriteFile(const std::string& name, const std::string& da
     if (!IsInitialized() || !IsPlainFileName(name))
         return false;
     // A temporary sibling renamed over the file: a short write never replaces good data.
-    std::string path = m_RootFolder + "/" + name;
+    std::string path = rootFolder + "/" + name;
     std::string temporary = path + ".tmp";
     RestFileDownloader file;
     if (!file.Open(temporary))
@@ -248,7 +248,7 @@ bool DispatcherService::ReadFile(const std::string& name, std::string& out)
 {
     if (!IsInitialized() || !IsPlainFileName(name))
         return false;
-    std::ifstream file(m_RootFolder + "/" + name, std::ios::binary);
+    std::ifstream file(rootFolder + "/" + name, std::ios::binary);
     if (!file)
         return false;
     std::ostringstream text;
@@ -278,8 +278,8 @@ bool DispatcherService::ReadFileAsync(const std::string& name)
 
 void DispatcherService::WriteStats(AnalyticsStatsWriter& parameters) const
 {
-    parameters.AddSigned32("config_response", m_ConfigResponse.load());
-    parameters.AddUnsigned64("config_time_in_ms", m_ConfigTimeMs.load());
+    parameters.AddSigned32("config_response", configResponse.load());
+    parameters.AddUnsigned64("config_time_in_ms", configTimeMs.load());
     m_Producer.WriteStats(parameters);
     m_Dispatcher.WriteStats(parameters);
 }

@@ -69,10 +69,10 @@ public:
     bool ReadFile(const std::string& name, std::string& out);
     bool ReadFileAsync(const std::string& name);
 
-    const std::string& GetRootFolder() const { return m_RootFolder; }
+    const std::string& GetRootFolder() const { return rootFolder; }
     const std::string& GetArchiveFolder() const { return m_ArchiveFolder; }
     bool IsInitialized() const { return m_Initialized.load(std::memory_order_acquire); }
-    int32_t GetConfigResponse() const { return m_ConfigResponse.load(); }
+    int32_t GetConfigResponse() const { return configResponse.load(); }
     DataProducer& GetProducer() { return m_Producer; }
     // The "dispatcherStats" parameters: the configuration download, then producer and dispatcher.
     void WriteStats(AnalyticsStatsWriter& parameters) const;
@@ -93,24 +93,24 @@ private:
     static void FlushJob(void* service);
     static void ReadFileJob(void* request);
 
-    int32_t m_ServiceType = 0;
-    std::string m_ServiceName = "UnknownType";
+    int32_t serviceType = 0;
+    std::string serviceName = "UnknownType";
     std::string m_AppId;
     std::string m_BaseFolder;
-    std::string m_RootFolder;
+    std::string rootFolder;
     std::string m_ArchiveFolder;
-    DispatchConfig m_DispatchConfig;
+    DispatchConfig dispatchConfig;
     CloudJobWorker m_Worker;
     DataDispatcher m_Dispatcher;
     DataProducer m_Producer;
     std::unique_ptr<char[]> m_ReadBuffer;
     std::atomic<bool> m_Initialized{false};
-    std::atomic<int32_t> m_ConfigResponse{0};
-    uint64_t m_ConfigStartMs = 0;
-    std::atomic<uint64_t> m_ConfigTimeMs{0};
+    std::atomic<int32_t> configResponse{0};
+    uint64_t configStartMs = 0;
+    std::atomic<uint64_t> configTimeMs{0};
     // Guards the download against its own completion notice on the web request's thread.
     std::recursive_mutex m_ConfigMutex;
-    std::unique_ptr<WebFileDownloader> m_ConfigDownload;
+    std::unique_ptr<WebFileDownloader> configDownload;
     std::string m_ConfigFileName;
     std::string m_ConfigIfNoneMatch;
     std::string m_ConfigBody;

@@ -20,7 +20,7 @@ bool AnalyticsSwitch()
 
 RederAnalytics::RederAnalytics()
 {
-    m_DefaultPrefix = "analytics";
+    defaultPrefix = "analytics";
     m_Initialized = true;
     UpdateEnabledServices();
     SetIAnalytics(this);
@@ -36,7 +36,7 @@ RederAnalytics::~RederAnalytics()
 bool RederAnalytics::IsCustomConfigEnabled()
 {
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    return m_CustomConfig.enabled;
+    return customConfig.enabled;
 }
 
 void RederAnalytics::UpdateEnabledServices()
@@ -47,7 +47,7 @@ void RederAnalytics::UpdateEnabledServices()
 void RederAnalytics::OnInitialize()
 {
     const RederConnectSettings* settings = GetRederConnectSettings();
-    m_ConfigFetchEnabled = settings && settings->analytics.initializeOnStartup;
+    configFetchEnabled = settings && settings->analytics.initializeOnStartup;
     UpdateEnabledServices();
     AnalyticsCoreStats::OnInitialize();
 }
@@ -55,24 +55,24 @@ void RederAnalytics::OnInitialize()
 void RederAnalytics::RegisterCallbacks()
 {
     AnalyticsCoreStats::RegisterCallbacks();
-    if (m_SectionRegistered)
+    if (sectionRegistered)
         return;
-    m_ConfigStore = &GetConfigStore();
-    m_ConfigStore->AddRef();
-    m_HeartbeatEnabled = true;
-    m_ConfigStore->SectionListeners(kAnalyticsService).RegisterCallback(&RederAnalytics::OnAnalyticsSection, this);
-    m_SectionRegistered = true;
+    configStore = &GetConfigStore();
+    configStore->AddRef();
+    heartbeatEnabled = true;
+    configStore->SectionListeners(kAnalyticsService).RegisterCallback(&RederAnalytics::OnAnalyticsSection, this);
+    sectionRegistered = true;
 }
 
 void RederAnalytics::UnregisterCallbacks()
 {
     AnalyticsCoreStats::UnregisterCallbacks();
-    if (!m_SectionRegistered)
+    if (!sectionRegistered)
         return;
-    m_ConfigStore->SectionListeners(kAnalyticsService).UnregisterCallback(&RederAnalytics::OnAnalyticsSection, this);
-    m_ConfigStore->Release();
-    m_ConfigStore = nullptr;
-    m_SectionRegistered = false;
+    configStore->SectionListeners(kAnalyticsService).UnregisterCallback(&RederAnalytics::OnAnalyticsSection, this);
+    configStore->Release();
+    configStore = nullptr;
+    sectionRegistered = false;
 }
 
 void RederAnalytics::OnAnalyticsSection(void* service, const char* key, const ConfigDocument& document, bool, bool present)
@@ -81,7 +81,7 @@ void RederAnalytics::OnAnalyticsSection(void* service, const char* key, const Co
         return;
     RederAnalytics& self = *static_cast<RederAnalytics*>(service);
     std::lock_guard<std::recursive_mutex> lock(self.m_ConfigMutex);
-    ReadConfigSection(key, document.json, self.m_CustomConfig);
+    ReadConfigSection(key, document.json, self.customConfig);
 }
 
 int32_t RederAnalytics::GetStatus()
@@ -122,10 +122,10 @@ int32_t RederAnalytics::SendCustomEvent(UserCustomEvent* event)
     {
         std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
         const std::string& name = event->GetCustomName();
-        auto own = m_CustomConfig.events.custom_limits.find(name);
-        bool hasOwn = own != m_CustomConfig.events.custom_limits.end();
-        const LimitEventConfig& limits = hasOwn ? own->second : m_CustomConfig.events.custom_event;
-        EventRateCounter& counter = hasOwn ? m_CustomCounters[name] : m_SharedCounter;
+        auto own = customConfig.events.custom_limits.find(name);
+        bool hasOwn = own != customConfig.events.custom_limits.end();
+        const LimitEventConfig& limits = hasOwn ? own->second : customConfig.events.custom_event;
+        EventRateCounter& counter = hasOwn ? customCounters[name] : sharedCounter;
         if (!limits.enabled)
             return kDisabled;
         if (name.size() > limits.limits)

@@ -29,12 +29,12 @@ protected:
 private:
     static void OnAnalyticsSection(void* service, const char* key, const ConfigDocument& document, bool fromServer, bool present);
 
-    bool m_SectionRegistered = false;
+    bool sectionRegistered = false;
     bool m_Initialized = false;
-    ConfigStore* m_ConfigStore = nullptr;
-    CustomEventsConfigValue m_CustomConfig;
-    std::map<std::string, RederEngine::Analytics::EventRateCounter> m_CustomCounters;
-    RederEngine::Analytics::EventRateCounter m_SharedCounter;
+    ConfigStore* configStore = nullptr;
+    CustomEventsConfigValue customConfig;
+    std::map<std::string, RederEngine::Analytics::EventRateCounter> customCounters;
+    RederEngine::Analytics::EventRateCounter sharedCounter;
 };
 
 // The process's service: created once (with its callbacks registered), destroyed once.

@@ -52,7 +52,7 @@ void RemoteSettings::NotifyPrefsUpdated(bool lastFromServer)
 }
 
 RemoteSettings::RemoteSettings(std::string name, UpdatedCallback updated, bool sectionOnly)
-    : m_Name(std::move(name)), m_Updated(updated), m_SectionOnly(sectionOnly)
+    : m_Name(std::move(name)), updatedCallback(updated), m_SectionOnly(sectionOnly)
 {
 }
 
@@ -98,8 +98,8 @@ void RemoteSettings::Refresh()
         return;
     m_Section = ConfigStore::GetSection(m_Store->GetValues(), m_Name);
     m_LastFromServer = m_Store->IsLastFromServer();
-    if (m_Section != nullptr && m_Updated != nullptr)
-        GetBackgroundJobQueue()->ScheduleMainThreadJob(&RunUpdatedJob, new UpdatedJob{m_Updated, m_LastFromServer});
+    if (m_Section != nullptr && updatedCallback != nullptr)
+        GetBackgroundJobQueue()->ScheduleMainThreadJob(&RunUpdatedJob, new UpdatedJob{updatedCallback, m_LastFromServer});
 }
 
 int32_t RemoteSettings::GetInt(const std::string& key, int32_t defaultValue)

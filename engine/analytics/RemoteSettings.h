@@ -47,7 +47,7 @@ private:
 
     const ConfigMembers* m_Section = nullptr;
     std::string m_Name;
-    UpdatedCallback m_Updated;
+    UpdatedCallback updatedCallback;
     bool m_SectionOnly;
     ConfigStore* m_Store = nullptr;
     bool m_LastFromServer = false;

@@ -43,10 +43,10 @@ RestFileDownloader::~RestFileDownloader()
 
 void RestFileDownloader::CloseFile()
 {
-    if (m_FileOpened)
+    if (fileOpened)
     {
         m_File.Close();
-        m_FileOpened = false;
+        fileOpened = false;
     }
 }
 
@@ -54,7 +54,7 @@ bool RestFileDownloader::Open(const std::string& path)
 {
     CloseFile();
     m_IsOpen = false;
-    m_OpenFailed = false;
+    openFailed = false;
     m_BytesWritten = 0;
     m_Path = path;
     std::string parent = ParentFolder(path);
@@ -70,17 +70,17 @@ bool RestFileDownloader::Open(const std::string& path)
 
 uint32_t RestFileDownloader::OnData(const void* data, uint32_t length)
 {
-    if (m_OpenFailed || !m_IsOpen)
+    if (openFailed || !m_IsOpen)
         return 0;
-    if (!m_FileOpened)
+    if (!fileOpened)
     {
         SetPathFlags(m_Path.c_str(), kAnalyticsExcludeFromBackup, kAnalyticsExcludeFromBackup);
         if (!m_File.Open(m_Path.c_str(), 1, 0))
         {
-            m_OpenFailed = true;
+            openFailed = true;
             return 0;
         }
-        m_FileOpened = true;
+        fileOpened = true;
     }
     uint64_t written = 0;
     m_File.Write(length, data, written);
@@ -148,14 +148,14 @@ WebRequestRestClient::~WebRequestRestClient()
 void WebRequestRestClient::SetPostData(const void* data, uint64_t length)
 {
     m_PostData = data;
-    m_PostLength = length;
+    postLength = length;
 }
 
 void WebRequestRestClient::SetRequestHeader(const std::string& name, const std::string& value)
 {
     if (name == "Content-Type")
         m_ContentType = value;
-    m_RequestHeaders.Set(name, value, true);
+    requestHeaders.Set(name, value, true);
 }
 
 const WebRequestRestHeaderMap& WebRequestRestClient::GetResponseHeaders()
@@ -163,16 +163,16 @@ const WebRequestRestHeaderMap& WebRequestRestClient::GetResponseHeaders()
     // The downloader hears of the end before the request reaches its final state: a finished
     // handler counts as done too.
     bool finished = IsDone() || (m_DownloadHandler != nullptr && (m_DownloadHandler->IsDone() || m_DownloadHandler->IsAborted()));
-    if (m_Request != nullptr && finished && m_ResponseHeaders.GetCount() == 0)
+    if (m_Request != nullptr && finished && responseHeaders.GetCount() == 0)
     {
         if (const StatusHelper* first = m_Request->GetResponses().Get(0))
         {
             // A repeated name keeps its first value.
             for (const HeaderEntry& entry : first->headers.GetEntries())
-                m_ResponseHeaders.Set(entry.name, first->headers.GetHeaderValue(entry.name), true);
+                responseHeaders.Set(entry.name, first->headers.GetHeaderValue(entry.name), true);
         }
     }
-    return m_ResponseHeaders;
+    return responseHeaders;
 }
 
 const char* WebRequestRestClient::GetResponseHeader(const std::string& name)
@@ -204,15 +204,15 @@ bool WebRequestRestClient::Prepare()
 {
     Release();
     m_ResponseCode = 0;
-    m_ResponseHeaders = WebRequestRestHeaderMap();
+    responseHeaders = WebRequestRestHeaderMap();
     m_Request = RederWebRequest::Create();
     if (m_Request == nullptr)
         return false;
     m_Request->SetUrl(m_Url);
     m_Request->SetTimeoutMs(m_TimeoutMs);
-    if (m_PostData != nullptr && m_PostLength != 0)
+    if (m_PostData != nullptr && postLength != 0)
     {
-        m_UploadHandler = UploadHandlerRaw::Create(m_PostData, m_PostLength);
+        m_UploadHandler = UploadHandlerRaw::Create(m_PostData, postLength);
         m_UploadHandler->SetContentType(m_ContentType);
         m_Request->SetUploadHandler(m_UploadHandler);
     }
@@ -230,7 +230,7 @@ bool WebRequestRestClient::Send(int32_t method)
         return true;
     m_Request->SetMethod(method);
     // Names the validated setter refuses are left out without a message.
-    for (const HeaderEntry& entry : m_RequestHeaders.GetEntries())
+    for (const HeaderEntry& entry : requestHeaders.GetEntries())
         m_Request->SetRequestHeader(entry.name, entry.value, true);
     return m_Request->Begin() > 1;
 }

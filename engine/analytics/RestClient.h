@@ -66,8 +66,8 @@ private:
     void CloseFile();
 
     bool m_IsOpen = false;
-    bool m_FileOpened = false;
-    bool m_OpenFailed = false;
+    bool fileOpened = false;
+    bool openFailed = false;
     std::string m_Path;
     FileAccessor m_File;
     uint64_t m_ExpectedLength = 0;
@@ -91,10 +91,10 @@ public:
     void SetPostData(const void* data, uint64_t length);
     void SetDownloader(RestDownloader* downloader) { m_Downloader = downloader; }
     void SetRequestHeader(const std::string& name, const std::string& value);
-    const char* GetRequestHeader(const std::string& name) const { return m_RequestHeaders.GetHeaderValue(name); }
+    const char* GetRequestHeader(const std::string& name) const { return requestHeaders.GetHeaderValue(name); }
     // Names compare without letter case.
     const char* GetResponseHeader(const std::string& name);
-    const WebRequestRestHeaderMap& GetRequestHeaders() const { return m_RequestHeaders; }
+    const WebRequestRestHeaderMap& GetRequestHeaders() const { return requestHeaders; }
     const WebRequestRestHeaderMap& GetResponseHeaders();
 
     // Drops the request and the handlers; the download handler is detached first, so a request
@@ -118,14 +118,14 @@ private:
 
     std::string m_Url;
     const void* m_PostData = nullptr;
-    uint64_t m_PostLength = 0;
+    uint64_t postLength = 0;
     RestDownloader* m_Downloader = nullptr;
     RederWebRequest* m_Request = nullptr;
     UploadHandler* m_UploadHandler = nullptr;
     class WebRequestDownloadHandler* m_DownloadHandler = nullptr;
     uint32_t m_ResponseCode = 0;
-    WebRequestRestHeaderMap m_RequestHeaders;
-    WebRequestRestHeaderMap m_ResponseHeaders;
+    WebRequestRestHeaderMap requestHeaders;
+    WebRequestRestHeaderMap responseHeaders;
     std::string m_ContentType;
     uint64_t m_TimeoutMs = 0;
 };

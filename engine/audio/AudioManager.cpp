@@ -824,7 +824,7 @@ void AudioManager::ProcessScheduledSources()
 {
     uint64_t now = GetDSPClock();
     m_ScheduledSources.ForEach([&](AudioSource& source) {
-        SoundChannelInstance* channel = source.m_Channel.operator->();
+        SoundChannelInstance* channel = source.m_MainChannel.operator->();
         if (channel == nullptr)
             return;
         double delay = source.m_ScheduledDelay;

@@ -128,7 +128,7 @@ void AudioSampleProvider::SetSpeed(float speed)
 void AudioSampleProvider::SetSilenceFill(bool fill)
 {
     if (fill != m_SilenceFill)
-        m_FaderSilent = true;
+        m_Fader.silent = true;
     m_SilenceFill = fill;
 }
 
@@ -162,7 +162,7 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
         int64_t available = int64_t(GetAvailableSampleFrameCount()) - std::max(m_SkipFrameCount.load(), 0);
         uint32_t frames = available > 0 ? uint32_t(available) : 0;
         // The last 64 frames are held back for a fade-out.
-        if (!m_FaderSilent)
+        if (!m_Fader.silent)
             frames = frames > kFadeFrames ? frames - kFadeFrames : 0;
         if (m_EnableSampleFramesAvailableEvents)
             InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesAvailable, frames);
@@ -353,7 +353,7 @@ void AudioSampleProvider::FadeOut(float* samples, uint32_t count)
         for (uint32_t c = 0; c < m_ChannelCount; ++c)
             samples[k * m_ChannelCount + c] *= gain;
     }
-    m_FaderSilent = true;
+    m_Fader.silent = true;
 }
 
 void AudioSampleProvider::FadeIn(float* samples, uint32_t count)
@@ -365,7 +365,7 @@ void AudioSampleProvider::FadeIn(float* samples, uint32_t count)
         for (uint32_t c = 0; c < m_ChannelCount; ++c)
             samples[k * m_ChannelCount + c] *= gain;
     }
-    m_FaderSilent = false;
+    m_Fader.silent = false;
 }
 
 uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
@@ -388,7 +388,7 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
     {
         // The audible part of a skip ends with a fade instead of a click.
         uint32_t faded = 0;
-        if (!m_FaderSilent && skip > 0)
+        if (!m_Fader.silent && skip > 0)
         {
             uint32_t want = std::min<uint32_t>(std::min<uint32_t>(kFadeFrames, uint32_t(skip)) * m_ChannelCount, uint32_t(end - window));
             faded = ReadRing(window, want) / m_ChannelCount;
@@ -398,7 +398,7 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
         uint32_t dropped = skip > int32_t(faded) ? DropRing(uint32_t(skip - int32_t(faded)) * m_ChannelCount) / m_ChannelCount : 0;
         m_SkipFrameCount.fetch_sub(int32_t(dropped + faded));
     }
-    else if (m_Playing && m_FaderSilent)
+    else if (m_Playing && m_Fader.silent)
     {
         // After silence the signal comes back after 64 silent frames, faded in.
         uint32_t zeros = std::min<uint32_t>(fadeSamples, uint32_t(end - window));
@@ -406,22 +406,22 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
         window += zeros;
     }
     uint32_t wanted = uint32_t(end - window);
-    uint32_t read = 0;
+    uint32_t nRead = 0;
     if (m_Playing)
-        read = SpeedRead(window, wanted);
+        nRead = SpeedRead(window, wanted);
     bool empty = !m_Playing || Buffered() == 0;
-    if (read > 0 && m_FaderSilent)
-        FadeIn(window, std::min(read, fadeSamples));
-    if (read < wanted || empty)
+    if (nRead > 0 && m_Fader.silent)
+        FadeIn(window, std::min(nRead, fadeSamples));
+    if (nRead < wanted || empty)
     {
-        uint32_t tail = std::min(read, fadeSamples);
-        FadeOut(window + read - tail, tail);
-        if (read < wanted)
+        uint32_t tail = std::min(nRead, fadeSamples);
+        FadeOut(window + nRead - tail, tail);
+        if (nRead < wanted)
         {
             if (m_SilenceFill)
-                std::fill(window + read, end, 0.0f);
+                std::fill(window + nRead, end, 0.0f);
             else
-                end = window + read;
+                end = window + nRead;
         }
     }
     return uint32_t(end - out) / m_ChannelCount;

@@ -97,7 +97,11 @@ private:
     std::atomic<uint64_t> m_WriteCount{0};
     std::vector<float> m_RingBuffer;
     bool m_SilenceFill = false;
-    bool m_FaderSilent = true;
+    // The edge fades: silent until a faded-in start, again after a faded-out end.
+    struct
+    {
+        bool silent = true;
+    } m_Fader;
     bool m_Accepting = true;
     bool m_Playing = true;
     float m_Speed = 1.0f;

@@ -122,7 +122,7 @@ void AudioSource::TransferVersion1(TransferFunction& transfer)
     transfer.Transfer(rolloffFactor, "m_RolloffFactor");
     transfer.Transfer(Loop, "Loop");
     RebuildLegacyRolloff(minVolume, maxVolume, rolloffFactor);
-    rolloffMode = kRolloffCustom;
+    rolloffMode = Custom;
     m_NeedsLegacyUpgrade = true;
 }
 
@@ -207,7 +207,7 @@ AudioSource::~AudioSource()
 {
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();
-    m_Channel = SoundChannel();
+    m_MainChannel = SoundChannel();
 }
 
 void AudioSource::ResetToDefaults()
@@ -222,14 +222,14 @@ void AudioSource::ResetToDefaults()
     MinDistance = 1.0f;
     MaxDistance = 500.0f;
     Pan2D = 0.0f;
-    rolloffMode = kRolloffLogarithmic;
+    rolloffMode = Logarithmic;
     BypassEffects = BypassListenerEffects = BypassReverbZones = false;
     KeyframeTpl<float> rolloff[2] = {Key(0.0f, 1.0f), Key(1.0f, 0.0f)};
     rolloffCustomCurve.Assign(rolloff, rolloff + 2);
     SetSingleKey(panLevelCustomCurve, 0.0f);
     SetSingleKey(spreadCustomCurve, 0.0f);
     SetSingleKey(reverbZoneMixCustomCurve, 1.0f);
-    m_Cache = AudioSourceParameterCache();
+    m_Cache = ParameterCache();
     m_HasCachedPosition = false;
 }
 
@@ -276,7 +276,7 @@ void AudioSource::AwakeAfterLoad(AwakeMode mode)
         m_Cache.position[2] = position.z;
         m_HasCachedPosition = true;
     }
-    if (m_Channel.IsValid())
+    if (m_MainChannel.IsValid())
         ApplySettings();
 }
 
@@ -289,7 +289,7 @@ void AudioSource::CleanupBeforeDestroy()
 void AudioSource::AddToManager()
 {
     AudioManager* manager = Manager();
-    if (!Usable(manager) || !m_PlayOnAwake || m_Channel.IsValid())
+    if (!Usable(manager) || !m_PlayOnAwake || m_MainChannel.IsValid())
         return;
     // Without a listener the start waits for the first update.
     if (manager->GetAudioListener() == nullptr)
@@ -373,7 +373,8 @@ void AudioSource::ApplySettings()
     MaxDistance = std::max(MaxDistance, MinDistance);
     Pan2D = std::clamp(Pan2D, -1.0f, 1.0f);
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
-    if (SoundChannelInstance* channel = m_Channel.operator->())
+    SetSpatialize(Spatialize);
+    if (SoundChannelInstance* channel = m_MainChannel.operator->())
     {
         channel->setPriority(Priority);
         channel->SetLoop(Loop);
@@ -384,6 +385,19 @@ void AudioSource::ApplySettings()
         channel->set3DMinMaxDistance(MinDistance, MaxDistance);
         channel->set3DPanLevel(GetSpatialBlend());
     }
+}
+
+void AudioSource::SetSpatialize(bool value)
+{
+    Spatialize = value;
+    AudioManager* manager = Manager();
+    if (!Usable(manager))
+        return;
+    // The spatializer effect follows the flag; without a usable plug-in there is none to make (and
+    // its warning was given when the groups were made).
+    const bool hasEffect = m_SpatializerDSP != nullptr;
+    if (value ? !hasEffect && manager->GetSpatializerPlugin() != nullptr : hasEffect)
+        EnsureChannelGroups();
 }
 
 void AudioSource::Play(double delay)
@@ -404,7 +418,7 @@ void AudioSource::Play(double delay)
     EnsureChannelGroups();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
         clip->RequestLoad();
-    if (SoundChannelInstance* channel = m_Channel.operator->())
+    if (SoundChannelInstance* channel = m_MainChannel.operator->())
     {
         channel->setChannelGroup(m_dryGroup);
         // A channel held by a pause resumes with fresh settings.
@@ -420,14 +434,14 @@ void AudioSource::Play(double delay)
     m_Paused = false;
     m_PlayOnAwakePending = false;
     if (clip != nullptr)
-        m_Channel = clip->CreateChannel(true, 0);
+        m_MainChannel = clip->CreateChannel(true, 0);
     else if (!PlayScriptFilter())
         return;
-    if (m_Channel.IsValid())
+    if (m_MainChannel.IsValid())
     {
-        m_Channel.setChannelGroup(m_dryGroup);
+        m_MainChannel.setChannelGroup(m_dryGroup);
         if (clip != nullptr && clip->m_Ambisonic)
-            SetupAmbisonicDecoder(m_Channel);
+            SetupAmbisonicDecoder(m_MainChannel);
         RebuildEffectChain();
         ApplySettings();
         manager->AddScheduledSource(this, delay);
@@ -494,8 +508,8 @@ bool AudioSource::PlayScriptFilter()
     CheckFMODResult(system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr), kSourceFile, __LINE__,
                     "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
     CheckFMODResult(fmodChannel->setFrequency(float(samplerate)), kSourceFile, __LINE__, "fmodChannel->setFrequency(samplerate)");
-    m_Channel = SoundChannel::Create(SoundHandle(), true);
-    m_Channel->SetFMODChannel(fmodChannel);
+    m_MainChannel = SoundChannel::Create(SoundHandle(), true);
+    m_MainChannel->SetFMODChannel(fmodChannel);
     return true;
 }
 
@@ -608,10 +622,10 @@ void AudioSource::AddChannelForUpdate(const SoundChannel& channel)
         return;
     EnsureChannelGroups();
     manager->AddSource(this);
-    for (const SoundChannel& queued : m_ChannelsForUpdate)
+    for (const SoundChannel& queued : m_UpdateChannels)
         if (queued.operator->() == channel.operator->())
             return;
-    m_ChannelsForUpdate.push_back(channel);
+    m_UpdateChannels.push_back(channel);
 }
 
 void AudioSource::DetachExternalChannel(const SoundChannel& channel)
@@ -630,9 +644,9 @@ void AudioSource::Stop()
 {
     m_PlayOnAwakePending = false;
     m_HasScheduledStart = false;
-    if (SoundChannelInstance* channel = m_Channel.operator->())
+    if (SoundChannelInstance* channel = m_MainChannel.operator->())
         channel->Stop();
-    m_Channel = SoundChannel();
+    m_MainChannel = SoundChannel();
     if (m_CustomFilter != nullptr)
     {
         if (FMOD::DSP* dsp = m_CustomFilter->GetDSP())
@@ -653,7 +667,7 @@ bool AudioSource::IsPlaying() const
 {
     if (m_DrivenByPlayable || m_ScheduledNode.IsLinked())
         return true;
-    SoundChannelInstance* channel = m_Channel.operator->();
+    SoundChannelInstance* channel = m_MainChannel.operator->();
     if (channel == nullptr)
         return m_PlayOnAwakePending;
     if (channel->m_Paused)
@@ -666,7 +680,7 @@ bool AudioSource::IsPlaying() const
 
 void AudioSource::ShiftScheduledDelays(uint64_t ticks)
 {
-    SoundChannelInstance* channel = m_Channel.operator->();
+    SoundChannelInstance* channel = m_MainChannel.operator->();
     if (!m_HasScheduledStart || channel == nullptr)
         return;
     unsigned int hi = 0, lo = 0;
@@ -693,7 +707,7 @@ void AudioSource::UpdatePauseState()
             ShiftScheduledDelays(now - m_PausedAtDSPClock);
         m_PausedAtDSPClock = 0;
     }
-    if (SoundChannelInstance* channel = m_Channel.operator->())
+    if (SoundChannelInstance* channel = m_MainChannel.operator->())
     {
         channel->m_Paused = systemPaused || m_Paused;
         channel->UpdatePauseState();
@@ -729,7 +743,7 @@ void AudioSource::FixedUpdate()
 
 void AudioSource::UpdateChannels(float deltaTime)
 {
-    if (!m_Channel.IsValid())
+    if (!m_MainChannel.IsValid())
     {
         // The clip ended: a source without other channels leaves the updated sources.
         m_HasScheduledStart = false;
@@ -740,11 +754,11 @@ void AudioSource::UpdateChannels(float deltaTime)
     m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
                              m_ExternalChannels.end());
     std::vector<SoundChannel> queued;
-    queued.swap(m_ChannelsForUpdate);
-    if (!m_Channel.IsValid() && m_ExternalChannels.empty() && queued.empty())
+    queued.swap(m_UpdateChannels);
+    if (!m_MainChannel.IsValid() && m_ExternalChannels.empty() && queued.empty())
         return;
     UpdateParameterCache(deltaTime);
-    bool allVirtual = ApplyChannelParameters(m_Channel);
+    bool allVirtual = ApplyChannelParameters(m_MainChannel);
     for (SoundChannel& external : m_ExternalChannels)
         allVirtual = ApplyChannelParameters(external) && allVirtual;
     for (SoundChannel& playable : queued)
@@ -798,7 +812,7 @@ float AudioSource::ComputeRolloffAttenuation(float distance) const
     float result = 1.0f;
     switch (rolloffMode)
     {
-    case kRolloffLogarithmic:
+    case Logarithmic:
     {
         AudioManager* manager = Manager();
         float scale = manager != nullptr ? manager->m_RolloffScale : 1.0f;
@@ -806,8 +820,8 @@ float AudioSource::ComputeRolloffAttenuation(float distance) const
         result = MinDistance / std::max(scaled, 0.000001f);
         break;
     }
-    case kRolloffLinear: result = MaxDistance - MinDistance <= 0.0f ? 1.0f : (MaxDistance - distance) / (MaxDistance - MinDistance); break;
-    case kRolloffCustom: result = MaxDistance > 0.0f ? rolloffCustomCurve.Evaluate(distance / MaxDistance) : 1.0f; break;
+    case Linear: result = MaxDistance - MinDistance <= 0.0f ? 1.0f : (MaxDistance - distance) / (MaxDistance - MinDistance); break;
+    case Custom: result = MaxDistance > 0.0f ? rolloffCustomCurve.Evaluate(distance / MaxDistance) : 1.0f; break;
     default: break;
     }
     return std::isfinite(result) ? std::clamp(result, 0.0f, 1.0f) : 1.0f;
@@ -862,7 +876,7 @@ float EffectAttenuation(FMOD::DSP* dsp, void* callback, float distance, float at
 void AudioSource::UpdateParameterCache(float deltaTime)
 {
     AudioManager* manager = Manager();
-    AudioSourceParameterCache& cache = m_Cache;
+    ParameterCache& cache = m_Cache;
     Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
     GameObject* object = GetGameObjectPtr();
     Matrix4x4f localToWorld;
@@ -966,7 +980,7 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
     SoundChannelInstance* channel = handle.operator->();
     if (channel == nullptr)
         return true;
-    const AudioSourceParameterCache& cache = m_Cache;
+    const ParameterCache& cache = m_Cache;
     const bool spatializer = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr;
     const bool ambisonic = channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr;
     // A spatializer or an ambisonic decoder attenuates by itself.
@@ -1044,7 +1058,7 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
 
 void AudioSource::ReleaseIfIdle()
 {
-    if (m_Channel.IsValid() || !m_ExternalChannels.empty())
+    if (m_MainChannel.IsValid() || !m_ExternalChannels.empty())
         return;
     // An idle source's filters no longer process.
     ForEachFilterDSP(false, [](MonoBehaviour&, FMOD::DSP& dsp) { CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()"); });
@@ -1058,7 +1072,7 @@ void AudioSource::ReleaseResources()
     for (SoundChannel& external : m_ExternalChannels)
         external.setMute(true);
     m_ExternalChannels.clear();
-    m_ChannelsForUpdate.clear();
+    m_UpdateChannels.clear();
     Stop();
     ForEachFilterDSP(false, [](MonoBehaviour& behaviour, FMOD::DSP&) { GetScriptFilter(behaviour, false)->Cleanup(); });
     m_SpatializerData = nullptr;
@@ -1118,7 +1132,7 @@ void AudioSource::SetPitch(float pitch)
         return;
     }
     m_Pitch = pitch;
-    if (SoundChannelInstance* channel = m_Channel.operator->())
+    if (SoundChannelInstance* channel = m_MainChannel.operator->())
     {
         channel->m_Pitch = m_Pitch;
         channel->UpdatePitch();
@@ -1130,7 +1144,7 @@ void AudioSource::SetLoop(bool loop)
     if (loop == Loop)
         return;
     Loop = loop;
-    if (SoundChannelInstance* channel = m_Channel.operator->())
+    if (SoundChannelInstance* channel = m_MainChannel.operator->())
         channel->SetLoop(loop);
 }
 
@@ -1216,9 +1230,9 @@ void AudioListener::ReleaseFilters()
 
 bool AudioListener::InPass(int32_t pass)
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = GetGameObjectPtr() != nullptr ? GetAutomaticVelocityUpdateMode(GetGameObject()) : 2;
-    return m_VelocityUpdateMode == pass;
+    if (velocityUpdateMode == 0)
+        velocityUpdateMode = GetGameObjectPtr() != nullptr ? GetAutomaticVelocityUpdateMode(GetGameObject()) : 2;
+    return velocityUpdateMode == pass;
 }
 
 void AudioListener::Update()

@@ -21,7 +21,7 @@ struct AmbisonicData;
 struct MessageData;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
-struct AudioSourceParameterCache
+struct ParameterCache
 {
     float position[3];
     float velocity[3];
@@ -77,9 +77,9 @@ class AudioSource : public AudioBehaviour
 public:
     enum RolloffMode : int32_t
     {
-        kRolloffLogarithmic = 0,
-        kRolloffLinear = 1,
-        kRolloffCustom = 2,
+        Logarithmic = 0,
+        Linear = 1,
+        Custom = 2,
     };
 
     explicit AudioSource(MemLabelId label);
@@ -134,6 +134,8 @@ public:
     void SetPitch(float pitch);
     float GetPitch() const { return m_Pitch; }
     void SetLoop(bool loop);
+    // Makes or releases the spatializer effect when the flag and the effect disagree.
+    void SetSpatialize(bool value);
     bool GetLoop() const { return Loop; }
     void SetSpatialBlend(float blend);
     // The spatial blend at the listener's normalised distance (the first key of a one-key curve).
@@ -146,7 +148,7 @@ public:
     void UpdateParameterCache(float deltaTime);
     // Returns whether the channel is virtual.
     bool ApplyChannelParameters(SoundChannel& channel);
-    const AudioSourceParameterCache& GetParameterCache() const { return m_Cache; }
+    const ParameterCache& GetParameterCache() const { return m_Cache; }
     FMOD::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     FMOD::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
 
@@ -165,7 +167,7 @@ public:
     float MinDistance = 1.0f;
     float MaxDistance = 500.0f;
     float Pan2D = 0.0f;
-    int32_t rolloffMode = kRolloffLogarithmic;
+    int32_t rolloffMode = Logarithmic;
     bool BypassEffects = false;
     bool BypassListenerEffects = false;
     bool BypassReverbZones = false;
@@ -186,10 +188,10 @@ public:
     bool m_DrivenByPlayable = false;
     uint64_t m_PausedAtDSPClock = 0;
     int32_t m_UpdatePass = 0;   // 0 undecided, 1 the fixed pass, 2 the frame pass
-    SoundChannel m_Channel;   // the main channel
+    SoundChannel m_MainChannel;   // the main channel
     AudioCustomFilter* m_CustomFilter = nullptr;   // played as the main channel when there is no clip
     std::vector<SoundChannel> m_ExternalChannels;
-    std::vector<SoundChannel> m_ChannelsForUpdate;
+    std::vector<SoundChannel> m_UpdateChannels;
     AudioExtensionProperties m_ExtensionProperties;
     FMOD::DSP* m_SpatializerDSP = nullptr;
     SpatializerData* m_SpatializerData = nullptr;
@@ -228,7 +230,7 @@ private:
 
     FMOD::ChannelGroup* m_dryGroup = nullptr;
     FMOD::ChannelGroup* m_wetGroup = nullptr;
-    AudioSourceParameterCache m_Cache{};
+    ParameterCache m_Cache{};
     bool m_HasCachedPosition = false;
     bool m_EffectsVirtualized = false;
 };
@@ -273,5 +275,5 @@ private:
     float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasLastPosition = false;
-    int32_t m_VelocityUpdateMode = 0; // 0 not decided yet, 1 fixed step, 2 frame
+    int32_t velocityUpdateMode = 0; // 0 not decided yet, 1 fixed step, 2 frame
 };

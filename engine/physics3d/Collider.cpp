@@ -232,7 +232,7 @@ PhysicsScene* Collider::OwnPhysicsScene() const
     if (manager == nullptr)
         return nullptr;
     GameObject* gameObject = GetGameObjectPtr();
-    return PhysicsManager::GetPhysicsScene(gameObject != nullptr ? PhysicsManager::GetPhysicsSceneHandle(*gameObject) : manager->GetDefaultPhysicsSceneHandle());
+    return gameObject != nullptr ? PhysicsManager::GetPhysicsSceneForGameObject(*gameObject) : PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
 }
 
 void Collider::SupportedMessageMaskChanged(uint32_t mask)
@@ -368,6 +368,7 @@ void Collider::CreateShape()
         return;
     }
     m_Shape->userData = this;
+    m_Shape->setRestOffset(0.0f);
     m_Shape->setContactOffset(m_ContactOffset);
     const Vector3f center = Scale(GetCenter(), scale);
     const PxTransform world = PoseOf(transform);

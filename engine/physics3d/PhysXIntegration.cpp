@@ -76,6 +76,9 @@ void StartPhysXKit()
         return;
     }
     PxTolerancesScale scale;
+    scale.length = 1.0f;
+    scale.mass = 1000.0f;
+    scale.speed = 10.0f;
     kit.physics = PxCreatePhysics(0x03040200, *kit.foundation, scale);
     if (kit.physics == nullptr)
     {

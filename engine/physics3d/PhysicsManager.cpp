@@ -448,7 +448,10 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
         return;
     SyncTransforms();
     WaitForPendingJobs();
-    if (scene->scene->getNbActors() == 0)
+    // A scene without bodies is not stepped.
+    physx::PxSimulationStatistics statistics;
+    scene->scene->getSimulationStatistics(statistics);
+    if (statistics.nbStaticBodies == 0 && statistics.nbDynamicBodies == 0)
         return;
     StorePreviousPoses(*scene);
     scene->simulating = true;
@@ -463,7 +466,7 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     WriteBackBodies(*scene);
     ForgetOwnTransformChanges();
     if (scene->callbackReceiver)
-        scene->callbackReceiver->Dispatch();
+        scene->callbackReceiver->DispatchSimulationEvents();
     scene->simulating = false;
 }
 

@@ -44,6 +44,7 @@ public:
     static PhysicsScene* GetPhysicsScene(PhysicsSceneHandle handle);
     // The physics scene the game object's scene names, else the default one.
     static PhysicsSceneHandle GetPhysicsSceneHandle(const GameObject& gameObject);
+    static PhysicsScene* GetPhysicsSceneForGameObject(const GameObject& gameObject) { return GetPhysicsScene(GetPhysicsSceneHandle(gameObject)); }
     // Kit scenes that hold no actor are released and made again with the current settings.
     static void RecreateEmptyScenes();
 

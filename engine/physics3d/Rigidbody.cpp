@@ -139,7 +139,7 @@ void Rigidbody::Create(bool addToScene)
     // A re-created actor keeps what scripts set on the old one.
     const bool recreated = m_Actor != nullptr;
     PxU32 positionIterations = 0, velocityIterations = 0;
-    PxReal sleepThreshold = 0;
+    PxReal sleepThreshold = 0, maxAngularVelocity = 0, maxDepenetrationVelocity = 0;
     if (m_Actor)
     {
         velocity = m_Actor->getLinearVelocity();
@@ -148,6 +148,8 @@ void Rigidbody::Create(bool addToScene)
         massFrame = m_Actor->getCMassLocalPose();
         m_Actor->getSolverIterationCounts(positionIterations, velocityIterations);
         sleepThreshold = m_Actor->getSleepThreshold();
+        maxAngularVelocity = m_Actor->getMaxAngularVelocity();
+        maxDepenetrationVelocity = m_Actor->getMaxDepenetrationVelocity();
         ReleaseActor();
     }
     m_Actor = sdk->createRigidDynamic(PxTransform());
@@ -170,10 +172,15 @@ void Rigidbody::Create(bool addToScene)
     ApplySettings();
     m_Actor->setLinearVelocity(velocity, false);
     m_Actor->setAngularVelocity(angular, false);
+    if (recreated)
+    {
+        m_Actor->setMaxAngularVelocity(maxAngularVelocity);
+        m_Actor->setMaxDepenetrationVelocity(maxDepenetrationVelocity);
+    }
     m_AddedToScene = addToScene;
     if (addToScene)
     {
-        m_Scene = manager != nullptr && GetGameObjectPtr() != nullptr ? PhysicsManager::GetPhysicsScene(PhysicsManager::GetPhysicsSceneHandle(GetGameObject())) : nullptr;
+        m_Scene = manager != nullptr && GetGameObjectPtr() != nullptr ? PhysicsManager::GetPhysicsSceneForGameObject(GetGameObject()) : nullptr;
         if (m_Scene && m_Scene->scene)
             m_Scene->scene->addActor(*m_Actor);
         else
@@ -185,12 +192,12 @@ void Rigidbody::Create(bool addToScene)
 
 void Rigidbody::UnlinkFromScene()
 {
-    if (m_Scene != nullptr && m_DepthList >= 0)
+    if (m_Scene != nullptr && m_DepthLink >= 0)
     {
-        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthLink];
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    m_DepthList = -1;
+    m_DepthLink = -1;
     if (m_Scene != nullptr && m_InterpolationRecord)
     {
         std::vector<RigidbodyInterpolationRecord*>& records = m_Scene->interpolation;
@@ -201,16 +208,16 @@ void Rigidbody::UnlinkFromScene()
 
 void Rigidbody::RefileInDepthList()
 {
-    if (m_Scene != nullptr && m_DepthList >= 0)
+    if (m_Scene != nullptr && m_DepthLink >= 0)
     {
-        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthLink];
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    m_DepthList = -1;
+    m_DepthLink = -1;
     if (!m_AddedToScene || m_Scene == nullptr || GetGameObjectPtr() == nullptr)
         return;
-    m_DepthList = std::min(GetGameObject().GetTransform()->GetDepth(), kPhysicsDepthListCount - 1);
-    std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+    m_DepthLink = std::min(GetGameObject().GetTransform()->GetDepth(), kPhysicsDepthListCount - 1);
+    std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthLink];
     list.insert(list.begin(), this);
 }
 
@@ -526,15 +533,20 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     ApplyCCDFlags();
     UpdateMassDistribution();
     m_KinematicFollowsTransform = kinematic;
-    if (!kinematic && m_AddedToScene)
+    WakeActor();
+}
+
+void Rigidbody::WakeActor()
+{
+    if (m_Actor && m_AddedToScene && !m_Actor->getRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC) && m_Actor->isSleeping())
         m_Actor->wakeUp();
 }
 
 void Rigidbody::SetUseGravity(bool use)
 {
     WaitForPhysicsJobs();
-    if (use && !m_UseGravity && m_Actor && m_AddedToScene)
-        m_Actor->wakeUp();
+    if (use && !m_UseGravity)
+        WakeActor();
     m_UseGravity = use;
     if (m_Actor)
         m_Actor->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, !use);
@@ -545,8 +557,8 @@ void Rigidbody::SetConstraints(int32_t constraints)
     WaitForPhysicsJobs();
     if (constraints == m_Constraints)
         return;
-    if ((m_Constraints & ~constraints) != 0 && m_Actor && m_AddedToScene && !m_IsKinematic)
-        m_Actor->wakeUp();
+    if ((m_Constraints & ~constraints) != 0)
+        WakeActor();
     m_Constraints = constraints;
     UpdateMassDistribution();
 }

@@ -101,6 +101,8 @@ public:
     bool IsAddedToScene() const { return m_AddedToScene; }
 
 private:
+    // A dynamic body in a scene that sleeps is woken; anything else is left as it is.
+    void WakeActor();
     void OnAnimatorMoveMessage(const MessageData& data);
     std::vector<Collider*> AttachedColliders() const;
     void UpdateInterpolationRecord();
@@ -145,7 +147,7 @@ private:
     bool m_AppliedDetectCollisions = true;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
     Rigidbody* m_ParentBody = nullptr;
-    int32_t m_DepthList = -1;
+    int32_t m_DepthLink = -1;
 };
 
 template<class TransferFunction>

@@ -221,7 +221,7 @@ void SimulationCallbackReceiver::Clear()
     m_ExitOnlyPairs = TriggerTable();
 }
 
-void SimulationCallbackReceiver::Dispatch()
+void SimulationCallbackReceiver::DispatchSimulationEvents()
 {
     const uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
     DispatchTriggerEvents();

@@ -52,7 +52,7 @@ public:
 
     // Sends the buffered reports with immediate destruction refused; a receiver destroyed
     // meanwhile is skipped.
-    void Dispatch();
+    void DispatchSimulationEvents();
     // Marks the collider's remembered trigger pairs removed, so it gets no Exit either.
     void ForgetColliderPairs(const Collider& collider);
     // Pairs kept for exit only also get stay messages from now on.

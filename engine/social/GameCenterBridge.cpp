@@ -151,7 +151,7 @@ GameCenterCallback MakeEntry(const char* method, EntryArguments arguments, const
 }
 
 std::recursive_mutex s_QueueLock;
-std::deque<GameCenterCallback>& Queue()
+std::deque<GameCenterCallback>& GameCenterCallbackQueue()
 {
     static std::deque<GameCenterCallback>* queue = new std::deque<GameCenterCallback>();
     return *queue;
@@ -160,7 +160,7 @@ std::deque<GameCenterCallback>& Queue()
 void Append(GameCenterCallback entry)
 {
     std::lock_guard<std::recursive_mutex> lock(s_QueueLock);
-    Queue().push_back(std::move(entry));
+    GameCenterCallbackQueue().push_back(std::move(entry));
 }
 
 void ReleaseEntry(GameCenterCallback& entry)
@@ -300,26 +300,26 @@ void RunNextGameCenterCallback()
 {
     // Held through the call: the lock is recursive, so a callback may queue another completion.
     std::lock_guard<std::recursive_mutex> lock(s_QueueLock);
-    if (Queue().empty())
+    if (GameCenterCallbackQueue().empty())
         return;
-    GameCenterCallback entry = Queue().front();
+    GameCenterCallback entry = GameCenterCallbackQueue().front();
     RunEntry(entry);
     ReleaseEntry(entry);
-    Queue().pop_front();
+    GameCenterCallbackQueue().pop_front();
 }
 
 size_t GetGameCenterCallbackCount()
 {
     std::lock_guard<std::recursive_mutex> lock(s_QueueLock);
-    return Queue().size();
+    return GameCenterCallbackQueue().size();
 }
 
 void ClearGameCenterCallbacks()
 {
     std::lock_guard<std::recursive_mutex> lock(s_QueueLock);
-    for (GameCenterCallback& entry : Queue())
+    for (GameCenterCallback& entry : GameCenterCallbackQueue())
         ReleaseEntry(entry);
-    Queue().clear();
+    GameCenterCallbackQueue().clear();
 }
 
 void RunOnGameCenterMainThread(std::function<void()> work)

@@ -170,6 +170,10 @@ private:
     std::atomic<bool> m_Loading{false};
 };
 
+class GKGameCenterViewController;
+// gameCenterViewControllerDidFinish: of the delegate, when the player presses "Done".
+typedef std::function<void(GKGameCenterViewController&)> GKGameCenterControllerDelegate;
+
 class GKGameCenterViewController : public UIViewController
 {
 public:
@@ -178,8 +182,7 @@ public:
     std::string leaderboardIdentifier;
     bool timeScopeSet = false;
     int32_t leaderboardTimeScope = 0;
-    // gameCenterViewControllerDidFinish: of the delegate, when the player presses "Done".
-    std::function<void(GKGameCenterViewController&)> gameCenterDelegate;
+    GKGameCenterControllerDelegate gameCenterDelegate;
 };
 
 // The framework bundle: loads once; false when the kit is absent.

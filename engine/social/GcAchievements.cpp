@@ -19,8 +19,8 @@ using RederEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData;
 using Cache = std::map<std::string, GKAchievementRef>;
 
 // Created by the first successful load or report, replaced by every successful load.
-std::shared_ptr<Cache> s_ReportedAchievementCache;
-bool s_ShowsCompletionBannerDefault = false;
+std::shared_ptr<Cache> reportedAchievementCache;
+bool showsCompletionBannerDefault = false;
 
 // The achievements view the bridge presented; dropped when it finishes.
 struct AchievementWrapper
@@ -52,7 +52,7 @@ void StoreDescriptions(const GKAchievementDescriptionList& descriptions, Managed
     }
     auto handle = std::make_shared<ManagedObjectHandle>(callback);
     // Counted per batch: overlapping loads each trigger once, after their own images.
-    auto loaded = std::make_shared<std::atomic<int32_t>>(0);
+    auto descriptionImageLoadCount = std::make_shared<std::atomic<int32_t>>(0);
     for (int32_t i = 0; i < count; ++i)
     {
         const GKAchievementDescription& description = *descriptions[size_t(i)];
@@ -67,8 +67,8 @@ void StoreDescriptions(const GKAchievementDescriptionList& descriptions, Managed
         call.AddValueByPointer(&record);
         call.AddInt(i);
         CallGameCenterPlatformNow("SetAchievementDescription", call);
-        description.loadImageWithCompletionHandler([i, count, loaded, handle](UIImageRef image, GKErrorRef error) {
-            RunOnGameCenterMainThread([i, count, loaded, handle, image, error] {
+        description.loadImageWithCompletionHandler([i, count, descriptionImageLoadCount, handle](UIImageRef image, GKErrorRef error) {
+            RunOnGameCenterMainThread([i, count, descriptionImageLoadCount, handle, image, error] {
                 if (!error && image)
                 {
                     ManagedMethodCall imageCall(static_cast<ManagedMethod*>(nullptr));
@@ -76,7 +76,7 @@ void StoreDescriptions(const GKAchievementDescriptionList& descriptions, Managed
                     imageCall.AddInt(i);
                     CallGameCenterPlatformNow("SetAchievementDescriptionImage", imageCall);
                 }
-                if (++*loaded == count)
+                if (++*descriptionImageLoadCount == count)
                     QueueGameCenterCallback("TriggerAchievementDescriptionCallback", *handle);
             });
         });
@@ -95,7 +95,7 @@ void ReportSingleAchievement(const GKAchievementRef& achievement, std::function<
 
 void ReportProgressWithCache(double progress, const std::string& identifier, const std::function<void(bool)>& done)
 {
-    Cache& cache = *s_ReportedAchievementCache;
+    Cache& cache = *reportedAchievementCache;
     GKAchievementRef toReport;
     auto found = cache.find(identifier);
     if (found != cache.end())
@@ -103,7 +103,7 @@ void ReportProgressWithCache(double progress, const std::string& identifier, con
         GKAchievementRef achievement = found->second;
         if (achievement->percentComplete < 100.0 && achievement->percentComplete < progress)
         {
-            achievement->showsCompletionBanner = s_ShowsCompletionBannerDefault;
+            achievement->showsCompletionBanner = showsCompletionBannerDefault;
             achievement->percentComplete = progress;
             toReport = achievement;
         }
@@ -112,7 +112,7 @@ void ReportProgressWithCache(double progress, const std::string& identifier, con
     {
         toReport = std::make_shared<GKAchievement>(identifier);
         toReport->percentComplete = progress;
-        toReport->showsCompletionBanner = s_ShowsCompletionBannerDefault;
+        toReport->showsCompletionBanner = showsCompletionBannerDefault;
         cache[identifier] = toReport;
     }
     if (!toReport)
@@ -126,24 +126,6 @@ void ReportProgressWithCache(double progress, const std::string& identifier, con
     });
 }
 } // namespace
-
-void LoadAchievementDescriptions(System::Object* callback)
-{
-    const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
-    GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler([handle](const GKAchievementDescriptionList* descriptions, GKErrorRef error) {
-        GKAchievementDescriptionList loaded = descriptions ? *descriptions : GKAchievementDescriptionList();
-        RunOnGameCenterMainThread([handle, loaded, error] {
-            if (error)
-            {
-                GameCenterPlatformLog("Failed to load achievement descriptions " + error->localizedDescription + "\n");
-                QueueGameCenterCallback("ClearAchievementDescriptions", 0);
-                QueueGameCenterCallback("TriggerAchievementDescriptionCallback", handle);
-                return;
-            }
-            StoreDescriptions(loaded, handle);
-        });
-    });
-}
 
 void LoadAchievements(System::Object* callback)
 {
@@ -173,7 +155,7 @@ void LoadAchievements(System::Object* callback)
                 records[i].isHidden = achievement->hidden ? 1 : 0;
                 records[i].lastReportedDate = EpochSeconds(achievement->lastReportedDate);
             }
-            s_ReportedAchievementCache = cache;
+            reportedAchievementCache = cache;
             QueueGameCenterCallback("AchievementCallbackWrapper", handle, array);
         });
     });
@@ -186,7 +168,7 @@ void ReportProgress(const std::string& identifier, double progress, System::Obje
         QueueGameCenterCallback("ProgressCallbackWrapper", *handle, success ? 1 : 0);
         *handle = ManagedObjectHandle();
     };
-    if (s_ReportedAchievementCache)
+    if (reportedAchievementCache)
     {
         ReportProgressWithCache(progress, identifier, done);
         return;
@@ -199,12 +181,12 @@ void ReportProgress(const std::string& identifier, double progress, System::Obje
                 done(false);
                 return;
             }
-            if (!s_ReportedAchievementCache)
+            if (!reportedAchievementCache)
             {
                 auto cache = std::make_shared<Cache>();
                 for (const GKAchievementRef& achievement : loaded)
                     (*cache)[achievement->identifier] = achievement;
-                s_ReportedAchievementCache = cache;
+                reportedAchievementCache = cache;
             }
             ReportProgressWithCache(progress, identifier, done);
         });
@@ -221,7 +203,38 @@ void ResetAllAchievements()
 
 void ShowDefaultAchievementBanner(bool value)
 {
-    s_ShowsCompletionBannerDefault = value;
+    showsCompletionBannerDefault = value;
+}
+
+void ResetBridgeState()
+{
+    reportedAchievementCache.reset();
+    showsCompletionBannerDefault = false;
+    s_ViewWrapper.reset();
+}
+} // namespace GameCenter::GcAchievement
+
+// The descriptions and the view share the achievements' bridge state.
+namespace GameCenter::GcAchievementDescription
+{
+using namespace GameCenter::GcAchievement;
+
+void LoadAchievementDescriptions(System::Object* callback)
+{
+    const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
+    GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler([handle](const GKAchievementDescriptionList* descriptions, GKErrorRef error) {
+        GKAchievementDescriptionList loaded = descriptions ? *descriptions : GKAchievementDescriptionList();
+        RunOnGameCenterMainThread([handle, loaded, error] {
+            if (error)
+            {
+                GameCenterPlatformLog("Failed to load achievement descriptions " + error->localizedDescription + "\n");
+                QueueGameCenterCallback("ClearAchievementDescriptions", 0);
+                QueueGameCenterCallback("TriggerAchievementDescriptionCallback", handle);
+                return;
+            }
+            StoreDescriptions(loaded, handle);
+        });
+    });
 }
 
 void ShowAchievementsUI()
@@ -238,11 +251,4 @@ void ShowAchievementsUI()
     view->viewState = GKGameCenterViewControllerStateAchievements;
     PresentGameCenterView(view);
 }
-
-void ResetBridgeState()
-{
-    s_ReportedAchievementCache.reset();
-    s_ShowsCompletionBannerDefault = false;
-    s_ViewWrapper.reset();
-}
-} // namespace GameCenter::GcAchievement
+} // namespace GameCenter::GcAchievementDescription

@@ -11,15 +11,19 @@ class Object;
 
 namespace GameCenter
 {
-namespace GcAchievement
+namespace GcAchievementDescription
 {
 void LoadAchievementDescriptions(System::Object* callback);
+void ShowAchievementsUI();
+} // namespace GcAchievementDescription
+
+namespace GcAchievement
+{
 void LoadAchievements(System::Object* callback);
 // A report that would not raise the cached progress answers false without asking the kit.
 void ReportProgress(const std::string& identifier, double progress, System::Object* callback);
 void ResetAllAchievements();
 void ShowDefaultAchievementBanner(bool value);
-void ShowAchievementsUI();
 // Forgets the cache and the banner default (tests).
 void ResetBridgeState();
 } // namespace GcAchievement

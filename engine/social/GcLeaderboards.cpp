@@ -125,26 +125,6 @@ void PerformCreateLeaderboard(const std::vector<std::string>* userIDs, std::func
 }
 } // namespace
 
-void ReportScore(int64_t score, const std::string& leaderboard, System::Object* callback)
-{
-    auto platformScore = std::make_shared<GKScore>(leaderboard);
-    platformScore->value = score;
-    const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
-    GKScore::reportScores({platformScore}, [handle](GKErrorRef error) {
-        const int32_t success = error ? 0 : 1;
-        RunOnGameCenterMainThread([handle, success] { QueueGameCenterCallback("ScoreCallbackWrapper", handle, success); });
-    });
-}
-
-void LoadTopScore(const std::string& leaderboard, System::Object* callback)
-{
-    auto board = std::make_shared<GKLeaderboard>();
-    board->identifier = leaderboard;
-    board->timeScope = 2;
-    board->range = {1, 1};
-    RunScoreLoader(board, nullptr, false, callback);
-}
-
 intptr_t LoadScores(System::Object* owner, const std::string& leaderboard, int32_t from, int32_t count, const std::vector<std::string>* userIDs,
                     int32_t userScope, int32_t timeScope, System::Object* callback)
 {
@@ -197,3 +177,29 @@ void ShowLeaderboardUI(const std::string* name, int32_t timeScope)
     PresentGameCenterView(view);
 }
 } // namespace GameCenter::GcLeaderboard
+
+// Score reports and the top score share the leaderboards' score loader.
+namespace GameCenter::GcScore
+{
+using namespace GameCenter::GcLeaderboard;
+
+void ReportScore(int64_t score, const std::string& leaderboard, System::Object* callback)
+{
+    auto platformScore = std::make_shared<GKScore>(leaderboard);
+    platformScore->value = score;
+    const ManagedObjectHandle handle = AcquireCallbackHandle(callback);
+    GKScore::reportScores({platformScore}, [handle](GKErrorRef error) {
+        const int32_t success = error ? 0 : 1;
+        RunOnGameCenterMainThread([handle, success] { QueueGameCenterCallback("ScoreCallbackWrapper", handle, success); });
+    });
+}
+
+void LoadScores(const std::string& leaderboard, System::Object* callback)
+{
+    auto board = std::make_shared<GKLeaderboard>();
+    board->identifier = leaderboard;
+    board->timeScope = 2;
+    board->range = {1, 1};
+    RunScoreLoader(board, nullptr, false, callback);
+}
+} // namespace GameCenter::GcScore

@@ -10,11 +10,15 @@ namespace System
 class Object;
 } // namespace System
 
-namespace GameCenter::GcLeaderboard
+namespace GameCenter::GcScore
 {
 void ReportScore(int64_t score, const std::string& leaderboard, System::Object* callback);
-// Asks rank 1, one entry, all time; the script receives at most one score.
-void LoadTopScore(const std::string& leaderboard, System::Object* callback);
+// The top score: asks rank 1, one entry, all time; the script receives at most one score.
+void LoadScores(const std::string& leaderboard, System::Object* callback);
+} // namespace GameCenter::GcScore
+
+namespace GameCenter::GcLeaderboard
+{
 // Starts a query for the owner (a managed GcLeaderboard, kept alive by the platform's list of
 // loads) and answers the native load record. Without user ids the load starts before the return.
 intptr_t LoadScores(System::Object* owner, const std::string& leaderboard, int32_t from, int32_t count, const std::vector<std::string>* userIDs,

@@ -17,7 +17,7 @@ using RederEngine::SocialPlatforms::GameCenter::GcUserProfileData;
 using Completion = std::function<void()>;
 using FriendTest = std::function<bool(const GKPlayer&)>;
 
-bool s_AuthViewPresented = false;
+bool authViewPresented = false;
 
 void CallWithIntAndText(const char* method, int32_t value, const char* text)
 {
@@ -39,13 +39,13 @@ void HandleAuthentication(const std::shared_ptr<GKLocalPlayer>& player, const UI
     if (view)
     {
         PresentGameCenterView(view);
-        s_AuthViewPresented = true;
+        authViewPresented = true;
         return;
     }
-    if (s_AuthViewPresented)
+    if (authViewPresented)
     {
         RegainFocusAfterGameCenterView();
-        s_AuthViewPresented = false;
+        authViewPresented = false;
     }
     if (player && player->isAuthenticated())
     {
@@ -61,17 +61,17 @@ void HandleAuthentication(const std::shared_ptr<GKLocalPlayer>& player, const UI
     QueueGameCenterCallback("AuthenticateCallbackWrapper", 0, described ? error->localizedDescription.c_str() : nullptr);
 }
 
-void LoadPhoto(const GKPlayerRef& player, bool friends, int32_t index, int32_t size, const std::shared_ptr<std::atomic<int32_t>>& loaded,
+void LoadPhoto(const GKPlayerRef& player, bool friends, int32_t index, int32_t size, const std::shared_ptr<std::atomic<int32_t>>& photoLoadCount,
                const Completion& done)
 {
-    player->loadPhotoForSize(GKPhotoSizeSmall, [friends, index, size, loaded, done](UIImageRef photo, GKErrorRef error) {
-        RunOnGameCenterMainThread([friends, index, size, loaded, done, photo, error] {
+    player->loadPhotoForSize(GKPhotoSizeSmall, [friends, index, size, photoLoadCount, done](UIImageRef photo, GKErrorRef error) {
+        RunOnGameCenterMainThread([friends, index, size, photoLoadCount, done, photo, error] {
             ManagedMethodCall call(static_cast<ManagedMethod*>(nullptr));
             call.AddObject(PhotoOrPlaceholder(photo, error));
             call.AddInt(index);
             CallGameCenterPlatformNow(friends ? "SetFriendImage" : "SetUserImage", call);
             // Counted per batch, so overlapping batches each complete once, after their own photos.
-            if (++*loaded == size)
+            if (++*photoLoadCount == size)
                 done();
         });
     });
@@ -81,7 +81,7 @@ void ProcessUsers(const GKPlayerList& players, bool friends, const Completion& d
 {
     const int32_t count = int32_t(players.size());
     CallWithInt(friends ? "ClearFriends" : "ClearUsers", count);
-    auto loaded = std::make_shared<std::atomic<int32_t>>(0);
+    auto photoLoadCount = std::make_shared<std::atomic<int32_t>>(0);
     for (int32_t i = 0; i < count; ++i)
     {
         const GKPlayer& player = *players[size_t(i)];
@@ -94,7 +94,7 @@ void ProcessUsers(const GKPlayerList& players, bool friends, const Completion& d
         call.AddValueByPointer(&record);
         call.AddInt(i);
         CallGameCenterPlatformNow(friends ? "SetFriends" : "SetUser", call);
-        LoadPhoto(players[size_t(i)], friends, i, count, loaded, done);
+        LoadPhoto(players[size_t(i)], friends, i, count, photoLoadCount, done);
     }
     if (count == 0)
         done();
@@ -168,7 +168,7 @@ void GcLocalUser::Reset()
 {
     m_Supported = GameKitHasClass(kGKLocalPlayer);
     SetImage(nullptr);
-    s_AuthViewPresented = false;
+    authViewPresented = false;
 }
 
 void GcLocalUser::Authenticate()

@@ -223,12 +223,12 @@ bool DrawVideoCompositeQuad(Texture* texture, int layout, float x0, float y0, fl
     material.SetFloat(AlphaParamID(), alpha);
 
     Vector4f rightEye(0, 0, 0, 0);
-    if (layout == kVideo3DLayoutLeftRight)
+    if (layout == LeftRight)
     {
         rightEye.x = (s1 - s0) * 0.5f;
         s1 = s0 + rightEye.x;
     }
-    else if (layout == kVideo3DLayoutTopBottom)
+    else if (layout == TopBottom)
     {
         rightEye.y = (t1 - t0) * -0.5f;
         t0 = t0 - rightEye.y;

@@ -36,9 +36,9 @@ enum VideoDecodeSlot : int32_t
 // Stereo layouts of a video texture.
 enum Video3DLayout : int32_t
 {
-    kVideo3DLayoutNone = 0,
-    kVideo3DLayoutLeftRight = 1,
-    kVideo3DLayoutTopBottom = 2
+    SingleView = 0,
+    LeftRight = 1,
+    TopBottom = 2
 };
 
 VideoDecodeMaterial* GetVideoDecodeMaterial();

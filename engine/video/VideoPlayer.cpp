@@ -445,9 +445,9 @@ void VideoPlayer::Prepare()
     if (!m_SkipOnDrop && !m_Playback->CanSetSkipOnDrop())
         m_SkipOnDrop = true;
     const VideoTimeReference* reference = nullptr;
-    if (m_TimeReference == kVideoTimeManagerClock && GetVideoManager() != nullptr)
+    if (m_TimeReference == ManagerClock && GetVideoManager() != nullptr)
         reference = &GetVideoManager()->GetClock();
-    else if (m_TimeReference == kVideoTimeExternalClock)
+    else if (m_TimeReference == ExternalClock)
         reference = &m_ExternalTimeReference;
     m_Playback->SetTimeReference(reference, &VideoPlayer::OnClockResync, this);
     // Frame-ready handlers may ask what they were handed.
@@ -773,7 +773,7 @@ void VideoPlayer::DrawFrame(float width, float height, float eyeOffset)
             else if (m_RenderMode == kVideoRenderCameraForeground)
                 depth = 0.99999899f;
             const bool toTexture = m_RenderMode == kVideoRenderRenderTextureTarget;
-            DrawVideoCompositeQuad(GetOutputTexture(), toTexture ? kVideo3DLayoutNone : m_TargetCamera3DLayout, 0, 0, 1, 1, depth, 0, 0, 1, 1,
+            DrawVideoCompositeQuad(GetOutputTexture(), toTexture ? SingleView : m_TargetCamera3DLayout, 0, 0, 1, 1, depth, 0, 0, 1, 1,
                                    toTexture ? 1.0f : m_TargetCameraAlpha);
         }
     }
@@ -815,7 +815,7 @@ void VideoPlayer::RenderToTargetTexture()
         const float t0 = float(cell.row) / float(cells.rows), t1 = float(cell.row + 1) / float(cells.rows);
         // Each cell is flipped vertically; the vertical cross's last face is turned around.
         const bool turned = layout == kVideoCubeVerticalCross && face == 5;
-        DrawVideoCompositeQuad(frame, kVideo3DLayoutNone, turned ? 1.0f : 0.0f, turned ? 0.0f : 1.0f, turned ? 0.0f : 1.0f, turned ? 1.0f : 0.0f, 0.0f, s0,
+        DrawVideoCompositeQuad(frame, SingleView, turned ? 1.0f : 0.0f, turned ? 0.0f : 1.0f, turned ? 0.0f : 1.0f, turned ? 1.0f : 0.0f, 0.0f, s0,
                                t0, s1, t1, 1.0f);
     }
     RenderTexture::SetActive(previous, 0, -1, 0);

@@ -33,9 +33,9 @@ enum VideoAudioOutputMode : int32_t
 
 enum VideoTimeReferenceMode : int32_t
 {
-    kVideoTimeUnsynchronised = 0,
-    kVideoTimeManagerClock = 1,
-    kVideoTimeExternalClock = 2
+    Unsynchronised = 0,
+    ManagerClock = 1,
+    ExternalClock = 2
 };
 
 enum VideoPlayerEventKind : int32_t
@@ -137,7 +137,7 @@ public:
     int32_t m_TargetCamera3DLayout = 0;
     PPtr<Camera> m_TargetCamera;
     PPtr<RenderTexture> m_TargetTexture;
-    int32_t m_TimeReference = kVideoTimeUnsynchronised;
+    int32_t m_TimeReference = Unsynchronised;
     PPtr<Renderer> m_TargetMaterialRenderer;
     int32_t m_TargetMaterialProperty = -1;
     int32_t m_RenderMode = 5;

@@ -17,7 +17,7 @@
 
 namespace
 {
-struct WebRequestManager
+struct RederWebRequestManager
 {
     std::mutex requestsMutex;
     std::vector<RederWebRequest*> requests;
@@ -28,9 +28,9 @@ struct WebRequestManager
     std::atomic<double> settleSeconds{0.0};
 };
 
-WebRequestManager& GetManager()
+RederWebRequestManager& GetManager()
 {
-    static WebRequestManager s_Manager;
+    static RederWebRequestManager s_Manager;
     return s_Manager;
 }
 
@@ -86,7 +86,7 @@ RederWebRequest* RederWebRequest::Create()
 
 RederWebRequest::RederWebRequest()
 {
-    WebRequestManager& manager = GetManager();
+    RederWebRequestManager& manager = GetManager();
     std::lock_guard<std::mutex> lock(manager.requestsMutex);
     manager.requests.push_back(this);
     m_Registered = true;
@@ -96,7 +96,7 @@ RederWebRequest::~RederWebRequest()
 {
     if (m_Registered)
     {
-        WebRequestManager& manager = GetManager();
+        RederWebRequestManager& manager = GetManager();
         std::lock_guard<std::mutex> lock(manager.requestsMutex);
         auto found = std::find(manager.requests.begin(), manager.requests.end(), this);
         if (found != manager.requests.end())
@@ -635,7 +635,7 @@ void SetWebRequestSettleSeconds(double seconds)
     GetManager().settleSeconds.store(seconds > 0.0 ? seconds : 0.0, std::memory_order_release);
 }
 
-static void SettleRunningRequests(WebRequestManager& manager, double seconds)
+static void SettleRunningRequests(RederWebRequestManager& manager, double seconds)
 {
     // The same referenced copy as at clean-up: a request may finish and be released meanwhile.
     std::vector<RederWebRequest*> running;
@@ -659,7 +659,7 @@ static void SettleRunningRequests(WebRequestManager& manager, double seconds)
 
 void RederWebRequestUpdate()
 {
-    WebRequestManager& manager = GetManager();
+    RederWebRequestManager& manager = GetManager();
     if (double seconds = manager.settleSeconds.load(std::memory_order_acquire); seconds > 0.0)
         SettleRunningRequests(manager, seconds);
     std::lock_guard<std::mutex> lock(manager.updateMutex);
@@ -693,7 +693,7 @@ static void InstallWebRequestUpdateStep()
 
 void InitializeWebRequestModule()
 {
-    WebRequestManager& manager = GetManager();
+    RederWebRequestManager& manager = GetManager();
     if (manager.initialized.exchange(true))
         return;
     InstallWebRequestUpdateStep();
@@ -701,7 +701,7 @@ void InitializeWebRequestModule()
 
 void CleanupWebRequestModule()
 {
-    WebRequestManager& manager = GetManager();
+    RederWebRequestManager& manager = GetManager();
     if (!manager.initialized.load(std::memory_order_acquire))
         return;
     // The list is copied under its mutex with a reference on each live request; the aborts run
@@ -725,7 +725,7 @@ void CleanupWebRequestModule()
 
 size_t GetLiveWebRequestCount()
 {
-    WebRequestManager& manager = GetManager();
+    RederWebRequestManager& manager = GetManager();
     std::lock_guard<std::mutex> lock(manager.requestsMutex);
     return manager.requests.size();
 }

@@ -208,11 +208,11 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
     m_ViewController->showsPlaybackControls = m_Settings.showControls;
     std::copy(m_Settings.bgColor, m_Settings.bgColor + 4, m_ViewController->backgroundColor);
     m_ViewController->videoGravity = m_Settings.videoGravity;
-    if (!m_ContentView)
+    if (!contentParent)
     {
         const FullScreenVideoHost contentHost = Host();
-        m_ContentView = std::make_unique<ZintraContentView>();
-        m_ContentView->size = {contentHost.rootWidth, contentHost.rootHeight};
+        contentParent = std::make_unique<ZintraContentView>();
+        contentParent->size = {contentHost.rootWidth, contentHost.rootHeight};
         std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> waiting;
         waiting.swap(m_Waiting);
         for (const std::shared_ptr<ZintraFullScreenVideoListener>& listener : waiting)
@@ -232,8 +232,10 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
         }
         else
             m_SkipButton->title = "Skip";
-        m_ContentView->AddSubview("touch catcher");
-        m_ContentView->AddSubview("skip button");
+        cancelOnTouchView = std::make_unique<ZintraCancelOnTouchView>();
+        cancelOnTouchView->onTouch = [this] { touchAction(); };
+        contentParent->AddSubview("touch catcher");
+        contentParent->AddSubview("skip button");
     }
     FullScreenVideoHost host = Host();
     m_Player = host.makePlayer ? host.makePlayer() : nullptr;
@@ -275,24 +277,29 @@ void ZintraFullScreenVideo::onPlayerReady()
     if (m_Settings.subtitleUrl && !m_SubtitleBox)
         buildSubtitleBox();
     m_Player->playVideoPlayer();
+    insertViewControllerIos();
+}
+
+void ZintraFullScreenVideo::insertViewControllerIos()
+{
     // The player view covers the engine's view, which pauses once the presentation has completed
     // (the next run-loop turn, after the start answer has been delivered).
-    if (!m_ViewController->presented)
-    {
-        m_ViewController->modalFullScreen = true;
-        m_ViewController->presented = true;
-        std::weak_ptr<ZintraFullScreenVideo> weak = current();
-        auto presented = [weak] {
-            std::shared_ptr<ZintraFullScreenVideo> video = weak.lock();
-            FullScreenVideoHost completedHost = Host();
-            if (video && !video->m_Finished && completedHost.pause)
-                completedHost.pause(1);
-        };
-        if (host.postToMainLoop)
-            host.postToMainLoop(presented);
-        else
-            presented();
-    }
+    if (m_ViewController->presented)
+        return;
+    m_ViewController->modalFullScreen = true;
+    m_ViewController->presented = true;
+    std::weak_ptr<ZintraFullScreenVideo> weak = current();
+    auto presented = [weak] {
+        std::shared_ptr<ZintraFullScreenVideo> video = weak.lock();
+        FullScreenVideoHost completedHost = Host();
+        if (video && !video->m_Finished && completedHost.pause)
+            completedHost.pause(1);
+    };
+    const FullScreenVideoHost host = Host();
+    if (host.postToMainLoop)
+        host.postToMainLoop(presented);
+    else
+        presented();
 }
 
 void ZintraFullScreenVideo::finish()
@@ -312,12 +319,13 @@ void ZintraFullScreenVideo::finish()
     std::shared_ptr<FullScreenVideoHostPlayer> retired(std::move(m_Player));
     if (retired && host.postToMainLoop)
         host.postToMainLoop([retired] {});
-    m_Subtitles.reset();
+    subtitling.reset();
     m_SkipButton.reset();
+    cancelOnTouchView.reset();
     m_SubtitleBox.reset();
     m_Waiting.clear();
     m_Served.clear();
-    m_ContentView.reset();
+    contentParent.reset();
     {
         std::lock_guard<std::mutex> stateGuard(State().lock);
         if (State().current.get() == this)
@@ -377,7 +385,7 @@ void ZintraFullScreenVideo::tapSkipButton()
 void ZintraFullScreenVideo::touchAt(float x, float y)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (!m_SkipButton)
+    if (!m_SkipButton || !cancelOnTouchView)
         return;
     const FullScreenVideoHost host = Host();
     const ZintraVideoSkipButton::Frame frame = m_SkipButton->layout(host.rootWidth, host.rootHeight);
@@ -385,7 +393,7 @@ void ZintraFullScreenVideo::touchAt(float x, float y)
     if (onButton && m_SkipButton->isVisibleAt(Now()))
         tapSkipButton();
     else
-        touchAction();
+        cancelOnTouchView->touchAction();
 }
 
 void ZintraFullScreenVideo::resumeIfPaused()
@@ -400,12 +408,12 @@ void ZintraFullScreenVideo::addListener(std::shared_ptr<ZintraFullScreenVideoLis
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     if (m_Finished || !listener)
         return;
-    if (!m_ContentView)
+    if (!contentParent)
     {
         m_Waiting.push_back(std::move(listener));
         return;
     }
-    listener->contentViewReady(*m_ContentView);
+    listener->contentViewReady(*contentParent);
     m_Served.push_back(std::move(listener));
 }
 
@@ -414,17 +422,17 @@ void ZintraFullScreenVideo::buildSubtitleBox()
     const HostView* view = HostMainView();
     const bool tablet = view != nullptr && std::strncmp(view->GetProfile().model, "iPad", 4) == 0;
     m_SubtitleBox = std::make_unique<ZintraVideoSubtitleParent>(tablet);
-    if (m_ContentView)
-        m_ContentView->AddSubview("subtitle box");
-    m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
+    if (contentParent)
+        contentParent->AddSubview("subtitle box");
+    subtitling = LoadSubtitles(*m_Settings.subtitleUrl);
 }
 
 std::string ZintraFullScreenVideo::subtitleText()
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (!m_Subtitles || !m_Player || !m_SubtitleBox)
+    if (!subtitling || !m_Player || !m_SubtitleBox)
         return std::string();
-    const SubRipCue* cue = SubRipCueAt(*m_Subtitles, m_Player->currentTime());
+    const SubRipCue* cue = SubRipCueAt(*subtitling, m_Player->currentTime());
     const std::string due = cue ? cue->text : std::string();
     if (due == m_SubtitleBox->label.text)
         return due;

@@ -80,8 +80,8 @@ public:
     const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
     FullScreenVideoHostPlayer* videoPlayer() const { return m_Player.get(); }
     const ZintraVideoSkipButton* skipButton() const { return m_SkipButton.get(); }
-    bool hasSubtitles() const { return m_Subtitles.has_value(); }
-    const ZintraContentView* contentView() const { return m_ContentView.get(); }
+    bool hasSubtitles() const { return subtitling.has_value(); }
+    const ZintraContentView* getContentParent() const { return contentParent.get(); }
     // The listeners served so far; their views live in the content view.
     const std::vector<std::shared_ptr<ZintraFullScreenVideoListener>>& servedListeners() const { return m_Served; }
     // The subtitle renderer's step: the line due at the player's time goes into the box's label,
@@ -93,6 +93,7 @@ private:
     explicit ZintraFullScreenVideo(Settings settings) : m_Settings(std::move(settings)) {}
     void actuallyStartTheMovie();
     void onPlayerReady();
+    void insertViewControllerIos();
     void fireStart();
     void buildSubtitleBox();
     void fireEnd();
@@ -101,9 +102,10 @@ private:
     Settings m_Settings;
     std::unique_ptr<AVPlayerViewController> m_ViewController;
     std::unique_ptr<ZintraVideoSkipButton> m_SkipButton;
+    std::unique_ptr<ZintraCancelOnTouchView> cancelOnTouchView; // only with cancel-on-touch
     std::unique_ptr<FullScreenVideoHostPlayer> m_Player;
-    std::optional<SubRipDocument> m_Subtitles;
-    std::unique_ptr<ZintraContentView> m_ContentView;
+    std::optional<SubRipDocument> subtitling;
+    std::unique_ptr<ZintraContentView> contentParent;
     std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> m_Waiting;
     std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> m_Served;
     std::unique_ptr<ZintraVideoSubtitleParent> m_SubtitleBox;

@@ -53,7 +53,7 @@ std::string ZintraICloud::idFromObjectName(const std::string& objectName, const 
 int32_t ZintraICloud::loginStatus()
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    return m_LoggedIn;
+    return loggedIn;
 }
 
 void ZintraICloud::setContainerName(std::optional<std::string> name)
@@ -72,30 +72,30 @@ void ZintraICloud::checkAccountStatus(const std::string& callbackName)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(m_Lock);
-        if (m_AccountNeedsChecked && m_LoggedIn != kChecking)
+        if (accountNeedsChecked && loggedIn != kChecking)
         {
-            m_LoggedIn = kNotChecked;
-            m_AccountNeedsChecked = false;
+            loggedIn = kNotChecked;
+            accountNeedsChecked = false;
         }
-        if (m_LoggedIn == kChecking)
+        if (loggedIn == kChecking)
         {
-            m_WaitingCallbacks.push_back(callbackName);
+            waitingCallbacks.push_back(callbackName);
             return;
         }
-        if (m_LoggedIn == kAccountPresent || m_LoggedIn == kNoAccount)
+        if (loggedIn == kAccountPresent || loggedIn == kNoAccount)
         {
             fireCallback(callbackName);
             return;
         }
-        if (m_LoggedIn != kNotChecked)
+        if (loggedIn != kNotChecked)
             return;
-        m_LoggedIn = kChecking;
-        m_WaitingCallbacks.push_back(callbackName);
+        loggedIn = kChecking;
+        waitingCallbacks.push_back(callbackName);
     }
     getContainer().accountStatusWithCompletionHandler([this](CKAccountStatus status, const CKErrorRef&) {
         {
             std::lock_guard<std::recursive_mutex> guard(m_Lock);
-            m_LoggedIn = status == CKAccountStatus::NoAccount ? kNoAccount : kAccountPresent;
+            loggedIn = status == CKAccountStatus::NoAccount ? kNoAccount : kAccountPresent;
         }
         fireWaitingCallbacks();
     });
@@ -106,7 +106,7 @@ void ZintraICloud::fireWaitingCallbacks()
     std::vector<std::string> waiting;
     {
         std::lock_guard<std::recursive_mutex> guard(m_Lock);
-        waiting.swap(m_WaitingCallbacks);
+        waiting.swap(waitingCallbacks);
     }
     for (const std::string& name : waiting)
         fireCallback(name);
@@ -118,8 +118,8 @@ void ZintraICloud::didReceiveLocalNotification(const std::string& notificationNa
         return;
     PluginLog("received account changed notification");
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_LoggedIn = kNotChecked;
-    m_AccountNeedsChecked = true;
+    loggedIn = kNotChecked;
+    accountNeedsChecked = true;
 }
 
 void ZintraICloud::downloadAllEntries(const std::string& table, const std::string& callbackName)
@@ -133,7 +133,7 @@ void ZintraICloud::downloadAllEntries(const std::string& table, const std::strin
                 if (record.objectForKey("name") != nullptr)
                     named.push_back(record);
             std::lock_guard<std::recursive_mutex> guard(m_Lock);
-            m_TemporaryRecords[table] = std::move(named);
+            temporaryRecords[table] = std::move(named);
         }
         fireCallback(callbackName);
     });
@@ -142,8 +142,8 @@ void ZintraICloud::downloadAllEntries(const std::string& table, const std::strin
 int32_t ZintraICloud::downloadedRecordCount(const std::string& table)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    auto found = m_TemporaryRecords.find(table);
-    return found == m_TemporaryRecords.end() ? -1 : static_cast<int32_t>(found->second.size());
+    auto found = temporaryRecords.find(table);
+    return found == temporaryRecords.end() ? -1 : static_cast<int32_t>(found->second.size());
 }
 
 char* ZintraICloud::readDownloadedRecord(const std::string& table, int32_t index, uint8_t* buffer, uint64_t capacity, uint64_t* length, double* date)
@@ -153,8 +153,8 @@ char* ZintraICloud::readDownloadedRecord(const std::string& table, int32_t index
         *length = 0;
     if (date)
         *date = 0;
-    auto found = m_TemporaryRecords.find(table);
-    if (found == m_TemporaryRecords.end() || index < 0 || static_cast<size_t>(index) >= found->second.size())
+    auto found = temporaryRecords.find(table);
+    if (found == temporaryRecords.end() || index < 0 || static_cast<size_t>(index) >= found->second.size())
         return nullptr;
     const CKRecord& record = found->second[static_cast<size_t>(index)];
     const auto* data = std::get_if<std::vector<uint8_t>>(record.objectForKey("data"));
@@ -173,7 +173,7 @@ char* ZintraICloud::readDownloadedRecord(const std::string& table, int32_t index
 void ZintraICloud::dropDownloadedRecords(const std::string& table)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_TemporaryRecords.erase(table);
+    temporaryRecords.erase(table);
 }
 
 void ZintraICloud::saveObject(const std::string& name, const std::string& table, std::vector<uint8_t> data, double date, const std::string& callbackName)
@@ -241,7 +241,7 @@ void ZintraICloud::findLastChangeTime(const std::string& table, const std::strin
     query->desiredKeys = std::vector<std::string>{"modificationDate"};
     query->recordFetchedBlock = [this, table](const CKRecord& record) {
         std::lock_guard<std::recursive_mutex> guard(m_Lock);
-        m_LastKnownChangeTimes[table] = record.modificationDate().secondsSince1970;
+        lastKnownChangeTimes[table] = record.modificationDate().secondsSince1970;
     };
     query->completionBlock = [callbackName] { fireCallback(callbackName); };
     getContainer().privateCloudDatabase().addOperation(query);
@@ -250,18 +250,18 @@ void ZintraICloud::findLastChangeTime(const std::string& table, const std::strin
 std::optional<double> ZintraICloud::lastKnownChangeDate(const std::string& table)
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    auto found = m_LastKnownChangeTimes.find(table);
-    return found == m_LastKnownChangeTimes.end() ? std::nullopt : std::optional<double>(found->second);
+    auto found = lastKnownChangeTimes.find(table);
+    return found == lastKnownChangeTimes.end() ? std::nullopt : std::optional<double>(found->second);
 }
 
 void ZintraICloud::reset()
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_LoggedIn = kNotChecked;
-    m_AccountNeedsChecked = true;
-    m_WaitingCallbacks.clear();
-    m_TemporaryRecords.clear();
-    m_LastKnownChangeTimes.clear();
+    loggedIn = kNotChecked;
+    accountNeedsChecked = true;
+    waitingCallbacks.clear();
+    temporaryRecords.clear();
+    lastKnownChangeTimes.clear();
     m_ContainerName.reset();
 }
 

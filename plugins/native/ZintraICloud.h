@@ -54,11 +54,11 @@ private:
     void deleteAllStep(const std::string& table);
 
     std::recursive_mutex m_Lock;
-    int32_t m_LoggedIn = kNotChecked;
-    bool m_AccountNeedsChecked = true;
-    std::vector<std::string> m_WaitingCallbacks;
-    std::map<std::string, std::vector<CKRecord>> m_TemporaryRecords;
-    std::map<std::string, double> m_LastKnownChangeTimes;
+    int32_t loggedIn = kNotChecked;
+    bool accountNeedsChecked = true;
+    std::vector<std::string> waitingCallbacks;
+    std::map<std::string, std::vector<CKRecord>> temporaryRecords;
+    std::map<std::string, double> lastKnownChangeTimes;
     std::optional<std::string> m_ContainerName;
 };
 

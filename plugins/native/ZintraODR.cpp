@@ -53,7 +53,7 @@ double ZintraODR::LoadingPriority(float priority)
 
 int32_t ZintraODR::newRequest(const std::set<std::string>& tags, float priority)
 {
-    const int32_t id = ++m_NextId;
+    const int32_t id = ++nextId;
     auto wrapper = std::make_shared<ZintraODRRequest>(NSBundleResourceRequest::initWithTags(tags));
     wrapper->observeProgress();
     wrapper->request->setLoadingPriority(LoadingPriority(priority));
@@ -76,7 +76,7 @@ void ZintraODR::handleCompletion(const std::optional<NSResourceRequestError>& er
         wrapper->nativeErrorCode = static_cast<int32_t>(error->code);
     }
     else
-        NSBundleSetPreservationPriority(1.0, wrapper->request->tags());
+        NSBundle::mainBundle().setPreservationPriority(1.0, wrapper->request->tags());
     wrapper->done = true;
 }
 
@@ -99,13 +99,13 @@ bool ZintraODR::releaseRequest(int32_t id)
 
 void ZintraODR::singleRequest(const std::set<std::string>& tags)
 {
-    if (m_LastRequest)
+    if (lastRequest)
     {
-        m_LastRequest->progress().setFractionObserver(nullptr);
-        m_LastRequest->progress().cancel();
+        lastRequest->progress().setFractionObserver(nullptr);
+        lastRequest->progress().cancel();
     }
     std::shared_ptr<NSBundleResourceRequest> request = NSBundleResourceRequest::initWithTags(tags);
-    m_LastRequest = request;
+    lastRequest = request;
     request->setLoadingPriority(NSBundleResourceRequestLoadingPriorityUrgent);
     bool available = false;
     request->conditionallyBeginAccessingResourcesWithCompletionHandler([&available](bool present) { available = present; });
@@ -116,10 +116,10 @@ void ZintraODR::singleRequest(const std::set<std::string>& tags)
     }
     std::weak_ptr<NSBundleResourceRequest> weak = request;
     request->progress().setFractionObserver([this] {
-        if (m_LastRequest)
+        if (lastRequest)
         {
             char line[64];
-            std::snprintf(line, sizeof line, "fraction: %f", m_LastRequest->progress().fractionCompleted());
+            std::snprintf(line, sizeof line, "fraction: %f", lastRequest->progress().fractionCompleted());
             PluginLog(line);
         }
     });
@@ -132,15 +132,15 @@ void ZintraODR::singleRequest(const std::set<std::string>& tags)
             return;
         }
         PluginLogError((error->code == NSBundleOnDemandResourceOutOfSpaceError ? "space error: " : "other errors: ") + error->localizedDescription);
-        if (m_LastRequest == weak.lock())
-            m_LastRequest.reset();
+        if (lastRequest == weak.lock())
+            lastRequest.reset();
     });
 }
 
 void ZintraODR::reset()
 {
-    m_NextId = 0;
-    m_LastRequest.reset();
+    nextId = 0;
+    lastRequest.reset();
     m_Requests.clear();
 }
 
@@ -206,7 +206,7 @@ char* OdrResourcePath(int32_t, const char* name)
         PluginLogError("resource name is not one plain file name: " + resource);
         return nullptr;
     }
-    std::optional<std::string> path = NSBundlePathForResource(resource);
+    std::optional<std::string> path = NSBundle::mainBundle().pathForResource(resource);
     PluginLog("file path for resource " + resource + " is: " + path.value_or("(null)"));
     return path ? PluginCopyString(*path) : nullptr;
 }

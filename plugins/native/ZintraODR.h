@@ -53,7 +53,7 @@ public:
 private:
     void handleCompletion(const std::optional<NSResourceRequestError>& error, int32_t id);
 
-    int32_t m_NextId = 0;
-    std::shared_ptr<NSBundleResourceRequest> m_LastRequest;
+    int32_t nextId = 0;
+    std::shared_ptr<NSBundleResourceRequest> lastRequest;
     std::map<int32_t, std::shared_ptr<ZintraODRRequest>> m_Requests;
 };

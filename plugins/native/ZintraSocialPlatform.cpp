@@ -23,7 +23,7 @@ void ZintraSocialPlatformIOS::showController(int64_t viewState, const std::strin
         return;
     auto controller = std::make_shared<GKGameCenterViewController>();
     controller->gameCenterDelegate = [](GKGameCenterViewController&) { Instance().gameCenterViewControllerDidFinish(); };
-    m_GkController = controller;
+    gkController = controller;
     controller->viewState = int32_t(viewState);
     if (viewState == GKGameCenterViewControllerStateLeaderboards)
     {
@@ -46,11 +46,11 @@ void ZintraSocialPlatformIOS::presentViewController(const UIViewControllerRef& c
 
 bool ZintraSocialPlatformIOS::closeGkController()
 {
-    if (m_GkController.expired())
+    if (gkController.expired())
         return false;
     HostRootViewController().dismissViewControllerAnimated(true, nullptr);
     SendSocialEvent("ui_close");
-    m_GkController.reset();
+    gkController.reset();
     return true;
 }
 
@@ -65,7 +65,7 @@ void ZintraSocialPlatformIOS::authenticate()
     // The kit may run the handler from its own queue: it only stores the view and queues a message.
     player->setAuthenticateHandler([](UIViewControllerRef view, GKErrorRef) {
         ZintraSocialPlatformIOS& self = Instance();
-        self.m_LoginController = view;
+        self.loginController = view;
         if (!view)
             SendSocialEvent("auth_statusChanged");
     });
@@ -73,10 +73,10 @@ void ZintraSocialPlatformIOS::authenticate()
 
 void ZintraSocialPlatformIOS::displayAuthenticateIfNecessary()
 {
-    if (!m_LoginController)
+    if (!loginController)
         return;
-    UIViewControllerRef login = m_LoginController;
-    m_LoginController.reset();
+    UIViewControllerRef login = loginController;
+    loginController.reset();
     presentViewController(login, [] {
         SendSocialEvent("ui_close");
         SendSocialEvent("auth_statusChanged");

@@ -22,6 +22,6 @@ public:
     void gameCenterViewControllerDidFinish();
 
 private:
-    std::weak_ptr<UIViewController> m_GkController;
-    UIViewControllerRef m_LoginController;
+    std::weak_ptr<UIViewController> gkController;
+    UIViewControllerRef loginController;
 };

@@ -135,21 +135,21 @@ void ZintraVideoSubtitleParent::FitToText(const Layout& layout)
 {
     if (label.text.empty())
     {
-        heightConstant = 0;
+        heightConstraint = 0;
         return;
     }
     const ZintraSize fit = label.sizeThatFits({layout.contentWidth, 0});
     const float h = fit.height + 5.0f;
-    heightConstant = h;
-    widthConstant = fit.width + 25.0f;
+    heightConstraint = h;
+    widthConstraint = fit.width + 25.0f;
     const float band = layout.playerHeight - (layout.videoTop + layout.videoHeight);
     const float offset = band > h + 2.0f * layout.bottomInset ? (band - h) * 0.5f : layout.bottomInset;
-    bottomConstant = -offset;
+    bottomConstraint = -offset;
 }
 
 ZintraRect ZintraVideoSubtitleParent::Frame(float contentWidth, float contentHeight) const
 {
-    return {(contentWidth - widthConstant) * 0.5f, contentHeight + bottomConstant - heightConstant, widthConstant, heightConstant};
+    return {(contentWidth - widthConstraint) * 0.5f, contentHeight + bottomConstraint - heightConstraint, widthConstraint, heightConstraint};
 }
 
 void VideoBoundsInView(const std::string& gravity, float videoWidth, float videoHeight, float viewWidth, float viewHeight, float& top,

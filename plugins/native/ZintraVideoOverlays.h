@@ -3,6 +3,7 @@
 // fits itself to each line. Nothing is drawn; frames and constants are what the layout gives.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,17 @@ struct ZintraContentView
     int32_t IndexOf(const std::string& name) const;
 };
 
+// The full-screen touch catcher over the video: every touch that reaches it runs its block.
+struct ZintraCancelOnTouchView
+{
+    std::function<void()> onTouch;
+    void touchAction()
+    {
+        if (onTouch)
+            onTouch();
+    }
+};
+
 // An object that puts its own views over the video once the content view exists.
 class ZintraFullScreenVideoListener
 {
@@ -80,9 +92,9 @@ struct ZintraVideoSubtitleParent
     explicit ZintraVideoSubtitleParent(bool tablet);
 
     ZintraLabel label;
-    float heightConstant = 0;
-    float widthConstant = 0;
-    float bottomConstant = -5;
+    float heightConstraint = 0;
+    float widthConstraint = 0;
+    float bottomConstraint = -5;
 
     // The text-change step: an empty line collapses the box; otherwise it takes the label's fit
     // plus its margins and sits centred in the band below the picture when that band holds it

@@ -57,7 +57,7 @@ Action::ValueBlock ReadValueBlock(BankCursor& cursor)
     return value;
 }
 
-AKRESULT ReadExceptions(Action& action, BankCursor& cursor)
+AKRESULT ReadExceptionList(Action& action, BankCursor& cursor)
 {
     const uint32_t count = cursor.Packed();
     if (!cursor.Has(size_t(count) * 5))
@@ -82,20 +82,20 @@ AKRESULT ReadKindPart(Action& action, BankCursor& cursor)
             return ResultSuccess;
         case KindPart::FadeExceptions:
             action.fadeCurve = cursor.U8() & 0x1F;
-            return ReadExceptions(action, cursor);
+            return ReadExceptionList(action, cursor);
         case KindPart::FadeFlagsExceptions:
             action.fadeCurve = cursor.U8() & 0x1F;
             action.flags = cursor.U8() & FlagMask(kind);
-            return ReadExceptions(action, cursor);
+            return ReadExceptionList(action, cursor);
         case KindPart::FadeValue:
             action.fadeCurve = cursor.U8() & 0x1F;
             action.value = ReadValueBlock(cursor);
-            return ReadExceptions(action, cursor);
+            return ReadExceptionList(action, cursor);
         case KindPart::FadeBypassValue:
             action.fadeCurve = cursor.U8() & 0x1F;
             action.bypassTransition = cursor.U8() != 0;
             action.value = ReadValueBlock(cursor);
-            return ReadExceptions(action, cursor);
+            return ReadExceptionList(action, cursor);
         case KindPart::Play:
             action.fadeCurve = cursor.U8() & 0x1F;
             action.bankID = cursor.U32();
@@ -108,14 +108,14 @@ AKRESULT ReadKindPart(Action& action, BankCursor& cursor)
         case KindPart::Bypass:
             action.bypass = cursor.U8() != 0;
             action.effectMask = cursor.U8();
-            return ReadExceptions(action, cursor);
+            return ReadExceptionList(action, cursor);
         case KindPart::Seek:
             action.flags = cursor.U8() != 0 ? 1 : 0;
             action.value.base = cursor.F32();
             action.value.minOffset = cursor.F32();
             action.value.maxOffset = cursor.F32();
             action.flags |= cursor.U8() != 0 ? 2 : 0;
-            return ReadExceptions(action, cursor);
+            return ReadExceptionList(action, cursor);
     }
     return ResultSuccess;
 }

@@ -28,7 +28,7 @@ int32_t RecoveryFrames(int32_t milliseconds)
     return frames > int64_t(kOutputBufferFrames) ? int32_t(std::min<int64_t>(frames, INT32_MAX)) : 0;
 }
 
-AKRESULT ReadBusEffects(Bus& bus, BankCursor& cursor)
+AKRESULT ReadBusEffectSlotList(Bus& bus, BankCursor& cursor)
 {
     bus.SetEffectOverride(true);
     const uint8_t count = cursor.U8();
@@ -141,7 +141,7 @@ AKRESULT ReadBusItem(Bus& bus, BankCursor& cursor)
         duck.targetProperty = cursor.U8();
         bus.ducks.push_back(duck);
     }
-    result = ReadBusEffects(bus, cursor);
+    result = ReadBusEffectSlotList(bus, cursor);
     if (result != ResultSuccess)
         return result;
     bus.SetAttachmentOverride((cursor.U8() & 1) != 0);

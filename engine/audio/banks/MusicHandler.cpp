@@ -42,7 +42,7 @@ double ReadDouble(BankCursor& cursor)
 }
 
 // Flags, shared node block, children, meter and stingers.
-AKRESULT ReadMusicNode(MusicNode& node, BankCursor& cursor)
+AKRESULT ReadMusicNodeBlock(MusicNode& node, BankCursor& cursor)
 {
     const uint8_t flags = cursor.U8();
     node.SetNodeFlags(uint8_t(((flags >> 1) & 1) | (((flags >> 2) & 1) << 1) | (((flags >> 3) & 1) << 3)));
@@ -211,7 +211,7 @@ AKRESULT ReadMusicSegmentItem(Node& node, BankCursor& cursor)
     if (!NodeKindIs(node, HierarchyObjectType::MusicSegment))
         return ResultKindClash;
     MusicSegment& segment = static_cast<MusicSegment&>(node);
-    AKRESULT result = ReadMusicNode(segment, cursor);
+    AKRESULT result = ReadMusicNodeBlock(segment, cursor);
     if (result != ResultSuccess)
         return result;
     segment.durationSamples = DoubleMsToSamples(ReadDouble(cursor));
@@ -334,7 +334,7 @@ AKRESULT ReadMusicSwitchItem(Node& node, BankCursor& cursor)
     if (!NodeKindIs(node, HierarchyObjectType::MusicSwitch))
         return ResultKindClash;
     MusicSwitchContainer& container = static_cast<MusicSwitchContainer&>(node);
-    AKRESULT result = ReadMusicNode(container, cursor);
+    AKRESULT result = ReadMusicNodeBlock(container, cursor);
     if (result == ResultSuccess)
         result = ReadTransitionRuleList(container.transitionRules, cursor);
     if (result != ResultSuccess)
@@ -363,7 +363,7 @@ AKRESULT ReadMusicRanSeqItem(Node& node, BankCursor& cursor)
     if (!NodeKindIs(node, HierarchyObjectType::MusicRanSeq))
         return ResultKindClash;
     MusicRanSeqContainer& container = static_cast<MusicRanSeqContainer&>(node);
-    AKRESULT result = ReadMusicNode(container, cursor);
+    AKRESULT result = ReadMusicNodeBlock(container, cursor);
     if (result == ResultSuccess)
         result = ReadTransitionRuleList(container.transitionRules, cursor);
     if (result != ResultSuccess)

@@ -7,7 +7,7 @@ using namespace AK;
 
 namespace
 {
-AKRESULT ReadEffectSlots(Node& node, BankCursor& cursor, bool update)
+AKRESULT ReadEffectSlotList(Node& node, BankCursor& cursor, bool update)
 {
     uint8_t override = cursor.U8();
     if (!update)
@@ -360,7 +360,7 @@ RangedPropertyList ReadRangedPropertyList(BankCursor& cursor)
 
 AKRESULT ReadSharedNodeBlock(Node& node, BankCursor& cursor, bool update)
 {
-    AKRESULT result = ReadEffectSlots(node, cursor, update);
+    AKRESULT result = ReadEffectSlotList(node, cursor, update);
     if (update || result != ResultSuccess)
         return result;
     node.SetAttachmentOverride((cursor.U8() & 1) != 0);

@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        source->m_Channel = SoundChannel();
+        source->m_MainChannel = SoundChannel();
         sound.Release();
         UnregisterAudioPluginLibrary(&LibraryA);
         UnregisterAudioPluginLibrary(&LibraryB);
@@ -83,12 +83,12 @@ protected:
     void PlayOnSource()
     {
         sound = Sounds().GetHandle(Resource("Data/tone.wav"), -1, FMOD_LOOP_OFF, 0, nullptr, false);
-        source->m_Channel = sound.CreateChannel(true);
+        source->m_MainChannel = sound.CreateChannel(true);
     }
     uint64_t StartDelay()
     {
         unsigned int hi = 0, lo = 0;
-        source->m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+        source->m_MainChannel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
         return (uint64_t(hi) << 32) | lo;
     }
 
@@ -114,7 +114,7 @@ TEST_F(AudioUpdateTest, APositiveDelayCountsOnTheClockWithoutPausedTime)
     EXPECT_TRUE(source->m_SourceNode.IsLinked());
     EXPECT_TRUE(manager->m_ScheduledSources.Empty());
     bool paused = true;
-    source->m_Channel.GetFMODChannel()->getPaused(&paused);
+    source->m_MainChannel.GetFMODChannel()->getPaused(&paused);
     EXPECT_FALSE(paused);
 }
 

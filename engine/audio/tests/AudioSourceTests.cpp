@@ -130,26 +130,26 @@ TEST_F(AudioSourceTest, PlayingStartsAtTheNextUpdateInTheSourcesOwnGroups)
     source.SetClip(&clip);
     source.Play();
     EXPECT_EQ(s_SourcePlays, 1);
-    ASSERT_TRUE(source.m_Channel.IsValid());
+    ASSERT_TRUE(source.m_MainChannel.IsValid());
     EXPECT_TRUE(source.IsPlaying()) << "waiting for its start";
     EXPECT_EQ(ParentOf(source.GetDryGroup()), source.GetWetGroup());
     EXPECT_EQ(ParentOf(source.GetWetGroup()), manager->GetChannelGroup_FX_UseVol());
-    SoundChannel first = source.m_Channel;
+    SoundChannel first = source.m_MainChannel;
     Frame();
     bool paused = true;
-    source.m_Channel.GetFMODChannel()->getPaused(&paused);
+    source.m_MainChannel.GetFMODChannel()->getPaused(&paused);
     EXPECT_FALSE(paused);
     // The same clip again keeps the channel; playing again stops the first.
     source.SetClip(&clip);
     EXPECT_TRUE(first.IsValid());
     source.Play();
     EXPECT_FALSE(first.IsValid()) << "the first channel was stopped";
-    EXPECT_TRUE(source.m_Channel.IsValid());
+    EXPECT_TRUE(source.m_MainChannel.IsValid());
     // A source without a clip still announces the play.
     AudioSource& silent = MakeSource();
     silent.Play();
     EXPECT_EQ(s_SourcePlays, 3);
-    EXPECT_FALSE(silent.m_Channel.IsValid());
+    EXPECT_FALSE(silent.m_MainChannel.IsValid());
 }
 
 TEST_F(AudioSourceTest, ANegativeDelayStartsThatLongAfterTheManagersClock)
@@ -161,14 +161,14 @@ TEST_F(AudioSourceTest, ANegativeDelayStartsThatLongAfterTheManagersClock)
     uint64_t now = manager->GetDSPClock();
     Frame();
     unsigned int hi = 0, lo = 0;
-    source.m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    source.m_MainChannel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(uint64_t(hi) << 32 | lo, now + 48000u);
     EXPECT_TRUE(source.m_HasScheduledStart);
     // A 2 s pause moves the waiting start 96000 ticks.
     manager->SetPause(true);
     Kit().Mix(96000);
     manager->SetPause(false);
-    source.m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    source.m_MainChannel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(uint64_t(hi) << 32 | lo, now + 48000u + 96000u);
 }
 
@@ -184,7 +184,7 @@ TEST_F(AudioSourceTest, BypassingEffectsAndDisablingRouteTheGroups)
     source.SetEnabled(false);
     EXPECT_EQ(source.GetDryGroup(), nullptr);
     EXPECT_EQ(source.GetWetGroup(), nullptr);
-    EXPECT_FALSE(source.m_Channel.IsValid());
+    EXPECT_FALSE(source.m_MainChannel.IsValid());
     LogCapture capture;
     source.Play();
     EXPECT_TRUE(capture.HasMessage("Can not play a disabled audio source"));
@@ -199,13 +199,13 @@ TEST_F(AudioSourceTest, PlayOnAwakeWaitsForAListener)
     source.m_PlayOnAwake = true;
     source.SetEnabled(true);
     EXPECT_TRUE(source.m_PlayOnAwakePending);
-    EXPECT_FALSE(source.m_Channel.IsValid());
+    EXPECT_FALSE(source.m_MainChannel.IsValid());
     GameObject* camera = CreateGameObject("Camera", {"Transform"});
     auto* listener = static_cast<AudioListener*>(AddComponentUnchecked(*camera, TypeOf<AudioListener>()));
     listener->SetEnabled(true);
     EXPECT_EQ(manager->GetAudioListener(), listener);
     Frame();
-    EXPECT_TRUE(source.m_Channel.IsValid());
+    EXPECT_TRUE(source.m_MainChannel.IsValid());
     EXPECT_FALSE(source.m_PlayOnAwakePending);
 }
 
@@ -220,14 +220,14 @@ TEST_F(AudioSourceTest, RolloffModesAttenuateByDistance)
         float minDistance, maxDistance, rolloffScale, distance, expected;
     };
     const Case cases[] = {
-        {AudioSource::kRolloffLogarithmic, 1, 500, 1, 0.5f, 1.0f},
-        {AudioSource::kRolloffLogarithmic, 1, 500, 1, 2.0f, 0.5f},
-        {AudioSource::kRolloffLogarithmic, 1, 500, 2, 2.0f, 1.0f / 3.0f},
-        {AudioSource::kRolloffLinear, 1, 11, 1, 6.0f, 0.5f},
-        {AudioSource::kRolloffLinear, 1, 11, 1, 12.0f, 0.0f},
-        {AudioSource::kRolloffLinear, 1, 11, 1, 0.5f, 1.0f},
-        {AudioSource::kRolloffCustom, 1, 0, 1, 7.0f, 1.0f},
-        {AudioSource::kRolloffCustom, 1, 10, 1, 5.0f, 0.5f},
+        {AudioSource::Logarithmic, 1, 500, 1, 0.5f, 1.0f},
+        {AudioSource::Logarithmic, 1, 500, 1, 2.0f, 0.5f},
+        {AudioSource::Logarithmic, 1, 500, 2, 2.0f, 1.0f / 3.0f},
+        {AudioSource::Linear, 1, 11, 1, 6.0f, 0.5f},
+        {AudioSource::Linear, 1, 11, 1, 12.0f, 0.0f},
+        {AudioSource::Linear, 1, 11, 1, 0.5f, 1.0f},
+        {AudioSource::Custom, 1, 0, 1, 7.0f, 1.0f},
+        {AudioSource::Custom, 1, 10, 1, 5.0f, 0.5f},
     };
     for (const Case& c : cases)
     {
@@ -329,7 +329,7 @@ TEST_F(AudioSourceTest, Version1VolumesBecomeACustomRolloffCurve)
     source.ResetToDefaults();
     source.MaxDistance = 10.0f;
     ReadOlderLayout(source, stored);
-    EXPECT_EQ(source.rolloffMode, AudioSource::kRolloffCustom);
+    EXPECT_EQ(source.rolloffMode, AudioSource::Custom);
     EXPECT_EQ(source.m_Volume, 0.5f);
     const AnimationCurveTpl<float>& curve = source.GetCustomRolloff();
     // Keys at 0, 0.1, 0.2 ... 6.4 and at the maximum distance; g(t) = V / ((t - 1) a + 1).
@@ -387,6 +387,13 @@ TEST_F(AudioSourceTest, ASpatializedSourceCarriesTheProjectsSpatializerBeforeIts
     FMOD::DSP* below = nullptr;
     dryHead->getInput(0, &below, nullptr);
     EXPECT_EQ(below, source.m_SpatializerDSP) << "in the dry group: before the script filters";
+    // A loaded flag reaches the playing source: the effect goes, and comes back.
+    source.Spatialize = false;
+    source.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(source.m_SpatializerDSP, nullptr);
+    source.Spatialize = true;
+    source.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_NE(source.m_SpatializerDSP, nullptr);
     // Without Spatialize the effect goes.
     source.Spatialize = false;
     source.Play();
@@ -495,9 +502,9 @@ TEST_F(AudioSourceTest, ASpatializerPansAndItsAttenuationGoesWhereTheEffectSays)
     ASSERT_NE(source.m_SpatializerData, nullptr);
     EXPECT_EQ(source.m_SpatializerData->spatialBlend, 1.0f);
     EXPECT_EQ(source.m_SpatializerData->maxDistance, source.MaxDistance);
-    EXPECT_EQ(fmodstandin::AsImpl(source.m_Channel.GetFMODChannel()).panLevel3D, 0.0f);
-    EXPECT_FLOAT_EQ(source.m_Channel->m_SourceVolume, 0.25f);
-    EXPECT_EQ(source.m_Channel->m_OwnerFlags & 2u, 2u);
+    EXPECT_EQ(fmodstandin::AsImpl(source.m_MainChannel.GetFMODChannel()).panLevel3D, 0.0f);
+    EXPECT_FLOAT_EQ(source.m_MainChannel->m_SourceVolume, 0.25f);
+    EXPECT_EQ(source.m_MainChannel->m_OwnerFlags & 2u, 2u);
 
     source.Spatialize = false;
     source.Play();
@@ -506,7 +513,7 @@ TEST_F(AudioSourceTest, ASpatializerPansAndItsAttenuationGoesWhereTheEffectSays)
     source.Play();
     Frame();
     Frame();
-    EXPECT_FLOAT_EQ(source.m_Channel->m_SourceVolume, 1.0f);
+    EXPECT_FLOAT_EQ(source.m_MainChannel->m_SourceVolume, 1.0f);
     EXPECT_FLOAT_EQ(fmodstandin::AsImpl(source.GetDryGroup()).audibilityFactor, 0.25f);
     UnregisterAudioPluginLibrary(&NearLibrary);
 }
@@ -558,7 +565,7 @@ TEST_F(AudioSourceTest, AnAmbisonicClipPlaysThroughTheProjectsDecoderWithTheSour
     manager->m_AmbisonicDecoderPlugin = "Sphere Decoder";
     source.Stop();
     source.Play();
-    ASSERT_NE(source.m_Channel->m_AmbisonicDSP, nullptr);
+    ASSERT_NE(source.m_MainChannel->m_AmbisonicDSP, nullptr);
     ASSERT_EQ(source.m_AmbisonicParameters.size(), 1u);
     EXPECT_EQ(source.m_AmbisonicParameters[0], 0.5f) << "unset: read back from the decoder";
     // A stored value is handed to the next decoder.

@@ -298,6 +298,9 @@ public:
     virtual void setMaterials(PxMaterial* const* materials, PxU16 count) = 0;
     virtual PxMaterial* getMaterial() const = 0;
     virtual void setContactOffset(PxReal offset) = 0;
+    // Touching shapes come to rest this much farther apart (the sum of both shapes' offsets).
+    virtual void setRestOffset(PxReal offset) = 0;
+    virtual PxReal getRestOffset() const = 0;
     virtual PxRigidActor* getActor() const = 0;
     void* userData = nullptr;
 };
@@ -366,6 +369,10 @@ public:
     virtual void setAngularDamping(PxReal d) = 0;
     virtual PxReal getAngularDamping() const = 0;
     virtual void setMaxAngularVelocity(PxReal v) = 0;
+    virtual PxReal getMaxAngularVelocity() const = 0;
+    // The fastest the solver pushes the body out of a penetration.
+    virtual void setMaxDepenetrationVelocity(PxReal v) = 0;
+    virtual PxReal getMaxDepenetrationVelocity() const = 0;
     virtual void addForce(const PxVec3& force, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true) = 0;
     virtual void addTorque(const PxVec3& torque, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true) = 0;
     virtual void clearForce() = 0;
@@ -590,6 +597,12 @@ using PxRaycastCallback = PxHitCallback<PxRaycastHit>;
 using PxSweepCallback = PxHitCallback<PxSweepHit>;
 using PxOverlapCallback = PxHitCallback<PxOverlapHit>;
 
+struct PxSimulationStatistics
+{
+    PxU32 nbStaticBodies = 0;
+    PxU32 nbDynamicBodies = 0; // kinematic ones too
+};
+
 class PxScene
 {
 public:
@@ -598,6 +611,7 @@ public:
     virtual void addActor(PxRigidActor& actor) = 0;
     virtual void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true) = 0;
     virtual PxU32 getNbActors() const = 0;
+    virtual void getSimulationStatistics(PxSimulationStatistics& statistics) const = 0;
     virtual void setGravity(const PxVec3& gravity) = 0;
     virtual PxVec3 getGravity() const = 0;
     virtual void setBounceThresholdVelocity(PxReal v) = 0;
@@ -638,6 +652,7 @@ PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, fl
 struct PxTolerancesScale
 {
     PxReal length = 1.0f;
+    PxReal mass = 1000.0f; // the typical mass of an object
     PxReal speed = 10.0f;
 };
 

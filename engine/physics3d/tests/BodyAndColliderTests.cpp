@@ -540,6 +540,32 @@ TEST_F(PhysicsManagerTest, AnExplicitCentreOfMassAndSolverSettingsOutliveMassSha
     EXPECT_EQ(position, 17u);
 }
 
+// What the kit's actor holds beside the component's fields survives a re-created actor and acts
+// in the step: the turn rate limit and the speed a penetration is left at.
+TEST_F(PhysicsManagerTest, ARecreatedActorKeepsItsVelocityLimitsAndTheStepHoldsThem)
+{
+    EXPECT_EQ(GetPhysXSDK()->getTolerancesScale().mass, 1000.0f);
+    MakeObject("Ground", Vector3f(0, -0.5f, 0), true, false, Vector3f(20, 1, 20));
+    GameObject& free = MakeObject("Free", Vector3f(-3, 0.2f, 0), true, true);
+    GameObject& held = MakeObject("Held", Vector3f(3, 0.2f, 0), true, true);
+    EXPECT_EQ(ShapeOf(held)->getRestOffset(), 0.0f);
+    Rigidbody& body = *held.QueryComponent<Rigidbody>();
+    body.GetActor()->setMaxAngularVelocity(3.0f);
+    body.GetActor()->setMaxDepenetrationVelocity(0.5f);
+    held.Deactivate(kDeactivateNormal);
+    held.Activate();
+    EXPECT_EQ(body.GetActor()->getMaxAngularVelocity(), 3.0f);
+    EXPECT_EQ(body.GetActor()->getMaxDepenetrationVelocity(), 0.5f);
+    EXPECT_EQ(ShapeOf(held)->getActor(), body.GetActor()) << "the collider is back on the new actor";
+
+    body.SetAngularVelocity(Vector3f(0, 20, 0));
+    Step(1);
+    EXPECT_GT(free.QueryComponent<Rigidbody>()->GetVelocity().y, 2.0f);
+    EXPECT_GT(body.GetVelocity().y, 0.3f);
+    EXPECT_LE(body.GetVelocity().y, 0.5f + 1e-4f);
+    EXPECT_LE(Magnitude(body.GetAngularVelocity()), 3.0f + 1e-4f);
+}
+
 TEST_F(PhysicsManagerTest, SettingAColliderMaterialKeepsTheReferenceAndPutsTheDefaultOnTheShape)
 {
     GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);

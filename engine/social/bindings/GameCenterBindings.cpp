@@ -34,12 +34,12 @@ bool GetIsUnderage() { return GcLocalUser::GetInstance().GetIsUnderage(); }
 System::Object* GetUserImage() { return GcLocalUser::GetInstance().GetUserImage(); }
 void LoadFriends(System::Object* callback) { GcLocalUser::GetInstance().LoadFriends(callback); }
 void LoadUsers(System::ArrayBase* ids, System::Object* callback) { GcLocalUser::GetInstance().LoadUsers(ids, callback); }
-void LoadAchievementDescriptions(System::Object* callback) { GameCenter::GcAchievement::LoadAchievementDescriptions(callback); }
+void LoadAchievementDescriptions(System::Object* callback) { GameCenter::GcAchievementDescription::LoadAchievementDescriptions(callback); }
 void LoadAchievements(System::Object* callback) { GameCenter::GcAchievement::LoadAchievements(callback); }
 void ReportProgress(ManagedStringRef id, double progress, System::Object* callback) { GameCenter::GcAchievement::ReportProgress(Text(id), progress, callback); }
-void ReportScore(int64_t score, ManagedStringRef board, System::Object* callback) { GameCenter::GcLeaderboard::ReportScore(score, Text(board), callback); }
-void LoadScores(ManagedStringRef board, System::Object* callback) { GameCenter::GcLeaderboard::LoadTopScore(Text(board), callback); }
-void ShowAchievementsUI() { GameCenter::GcAchievement::ShowAchievementsUI(); }
+void ReportScore(int64_t score, ManagedStringRef board, System::Object* callback) { GameCenter::GcScore::ReportScore(score, Text(board), callback); }
+void LoadScores(ManagedStringRef board, System::Object* callback) { GameCenter::GcScore::LoadScores(Text(board), callback); }
+void ShowAchievementsUI() { GameCenter::GcAchievementDescription::ShowAchievementsUI(); }
 void ShowLeaderboardUI() { GameCenter::GcLeaderboard::ShowLeaderboardUI(nullptr, 2); }
 void ResetAllAchievements() { GameCenter::GcAchievement::ResetAllAchievements(); }
 void ShowDefaultAchievementBanner(bool value) { GameCenter::GcAchievement::ShowDefaultAchievementBanner(value); }

@@ -12,7 +12,7 @@
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/avf/AVFoundationMediaLoader.h"
 #include "engine/video/avf/VideoTextureCache.h"
-#include "engine/video/webm/VideoAudioTrackOutput.h"
+#include "engine/video/webm/AudioTrackOutput.h"
 #include "engine/audio/AudioSource.h"
 
 namespace
@@ -192,7 +192,7 @@ void AVFoundationVideoPlayback::Stop()
 
 void AVFoundationVideoPlayback::SetAudioPlaying(bool playing)
 {
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->SetPlaying(playing);
 }
@@ -232,7 +232,7 @@ bool AVFoundationVideoPlayback::CreateAudioTrackOutput(uint16_t track, uint16_t 
     if (track >= m_AudioOutputs.size())
         m_AudioOutputs.resize(size_t(track) + 1);
     const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
-    m_AudioOutputs[track] = VideoAudioTrackOutput::Create(channels, sampleRate, request.sampleAccessOnly, request.target);
+    m_AudioOutputs[track] = AudioTrackOutput::Create(channels, sampleRate, request.sampleAccessOnly, request.target);
     if (m_AudioOutputs[track] == nullptr)
         return false;
     m_AudioOutputs[track]->SetPlaying(IsPlaying());
@@ -246,7 +246,7 @@ uint32_t AVFoundationVideoPlayback::GetAudioTrackProviderID(uint16_t track) cons
 
 void AVFoundationVideoPlayback::DiscardQueuedAudio()
 {
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->DiscardQueuedFrames();
 }
@@ -281,7 +281,7 @@ double AVFoundationVideoPlayback::GetTime() const
 
 void AVFoundationVideoPlayback::Update()
 {
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->Upkeep(IsPlaying());
     ResyncToTimeReference();

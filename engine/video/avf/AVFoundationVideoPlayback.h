@@ -12,7 +12,7 @@
 
 class AVFoundationMediaLoader;
 class Texture2D;
-class VideoAudioTrackOutput;
+class AudioTrackOutput;
 class VideoTextureCache;
 
 // The texture cache of the current renderer and the texture the frames are sampled through.
@@ -115,7 +115,7 @@ private:
         int32_t target = 0;
     };
     std::vector<AudioTrackRequest> m_AudioRequests;
-    std::vector<std::unique_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
+    std::vector<std::unique_ptr<AudioTrackOutput>> m_AudioOutputs;
 
     std::unique_ptr<AVFoundationMediaLoader> m_Loader;
     VideoPlaybackCallbacks m_Callbacks;

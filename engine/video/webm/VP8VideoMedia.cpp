@@ -236,7 +236,7 @@ void VP8VideoMedia::CollectAudioTracks(const char* path)
             continue;
         }
         XiphLacedPacket headers[3];
-        AudioTrack audio;
+        VorbisTrack audio;
         audio.decoder = std::make_unique<VorbisTrackDecoder>();
         if (!SplitXiphLacedHeaders(track.codecPrivate.data(), track.codecPrivate.size(), headers) ||
             !ReadVorbisIdentification(headers[0], audio.channelCount, audio.sampleRate) || !audio.decoder->Initialize(headers))
@@ -484,7 +484,7 @@ void VP8VideoMedia::DecodeAudioBefore(size_t blockIndex)
     for (; m_NextAudioBlock < blockIndex; ++m_NextAudioBlock)
     {
         const WebmBlock& block = m_Index.blocks[m_NextAudioBlock];
-        for (AudioTrack& track : m_AudioTracks)
+        for (VorbisTrack& track : m_AudioTracks)
         {
             if (m_VideoOnly || track.number != block.track || !track.enabled.load(std::memory_order_relaxed) || block.frameSize == 0 ||
                 block.frameSize > m_Provider->GetSize())
@@ -504,7 +504,7 @@ void VP8VideoMedia::DecodeAudioBefore(size_t blockIndex)
 void VP8VideoMedia::RestartAudio()
 {
     m_NextAudioBlock = m_NextBlock > 0 && m_NextBlock <= m_VideoBlocks.size() ? m_VideoBlocks[m_NextBlock - 1] + 1 : 0;
-    for (AudioTrack& track : m_AudioTracks)
+    for (VorbisTrack& track : m_AudioTracks)
     {
         track.decoder->Restart();
         track.samples.clear();

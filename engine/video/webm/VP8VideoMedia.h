@@ -58,7 +58,7 @@ public:
     double GetCurrentTime() const { return m_CurrentTime; }
 
 private:
-    struct AudioTrack
+    struct VorbisTrack
     {
         uint64_t number = 0;
         std::string language;
@@ -109,7 +109,7 @@ private:
     size_t m_NextAudioBlock = 0;
     // Seeks and skips decode video only.
     bool m_VideoOnly = false;
-    std::vector<AudioTrack> m_AudioTracks;
+    std::vector<VorbisTrack> m_AudioTracks;
     std::unique_ptr<vpx_codec_ctx> m_Decoder;
     std::unique_ptr<vpx_codec_ctx> m_AlphaDecoder;
     std::vector<uint8_t> m_FrameBuffer;

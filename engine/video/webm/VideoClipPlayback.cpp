@@ -11,7 +11,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
-#include "engine/video/webm/VideoAudioTrackOutput.h"
+#include "engine/video/webm/AudioTrackOutput.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
 #include "engine/video/webm/VideoMediaTextureOutput.h"
 
@@ -28,7 +28,7 @@ void VideoClipPlayback::SetWaitForDueFrames(bool wait)
 
 // What the load job opens; shared with the job, so a playback destroyed while its load runs
 // leaves the media and output to the job, which frees them when it ends.
-struct VideoClipPlayback::LoadState
+struct VideoClipPlayback::LoadContext
 {
     VideoPlaybackRequest request;
     uint32_t frameQueueSize = 16;
@@ -61,11 +61,11 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
         m_Error = kErrorOpenFailed;
         return;
     }
-    m_Load = std::make_shared<LoadState>();
+    m_Load = std::make_shared<LoadContext>();
     m_Load->request = request;
     m_Load->frameQueueSize = frameQueueSize;
     m_Load->media = std::make_unique<VP8VideoMedia>();
-    m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadState>(m_Load));
+    m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadContext>(m_Load));
     GetVideoDecodeScheduler().Add(*this);
 }
 
@@ -84,8 +84,8 @@ VideoClipPlayback::~VideoClipPlayback()
 
 void VideoClipPlayback::LoadJob(void* data)
 {
-    std::unique_ptr<std::shared_ptr<LoadState>> holder(static_cast<std::shared_ptr<LoadState>*>(data));
-    LoadState& state = **holder;
+    std::unique_ptr<std::shared_ptr<LoadContext>> holder(static_cast<std::shared_ptr<LoadContext>*>(data));
+    LoadContext& state = **holder;
     if (!state.abandoned)
     {
         SimpleMediaAttributes attributes;
@@ -207,7 +207,7 @@ void VideoClipPlayback::SetPlaybackSpeed(float speed)
 {
     if (double(speed) == m_Clock.GetSpeed())
         return;
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->SetSpeed(speed);
     m_Clock.SetClockTime(m_Loop ? m_Clock.GetTime() : GetTime());
@@ -259,7 +259,7 @@ void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
     const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
     const bool enabled = channels != 0 && rate != 0 && request.enabled;
     m_Media->SetAudioTrackEnabled(track, enabled);
-    m_AudioOutputs[track] = enabled ? VideoAudioTrackOutput::Create(channels, rate, request.sampleAccessOnly, request.target) : nullptr;
+    m_AudioOutputs[track] = enabled ? AudioTrackOutput::Create(channels, rate, request.sampleAccessOnly, request.target) : nullptr;
     if (m_AudioOutputs[track] != nullptr)
     {
         m_AudioOutputs[track]->SetPlaying(IsPlaying());
@@ -268,7 +268,7 @@ void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
     }
     // Jobs already scheduled keep the sinks they were given until they end.
     VideoAudioSinks sinks;
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         sinks.push_back(output != nullptr ? output->GetSink() : nullptr);
     m_Output->SetAudioSinks(sinks);
 }
@@ -280,7 +280,7 @@ uint32_t VideoClipPlayback::GetAudioSampleProviderId(uint16_t track) const
 
 void VideoClipPlayback::SetAudioPlaying(bool playing)
 {
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->SetPlaying(playing);
 }
@@ -328,7 +328,7 @@ void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callbac
             callback(user);
         return;
     }
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->DiscardQueuedFrames();
     ++m_Generation;
@@ -365,7 +365,7 @@ void VideoClipPlayback::StepForward()
         return;
     const double time = m_Clock.GetTime() + (rate > 0.0 ? 1.0 / rate : 0.0);
     m_Output->ShowFrameAt(*this, m_Clock.GetTime(), time);
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->SkipSeconds(time - m_Clock.GetTime());
     m_Clock.SetClockTime(time);
@@ -509,7 +509,7 @@ void VideoClipPlayback::Update()
     }
     if (!m_Prepared)
         return;
-    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<AudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->Upkeep(IsPlaying());
     CompleteSeeks();

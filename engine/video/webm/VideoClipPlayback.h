@@ -14,7 +14,7 @@
 class VP8VideoMedia;
 class VideoMediaMemoryOutput;
 class VideoClipMedia;
-class VideoAudioTrackOutput;
+class AudioTrackOutput;
 
 class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback, public VideoScheduledDecoder
 {
@@ -87,7 +87,7 @@ protected:
     bool CanSetTime() const override { return true; }
 
 private:
-    struct LoadState;
+    struct LoadContext;
     struct SeekRequest
     {
         JobFence fence;
@@ -113,7 +113,7 @@ private:
     void ConfigureAudioTrack(uint16_t track);
     void SetAudioPlaying(bool playing);
 
-    std::shared_ptr<LoadState> m_Load;
+    std::shared_ptr<LoadContext> m_Load;
     VP8VideoMedia* m_Media = nullptr;
     VideoMediaOutput* m_Output = nullptr;
     // The same output when it buffers in memory: waiting for due frames looks into its pool.
@@ -130,7 +130,7 @@ private:
         int32_t target = 0;
     };
     std::vector<AudioTrackRequest> m_AudioRequests;
-    std::vector<std::unique_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
+    std::vector<std::unique_ptr<AudioTrackOutput>> m_AudioOutputs;
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;

@@ -30,8 +30,6 @@ struct KitState
     std::map<std::string, int> failingKeys;
     std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> remoteBytes;
     std::vector<AVPlayer*> players;
-    std::map<int32_t, std::function<void(int32_t)>> routeObservers;
-    int32_t nextRouteObserver = 1;
 };
 
 KitState& Kit()
@@ -237,26 +235,46 @@ bool AVFoundationIsBusy()
     return Kit().busy.load() > 0 || !Kit().queue.empty();
 }
 
-int32_t AVAudioSessionAddRouteChangeObserver(std::function<void(int32_t)> observer)
+NSNotificationCenter& NSNotificationCenter::defaultCenter()
 {
-    const int32_t token = Kit().nextRouteObserver++;
-    Kit().routeObservers[token] = std::move(observer);
+    static NSNotificationCenter s_Center;
+    return s_Center;
+}
+
+int32_t NSNotificationCenter::addObserverForName(const std::string& name, const void* object, std::function<void(const NSNotification&)> block)
+{
+    const int32_t token = m_NextToken++;
+    m_Observers[token] = {name, object, std::move(block)};
     return token;
 }
 
-void AVAudioSessionRemoveRouteChangeObserver(int32_t token)
+void NSNotificationCenter::removeObserver(int32_t token)
 {
-    Kit().routeObservers.erase(token);
+    m_Observers.erase(token);
+}
+
+void NSNotificationCenter::postNotification(const NSNotification& notification)
+{
+    // Observers may come and go while they hear it.
+    std::vector<int32_t> tokens;
+    for (const auto& [token, observer] : m_Observers)
+        if (observer.name == notification.name && (observer.object == nullptr || observer.object == notification.object))
+            tokens.push_back(token);
+    for (int32_t token : tokens)
+    {
+        auto found = m_Observers.find(token);
+        if (found == m_Observers.end())
+            continue;
+        const std::function<void(const NSNotification&)> block = found->second.block;
+        block(notification);
+    }
 }
 
 void AVAudioSessionPostRouteChange(int32_t reason)
 {
     Post([reason] {
-        // Observers may come and go while they hear it.
-        const std::map<int32_t, std::function<void(int32_t)>> observers = Kit().routeObservers;
-        for (const auto& [token, observer] : observers)
-            if (Kit().routeObservers.count(token) != 0)
-                observer(reason);
+        NSNotificationCenter::defaultCenter().postNotification(
+            {AVAudioSessionRouteChangeNotification, nullptr, {{AVAudioSessionRouteChangeReasonKey, std::to_string(reason)}}});
     });
 }
 
@@ -365,8 +383,8 @@ bool AVURLAsset::Load()
         track.languageCode = webm.language;
         if (webm.type == kWebmTrackVideo)
         {
-            track.naturalWidth = double(webm.width);
-            track.naturalHeight = double(webm.height);
+            track.naturalSize.width = double(webm.width);
+            track.naturalSize.height = double(webm.height);
             track.nominalFrameRate = webm.defaultDuration > 0 ? float(1e9 / double(webm.defaultDuration)) : float(webm.frameRate);
             // A stream that carries alpha decodes to BGRA; the rest to 4:2:2 luma and chroma.
             track.formatSubType = webm.hasAlpha ? kCVPixelFormatType_32BGRA : kCVPixelFormatType_422YpCbCr8;
@@ -476,8 +494,9 @@ void AVPlayerItem::PostFailedToPlayToEnd(const std::string& error)
 {
     std::weak_ptr<int> alive = m_Life;
     Post([this, alive, error] {
-        if (alive.lock() != nullptr && failedToPlayToEndTime)
-            failedToPlayToEndTime(error);
+        if (alive.lock() != nullptr)
+            NSNotificationCenter::defaultCenter().postNotification(
+                {AVPlayerItemFailedToPlayToEndTimeNotification, this, {{AVPlayerItemFailedToPlayToEndTimeErrorKey, error}}});
     });
 }
 
@@ -485,8 +504,8 @@ void AVPlayerItem::PostPlaybackStalled()
 {
     std::weak_ptr<int> alive = m_Life;
     Post([this, alive] {
-        if (alive.lock() != nullptr && playbackStalled)
-            playbackStalled();
+        if (alive.lock() != nullptr)
+            NSNotificationCenter::defaultCenter().postNotification({AVPlayerItemPlaybackStalledNotification, this, {}});
     });
 }
 
@@ -775,8 +794,7 @@ void AVPlayer::Tick()
     // The action at the end is a pause; the notification follows.
     m_EndTold = true;
     pause();
-    if (std::function<void()> ended = m_Item->didPlayToEndTime)
-        ended();
+    NSNotificationCenter::defaultCenter().postNotification({AVPlayerItemDidPlayToEndTimeNotification, m_Item.get(), {}});
 }
 
 std::unique_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(const std::shared_ptr<AVURLAsset>& asset, std::string* error)

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,12 +78,17 @@ struct AudioStreamBasicDescription
     uint32_t mChannelsPerFrame = 0;
 };
 
+struct CGSize
+{
+    double width = 0, height = 0;
+};
+
 struct AVAssetTrack
 {
     int32_t trackID = 0;
     std::string mediaType;
     bool isPlayable = true;
-    double naturalWidth = 0, naturalHeight = 0;
+    CGSize naturalSize;
     float nominalFrameRate = 0;
     float estimatedDataRate = 0;   // bits a second
     double durationSeconds = 0;
@@ -318,10 +324,43 @@ struct AVPlayerItemTrack
     bool enabled = true;
 };
 
-// The audio session's route-change notification: reason 2 is "the old device became unavailable".
+// Notifications of the kit, by name; an observer of an object hears only that object's, one of
+// no object hears every one. Main thread: the kit posts from its queue (run by the pump).
+struct NSNotification
+{
+    std::string name;
+    const void* object = nullptr;
+    std::map<std::string, std::string> userInfo; // numbers as decimal text
+};
+
+class NSNotificationCenter
+{
+public:
+    static NSNotificationCenter& defaultCenter();
+    int32_t addObserverForName(const std::string& name, const void* object, std::function<void(const NSNotification&)> block);
+    void removeObserver(int32_t token);
+    // Every matching observer, in the order added; one removed meanwhile is skipped.
+    void postNotification(const NSNotification& notification);
+
+private:
+    struct Observer
+    {
+        std::string name;
+        const void* object;
+        std::function<void(const NSNotification&)> block;
+    };
+    std::map<int32_t, Observer> m_Observers;
+    int32_t m_NextToken = 1;
+};
+
+inline constexpr const char* AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
+inline constexpr const char* AVPlayerItemFailedToPlayToEndTimeNotification = "AVPlayerItemFailedToPlayToEndTimeNotification";
+inline constexpr const char* AVPlayerItemFailedToPlayToEndTimeErrorKey = "AVPlayerItemFailedToPlayToEndTimeErrorKey";
+inline constexpr const char* AVPlayerItemPlaybackStalledNotification = "AVPlayerItemPlaybackStalledNotification";
+inline constexpr const char* AVAudioSessionRouteChangeNotification = "AVAudioSessionRouteChangeNotification";
+inline constexpr const char* AVAudioSessionRouteChangeReasonKey = "AVAudioSessionRouteChangeReasonKey";
+// Reason 2 of a route change: "the old device became unavailable".
 inline constexpr int32_t AVAudioSessionRouteChangeReasonOldDeviceUnavailable = 2;
-int32_t AVAudioSessionAddRouteChangeObserver(std::function<void(int32_t reason)> observer);
-void AVAudioSessionRemoveRouteChangeObserver(int32_t token);
 // Tests, and a host whose output device went: every observer hears it on the next pump.
 void AVAudioSessionPostRouteChange(int32_t reason);
 
@@ -352,11 +391,8 @@ public:
     // Key-value observation of "status": with initial the observer hears the present value at once.
     void observeStatus(std::function<void(AVPlayerItemStatus)> observer, bool initial);
     void removeStatusObserver() { m_StatusObserver = nullptr; }
-    // The notifications: played to the end, failed to play to the end (with the error's
-    // description) and playback stalled.
-    std::function<void()> didPlayToEndTime;
-    std::function<void(const std::string& error)> failedToPlayToEndTime;
-    std::function<void()> playbackStalled;
+    // Its notifications: played to the end, failed to play to the end (with the error's
+    // description under AVPlayerItemFailedToPlayToEndTimeErrorKey) and playback stalled.
     // Tests: the kit posts the notification on the next pump, as a failing or starved stream would.
     void PostFailedToPlayToEnd(const std::string& error);
     void PostPlaybackStalled();

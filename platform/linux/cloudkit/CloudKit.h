@@ -34,13 +34,16 @@ struct CKDate
 };
 using CKRecordValue = std::variant<std::string, std::vector<uint8_t>, CKDate>;
 
+// A record's identity: its record name in the database's zone.
+typedef std::string CKRecordID;
+
 class CKRecord
 {
 public:
     CKRecord(std::string recordType, std::string recordName) : m_RecordType(std::move(recordType)), m_RecordName(std::move(recordName)) {}
 
     const std::string& recordType() const { return m_RecordType; }
-    const std::string& recordID() const { return m_RecordName; }
+    const CKRecordID& recordID() const { return m_RecordName; }
     // Set by the database when the record is saved.
     CKDate modificationDate() const { return m_ModificationDate; }
     void setModificationDate(CKDate date) { m_ModificationDate = date; }
@@ -53,7 +56,7 @@ public:
 
 private:
     std::string m_RecordType;
-    std::string m_RecordName;
+    CKRecordID m_RecordName;
     CKDate m_ModificationDate;
     std::map<std::string, CKRecordValue> m_Fields;
 };

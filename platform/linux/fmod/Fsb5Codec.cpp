@@ -37,17 +37,17 @@ struct BankHeader
 {
     uint8_t bytes[kHeaderBytes];
     uint32_t Field(size_t offset) const { return Le32(bytes + offset); }
-    uint32_t Version() const { return Field(4); }
-    uint32_t SubsoundCount() const { return Field(8); }
-    uint32_t SampleHeadersSize() const { return Field(12); }
-    uint32_t NameTableSize() const { return Field(16); }
-    uint32_t DataSize() const { return Field(20); }
-    uint32_t Codec() const { return Field(24); }
-    bool CompactVorbis() const { return Field(28) != 0; }
-    uint32_t Flags() const { return Field(32); }
-    const uint8_t* Tag() const { return bytes + 36; }
-    const uint8_t* Identity() const { return bytes + 44; }
-    void SetSubsoundCount(uint32_t count) { memcpy(bytes + 8, &count, 4); }
+    uint32_t version() const { return Field(4); }
+    uint32_t subsoundCount() const { return Field(8); }
+    uint32_t sampleHeadersSize() const { return Field(12); }
+    uint32_t nameTableSize() const { return Field(16); }
+    uint32_t dataSize() const { return Field(20); }
+    uint32_t codec() const { return Field(24); }
+    bool compactVorbis() const { return Field(28) != 0; }
+    uint32_t flags() const { return Field(32); }
+    const uint8_t* bankTag() const { return bytes + 36; }
+    const uint8_t* bankIdentity() const { return bytes + 44; }
+    void setSubsoundCount(uint32_t count) { memcpy(bytes + 8, &count, 4); }
 };
 
 struct Chunk
@@ -64,6 +64,7 @@ struct Subsound
     uint32_t dataOffset = 0;   // from the data section's start
     uint32_t dataEnd = 0;
     std::vector<Chunk> chunks;
+    bool hasChunks() const { return (word & 1) != 0; }
     const Chunk* FirstCodecChunk() const
     {
         for (const Chunk& chunk : chunks)
@@ -92,7 +93,7 @@ struct Fsb5SharedBank
     bool busy = true;
 };
 
-std::list<Fsb5SharedBank>& SharedBanks()
+std::list<Fsb5SharedBank>& Fsb5BankRegistry()
 {
     static std::list<Fsb5SharedBank> s_Banks;
     return s_Banks;
@@ -174,14 +175,14 @@ uint32_t SampleCountOf(const Subsound& subsound)
 
 FMOD_SOUND_FORMAT OutputFormat(const Fsb5Instance& bank)
 {
-    switch (bank.header.Codec())
+    switch (bank.header.codec())
     {
     case 7: return bank.keepAdpcmCompressed ? FMOD_SOUND_FORMAT_IMAADPCM : FMOD_SOUND_FORMAT_PCM16;
     case 11:
     case 15:
-        return (bank.mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 && (bank.mode & FMOD_CREATESTREAM) == 0 ? FMOD_SOUND_FORMAT(bank.header.Codec())
+        return (bank.mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 && (bank.mode & FMOD_CREATESTREAM) == 0 ? FMOD_SOUND_FORMAT(bank.header.codec())
                                                                                                      : FMOD_SOUND_FORMAT_PCM16;
-    default: return FMOD_SOUND_FORMAT(bank.header.Codec());
+    default: return FMOD_SOUND_FORMAT(bank.header.codec());
     }
 }
 
@@ -212,7 +213,7 @@ uint64_t StoredBytesNeeded(uint32_t codec, uint32_t sampleCount, int32_t channel
     }
 }
 
-FMOD_RESULT DescribeSubsound(const Fsb5Instance& bank, size_t index, FMOD_CODEC_WAVEFORMAT& format)
+FMOD_RESULT Fsb5GetWaveFormat(const Fsb5Instance& bank, size_t index, FMOD_CODEC_WAVEFORMAT& format)
 {
     const Subsound& subsound = bank.Subsounds()[index];
     format = FMOD_CODEC_WAVEFORMAT();
@@ -234,14 +235,14 @@ FMOD_RESULT DescribeSubsound(const Fsb5Instance& bank, size_t index, FMOD_CODEC_
         {
             format.loopstart = int32_t(Le32(chunk.data));
             format.loopend = int32_t(Le32(chunk.data + 4));
-            if ((bank.mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 && bank.header.Codec() == 11)
+            if ((bank.mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 && bank.header.codec() == 11)
                 format.loopstart -= format.loopstart % 576;
         }
         else if (chunk.type == 8)
             format.channelmask = chunk.data[0] == 0 ? 0x10000000u : chunk.data[0] == 1 ? 0x20000000u : chunk.data[0] == 2 ? 0x40000000u : 0u;
     }
     format.format = OutputFormat(bank);
-    if ((format.format == 11 || format.format == 15) && format.format == FMOD_SOUND_FORMAT(bank.header.Codec()))
+    if ((format.format == 11 || format.format == 15) && format.format == FMOD_SOUND_FORMAT(bank.header.codec()))
         format.mode |= FMOD_CREATECOMPRESSEDSAMPLE;
     format.blockalign = BlockAlign(format.format, format.channels);
     bool compressed = format.format == 7 || format.format == 11 || format.format == 15;
@@ -308,7 +309,7 @@ void ReleaseShared(Fsb5Instance& bank)
     if (bank.shared->users > 0)
         --bank.shared->users;
     else
-        SharedBanks().remove_if([&](const Fsb5SharedBank& entry) { return &entry == bank.shared; });
+        Fsb5BankRegistry().remove_if([&](const Fsb5SharedBank& entry) { return &entry == bank.shared; });
     bank.shared = nullptr;
 }
 
@@ -331,15 +332,15 @@ FMOD_RESULT ReleaseBank(Fsb5Instance& bank)
 // Reads the sample-header block of a bank, or takes the shared one.
 FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint32_t exposed)
 {
-    uint32_t blockSize = bank.header.SampleHeadersSize() + ((bank.mode & kLowMemory) != 0 ? 0 : bank.header.NameTableSize());
+    uint32_t blockSize = bank.header.sampleHeadersSize() + ((bank.mode & kLowMemory) != 0 ? 0 : bank.header.nameTableSize());
     static const uint8_t kNoIdentity[16] = {};
-    if (memcmp(bank.header.Identity(), kNoIdentity, 16) != 0)
+    if (memcmp(bank.header.bankIdentity(), kNoIdentity, 16) != 0)
     {
         BankHeader key = bank.header;
-        key.SetSubsoundCount(exposed);
+        key.setSubsoundCount(exposed);
         {
             std::lock_guard<std::recursive_mutex> lock(GlobalLock());
-            for (Fsb5SharedBank& entry : SharedBanks())
+            for (Fsb5SharedBank& entry : Fsb5BankRegistry())
                 if (memcmp(entry.key, key.bytes, kHeaderBytes) == 0 && entry.block.size() == blockSize)
                 {
                     bank.shared = &entry;
@@ -348,8 +349,8 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                 }
             if (bank.shared == nullptr)
             {
-                SharedBanks().emplace_back();
-                bank.shared = &SharedBanks().back();
+                Fsb5BankRegistry().emplace_back();
+                bank.shared = &Fsb5BankRegistry().back();
                 memcpy(bank.shared->key, key.bytes, kHeaderBytes);
             }
             else
@@ -394,8 +395,8 @@ FMOD_RESULT CheckChunk(const Chunk& chunk)
 // The name table: an offset per subsound, each naming a NUL-terminated string inside the table.
 FMOD_RESULT CheckNameTable(const Fsb5Instance& bank)
 {
-    uint32_t size = bank.header.NameTableSize();
-    uint32_t count = bank.header.SubsoundCount();
+    uint32_t size = bank.header.nameTableSize();
+    uint32_t count = bank.header.subsoundCount();
     if (uint64_t(count) * 4 > size)
         return FMOD_ERR_INTERNAL;
     for (uint32_t i = 0; i < count; ++i)
@@ -410,9 +411,9 @@ FMOD_RESULT CheckNameTable(const Fsb5Instance& bank)
 // Walks every sample header of the bank; exposed ones are checked and kept.
 FMOD_RESULT WalkSampleHeaders(Fsb5Instance& bank, const std::vector<int32_t>& exposedIndex)
 {
-    uint32_t size = bank.header.SampleHeadersSize();
-    uint32_t count = bank.header.SubsoundCount();
-    uint32_t dataSize = bank.header.DataSize();
+    uint32_t size = bank.header.sampleHeadersSize();
+    uint32_t count = bank.header.subsoundCount();
+    uint32_t dataSize = bank.header.dataSize();
     size_t position = 0;
     std::vector<Subsound> walked(count);
     for (uint32_t j = 0; j < count; ++j)
@@ -426,7 +427,7 @@ FMOD_RESULT WalkSampleHeaders(Fsb5Instance& bank, const std::vector<int32_t>& ex
         subsound.dataOffset = uint32_t(std::min<uint64_t>(((subsound.word >> 7) & 0x7FFFFFF) * 32, UINT32_MAX));
         if (subsound.dataOffset > dataSize || (j > 0 && subsound.dataOffset < walked[j - 1].dataOffset))
             return FMOD_ERR_INTERNAL;
-        bool more = (subsound.word & 1) != 0;
+        bool more = subsound.hasChunks();
         while (more)
         {
             if (position + 4 > size)
@@ -458,10 +459,10 @@ FMOD_RESULT RegisterVorbisSetups(Fsb5Instance& bank)
         if (chunk == nullptr)
             continue;
         VorbisChunkView view;
-        FMOD_RESULT result = ViewVorbisChunk(*chunk, bank.header.CompactVorbis(), view);
+        FMOD_RESULT result = ViewVorbisChunk(*chunk, bank.header.compactVorbis(), view);
         if (result != FMOD_OK)
             return result;
-        if (!bank.header.CompactVorbis() && view.setup == nullptr)
+        if (!bank.header.compactVorbis() && view.setup == nullptr)
             continue;
         result = FsbVorbisAcquireSetupHeader(ChannelsOf(subsound), FrequencyOf(subsound), view.key, view.setup, view.setupSize);
         if (result != FMOD_OK)
@@ -475,11 +476,11 @@ FMOD_RESULT ReadHeader(FMOD_CODEC_STATE* state, Fsb5Instance& bank)
 {
     if (state->filesize < kHeaderBytes || ReadBankAt(state, 0, bank.header.bytes, kHeaderBytes) != FMOD_OK)
         return FMOD_ERR_FORMAT;
-    if (memcmp(bank.header.bytes, "FSB5", 4) != 0 || bank.header.Version() > 1)
+    if (memcmp(bank.header.bytes, "FSB5", 4) != 0 || bank.header.version() > 1)
         return FMOD_ERR_FORMAT;
-    uint64_t sections = uint64_t(bank.header.SampleHeadersSize()) + bank.header.NameTableSize() + bank.header.DataSize();
+    uint64_t sections = uint64_t(bank.header.sampleHeadersSize()) + bank.header.nameTableSize() + bank.header.dataSize();
     uint64_t headerSize = kHeaderBytes;
-    if (bank.header.Version() == 0)
+    if (bank.header.version() == 0)
     {
         if (sections > state->filesize || state->filesize - sections < kHeaderBytes)
             return FMOD_ERR_FILE_BAD;
@@ -495,12 +496,12 @@ FMOD_RESULT ReadHeader(FMOD_CODEC_STATE* state, Fsb5Instance& bank)
     }
     else if (headerSize + sections > state->filesize)
         return FMOD_ERR_FILE_BAD;
-    if (bank.header.SubsoundCount() < 1)
+    if (bank.header.subsoundCount() < 1)
         return FMOD_ERR_FILE_BAD;
     // Every sample header takes at least its 8-byte word.
-    if (uint64_t(bank.header.SubsoundCount()) * 8 > bank.header.SampleHeadersSize())
+    if (uint64_t(bank.header.subsoundCount()) * 8 > bank.header.sampleHeadersSize())
         return FMOD_ERR_INTERNAL;
-    bank.dataStart = uint32_t(headerSize + bank.header.SampleHeadersSize() + bank.header.NameTableSize());
+    bank.dataStart = uint32_t(headerSize + bank.header.sampleHeadersSize() + bank.header.nameTableSize());
     return FMOD_OK;
 }
 
@@ -508,7 +509,7 @@ FMOD_RESULT ReadHeader(FMOD_CODEC_STATE* state, Fsb5Instance& bank)
 // the requested count.
 FMOD_RESULT ExposedSubsounds(const Fsb5Instance& bank, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<int32_t>& exposed, bool& listInForce)
 {
-    uint32_t count = bank.header.SubsoundCount();
+    uint32_t count = bank.header.subsoundCount();
     listInForce = exinfo != nullptr && exinfo->inclusionlist != nullptr && exinfo->inclusionlistnum > 0 && exinfo->inclusionlistnum == exinfo->numsubsounds;
     exposed.clear();
     if (!listInForce)
@@ -544,20 +545,20 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
     result = ExposedSubsounds(bank, exinfo, exposed, listInForce);
     if (result != FMOD_OK)
         return result;
-    bank.outputDecoder = (bank.header.Flags() & 2) != 0;
-    uint32_t codec = bank.header.Codec();
+    bank.outputDecoder = (bank.header.flags() & 2) != 0;
+    uint32_t codec = bank.header.codec();
     if (bank.outputDecoder && (mode & (FMOD_SOFTWARE | FMOD_CREATESTREAM)) != 0)
         return FMOD_ERR_FORMAT;
-    if ((mode & FMOD_OPENMEMORY_POINT) != 0 && codec >= 2 && codec <= 5 && (bank.header.Flags() & 1) != 0)
+    if ((mode & FMOD_OPENMEMORY_POINT) != 0 && codec >= 2 && codec <= 5 && (bank.header.flags() & 1) != 0)
         return FMOD_ERR_MEMORY_CANTPOINT;
     result = TakeSampleHeaders(state, bank, uint32_t(exposed.size()));
     if (result != FMOD_OK)
         return result;
     // A shared bank's walked headers were checked by the open that made them.
     bool walked = !bank.Subsounds().empty();
-    if ((mode & kLowMemory) == 0 && bank.header.NameTableSize() > 0)
+    if ((mode & kLowMemory) == 0 && bank.header.nameTableSize() > 0)
     {
-        bank.nameTable = bank.block + bank.header.SampleHeadersSize();
+        bank.nameTable = bank.block + bank.header.sampleHeadersSize();
         if (!walked && (result = CheckNameTable(bank)) != FMOD_OK)
             return result;
     }
@@ -580,7 +581,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
     }
     if (codec == 15 && (result = RegisterVorbisSetups(bank)) != FMOD_OK)
         return result;
-    if (bank.shared != nullptr && bank.shared->parsed == nullptr && exposed.size() == bank.header.SubsoundCount())
+    if (bank.shared != nullptr && bank.shared->parsed == nullptr && exposed.size() == bank.header.subsoundCount())
         bank.shared->parsed = bank.parsed;
     bool compressed = (mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0;
     switch (codec)
@@ -594,7 +595,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         break;
     case 11: bank.mpeg = std::make_unique<FsbMpegStream>(*state); break;
     case 15:
-        bank.vorbis = std::make_unique<FsbVorbisStream>(*state, bank.header.CompactVorbis() ? 2u : 4u, bank.header.CompactVorbis() ? 2u : 20u);
+        bank.vorbis = std::make_unique<FsbVorbisStream>(*state, bank.header.compactVorbis() ? 2u : 4u, bank.header.compactVorbis() ? 2u : 20u);
         bank.vorbisState.plugindata = bank.vorbis.get();
         break;
     default: return FMOD_ERR_FORMAT;
@@ -603,7 +604,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         bank.shared->busy = false;
     if (listInForce)
     {
-        bank.header.SetSubsoundCount(uint32_t(exposed.size()));
+        bank.header.setSubsoundCount(uint32_t(exposed.size()));
         exinfo->inclusionlist = nullptr;
         exinfo->inclusionlistnum = 0;
     }
@@ -613,7 +614,7 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
     for (size_t i = 0; i < bank.Subsounds().size(); ++i)
     {
         FMOD_CODEC_WAVEFORMAT& format = bank.formats[i];
-        if ((result = DescribeSubsound(bank, i, format)) != FMOD_OK)
+        if ((result = Fsb5GetWaveFormat(bank, i, format)) != FMOD_OK)
             return result;
         // A stream delivers every subsound widened to the bank's channels: the kit reads it so.
         if ((mode & FMOD_CREATESTREAM) != 0 && format.channels < bank.maxChannels)
@@ -771,7 +772,7 @@ FMOD_RESULT Fsb5Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, u
         if (format == 1)
             for (uint32_t i = 0; i < got; ++i)
                 out[i] ^= 0x80;
-        if ((bank.header.Flags() & 1) != 0 && (format == 2 || format == 5))
+        if ((bank.header.flags() & 1) != 0 && (format == 2 || format == 5))
             for (uint32_t i = 0; i + sampleBytes <= got; i += sampleBytes)
                 std::reverse(out + i, out + i + sampleBytes);
     }
@@ -808,7 +809,7 @@ FMOD_RESULT Fsb5SetPosition(FMOD_CODEC_STATE* state, int subsound, unsigned int 
     {
         const Chunk* chunk = current.FirstCodecChunk();
         VorbisChunkView view;
-        if (chunk == nullptr || ViewVorbisChunk(*chunk, bank.header.CompactVorbis(), view) != FMOD_OK)
+        if (chunk == nullptr || ViewVorbisChunk(*chunk, bank.header.compactVorbis(), view) != FMOD_OK)
             return FMOD_ERR_FORMAT;
         FMOD_RESULT result = bank.vorbis->FsbVorbisOpenStream(channels, FrequencyOf(current), view.key, view.seekTable, view.seekEntries, start, bank.fileEnd);
         return result != FMOD_OK ? result : FsbVorbisCodecDescription().setposition(&bank.vorbisState, subsound, position, FMOD_TIMEUNIT_PCM);
@@ -863,9 +864,9 @@ FMOD_RESULT Fsb5SoundCreated(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound*
 
 const FMOD_CODEC_DESCRIPTION& GetFsb5Codec()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"FMOD FSB 5 Codec", 0x00010100, FMOD_SOUND_TYPE_FSB, FMOD_TIMEUNIT_PCM | FMOD_TIMEUNIT_RAWBYTES, &Fsb5Open,
+    static const FMOD_CODEC_DESCRIPTION Fsb5CodecDescription = {"FMOD FSB 5 Codec", 0x00010100, FMOD_SOUND_TYPE_FSB, FMOD_TIMEUNIT_PCM | FMOD_TIMEUNIT_RAWBYTES, &Fsb5Open,
                                                    &Fsb5Close, &Fsb5Read, &Fsb5SetPosition, &Fsb5SoundCreated};
-    return s_Codec;
+    return Fsb5CodecDescription;
 }
 
 FMOD_RESULT Fsb5GetPosition(FMOD_CODEC_STATE*, uint32_t*, FMOD_TIMEUNIT)
@@ -889,7 +890,7 @@ FMOD_RESULT Fsb5PrepareCompressedSample(FMOD_CODEC_STATE* state, SystemImpl& sys
     Fsb5Instance* bank = InstanceOf(state);
     if (bank == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    const uint32_t codec = bank->header.Codec();
+    const uint32_t codec = bank->header.codec();
     if (codec != 7 && codec != 11 && codec != 15)
         return FMOD_OK;
     if (bank->maxChannels > 2)
@@ -915,7 +916,7 @@ FMOD_RESULT Fsb5GetBankTag(FMOD_CODEC_STATE* state, uint8_t tag[8])
     Fsb5Instance* bank = InstanceOf(state);
     if (bank == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    memcpy(tag, bank->header.Tag(), 8);
+    memcpy(tag, bank->header.bankTag(), 8);
     return FMOD_OK;
 }
 
@@ -940,7 +941,7 @@ uint32_t Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state)
         return 0;
     uint64_t bytes = bank->ownBlock.size() + bank->Subsounds().size() * sizeof(Subsound) + bank->decoded.size() * 2;
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
-    for (const Fsb5SharedBank& entry : SharedBanks())
+    for (const Fsb5SharedBank& entry : Fsb5BankRegistry())
         bytes += sizeof(entry) + entry.block.size();
     return uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
 }
@@ -955,6 +956,6 @@ int Fsb5OutputChannels(FMOD_CODEC_STATE* state)
 int Fsb5SharedBankCount()
 {
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
-    return int(SharedBanks().size());
+    return int(Fsb5BankRegistry().size());
 }
 } // namespace fmodstandin

@@ -143,7 +143,13 @@ size_t OnDemandResourcesStep()
     return state.loading.size();
 }
 
-std::optional<std::string> NSBundlePathForResource(const std::string& name)
+NSBundle& NSBundle::mainBundle()
+{
+    static NSBundle s_Bundle;
+    return s_Bundle;
+}
+
+std::optional<std::string> NSBundle::pathForResource(const std::string& name) const
 {
     OnDemandState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
@@ -158,7 +164,7 @@ std::optional<std::string> NSBundlePathForResource(const std::string& name)
     return std::nullopt;
 }
 
-void NSBundleSetPreservationPriority(double priority, const std::set<std::string>& tags)
+void NSBundle::setPreservationPriority(double priority, const std::set<std::string>& tags)
 {
     OnDemandState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
@@ -166,7 +172,7 @@ void NSBundleSetPreservationPriority(double priority, const std::set<std::string
         state.preservation[tag] = priority;
 }
 
-double NSBundlePreservationPriority(const std::string& tag)
+double NSBundle::preservationPriority(const std::string& tag) const
 {
     OnDemandState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);

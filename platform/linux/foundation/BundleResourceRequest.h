@@ -74,12 +74,18 @@ private:
     std::function<void(const std::optional<NSResourceRequestError>&)> m_Completion;
 };
 
-// The main bundle's path of a resource: the first installed pack holding a file of that name.
-// Null when none has it. Names must be one plain path component.
-std::optional<std::string> NSBundlePathForResource(const std::string& name);
-// The preservation priority last given to a tag (0 when never given).
-void NSBundleSetPreservationPriority(double priority, const std::set<std::string>& tags);
-double NSBundlePreservationPriority(const std::string& tag);
+// The application's bundle, as far as its on-demand resource packs go.
+class NSBundle
+{
+public:
+    static NSBundle& mainBundle();
+    // The path of a resource: the first installed pack holding a file of that name. Null when
+    // none has it. Names must be one plain path component.
+    std::optional<std::string> pathForResource(const std::string& name) const;
+    // The preservation priority last given to a tag (0 when never given).
+    void setPreservationPriority(double priority, const std::set<std::string>& tags);
+    double preservationPriority(const std::string& tag) const;
+};
 
 // One loading step of every request that is loading: one unit each; completions of finished
 // requests run here. The number of requests still loading.

@@ -152,6 +152,9 @@ public:
     void setAngularDamping(PxReal d) override { state.angularDamping = d; }
     PxReal getAngularDamping() const override { return state.angularDamping; }
     void setMaxAngularVelocity(PxReal v) override { state.maxAngularVelocity = v; }
+    PxReal getMaxAngularVelocity() const override { return state.maxAngularVelocity; }
+    void setMaxDepenetrationVelocity(PxReal v) override { state.maxDepenetrationVelocity = v; }
+    PxReal getMaxDepenetrationVelocity() const override { return state.maxDepenetrationVelocity; }
     void addForce(const PxVec3& f, PxForceMode::Enum mode, bool autowake) override
     {
         if (state.kinematic())
@@ -268,6 +271,7 @@ public:
     PxTriangleMesh* createTriangleMesh(PxInputStream& stream) override { return ReadCookedTriangleMesh(stream); }
     PxConvexMesh* createConvexMesh(PxInputStream& stream) override { return ReadCookedConvexMesh(stream); }
     PxFoundation& foundation;
+    // Kept and reported only: the stand-in's tolerances are fixed figures, none scaled by it.
     PxTolerancesScale scale;
 };
 
@@ -373,6 +377,9 @@ void ShapeImpl::setFlag(PxShapeFlag::Enum flag, bool value)
 PxBounds3 ShapeImpl::worldBounds() const
 {
     const PxTransform pose = worldPose();
+    // Contacts start within the contact offset beyond the rest surface.
+    const float margin = contactOffset + std::max(restOffset, 0.0f);
+    const PxVec3 pad(margin, margin, margin);
     PxVec3 extent;
     if (type == PxGeometryType::eSPHERE)
         extent = {radius, radius, radius};
@@ -391,12 +398,10 @@ PxBounds3 ShapeImpl::worldBounds() const
             for (int axis = 0; axis < 3; ++axis)
                 hull.minimum[axis] = std::min(hull.minimum[axis], p[axis]), hull.maximum[axis] = std::max(hull.maximum[axis], p[axis]);
         }
-        const PxVec3 pad(contactOffset, contactOffset, contactOffset);
         return {hull.minimum - pad, hull.maximum + pad};
     }
     else
         extent = {1e9f, 1e9f, 1e9f};
-    const PxVec3 pad(contactOffset, contactOffset, contactOffset);
     return {pose.p - extent - pad, pose.p + extent + pad};
 }
 } // namespace standin

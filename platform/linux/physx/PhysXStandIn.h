@@ -44,7 +44,7 @@ struct ActorState
     PxTransform cmass;
     PxVec3 linearVelocity, angularVelocity;
     PxVec3 force, torque;           // accelerations from eFORCE/eACCELERATION, applied at the next step
-    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7, maxDepenetrationVelocity = 1e32f;
     PxU8 bodyFlags = 0, lockFlags = 0;
     bool hasTarget = false;
     PxTransform target;
@@ -79,6 +79,8 @@ public:
     void setMaterials(PxMaterial* const* materials, PxU16 count) override { if (count > 0) material = materials[0]; }
     PxMaterial* getMaterial() const override { return material; }
     void setContactOffset(PxReal offset) override { contactOffset = offset; }
+    void setRestOffset(PxReal offset) override { restOffset = offset; }
+    PxReal getRestOffset() const override { return restOffset; }
     PxRigidActor* getActor() const override { return actor ? actor->self : nullptr; }
 
     PxTransform worldPose() const { return actor->pose.transform(localPose); }
@@ -93,7 +95,7 @@ public:
     PxFilterData simulationFilter, queryFilter;
     PxShapeFlags flags;
     PxMaterial* material;
-    float contactOffset = 0.02f;
+    float contactOffset = 0.02f, restOffset = 0;
     ActorState* actor = nullptr;
     PxU32 id = 0;
     SceneImpl* lastScene = nullptr; // reports queued there may still name this shape
@@ -118,6 +120,7 @@ public:
     void addActor(PxRigidActor& actor) override;
     void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true) override;
     PxU32 getNbActors() const override { return static_cast<PxU32>(actors.size()); }
+    void getSimulationStatistics(PxSimulationStatistics& statistics) const override;
     void setGravity(const PxVec3& g) override { gravity = g; }
     PxVec3 getGravity() const override { return gravity; }
     void setBounceThresholdVelocity(PxReal v) override { bounceThreshold = v; }

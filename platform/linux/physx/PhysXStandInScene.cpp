@@ -50,6 +50,14 @@ void ApplyLocks(ActorState& body)
     }
 }
 
+// Contacts and joints may spin a body up again after its forces: it turns at most this fast.
+void ClampAngularVelocity(ActorState& body)
+{
+    const float w = body.angularVelocity.magnitude();
+    if (w > body.maxAngularVelocity && w > 0)
+        body.angularVelocity *= body.maxAngularVelocity / w;
+}
+
 PxFilterObjectAttributes AttributesOf(const ShapeImpl& shape)
 {
     PxFilterObjectAttributes a = shape.actor->dynamic ? PxFilterObjectType::eRIGID_DYNAMIC : PxFilterObjectType::eRIGID_STATIC;
@@ -301,6 +309,13 @@ PxRigidActor** SceneImpl::getActiveActors(PxU32& count)
     return activeActors.data();
 }
 
+void SceneImpl::getSimulationStatistics(PxSimulationStatistics& statistics) const
+{
+    statistics = PxSimulationStatistics();
+    for (const ActorState* actor : actors)
+        ++(actor->dynamic ? statistics.nbDynamicBodies : statistics.nbStaticBodies);
+}
+
 void SceneImpl::Step(float dt)
 {
     IntegrateVelocities(dt);
@@ -339,9 +354,7 @@ void SceneImpl::IntegrateVelocities(float dt)
         body->torque = {};
         body->linearVelocity *= 1.0f / (1.0f + dt * body->linearDamping);
         body->angularVelocity *= 1.0f / (1.0f + dt * body->angularDamping);
-        const float w = body->angularVelocity.magnitude();
-        if (w > body->maxAngularVelocity && w > 0)
-            body->angularVelocity *= body->maxAngularVelocity / w;
+        ClampAngularVelocity(*body);
         ApplyLocks(*body);
     }
 }
@@ -423,10 +436,14 @@ void SceneImpl::UpdatePair(PairState& pair, float speculativeDistance)
     }
     if (pair.killed)
         return;
+    // Separations count from the rest surfaces, so touching shapes settle that far apart.
+    const float rest = pair.trigger ? 0.0f : a.restOffset + b.restOffset;
     Manifold m;
-    const bool near = CollideShapes(a, a.worldPose(), b, b.worldPose(), pair.trigger ? 0.0f : std::max(a.contactOffset, b.contactOffset) + speculativeDistance, m);
-    if (!near)
+    const float margin = pair.trigger ? 0.0f : std::max(a.contactOffset, b.contactOffset) + speculativeDistance + std::max(rest, 0.0f);
+    if (!CollideShapes(a, a.worldPose(), b, b.worldPose(), margin, m))
         return;
+    for (int i = 0; i < m.count; ++i)
+        m.points[i].separation -= rest;
     if (pair.trigger)
     {
         pair.touchedThisStep = m.count > 0 && m.points[0].separation <= 0;
@@ -492,6 +509,7 @@ void SceneImpl::Solve(float dt)
         const float friction = Combine(ma->getDynamicFriction(), mb->getDynamicFriction());
         const float restitution = std::max(ma->getRestitution(), mb->getRestitution());
         const float invMassA = a->awake() ? a->invMass : 0.0f, invMassB = b->awake() ? b->invMass : 0.0f;
+        const float maxPush = std::min(a->awake() ? a->maxDepenetrationVelocity : 1e32f, b->awake() ? b->maxDepenetrationVelocity : 1e32f);
         for (int i = 0; i < pair.manifold.count; ++i)
         {
             Contact& c = pair.manifold.points[i];
@@ -509,8 +527,9 @@ void SceneImpl::Solve(float dt)
             row.tangentMass[1] = effectiveMass(row.t[1]);
             const PxVec3 relative = b->linearVelocity + b->angularVelocity.cross(row.rb) - a->linearVelocity - a->angularVelocity.cross(row.ra);
             const float approach = relative.dot(n);
-            // Push out penetration softly; bounce only above the threshold speed.
-            row.bias = c.separation > 0 ? c.separation / dt : 0.2f / dt * std::min(c.separation + 0.005f, 0.0f);
+            // Push out penetration softly, never faster than either moving body allows; bounce only
+            // above the threshold speed.
+            row.bias = c.separation > 0 ? c.separation / dt : std::max(0.2f / dt * std::min(c.separation + 0.005f, 0.0f), -maxPush);
             if (approach < -bounceThreshold && restitution > 0)
                 row.bias = std::min(row.bias, restitution * approach);
             row.bias = -row.bias;
@@ -580,6 +599,7 @@ void SceneImpl::IntegratePositions(float dt)
             body->hasTarget = false;
             continue;
         }
+        ClampAngularVelocity(*body);
         const PxVec3 com = body->centerOfMass() + body->linearVelocity * dt;
         const PxVec3& w = body->angularVelocity;
         PxQuat q = body->pose.q;

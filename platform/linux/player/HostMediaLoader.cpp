@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/core/text/StringFormat.h"
@@ -215,12 +216,15 @@ const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
 
 HostMediaLoader::HostMediaLoader(bool hasSplitAlpha) : m_HasSplitAlpha(hasSplitAlpha)
 {
-    m_RouteObserver = AVAudioSessionAddRouteChangeObserver([this](int32_t reason) { HandleAudioHardwareRouteChanged(reason); });
+    m_RouteObserver = NSNotificationCenter::defaultCenter().addObserverForName(AVAudioSessionRouteChangeNotification, nullptr, [this](const NSNotification& notification) {
+        auto reason = notification.userInfo.find(AVAudioSessionRouteChangeReasonKey);
+        HandleAudioHardwareRouteChanged(reason != notification.userInfo.end() ? std::atoi(reason->second.c_str()) : 0);
+    });
 }
 
 HostMediaLoader::~HostMediaLoader()
 {
-    AVAudioSessionRemoveRouteChangeObserver(m_RouteObserver);
+    NSNotificationCenter::defaultCenter().removeObserver(m_RouteObserver);
     Close();
 }
 
@@ -317,9 +321,15 @@ void HostMediaLoader::Prepare(const std::shared_ptr<AVURLAsset>& asset, const st
     else
         m_Multiplier = 1;
     m_PlayerItem->observeStatus([this](AVPlayerItemStatus status) { OnItemStatus(status); }, true);
-    m_PlayerItem->didPlayToEndTime = [this] { PlayerReachedEnd(); };
-    m_PlayerItem->failedToPlayToEndTime = [this](const std::string& error) { PlayerItemFailedToPlayToEndTime(error); };
-    m_PlayerItem->playbackStalled = [this] { HandleStallNotification(); };
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    m_ItemObservers = {
+        center.addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, m_PlayerItem.get(), [this](const NSNotification&) { PlayerReachedEnd(); }),
+        center.addObserverForName(AVPlayerItemFailedToPlayToEndTimeNotification, m_PlayerItem.get(),
+                                  [this](const NSNotification& notification) {
+                                      auto error = notification.userInfo.find(AVPlayerItemFailedToPlayToEndTimeErrorKey);
+                                      PlayerItemFailedToPlayToEndTime(error != notification.userInfo.end() ? error->second : std::string());
+                                  }),
+        center.addObserverForName(AVPlayerItemPlaybackStalledNotification, m_PlayerItem.get(), [this](const NSNotification&) { HandleStallNotification(); })};
     m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
     m_Player->observeCurrentItem([this](bool hasItem) { OnCurrentItem(hasItem); }, true);
 }
@@ -338,7 +348,7 @@ void HostMediaLoader::OnItemStatus(AVPlayerItemStatus status)
             return;
         }
         const AVAssetTrack& track = *video[0];
-        m_Width = uint32_t(track.naturalWidth), m_Height = uint32_t(track.naturalHeight);
+        m_Width = uint32_t(track.naturalSize.width), m_Height = uint32_t(track.naturalSize.height);
         m_TimeScale = track.naturalTimeScale;
         m_Duration = track.durationSeconds;
         m_FrameRate = track.nominalFrameRate;
@@ -650,9 +660,9 @@ void HostMediaLoader::Close()
     if (m_PlayerItem != nullptr)
     {
         m_PlayerItem->removeStatusObserver();
-        m_PlayerItem->didPlayToEndTime = nullptr;
-        m_PlayerItem->failedToPlayToEndTime = nullptr;
-        m_PlayerItem->playbackStalled = nullptr;
+        for (int32_t observer : m_ItemObservers)
+            NSNotificationCenter::defaultCenter().removeObserver(observer);
+        m_ItemObservers.clear();
         m_PlayerItem->removeOutput();
     }
     if (m_Asset != nullptr)

@@ -125,6 +125,7 @@ private:
     std::vector<MTAudioProcessingTapShared> m_AudioTaps;
     AVFoundationAudioPlayback* m_AudioPlayback = nullptr;
     int32_t m_RouteObserver = 0;
+    std::vector<int32_t> m_ItemObservers; // the item's three notifications
     double m_LastFrameTime = -1e300;   // kit seconds; the distant past
     bool m_HaveReportedConnectivityError = false;
     bool m_Composition = false;

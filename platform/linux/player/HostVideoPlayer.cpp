@@ -106,25 +106,26 @@ void HostVideoPlayer::prepareAsset(const std::shared_ptr<AVURLAsset>& asset, con
     m_Asset = asset;
     // The new item is ready once both of its notifications came, in either order.
     m_AssetReady = m_PlayerReady = m_ItemReady = false;
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
     if (m_PlayerItem != nullptr)
     {
         m_PlayerItem->removeStatusObserver();
-        m_PlayerItem->didPlayToEndTime = nullptr;
+        center.removeObserver(m_EndObserver);
     }
     m_PlayerItem = std::make_shared<AVPlayerItem>(asset);
     m_PlayerItem->observeStatus([this](AVPlayerItemStatus status) { onItemStatus(status); }, true);
     // The end is told on the main queue: the delegate may unload this player.
-    m_PlayerItem->didPlayToEndTime = [this] {
+    m_EndObserver = center.addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, m_PlayerItem.get(), [this](const NSNotification&) {
         GetMainRunLoop().PostToMainQueue(this, [this] {
             if (std::function<void()> finished = onPlayerDidFinishPlayingVideo)
                 finished();
         });
-    };
+    });
     if (m_Player == nullptr)
     {
         m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
         m_Player->observeCurrentItem([this](bool hasItem) { onCurrentItem(hasItem); }, true);
-        m_RouteObserver = AVAudioSessionAddRouteChangeObserver([](int32_t) { AudioRouteChanged(); });
+        m_RouteObserver = center.addObserverForName(AVAudioSessionRouteChangeNotification, nullptr, [](const NSNotification&) { AudioRouteChanged(); });
     }
     else if (m_Player->currentItem() == m_PlayerItem)
         m_Player->seekToTime(kCMTimeZero);
@@ -146,7 +147,7 @@ void HostVideoPlayer::onItemStatus(AVPlayerItemStatus status)
     {
         const std::vector<const AVAssetTrack*> tracks = m_Asset->tracksWithMediaType(AVMediaTypeVideo);
         if (!tracks.empty())
-            m_VideoWidth = tracks[0]->naturalWidth, m_VideoHeight = tracks[0]->naturalHeight;
+            m_VideoWidth = tracks[0]->naturalSize.width, m_VideoHeight = tracks[0]->naturalSize.height;
         m_Duration = m_PlayerItem != nullptr ? m_PlayerItem->duration() : kCMTimeZero;
         m_AssetReady = true;
         becomeReadyIfBoth();
@@ -357,12 +358,13 @@ void HostVideoPlayer::cleanupPlayer()
         m_Player->removeCurrentItemObserver();
         m_Player->pause();
         m_Player.reset();
-        AVAudioSessionRemoveRouteChangeObserver(m_RouteObserver);
+        NSNotificationCenter::defaultCenter().removeObserver(m_RouteObserver);
         m_RouteObserver = 0;
     }
     if (m_PlayerItem != nullptr)
     {
-        m_PlayerItem->didPlayToEndTime = nullptr;
+        NSNotificationCenter::defaultCenter().removeObserver(m_EndObserver);
+        m_EndObserver = 0;
         m_PlayerItem->removeStatusObserver();
         m_PlayerItem.reset();
     }

@@ -105,6 +105,7 @@ private:
     bool m_AssetReady = false;
     bool m_ItemReady = false;
     int32_t m_RouteObserver = 0;
+    int32_t m_EndObserver = 0;
     // The kit's completion handlers hold it weakly: a player gone by then is not touched.
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };

@@ -75,7 +75,7 @@ TEST_F(OdrPluginTest, ARequestLoadsByStepsAndThenFindsItsResources)
     EXPECT_EQ(OdrErrorCode(id), -1);
     EXPECT_EQ(OdrNativeErrorCode(id), 0);
     EXPECT_EQ(OdrErrorText(id), nullptr);
-    EXPECT_EQ(NSBundlePreservationPriority("a"), 1.0);
+    EXPECT_EQ(NSBundle::mainBundle().preservationPriority("a"), 1.0);
     EXPECT_EQ(Take(OdrResourcePath(77, "level.bundle")), (packs / "a" / "level.bundle").string()) << "the id is not used";
     EXPECT_EQ(OdrResourcePath(id, "missing"), nullptr);
     LogCapture log;

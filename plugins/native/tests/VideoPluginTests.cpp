@@ -267,10 +267,10 @@ TEST_F(VideoPluginTest, SubtitlesNeedAPathOfThreeCharactersAndFollowThePlayer)
     ASSERT_TRUE(video->hasSubtitles());
     players.time = 1.5;
     EXPECT_EQ(video->subtitleText(), "Hello");
-    EXPECT_GT(video->subtitleBox()->heightConstant, 0.0f);
+    EXPECT_GT(video->subtitleBox()->heightConstraint, 0.0f);
     players.time = 3.5;
     EXPECT_EQ(video->subtitleText(), "");
-    EXPECT_EQ(video->subtitleBox()->heightConstant, 0.0f) << "an empty line collapses the box";
+    EXPECT_EQ(video->subtitleBox()->heightConstraint, 0.0f) << "an empty line collapses the box";
     std::filesystem::remove(file);
 }
 
@@ -304,10 +304,10 @@ TEST_F(VideoPluginTest, TheSubtitleBoxFitsEachLineAndSitsInTheBandBelowThePictur
         video->subtitleText();
         const ZintraVideoSubtitleParent* box = video->subtitleBox();
         ASSERT_NE(box, nullptr);
-        EXPECT_FLOAT_EQ(box->heightConstant, c.height) << c.time;
-        EXPECT_FLOAT_EQ(box->widthConstant, c.width) << c.time;
-        EXPECT_FLOAT_EQ(box->bottomConstant, c.bottom) << c.time;
-        EXPECT_EQ(video->contentView()->subviews.back(), "subtitle box");
+        EXPECT_FLOAT_EQ(box->heightConstraint, c.height) << c.time;
+        EXPECT_FLOAT_EQ(box->widthConstraint, c.width) << c.time;
+        EXPECT_FLOAT_EQ(box->bottomConstraint, c.bottom) << c.time;
+        EXPECT_EQ(video->getContentParent()->subviews.back(), "subtitle box");
         video->finish();
         TakeCallbackAnswers();
     }
@@ -322,7 +322,7 @@ TEST_F(VideoPluginTest, AnOverlayAddedBeforeTheViewsLiesUnderTheTouchCatcherAndA
     Turn();
     std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
     VideoOverlayShowText("Two\nlines");
-    EXPECT_EQ(video->contentView()->subviews,
+    EXPECT_EQ(video->getContentParent()->subviews,
               (std::vector<std::string>{"overlay Hello", "touch catcher", "skip button", "overlay Two\nlines"}));
     ASSERT_EQ(video->servedListeners().size(), 2u);
     // 17 points: 10.2 a character, 21 a line; 15 in from the bottom-left corner of 2000 x 1000.

@@ -218,7 +218,7 @@ TEST_F(ScriptAudioTest, AFilterOnAGameObjectWithASourceAndAListenerStaysWithTheS
     AudioCustomFilter* filter = GetScriptFilter(script, false);
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->m_Source, &source);
-    EXPECT_TRUE(source.m_Channel.IsValid());
+    EXPECT_TRUE(source.m_MainChannel.IsValid());
     AudioListener* listener = nullptr;
     {
         LogCapture adding;
@@ -247,7 +247,7 @@ TEST_F(ScriptAudioTest, PlayWithADelayWarnsAndStartsThatManySamplesLater)
     const uint64_t now = manager->GetDSPClock();
     Frame();
     unsigned int hi = 0, lo = 0;
-    source.m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    source.m_MainChannel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(uint64_t(hi) << 32 | lo, now + 48000u) << "a second of output after the manager's next update";
     EXPECT_TRUE(managed->get_isPlaying());
 

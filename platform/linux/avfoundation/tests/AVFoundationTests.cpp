@@ -64,7 +64,7 @@ TEST_F(AVFoundationTest, WebMAssetsArePlayableAndOtherFilesLoadUnplayable)
     EXPECT_EQ(missing->statusOfValueForKey("tracks", nullptr), AVKeyValueStatusFailed);
     const std::vector<const AVAssetTrack*> video = clip->tracksWithMediaType(AVMediaTypeVideo);
     ASSERT_EQ(video.size(), 1u);
-    EXPECT_EQ(video[0]->naturalWidth, 64);
+    EXPECT_EQ(video[0]->naturalSize.width, 64);
     EXPECT_NEAR(video[0]->nominalFrameRate, 30.0f, 0.01f);
     EXPECT_NEAR(CMTimeGetSeconds(clip->duration()), 1.0, 0.01);
 }
@@ -77,8 +77,12 @@ TEST_F(AVFoundationTest, PlayersBecomeReadyOnTheQueueAndEndOnTheClock)
     std::vector<AVPlayerItemStatus> statuses;
     item->observeStatus([&statuses](AVPlayerItemStatus status) { statuses.push_back(status); }, true);
     AVPlayer player(item);
-    int ends = 0;
-    item->didPlayToEndTime = [&ends] { ++ends; };
+    int ends = 0, otherEnds = 0;
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    const int32_t observer = center.addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, item.get(), [&ends](const NSNotification&) { ++ends; });
+    const int other = 0;
+    const int32_t otherObserver =
+        center.addObserverForName(AVPlayerItemDidPlayToEndTimeNotification, &other, [&otherEnds](const NSNotification&) { ++otherEnds; });
     AVFoundationPump();
     EXPECT_EQ(statuses, (std::vector<AVPlayerItemStatus>{AVPlayerItemStatusUnknown, AVPlayerItemStatusReadyToPlay}));
     player.play();
@@ -90,8 +94,11 @@ TEST_F(AVFoundationTest, PlayersBecomeReadyOnTheQueueAndEndOnTheClock)
     AVFoundationPump();
     AVFoundationPump();
     EXPECT_EQ(ends, 1);
+    EXPECT_EQ(otherEnds, 0) << "an observer of another item hears nothing";
     EXPECT_EQ(player.rate(), 0.0f);
     EXPECT_NEAR(CMTimeGetSeconds(player.currentTime()), 1.0, 0.01);
+    center.removeObserver(observer);
+    center.removeObserver(otherObserver);
 }
 
 TEST_F(AVFoundationTest, TheReaderHandsOutTheClipsColoursAsBGRA)

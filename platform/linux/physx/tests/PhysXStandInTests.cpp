@@ -156,8 +156,68 @@ TEST_F(PhysXStandInTest, ABoxAndASphereFallLandOnTheGroundAndSleep)
     EXPECT_TRUE(box->isSleeping());
     EXPECT_TRUE(sphere->isSleeping());
     EXPECT_EQ(dispatcher.submitted, 180);
+    PxSimulationStatistics statistics;
+    scene->getSimulationStatistics(statistics);
+    EXPECT_EQ(statistics.nbStaticBodies, 1u);
+    EXPECT_EQ(statistics.nbDynamicBodies, 2u);
     ASSERT_GE(callback.lines.size(), 2u);
     EXPECT_EQ(callback.lines[0], "contact found Ground Box");
+}
+
+TEST_F(PhysXStandInTest, TouchingShapesSettleTheirRestOffsetsApart)
+{
+    struct Case
+    {
+        float body, ground, height;
+    };
+    for (const Case& c : {Case{0, 0, 0.5f}, Case{0.1f, 0.05f, 0.65f}, Case{-0.1f, 0, 0.4f}})
+    {
+        PxRigidStatic* ground = Ground();
+        PxRigidDynamic* box = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 3, 0}, "Box");
+        shapes[shapes.size() - 2]->setRestOffset(c.ground);
+        shapes.back()->setRestOffset(c.body);
+        EXPECT_EQ(shapes.back()->getRestOffset(), c.body);
+        Run(180);
+        EXPECT_NEAR(box->getGlobalPose().p.y, c.height, 0.01f) << c.body << " + " << c.ground;
+        EXPECT_TRUE(box->isSleeping());
+        scene->removeActor(*box);
+        scene->removeActor(*ground);
+        box->release();
+        ground->release();
+    }
+}
+
+TEST_F(PhysXStandInTest, BodiesLeaveAPenetrationNoFasterThanTheirDepenetrationLimit)
+{
+    Ground();
+    PxRigidDynamic* free = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {-3, 0.2f, 0}, "Free");
+    PxRigidDynamic* held = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {3, 0.2f, 0}, "Held");
+    EXPECT_GT(free->getMaxDepenetrationVelocity(), 1e30f);
+    held->setMaxDepenetrationVelocity(0.5f);
+    Run(1);
+    EXPECT_GT(free->getLinearVelocity().y, 2.0f);
+    EXPECT_GT(held->getLinearVelocity().y, 0.3f);
+    EXPECT_LE(held->getLinearVelocity().y, 0.5f + 1e-4f);
+    Run(120);
+    EXPECT_NEAR(held->getGlobalPose().p.y, 0.5f, 0.02f) << "it still comes out, only slower";
+}
+
+TEST_F(PhysXStandInTest, ABodyTurnsNoFasterThanItsMaximumAngularVelocity)
+{
+    scene->setGravity({});
+    PxRigidDynamic* box = Body(PxBoxGeometry({0.5f, 0.5f, 0.5f}), {0, 3, 0}, "Box");
+    EXPECT_EQ(box->getMaxAngularVelocity(), 7.0f);
+    box->setMaxAngularVelocity(3.0f);
+    box->setAngularDamping(0);
+    box->setAngularVelocity({0, 20, 0});
+    Run(1);
+    EXPECT_NEAR(box->getAngularVelocity().magnitude(), 3.0f, 1e-4f);
+    box->addTorque({0, 0, 500}, PxForceMode::eVELOCITY_CHANGE);
+    Run(1);
+    EXPECT_NEAR(box->getAngularVelocity().magnitude(), 3.0f, 1e-4f);
+    const PxQuat before = box->getGlobalPose().q;
+    Run(1);
+    EXPECT_NEAR(std::acos(std::min(1.0f, std::fabs((box->getGlobalPose().q * before.getConjugate()).w))) * 2.0f, 3.0f / 60.0f, 1e-3f);
 }
 
 TEST_F(PhysXStandInTest, ContactsAreFoundPersistAndAreLostWithPointsOnTheFace)

@@ -1,4 +1,4 @@
-#include "engine/video/webm/VideoAudioTrackOutput.h"
+#include "engine/video/webm/AudioTrackOutput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,9 +29,9 @@ private:
 };
 }
 
-std::unique_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID)
+std::unique_ptr<AudioTrackOutput> AudioTrackOutput::Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID)
 {
-    std::unique_ptr<VideoAudioTrackOutput> output(new VideoAudioTrackOutput());
+    std::unique_ptr<AudioTrackOutput> output(new AudioTrackOutput());
     output->m_ProviderId = AudioSampleProvider::Create(channels, sampleRate);
     if (output->m_ProviderId == 0 || !AudioSampleProvider::Acquire(output->m_ProviderId, output->m_Provider) || output->m_Provider == nullptr)
         return nullptr;
@@ -60,7 +60,7 @@ std::unique_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t ch
     return output;
 }
 
-VideoAudioTrackOutput::~VideoAudioTrackOutput()
+AudioTrackOutput::~AudioTrackOutput()
 {
     if (AudioSource* source = ResolveSource(m_Target); source != nullptr && m_Channel != nullptr)
         source->DetachExternalChannel(m_Channel->GetChannel());
@@ -70,35 +70,35 @@ VideoAudioTrackOutput::~VideoAudioTrackOutput()
         AudioSampleProvider::Destroy(m_ProviderId);
 }
 
-void VideoAudioTrackOutput::SetVolume(float volume, bool mute)
+void AudioTrackOutput::SetVolume(float volume, bool mute)
 {
     if (m_Channel != nullptr)
         m_Channel->SetVolume(mute ? 0.0f : volume);
 }
 
-void VideoAudioTrackOutput::SetPlaying(bool playing)
+void AudioTrackOutput::SetPlaying(bool playing)
 {
     m_Provider->SetPlaying(playing);
 }
 
-void VideoAudioTrackOutput::SetSpeed(float speed)
+void AudioTrackOutput::SetSpeed(float speed)
 {
     m_Provider->SetSpeed(speed);
 }
 
-void VideoAudioTrackOutput::DiscardQueuedFrames()
+void AudioTrackOutput::DiscardQueuedFrames()
 {
     m_Provider->SkipAvailableSampleFrames();
 }
 
-void VideoAudioTrackOutput::SkipSeconds(double seconds)
+void AudioTrackOutput::SkipSeconds(double seconds)
 {
     const double frames = seconds * double(m_Provider->GetSampleRate());
     if (frames > 0.0)
         m_Provider->SkipSampleFrames(int32_t(std::min(frames, double(INT32_MAX))));
 }
 
-void VideoAudioTrackOutput::Upkeep(bool videoPlaying)
+void AudioTrackOutput::Upkeep(bool videoPlaying)
 {
     if (m_Target == 0 || !m_Valid)
         return;

@@ -9,15 +9,15 @@ class AudioSampleProvider;
 class AudioSampleProviderChannel;
 
 // Lives on the main thread; decode jobs only hold its sink, which keeps the provider alone.
-class VideoAudioTrackOutput
+class AudioTrackOutput
 {
 public:
     // Null when the provider cannot be made; a voice that cannot be made leaves valid false. A
     // target that is an asset rather than a scene instance is refused with an error.
-    static std::unique_ptr<VideoAudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID);
-    ~VideoAudioTrackOutput();
-    VideoAudioTrackOutput(const VideoAudioTrackOutput&) = delete;
-    VideoAudioTrackOutput& operator=(const VideoAudioTrackOutput&) = delete;
+    static std::unique_ptr<AudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID);
+    ~AudioTrackOutput();
+    AudioTrackOutput(const AudioTrackOutput&) = delete;
+    AudioTrackOutput& operator=(const AudioTrackOutput&) = delete;
 
     // What the decode jobs queue the track's samples into.
     std::shared_ptr<VideoAudioSink> GetSink() const { return m_Sink; }
@@ -38,7 +38,7 @@ public:
     uint32_t GetProviderId() const { return m_ProviderId; }
 
 private:
-    VideoAudioTrackOutput() = default;
+    AudioTrackOutput() = default;
 
     uint32_t m_ProviderId = 0;
     std::shared_ptr<AudioSampleProvider> m_Provider;
