@@ -81,7 +81,7 @@ GfxDevice* CreateGfxDeviceGLES(int renderer)
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
 {
     m_FrameTiming = m_FrameTimingManager.get();
-    for (TextureUnitStateGLES& unit : m_State.textures)
+    for (TextureUnitStateGLES& unit : m_State.textureUnits)
         unit.samplerKey = 0;
 }
 
@@ -147,13 +147,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_CounterScratch->Release();
     m_CounterScratch = nullptr;
     m_ConstantBuffers.Clear();
-    for (auto& entry : m_ComputeConstantBuffers)
+    for (auto& entry : computeConstantBuffers)
         entry.second->Release();
-    m_ComputeConstantBuffers.clear();
+    computeConstantBuffers.clear();
     if (m_Contexts->Current() != nullptr)
         CurrentFramebufferCache().ReleaseBlitHelper();
     ReleaseTransformFeedbackPrograms(m_Api);
-    m_VertexDeclarations.Clear();
+    vertexDeclarations.Clear();
     DataBufferPoolGLES::Destroy();
     ReleaseTextureRecordsGLES();
     if (GetGraphicsCapsGLES().hasSamplerObjects)
@@ -172,8 +172,7 @@ FramebufferCacheGLES& GfxDeviceGLES::CurrentFramebufferCache()
 
 void GfxDeviceGLES::ResetStateForContext()
 {
-    GraphicsContextGLES* context = m_Contexts->Current();
-    m_State.contextDefaults.defaultFramebuffer = context->framebuffers.GetDefaultFramebuffer();
+    m_State.contextDefaults.defaultFramebuffer = m_Contexts->CurrentDefaultFramebuffer();
     m_State.contextDefaults.vertexArray = m_Contexts->CurrentVertexArray(m_Api);
     Invalidate(m_State);
 }
