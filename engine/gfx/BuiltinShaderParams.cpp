@@ -186,7 +186,7 @@ const char* GetBuiltinVectorName(int index) { return NameAt(kVectorNames, kBuilt
 const char* GetBuiltinMatrixName(int index) { return NameAt(kMatrixNames, kBuiltinMatrixCount, index); }
 const char* GetBuiltinTextureName(int index) { return NameAt(kTextureNames, kBuiltinTextureCount, index); }
 
-bool IsArrayParameterName(const char* name, int length, int arraySize, bool* endsWithZero)
+bool IsArrayUniformName(const char* name, int length, int arraySize, bool* endsWithZero)
 {
     const bool zero = length >= 4 && std::strncmp(name + length - 3, "[0]", 3) == 0;
     if (endsWithZero != nullptr)

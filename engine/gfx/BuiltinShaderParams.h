@@ -67,7 +67,7 @@ const char* GetBuiltinTextureName(int index);
 
 // A uniform is an array when its name ends in "[0]" (written to endsWithZero when given) or its
 // size is above 1.
-bool IsArrayParameterName(const char* name, int length, int arraySize, bool* endsWithZero);
+bool IsArrayUniformName(const char* name, int length, int arraySize, bool* endsWithZero);
 // The insides of every "#ifdef <symbol>" ... matching "#endif" block, each from just after the
 // symbol (the rest of the directive line included); the text outside the blocks is appended to rest
 // when given. The symbol must be followed by white space, so VERTEX does not match VERTEXLIT.

@@ -64,7 +64,7 @@ bool GlslValueShapeOf(GLenum type, GlslValueShape& shape)
 bool EndsWithGlslArraySuffix(const std::string& name)
 {
     bool endsWithZero = false;
-    IsArrayParameterName(name.c_str(), int(name.size()), 0, &endsWithZero);
+    IsArrayUniformName(name.c_str(), int(name.size()), 0, &endsWithZero);
     return endsWithZero;
 }
 
@@ -212,7 +212,7 @@ int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, cons
     }
     if (!GlslValueShapeOf(type, shape))
         return 0;
-    const bool array = IsArrayParameterName(name.c_str(), int(name.size()), glArraySize, nullptr);
+    const bool array = IsArrayUniformName(name.c_str(), int(name.size()), glArraySize, nullptr);
     if (array && !EndsWithGlslArraySuffix(name))
     {
         ErrorString(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str());

@@ -312,12 +312,12 @@ TEST(GpuFencePoolTest, MadeOnlyWhenTheCapabilitiesReportFences)
 TEST(UniformNameTest, ArrayNamesEndInZeroOrHaveSeveralElements)
 {
     bool zero = false;
-    EXPECT_TRUE(IsArrayParameterName("abc[0]", 6, 1, &zero));
+    EXPECT_TRUE(IsArrayUniformName("abc[0]", 6, 1, &zero));
     EXPECT_TRUE(zero);
-    EXPECT_FALSE(IsArrayParameterName("abcdef", 6, 1, &zero));
+    EXPECT_FALSE(IsArrayUniformName("abcdef", 6, 1, &zero));
     EXPECT_FALSE(zero);
-    EXPECT_TRUE(IsArrayParameterName("abcdef", 6, 2, nullptr));
-    EXPECT_FALSE(IsArrayParameterName("[0]", 3, 1, nullptr));
+    EXPECT_TRUE(IsArrayUniformName("abcdef", 6, 2, nullptr));
+    EXPECT_FALSE(IsArrayUniformName("[0]", 3, 1, nullptr));
 }
 
 TEST(UniformNameTest, IfdefBlocksAreCutFromJustAfterTheSymbolToTheMatchingEndif)
