@@ -166,7 +166,7 @@ void Raycasts10000(benchmark::State& state)
     ComponentWorld world(false);
     BuildQueryGrid(world);
     PhysicsSceneHandle2D scene = GetPhysicsManager2DInstance()->GetDefaultPhysicsScene();
-    ContactFilter2D filter;
+    ContactFilter filter;
     RaycastHit2D hits[4];
     int64_t found = 0;
     for (auto _ : state)
@@ -188,7 +188,7 @@ void OverlapPoints10000(benchmark::State& state)
     ComponentWorld world(false);
     BuildQueryGrid(world);
     PhysicsSceneHandle2D scene = GetPhysicsManager2DInstance()->GetDefaultPhysicsScene();
-    ContactFilter2D filter;
+    ContactFilter filter;
     int64_t found = 0;
     for (auto _ : state)
     {

@@ -53,7 +53,7 @@ float ClampQueryAngle2D(float angle)
 }
 
 // Filter tests 2-3: layer and depth.
-bool PassesLayerAndDepth2D(const ContactFilter2D& filter, const Collider2D& collider)
+bool PassesLayerAndDepth2D(const ContactFilter& filter, const Collider2D& collider)
 {
     if (filter.m_UseLayerMask && (uint32_t(filter.m_LayerMask) & (1u << (collider.GetGameObject().GetLayer() & 31))) == 0)
         return false;
@@ -68,7 +68,7 @@ bool PassesLayerAndDepth2D(const ContactFilter2D& filter, const Collider2D& coll
 }
 
 // Filter tests 1-3: triggers, layer and depth.
-bool PassesQueryFilter2D(const ContactFilter2D& filter, const p2ShapeAttachment* attachment)
+bool PassesQueryFilter2D(const ContactFilter& filter, const p2ShapeAttachment* attachment)
 {
     if (attachment->isSensor)
     {
@@ -81,7 +81,7 @@ bool PassesQueryFilter2D(const ContactFilter2D& filter, const p2ShapeAttachment*
 }
 
 // Filter test 4, on a hit normal.
-bool PassesNormalAngle2D(const ContactFilter2D& filter, const Vector2f& normal)
+bool PassesNormalAngle2D(const ContactFilter& filter, const Vector2f& normal)
 {
     if (!filter.m_UseNormalAngle)
         return true;
@@ -108,7 +108,7 @@ void SortHitsByFraction2D(dynamic_array<RaycastHit2D>& hits)
 class Overlap2DQueryBase : public p2QueryCallback
 {
 public:
-    Overlap2DQueryBase(const ContactFilter2D& filter, dynamic_array<Collider2D*>& results) : m_Filter(filter), m_Results(results) {}
+    Overlap2DQueryBase(const ContactFilter& filter, dynamic_array<Collider2D*>& results) : m_Filter(filter), m_Results(results) {}
 
     bool ReportAttachment(p2ShapeAttachment* attachment) override
     {
@@ -134,14 +134,14 @@ protected:
     virtual void QueryBounds(p2Bounds& box) const = 0;
     virtual bool Test(const p2ShapeAttachment& attachment) const = 0;
 
-    ContactFilter2D m_Filter;
+    ContactFilter m_Filter;
     dynamic_array<Collider2D*>& m_Results;
 };
 
 class OverlapPointQuery2D : public Overlap2DQueryBase
 {
 public:
-    OverlapPointQuery2D(const ContactFilter2D& filter, dynamic_array<Collider2D*>& results, const Vector2f& point)
+    OverlapPointQuery2D(const ContactFilter& filter, dynamic_array<Collider2D*>& results, const Vector2f& point)
         : Overlap2DQueryBase(filter, results), m_Point{point.x, point.y}
     {
     }
@@ -157,7 +157,7 @@ private:
 class OverlapCircleQuery2D : public Overlap2DQueryBase
 {
 public:
-    OverlapCircleQuery2D(const ContactFilter2D& filter, dynamic_array<Collider2D*>& results, const Vector2f& centre, float radius)
+    OverlapCircleQuery2D(const ContactFilter& filter, dynamic_array<Collider2D*>& results, const Vector2f& centre, float radius)
         : Overlap2DQueryBase(filter, results)
     {
         m_Circle.center = p2Vector2{centre.x, centre.y};
@@ -178,9 +178,9 @@ private:
     p2CircleShape m_Circle;
 };
 
-void OverlapPointInScene2D(PhysicsScene2D& scene, const Vector2f& point, const ContactFilter2D& filter, dynamic_array<Collider2D*>& results)
+void OverlapPointInScene2D(PhysicsScene2D& scene, const Vector2f& point, const ContactFilter& filter, dynamic_array<Collider2D*>& results)
 {
-    ContactFilter2D sanitised = filter;
+    ContactFilter sanitised = filter;
     sanitised.Sanitise();
     OverlapPointQuery2D query(sanitised, results, point);
     query.Run(*scene.GetWorld());
@@ -189,7 +189,7 @@ void OverlapPointInScene2D(PhysicsScene2D& scene, const Vector2f& point, const C
 class Raycast2DQuery : public p2RayCastCallback
 {
 public:
-    Raycast2DQuery(PhysicsScene2D& scene, const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end, bool startInColliders,
+    Raycast2DQuery(PhysicsScene2D& scene, const ContactFilter& filter, const Vector2f& origin, const Vector2f& end, bool startInColliders,
                    dynamic_array<RaycastHit2D>& hits)
         : m_Scene(scene), m_Filter(filter), m_Origin(origin), m_End(end), m_StartInColliders(startInColliders), m_Hits(hits)
     {
@@ -243,7 +243,7 @@ public:
 
 private:
     PhysicsScene2D& m_Scene;
-    ContactFilter2D m_Filter;
+    ContactFilter m_Filter;
     Vector2f m_Origin;
     Vector2f m_End;
     bool m_StartInColliders;
@@ -257,7 +257,7 @@ Vector2f QueryDirection2D(const Vector2f& direction)
 }
 
 // All hits of a ray, nearest first; fractions stay those of the cast segment.
-void RaycastAll2D(PhysicsScene2D& scene, const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter2D& filter,
+void RaycastAll2D(PhysicsScene2D& scene, const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter& filter,
                   dynamic_array<RaycastHit2D>& hits)
 {
     Vector2f unit = QueryDirection2D(direction);
@@ -296,7 +296,7 @@ struct CastCandidate2D
 class Cast2DQueryBase : public p2QueryProxyCallback
 {
 public:
-    Cast2DQueryBase(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end)
+    Cast2DQueryBase(const ContactFilter& filter, const Vector2f& origin, const Vector2f& end)
         : m_Filter(filter), m_Origin(origin), m_End(end), m_Candidates(kMemTempAlloc)
     {
         m_Filter.Sanitise();
@@ -406,7 +406,7 @@ private:
         return true;
     }
 
-    ContactFilter2D m_Filter;
+    ContactFilter m_Filter;
     Vector2f m_Origin;
     Vector2f m_End;
     dynamic_array<CastCandidate2D> m_Candidates;
@@ -415,7 +415,7 @@ private:
 class CircleCast2DQuery : public Cast2DQueryBase
 {
 public:
-    CircleCast2DQuery(const ContactFilter2D& filter, const Vector2f& origin, const Vector2f& end, float radius)
+    CircleCast2DQuery(const ContactFilter& filter, const Vector2f& origin, const Vector2f& end, float radius)
         : Cast2DQueryBase(filter, origin, end)
     {
         m_Circle.radius = radius;
@@ -429,7 +429,7 @@ private:
 };
 } // namespace
 
-void ContactFilter2D::Sanitise()
+void ContactFilter::Sanitise()
 {
     if (std::isinf(m_MinDepth))
         m_MinDepth = -3.4028235e38f;
@@ -447,7 +447,7 @@ void ContactFilter2D::Sanitise()
 }
 
 RaycastHit2D PhysicsQuery2D::Raycast_Binding(PhysicsSceneHandle2D scene, const Vector2f& origin, const Vector2f& direction, float distance,
-                                             const ContactFilter2D& filter)
+                                             const ContactFilter& filter)
 {
     RaycastHit2D hit;
     RaycastNonAlloc_Binding(scene, origin, direction, distance, filter, &hit, 1);
@@ -455,7 +455,7 @@ RaycastHit2D PhysicsQuery2D::Raycast_Binding(PhysicsSceneHandle2D scene, const V
 }
 
 int32_t PhysicsQuery2D::RaycastNonAlloc_Binding(PhysicsSceneHandle2D scene, const Vector2f& origin, const Vector2f& direction, float distance,
-                                                const ContactFilter2D& filter, RaycastHit2D* results, int32_t capacity)
+                                                const ContactFilter& filter, RaycastHit2D* results, int32_t capacity)
 {
     PhysicsScene2D* physicsScene = capacity > 0 && results != nullptr ? QueryScene2D(scene) : nullptr;
     if (physicsScene == nullptr)
@@ -466,7 +466,7 @@ int32_t PhysicsQuery2D::RaycastNonAlloc_Binding(PhysicsSceneHandle2D scene, cons
 }
 
 RaycastHit2D PhysicsQuery2D::CircleCast_Binding(PhysicsSceneHandle2D scene, const Vector2f& origin, float radius, const Vector2f& direction,
-                                                float distance, const ContactFilter2D& filter)
+                                                float distance, const ContactFilter& filter)
 {
     RaycastHit2D hit;
     PhysicsScene2D* physicsScene = radius > 0.0001f ? QueryScene2D(scene) : nullptr;
@@ -495,7 +495,7 @@ void PhysicsQuery2D::GetRayIntersectionAll_Binding(PhysicsSceneHandle2D scene, c
     if (std::fabs(z0 - z1) <= 0.000001f)
         return;
 
-    ContactFilter2D filter;
+    ContactFilter filter;
     Physics2DSettings* settings = GetPhysics2DSettings();
     filter.m_UseTriggers = settings != nullptr && settings->GetQueriesHitTriggers();
     filter.m_UseLayerMask = 1;
@@ -553,7 +553,7 @@ int32_t PhysicsQuery2D::GetRayIntersectionNonAlloc_Binding(PhysicsSceneHandle2D 
     return count;
 }
 
-void PhysicsQuery2D::OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter2D& filter,
+void PhysicsQuery2D::OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter& filter,
                                              dynamic_array<Collider2D*>& results)
 {
     results.clear();
@@ -561,14 +561,14 @@ void PhysicsQuery2D::OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const V
         OverlapPointInScene2D(*physicsScene, point, filter, results);
 }
 
-Collider2D* PhysicsQuery2D::OverlapPoint_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter2D& filter)
+Collider2D* PhysicsQuery2D::OverlapPoint_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter& filter)
 {
     dynamic_array<Collider2D*> results(kMemTempAlloc);
     OverlapPointAll_Binding(scene, point, filter, results);
     return results.empty() ? nullptr : results[0];
 }
 
-void PhysicsQuery2D::OverlapCircleAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter2D& filter,
+void PhysicsQuery2D::OverlapCircleAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter& filter,
                                               dynamic_array<Collider2D*>& results)
 {
     results.clear();
@@ -580,20 +580,20 @@ void PhysicsQuery2D::OverlapCircleAll_Binding(PhysicsSceneHandle2D scene, const 
         OverlapPointInScene2D(*physicsScene, centre, filter, results);
         return;
     }
-    ContactFilter2D sanitised = filter;
+    ContactFilter sanitised = filter;
     sanitised.Sanitise();
     OverlapCircleQuery2D query(sanitised, results, centre, radius);
     query.Run(*physicsScene->GetWorld());
 }
 
-Collider2D* PhysicsQuery2D::OverlapCircle_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter2D& filter)
+Collider2D* PhysicsQuery2D::OverlapCircle_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter& filter)
 {
     dynamic_array<Collider2D*> results(kMemTempAlloc);
     OverlapCircleAll_Binding(scene, centre, radius, filter, results);
     return results.empty() ? nullptr : results[0];
 }
 
-int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter2D& filter, ScriptingContactPoint2D* results,
+int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter& filter, ScriptingContactPoint2D* results,
                                                      int32_t capacity)
 {
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
@@ -603,7 +603,7 @@ int32_t PhysicsQuery2D::GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbod
     PhysicsScene2D* scene = manager->GetPhysicsScene(*gameObject);
     if (scene == nullptr)
         return 0;
-    ContactFilter2D sanitised = filter;
+    ContactFilter sanitised = filter;
     sanitised.Sanitise();
     const PhysicsContacts2D& contacts = scene->GetContacts();
     int32_t written = 0;

@@ -12,8 +12,8 @@ class Rigidbody2D;
 struct ScriptingContactPoint2D;
 typedef int32_t InstanceID;
 
-// The managed ContactFilter2D, field for field.
-struct ContactFilter2D
+// The native record of the managed ContactFilter2D, field for field.
+struct ContactFilter
 {
     uint8_t m_UseTriggers = 0;
     uint8_t m_UseLayerMask = 0;
@@ -47,23 +47,23 @@ class PhysicsQuery2D
 public:
     // An unknown or empty scene, or no room for results, gives no hits.
     static RaycastHit2D Raycast_Binding(PhysicsSceneHandle2D scene, const Vector2f& origin, const Vector2f& direction, float distance,
-                                        const ContactFilter2D& filter);
+                                        const ContactFilter& filter);
     static int32_t RaycastNonAlloc_Binding(PhysicsSceneHandle2D scene, const Vector2f& origin, const Vector2f& direction, float distance,
-                                           const ContactFilter2D& filter, RaycastHit2D* results, int32_t capacity);
+                                           const ContactFilter& filter, RaycastHit2D* results, int32_t capacity);
     static RaycastHit2D CircleCast_Binding(PhysicsSceneHandle2D scene, const Vector2f& origin, float radius, const Vector2f& direction,
-                                           float distance, const ContactFilter2D& filter);
+                                           float distance, const ContactFilter& filter);
     // The camera's picking: the 3D ray through colliders at their own depths.
     static int32_t GetRayIntersectionNonAlloc_Binding(PhysicsSceneHandle2D scene, const Vector3f& origin, const Vector3f& direction, float distance,
                                                       int32_t layerMask, RaycastHit2D* results, int32_t capacity);
     static void GetRayIntersectionAll_Binding(PhysicsSceneHandle2D scene, const Vector3f& origin, const Vector3f& direction, float distance,
                                               int32_t layerMask, dynamic_array<RaycastHit2D>& results);
     // The touching, non-trigger contacts of the body, seen from its side, at most capacity points.
-    static int32_t GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter2D& filter, ScriptingContactPoint2D* results,
+    static int32_t GetRigidbodyContacts_Binding(const Rigidbody2D& rigidbody, const ContactFilter& filter, ScriptingContactPoint2D* results,
                                                 int32_t capacity);
-    static Collider2D* OverlapPoint_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter2D& filter);
-    static void OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter2D& filter,
+    static Collider2D* OverlapPoint_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter& filter);
+    static void OverlapPointAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& point, const ContactFilter& filter,
                                         dynamic_array<Collider2D*>& results);
-    static Collider2D* OverlapCircle_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter2D& filter);
-    static void OverlapCircleAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter2D& filter,
+    static Collider2D* OverlapCircle_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter& filter);
+    static void OverlapCircleAll_Binding(PhysicsSceneHandle2D scene, const Vector2f& centre, float radius, const ContactFilter& filter,
                                          dynamic_array<Collider2D*>& results);
 };

@@ -35,7 +35,7 @@ void SetTexture(DeviceStateGLES& state, uint32_t name, GLenum target, uint32_t u
         api.ActiveTexture(unit);
         state.activeTextureUnit = unit;
     }
-    TextureUnitStateGLES& slot = state.textures[unit];
+    TextureUnitStateGLES& slot = state.textureUnits[unit];
     if (samplerKey != slot.samplerKey && (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0)
     {
         uint32_t sampler = 0;
@@ -62,13 +62,13 @@ void ForgetTexture(DeviceStateGLES& state, uint32_t name)
 {
     const uint32_t units = uint32_t(std::min(GetGraphicsCaps().maxTexUnits, 32));
     for (uint32_t unit = 0; unit < units; ++unit)
-        if (state.textures[unit].name == name)
-            state.textures[unit] = TextureUnitStateGLES{0xFFFFFFFF, 0xFFFFFFFF, 0};
+        if (state.textureUnits[unit].name == name)
+            state.textureUnits[unit] = TextureUnitStateGLES{0xFFFFFFFF, 0xFFFFFFFF, 0};
 }
 
 void Invalidate(DeviceStateGLES& state)
 {
-    for (TextureUnitStateGLES& unit : state.textures)
+    for (TextureUnitStateGLES& unit : state.textureUnits)
         unit = TextureUnitStateGLES{};
     state.usedTextureUnits = 0;
     state.activeTextureUnit = 0xFFFFFFFF;

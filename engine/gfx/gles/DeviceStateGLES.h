@@ -24,7 +24,7 @@ inline constexpr uint32_t kDrawBarrierMaskGLES = 0x3C2F;
 struct DeviceStateGLES
 {
     ApiGLESImpl* api = nullptr;
-    TextureUnitStateGLES textures[64];
+    TextureUnitStateGLES textureUnits[64];
     uint32_t usedTextureUnits = 0;
     uint32_t activeTextureUnit = 0xFFFFFFFF;
     uint32_t samplerObjects[kSamplerKeyCount] = {};

@@ -163,16 +163,16 @@ FramebufferCacheGLES::FramebufferCacheGLES(ApiGLESImpl& api, DeviceStateGLES* de
 
 void FramebufferCacheGLES::RebuildDefaultSetup()
 {
-    m_DefaultSetup = GfxRenderTargetSetup{};
-    m_DefaultSetup.color[0] = &m_DefaultColor;
-    m_DefaultSetup.depth = &m_DefaultDepth;
-    m_DefaultSetup.colorCount = 1;
-    m_DefaultSetup.cubemapFace = -1;
+    defaultSetup = GfxRenderTargetSetup{};
+    defaultSetup.color[0] = &defaultColorSurface;
+    defaultSetup.depth = &defaultDepthSurface;
+    defaultSetup.colorCount = 1;
+    defaultSetup.cubemapFace = -1;
 }
 
 void FramebufferCacheGLES::SetDefaultSurfaces(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLObjectName framebuffer)
 {
-    for (RenderSurfaceGLES* surface : {&m_DefaultColor, &m_DefaultDepth})
+    for (RenderSurfaceGLES* surface : {&defaultColorSurface, &defaultDepthSurface})
     {
         *surface = RenderSurfaceGLES{};
         surface->samples = 1;
@@ -180,43 +180,43 @@ void FramebufferCacheGLES::SetDefaultSurfaces(RenderSurfaceBase** color, RenderS
         surface->dimension = kGLTexDim2D;
         surface->backBuffer = true;
     }
-    m_DefaultColor.colorSurface = true;
+    defaultColorSurface.colorSurface = true;
     RebuildDefaultSetup();
-    m_Cache[RenderTargetKeyGLES(m_DefaultSetup)] = framebuffer;
-    m_DefaultFramebuffer = framebuffer;
-    *color = &m_DefaultColor;
-    *depth = &m_DefaultDepth;
+    cache[RenderTargetKeyGLES(defaultSetup)] = framebuffer;
+    defaultFramebuffer = framebuffer;
+    *color = &defaultColorSurface;
+    *depth = &defaultDepthSurface;
 }
 
 void FramebufferCacheGLES::MakeDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
 {
     if (color != nullptr)
-        std::memcpy(static_cast<void*>(&m_DefaultColor), color, sizeof(RenderSurfaceGLES));
+        std::memcpy(static_cast<void*>(&defaultColorSurface), color, sizeof(RenderSurfaceGLES));
     if (depth != nullptr)
-        std::memcpy(static_cast<void*>(&m_DefaultDepth), depth, sizeof(RenderSurfaceGLES));
+        std::memcpy(static_cast<void*>(&defaultDepthSurface), depth, sizeof(RenderSurfaceGLES));
     RebuildDefaultSetup();
-    m_DefaultFramebuffer = FramebufferForSetup(m_DefaultSetup);
+    defaultFramebuffer = FramebufferForSetup(defaultSetup);
 }
 
 void FramebufferCacheGLES::SetDefaultFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GLObjectName framebuffer)
 {
     if (color != nullptr)
-        std::memcpy(static_cast<void*>(&m_DefaultColor), color, sizeof(RenderSurfaceGLES));
+        std::memcpy(static_cast<void*>(&defaultColorSurface), color, sizeof(RenderSurfaceGLES));
     if (depth != nullptr)
-        std::memcpy(static_cast<void*>(&m_DefaultDepth), depth, sizeof(RenderSurfaceGLES));
+        std::memcpy(static_cast<void*>(&defaultDepthSurface), depth, sizeof(RenderSurfaceGLES));
     RebuildDefaultSetup();
-    RegisterFramebuffer(m_DefaultSetup, framebuffer);
-    m_DefaultFramebuffer = framebuffer;
+    RegisterFramebuffer(defaultSetup, framebuffer);
+    defaultFramebuffer = framebuffer;
 }
 
 void FramebufferCacheGLES::RegisterFramebuffer(const GfxRenderTargetSetup& setup, GLObjectName framebuffer)
 {
-    m_Cache[RenderTargetKeyGLES(setup)] = framebuffer;
+    cache[RenderTargetKeyGLES(setup)] = framebuffer;
 }
 
 void FramebufferCacheGLES::BindDefaultFramebuffer()
 {
-    m_Api.BindFramebuffer(0, m_DefaultFramebuffer);
+    m_Api.BindFramebuffer(0, defaultFramebuffer);
 }
 
 void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface, GLenum attachment, const TextureGLES& texture)
@@ -302,7 +302,7 @@ void FramebufferCacheGLES::LabelLikeAttachments(const GfxRenderTargetSetup& setu
 GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetup& setup)
 {
     const RenderTargetKeyGLES key(setup);
-    if (const auto found = m_Cache.find(key); found != m_Cache.end())
+    if (const auto found = cache.find(key); found != cache.end())
         return found->second;
 
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
@@ -375,7 +375,7 @@ GLObjectName FramebufferCacheGLES::FramebufferForSetup(const GfxRenderTargetSetu
     if (caps.hasDebugLabel)
         LabelLikeAttachments(setup, framebuffer);
     m_Api.BindFramebuffer(0, boundBefore);
-    m_Cache[key] = framebuffer;
+    cache[key] = framebuffer;
     return framebuffer;
 }
 
@@ -385,12 +385,12 @@ void FramebufferCacheGLES::InvalidateAttachments(const bool* colors, bool depth,
         return;
     GLenum list[11];
     int count = 0;
-    const bool system = m_BoundFramebuffer.name == 0;
+    const bool system = boundFramebuffer.name == 0;
     if (system)
     {
         if (colors[0])
             list[count++] = GL_COLOR;
-        const RenderSurfaceGLES* applied = AsSurfaceGLES(m_AppliedSetup.depth);
+        const RenderSurfaceGLES* applied = AsSurfaceGLES(appliedSetup.depth);
         if (depth && applied != nullptr && (applied->format == 0 || HasFormatFlag(applied->format, kFormatDepth) || applied->backBuffer))
             list[count++] = GL_DEPTH;
         if (depth && !separateStencil)
@@ -398,7 +398,7 @@ void FramebufferCacheGLES::InvalidateAttachments(const bool* colors, bool depth,
     }
     else
     {
-        for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
+        for (int i = 0; i < std::clamp(appliedSetup.colorCount, 0, 8); ++i)
             if (colors[i])
                 list[count++] = GL_COLOR_ATTACHMENT0 + GLenum(i);
         if (depth)
@@ -419,26 +419,26 @@ void FramebufferCacheGLES::InvalidateAttachments(const bool* colors, bool depth,
 
 void FramebufferCacheGLES::DiscardBeforeSwitch()
 {
-    if (!m_AppliedValid)
+    if (!appliedValid)
         return;
     bool colors[8] = {};
     bool any = false;
     const bool msaaToTexture = GetGraphicsCapsGLES().hasMultisampledRenderToTexture;
-    for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
+    for (int i = 0; i < std::clamp(appliedSetup.colorCount, 0, 8); ++i)
     {
-        const RenderSurfaceBase* color = m_AppliedSetup.color[i];
+        const RenderSurfaceBase* color = appliedSetup.color[i];
         const bool transientMultisampled = color != nullptr && color->samples > 1 && (color->flags & kSurfaceTransient) && msaaToTexture;
-        if (m_PendingStoreActions[i] == kStoreActionDontCare && !transientMultisampled)
+        if (pendingStoreActions[i] == kStoreActionDontCare && !transientMultisampled)
             colors[i] = any = true;
     }
-    const bool depth = m_AppliedSetup.depth != nullptr && m_PendingStoreActions[kDepthActionEntry] == kStoreActionDontCare;
+    const bool depth = appliedSetup.depth != nullptr && pendingStoreActions[kDepthActionEntry] == kStoreActionDontCare;
     if (any || depth)
         InvalidateAttachments(colors, depth, GetGraphicsCapsGLES().separateStencilInvalidate);
 }
 
 void FramebufferCacheGLES::InvalidateDepthBeforeResolve()
 {
-    if (m_PendingStoreActions[kDepthActionEntry] != kStoreActionDontCare)
+    if (pendingStoreActions[kDepthActionEntry] != kStoreActionDontCare)
         return;
     const bool noColors[8] = {};
     InvalidateAttachments(noColors, true, false);
@@ -448,27 +448,45 @@ void FramebufferCacheGLES::DiscardAtFrameEnd(bool onlyWhenDefault)
 {
     if (!GetGraphicsCapsGLES().discardAtFrameEnd)
         return;
-    if (onlyWhenDefault && m_BoundFramebuffer.name != m_DefaultFramebuffer.name)
+    if (onlyWhenDefault && boundFramebuffer.name != defaultFramebuffer.name)
         return;
     const bool noColors[8] = {};
     InvalidateAttachments(noColors, true, GetGraphicsCapsGLES().separateStencilInvalidate);
 }
 
+GLObjectName FramebufferCacheGLES::FramebufferForColorLayer(RenderSurfaceBase* surface, int layer)
+{
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = surface;
+    setup.colorCount = surface != nullptr ? 1 : 0;
+    setup.cubemapFace = -1;
+    setup.depthSlice = layer;
+    return FramebufferForSetup(setup);
+}
+
+GLObjectName FramebufferCacheGLES::FramebufferForDepth(RenderSurfaceBase* surface)
+{
+    GfxRenderTargetSetup setup{};
+    setup.depth = surface;
+    setup.cubemapFace = -1;
+    return FramebufferForSetup(setup);
+}
+
 void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
 {
     DiscardBeforeSwitch();
-    m_RequestedSetup = setup;
-    m_RequestedValid = true;
-    m_SetupPending = true;
+    requestedSetup = setup;
+    requestedValid = true;
+    setupPending = true;
     const RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
     const RenderSurfaceBase* sized = color != nullptr ? color : setup.depth;
     const RectInt full{0, 0, sized != nullptr ? sized->width : 0, sized != nullptr ? sized->height : 0};
-    m_RequestedViewport = full;
-    m_RequestedScissor = full;
-    m_RequestedFramebuffer = FramebufferForSetup(m_RequestedSetup);
+    requestedViewport = full;
+    requestedScissor = full;
+    requestedFramebuffer = FramebufferForSetup(requestedSetup);
     for (int i = 0; i < 8; ++i)
-        m_PendingLoadActions[i] = setup.colorLoadAction[i];
-    m_PendingLoadActions[kDepthActionEntry] = setup.depthLoadAction;
+        pendingLoadActions[i] = setup.colorLoadAction[i];
+    pendingLoadActions[kDepthActionEntry] = setup.depthLoadAction;
     // Layered multisampled targets resolve one layer at a time through a framebuffer of their own.
     if (color != nullptr && color->depth > 1 && color->samples > 1)
         ResolveFramebuffer();
@@ -476,49 +494,49 @@ void FramebufferCacheGLES::RequestSetup(const GfxRenderTargetSetup& setup)
 
 GLObjectName FramebufferCacheGLES::ResolveFramebuffer()
 {
-    if (m_ResolveFramebuffer.name == 0)
-        m_ResolveFramebuffer = m_Api.GenFramebuffer();
-    return m_ResolveFramebuffer;
+    if (resolveFramebuffer.name == 0)
+        resolveFramebuffer = m_Api.GenFramebuffer();
+    return resolveFramebuffer;
 }
 
 void FramebufferCacheGLES::BindSetup(bool requested)
 {
-    m_AppliedSetup = requested ? m_RequestedSetup : m_DefaultSetup;
-    const GLObjectName framebuffer = requested ? m_RequestedFramebuffer : m_DefaultFramebuffer;
-    m_AppliedValid = true;
+    appliedSetup = requested ? requestedSetup : defaultSetup;
+    const GLObjectName framebuffer = requested ? requestedFramebuffer : defaultFramebuffer;
+    appliedValid = true;
     m_Api.BindFramebuffer(0, framebuffer);
-    m_BoundFramebuffer = framebuffer;
-    SetViewportRect(m_RequestedViewport);
-    SetScissorRect(m_RequestedScissor);
+    boundFramebuffer = framebuffer;
+    SetViewportRect(requestedViewport);
+    SetScissorRect(requestedScissor);
 }
 
 void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
 {
-    if (!m_SetupPending)
+    if (!setupPending)
         return;
-    m_SetupPending = false;
+    setupPending = false;
     bool dontCare[8] = {};
     int dontCareCount = 0;
-    const int colorCount = std::clamp(m_RequestedSetup.colorCount, 0, 8);
+    const int colorCount = std::clamp(requestedSetup.colorCount, 0, 8);
     for (int i = 0; i < colorCount; ++i)
-        if (m_PendingLoadActions[i] == kLoadActionDontCare)
+        if (pendingLoadActions[i] == kLoadActionDontCare)
         {
             dontCare[i] = true;
             ++dontCareCount;
         }
-    const bool depthDontCare = m_PendingLoadActions[kDepthActionEntry] == kLoadActionDontCare;
+    const bool depthDontCare = pendingLoadActions[kDepthActionEntry] == kLoadActionDontCare;
 
     BindSetup(true);
     for (int i = 0; i < 8; ++i)
-        m_PendingStoreActions[i] = m_AppliedSetup.colorStoreAction[i];
-    m_PendingStoreActions[kDepthActionEntry] = m_AppliedSetup.depthStoreAction;
+        pendingStoreActions[i] = appliedSetup.colorStoreAction[i];
+    pendingStoreActions[kDepthActionEntry] = appliedSetup.depthStoreAction;
 
     if (m_Device != nullptr)
     {
         GenerateQueuedMips(*m_Device);
         for (int i = 0; i < colorCount; ++i)
         {
-            RenderSurfaceBase* color = m_AppliedSetup.color[i];
+            RenderSurfaceBase* color = appliedSetup.color[i];
             if (color != nullptr && (color->flags & kSurfaceMipmapped) && (color->flags & kSurfaceAutoMips))
                 m_Device->pendingMipSurfaces.push_back(color);
         }
@@ -545,8 +563,8 @@ void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
 
 void FramebufferCacheGLES::SetViewportRect(const RectInt& rect)
 {
-    m_RequestedViewport = rect;
-    if (m_SetupPending || m_GLViewport == rect)
+    requestedViewport = rect;
+    if (setupPending || m_GLViewport == rect)
         return;
     m_GLViewport = rect;
     m_Api.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
@@ -554,8 +572,8 @@ void FramebufferCacheGLES::SetViewportRect(const RectInt& rect)
 
 void FramebufferCacheGLES::SetScissorRect(const RectInt& rect)
 {
-    m_RequestedScissor = rect;
-    if (m_SetupPending || m_GLScissor == rect)
+    requestedScissor = rect;
+    if (setupPending || m_GLScissor == rect)
         return;
     m_GLScissor = rect;
     m_Api.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
@@ -563,26 +581,26 @@ void FramebufferCacheGLES::SetScissorRect(const RectInt& rect)
 
 void FramebufferCacheGLES::ResetBindings()
 {
-    m_SetupPending = true;
-    for (int i = 0; i < std::clamp(m_RequestedSetup.colorCount, 0, 8); ++i)
-        m_PendingLoadActions[i] = 0;
-    if (m_RequestedSetup.depth != nullptr)
-        m_PendingLoadActions[kDepthActionEntry] = 0;
-    m_BoundFramebuffer = m_Api.GetFramebufferBinding(0);
+    setupPending = true;
+    for (int i = 0; i < std::clamp(requestedSetup.colorCount, 0, 8); ++i)
+        pendingLoadActions[i] = 0;
+    if (requestedSetup.depth != nullptr)
+        pendingLoadActions[kDepthActionEntry] = 0;
+    boundFramebuffer = m_Api.GetFramebufferBinding(0);
     m_GLViewport = RectInt{};
     m_GLScissor = RectInt{};
 }
 
 void FramebufferCacheGLES::DiscardSurfaceContents(RenderSurfaceBase* surface)
 {
-    if (!m_SetupPending)
+    if (!setupPending)
     {
-        if (!surface->colorSurface && surface == m_AppliedSetup.depth)
-            m_PendingStoreActions[kDepthActionEntry] = kStoreActionDontCare;
+        if (!surface->colorSurface && surface == appliedSetup.depth)
+            pendingStoreActions[kDepthActionEntry] = kStoreActionDontCare;
         if (surface->colorSurface)
-            for (int i = 0; i < std::clamp(m_AppliedSetup.colorCount, 0, 8); ++i)
-                if (m_AppliedSetup.color[i] == surface)
-                    m_PendingStoreActions[i] = kStoreActionDontCare;
+            for (int i = 0; i < std::clamp(appliedSetup.colorCount, 0, 8); ++i)
+                if (appliedSetup.color[i] == surface)
+                    pendingStoreActions[i] = kStoreActionDontCare;
     }
     surface->loadAction = kLoadActionDontCare;
 }
@@ -591,11 +609,11 @@ void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float
 {
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     bool clearFollows = false;
-    if (caps.clearOnLoad && m_SetupPending)
+    if (caps.clearOnLoad && setupPending)
     {
-        const RenderSurfaceBase* color0 = m_RequestedSetup.colorCount > 0 ? m_RequestedSetup.color[0] : nullptr;
-        const RenderSurfaceGLES* depthSurface = AsSurfaceGLES(m_RequestedSetup.depth);
-        const bool fullViewport = color0 != nullptr && m_RequestedViewport == RectInt{0, 0, color0->width, color0->height};
+        const RenderSurfaceBase* color0 = requestedSetup.colorCount > 0 ? requestedSetup.color[0] : nullptr;
+        const RenderSurfaceGLES* depthSurface = AsSurfaceGLES(requestedSetup.depth);
+        const bool fullViewport = color0 != nullptr && requestedViewport == RectInt{0, 0, color0->width, color0->height};
         const bool colorCovered = (flags & 1) || !AttachmentHasBuffer(color0);
         bool depthCovered = true;
         if (AttachmentHasBuffer(depthSurface))
@@ -608,12 +626,12 @@ void FramebufferCacheGLES::ClearTarget(uint32_t flags, const float* color, float
     ApplyPendingSetup(clearFollows);
 
     GLbitfield mask = 0;
-    const RenderSurfaceBase* boundColor = m_AppliedSetup.colorCount > 0 ? m_AppliedSetup.color[0] : nullptr;
-    const RenderSurfaceGLES* boundDepth = AsSurfaceGLES(m_AppliedSetup.depth);
+    const RenderSurfaceBase* boundColor = appliedSetup.colorCount > 0 ? appliedSetup.color[0] : nullptr;
+    const RenderSurfaceGLES* boundDepth = AsSurfaceGLES(appliedSetup.depth);
     if ((flags & 1) && AttachmentHasBuffer(boundColor))
     {
         if (m_Device != nullptr)
-            ApplyBlendState(*m_Device, BlendStateWithMask(*m_Device, nullptr, 15), m_AppliedSetup.colorCount);
+            ApplyBlendState(*m_Device, BlendStateWithMask(*m_Device, nullptr, 15), appliedSetup.colorCount);
         mask |= GL_COLOR_BUFFER_BIT;
         if (caps.hasNVCoverageSample)
             mask |= GL_COVERAGE_BUFFER_BIT_NV;
@@ -646,7 +664,7 @@ void FramebufferCacheGLES::DeleteFramebuffersWhere(bool (*uses)(const RenderTarg
     const GLObjectName boundBefore = m_Api.GetFramebufferBinding(0);
     bool boundDeleted = false;
     const GLenum target = m_Api.GetFormatTables().GetFramebufferTarget(0);
-    for (auto entry = m_Cache.begin(); entry != m_Cache.end();)
+    for (auto entry = cache.begin(); entry != cache.end();)
     {
         if (!uses(entry->first, value) || (skipSystem && entry->second.name == 0))
         {
@@ -665,9 +683,9 @@ void FramebufferCacheGLES::DeleteFramebuffersWhere(bool (*uses)(const RenderTarg
                 m_Api.gl.glFramebufferRenderbuffer(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
             }
             boundDeleted = boundDeleted || SameFramebuffer(boundBefore, framebuffer);
-            m_Api.DeleteFramebuffer(framebuffer, m_DefaultFramebuffer);
+            m_Api.DeleteFramebuffer(framebuffer, defaultFramebuffer);
         }
-        entry = m_Cache.erase(entry);
+        entry = cache.erase(entry);
     }
     // A deleted framebuffer's bindings already moved to the default one.
     if (!boundDeleted)
@@ -682,20 +700,20 @@ void FramebufferCacheGLES::DestroySurface(RenderSurfaceBase* surface, GLContextL
         ForgetPendingMipSurface(*m_Device, surface);
 
     // It may still hold a layer of the surface.
-    if (m_ResolveFramebuffer.name != 0)
-        m_Api.DeleteFramebuffer(m_ResolveFramebuffer, m_DefaultFramebuffer);
-    m_ResolveFramebuffer = GLObjectName{0, kAnyGLContext};
+    if (resolveFramebuffer.name != 0)
+        m_Api.DeleteFramebuffer(resolveFramebuffer, defaultFramebuffer);
+    resolveFramebuffer = GLObjectName{0, kAnyGLContext};
     const RenderSurfaceGLES& gles = *AsSurfaceGLES(surface);
     DeleteFramebuffersWhere(&KeyUsesTexture, gles.textureID, false);
     DeleteFramebuffersWhere(&KeyUsesRenderbuffer, gles.renderbuffer, false);
     DeleteFramebuffersWhere(&KeyUsesRenderbuffer, gles.stencilRenderbuffer, false);
-    m_BoundFramebuffer = m_Api.GetFramebufferBinding(0);
+    boundFramebuffer = m_Api.GetFramebufferBinding(0);
 
-    const bool requestedUses = SetupUsesSurface(m_RequestedSetup, surface);
+    const bool requestedUses = SetupUsesSurface(requestedSetup, surface);
     if (requestedUses)
-        m_RequestedValid = false;
-    if (SetupUsesSurface(m_AppliedSetup, surface))
-        m_AppliedValid = false;
+        requestedValid = false;
+    if (SetupUsesSurface(appliedSetup, surface))
+        appliedValid = false;
     if (requestedUses)
         WarningString("RenderTexture warning: Destroying active render texture. Switching to main context.");
     RestoreAfterLoss();
@@ -703,18 +721,18 @@ void FramebufferCacheGLES::DestroySurface(RenderSurfaceBase* surface, GLContextL
 
 void FramebufferCacheGLES::RestoreAfterLoss()
 {
-    if (!m_AppliedValid && m_RequestedValid)
+    if (!appliedValid && requestedValid)
     {
         BindSetup(true);
     }
-    else if (!m_AppliedValid && !m_RequestedValid)
+    else if (!appliedValid && !requestedValid)
     {
         BindSetup(false);
-        RequestSetup(m_DefaultSetup);
+        RequestSetup(defaultSetup);
     }
-    else if (m_AppliedValid && !m_RequestedValid)
+    else if (appliedValid && !requestedValid)
     {
-        RequestSetup(m_DefaultSetup);
+        RequestSetup(defaultSetup);
     }
 }
 
@@ -723,33 +741,33 @@ void FramebufferCacheGLES::ForgetSurface(RenderSurfaceBase* surface)
     DropSurfaceFromSetups(surface);
     const RenderSurfaceGLES& gles = *AsSurfaceGLES(surface);
     if (gles.textureID != 0)
-        m_DestroyedTextures.push_back(gles.textureID);
+        destroyedTextures.push_back(gles.textureID);
     for (uint32_t name : {gles.renderbuffer, gles.stencilRenderbuffer})
         if (name != 0 && name != kDeletedRenderbuffer)
-            m_DestroyedRenderbuffers.push_back(name);
+            destroyedRenderbuffers.push_back(name);
 }
 
 void FramebufferCacheGLES::DropSurfaceFromSetups(const RenderSurfaceBase* surface)
 {
-    if (RemoveSurfaceFromSetup(m_RequestedSetup, surface))
-        m_RequestedValid = false;
-    if (RemoveSurfaceFromSetup(m_AppliedSetup, surface))
-        m_AppliedValid = false;
+    if (RemoveSurfaceFromSetup(requestedSetup, surface))
+        requestedValid = false;
+    if (RemoveSurfaceFromSetup(appliedSetup, surface))
+        appliedValid = false;
 }
 
 void FramebufferCacheGLES::ProcessDestroyedSurfaces()
 {
-    for (uint32_t id : m_DestroyedTextures)
+    for (uint32_t id : destroyedTextures)
         DeleteFramebuffersWhere(&KeyUsesTexture, id, false);
-    for (uint32_t name : m_DestroyedRenderbuffers)
+    for (uint32_t name : destroyedRenderbuffers)
         DeleteFramebuffersWhere(&KeyUsesRenderbuffer, name, true);
-    std::vector<uint32_t>().swap(m_DestroyedTextures);
-    std::vector<uint32_t>().swap(m_DestroyedRenderbuffers);
+    std::vector<uint32_t>().swap(destroyedTextures);
+    std::vector<uint32_t>().swap(destroyedRenderbuffers);
     RestoreAfterLoss();
 }
 
 BlitProgramGLES& FramebufferCacheGLES::BlitHelper()
 {
-    m_BlitHelper.Prepare(m_Api, 1, false);
-    return m_BlitHelper;
+    blitHelper.Prepare(m_Api, 1, false);
+    return blitHelper;
 }

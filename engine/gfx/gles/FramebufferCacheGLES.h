@@ -53,6 +53,10 @@ public:
     void RegisterFramebuffer(const GfxRenderTargetSetup& setup, GLObjectName framebuffer);
 
     GLObjectName FramebufferForSetup(const GfxRenderTargetSetup& setup);
+    // One-attachment framebuffers (mip 0, no cube face), as reads, resolves and grabs use them.
+    GLObjectName FramebufferForColor(RenderSurfaceBase* surface) { return FramebufferForColorLayer(surface, 0); }
+    GLObjectName FramebufferForColorLayer(RenderSurfaceBase* surface, int layer);
+    GLObjectName FramebufferForDepth(RenderSurfaceBase* surface);
     void RequestSetup(const GfxRenderTargetSetup& setup);
     // The framebuffer that reads one layer of a layered multisampled target at a time while it
     // is resolved (made when missing).
@@ -85,16 +89,16 @@ public:
     // The blit program of this context, built on first use: it keeps the sampled alpha and does
     // not convert.
     BlitProgramGLES& BlitHelper();
-    void ReleaseBlitHelper() { m_BlitHelper.Release(m_Api); }
+    void ReleaseBlitHelper() { blitHelper.Release(m_Api); }
     ApiGLESImpl& GetApi() { return m_Api; }
 
-    const GfxRenderTargetSetup& GetRequestedSetup() const { return m_RequestedSetup; }
-    const GfxRenderTargetSetup& GetAppliedSetup() const { return m_AppliedSetup; }
-    GLObjectName GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }
-    bool IsSetupPending() const { return m_SetupPending; }
-    size_t GetFramebufferCount() const { return m_Cache.size(); }
-    RenderSurfaceBase* GetDefaultColorSurface() { return &m_DefaultColor; }
-    RenderSurfaceBase* GetDefaultDepthSurface() { return &m_DefaultDepth; }
+    const GfxRenderTargetSetup& GetRequestedSetup() const { return requestedSetup; }
+    const GfxRenderTargetSetup& GetAppliedSetup() const { return appliedSetup; }
+    GLObjectName GetDefaultFramebuffer() const { return defaultFramebuffer; }
+    bool IsSetupPending() const { return setupPending; }
+    size_t GetFramebufferCount() const { return cache.size(); }
+    RenderSurfaceBase* GetDefaultColorSurface() { return &defaultColorSurface; }
+    RenderSurfaceBase* GetDefaultDepthSurface() { return &defaultDepthSurface; }
 
 private:
     void BindSetup(bool requested);
@@ -108,26 +112,26 @@ private:
 
     ApiGLESImpl& m_Api;
     DeviceStateGLES* m_Device;
-    std::map<RenderTargetKeyGLES, GLObjectName> m_Cache;
-    GfxRenderTargetSetup m_DefaultSetup{};
-    GfxRenderTargetSetup m_AppliedSetup{};
-    GLObjectName m_BoundFramebuffer{0, kAnyGLContext};
+    std::map<RenderTargetKeyGLES, GLObjectName> cache;
+    GfxRenderTargetSetup defaultSetup{};
+    GfxRenderTargetSetup appliedSetup{};
+    GLObjectName boundFramebuffer{0, kAnyGLContext};
     RectInt m_GLViewport;
     RectInt m_GLScissor;
-    bool m_AppliedValid = false;
-    GfxRenderTargetSetup m_RequestedSetup{};
-    GLObjectName m_RequestedFramebuffer{0, kAnyGLContext};
-    RectInt m_RequestedViewport;
-    RectInt m_RequestedScissor;
-    bool m_RequestedValid = false;
-    uint32_t m_PendingLoadActions[9] = {};
-    uint32_t m_PendingStoreActions[9] = {};
-    bool m_SetupPending = false;
-    GLObjectName m_DefaultFramebuffer{0, kAnyGLContext};
-    GLObjectName m_ResolveFramebuffer{0, kAnyGLContext};
-    RenderSurfaceGLES m_DefaultColor{};
-    RenderSurfaceGLES m_DefaultDepth{};
-    std::vector<uint32_t> m_DestroyedTextures;
-    std::vector<uint32_t> m_DestroyedRenderbuffers;
-    BlitProgramGLES m_BlitHelper;
+    bool appliedValid = false;
+    GfxRenderTargetSetup requestedSetup{};
+    GLObjectName requestedFramebuffer{0, kAnyGLContext};
+    RectInt requestedViewport;
+    RectInt requestedScissor;
+    bool requestedValid = false;
+    uint32_t pendingLoadActions[9] = {};
+    uint32_t pendingStoreActions[9] = {};
+    bool setupPending = false;
+    GLObjectName defaultFramebuffer{0, kAnyGLContext};
+    GLObjectName resolveFramebuffer{0, kAnyGLContext};
+    RenderSurfaceGLES defaultColorSurface{};
+    RenderSurfaceGLES defaultDepthSurface{};
+    std::vector<uint32_t> destroyedTextures;
+    std::vector<uint32_t> destroyedRenderbuffers;
+    BlitProgramGLES blitHelper;
 };

@@ -17,44 +17,44 @@ GraphicsContextGLES* GLContextListGLES::MakeCurrent(ApiGLESImpl& api, DeviceStat
     if (handle == kMasterGLContext)
     {
         api.SetCurrentContext(CurrentGLContextHandle());
-        if (m_Master != nullptr)
+        if (master != nullptr)
         {
-            m_CurrentHandle = kMasterGLContext;
-            m_Current = m_Master;
-            return m_Current;
+            currentHandle = kMasterGLContext;
+            current = master;
+            return current;
         }
     }
     else
     {
         api.SetCurrentContext(handle);
     }
-    if (handle != m_CurrentHandle)
+    if (handle != currentHandle)
     {
         std::unique_ptr<GraphicsContextGLES>& slot = m_Contexts[handle];
         if (slot == nullptr)
         {
             slot = std::make_unique<GraphicsContextGLES>(handle, api, device);
-            if (m_Master == nullptr)
-                m_Master = slot.get();
+            if (master == nullptr)
+                master = slot.get();
         }
-        m_CurrentHandle = handle;
-        m_Current = slot.get();
+        currentHandle = handle;
+        current = slot.get();
     }
-    return m_Current;
+    return current;
 }
 
 GLObjectName GLContextListGLES::CurrentVertexArray(ApiGLESImpl& api)
 {
-    if (m_Current == nullptr)
+    if (current == nullptr)
         return GLObjectName{0, kAnyGLContext};
-    if (GetGraphicsCapsGLES().hasVertexAttribBinding && !api.IsVertexArray(m_Current->vertexArray))
-        m_Current->vertexArray = api.GenVertexArray();
-    return m_Current->vertexArray;
+    if (GetGraphicsCapsGLES().hasVertexAttribBinding && !api.IsVertexArray(current->vertexArray))
+        current->vertexArray = api.GenVertexArray();
+    return current->vertexArray;
 }
 
 void GLContextListGLES::NotifySurfaceDestroyed(RenderSurfaceBase* surface)
 {
     for (auto& [handle, context] : m_Contexts)
-        if (handle != m_CurrentHandle)
+        if (handle != currentHandle)
             context->framebuffers.ForgetSurface(surface);
 }

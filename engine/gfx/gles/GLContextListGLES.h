@@ -25,9 +25,11 @@ public:
     // Tells the GL layer which context is current and answers its record: handle 1 is the master
     // once one exists; a handle never seen gets a new record.
     GraphicsContextGLES* MakeCurrent(ApiGLESImpl& api, DeviceStateGLES* device, uint64_t handle);
-    GraphicsContextGLES* Current() const { return m_Current; }
-    GraphicsContextGLES* Master() const { return m_Master; }
+    GraphicsContextGLES* Current() const { return current; }
+    GraphicsContextGLES* Master() const { return master; }
     size_t Count() const { return m_Contexts.size(); }
+    // The window framebuffer of the current context, where state resets leave the draw binding.
+    GLObjectName CurrentDefaultFramebuffer() const { return current->framebuffers.GetDefaultFramebuffer(); }
     // The current context's vertex array, made again when the GL no longer knows it.
     GLObjectName CurrentVertexArray(ApiGLESImpl& api);
     // Every context but the current one forgets the surface until it is current again.
@@ -35,7 +37,7 @@ public:
 
 private:
     std::map<uint64_t, std::unique_ptr<GraphicsContextGLES>> m_Contexts;
-    uint64_t m_CurrentHandle = kNoGLContext;
-    GraphicsContextGLES* m_Current = nullptr;
-    GraphicsContextGLES* m_Master = nullptr;
+    uint64_t currentHandle = kNoGLContext;
+    GraphicsContextGLES* current = nullptr;
+    GraphicsContextGLES* master = nullptr;
 };

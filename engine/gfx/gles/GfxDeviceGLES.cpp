@@ -67,6 +67,22 @@ int ContextLevelForRenderer(int renderer)
     }
 }
 
+namespace
+{
+// The state objects every context starts from, and no sampler objects or barriers yet.
+void InitDeviceState(DeviceStateGLES& state)
+{
+    // Zero write masks are real masks here; the no-colour state is the default one masked off.
+    GfxBlendState noColor;
+    for (GfxBlendTarget& target : noColor.targets)
+        target.writeMask = 0;
+    state.defaultDepthState = state.stateObjects.Depth(GfxDepthState{0, 0});
+    state.noColorWriteBlendState = state.stateObjects.Blend(noColor);
+    std::memset(state.samplerObjects, 0, sizeof(state.samplerObjects));
+    state.barrierCounter = 1;
+}
+} // namespace
+
 GfxDevice* CreateGfxDeviceGLES(int renderer)
 {
     GfxDeviceGLES* device = REDER_NEW(GfxDeviceGLES, kMemGfxDevice)();
@@ -81,7 +97,7 @@ GfxDevice* CreateGfxDeviceGLES(int renderer)
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
 {
     m_FrameTiming = m_FrameTimingManager.get();
-    for (TextureUnitStateGLES& unit : m_State.textures)
+    for (TextureUnitStateGLES& unit : m_State.textureUnits)
         unit.samplerKey = 0;
 }
 
@@ -104,14 +120,7 @@ bool GfxDeviceGLES::Init(int level)
     PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n", level <= 4 ? " ES " : " ",
                  gles.glMajorVersion, gles.glMinorVersion, GetContextLevelName(level), int32_t(uint32_t(m_Api.GetCurrentContext())));
 
-    // Zero write masks are real masks here; the no-colour state is the default one masked off.
-    GfxBlendState noColor;
-    for (GfxBlendTarget& target : noColor.targets)
-        target.writeMask = 0;
-    m_State.defaultDepthState = m_State.stateObjects.Depth(GfxDepthState{0, 0});
-    m_State.noColorWriteBlendState = m_State.stateObjects.Blend(noColor);
-    std::memset(m_State.samplerObjects, 0, sizeof(m_State.samplerObjects));
-    m_State.barrierCounter = 1;
+    InitDeviceState(m_State);
 
     InvalidateState();
     GetSinglePassStereoState().Init(&m_StereoImpl, this);
@@ -147,13 +156,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_CounterScratch->Release();
     m_CounterScratch = nullptr;
     m_ConstantBuffers.Clear();
-    for (auto& entry : m_ComputeConstantBuffers)
+    for (auto& entry : computeConstantBuffers)
         entry.second->Release();
-    m_ComputeConstantBuffers.clear();
+    computeConstantBuffers.clear();
     if (m_Contexts->Current() != nullptr)
         CurrentFramebufferCache().ReleaseBlitHelper();
     ReleaseTransformFeedbackPrograms(m_Api);
-    m_VertexDeclarations.Clear();
+    vertexDeclarations.Clear();
     DataBufferPoolGLES::Destroy();
     ReleaseTextureRecordsGLES();
     if (GetGraphicsCapsGLES().hasSamplerObjects)
@@ -172,8 +181,7 @@ FramebufferCacheGLES& GfxDeviceGLES::CurrentFramebufferCache()
 
 void GfxDeviceGLES::ResetStateForContext()
 {
-    GraphicsContextGLES* context = m_Contexts->Current();
-    m_State.contextDefaults.defaultFramebuffer = context->framebuffers.GetDefaultFramebuffer();
+    m_State.contextDefaults.defaultFramebuffer = m_Contexts->CurrentDefaultFramebuffer();
     m_State.contextDefaults.vertexArray = m_Contexts->CurrentVertexArray(m_Api);
     Invalidate(m_State);
 }

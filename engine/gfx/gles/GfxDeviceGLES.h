@@ -295,8 +295,8 @@ public:
     // Uploads and binds every constant buffer for an eye (0, 1; 2 both); with onlyLinked only the
     // ones that have per-eye variants.
     void UploadConstantBuffers(int eye, bool onlyLinked) { m_ConstantBuffers.UploadAndBind(eye, onlyLinked); }
-    uint32_t GetUniformUploadGeneration() const { return m_UniformUploadGeneration; }
-    int32_t GetProgramVariantKey() const { return m_ProgramVariantKey; }
+    uint32_t GetUniformUploadGeneration() const { return uniformUploadGeneration; }
+    int32_t GetProgramVariantKey() const { return programVariantKey; }
 
 private:
     void ResetStateForContext();
@@ -307,6 +307,7 @@ private:
     void ReevaluateSRGBWrite();
     bool CheckCopy(const TextureGLES* source, const TextureGLES* destination);
     TextureGLES* PrepareUpload(TextureID id, GLenum target);
+    void FinishBeforeFirstUpload();
     bool SetRandomWriteSlot(int index);
     void BindRandomWriteTexture(TextureID id, uint32_t unit, int level);
     void RegisterComputeBuffer(BufferGLES& buffer);
@@ -334,19 +335,19 @@ private:
 
     GlslGpuProgramGLES* m_Program = nullptr;
     const GpuProgramParameters* m_ProgramParameters = nullptr;
-    uint32_t m_UniformUploadGeneration = 1;
-    int32_t m_ProgramVariantKey = 0;
+    uint32_t uniformUploadGeneration = 1;
+    int32_t programVariantKey = 0;
     ConstantBufferManagerGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_PropertyStream{kMemGfxDevice};
-    std::vector<int32_t> m_StereoConstantBuffers;   // manager indexes by slot, -1 none
+    std::vector<int32_t> stereoConstantBuffers;   // manager indexes by slot, -1 none
     SinglePassStereoGLES m_StereoImpl{*this};
-    VertexDeclarationCacheGLES m_VertexDeclarations;
-    std::map<ComputeBufferID, BufferGLES*> m_ComputeBuffers;
+    VertexDeclarationCacheGLES vertexDeclarations;
+    std::map<ComputeBufferID, BufferGLES*> computeBuffers;
     // Hidden counters of bound compute buffers live here, one 4-byte slot each, while bound.
     DataBufferGLES* m_CounterScratch = nullptr;
-    BufferGLES* m_CounterSlotOwners[256] = {};
+    BufferGLES* randomWriteBuffers[256] = {};
     // Compute constant buffers by handle; a dirty one still read by queued work is replaced.
-    std::map<uintptr_t, DataBufferGLES*> m_ComputeConstantBuffers;
+    std::map<uintptr_t, DataBufferGLES*> computeConstantBuffers;
     // The plain manager: this device does not time its frames.
     std::unique_ptr<FrameTimingManager> m_FrameTimingManager = std::make_unique<FrameTimingManager>();
 };

@@ -233,7 +233,7 @@ void GfxDeviceGLES::ChangeConstantBuffers(const ConstantBufferHandle* oldHandles
         if (source != ConstantBufferManagerGLES::kNotFound)
             m_ConstantBuffers.MoveBindingSlot(source, destination);
     }
-    m_ProgramVariantKey = flags;
+    programVariantKey = flags;
 }
 
 void GfxDeviceGLES::SetStereoConstantBuffers(int nameA, int nameB, int nameTarget, int size)
@@ -246,28 +246,28 @@ void GfxDeviceGLES::SetupConstantBuffer(int slot, int32_t name, uint32_t size, c
     // Slots are the stereo support's few fixed blocks.
     if (slot < 0 || slot >= 16)
         return;
-    if (size_t(slot) >= m_StereoConstantBuffers.size())
-        m_StereoConstantBuffers.resize(size_t(slot) + 1, -1);
-    m_StereoConstantBuffers[size_t(slot)] = int32_t(m_ConstantBuffers.FindOrCreate((uint64_t(size) << 32) | uint32_t(name), data, size));
+    if (size_t(slot) >= stereoConstantBuffers.size())
+        stereoConstantBuffers.resize(size_t(slot) + 1, -1);
+    stereoConstantBuffers[size_t(slot)] = int32_t(m_ConstantBuffers.FindOrCreate((uint64_t(size) << 32) | uint32_t(name), data, size));
 }
 
 void GfxDeviceGLES::SetMatrixBlock(int slot, const void* data)
 {
     constexpr uint32_t kStereoGlobalsSize = 1088;
-    if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size() && data != nullptr)
-        m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), 0, data, kStereoGlobalsSize);
+    if (slot >= 0 && size_t(slot) < stereoConstantBuffers.size() && data != nullptr)
+        m_ConstantBuffers.SetData(uint32_t(stereoConstantBuffers[size_t(slot)]), 0, data, kStereoGlobalsSize);
 }
 
 void GfxDeviceGLES::SetMatrix(int slot, uint32_t offset, const Matrix4x4f& value)
 {
-    if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size())
-        m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), offset, value.m_Data, sizeof(value.m_Data));
+    if (slot >= 0 && size_t(slot) < stereoConstantBuffers.size())
+        m_ConstantBuffers.SetData(uint32_t(stereoConstantBuffers[size_t(slot)]), offset, value.m_Data, sizeof(value.m_Data));
 }
 
 void GfxDeviceGLES::SetVector(int slot, uint32_t offset, const Vector4f& value)
 {
-    if (slot >= 0 && size_t(slot) < m_StereoConstantBuffers.size())
-        m_ConstantBuffers.SetData(uint32_t(m_StereoConstantBuffers[size_t(slot)]), offset, &value, sizeof(value));
+    if (slot >= 0 && size_t(slot) < stereoConstantBuffers.size())
+        m_ConstantBuffers.SetData(uint32_t(stereoConstantBuffers[size_t(slot)]), offset, &value, sizeof(value));
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& view)

@@ -41,19 +41,19 @@ void GfxDeviceGLES::RegisterComputeBuffer(BufferGLES& buffer)
     if ((buffer.desc.target & kGfxBufferTargetCounterMask) != 0)
         buffer.counter = DataBufferPoolGLES::Get().Acquire(4, kDataBufferCompute, true);
     if (buffer.desc.bufferID != 0)
-        m_ComputeBuffers[buffer.desc.bufferID] = &buffer;
+        computeBuffers[buffer.desc.bufferID] = &buffer;
 }
 
 void GfxDeviceGLES::UnregisterComputeBuffer(BufferGLES& buffer)
 {
     if (buffer.computeBinding == nullptr)
         return;
-    const auto found = m_ComputeBuffers.find(buffer.desc.bufferID);
-    if (found != m_ComputeBuffers.end() && found->second == &buffer)
-        m_ComputeBuffers.erase(found);
+    const auto found = computeBuffers.find(buffer.desc.bufferID);
+    if (found != computeBuffers.end() && found->second == &buffer)
+        computeBuffers.erase(found);
     const int32_t slot = buffer.computeBinding->randomWriteSlot;
-    if (slot >= 0 && m_CounterSlotOwners[slot] == &buffer)
-        m_CounterSlotOwners[slot] = nullptr;
+    if (slot >= 0 && randomWriteBuffers[slot] == &buffer)
+        randomWriteBuffers[slot] = nullptr;
     if (buffer.counter != nullptr)
         buffer.counter->Release();
     buffer.counter = nullptr;
@@ -68,8 +68,8 @@ void GfxDeviceGLES::UnregisterComputeBuffer(BufferGLES& buffer)
 
 BufferGLES* GfxDeviceGLES::FindComputeBuffer(ComputeBufferID id) const
 {
-    const auto found = m_ComputeBuffers.find(id);
-    return found != m_ComputeBuffers.end() ? found->second : nullptr;
+    const auto found = computeBuffers.find(id);
+    return found != computeBuffers.end() ? found->second : nullptr;
 }
 
 DataBufferGLES& GfxDeviceGLES::ComputeStorage(BufferGLES& buffer)
@@ -130,7 +130,7 @@ void GfxDeviceGLES::SetComputeBufferCounterValue(GfxBuffer* buffer, int value)
         record->counter->Upload(0, 4, &word);
     // A counter bound to a draw lives in the scratch until another buffer takes its slot.
     const int32_t slot = record->computeBinding->randomWriteSlot;
-    if (slot >= 0 && m_CounterSlotOwners[slot] == record && m_CounterScratch != nullptr)
+    if (slot >= 0 && randomWriteBuffers[slot] == record && m_CounterScratch != nullptr)
         m_CounterScratch->Upload(uint64_t(slot) * 4, 4, &word);
 }
 
@@ -148,7 +148,7 @@ void GfxDeviceGLES::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destina
     MemoryBarrierIfNeeded(m_State, from->computeBinding->lastWriteTime, kComputeBarrierAtomicCounter);
     MemoryBarrierIfNeeded(m_State, to->computeBinding->lastWriteTime, kComputeBarrierBufferUpdate);
     const int32_t slot = from->computeBinding->randomWriteSlot;
-    const bool inScratch = slot >= 0 && m_CounterSlotOwners[slot] == from;
+    const bool inScratch = slot >= 0 && randomWriteBuffers[slot] == from;
     if (!inScratch && from->counter == nullptr)
         return;
     DataBufferGLES& target = ComputeStorage(*to);
@@ -206,7 +206,7 @@ void GfxDeviceGLES::BindCounter(BufferGLES& buffer, uint32_t counterBinding, uin
         m_CounterScratch = DataBufferPoolGLES::Get().Acquire(kComputeCounterScratchBytes, kDataBufferCounterScratch, true);
     ComputeBindingGLES& record = *buffer.computeBinding;
     const int32_t slot = int32_t(offset / 4);
-    BufferGLES* owner = m_CounterSlotOwners[slot];
+    BufferGLES* owner = randomWriteBuffers[slot];
     if (owner != &buffer)
     {
         // Counts a draw may still be adding to the scratch are waited for before they move.
@@ -220,14 +220,14 @@ void GfxDeviceGLES::BindCounter(BufferGLES& buffer, uint32_t counterBinding, uin
             owner->computeBinding->randomWriteSlot = -1;
         }
         const int32_t previous = record.randomWriteSlot;
-        if (previous >= 0 && m_CounterSlotOwners[previous] == &buffer)
+        if (previous >= 0 && randomWriteBuffers[previous] == &buffer)
         {
             m_CounterScratch->CopyFrom(*m_CounterScratch, uint64_t(previous) * 4, uint64_t(slot) * 4, 4);
-            m_CounterSlotOwners[previous] = nullptr;
+            randomWriteBuffers[previous] = nullptr;
         }
         else if (buffer.counter != nullptr)
             m_CounterScratch->CopyFrom(*buffer.counter, 0, uint64_t(slot) * 4, 4);
-        m_CounterSlotOwners[slot] = &buffer;
+        randomWriteBuffers[slot] = &buffer;
     }
     else if (record.counterWriteTime > m_State.barrierTimes[kComputeBarrierAtomicCounter])
         m_State.pendingBarriers |= BarrierBitOfKind(kComputeBarrierAtomicCounter);

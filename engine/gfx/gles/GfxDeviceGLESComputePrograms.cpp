@@ -349,7 +349,7 @@ void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const int* sizes, Co
         if (!ComputeSupportedGLES() || sizes[i] <= 0)
             continue;
         const uintptr_t handle = CreateComputeBufferID();
-        m_ComputeConstantBuffers[handle] = DataBufferPoolGLES::Get().Acquire(uint64_t(sizes[i]), kDataBufferUniform, true);
+        computeConstantBuffers[handle] = DataBufferPoolGLES::Get().Acquire(uint64_t(sizes[i]), kDataBufferUniform, true);
         out[i].object = reinterpret_cast<void*>(handle);
     }
 }
@@ -358,11 +358,11 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, ConstantBufferHandl
 {
     for (int i = 0; i < count; ++i)
     {
-        const auto found = m_ComputeConstantBuffers.find(reinterpret_cast<uintptr_t>(handles[i].object));
-        if (handles[i].object == nullptr || found == m_ComputeConstantBuffers.end())
+        const auto found = computeConstantBuffers.find(reinterpret_cast<uintptr_t>(handles[i].object));
+        if (handles[i].object == nullptr || found == computeConstantBuffers.end())
             continue;
         found->second->Release();
-        m_ComputeConstantBuffers.erase(found);
+        computeConstantBuffers.erase(found);
         handles[i].object = nullptr;
     }
 }
@@ -372,8 +372,8 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, ConstantBufferHandle
 {
     for (int i = 0; i < count && i < 32; ++i)
     {
-        const auto found = m_ComputeConstantBuffers.find(reinterpret_cast<uintptr_t>(handles[i].object));
-        if (bindPoints[i] < 0 || handles[i].object == nullptr || found == m_ComputeConstantBuffers.end())
+        const auto found = computeConstantBuffers.find(reinterpret_cast<uintptr_t>(handles[i].object));
+        if (bindPoints[i] < 0 || handles[i].object == nullptr || found == computeConstantBuffers.end())
             continue;
         DataBufferGLES*& buffer = found->second;
         if ((uint32_t(dirtyMask) & (1u << i)) != 0 && sizes[i] > 0 && offsets[i] >= 0)

@@ -63,9 +63,9 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const GpuP
     m_ConstantBuffers.ClearBindingSlots();
     uint32_t size;
     if (const uint8_t* values = FindStageValues(paramsBuffer, 1, &size))
-        m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, values, true, m_ConstantBuffers, *this);
+        m_Program->ApplyParameters(uniformUploadGeneration, *m_ProgramParameters, values, true, m_ConstantBuffers, *this);
     m_Program->currentVariant |= GlslGpuProgramGLES::kRebindRequest;
-    ++m_UniformUploadGeneration;
+    ++uniformUploadGeneration;
     m_State.builtinMatricesDirty = true;
     m_MatrixChangeFlags = 3;
 }
@@ -76,8 +76,8 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
         return;
     m_PropertyStream.clear();
     PrepareShaderValuesFromSheet(*m_ProgramParameters, properties, m_PropertyStream);
-    m_Program->ApplyParameters(m_UniformUploadGeneration, *m_ProgramParameters, m_PropertyStream.data(), false, m_ConstantBuffers, *this);
-    ++m_UniformUploadGeneration;
+    m_Program->ApplyParameters(uniformUploadGeneration, *m_ProgramParameters, m_PropertyStream.data(), false, m_ConstantBuffers, *this);
+    ++uniformUploadGeneration;
 }
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
@@ -98,7 +98,7 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
-    return m_VertexDeclarations.GetVertexDeclaration(channels);
+    return vertexDeclarations.GetVertexDeclaration(channels);
 }
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& world)
@@ -151,7 +151,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     const bool programBound = m_Program != nullptr && !m_Program->variants.empty();
     if (programBound)
     {
-        m_Program->PrepareForDraw(m_UniformUploadGeneration, m_ProgramVariantKey);
+        m_Program->PrepareForDraw(uniformUploadGeneration, programVariantKey);
         UploadBuiltinMatrices(m_Program->CurrentVariant().builtinMatrixLocations);
     }
     // The stereo support uploads and binds the constant buffers for the eye it draws.

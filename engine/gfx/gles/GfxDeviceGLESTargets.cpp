@@ -211,7 +211,7 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBas
     if (texture == nullptr || texture->name == 0)
         return;
     MemoryBarrierIfNeeded(m_State, texture->lastWriteTime, kBarrierFramebuffer);
-    CopyDepthIntoSurfaceGLES(*this, *depth);
+    CopyDepthIntoSurface(*this, *depth);
 }
 
 bool GfxDeviceGLES::ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY)

@@ -47,12 +47,18 @@ TextureGLES* GfxDeviceGLES::PrepareUpload(TextureID id, GLenum target)
         record->name = m_Api.GenTexture();
         record->target = target;
     }
-    if (GetGraphicsCapsGLES().finishBeforeFirstUpload && !m_State.uploadedThisFrame)
-        m_Api.Submit(1);
-    m_State.uploadedThisFrame = true;
+    FinishBeforeFirstUpload();
     if (record->lastWriteTime > m_State.barrierTimes[kBarrierTextureUpdate])
         m_State.pendingBarriers |= BarrierBitOfKind(kBarrierTextureUpdate);
     return record;
+}
+
+// A driver workaround: the first upload of each frame waits for the GPU.
+void GfxDeviceGLES::FinishBeforeFirstUpload()
+{
+    if (GetGraphicsCapsGLES().finishBeforeFirstUpload && !m_State.uploadedThisFrame)
+        m_Api.Submit(1);
+    m_State.uploadedThisFrame = true;
 }
 
 void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* bindings)

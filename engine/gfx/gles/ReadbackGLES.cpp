@@ -19,21 +19,6 @@ constexpr uint32_t kReadbackRGBA8 = 8;
 constexpr uint32_t kReadbackRGBAFloat = 52;
 constexpr int kReadbackPixelBufferBarrier = 6;
 
-GfxRenderTargetSetup ReadbackLayerSetup(RenderSurfaceBase* color, int layer)
-{
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = color;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    setup.depthSlice = layer;
-    return setup;
-}
-
-GLObjectName ReadbackFramebufferOf(FramebufferCacheGLES& cache, RenderSurfaceBase* color)
-{
-    return cache.FramebufferForSetup(ReadbackLayerSetup(color, 0));
-}
-
 bool IsDesktopLevelGLES()
 {
     const uint32_t level = GetGraphicsCapsGLES().contextLevel;
@@ -41,7 +26,7 @@ bool IsDesktopLevelGLES()
 }
 
 // False for depth and stencil formats, whose counts are 0.
-void ComponentCountsGLES(uint32_t format, int& colors, int& alphas)
+void GetComponentCounts(uint32_t format, int& colors, int& alphas)
 {
     colors = alphas = 0;
     if (IsDepthFormat(format) || IsStencilFormat(format))
@@ -53,23 +38,23 @@ void ComponentCountsGLES(uint32_t format, int& colors, int& alphas)
 bool ComponentsCoverGLES(uint32_t source, uint32_t destination)
 {
     int sourceColors, sourceAlphas, destinationColors, destinationAlphas;
-    ComponentCountsGLES(source, sourceColors, sourceAlphas);
-    ComponentCountsGLES(destination, destinationColors, destinationAlphas);
+    GetComponentCounts(source, sourceColors, sourceAlphas);
+    GetComponentCounts(destination, destinationColors, destinationAlphas);
     return sourceColors >= destinationColors && sourceAlphas >= destinationAlphas;
 }
 
 bool HasColorOrAlphaGLES(uint32_t format)
 {
     int colors, alphas;
-    ComponentCountsGLES(format, colors, alphas);
+    GetComponentCounts(format, colors, alphas);
     return colors + alphas > 0;
 }
 
 // A single-sampled surface of the destination's format holding the source resolved; null when
 // none is needed. The surface reads through its framebuffer afterwards.
-RenderSurfaceBase* MakeResolvedCopyGLES(GfxDeviceGLES& device, RenderSurfaceBase& source, const RenderSurfaceBase& destination)
+RenderSurfaceBase* MakeResolvedCopy(GfxDeviceGLES& device, RenderSurfaceBase& source, const RenderSurfaceBase& destination)
 {
-    if (!NeedsResolvedCopyGLES(device, source, &destination))
+    if (!NeedsResolvedCopy(device, source, &destination))
         return nullptr;
     const TextureID id = device.CreateTextureID();
     RenderSurfaceBase* copy = device.CreateRenderColorSurface(id, source.width, source.height, 1, 1, 2, int(EffectiveSurfaceFormatGLES(destination)), 0);
@@ -79,11 +64,11 @@ RenderSurfaceBase* MakeResolvedCopyGLES(GfxDeviceGLES& device, RenderSurfaceBase
         return nullptr;
     }
     ResolveColorSurfaceGLES(device, *copy, source);
-    device.GetApi().BindFramebuffer(1, ReadbackFramebufferOf(device.CurrentFramebufferCache(), copy));
+    device.GetApi().BindFramebuffer(1, device.CurrentFramebufferCache().FramebufferForColor(copy));
     return copy;
 }
 
-void ReleaseResolvedCopyGLES(GfxDeviceGLES& device, GLObjectName drawFramebuffer, RenderSurfaceBase* copy)
+void ReleaseResolvedCopy(GfxDeviceGLES& device, GLObjectName drawFramebuffer, RenderSurfaceBase* copy)
 {
     if (copy == nullptr)
         return;
@@ -102,7 +87,7 @@ uint32_t EffectiveSurfaceFormatGLES(const RenderSurfaceBase& surface)
     return static_cast<const RenderSurfaceGLES&>(surface).format;
 }
 
-bool NeedsResolvedCopyGLES(GfxDeviceGLES& device, const RenderSurfaceBase& source, const RenderSurfaceBase* destination)
+bool NeedsResolvedCopy(GfxDeviceGLES& device, const RenderSurfaceBase& source, const RenderSurfaceBase* destination)
 {
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     if (!GetGraphicsCaps().hasMultiSample || caps.hasMultisampledRenderToTexture)
@@ -130,8 +115,8 @@ void ResolveColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& destinati
         // OpenGL ES 2.0 resolves through the Apple extension, from the read into the draw binding.
         const GLObjectName drawBefore = api.GetFramebufferBinding(0);
         const GLObjectName readBefore = api.GetFramebufferBinding(1);
-        api.BindFramebuffer(1, cache.FramebufferForSetup(ReadbackLayerSetup(&source, 0)));
-        api.BindFramebuffer(0, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, 0)));
+        api.BindFramebuffer(1, cache.FramebufferForColor(&source));
+        api.BindFramebuffer(0, cache.FramebufferForColor(&destination));
         if (api.gl.ResolveMultisampleFramebuffer != nullptr)
             api.gl.ResolveMultisampleFramebuffer();
         api.BindFramebuffer(1, readBefore);
@@ -144,7 +129,7 @@ void ResolveColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& destinati
     const int width = std::min(source.width, destination.width);
     const int height = std::min(source.height, destination.height);
     if (layers < 2)
-        api.BlitFramebufferSameSize(cache.FramebufferForSetup(ReadbackLayerSetup(&source, 0)), 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, 0)), width, height, 0);
+        api.BlitFramebufferSameSize(cache.FramebufferForColor(&source), 3, cache.FramebufferForColor(&destination), width, height, 0);
     else if (const TextureGLES* texture = source.textureID != 0 ? FindTextureGLES(source.textureID) : nullptr; texture != nullptr && texture->name != 0)
     {
         // Each layer of the source is attached in turn to the cache's resolve framebuffer.
@@ -154,24 +139,21 @@ void ResolveColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& destinati
         {
             api.BindFramebuffer(1, resolve);
             api.gl.glFramebufferTextureLayer(api.GetFormatTables().GetFramebufferTarget(1), GL_COLOR_ATTACHMENT0, texture->name, 0, layer);
-            api.BlitFramebufferSameSize(resolve, 3, cache.FramebufferForSetup(ReadbackLayerSetup(&destination, layer)), width, height, 0);
+            api.BlitFramebufferSameSize(resolve, 3, cache.FramebufferForColorLayer(&destination, layer), width, height, 0);
         }
         api.BindFramebuffer(1, readBefore);
     }
     cache.DiscardBeforeSwitch();
 }
 
-void CopyDepthIntoSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& depth)
+void CopyDepthIntoSurface(GfxDeviceGLES& device, RenderSurfaceBase& depth)
 {
     if (!GetGraphicsCapsGLES().hasBlitFramebuffer)
         return;
     FramebufferCacheGLES& cache = device.CurrentFramebufferCache();
     cache.ApplyPendingSetup(false);
-    GfxRenderTargetSetup depthOnly{};
-    depthOnly.depth = &depth;
-    depthOnly.cubemapFace = -1;
     ApiGLESImpl& api = device.GetApi();
-    api.BlitFramebufferSameSize(api.GetFramebufferBinding(0), 3, cache.FramebufferForSetup(depthOnly), depth.width, depth.height, 1);
+    api.BlitFramebufferSameSize(api.GetFramebufferBinding(0), 3, cache.FramebufferForDepth(&depth), depth.width, depth.height, 1);
 }
 
 void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, int x, int y, int width, int height)
@@ -196,7 +178,7 @@ void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, 
     api.BindFramebuffer(1, draw);
 
     RenderSurfaceBase* copy = nullptr;
-    if (NeedsResolvedCopyGLES(device, *source, &destination))
+    if (NeedsResolvedCopy(device, *source, &destination))
     {
         MemoryBarrierIfNeeded(state, texture->lastWriteTime, kBarrierFramebuffer);
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
@@ -207,7 +189,7 @@ void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, 
             api.BindFramebuffer(0, draw);
             return;
         }
-        copy = MakeResolvedCopyGLES(device, *source, destination);
+        copy = MakeResolvedCopy(device, *source, destination);
     }
     SetTexture(state, texture->name, texture->target, 0, 0xFFFFFFFF);
     MemoryBarrierIfNeeded(state, texture->lastWriteTime, kBarrierTextureUpdate);
@@ -223,8 +205,8 @@ void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, 
                                                   HasColorOrAlphaGLES(destinationFormat) && ComponentsCoverGLES(sourceFormat, destinationFormat)))
             api.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
         else if (GetGraphicsCapsGLES().hasBlitFramebuffer && sameKind)
-            api.BlitFramebuffer(copy != nullptr ? ReadbackFramebufferOf(cache, copy) : api.GetFramebufferBinding(1), 3,
-                                ReadbackFramebufferOf(cache, &destination), GLObjectName{0, ~0ull}, BlitRectGLES{x, y, width, height},
+            api.BlitFramebuffer(copy != nullptr ? cache.FramebufferForColor(copy) : api.GetFramebufferBinding(1), 3,
+                                cache.FramebufferForColor(&destination), GLObjectName{0, ~0ull}, BlitRectGLES{x, y, width, height},
                                 BlitRectGLES{0, 0, width, height}, 0);
         else
         {
@@ -236,14 +218,14 @@ void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, 
     }
     else
     {
-        const GLObjectName target = ReadbackFramebufferOf(cache, &destination);
+        const GLObjectName target = cache.FramebufferForColor(&destination);
         api.BindFramebuffer(0, target);
         api.BindFramebuffer(1, target);
         cache.BlitHelper().BlitRegion(api, device, from.width, from.height, from.textureID, RectInt{x, y, width, height}, RectInt{0, 0, width, height});
         api.BindFramebuffer(0, draw);
     }
     api.BindFramebuffer(1, read);
-    ReleaseResolvedCopyGLES(device, draw, copy);
+    ReleaseResolvedCopy(device, draw, copy);
 }
 
 bool ReadPixelsGLES(GfxDeviceGLES& device, ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY)
@@ -275,7 +257,7 @@ bool ReadPixelsGLES(GfxDeviceGLES& device, ImageReference& image, int x, int y, 
     const GLObjectName draw = api.GetFramebufferBinding(0);
     const GLObjectName read = api.GetFramebufferBinding(1);
     api.BindFramebuffer(1, draw);
-    RenderSurfaceBase* copy = MakeResolvedCopyGLES(device, *source, *source);
+    RenderSurfaceBase* copy = MakeResolvedCopy(device, *source, *source);
 
     uint8_t* target = image.GetImageData() + int64_t(image.GetRowBytes()) * destinationY + int64_t(destinationX) * GetBlockSize(imageFormat);
     const uint32_t sourceFormat = EffectiveSurfaceFormatGLES(*source);
@@ -295,7 +277,7 @@ bool ReadPixelsGLES(GfxDeviceGLES& device, ImageReference& image, int x, int y, 
         ImageReference to(width, height, image.GetRowBytes(), image.GetFormat(), target);
         BlitImage(from, to, CopyMode::Copy);
     }
-    ReleaseResolvedCopyGLES(device, draw, copy);
+    ReleaseResolvedCopy(device, draw, copy);
     api.BindFramebuffer(1, read);
     return true;
 }

@@ -15,11 +15,11 @@ class ImageReference;
 uint32_t EffectiveSurfaceFormatGLES(const RenderSurfaceBase& surface);
 // Whether a grab or read from the source needs a single-sampled copy first (destination may be
 // null).
-bool NeedsResolvedCopyGLES(GfxDeviceGLES& device, const RenderSurfaceBase& source, const RenderSurfaceBase* destination);
+bool NeedsResolvedCopy(GfxDeviceGLES& device, const RenderSurfaceBase& source, const RenderSurfaceBase* destination);
 // Resolves the source into the destination, layer by layer for arrays.
 void ResolveColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, RenderSurfaceBase& source);
 // Copies the depth of the bound target into a depth surface (needs framebuffer blits).
-void CopyDepthIntoSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase& depth);
+void CopyDepthIntoSurface(GfxDeviceGLES& device, RenderSurfaceBase& depth);
 // Copies the rectangle at (x, y) of the bound colour target into the destination's texture at (0, 0).
 void GrabIntoTextureGLES(GfxDeviceGLES& device, RenderSurfaceBase& destination, int x, int y, int width, int height);
 // Reads the rectangle at (x, y) of the bound colour target into the image at (destinationX,

@@ -164,6 +164,32 @@ void ConvertLevel(uint32_t from, const uint8_t* source, uint32_t to, std::vector
     for (int z = 0; z < depth; ++z)
         ConvertImage(from, source + sourceSlice * size_t(z), to, buffer.data() + destinationSlice * size_t(z), width, height, 1);
 }
+
+// Each element's chain in turn, converted level by level into the buffer when one is given.
+size_t UploadTextureLevels(ApiGLESImpl& api, uint32_t name, GLenum target, int elements, uint32_t format, const uint8_t* data, size_t stride,
+                           uint32_t usable, int width, int height, int depth, int levels, std::vector<uint8_t>* buffer)
+{
+    size_t uploaded = 0;
+    for (int element = 0; element < elements; ++element)
+    {
+        const uint8_t* source = data + stride * size_t(element);
+        for (int level = 0; level < levels; ++level)
+        {
+            const int w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(depth >> level, 1);
+            const uint8_t* pixels = source;
+            if (buffer != nullptr)
+            {
+                ConvertLevel(format, source, usable, *buffer, w, h, d);
+                pixels = buffer->data();
+            }
+            const size_t bytes = UploadLevelBytes(usable, w, h, d);
+            api.UploadTextureImage(name, target, element, usable, level, w, h, d, int(bytes), pixels);
+            source += UploadLevelBytes(format, w, h, d);
+            uploaded += bytes;
+        }
+    }
+    return uploaded;
+}
 } // namespace
 
 size_t ImageSizeGLES(uint32_t format, int width, int height)
@@ -428,28 +454,11 @@ size_t UploadTextureGLES(ApiGLESImpl& api, TextureGLES& record, uint32_t format,
         ErrorString(FormatString("Texture upload skipped: %zu bytes given for %d element(s) of %zu bytes", dataSize, elements, chainBytes).c_str());
         return 0;
     }
+    if (!convert)
+        return UploadTextureLevels(api, record.name, record.target, elements, format, data, stride, usable, width, height, elementDepth, levels, nullptr);
     // One level 0 of one element in the usable format holds every converted level in turn.
-    std::vector<uint8_t> converted(convert ? UploadLevelBytes(usable, width, height, elementDepth) : 0);
-    size_t uploaded = 0;
-    for (int element = 0; element < elements; ++element)
-    {
-        const uint8_t* source = data + stride * size_t(element);
-        for (int level = 0; level < levels; ++level)
-        {
-            const int w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(elementDepth >> level, 1);
-            const uint8_t* pixels = source;
-            if (convert)
-            {
-                ConvertLevel(format, source, usable, converted, w, h, d);
-                pixels = converted.data();
-            }
-            const size_t bytes = UploadLevelBytes(usable, w, h, d);
-            api.UploadTextureImage(record.name, record.target, element, usable, level, w, h, d, int(bytes), pixels);
-            source += UploadLevelBytes(format, w, h, d);
-            uploaded += bytes;
-        }
-    }
-    return uploaded;
+    std::vector<uint8_t> converted(UploadLevelBytes(usable, width, height, elementDepth));
+    return UploadTextureLevels(api, record.name, record.target, elements, format, data, stride, usable, width, height, elementDepth, levels, &converted);
 }
 
 void UploadTextureRegionGLES(ApiGLESImpl& api, uint32_t name, uint32_t format, const uint8_t* data, size_t dataSize, int level, int x, int y,

@@ -64,7 +64,7 @@ public:
     void Commit(ApiGLESImpl&) override { buffer->Unmap(); }
     void Bind(ApiGLESImpl& api, int32_t) override { api.BindUniformBuffer(0, buffer->name); }
     void Unbind(ApiGLESImpl&) override { buffer->MarkUsed(); }
-    bool CanHandle(uint32_t boneCount) const override { return UniformBufferTFMethodUsable(boneCount); }
+    bool CanHandle(uint32_t boneCount) const override { return IsUniformBufferTFMethodUsable(boneCount); }
 
 private:
     DataBufferGLES* buffer = nullptr;
@@ -136,12 +136,12 @@ struct SkinJobGLES
 };
 
 // Process-wide, touched only by the thread that owns the GL device.
-std::map<uint64_t, SkinProgramGLES>& SkinProgramCache()
+std::map<uint64_t, SkinProgramGLES>& TFProgramCache()
 {
     static std::map<uint64_t, SkinProgramGLES> s_Programs;
     return s_Programs;
 }
-std::multimap<int32_t, SkinJobGLES>& SkinJobQueue()
+std::multimap<int32_t, SkinJobGLES>& TFSkinningQueue()
 {
     static std::multimap<int32_t, SkinJobGLES> s_Jobs;
     return s_Jobs;
@@ -158,7 +158,7 @@ const SkinProgramGLES* FindOrBuildSkinProgram(ApiGLESImpl& api, DeviceStateGLES&
     const int kind = request.poses->method->kind;
     const uint64_t key = uint64_t(request.flags) + (uint64_t(request.bonesPerVertex) << 16) + (uint64_t(kind) << 19) +
                          (uint64_t(request.poses->boneCount) << 25);
-    std::map<uint64_t, SkinProgramGLES>& cache = SkinProgramCache();
+    std::map<uint64_t, SkinProgramGLES>& cache = TFProgramCache();
     const auto found = cache.find(key);
     if (found != cache.end())
         return &found->second;
@@ -254,7 +254,7 @@ void BindSkinAttributes(ApiGLESImpl& api, const SkinRequestGLES& request)
 
 void FlushSkinJobs(ApiGLESImpl& api, DeviceStateGLES& state, SkinOutputStorageGLES storage)
 {
-    std::multimap<int32_t, SkinJobGLES>& jobs = SkinJobQueue();
+    std::multimap<int32_t, SkinJobGLES>& jobs = TFSkinningQueue();
     api.Enable(kGLRasterizerDiscard);
     for (auto& entry : jobs)
     {
@@ -286,7 +286,7 @@ bool UniformTFMethodUsable(uint32_t boneCount)
     return int64_t(boneCount) < int64_t(limit);
 }
 
-bool UniformBufferTFMethodUsable(uint32_t boneCount)
+bool IsUniformBufferTFMethodUsable(uint32_t boneCount)
 {
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     return caps.hasUniformBuffers && uint32_t(caps.maxUniformBlockSize) / 48u >= boneCount;
@@ -304,7 +304,7 @@ void TransformFeedbackSkinPoseBuffer::Update(ApiGLESImpl& api, const float* matr
     {
         if (UniformTFMethodUsable(rounded))
             method = std::make_unique<UniformTFMethod>();
-        else if (UniformBufferTFMethodUsable(rounded))
+        else if (IsUniformBufferTFMethodUsable(rounded))
             method = std::make_unique<UniformBufferTFMethod>();
         else
             method = std::make_unique<TextureTFMethod>(api);
@@ -406,20 +406,20 @@ void SkinWithTransformFeedback(ApiGLESImpl& api, DeviceStateGLES& state, const S
     if (request.poses != nullptr && request.poses->method != nullptr && request.output != nullptr && request.vertexCount > 0)
     {
         if (const SkinProgramGLES* program = FindOrBuildSkinProgram(api, state, request))
-            SkinJobQueue().emplace(int32_t(program->program), SkinJobGLES{request, program});
+            TFSkinningQueue().emplace(int32_t(program->program), SkinJobGLES{request, program});
     }
-    if (flush && !SkinJobQueue().empty())
+    if (flush && !TFSkinningQueue().empty())
         FlushSkinJobs(api, state, storage);
 }
 
 size_t TransformFeedbackProgramCount()
 {
-    return SkinProgramCache().size();
+    return TFProgramCache().size();
 }
 
 size_t PendingSkinRequestCount()
 {
-    return SkinJobQueue().size();
+    return TFSkinningQueue().size();
 }
 
 void ReleaseTransformFeedbackPrograms(ApiGLESImpl& api)
@@ -427,11 +427,11 @@ void ReleaseTransformFeedbackPrograms(ApiGLESImpl& api)
     if (s_SkinFragmentShader != 0)
         api.DeleteShader(s_SkinFragmentShader);
     s_SkinFragmentShader = 0;
-    for (auto& entry : SkinProgramCache())
+    for (auto& entry : TFProgramCache())
     {
         api.DeleteProgram(entry.second.program);
         api.DeleteShader(entry.second.vertexShader);
     }
-    SkinProgramCache().clear();
-    SkinJobQueue().clear();
+    TFProgramCache().clear();
+    TFSkinningQueue().clear();
 }

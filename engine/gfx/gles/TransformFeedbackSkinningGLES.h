@@ -38,7 +38,7 @@ public:
 
 // Whether each method can serve a bone count on this GL.
 bool UniformTFMethodUsable(uint32_t boneCount);
-bool UniformBufferTFMethodUsable(uint32_t boneCount);
+bool IsUniformBufferTFMethodUsable(uint32_t boneCount);
 
 struct TransformFeedbackSkinPoseBuffer : SkinPoseBuffer
 {

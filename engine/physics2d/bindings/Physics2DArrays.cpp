@@ -14,9 +14,9 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 static_assert(sizeof(RaycastHit2D) == sizeof(icall::RaycastHit2DABI), "hits are copied byte for byte");
-static_assert(sizeof(ContactFilter2D) == sizeof(icall::ContactFilter2DABI), "filters are read byte for byte");
-static_assert(offsetof(ContactFilter2D, m_LayerMask) == offsetof(icall::ContactFilter2DABI, m_LayerMask));
-static_assert(offsetof(ContactFilter2D, m_MaxNormalAngle) == offsetof(icall::ContactFilter2DABI, m_MaxNormalAngle));
+static_assert(sizeof(ContactFilter) == sizeof(icall::ContactFilter2DABI), "filters are read byte for byte");
+static_assert(offsetof(ContactFilter, m_LayerMask) == offsetof(icall::ContactFilter2DABI, m_LayerMask));
+static_assert(offsetof(ContactFilter, m_MaxNormalAngle) == offsetof(icall::ContactFilter2DABI, m_MaxNormalAngle));
 static_assert(offsetof(RaycastHit2D, collider) == offsetof(icall::RaycastHit2DABI, collider));
 // The contact records and the Collision2D fields that CreateCollision2D writes have the layouts
 // the managed side declares through the ABI.

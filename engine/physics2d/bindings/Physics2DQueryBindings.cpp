@@ -21,7 +21,7 @@ using namespace icall;
 
 Vector2f QueryVector2(const Vector2ABI* value) { return std::bit_cast<Vector2f>(*value); }
 Vector3f QueryVector3(const Vector3ABI* value) { return Vector3f(value->x, value->y, value->z); }
-const ContactFilter2D& QueryFilter(const ContactFilter2DABI* filter) { return *reinterpret_cast<const ContactFilter2D*>(filter); }
+const ContactFilter& QueryFilter(const ContactFilter2DABI* filter) { return *reinterpret_cast<const ContactFilter*>(filter); }
 
 void StoreHit(RaycastHit2DABI* out, const RaycastHit2D& hit)
 {
@@ -77,7 +77,7 @@ System::Object* OverlapCircle(const PhysicsScene2DABI* scene, const Vector2ABI* 
 
 // ---- Physics2D
 
-void GetDefaultPhysicsScene(PhysicsScene2DABI* scene)
+void DefaultPhysicsSceneHandle(PhysicsScene2DABI* scene)
 {
     if (PhysicsManager2D* manager = GetPhysicsManager2DInstance())
         scene->handle = manager->GetDefaultPhysicsScene();
@@ -201,7 +201,7 @@ void RegisterPhysicsScene2DInternalCalls()
 void RegisterPhysics2DClassInternalCalls()
 {
     using namespace physics2d_query_bindings;
-    RegisterInternalCall<icall::Physics2D_get_defaultPhysicsScene_Injected>(&GetDefaultPhysicsScene);
+    RegisterInternalCall<icall::Physics2D_get_defaultPhysicsScene_Injected>(&DefaultPhysicsSceneHandle);
     RegisterInternalCall<icall::Physics2D_get_gravity_Injected>(&GetGravity);
     RegisterInternalCall<icall::Physics2D_get_queriesHitTriggers>(&GetQueriesHitTriggers);
     RegisterInternalCall<icall::Physics2D_set_queriesHitTriggers>(&SetQueriesHitTriggers);

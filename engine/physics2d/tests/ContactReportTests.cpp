@@ -155,7 +155,7 @@ TEST_F(ContactReport2DTest, RigidbodyContactsAreSeenFromTheBodysSide)
     BoxOf(sensor).SetIsTrigger(true);
     Step();
     ScriptingContactPoint2D points[4] = {};
-    ContactFilter2D filter;
+    ContactFilter filter;
     ASSERT_EQ(PhysicsQuery2D::GetRigidbodyContacts_Binding(BodyOf(*m_Crate), filter, points, 4), 2);
     EXPECT_EQ(points[0].collider, BoxOf(*m_Ground).GetInstanceID());
     EXPECT_EQ(points[0].otherCollider, BoxOf(*m_Crate).GetInstanceID());

@@ -19,7 +19,7 @@ protected:
         return box;
     }
     static InstanceID ColliderID(GameObject& box) { return BoxOf(box).GetInstanceID(); }
-    ContactFilter2D m_NoFilter;
+    ContactFilter m_NoFilter;
 };
 
 TEST_F(PhysicsQuery2DTest, RaysReportDistanceFractionAndOrder)
@@ -87,14 +87,14 @@ TEST_F(PhysicsQuery2DTest, FiltersSelectTriggersLayersDepthsAndNormals)
     };
     for (const TriggerCase& c : {TriggerCase{true, true, true}, TriggerCase{true, false, false}, TriggerCase{false, true, false}})
     {
-        ContactFilter2D filter;
+        ContactFilter filter;
         filter.m_UseTriggers = c.filter;
         Settings().SetQueriesHitTriggers(c.setting);
         RaycastHit2D hit = PhysicsQuery2D::Raycast_Binding(Handle(), Vector2f(0, 0), Vector2f(1, 0), 20.0f, filter);
         EXPECT_EQ(hit.collider, c.hitsTrigger ? ColliderID(trigger) : ColliderID(solid));
     }
 
-    ContactFilter2D depth;
+    ContactFilter depth;
     depth.m_UseDepth = 1;
     depth.m_MinDepth = INFINITY; // sanitised and swapped: every depth
     depth.m_MaxDepth = -INFINITY;
@@ -102,7 +102,7 @@ TEST_F(PhysicsQuery2DTest, FiltersSelectTriggersLayersDepthsAndNormals)
     depth.m_UseOutsideDepth = 1;
     EXPECT_EQ(PhysicsQuery2D::Raycast_Binding(Handle(), Vector2f(0, 0), Vector2f(1, 0), 20.0f, depth).collider, 0);
 
-    ContactFilter2D layers;
+    ContactFilter layers;
     layers.m_UseLayerMask = 1;
     layers.m_LayerMask = ~1;
     EXPECT_EQ(PhysicsQuery2D::Raycast_Binding(Handle(), Vector2f(0, 0), Vector2f(1, 0), 20.0f, layers).collider, 0);
@@ -120,7 +120,7 @@ TEST_F(PhysicsQuery2DTest, FiltersSelectTriggersLayersDepthsAndNormals)
     };
     for (const AngleCase& c : angles)
     {
-        ContactFilter2D normal;
+        ContactFilter normal;
         normal.m_UseNormalAngle = 1;
         normal.m_UseOutsideNormalAngle = c.outside;
         normal.m_MinNormalAngle = c.low;

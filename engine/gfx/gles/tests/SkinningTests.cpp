@@ -38,11 +38,11 @@ TEST(SkinningMethods, TheUniformMethodServesBonesBelowItsComponentLimit)
     caps.maxUniformBlockSize = 16384;   // 341 bones
     EXPECT_TRUE(UniformTFMethodUsable(81));
     EXPECT_FALSE(UniformTFMethodUsable(82));
-    EXPECT_TRUE(UniformBufferTFMethodUsable(88));
+    EXPECT_TRUE(IsUniformBufferTFMethodUsable(88));
     caps.maxUniformBlockSize = 4096;   // 85 bones
-    EXPECT_FALSE(UniformBufferTFMethodUsable(88));
+    EXPECT_FALSE(IsUniformBufferTFMethodUsable(88));
     caps.hasUniformBuffers = false;
-    EXPECT_FALSE(UniformBufferTFMethodUsable(8));
+    EXPECT_FALSE(IsUniformBufferTFMethodUsable(8));
     caps = saved;
 }
 

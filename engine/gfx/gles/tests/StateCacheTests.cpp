@@ -140,7 +140,7 @@ TEST(StateCacheOnMesa, SamplerObjectsAreMadeOncePerKey)
     SetTexture(mesa.state, textures[0], GL_TEXTURE_2D, 1, 600);
     EXPECT_EQ(GetGLCallLog().Count("glGenSamplers"), 0u);
     EXPECT_EQ(api.samplerNames[1], 0u);
-    EXPECT_EQ(mesa.state.textures[1].samplerKey, 600u);
+    EXPECT_EQ(mesa.state.textureUnits[1].samplerKey, 600u);
     std::vector<GLCall> binds;
 
     GetGLCallLog().Clear();
