@@ -80,7 +80,7 @@ bool PrepareBlitProgram(BlitProgramMetal& record, MTLTexture* target)
         record.vertexBuffer = MetalRef<MTLBuffer>::Adopt(NewMetalBuffer(kBlitQuadMetal, sizeof(kBlitQuadMetal), 0));
         record.indexBuffer = MetalRef<MTLBuffer>::Adopt(NewMetalBuffer(kBlitQuadIndicesMetal, sizeof(kBlitQuadIndicesMetal), 0));
         record.vertexDescriptor = MTLVertexDescriptor();
-        record.vertexDescriptor.attributes[0] = {31, 0, 0};
+        record.vertexDescriptor.attributes[0] = {MTLVertexFormatFloat4, 0, 0};
         record.vertexDescriptor.layouts[0] = {16, MTLVertexStepFunctionPerVertex, 1};
     }
     if (record.target && record.target->pixelFormat() == target->pixelFormat())
@@ -153,10 +153,10 @@ void BlitTexture(BlitProgramMetal& record, GfxDeviceMetal& device, MTLTexture* s
     if (load == MTLLoadActionClear)
         encoder->setViewport(MTLViewport{double(fitted.x), double(fitted.y), double(fitted.width), double(fitted.height), 0.0, 1.0});
     encoder->setRenderPipelineState(record.pipelineState.Get());
-    encoder->setCullMode(0);
+    encoder->setCullMode(MTLCullModeNone);
     encoder->setVertexBuffer(record.vertexBuffer.Get(), 0, 0);
     encoder->setFragmentTexture(source, 0);
     if (record.pipelineState)
-        encoder->drawIndexedPrimitives(3, 6, 0, record.indexBuffer.Get(), 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, record.indexBuffer.Get(), 0);
     encoder->endEncoding();
 }

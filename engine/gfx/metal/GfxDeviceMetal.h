@@ -437,7 +437,7 @@ private:
 
 // Engine topology (0 triangles, 1 strip, 2 quads, 3 lines, 4 line strip, 5 points) as Metal's
 // primitive type, and the primitives that count elements of it make.
-uint32_t MetalPrimitiveType(int32_t topology);
+MTLPrimitiveType MetalPrimitiveType(int32_t topology);
 uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 
 // Null when the system has no Metal device (the capabilities are then left alone).

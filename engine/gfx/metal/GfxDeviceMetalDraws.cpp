@@ -23,10 +23,12 @@ GpuProgramMetal* AsGpuProgramMetal(GpuProgram* program)
 }
 } // namespace
 
-uint32_t MetalPrimitiveType(int32_t topology)
+MTLPrimitiveType MetalPrimitiveType(int32_t topology)
 {
-    static constexpr uint32_t kTypes[6] = {3, 4, 3, 1, 2, 0};
-    return topology >= 0 && topology < 6 ? kTypes[topology] : 3;
+    // Quads arrive as triangles.
+    static constexpr MTLPrimitiveType kTypes[6] = {MTLPrimitiveTypeTriangle, MTLPrimitiveTypeTriangleStrip, MTLPrimitiveTypeTriangle,
+                                                   MTLPrimitiveTypeLine,     MTLPrimitiveTypeLineStrip,     MTLPrimitiveTypePoint};
+    return topology >= 0 && topology < 6 ? kTypes[topology] : MTLPrimitiveTypeTriangle;
 }
 
 uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count)
@@ -366,7 +368,7 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
         BindConstantsAndFlush();
         // The range's last two words carry the instance count and offset; no count is one instance.
         const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
-        const uint32_t type = MetalPrimitiveType(range.topology);
+        const MTLPrimitiveType type = MetalPrimitiveType(range.topology);
         uint64_t elements = range.vertexCount;
         if (indices != nullptr && indices->allocation.buffer)
         {
@@ -587,7 +589,7 @@ void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, Buff
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr || (indices != nullptr && !indices->allocation.buffer))
         return;
-    const uint32_t type = MetalPrimitiveType(topology);
+    const MTLPrimitiveType type = MetalPrimitiveType(topology);
     const uint32_t indexType = indices != nullptr && indices->desc.stride == 4 ? 1 : 0;
     if (indices != nullptr)
         indices->allocation.frame = GetFrameCounter();

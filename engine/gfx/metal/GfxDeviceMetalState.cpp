@@ -9,13 +9,25 @@
 namespace
 {
 // Engine compare functions 0 (disabled) to 8 (always) as Metal's.
-const uint32_t kStencilCompareMetal[9] = {7, 0, 1, 2, 3, 4, 5, 6, 7};
+const MTLCompareFunction kStencilCompareMetal[9] = {
+    MTLCompareFunctionAlways,   MTLCompareFunctionNever,    MTLCompareFunctionLess,         MTLCompareFunctionEqual,  MTLCompareFunctionLessEqual,
+    MTLCompareFunctionGreater,  MTLCompareFunctionNotEqual, MTLCompareFunctionGreaterEqual, MTLCompareFunctionAlways,
+};
 // Depth is reversed on Metal: less becomes greater.
-const uint32_t kDepthCompareMetal[9] = {7, 0, 4, 2, 6, 1, 5, 3, 7};
+const MTLCompareFunction kDepthCompareMetal[9] = {
+    MTLCompareFunctionAlways, MTLCompareFunctionNever,    MTLCompareFunctionGreater,   MTLCompareFunctionEqual,  MTLCompareFunctionGreaterEqual,
+    MTLCompareFunctionLess,   MTLCompareFunctionNotEqual, MTLCompareFunctionLessEqual, MTLCompareFunctionAlways,
+};
 
-uint32_t CompareOfTableMetal(const uint32_t (&table)[9], uint8_t engineFunction)
+MTLCompareFunction CompareOfTableMetal(const MTLCompareFunction (&table)[9], uint8_t engineFunction)
 {
-    return engineFunction < 9 ? table[engineFunction] : 7;
+    return engineFunction < 9 ? table[engineFunction] : MTLCompareFunctionAlways;
+}
+
+// The engine's stencil operations are Metal's, in the same order.
+MTLStencilOperation StencilOperationMetal(uint8_t engineOperation)
+{
+    return engineOperation <= MTLStencilOperationDecrementWrap ? MTLStencilOperation(engineOperation) : MTLStencilOperationKeep;
 }
 
 // A face's compare function, then its pass, fail and depth-fail operations.
@@ -23,9 +35,9 @@ MTLStencilDescriptor StencilFaceMetal(const GfxStencilState& stencil, const uint
 {
     MTLStencilDescriptor descriptor;
     descriptor.stencilCompareFunction = CompareOfTableMetal(kStencilCompareMetal, face[0]);
-    descriptor.depthStencilPassOperation = face[1] < 8 ? face[1] : 0;
-    descriptor.stencilFailureOperation = face[2] < 8 ? face[2] : 0;
-    descriptor.depthFailureOperation = face[3] < 8 ? face[3] : 0;
+    descriptor.depthStencilPassOperation = StencilOperationMetal(face[1]);
+    descriptor.stencilFailureOperation = StencilOperationMetal(face[2]);
+    descriptor.depthFailureOperation = StencilOperationMetal(face[3]);
     descriptor.readMask = stencil.readMask;
     descriptor.writeMask = stencil.writeMask;
     return descriptor;
@@ -166,7 +178,7 @@ void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
         m_RasterStateDirty = false;
         const GfxRasterState& raster = m_RasterState->sourceState;
         const int cull = m_ForcedCullMode != -1 ? m_ForcedCullMode : raster.cullMode;
-        encoder->setCullMode(cull >= 0 && cull <= 2 ? uint32_t(cull) : 0);
+        encoder->setCullMode(cull >= 0 && cull <= 2 ? MTLCullMode(cull) : MTLCullModeNone);
         encoder->setFrontFacingWinding((m_InvertProjection != m_FrontFaceFlip) != m_UserBackfaceMode ? 1 : 0);
         encoder->setDepthBias(-(float(raster.depthBias) + m_GlobalDepthBias), -(raster.slopeDepthBias + m_GlobalSlopeDepthBias), 0.0f);
         encoder->setDepthClipMode(raster.depthClip != 0 ? 0 : 1);
