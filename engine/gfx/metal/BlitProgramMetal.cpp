@@ -4,6 +4,7 @@
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/TextureRecordMetal.h"
 
 namespace
 {
@@ -41,6 +42,14 @@ MTLBuffer* NewMetalBuffer(const void* bytes, uint64_t length, int mode)
     if (bytes != nullptr && mode != 1)
         return device->newBufferWithBytes(bytes, length, options);
     return device->newBufferWithLength(length, options);
+}
+
+void BlitTextureID(BlitProgramMetal& record, GfxDeviceMetalBase& device, TextureID id, bool fitAspect)
+{
+    const TextureRecordMetal* texture = GetTextureRecordMetal(id);
+    MTLTexture* source = texture == nullptr ? nullptr : texture->resolveTexture != nullptr ? texture->resolveTexture : texture->texture;
+    if (source != nullptr)
+        BlitTexture(record, device, source, 0, 0, 0, 0, fitAspect);
 }
 
 RectInt FitAspectMetal(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight)
@@ -106,7 +115,7 @@ bool PrepareBlitProgram(BlitProgramMetal& record, MTLTexture* target)
     return bool(record.vertexFunction);
 }
 
-void BlitTexture(BlitProgramMetal& record, GfxDeviceMetal& device, MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
+void BlitTexture(BlitProgramMetal& record, GfxDeviceMetalBase& device, MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
                  uint32_t targetSlice, uint32_t targetLevel, bool fitAspect)
 {
     MTLTexture* target = record.target.Get();

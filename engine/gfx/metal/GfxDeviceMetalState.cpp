@@ -43,7 +43,7 @@ MTLStencilDescriptor StencilFaceMetal(const GfxStencilState& stencil, const uint
     return descriptor;
 }
 
-MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetal::DepthStencilKeyMetal& key)
+MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetalBase::DepthStencilKey& key)
 {
     MTLDepthStencilDescriptor descriptor;
     if (key.stencil != nullptr && key.passHasStencil)
@@ -73,7 +73,7 @@ MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetal::DepthStenc
 } // namespace
 
 // Each switch re-sends both states only when it changes.
-void GfxDeviceMetal::SetUserBackfaceMode(bool flip)
+void GfxDeviceMetalBase::SetUserBackfaceMode(bool flip)
 {
     if (flip == m_UserBackfaceMode)
         return;
@@ -82,7 +82,7 @@ void GfxDeviceMetal::SetUserBackfaceMode(bool flip)
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::SetForcedCullMode(int cullMode)
+void GfxDeviceMetalBase::SetForcedCullMode(int cullMode)
 {
     if (cullMode == m_ForcedCullMode)
         return;
@@ -90,7 +90,7 @@ void GfxDeviceMetal::SetForcedCullMode(int cullMode)
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetWireframe(bool wireframe)
+void GfxDeviceMetalBase::SetWireframe(bool wireframe)
 {
     if (wireframe == m_Wireframe)
         return;
@@ -98,7 +98,7 @@ void GfxDeviceMetal::SetWireframe(bool wireframe)
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetOddNegativeScale(bool flip)
+void GfxDeviceMetalBase::SetOddNegativeScale(bool flip)
 {
     if (flip == m_FrontFaceFlip)
         return;
@@ -106,7 +106,7 @@ void GfxDeviceMetal::SetOddNegativeScale(bool flip)
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::SetInvertProjection(bool invert)
+void GfxDeviceMetalBase::SetInvertProjection(bool invert)
 {
     if (invert == m_InvertProjection)
         return;
@@ -114,27 +114,27 @@ void GfxDeviceMetal::SetInvertProjection(bool invert)
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
+void GfxDeviceMetalBase::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
+void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)
 {
     if (state != m_RasterState)
         m_RasterStateDirty = true;
     m_RasterState = state;
 }
 
-void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
+void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
 {
     if (state != m_DepthState)
         m_DepthStencilDirty = true;
     m_DepthState = state;
 }
 
-void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
+void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     if (state != m_StencilState || stencilRef != m_StencilRef)
         m_DepthStencilDirty = true;
@@ -142,12 +142,12 @@ void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stenci
     m_StencilRef = stencilRef;
 }
 
-MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKeyMetal& key)
+MTLDepthStencilState* GfxDeviceMetalBase::GetDepthStencilState(const DepthStencilKey& key)
 {
-    return m_DepthStencilStates.Get(key, [](const DepthStencilKeyMetal& newKey) { return NewDepthStencilStateMetal(newKey); });
+    return m_DepthStencilStates.Get(key, [](const DepthStencilKey& newKey) { return NewDepthStencilStateMetal(newKey); });
 }
 
-void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
+void GfxDeviceMetalBase::ApplyDepthStencilAndRasterState()
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
@@ -160,7 +160,7 @@ void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
     if (m_DepthStencilDirty)
     {
         m_DepthStencilDirty = false;
-        DepthStencilKeyMetal key;
+        DepthStencilKey key;
         std::memset(&key, 0, sizeof(key));   // hashed and compared as bytes
         key.depth = m_DepthState;
         key.stencil = m_StencilState;

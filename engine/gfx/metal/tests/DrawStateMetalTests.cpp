@@ -20,7 +20,7 @@ protected:
     }
     MTLDepthStencilDescriptor DescriptorOf(const DeviceDepthState* depth, const DeviceStencilState* stencil)
     {
-        GfxDeviceMetal::DepthStencilKeyMetal key{};
+        GfxDeviceMetalBase::DepthStencilKey key{};
         key.depth = depth;
         key.stencil = stencil;
         key.passHasDepth = 1;
