@@ -149,3 +149,24 @@ TEST_F(DrawStateMetalTest, EqualDescriptionsGiveOneDeviceStateOfEachKind)
     EXPECT_EQ(device->CreateRasterState(raster), device->CreateRasterState(raster));
     EXPECT_NE(device->CreateRasterState(raster), device->CreateRasterState(GfxRasterState{}));
 }
+
+TEST_F(DrawStateMetalTest, DisablingTheScissorSendsTheWholeTargetFirst)
+{
+    OpenPass();
+    device->SetScissorRect(RectInt{2, 4, 10, 20});
+    EXPECT_TRUE(Sent("setScissorRect: 2 24 10 20"));
+    MetalStandInClearRecords();
+    // The test device's back buffer is 64 by 48.
+    device->DisableScissor();
+    EXPECT_TRUE(Sent("setScissorRect: 0 0 64 48"));
+    EXPECT_EQ((RectInt{0, 0, 64, 48}), device->GetScissorRect());
+    EXPECT_FALSE(device->IsScissorEnabled());
+
+    // While disabled neither a new rectangle nor a new pass sends one.
+    MetalStandInClearRecords();
+    device->SetViewport(RectInt{0, 0, 8, 8});
+    device->SubmitMetalCommandsAndWait(0);
+    device->BeforeDrawCall();
+    EXPECT_TRUE(Sent("setViewport:"));
+    EXPECT_FALSE(Sent("setScissorRect:"));
+}
