@@ -374,7 +374,7 @@ void GfxDeviceMetalBase::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* 
         {
             indices->allocation.frame = frame;
             elements = range.indexCount;
-            encoder->drawIndexedPrimitives(type, range.indexCount, indexStride == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+            encoder->drawIndexedPrimitives(type, range.indexCount, indexStride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, indices->allocation.buffer.Get(),
                                            indices->dataOffset + range.firstIndexByte + indices->allocation.offset, instances);
         }
         else
@@ -590,7 +590,7 @@ void GfxDeviceMetalBase::EncodeIndirectDraw(int topology, BufferMetal* indices, 
     if (encoder == nullptr || (indices != nullptr && !indices->allocation.buffer))
         return;
     const MTLPrimitiveType type = MetalPrimitiveType(topology);
-    const uint32_t indexType = indices != nullptr && indices->desc.stride == 4 ? 1 : 0;
+    const MTLIndexType indexType = indices != nullptr && indices->desc.stride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16;
     if (indices != nullptr)
         indices->allocation.frame = GetFrameCounter();
     if (GetGraphicsCaps().metal.hasIndirectDraw)
@@ -701,7 +701,7 @@ void GfxDeviceMetalBase::DrawProceduralIndexed(int topology, GfxBuffer* indexBuf
         BindConstantsAndFlush();
         const uint64_t instances = uint64_t(count) << instanceShift;
         indices->allocation.frame = GetFrameCounter();
-        encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+        encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, indices->allocation.buffer.Get(),
                                        indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
         CountProceduralDraw(topology, uint64_t(indexCount), instances);
     }};

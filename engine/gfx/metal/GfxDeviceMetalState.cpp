@@ -179,9 +179,9 @@ void GfxDeviceMetalBase::ApplyDepthStencilAndRasterState()
         const GfxRasterState& raster = m_RasterState->sourceState;
         const int cull = m_ForcedCullMode != -1 ? m_ForcedCullMode : raster.cullMode;
         encoder->setCullMode(cull >= 0 && cull <= 2 ? MTLCullMode(cull) : MTLCullModeNone);
-        encoder->setFrontFacingWinding((m_InvertProjection != m_FrontFaceFlip) != m_UserBackfaceMode ? 1 : 0);
+        encoder->setFrontFacingWinding((m_InvertProjection != m_FrontFaceFlip) != m_UserBackfaceMode ? MTLWindingCounterClockwise : MTLWindingClockwise);
         encoder->setDepthBias(-(float(raster.depthBias) + m_GlobalDepthBias), -(raster.slopeDepthBias + m_GlobalSlopeDepthBias), 0.0f);
-        encoder->setDepthClipMode(raster.depthClip != 0 ? 0 : 1);
-        encoder->setTriangleFillMode(m_Wireframe ? 1 : 0);
+        encoder->setDepthClipMode(raster.depthClip != 0 ? MTLDepthClipModeClip : MTLDepthClipModeClamp);
+        encoder->setTriangleFillMode(m_Wireframe ? MTLTriangleFillModeLines : MTLTriangleFillModeFill);
     }
 }

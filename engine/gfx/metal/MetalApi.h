@@ -402,6 +402,21 @@ enum MTLIndexType : uint32_t
     MTLIndexTypeUInt16 = 0,
     MTLIndexTypeUInt32 = 1,
 };
+enum MTLWinding : uint32_t
+{
+    MTLWindingClockwise = 0,
+    MTLWindingCounterClockwise = 1,
+};
+enum MTLDepthClipMode : uint32_t
+{
+    MTLDepthClipModeClip = 0,
+    MTLDepthClipModeClamp = 1,
+};
+enum MTLTriangleFillMode : uint32_t
+{
+    MTLTriangleFillModeFill = 0,
+    MTLTriangleFillModeLines = 1,
+};
 // format 0 (invalid): the attribute is not set; stride 0: the layout is not set.
 struct MTLAttributeDescriptor
 {
@@ -419,7 +434,7 @@ struct MTLStageInputOutputDescriptor
 {
     MTLAttributeDescriptor attributes[31];
     MTLBufferLayoutDescriptor layouts[31];
-    uint32_t indexType = MTLIndexTypeUInt32;
+    MTLIndexType indexType = MTLIndexTypeUInt32;
     uint64_t indexBufferIndex = 0;
 };
 // Names the kernel without holding it.
@@ -595,20 +610,19 @@ public:
     virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
     virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
     virtual void drawPrimitives(MTLPrimitiveType primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
-    // indexType 0 16-bit, 1 32-bit.
-    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset) = 0;
     virtual void drawPrimitives(MTLPrimitiveType primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
     // Arguments read by the GPU: {vertex count, instance count, first vertex, base instance} and
     // {index count, instance count, first index, base vertex, base instance}.
     virtual void drawPrimitives(MTLPrimitiveType primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
-    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, MTLIndexType indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
                                        MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
     virtual void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) = 0;
     virtual void setTessellationFactorScale(float scale) = 0;
     virtual void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer* patchIndexBuffer,
                              uint64_t patchIndexBufferOffset, uint64_t instanceCount, uint64_t baseInstance) = 0;
-    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset, uint64_t instanceCount) = 0;
     virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
@@ -619,10 +633,10 @@ public:
     virtual void setDepthStencilState(MTLDepthStencilState* state) = 0;
     virtual void setStencilReferenceValue(uint32_t value) = 0;
     virtual void setCullMode(MTLCullMode mode) = 0;
-    virtual void setFrontFacingWinding(uint32_t winding) = 0;   // 0 clockwise, 1 counter-clockwise
+    virtual void setFrontFacingWinding(MTLWinding winding) = 0;
     virtual void setDepthBias(float depthBias, float slopeScale, float clamp) = 0;
-    virtual void setDepthClipMode(uint32_t mode) = 0;      // 0 clip, 1 clamp
-    virtual void setTriangleFillMode(uint32_t mode) = 0;   // 0 fill, 1 lines
+    virtual void setDepthClipMode(MTLDepthClipMode mode) = 0;
+    virtual void setTriangleFillMode(MTLTriangleFillMode mode) = 0;
     virtual void setColorStoreAction(MTLStoreAction action, uint64_t index) = 0;
     virtual void setDepthStoreAction(MTLStoreAction action) = 0;
     virtual void setStencilStoreAction(MTLStoreAction action) = 0;

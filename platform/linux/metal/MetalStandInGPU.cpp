@@ -593,15 +593,15 @@ public:
         LogEncoderCall("setStencilReferenceValue: " + NumberText(value));
     }
     void setCullMode(MTLCullMode mode) override { LogEncoderCall("setCullMode: " + NumberText(mode)); }
-    void setFrontFacingWinding(uint32_t winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
+    void setFrontFacingWinding(MTLWinding winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
     void setDepthBias(float depthBias, float slopeScale, float clamp) override
     {
         char text[96];
         std::snprintf(text, sizeof(text), "setDepthBias:slopeScale:clamp: %g %g %g", double(depthBias), double(slopeScale), double(clamp));
         LogEncoderCall(text);
     }
-    void setDepthClipMode(uint32_t mode) override { LogEncoderCall("setDepthClipMode: " + NumberText(mode)); }
-    void setTriangleFillMode(uint32_t mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
+    void setDepthClipMode(MTLDepthClipMode mode) override { LogEncoderCall("setDepthClipMode: " + NumberText(mode)); }
+    void setTriangleFillMode(MTLTriangleFillMode mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
     void setVertexTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setVertexTexture:atIndex: " + NumberText(index)); }
     void setVertexTextures(MTLTexture* const*, NSRange range) override { LogRange("setVertexTextures:withRange:", range); }
     void setFragmentTexture(MTLTexture* texture, uint64_t index) override
@@ -639,7 +639,7 @@ public:
             return MetalStandInReportValidationFailure("indirect draw without a pipeline state or its arguments");
         LogEncoderCall("drawPrimitives:indirectBuffer:indirectBufferOffset: " + NumberText(primitiveType) + " " + NumberText(indirectBufferOffset));
     }
-    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, MTLIndexType indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
                                MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
     {
         if (!m_Pipeline || indexBuffer == nullptr || indirectBuffer == nullptr || indirectBufferOffset + 20 > indirectBuffer->length())
@@ -669,12 +669,12 @@ public:
                        NumberText(controlPoints) + " " + NumberText(patchStart) + " " + NumberText(patchCount) + " " + NumberText(instanceCount) +
                        " " + NumberText(baseInstance));
     }
-    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset) override
     {
         drawIndexedPrimitives(primitiveType, indexCount, indexType, indexBuffer, indexBufferOffset, 1);
     }
-    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset, uint64_t instanceCount) override
     {
         if (!m_Pipeline)
