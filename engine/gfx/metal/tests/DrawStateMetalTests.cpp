@@ -40,10 +40,10 @@ TEST_F(DrawStateMetalTest, DepthCompareIsReversedAndStencilCompareIsNot)
     const DeviceStencilState* stencil = device->CreateStencilState(stencilDesc);
 
     const MTLDepthStencilDescriptor descriptor = DescriptorOf(depth, stencil);
-    EXPECT_EQ(4u, descriptor.depthCompareFunction);   // greater
+    EXPECT_EQ(MTLCompareFunctionGreater, descriptor.depthCompareFunction);
     EXPECT_TRUE(descriptor.depthWriteEnabled);
     ASSERT_TRUE(descriptor.hasFrontFaceStencil);
-    EXPECT_EQ(1u, descriptor.frontFaceStencil.stencilCompareFunction);   // less
+    EXPECT_EQ(MTLCompareFunctionLess, descriptor.frontFaceStencil.stencilCompareFunction);
     EXPECT_FALSE(descriptor.hasBackFaceStencil);
     EXPECT_EQ("DepthState", descriptor.label);
 }
@@ -169,4 +169,20 @@ TEST_F(DrawStateMetalTest, DisablingTheScissorSendsTheWholeTargetFirst)
     device->BeforeDrawCall();
     EXPECT_TRUE(Sent("setViewport:"));
     EXPECT_FALSE(Sent("setScissorRect:"));
+}
+
+TEST_F(DrawStateMetalTest, StencilOperationsAreMetalsAndUnknownOnesKeep)
+{
+    GfxStencilState stencilDesc;
+    stencilDesc.enabled = 1;
+    // Compare always; pass replace, fail decrement-wrap, depth-fail out of range.
+    const uint8_t face[4] = {8, 2, 7, 9};
+    std::copy(face, face + 4, stencilDesc.front);
+    const MTLDepthStencilDescriptor descriptor = DescriptorOf(nullptr, device->CreateStencilState(stencilDesc));
+    ASSERT_TRUE(descriptor.hasFrontFaceStencil);
+    EXPECT_EQ(MTLCompareFunctionAlways, descriptor.frontFaceStencil.stencilCompareFunction);
+    EXPECT_EQ(MTLStencilOperationReplace, descriptor.frontFaceStencil.depthStencilPassOperation);
+    EXPECT_EQ(MTLStencilOperationDecrementWrap, descriptor.frontFaceStencil.stencilFailureOperation);
+    EXPECT_EQ(MTLStencilOperationKeep, descriptor.frontFaceStencil.depthFailureOperation);
+    EXPECT_EQ(MTLCompareFunctionAlways, descriptor.depthCompareFunction) << "no depth object: no test";
 }
