@@ -62,7 +62,7 @@ bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequestMetal& request,
            uint64_t(request.z) + uint64_t(request.depth) <= layers;
 }
 
-void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequestMetal& requested, GfxDeviceMetal& device)
+void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequestMetal& requested, GfxDeviceMetalBase& device)
 {
     device.EndCurrentRenderPass(false);
     const AsyncReadbackRequestMetal request = requested;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include "engine/gfx/GfxDeviceTypes.h"
 
-class GfxDeviceMetal;
+class GfxDeviceMetalBase;
 
 // What to read: kind 0 a compute buffer (x is the byte offset, width the byte count), kinds 1 to 5
 // textures (2 a volume, whose depth shrinks with the level); z and depth are the first layer and
@@ -32,7 +32,7 @@ inline constexpr int32_t kAsyncReadbackFailedMetal = 0x7FFFFFFF;
 
 // Whether a request fits its resource (size in pixels or bytes, layers, levels).
 bool ValidateAsyncReadbackRequestMetal(const AsyncReadbackRequestMetal& request, uint64_t width, uint64_t height, uint64_t layers, uint64_t mips);
-void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequestMetal& request, GfxDeviceMetal& device);
+void RequestAsyncReadbackMetal(AsyncReadbackDataMetal& data, const AsyncReadbackRequestMetal& request, GfxDeviceMetalBase& device);
 // With bit 0 of the flags: yields until an in-flight request has finished.
 void WaitAsyncReadbackMetal(const GfxAsyncReadbackData& data, uint32_t flags);
 int32_t ReadAsyncReadbackStatusMetal(const GfxAsyncReadbackData& data);

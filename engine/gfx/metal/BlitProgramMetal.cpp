@@ -4,6 +4,7 @@
 #include "engine/gfx/metal/GfxDeviceMetal.h"
 #include "engine/gfx/metal/GpuProgramMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/TextureRecordMetal.h"
 
 namespace
 {
@@ -43,6 +44,14 @@ MTLBuffer* NewMetalBuffer(const void* bytes, uint64_t length, int mode)
     return device->newBufferWithLength(length, options);
 }
 
+void BlitTextureID(BlitProgramMetal& record, GfxDeviceMetalBase& device, TextureID id, bool fitAspect)
+{
+    const TextureRecordMetal* texture = GetTextureRecordMetal(id);
+    MTLTexture* source = texture == nullptr ? nullptr : texture->resolveTexture != nullptr ? texture->resolveTexture : texture->texture;
+    if (source != nullptr)
+        BlitTexture(record, device, source, 0, 0, 0, 0, fitAspect);
+}
+
 RectInt FitAspectMetal(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight)
 {
     RectInt fitted;
@@ -80,7 +89,7 @@ bool PrepareBlitProgram(BlitProgramMetal& record, MTLTexture* target)
         record.vertexBuffer = MetalRef<MTLBuffer>::Adopt(NewMetalBuffer(kBlitQuadMetal, sizeof(kBlitQuadMetal), 0));
         record.indexBuffer = MetalRef<MTLBuffer>::Adopt(NewMetalBuffer(kBlitQuadIndicesMetal, sizeof(kBlitQuadIndicesMetal), 0));
         record.vertexDescriptor = MTLVertexDescriptor();
-        record.vertexDescriptor.attributes[0] = {31, 0, 0};
+        record.vertexDescriptor.attributes[0] = {MTLVertexFormatFloat4, 0, 0};
         record.vertexDescriptor.layouts[0] = {16, MTLVertexStepFunctionPerVertex, 1};
     }
     if (record.target && record.target->pixelFormat() == target->pixelFormat())
@@ -106,7 +115,7 @@ bool PrepareBlitProgram(BlitProgramMetal& record, MTLTexture* target)
     return bool(record.vertexFunction);
 }
 
-void BlitTexture(BlitProgramMetal& record, GfxDeviceMetal& device, MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
+void BlitTexture(BlitProgramMetal& record, GfxDeviceMetalBase& device, MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
                  uint32_t targetSlice, uint32_t targetLevel, bool fitAspect)
 {
     MTLTexture* target = record.target.Get();
@@ -153,10 +162,10 @@ void BlitTexture(BlitProgramMetal& record, GfxDeviceMetal& device, MTLTexture* s
     if (load == MTLLoadActionClear)
         encoder->setViewport(MTLViewport{double(fitted.x), double(fitted.y), double(fitted.width), double(fitted.height), 0.0, 1.0});
     encoder->setRenderPipelineState(record.pipelineState.Get());
-    encoder->setCullMode(0);
+    encoder->setCullMode(MTLCullModeNone);
     encoder->setVertexBuffer(record.vertexBuffer.Get(), 0, 0);
     encoder->setFragmentTexture(source, 0);
     if (record.pipelineState)
-        encoder->drawIndexedPrimitives(3, 6, 0, record.indexBuffer.Get(), 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, record.indexBuffer.Get(), 0);
     encoder->endEncoding();
 }

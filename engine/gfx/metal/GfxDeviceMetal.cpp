@@ -23,7 +23,7 @@
 
 namespace
 {
-GfxDeviceMetal* s_CurrentGfxDeviceMetal = nullptr;
+GfxDeviceMetalBase* s_CurrentGfxDeviceMetal = nullptr;
 
 // After the registry (priority -10) made itself.
 RuntimeInitializeAndCleanup s_MetalPluginInterfaceInitializer([](void*) { RegisterMetalPluginInterface(); }, nullptr, 1);
@@ -112,12 +112,12 @@ ConstantBufferStateMetal::SpecialKeys BuiltinConstantBufferKeysMetal()
 }
 } // namespace
 
-GfxDeviceMetal* GetCurrentGfxDeviceMetal()
+GfxDeviceMetalBase* GetCurrentGfxDeviceMetal()
 {
     return s_CurrentGfxDeviceMetal;
 }
 
-GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
+GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
 {
     s_CurrentGfxDeviceMetal = this;
     m_Renderer = kGfxRendererMetal;
@@ -130,7 +130,7 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     SetGpuProgramBlobFactory(&CreateGpuProgramMetal);
     m_Constants = std::make_unique<ConstantBufferStateMetal>(*m_DrawScratch, BuiltinConstantBufferKeysMetal());
     GetSinglePassStereoState().Init(&m_StereoImpl, this);
-    m_Context.SetPassEndCallback(&GfxDeviceMetal::OnPassEnded, this);
+    m_Context.SetPassEndCallback(&GfxDeviceMetalBase::OnPassEnded, this);
     for (int i = 0; i < 4; ++i)
         m_Pacing->semaphore.Signal(1);
 
@@ -154,15 +154,23 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     InvalidateState();
     BeginNextFrame(nullptr, nullptr);
     m_FrameCounter = 1;
+}
+
+GfxDeviceMetal::GfxDeviceMetal()
+{
     // Through the player's dispatcher: plug-ins ask for the renderer code it stores.
     NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
+}
+
+GfxDeviceMetalBase::~GfxDeviceMetalBase()
+{
     if (GetGpuProgramBlobFactory() == &CreateGpuProgramMetal)
         SetGpuProgramBlobFactory(nullptr);
-    NotifyGraphicsDeviceEvent(this, GetRenderer(), kGraphicsDeviceEventShutdown);
     EndCurrentRenderPass(true);
     m_Context.SubmitCommandBuffer(0);
     ReleaseBaseResources();
@@ -191,7 +199,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     s_CurrentGfxDeviceMetal = nullptr;
 }
 
-void GfxDeviceMetal::InvalidateState()
+void GfxDeviceMetalBase::InvalidateState()
 {
     m_RasterStateDirty = true;
     m_DepthStencilDirty = true;
@@ -202,12 +210,12 @@ void GfxDeviceMetal::InvalidateState()
         m_Constants->Invalidate();
 }
 
-const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state) { return FindOrMakeMetalState(m_BlendStates, state); }
-const DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state) { return FindOrMakeMetalState(m_DepthStates, state); }
-const DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state) { return FindOrMakeMetalState(m_StencilStates, state); }
-const DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state) { return FindOrMakeMetalState(m_RasterStates, state); }
+const DeviceBlendState* GfxDeviceMetalBase::CreateBlendState(const GfxBlendState& state) { return FindOrMakeMetalState(m_BlendStates, state); }
+const DeviceDepthState* GfxDeviceMetalBase::CreateDepthState(const GfxDepthState& state) { return FindOrMakeMetalState(m_DepthStates, state); }
+const DeviceStencilState* GfxDeviceMetalBase::CreateStencilState(const GfxStencilState& state) { return FindOrMakeMetalState(m_StencilStates, state); }
+const DeviceRasterState* GfxDeviceMetalBase::CreateRasterState(const GfxRasterState& state) { return FindOrMakeMetalState(m_RasterStates, state); }
 
-void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureBinding* bindings)
+void GfxDeviceMetalBase::SetTextures(int stage, int count, const GfxTextureBinding* bindings)
 {
     if (bindings == nullptr)
         return;
@@ -225,12 +233,12 @@ void GfxDeviceMetal::SetTextureParams(TextureID id, const GfxSamplerParams& para
     SetTextureSamplerParamsMetal(id, params, record != nullptr && record->texture != nullptr && record->texture->mipmapLevelCount() > 1);
 }
 
-int GfxDeviceMetal::RenderSurfaceStructSize(bool color)
+int GfxDeviceMetalBase::RenderSurfaceStructSize(bool color)
 {
     return color ? int(sizeof(ColorSurfaceMetal)) : int(sizeof(DepthSurfaceMetal));
 }
 
-void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
+void GfxDeviceMetalBase::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
@@ -240,7 +248,7 @@ void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
     GfxDevice::DeallocRenderSurface(surface);
 }
 
-bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+bool GfxDeviceMetalBase::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
     // Colour surfaces arrive with a graphics format; Metal's pixel format comes from its
     // render-texture format.
@@ -265,7 +273,7 @@ bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface
     return true;
 }
 
-bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat)
+bool GfxDeviceMetalBase::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int depthFormat)
 {
     if (surface->dimension == 6)
     {
@@ -278,13 +286,13 @@ bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface
     return true;
 }
 
-void GfxDeviceMetal::ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
+void GfxDeviceMetalBase::ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
 {
     if (surface != nullptr && GetGraphicsCaps().hasDynamicResolution)
         ResizeScaledSurfaceMetal(*surface, widthScale, heightScale);
 }
 
-void GfxDeviceMetal::ForgetActiveSurface(const RenderSurfaceBase* surface)
+void GfxDeviceMetalBase::ForgetActiveSurface(const RenderSurfaceBase* surface)
 {
     for (RenderSurfaceBase*& color : m_Context.setup.color)
         if (color == surface)
@@ -293,17 +301,15 @@ void GfxDeviceMetal::ForgetActiveSurface(const RenderSurfaceBase* surface)
         m_Context.setup.depth = nullptr;
 }
 
-void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
     ForgetActiveSurface(surface);
-    if (surface->textureID != 0)
-        DeleteTextureMetal(surface->textureID);
-    ReleaseSurfaceTexturesMetal(*surface);
+    DestroySurfaceTexturesMetal(*surface);
 }
 
-void GfxDeviceMetal::AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+void GfxDeviceMetalBase::AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
     if (destination != nullptr && source != nullptr && destination != source)
         CopySurfaceTexturesMetal(*destination, *source);
@@ -360,14 +366,14 @@ void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBa
     }
 }
 
-void GfxDeviceMetal::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID)
+void GfxDeviceMetalBase::SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID)
 {
     MTLTexture* texture = SurfaceTextureMetal(surface);
     if (surface->textureID != 0 && texture != nullptr)
         RegisterTextureMetal(surface->textureID, texture);
 }
 
-void GfxDeviceMetal::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t resolveFlags)
+void GfxDeviceMetalBase::SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t resolveFlags)
 {
     if (surface == nullptr)
         return;
@@ -427,7 +433,7 @@ void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* surface, const char
     LabelResolvedTextureMetal(depth.stencilResolveTexture, depth.stencilTexture);
 }
 
-void GfxDeviceMetal::RegisterNativeTexture(TextureID id, void* nativeTexture)
+void GfxDeviceMetalBase::RegisterNativeTexture(TextureID id, void* nativeTexture)
 {
     RegisterTextureMetal(id, static_cast<MTLTexture*>(nativeTexture));
 }
@@ -485,14 +491,14 @@ void GfxDeviceMetal::UploadTextureCubeArray(TextureID id, const uint8_t* data, i
                        count, mipCount, upload.colorSpace);
 }
 
-void* GfxDeviceMetal::GetNativeGfxDevice()
+void* GfxDeviceMetalBase::GetNativeGfxDevice()
 {
     return HostMetalDevice();
 }
 
-void GfxDeviceMetal::OnPassEnded(void* device)
+void GfxDeviceMetalBase::OnPassEnded(void* device)
 {
-    GfxDeviceMetal* self = static_cast<GfxDeviceMetal*>(device);
+    GfxDeviceMetalBase* self = static_cast<GfxDeviceMetalBase*>(device);
     CopyPendingNativeTexturesMetal(self->m_Bindings.PendingNativeCopies(), self->m_Context);
 }
 

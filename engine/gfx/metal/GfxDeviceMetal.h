@@ -42,6 +42,7 @@ struct StateKeyMetal
 template<class Device, class Desc>
 using StateCacheMetal = GfxDoubleCache<StateKeyMetal<Desc>, Device*, GfxGenericHash<StateKeyMetal<Desc>>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
 
+class GfxDeviceMetalBase;
 class GfxDeviceMetal;
 
 // The Metal side of single-pass stereo: eye viewports and scissors in device coordinates, the eye
@@ -49,7 +50,7 @@ class GfxDeviceMetal;
 class SinglePassStereoMetal final : public ISinglePassStereoImpl
 {
 public:
-    explicit SinglePassStereoMetal(GfxDeviceMetal& device) : m_Device(device) {}
+    explicit SinglePassStereoMetal(GfxDeviceMetalBase& device) : m_Device(device) {}
     void SetViewport(const RectInt& rect) override;
     // Turns scissoring on for the eye rectangles.
     void InvalidateState() override;
@@ -65,16 +66,16 @@ public:
     void Draw(const StereoDrawArgs* args, bool instanced) override;
 
 private:
-    GfxDeviceMetal& m_Device;
+    GfxDeviceMetalBase& m_Device;
 };
 
-class GfxDeviceMetal : public GfxThreadableDevice
+class GfxDeviceMetalBase : public GfxThreadableDevice
 {
     friend class SinglePassStereoMetal;
 
 public:
-    GfxDeviceMetal();
-    ~GfxDeviceMetal() override;
+    GfxDeviceMetalBase();
+    ~GfxDeviceMetalBase() override;
 
     void InvalidateState() override;
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -85,7 +86,6 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
     void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
     bool GetSRGBWrite() override { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool flip) override;
@@ -102,7 +102,6 @@ public:
     bool IsScissorEnabled() override { return m_ScissorEnabled; }
     RectInt GetScissorRect() override { return m_Scissor; }
     void SetTextures(int stage, int count, const GfxTextureBinding* bindings) override;
-    void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
     // Re-applies the sheet's values to the bound vertex and fragment programs.
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     // A handle is a binding's key. Without data nothing happens: bindings come from the programs.
@@ -137,7 +136,6 @@ public:
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
     void DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void InitBuffer(GfxBuffer* buffer, const void* data, int flags) override;
@@ -145,15 +143,7 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
-    // Offsets and sizes count from the data, after a compute buffer's counter.
-    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
-    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
-    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
-    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
-    // Only between buffers of the same size.
-    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
     BufferMetal* GetComputeBuffer(ComputeBufferID id) const;
     // Requests are AsyncReadbackDataMetal records whose request the caller fills.
     GfxAsyncReadbackData* CreateAsyncReadbackData() override;
@@ -161,26 +151,13 @@ public:
     void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
     void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
 
-    // Compute: the blob is the kernel's source followed by its thread-group size (three words).
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
-    void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
-    // Buffers of a bind point of 0 or more, keyed by their index and size, filled and bound to the
-    // compute stage.
-    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes,
-                                      const int* offsets, const int* bindPoints) override;
-    // The current program's pipeline, textures, buffers and random-write targets; nothing
-    // without a current program.
-    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
-    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
-    void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
     void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() override { return m_RandomWriteHighest != -1; }
     int GetRandomWriteHighestIndex() const { return m_RandomWriteHighest; }
 
-    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardContents(RenderSurfaceBase** surface) override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_Context.setup.depth; }
@@ -195,30 +172,9 @@ public:
     void AliasRenderSurfacePlatform(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void SetSurfaceTextureID(RenderSurfaceBase* surface, TextureID oldID) override;
     void SetSurfaceFlags(RenderSurfaceBase* surface, uint32_t resolveFlags) override;
-    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* destination) override;
-    void SetTextureName(TextureID id, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
 
     void RegisterNativeTexture(TextureID id, void* nativeTexture) override;
     void UnregisterNativeTexture(TextureID id) override { DeleteTextureMetal(id); }
-    void UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format) override;
-    void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
-                         uint32_t uploadFlags) override;
-    void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
-                              uint32_t uploadFlags) override;
-    void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
-                                uint32_t uploadFlags) override;
-    void DeleteTexture(TextureID id) override { DeleteTextureMetal(id); }
-    // Bits through a blit encoder where the formats allow, else drawn with the built-in blit; a
-    // region outside either texture, or a part of a PVRTC texture, copies nothing.
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement,
-                            int destinationMip) override;
-    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
-                           TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY) override;
-    void GenerateMips(RenderSurfaceBase* surface) override;
     void IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params) override;
     void* GetNativeTexturePointer(TextureID id) override { return GetNativeTexturePointerMetal(id); }
     void* GetNativeGfxDevice() override;
@@ -226,12 +182,7 @@ public:
     bool CanBeginFrame() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override;
-    void SubmitAndWait() override;
-    // Read-back (GfxDeviceMetalReadback.cpp): the first two stop the GPU; a grab stays on it
-    // unless the formats differ.
-    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
-    bool ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+    // Stays on the GPU unless the formats differ.
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     // Opens the pass and binds the random-write targets to the fragment stage at index + 1.
     void BeforeDrawCall() override;
@@ -256,7 +207,7 @@ public:
     // Reads a rectangle of the surface (engine rows: y from the bottom) into image, converted to
     // its format and bottom row first. False, with the image zero-filled, when the surface cannot
     // be read.
-    bool CopySurfaceToImageMetal(ImageReference& image, RenderSurfaceBase* surface, int x, int y, int width, int height);
+    bool CopySurfaceToImage(ImageReference& image, RenderSurfaceBase* surface, int x, int y, int width, int height);
     void EnsureRenderPassOpen();
     void BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil);
 
@@ -264,7 +215,7 @@ public:
     // changed since it was last sent to the open render encoder.
     void ApplyDepthStencilAndRasterState();
     // Depth and stencil as one Metal object per combination and pass shape.
-    struct DepthStencilKeyMetal
+    struct DepthStencilKey
     {
         const DeviceDepthState* depth;
         const DeviceStencilState* stencil;
@@ -273,7 +224,7 @@ public:
         uint8_t passHasStencil;
         uint8_t zero[5];
     };
-    MTLDepthStencilState* GetDepthStencilState(const DepthStencilKeyMetal& key);
+    MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
     // Builds the pipeline key of the bound programs and state; false (nothing sent) when no
     // pipeline state can be made. Sends the pipeline, depth-stencil and raster state as needed.
     bool PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw, metal::PipeKey& key);
@@ -323,7 +274,7 @@ public:
     uint32_t GetSubpassInputRemap() const { return m_SubpassInputRemap; }
     uint32_t GetSubpassOutputRemap() const { return m_SubpassOutputRemap; }
 
-private:
+protected:
     static void OnPassEnded(void* device);
     // The active target setup stops naming a surface that is going away.
     void ForgetActiveSurface(const RenderSurfaceBase* surface);
@@ -347,6 +298,12 @@ private:
     // Every draw: the object matrices; the camera ones when the device's matrix bits say so.
     void WriteBuiltinMatrices();
     void WriteBuiltinMatrix(int group, const Matrix4x4f& matrix);
+    // Store a rectangle and send it to an open render encoder (the scissor only while enabled).
+    void SetViewportRect(const RectInt& rect);
+    void SetScissorRectangle(const RectInt& rect);
+    // The scissor over all of colour surface 0.
+    void ResetScissorToTarget();
+    // Both rectangles again, as each pass begins.
     void ApplyViewportAndScissor();
     GfxRenderTargetSetup BackBufferSetup() const;
     void UpdateAttachmentSetIndex();
@@ -395,7 +352,7 @@ private:
     const DeviceRasterState* m_RasterState = nullptr;
     const DeviceDepthState* m_DepthState = nullptr;
     const DeviceStencilState* m_StencilState = nullptr;
-    GfxDoubleCache<DepthStencilKeyMetal, MTLDepthStencilState*> m_DepthStencilStates;
+    GfxDoubleCache<DepthStencilKey, MTLDepthStencilState*> m_DepthStencilStates;
     bool m_RasterStateDirty = true;
     bool m_DepthStencilDirty = true;
     int m_StencilRef = -1;
@@ -435,14 +392,75 @@ private:
     MTLRenderCommandEncoder* m_PipelineEncoder = nullptr;
 };
 
+// The device that is made: texture uploads and copies, clears, resolves, present and read-back,
+// compute, and object names, over the base's state, passes, draws and buffers.
+class GfxDeviceMetal final : public GfxDeviceMetalBase
+{
+public:
+    // Plug-ins hear of the device once it is whole, and of its end before any of it goes.
+    GfxDeviceMetal();
+    ~GfxDeviceMetal() override;
+
+    void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
+    void SetTextureParams(TextureID id, const GfxSamplerParams& params) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    // Offsets and sizes count from the data, after a compute buffer's counter.
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, int destinationOffset) override;
+    // Only between buffers of the same size.
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    // Compute: the blob is the kernel's source followed by its thread-group size (three words).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // Buffers of a bind point of 0 or more, keyed by their index and size, filled and bound to the
+    // compute stage.
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* handles, int dirtyMask, const uint8_t* data, const int* sizes,
+                                      const int* offsets, const int* bindPoints) override;
+    // The current program's pipeline, textures, buffers and random-write targets; nothing
+    // without a current program.
+    void UpdateComputeResources(const ComputeResourceBindings& bindings) override;
+    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
+    void DispatchComputeIndirect(ComputeProgramHandle program, ComputeBufferID argsBuffer, int argsOffset) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* destination) override;
+    void SetTextureName(TextureID id, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void UploadTexture2DSubData(TextureID id, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height, int format) override;
+    void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
+                         uint32_t uploadFlags) override;
+    void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
+                              uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID id, const uint8_t* data, int elementSize, int width, int count, int format, int mipCount,
+                                uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID id) override { DeleteTextureMetal(id); }
+    // Bits through a blit encoder where the formats allow, else drawn with the built-in blit; a
+    // region outside either texture, or a part of a PVRTC texture, copies nothing.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, TextureID destination, int destinationElement,
+                            int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX, int destinationY) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void PresentFrame() override;
+    void SubmitAndWait() override;
+    // Read-back (GfxDeviceMetalReadback.cpp): both stop the GPU.
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    bool ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+};
+
 // Engine topology (0 triangles, 1 strip, 2 quads, 3 lines, 4 line strip, 5 points) as Metal's
 // primitive type, and the primitives that count elements of it make.
-uint32_t MetalPrimitiveType(int32_t topology);
+MTLPrimitiveType MetalPrimitiveType(int32_t topology);
 uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count);
 
 // Null when the system has no Metal device (the capabilities are then left alone).
 GfxDevice* CreateGfxDeviceMetal();
-GfxDeviceMetal* GetCurrentGfxDeviceMetal();
+GfxDeviceMetalBase* GetCurrentGfxDeviceMetal();
 // The current device's command buffer (autoreleased), for the host to present the drawable on;
 // null between a frame's commit and the next command buffer.
 MTLCommandBuffer* PlayerMetalCurrentCommandBuffer();

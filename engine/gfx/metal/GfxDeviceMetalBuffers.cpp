@@ -30,14 +30,14 @@ void SyncBufferDataPointerMetal(BufferMetal& buffer)
 }
 } // namespace
 
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc)
+GfxBuffer* GfxDeviceMetalBase::CreateBuffer(const GfxBufferDesc& desc)
 {
     BufferMetal* buffer = REDER_NEW(BufferMetal, kMemGfxDevice)();
     buffer->desc = desc;
     return buffer;
 }
 
-void GfxDeviceMetal::ReleaseBufferStorage(BufferMetal& buffer)
+void GfxDeviceMetalBase::ReleaseBufferStorage(BufferMetal& buffer)
 {
     buffer.allocation = ScratchAllocation();
     CloseBufferWriteMetal(buffer);
@@ -54,7 +54,7 @@ void GfxDeviceMetal::ReleaseBufferStorage(BufferMetal& buffer)
     }
 }
 
-void GfxDeviceMetal::InitBuffer(GfxBuffer* gfxBuffer, const void* data, int)
+void GfxDeviceMetalBase::InitBuffer(GfxBuffer* gfxBuffer, const void* data, int)
 {
     if (gfxBuffer == nullptr)
         return;
@@ -104,7 +104,7 @@ void GfxDeviceMetal::InitBuffer(GfxBuffer* gfxBuffer, const void* data, int)
     LinkBuffer(&buffer);
 }
 
-void GfxDeviceMetal::UpdateBufferRanges(GfxBuffer* gfxBuffer, const void* data, int)
+void GfxDeviceMetalBase::UpdateBufferRanges(GfxBuffer* gfxBuffer, const void* data, int)
 {
     if (gfxBuffer == nullptr)
         return;
@@ -119,7 +119,7 @@ void GfxDeviceMetal::UpdateBufferRanges(GfxBuffer* gfxBuffer, const void* data, 
     CountBufferUpload(buffer, buffer.desc.size);
 }
 
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* gfxBuffer, size_t offset, size_t size)
+void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer* gfxBuffer, size_t offset, size_t size)
 {
     if (gfxBuffer == nullptr)
         return nullptr;
@@ -156,7 +156,7 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* gfxBuffer, size_t offset, size
     return contents != nullptr ? contents + offset : nullptr;
 }
 
-void GfxDeviceMetal::EndBufferWrite(GfxBuffer* gfxBuffer, size_t bytesWritten)
+void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer* gfxBuffer, size_t bytesWritten)
 {
     if (gfxBuffer == nullptr)
         return;
@@ -166,7 +166,7 @@ void GfxDeviceMetal::EndBufferWrite(GfxBuffer* gfxBuffer, size_t bytesWritten)
     CountBufferUpload(buffer, bytesWritten);
 }
 
-void GfxDeviceMetal::DeleteBuffer(GfxBuffer* gfxBuffer)
+void GfxDeviceMetalBase::DeleteBuffer(GfxBuffer* gfxBuffer)
 {
     if (gfxBuffer == nullptr)
         return;
@@ -187,7 +187,7 @@ void GfxDeviceMetal::SetBufferName(GfxBuffer* gfxBuffer, const char* name)
         buffer.allocation.buffer->setLabel(buffer.name.c_str());
 }
 
-void* GfxDeviceMetal::GetNativeBufferPointer(GfxBuffer* gfxBuffer)
+void* GfxDeviceMetalBase::GetNativeBufferPointer(GfxBuffer* gfxBuffer)
 {
     if (gfxBuffer == nullptr)
         return nullptr;
@@ -202,13 +202,13 @@ void* GfxDeviceMetal::GetNativeBufferPointer(GfxBuffer* gfxBuffer)
     return native;
 }
 
-BufferMetal* GfxDeviceMetal::GetComputeBuffer(ComputeBufferID id) const
+BufferMetal* GfxDeviceMetalBase::GetComputeBuffer(ComputeBufferID id) const
 {
     auto found = m_ComputeBuffers.find(id);
     return found != m_ComputeBuffers.end() ? found->second : nullptr;
 }
 
-void GfxDeviceMetal::WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending)
+void GfxDeviceMetalBase::WaitForGPUWrite(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& pending)
 {
     if (!pending)
         return;
@@ -328,12 +328,12 @@ void GfxDeviceMetal::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
     to.gpuWritten = true;
 }
 
-GfxAsyncReadbackData* GfxDeviceMetal::CreateAsyncReadbackData()
+GfxAsyncReadbackData* GfxDeviceMetalBase::CreateAsyncReadbackData()
 {
     return REDER_NEW(AsyncReadbackDataMetal, kMemGfxDevice)();
 }
 
-void GfxDeviceMetal::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
+void GfxDeviceMetalBase::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
 {
     if (data == nullptr)
         return;
@@ -341,7 +341,7 @@ void GfxDeviceMetal::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     REDER_DELETE(static_cast<AsyncReadbackDataMetal*>(data), kMemGfxDevice);
 }
 
-void GfxDeviceMetal::RequestAsyncReadback(GfxAsyncReadbackData* data)
+void GfxDeviceMetalBase::RequestAsyncReadback(GfxAsyncReadbackData* data)
 {
     if (data != nullptr)
         RequestAsyncReadbackMetal(*static_cast<AsyncReadbackDataMetal*>(data), static_cast<AsyncReadbackDataMetal*>(data)->request, *this);

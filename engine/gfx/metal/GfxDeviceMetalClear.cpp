@@ -84,7 +84,7 @@ const GpuProgramParameters& ClearVertexParametersMetal()
 }
 } // namespace
 
-bool GfxDeviceMetal::EnsureClearPrograms()
+bool GfxDeviceMetalBase::EnsureClearPrograms()
 {
     if (m_ClearVertexProgram)
         return true;
@@ -106,7 +106,7 @@ bool GfxDeviceMetal::EnsureClearPrograms()
     return true;
 }
 
-void GfxDeviceMetal::DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+void GfxDeviceMetalBase::DrawClearQuad(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr || !EnsureClearPrograms())

@@ -82,7 +82,7 @@ void GfxDeviceMetal::DestroyComputeProgram(ComputeProgramHandle& handle)
     handle.object = nullptr;
 }
 
-void GfxDeviceMetal::SetComputeProgram(ComputeProgramHandle handle)
+void GfxDeviceMetalBase::SetComputeProgram(ComputeProgramHandle handle)
 {
     ComputeProgramMetal* program = AsComputeProgramMetal(handle);
     if (program == nullptr)
@@ -96,7 +96,7 @@ void GfxDeviceMetal::SetComputeProgram(ComputeProgramHandle handle)
     m_BoundComputePipeline = nullptr;
 }
 
-MTLComputeCommandEncoder* GfxDeviceMetal::BindComputePipeline(ComputeProgramMetal& program)
+MTLComputeCommandEncoder* GfxDeviceMetalBase::BindComputePipeline(ComputeProgramMetal& program)
 {
     m_Context.EnsureCommandBuffer();
     MTLComputeCommandEncoder* encoder = m_Context.GetPrePassComputeEncoder();
@@ -208,7 +208,7 @@ void GfxDeviceMetal::DispatchComputeIndirect(ComputeProgramHandle handle, Comput
     m_Context.EndComputeEncoder();
 }
 
-void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, TextureID id)
+void GfxDeviceMetalBase::SetRandomWriteTargetTexture(int index, TextureID id)
 {
     if (uint32_t(index) > 7)
     {
@@ -220,7 +220,7 @@ void GfxDeviceMetal::SetRandomWriteTargetTexture(int index, TextureID id)
     m_RandomWriteBuffers[index] = 0;
 }
 
-void GfxDeviceMetal::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+void GfxDeviceMetalBase::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
 {
     if (uint32_t(index) > 7)
     {
@@ -232,7 +232,7 @@ void GfxDeviceMetal::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
     m_RandomWriteTextures[index] = 0;
 }
 
-void GfxDeviceMetal::ClearRandomWriteTargets()
+void GfxDeviceMetalBase::ClearRandomWriteTargets()
 {
     for (int i = 0; i < 8; ++i)
     {
@@ -242,7 +242,7 @@ void GfxDeviceMetal::ClearRandomWriteTargets()
     m_RandomWriteHighest = -1;
 }
 
-void GfxDeviceMetal::BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record)
+void GfxDeviceMetalBase::BindRandomWriteBuffer(ComputeBufferID id, int index, int stage, bool record)
 {
     BufferMetal* buffer = id != 0 ? GetComputeBuffer(id) : nullptr;
     if (buffer == nullptr || stage < 0 || stage > 2)
@@ -258,7 +258,7 @@ void GfxDeviceMetal::BindRandomWriteBuffer(ComputeBufferID id, int index, int st
         buffer->pendingCounterWrite.Reset(m_Context.GetCommandBuffer());
 }
 
-void GfxDeviceMetal::BeforeDrawCall()
+void GfxDeviceMetalBase::BeforeDrawCall()
 {
     EnsureRenderPassOpen();
     WriteBuiltinMatrices();

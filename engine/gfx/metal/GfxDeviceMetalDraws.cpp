@@ -23,10 +23,12 @@ GpuProgramMetal* AsGpuProgramMetal(GpuProgram* program)
 }
 } // namespace
 
-uint32_t MetalPrimitiveType(int32_t topology)
+MTLPrimitiveType MetalPrimitiveType(int32_t topology)
 {
-    static constexpr uint32_t kTypes[6] = {3, 4, 3, 1, 2, 0};
-    return topology >= 0 && topology < 6 ? kTypes[topology] : 3;
+    // Quads arrive as triangles.
+    static constexpr MTLPrimitiveType kTypes[6] = {MTLPrimitiveTypeTriangle, MTLPrimitiveTypeTriangleStrip, MTLPrimitiveTypeTriangle,
+                                                   MTLPrimitiveTypeLine,     MTLPrimitiveTypeLineStrip,     MTLPrimitiveTypePoint};
+    return topology >= 0 && topology < 6 ? kTypes[topology] : MTLPrimitiveTypeTriangle;
 }
 
 uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count)
@@ -43,12 +45,12 @@ uint64_t MetalPrimitiveCount(int32_t topology, uint64_t count)
     }
 }
 
-VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo& channels)
+VertexDeclaration* GfxDeviceMetalBase::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
     return m_VertexDeclarations.GetVertexDeclaration(channels);
 }
 
-bool GfxDeviceMetal::IsShaderActive(int stage)
+bool GfxDeviceMetalBase::IsShaderActive(int stage)
 {
     if (stage == 4 || stage == 5)
         return m_VertexProgram != nullptr && m_VertexProgram->patchType != 0;
@@ -59,13 +61,13 @@ bool GfxDeviceMetal::IsShaderActive(int stage)
     return stage == 3 && m_FurtherStagePrograms[3] != nullptr;
 }
 
-void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
+void GfxDeviceMetalBase::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
 {
     EnsureRenderPassOpen();
     ApplyShaderPrograms(programs, parameters, paramsBuffer);
 }
 
-void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
+void GfxDeviceMetalBase::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer)
 {
     m_VertexProgram = AsGpuProgramMetal(programs != nullptr ? programs[1] : nullptr);
     m_FragmentProgram = AsGpuProgramMetal(programs != nullptr ? programs[2] : nullptr);
@@ -94,7 +96,7 @@ void GfxDeviceMetal::ApplyShaderPrograms(GpuProgram* const* programs, const GpuP
     RebuildBuiltinMatrixBindings();
 }
 
-void GfxDeviceMetal::DeclareStageConstantBuffers()
+void GfxDeviceMetalBase::DeclareStageConstantBuffers()
 {
     m_Constants->ClearBindings();
     for (int stage = 1; stage <= 2; ++stage)
@@ -106,7 +108,7 @@ void GfxDeviceMetal::DeclareStageConstantBuffers()
     }
 }
 
-void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+void GfxDeviceMetalBase::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
     // An empty sheet changes nothing: it must not open a pass.
     if (properties.GetPropertyCount() == 0)
@@ -122,7 +124,7 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& proper
     }
 }
 
-void GfxDeviceMetal::SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size)
+void GfxDeviceMetalBase::SetConstantBufferData(ConstantBufferHandle handle, const void* data, int size)
 {
     if (data == nullptr || size <= 0)
         return;
@@ -131,7 +133,7 @@ void GfxDeviceMetal::SetConstantBufferData(ConstantBufferHandle handle, const vo
         m_Constants->Write(binding, 0, data, uint32_t(size));
 }
 
-void GfxDeviceMetal::ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int)
+void GfxDeviceMetalBase::ChangeConstantBuffers(const ConstantBufferHandle* oldHandles, const ConstantBufferHandle* newHandles, int count, int)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -140,7 +142,7 @@ void GfxDeviceMetal::ChangeConstantBuffers(const ConstantBufferHandle* oldHandle
     }
 }
 
-void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end)
+void GfxDeviceMetalBase::ApplyProgramParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* block, const uint8_t* end)
 {
     // Loose values have no constant buffer on Metal: their run is only skipped.
     const uint8_t* position = WriteValueRecords(*m_Constants, -1, parameters.values, block, end);
@@ -158,7 +160,7 @@ void GfxDeviceMetal::ApplyProgramParameters(int stage, const GpuProgramParameter
         ErrorString("Metal: shader parameter samplers run past the end of the values");
 }
 
-const uint8_t* GfxDeviceMetal::BindBufferParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* position, const uint8_t* end)
+const uint8_t* GfxDeviceMetalBase::BindBufferParameters(int stage, const GpuProgramParameters& parameters, const uint8_t* position, const uint8_t* end)
 {
     while (position != nullptr && end - position >= 4)
     {
@@ -176,7 +178,7 @@ const uint8_t* GfxDeviceMetal::BindBufferParameters(int stage, const GpuProgramP
     return position;
 }
 
-void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
+void GfxDeviceMetalBase::RebuildBuiltinMatrixBindings()
 {
     for (int group = 0; group < 6; ++group)
     {
@@ -196,7 +198,7 @@ void GfxDeviceMetal::RebuildBuiltinMatrixBindings()
     }
 }
 
-void GfxDeviceMetal::WriteBuiltinMatrix(int group, const Matrix4x4f& matrix)
+void GfxDeviceMetalBase::WriteBuiltinMatrix(int group, const Matrix4x4f& matrix)
 {
     const BuiltinMatrixBindingMetal& entry = m_Context.builtinMatrices[group];
     for (int stage = 0; stage < 5; ++stage)
@@ -206,7 +208,7 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int group, const Matrix4x4f& matrix)
     }
 }
 
-void GfxDeviceMetal::WriteBuiltinMatrices()
+void GfxDeviceMetalBase::WriteBuiltinMatrices()
 {
     if (m_WorldViewDirty)
     {
@@ -241,7 +243,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
     m_MatrixChangeFlags = 0;
 }
 
-void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+void GfxDeviceMetalBase::DestroyGpuProgram(GpuProgram* program)
 {
     for (int stage = 3; stage <= 5; ++stage)
     {
@@ -264,12 +266,12 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-AttachmentDescMetal GfxDeviceMetal::GetAttachmentDesc(int index) const
+AttachmentDescMetal GfxDeviceMetalBase::GetAttachmentDesc(int index) const
 {
     return index >= 0 && size_t(index) < m_AttachmentDescs.size() ? m_AttachmentDescs[size_t(index)] : AttachmentDescMetal{};
 }
 
-bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw,
+bool GfxDeviceMetalBase::PrepareDrawState(const VertexDeclaration* declaration, const int* strides, int streamCount, bool callBeforeDraw,
                                       metal::PipeKey& key)
 {
     key = metal::MakePipeKey();
@@ -303,20 +305,20 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, cons
     return true;
 }
 
-ConstantBufferStateMetal::StageBinder GfxDeviceMetal::StageBinderMetal()
+ConstantBufferStateMetal::StageBinder GfxDeviceMetalBase::StageBinderMetal()
 {
     return [this](int stage, int32_t index, MTLBuffer* buffer, uint64_t offset) {
         m_BoundBuffers.SetStageBuffer(m_Context, stage, index, buffer, offset, false);
     };
 }
 
-void GfxDeviceMetal::BindConstantsAndFlush()
+void GfxDeviceMetalBase::BindConstantsAndFlush()
 {
     m_Constants->BindAll(StageBinderMetal());
     m_BoundBuffers.Flush(m_Context, false, 1, 2);
 }
 
-void GfxDeviceMetal::CountProceduralDraw(int topology, uint64_t elements, uint64_t instances)
+void GfxDeviceMetalBase::CountProceduralDraw(int topology, uint64_t elements, uint64_t instances)
 {
     DeviceFrameStats& stats = GetFrameStats();
     const uint64_t primitives = instances * MetalPrimitiveCount(topology, elements);
@@ -327,7 +329,7 @@ void GfxDeviceMetal::CountProceduralDraw(int topology, uint64_t elements, uint64
     stats.drawnVertices += instances * elements;
 }
 
-void GfxDeviceMetal::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount)
+void GfxDeviceMetalBase::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanceCount)
 {
     const int binding = m_Constants->GetDrawCallInfoBinding();
     if (binding >= 0)
@@ -338,7 +340,7 @@ void GfxDeviceMetal::WriteDrawCallInfo(uint32_t instanceOffset, uint32_t instanc
     m_Constants->FlushSpecialConstantBuffers(StageBinderMetal());
 }
 
-void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
+void GfxDeviceMetalBase::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
                                       const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
@@ -366,13 +368,13 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
         BindConstantsAndFlush();
         // The range's last two words carry the instance count and offset; no count is one instance.
         const uint64_t instances = uint64_t(range.reserved0 != 0 ? range.reserved0 : 1) << instanceShift;
-        const uint32_t type = MetalPrimitiveType(range.topology);
+        const MTLPrimitiveType type = MetalPrimitiveType(range.topology);
         uint64_t elements = range.vertexCount;
         if (indices != nullptr && indices->allocation.buffer)
         {
             indices->allocation.frame = frame;
             elements = range.indexCount;
-            encoder->drawIndexedPrimitives(type, range.indexCount, indexStride == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+            encoder->drawIndexedPrimitives(type, range.indexCount, indexStride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, indices->allocation.buffer.Get(),
                                            indices->dataOffset + range.firstIndexByte + indices->allocation.offset, instances);
         }
         else
@@ -387,7 +389,7 @@ void GfxDeviceMetal::EncodeDrawRanges(const metal::PipeKey& key, GfxBuffer* inde
     }
 }
 
-void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+void GfxDeviceMetalBase::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     if (declaration == nullptr)
@@ -415,7 +417,7 @@ int32_t DrawListStageIndex(uint32_t mask, int stage)
 }
 } // namespace
 
-void GfxDeviceMetal::ExecuteDrawList(const GfxDrawList& list)
+void GfxDeviceMetalBase::ExecuteDrawList(const GfxDrawList& list)
 {
     if (list.drawCount <= 0 || list.items == nullptr || list.ranges == nullptr || list.setups == nullptr)
         return;
@@ -515,7 +517,7 @@ void GfxDeviceMetal::ExecuteDrawList(const GfxDrawList& list)
     AfterDrawCall();
 }
 
-void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceCount)
+void GfxDeviceMetalBase::DrawProcedural(int topology, int vertexCount, int instanceCount)
 {
     metal::PipeKey key;
     if (!PrepareDrawState(nullptr, nullptr, 0, true, key))
@@ -547,7 +549,7 @@ void GfxDeviceMetal::DrawProcedural(int topology, int vertexCount, int instanceC
     AfterDrawCall();
 }
 
-bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words)
+bool GfxDeviceMetalBase::PrepareIndirectArguments(BufferMetal& arguments, int argsOffset, bool indexed, uint32_t* words)
 {
     const int count = GetGraphicsCaps().metal.hasIndirectDraw ? (indexed ? 5 : 4) : (indexed ? 2 : 3);
     if (argsOffset < 0 || uint64_t(argsOffset) + uint64_t(count) * 4 > arguments.desc.size)
@@ -568,7 +570,7 @@ bool GfxDeviceMetal::PrepareIndirectArguments(BufferMetal& arguments, int argsOf
     return true;
 }
 
-void GfxDeviceMetal::EncodeIndirectDrawPerEye(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
+void GfxDeviceMetalBase::EncodeIndirectDrawPerEye(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
 {
     // The instance count lies in the arguments: both stereo modes draw each eye in a pass of its own.
     StereoDrawArgs draw{[&](uint32_t instanceShift) {
@@ -582,13 +584,13 @@ void GfxDeviceMetal::EncodeIndirectDrawPerEye(int topology, BufferMetal* indices
     GetSinglePassStereoState().Draw(&draw);
 }
 
-void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
+void GfxDeviceMetalBase::EncodeIndirectDraw(int topology, BufferMetal* indices, BufferMetal& arguments, int argsOffset, const uint32_t* words)
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr || (indices != nullptr && !indices->allocation.buffer))
         return;
-    const uint32_t type = MetalPrimitiveType(topology);
-    const uint32_t indexType = indices != nullptr && indices->desc.stride == 4 ? 1 : 0;
+    const MTLPrimitiveType type = MetalPrimitiveType(topology);
+    const MTLIndexType indexType = indices != nullptr && indices->desc.stride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16;
     if (indices != nullptr)
         indices->allocation.frame = GetFrameCounter();
     if (GetGraphicsCaps().metal.hasIndirectDraw)
@@ -607,7 +609,7 @@ void GfxDeviceMetal::EncodeIndirectDraw(int topology, BufferMetal* indices, Buff
         encoder->drawPrimitives(type, words[2], words[0], words[1]);
 }
 
-void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
+void GfxDeviceMetalBase::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers, int bufferCount, VertexDeclaration* declaration,
                                          int topology, ComputeBufferID argsBuffer, int argsOffset)
 {
     BufferMetal* arguments = GetComputeBuffer(argsBuffer);
@@ -637,7 +639,7 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* cons
     AfterDrawCall();
 }
 
-void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
+void GfxDeviceMetalBase::DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset)
 {
     BufferMetal* arguments = GetComputeBuffer(argsBuffer);
     uint32_t words[5] = {};
@@ -650,7 +652,7 @@ void GfxDeviceMetal::DrawProceduralIndirect(int topology, ComputeBufferID argsBu
     AfterDrawCall();
 }
 
-void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
+void GfxDeviceMetalBase::DrawProceduralIndexedIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, int argsOffset)
 {
     BufferMetal* arguments = GetComputeBuffer(argsBuffer);
     uint32_t words[5] = {};
@@ -664,7 +666,7 @@ void GfxDeviceMetal::DrawProceduralIndexedIndirect(int topology, GfxBuffer* inde
     AfterDrawCall();
 }
 
-void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
+void GfxDeviceMetalBase::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
 {
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     if (indices == nullptr || !indices->allocation.buffer || indexCount <= 0 || firstIndex < 0)
@@ -699,7 +701,7 @@ void GfxDeviceMetal::DrawProceduralIndexed(int topology, GfxBuffer* indexBuffer,
         BindConstantsAndFlush();
         const uint64_t instances = uint64_t(count) << instanceShift;
         indices->allocation.frame = GetFrameCounter();
-        encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? 1 : 0, indices->allocation.buffer.Get(),
+        encoder->drawIndexedPrimitives(MetalPrimitiveType(topology), uint64_t(indexCount), indexSize == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, indices->allocation.buffer.Get(),
                                        indices->allocation.offset + indices->dataOffset + uint64_t(firstIndex) * indexSize, instances);
         CountProceduralDraw(topology, uint64_t(indexCount), instances);
     }};

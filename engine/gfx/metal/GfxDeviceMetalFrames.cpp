@@ -20,7 +20,7 @@ int64_t FrameTimeNowMetal()
 }
 } // namespace
 
-void GfxDeviceMetal::FinishFrameSubmission()
+void GfxDeviceMetalBase::FinishFrameSubmission()
 {
     m_Pacing->semaphore.WaitForSignal();
     if (MTLCommandBuffer* buffer = m_Context.GetCommandBuffer())
@@ -45,13 +45,13 @@ void GfxDeviceMetal::FinishFrameSubmission()
     m_Context.SubmitCommandBuffer(0);
 }
 
-void GfxDeviceMetal::FinishConstantBufferWrites()
+void GfxDeviceMetalBase::FinishConstantBufferWrites()
 {
     m_Constants->RecordUsage();
     m_Constants->CloseChunks();
 }
 
-void GfxDeviceMetal::ResetFrameScratch()
+void GfxDeviceMetalBase::ResetFrameScratch()
 {
     m_DrawScratch->Update();
     m_TessellationScratch->Update();
@@ -59,7 +59,7 @@ void GfxDeviceMetal::ResetFrameScratch()
     m_Constants->Reset();
 }
 
-void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void GfxDeviceMetalBase::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     m_FrameCounter.fetch_add(1);
     m_Context.EnsureCommandBuffer();
@@ -88,13 +88,13 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
     SetRenderTargetsMetal(setup, nullptr);
 }
 
-void GfxDeviceMetal::BeginFrame()
+void GfxDeviceMetalBase::BeginFrame()
 {
     m_InsideFrame = true;
     m_FrameTimingMetal->StampFrameStart(FrameTimeNowMetal());
 }
 
-void GfxDeviceMetal::EndFrame()
+void GfxDeviceMetalBase::EndFrame()
 {
     m_InsideFrame = false;
     m_FrameTimingMetal->StampFrameEnd(FrameTimeNowMetal());
@@ -132,7 +132,7 @@ void GfxDeviceMetal::SubmitAndWait()
     m_Context.EnsureCommandBuffer();
 }
 
-void GfxDeviceMetal::SubmitMetalCommandsAndWait(int waitMode)
+void GfxDeviceMetalBase::SubmitMetalCommandsAndWait(int waitMode)
 {
     EndCurrentRenderPass(true);
     FinishConstantBufferWrites();
@@ -141,7 +141,7 @@ void GfxDeviceMetal::SubmitMetalCommandsAndWait(int waitMode)
 
 MTLCommandBuffer* PlayerMetalCurrentCommandBuffer()
 {
-    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
     MTLCommandBuffer* buffer = device != nullptr ? device->GetCommandContext().GetCommandBuffer() : nullptr;
     if (buffer != nullptr)
     {

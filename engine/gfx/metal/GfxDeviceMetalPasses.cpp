@@ -50,7 +50,7 @@ bool SameTargetSurfacesMetal(const GfxRenderTargetSetup& a, const GfxRenderTarge
 }
 } // namespace
 
-GfxRenderTargetSetup GfxDeviceMetal::BackBufferSetup() const
+GfxRenderTargetSetup GfxDeviceMetalBase::BackBufferSetup() const
 {
     GfxRenderTargetSetup setup = m_Context.setup;
     setup.colorCount = 1;
@@ -65,7 +65,7 @@ GfxRenderTargetSetup GfxDeviceMetal::BackBufferSetup() const
     return setup;
 }
 
-void GfxDeviceMetal::SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, float clearDepth, uint32_t clearStencil)
+void GfxDeviceMetalBase::SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, float clearDepth, uint32_t clearStencil)
 {
     if (GetGraphicsCaps().metal.lacksFamily3)
         ClearUnboundResolveFlagsMetal(m_Context.setup, setup, false);
@@ -78,7 +78,7 @@ void GfxDeviceMetal::SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, co
     m_ClearStencil = clearStencil;
 }
 
-void GfxDeviceMetal::ResetViewportToTarget()
+void GfxDeviceMetalBase::ResetViewportToTarget()
 {
     const RenderSurfaceBase* surface = m_Context.setup.colorCount > 0 && m_Context.setup.color[0] != nullptr ? m_Context.setup.color[0] : m_Context.setup.depth;
     int32_t width = 0, height = 0;
@@ -92,7 +92,7 @@ void GfxDeviceMetal::ResetViewportToTarget()
     m_Viewport = m_Scissor = {0, 0, width, height};
 }
 
-void GfxDeviceMetal::EndCurrentRenderPass(bool keepTargets)
+void GfxDeviceMetalBase::EndCurrentRenderPass(bool keepTargets)
 {
     if (!m_Context.IsPassOpen())
         return;
@@ -117,13 +117,13 @@ void GfxDeviceMetal::EndCurrentRenderPass(bool keepTargets)
     }
 }
 
-void GfxDeviceMetal::EnsureRenderPassOpen()
+void GfxDeviceMetalBase::EnsureRenderPassOpen()
 {
     if (!m_Context.IsPassOpen())
         BeginRenderPassMetal(0, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 }
 
-void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil)
+void GfxDeviceMetalBase::BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf& clearColor, float clearDepth, uint32_t clearStencil)
 {
     const GraphicsCaps::Metal& caps = GetGraphicsCaps().metal;
     GfxRenderTargetSetup& setup = m_Context.setup;
@@ -217,7 +217,7 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const ColorRGBAf&
     ApplyViewportAndScissor();
 }
 
-void GfxDeviceMetal::UpdateAttachmentSetIndex()
+void GfxDeviceMetalBase::UpdateAttachmentSetIndex()
 {
     const GfxRenderTargetSetup& setup = m_Context.setup;
     std::vector<uint8_t> key(22, 0);
@@ -243,39 +243,67 @@ void GfxDeviceMetal::UpdateAttachmentSetIndex()
     }
 }
 
-void GfxDeviceMetal::ApplyViewportAndScissor()
+void GfxDeviceMetalBase::SetViewportRect(const RectInt& rect)
 {
+    m_Viewport = rect;
+    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
+        encoder->setViewport({double(float(rect.x)), double(float(rect.y)), double(float(rect.width)), double(float(rect.height)), 0.0, 1.0});
+}
+
+void GfxDeviceMetalBase::SetScissorRectangle(const RectInt& rect)
+{
+    m_Scissor = rect;
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    if (encoder == nullptr)
-        return;
-    encoder->setViewport({double(float(m_Viewport.x)), double(float(m_Viewport.y)), double(float(m_Viewport.width)),
-                          double(float(m_Viewport.height)), 0.0, 1.0});
-    const RectInt scissor = m_ScissorEnabled ? m_Scissor : m_Viewport;
-    encoder->setScissorRect({uint64_t(scissor.x < 0 ? 0 : scissor.x), uint64_t(scissor.y < 0 ? 0 : scissor.y),
-                             uint64_t(scissor.width < 0 ? 0 : scissor.width), uint64_t(scissor.height < 0 ? 0 : scissor.height)});
+    if (encoder != nullptr && m_ScissorEnabled)
+        // Negative values would wrap to huge ones: they become 0.
+        encoder->setScissorRect({uint64_t(rect.x < 0 ? 0 : rect.x), uint64_t(rect.y < 0 ? 0 : rect.y), uint64_t(rect.width < 0 ? 0 : rect.width),
+                                 uint64_t(rect.height < 0 ? 0 : rect.height)});
 }
 
-void GfxDeviceMetal::SetViewport(const RectInt& rect)
+void GfxDeviceMetalBase::ResetScissorToTarget()
 {
-    // In double-wide stereo the stereo support sets each eye's viewport itself.
+    // The surface's scaled size when it has one; the mip level does not shrink it.
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    int32_t width = 0, height = 0;
+    if (surface != nullptr)
+    {
+        const bool scaled = surface->scaledWidth != 0 && surface->scaledHeight != 0;
+        width = scaled ? surface->scaledWidth : surface->width;
+        height = scaled ? surface->scaledHeight : surface->height;
+    }
+    SetScissorRectangle({0, 0, width, height});
+}
+
+void GfxDeviceMetalBase::ApplyViewportAndScissor()
+{
+    SetViewportRect(m_Viewport);
+    SetScissorRectangle(m_Scissor);
+}
+
+void GfxDeviceMetalBase::SetViewport(const RectInt& rect)
+{
+    // In double-wide stereo the stereo support sets each eye's viewport itself; the caller's
+    // rectangle is what reads back.
     if (GetSinglePassStereo() == 1)
+    {
+        m_Viewport = rect;
         return;
+    }
     // The engine's rectangles start at the bottom; Metal's back buffer and flagged surfaces at the top.
-    m_Viewport = FlipRectForSurface(GetActiveRenderColorSurface(0), rect);
-    ApplyViewportAndScissor();
+    SetViewportRect(FlipRectForSurface(GetActiveRenderColorSurface(0), rect));
 }
 
-void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
+void GfxDeviceMetalBase::SetScissorRect(const RectInt& rect)
 {
-    m_Scissor = FlipRectForSurface(GetActiveRenderColorSurface(0), rect);
     m_ScissorEnabled = true;
-    ApplyViewportAndScissor();
+    SetScissorRectangle(FlipRectForSurface(GetActiveRenderColorSurface(0), rect));
 }
 
-void GfxDeviceMetal::DisableScissor()
+void GfxDeviceMetalBase::DisableScissor()
 {
+    // The full target reaches the open encoder before scissoring stops.
+    ResetScissorToTarget();
     m_ScissorEnabled = false;
-    ApplyViewportAndScissor();
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil)
@@ -288,7 +316,7 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf* color, float d
     DrawClearQuad(clearFlags, color != nullptr ? *color : ColorRGBAf(0, 0, 0, 0), depth, stencil);
 }
 
-void GfxDeviceMetal::DiscardContents(RenderSurfaceBase** surface)
+void GfxDeviceMetalBase::DiscardContents(RenderSurfaceBase** surface)
 {
     if (surface == nullptr || *surface == nullptr)
         return;
@@ -303,18 +331,18 @@ void GfxDeviceMetal::DiscardContents(RenderSurfaceBase** surface)
         setup.depthStoreAction = kStoreActionDontCare;
 }
 
-RenderSurfaceBase* GfxDeviceMetal::GetActiveRenderColorSurface(int index)
+RenderSurfaceBase* GfxDeviceMetalBase::GetActiveRenderColorSurface(int index)
 {
     return index >= 0 && index < 8 ? m_Context.setup.color[index] : nullptr;
 }
 
-void GfxDeviceMetal::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void GfxDeviceMetalBase::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
     EndCurrentRenderPass(false);
 }
 
-void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
+void GfxDeviceMetalBase::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
     if (!SameTargetSurfacesMetal(setup, m_Context.setup))
     {
@@ -343,7 +371,7 @@ void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
     m_Context.setup = copy;
 }
 
-void GfxDeviceMetal::BeginRenderPassImpl(const RenderPassSetup& pass)
+void GfxDeviceMetalBase::BeginRenderPassImpl(const RenderPassSetup& pass)
 {
     GfxRenderTargetSetup setup{};
     ColorRGBAf clearColors[8] = {};
@@ -382,7 +410,7 @@ void GfxDeviceMetal::BeginRenderPassImpl(const RenderPassSetup& pass)
     NextSubPassImpl();
 }
 
-void GfxDeviceMetal::NextSubPassImpl()
+void GfxDeviceMetalBase::NextSubPassImpl()
 {
     const int index = m_CurrentSubPass < 0 ? 0 : m_CurrentSubPass;
     if (size_t(index) >= m_SubPasses.size())
@@ -412,13 +440,13 @@ void GfxDeviceMetal::NextSubPassImpl()
     m_SubpassInputRemap = input;
 }
 
-void GfxDeviceMetal::EndRenderPassImpl()
+void GfxDeviceMetalBase::EndRenderPassImpl()
 {
     m_SubpassInputRemap = 0x01234567;
     m_SubpassOutputRemap = 0x01234567;
 }
 
-void GfxDeviceMetal::RequestCommandBufferCommit()
+void GfxDeviceMetalBase::RequestCommandBufferCommit()
 {
     if (!GetGraphicsCaps().metal.splitCommandBufferCommits)
         return;

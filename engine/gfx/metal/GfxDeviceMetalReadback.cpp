@@ -40,7 +40,7 @@ void KeepTargetsMetal(GfxRenderTargetSetup& setup)
 
 // Texture rows of a region, top row first. Textures the CPU cannot touch (private storage) are
 // copied into a shared buffer by a blit first; the caller waited for the GPU already.
-bool ReadTextureRegionMetal(GfxDeviceMetal& device, MTLTexture* texture, const MTLRegion& region, uint64_t slice, uint64_t rowBytes, uint8_t* out)
+bool ReadTextureRegionMetal(GfxDeviceMetalBase& device, MTLTexture* texture, const MTLRegion& region, uint64_t slice, uint64_t rowBytes, uint8_t* out)
 {
     const uint64_t imageBytes = rowBytes * region.size.height;
     if (texture->storageMode() != MTLStorageModePrivate)
@@ -61,7 +61,7 @@ bool ReadTextureRegionMetal(GfxDeviceMetal& device, MTLTexture* texture, const M
 }
 } // namespace
 
-bool GfxDeviceMetal::CopySurfaceToImageMetal(ImageReference& image, RenderSurfaceBase* surface, int x, int y, int width, int height)
+bool GfxDeviceMetalBase::CopySurfaceToImage(ImageReference& image, RenderSurfaceBase* surface, int x, int y, int width, int height)
 {
     const int32_t imageFormat = image.GetFormat();
     const GraphicsFormat destinationFormat = GetGraphicsFormat(imageFormat, false);
@@ -108,7 +108,7 @@ bool GfxDeviceMetal::CaptureScreenshot(int x, int y, int width, int height, uint
     if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
     ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba32);
-    return CopySurfaceToImageMetal(image, GetBackBufferColorSurface(), x, y, width, height);
+    return CopySurfaceToImage(image, GetBackBufferColorSurface(), x, y, width, height);
 }
 
 bool GfxDeviceMetal::ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY)
@@ -129,10 +129,10 @@ bool GfxDeviceMetal::ReadPixels(ImageReference& image, int x, int y, int width, 
         return false;
     }
     ImageReference view = image.GetSubImage(destinationX, destinationY, width, height);
-    return CopySurfaceToImageMetal(view, source, x, y, width, height);
+    return CopySurfaceToImage(view, source, x, y, width, height);
 }
 
-void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase*, int x, int y, int width, int height)
+void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase*, int x, int y, int width, int height)
 {
     EnsureRenderPassOpen();
     if (!m_Context.IsPassOpen() || color == nullptr)
@@ -200,7 +200,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfa
         }
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(bytesPerPixel));
         ImageReference image(width, height, width * bytesPerPixel, destinationFormat, pixels.data());
-        if (CopySurfaceToImageMetal(image, sourceSurface, x, y, width, height))
+        if (CopySurfaceToImage(image, sourceSurface, x, y, width, height))
         {
             // The image is bottom row first; the texture top row first.
             std::vector<uint8_t> rows(pixels.size());

@@ -9,13 +9,25 @@
 namespace
 {
 // Engine compare functions 0 (disabled) to 8 (always) as Metal's.
-const uint32_t kStencilCompareMetal[9] = {7, 0, 1, 2, 3, 4, 5, 6, 7};
+const MTLCompareFunction kStencilCompareMetal[9] = {
+    MTLCompareFunctionAlways,   MTLCompareFunctionNever,    MTLCompareFunctionLess,         MTLCompareFunctionEqual,  MTLCompareFunctionLessEqual,
+    MTLCompareFunctionGreater,  MTLCompareFunctionNotEqual, MTLCompareFunctionGreaterEqual, MTLCompareFunctionAlways,
+};
 // Depth is reversed on Metal: less becomes greater.
-const uint32_t kDepthCompareMetal[9] = {7, 0, 4, 2, 6, 1, 5, 3, 7};
+const MTLCompareFunction kDepthCompareMetal[9] = {
+    MTLCompareFunctionAlways, MTLCompareFunctionNever,    MTLCompareFunctionGreater,   MTLCompareFunctionEqual,  MTLCompareFunctionGreaterEqual,
+    MTLCompareFunctionLess,   MTLCompareFunctionNotEqual, MTLCompareFunctionLessEqual, MTLCompareFunctionAlways,
+};
 
-uint32_t CompareOfTableMetal(const uint32_t (&table)[9], uint8_t engineFunction)
+MTLCompareFunction CompareOfTableMetal(const MTLCompareFunction (&table)[9], uint8_t engineFunction)
 {
-    return engineFunction < 9 ? table[engineFunction] : 7;
+    return engineFunction < 9 ? table[engineFunction] : MTLCompareFunctionAlways;
+}
+
+// The engine's stencil operations are Metal's, in the same order.
+MTLStencilOperation StencilOperationMetal(uint8_t engineOperation)
+{
+    return engineOperation <= MTLStencilOperationDecrementWrap ? MTLStencilOperation(engineOperation) : MTLStencilOperationKeep;
 }
 
 // A face's compare function, then its pass, fail and depth-fail operations.
@@ -23,15 +35,15 @@ MTLStencilDescriptor StencilFaceMetal(const GfxStencilState& stencil, const uint
 {
     MTLStencilDescriptor descriptor;
     descriptor.stencilCompareFunction = CompareOfTableMetal(kStencilCompareMetal, face[0]);
-    descriptor.depthStencilPassOperation = face[1] < 8 ? face[1] : 0;
-    descriptor.stencilFailureOperation = face[2] < 8 ? face[2] : 0;
-    descriptor.depthFailureOperation = face[3] < 8 ? face[3] : 0;
+    descriptor.depthStencilPassOperation = StencilOperationMetal(face[1]);
+    descriptor.stencilFailureOperation = StencilOperationMetal(face[2]);
+    descriptor.depthFailureOperation = StencilOperationMetal(face[3]);
     descriptor.readMask = stencil.readMask;
     descriptor.writeMask = stencil.writeMask;
     return descriptor;
 }
 
-MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetal::DepthStencilKeyMetal& key)
+MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetalBase::DepthStencilKey& key)
 {
     MTLDepthStencilDescriptor descriptor;
     if (key.stencil != nullptr && key.passHasStencil)
@@ -61,7 +73,7 @@ MTLDepthStencilState* NewDepthStencilStateMetal(const GfxDeviceMetal::DepthStenc
 } // namespace
 
 // Each switch re-sends both states only when it changes.
-void GfxDeviceMetal::SetUserBackfaceMode(bool flip)
+void GfxDeviceMetalBase::SetUserBackfaceMode(bool flip)
 {
     if (flip == m_UserBackfaceMode)
         return;
@@ -70,7 +82,7 @@ void GfxDeviceMetal::SetUserBackfaceMode(bool flip)
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::SetForcedCullMode(int cullMode)
+void GfxDeviceMetalBase::SetForcedCullMode(int cullMode)
 {
     if (cullMode == m_ForcedCullMode)
         return;
@@ -78,7 +90,7 @@ void GfxDeviceMetal::SetForcedCullMode(int cullMode)
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetWireframe(bool wireframe)
+void GfxDeviceMetalBase::SetWireframe(bool wireframe)
 {
     if (wireframe == m_Wireframe)
         return;
@@ -86,7 +98,7 @@ void GfxDeviceMetal::SetWireframe(bool wireframe)
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetOddNegativeScale(bool flip)
+void GfxDeviceMetalBase::SetOddNegativeScale(bool flip)
 {
     if (flip == m_FrontFaceFlip)
         return;
@@ -94,7 +106,7 @@ void GfxDeviceMetal::SetOddNegativeScale(bool flip)
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::SetInvertProjection(bool invert)
+void GfxDeviceMetalBase::SetInvertProjection(bool invert)
 {
     if (invert == m_InvertProjection)
         return;
@@ -102,27 +114,27 @@ void GfxDeviceMetal::SetInvertProjection(bool invert)
     m_RasterStateDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
+void GfxDeviceMetalBase::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
     m_RasterStateDirty = true;
 }
 
-void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
+void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)
 {
     if (state != m_RasterState)
         m_RasterStateDirty = true;
     m_RasterState = state;
 }
 
-void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
+void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
 {
     if (state != m_DepthState)
         m_DepthStencilDirty = true;
     m_DepthState = state;
 }
 
-void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
+void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     if (state != m_StencilState || stencilRef != m_StencilRef)
         m_DepthStencilDirty = true;
@@ -130,12 +142,12 @@ void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stenci
     m_StencilRef = stencilRef;
 }
 
-MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKeyMetal& key)
+MTLDepthStencilState* GfxDeviceMetalBase::GetDepthStencilState(const DepthStencilKey& key)
 {
-    return m_DepthStencilStates.Get(key, [](const DepthStencilKeyMetal& newKey) { return NewDepthStencilStateMetal(newKey); });
+    return m_DepthStencilStates.Get(key, [](const DepthStencilKey& newKey) { return NewDepthStencilStateMetal(newKey); });
 }
 
-void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
+void GfxDeviceMetalBase::ApplyDepthStencilAndRasterState()
 {
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
@@ -148,7 +160,7 @@ void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
     if (m_DepthStencilDirty)
     {
         m_DepthStencilDirty = false;
-        DepthStencilKeyMetal key;
+        DepthStencilKey key;
         std::memset(&key, 0, sizeof(key));   // hashed and compared as bytes
         key.depth = m_DepthState;
         key.stencil = m_StencilState;
@@ -166,10 +178,10 @@ void GfxDeviceMetal::ApplyDepthStencilAndRasterState()
         m_RasterStateDirty = false;
         const GfxRasterState& raster = m_RasterState->sourceState;
         const int cull = m_ForcedCullMode != -1 ? m_ForcedCullMode : raster.cullMode;
-        encoder->setCullMode(cull >= 0 && cull <= 2 ? uint32_t(cull) : 0);
-        encoder->setFrontFacingWinding((m_InvertProjection != m_FrontFaceFlip) != m_UserBackfaceMode ? 1 : 0);
+        encoder->setCullMode(cull >= 0 && cull <= 2 ? MTLCullMode(cull) : MTLCullModeNone);
+        encoder->setFrontFacingWinding((m_InvertProjection != m_FrontFaceFlip) != m_UserBackfaceMode ? MTLWindingCounterClockwise : MTLWindingClockwise);
         encoder->setDepthBias(-(float(raster.depthBias) + m_GlobalDepthBias), -(raster.slopeDepthBias + m_GlobalSlopeDepthBias), 0.0f);
-        encoder->setDepthClipMode(raster.depthClip != 0 ? 0 : 1);
-        encoder->setTriangleFillMode(m_Wireframe ? 1 : 0);
+        encoder->setDepthClipMode(raster.depthClip != 0 ? MTLDepthClipModeClip : MTLDepthClipModeClamp);
+        encoder->setTriangleFillMode(m_Wireframe ? MTLTriangleFillModeLines : MTLTriangleFillModeFill);
     }
 }

@@ -6,8 +6,7 @@
 void SinglePassStereoMetal::SetViewport(const RectInt& rect)
 {
     // Already in device coordinates.
-    m_Device.m_Viewport = rect;
-    m_Device.ApplyViewportAndScissor();
+    m_Device.SetViewportRect(rect);
 }
 
 void SinglePassStereoMetal::InvalidateState()
@@ -17,8 +16,7 @@ void SinglePassStereoMetal::InvalidateState()
 
 void SinglePassStereoMetal::SetScissorRect(const RectInt& rect)
 {
-    m_Device.m_Scissor = FlipRectForSurface(m_Device.GetActiveRenderColorSurface(0), rect);
-    m_Device.ApplyViewportAndScissor();
+    m_Device.SetScissorRectangle(FlipRectForSurface(m_Device.GetActiveRenderColorSurface(0), rect));
 }
 
 void SinglePassStereoMetal::UploadConstantBuffers(int eye, int flags)

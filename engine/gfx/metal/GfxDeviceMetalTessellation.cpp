@@ -21,7 +21,7 @@ uint32_t RoundUp64Metal(uint64_t bytes)
 
 // The kernel reads the draw's vertex streams as its stage input: each channel the program reads at
 // its attribute index, each used stream as a buffer from the first stage-in index on.
-void GfxDeviceMetal::DescribeStageInputMetal(const StageInKeyMetal& key, MTLComputePipelineDescriptor& descriptor)
+void GfxDeviceMetalBase::DescribeStageInputMetal(const StageInKeyMetal& key, MTLComputePipelineDescriptor& descriptor)
 {
     MTLStageInputOutputDescriptor& stageIn = descriptor.stageInputDescriptor;
     descriptor.hasStageInputDescriptor = true;
@@ -61,7 +61,7 @@ void GfxDeviceMetal::DescribeStageInputMetal(const StageInKeyMetal& key, MTLComp
     }
 }
 
-MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageInKeyMetal& key)
+MTLComputePipelineState* GfxDeviceMetalBase::GetStageInComputePipeline(const StageInKeyMetal& key)
 {
     std::string bytes(reinterpret_cast<const char*>(&key), sizeof(key));
     auto found = m_StageInPipelines.find(bytes);
@@ -95,7 +95,7 @@ MTLComputePipelineState* GfxDeviceMetal::GetStageInComputePipeline(const StageIn
     return m_StageInPipelines.emplace(std::move(bytes), pipeline).first->second.Get();
 }
 
-void GfxDeviceMetal::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
+void GfxDeviceMetalBase::EncodeDraw(const metal::PipeKey& key, GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* streams,
                                 const int* strides, int streamCount, const DrawBuffersRange* ranges, int rangeCount, uint32_t instanceShift)
 {
     GpuProgramMetal* program = key.vertexProgram;

@@ -94,7 +94,7 @@ MTLOrigin CopyOriginMetal(int x, int y, int z)
 }
 } // namespace
 
-void GfxDeviceMetal::CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceZ,
+void GfxDeviceMetalBase::CopyTextureMetal(MTLTexture* source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceZ,
                                       MTLTexture* destination, int destinationElement, int destinationMip, int destinationX, int destinationY,
                                       int destinationZ, int elements, int mips, int width, int height, int depth, int blockSize, bool bitCopy)
 {
@@ -191,7 +191,7 @@ void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* surface)
     }
 }
 
-void GfxDeviceMetal::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)
+void GfxDeviceMetalBase::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params)
 {
     // The plug-in's record starts 8 bytes in; its two layouts place the fields differently.
     uint8_t* bytes = reinterpret_cast<uint8_t*>(params);

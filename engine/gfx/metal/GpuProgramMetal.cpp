@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/HostMetal.h"
 
@@ -14,26 +15,6 @@ uint32_t ReadBlobWordMetal(const uint8_t* blob, size_t offset)
     return word;
 }
 
-// Each line with "%s\n"; runs of line breaks are skipped, over-long lines printed in pieces.
-void PrintSourceLinesMetal(const char* text, size_t length)
-{
-    constexpr size_t kPiece = 1023;
-    size_t start = 0;
-    while (start < length)
-    {
-        while (start < length && (text[start] == '\n' || text[start] == '\r'))
-            ++start;
-        size_t end = start;
-        while (end < length && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        for (size_t piece = start; piece < end; piece += kPiece)
-        {
-            const std::string line(text + piece, end - piece < kPiece ? end - piece : kPiece);
-            PrintConsole("%s\n", line.c_str());
-        }
-        start = end;
-    }
-}
 } // namespace
 
 GpuProgramMetal::GpuProgramMetal(int32_t type) : GpuProgram(type)
@@ -188,7 +169,7 @@ MTLLibrary* CompileMetalLibrary(const char* source, size_t length, uint64_t rema
     {
         PrintConsole("%s\n%s\n\n", error->localizedDescription.empty() ? "<unknown>" : error->localizedDescription.c_str(),
                      error->localizedFailureReason.c_str());
-        PrintSourceLinesMetal(compiled.c_str(), compiled.size());
+        PrintLongTextToConsole(compiled.c_str(), -1);
         error->release();
     }
     return library;

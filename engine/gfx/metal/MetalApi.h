@@ -312,10 +312,55 @@ enum MTLVertexStepFunction : uint32_t
     MTLVertexStepFunctionPerPatchControlPoint = 4,
 };
 
-// format 0 (invalid): the attribute is not set; stride 0: the layout is not set.
+enum MTLVertexFormat : uint32_t
+{
+    MTLVertexFormatInvalid = 0,
+    MTLVertexFormatUChar2 = 1,
+    MTLVertexFormatUChar3 = 2,
+    MTLVertexFormatUChar4 = 3,
+    MTLVertexFormatChar2 = 4,
+    MTLVertexFormatChar3 = 5,
+    MTLVertexFormatChar4 = 6,
+    MTLVertexFormatUChar2Normalized = 7,
+    MTLVertexFormatUChar3Normalized = 8,
+    MTLVertexFormatUChar4Normalized = 9,
+    MTLVertexFormatChar2Normalized = 10,
+    MTLVertexFormatChar3Normalized = 11,
+    MTLVertexFormatChar4Normalized = 12,
+    MTLVertexFormatUShort2 = 13,
+    MTLVertexFormatUShort3 = 14,
+    MTLVertexFormatUShort4 = 15,
+    MTLVertexFormatShort2 = 16,
+    MTLVertexFormatShort3 = 17,
+    MTLVertexFormatShort4 = 18,
+    MTLVertexFormatUShort2Normalized = 19,
+    MTLVertexFormatUShort3Normalized = 20,
+    MTLVertexFormatUShort4Normalized = 21,
+    MTLVertexFormatShort2Normalized = 22,
+    MTLVertexFormatShort3Normalized = 23,
+    MTLVertexFormatShort4Normalized = 24,
+    MTLVertexFormatHalf2 = 25,
+    MTLVertexFormatHalf3 = 26,
+    MTLVertexFormatHalf4 = 27,
+    MTLVertexFormatFloat = 28,
+    MTLVertexFormatFloat2 = 29,
+    MTLVertexFormatFloat3 = 30,
+    MTLVertexFormatFloat4 = 31,
+    MTLVertexFormatInt = 32,
+    MTLVertexFormatInt2 = 33,
+    MTLVertexFormatInt3 = 34,
+    MTLVertexFormatInt4 = 35,
+    MTLVertexFormatUInt = 36,
+    MTLVertexFormatUInt2 = 37,
+    MTLVertexFormatUInt3 = 38,
+    MTLVertexFormatUInt4 = 39,
+    MTLVertexFormatHalf = 53,
+};
+
+// format invalid: the attribute is not set; stride 0: the layout is not set.
 struct MTLVertexAttributeDescriptor
 {
-    uint32_t format = 0;
+    MTLVertexFormat format = MTLVertexFormatInvalid;
     uint64_t offset = 0;
     uint64_t bufferIndex = 0;
 };
@@ -338,10 +383,39 @@ enum MTLStepFunction : uint32_t
     MTLStepFunctionThreadPositionInGridX = 5,
     MTLStepFunctionThreadPositionInGridXIndexed = 7,
 };
+enum MTLPrimitiveType : uint32_t
+{
+    MTLPrimitiveTypePoint = 0,
+    MTLPrimitiveTypeLine = 1,
+    MTLPrimitiveTypeLineStrip = 2,
+    MTLPrimitiveTypeTriangle = 3,
+    MTLPrimitiveTypeTriangleStrip = 4,
+};
+enum MTLCullMode : uint32_t
+{
+    MTLCullModeNone = 0,
+    MTLCullModeFront = 1,
+    MTLCullModeBack = 2,
+};
 enum MTLIndexType : uint32_t
 {
     MTLIndexTypeUInt16 = 0,
     MTLIndexTypeUInt32 = 1,
+};
+enum MTLWinding : uint32_t
+{
+    MTLWindingClockwise = 0,
+    MTLWindingCounterClockwise = 1,
+};
+enum MTLDepthClipMode : uint32_t
+{
+    MTLDepthClipModeClip = 0,
+    MTLDepthClipModeClamp = 1,
+};
+enum MTLTriangleFillMode : uint32_t
+{
+    MTLTriangleFillModeFill = 0,
+    MTLTriangleFillModeLines = 1,
 };
 // format 0 (invalid): the attribute is not set; stride 0: the layout is not set.
 struct MTLAttributeDescriptor
@@ -360,7 +434,7 @@ struct MTLStageInputOutputDescriptor
 {
     MTLAttributeDescriptor attributes[31];
     MTLBufferLayoutDescriptor layouts[31];
-    uint32_t indexType = MTLIndexTypeUInt32;
+    MTLIndexType indexType = MTLIndexTypeUInt32;
     uint64_t indexBufferIndex = 0;
 };
 // Names the kernel without holding it.
@@ -404,18 +478,41 @@ public:
     uint64_t sampleCount = 1;
 };
 
+enum MTLCompareFunction : uint32_t
+{
+    MTLCompareFunctionNever = 0,
+    MTLCompareFunctionLess = 1,
+    MTLCompareFunctionEqual = 2,
+    MTLCompareFunctionLessEqual = 3,
+    MTLCompareFunctionGreater = 4,
+    MTLCompareFunctionNotEqual = 5,
+    MTLCompareFunctionGreaterEqual = 6,
+    MTLCompareFunctionAlways = 7,
+};
+enum MTLStencilOperation : uint32_t
+{
+    MTLStencilOperationKeep = 0,
+    MTLStencilOperationZero = 1,
+    MTLStencilOperationReplace = 2,
+    MTLStencilOperationIncrementClamp = 3,
+    MTLStencilOperationDecrementClamp = 4,
+    MTLStencilOperationInvert = 5,
+    MTLStencilOperationIncrementWrap = 6,
+    MTLStencilOperationDecrementWrap = 7,
+};
+
 struct MTLStencilDescriptor
 {
-    uint32_t stencilCompareFunction = 7;   // always
-    uint32_t stencilFailureOperation = 0;  // keep
-    uint32_t depthFailureOperation = 0;
-    uint32_t depthStencilPassOperation = 0;
+    MTLCompareFunction stencilCompareFunction = MTLCompareFunctionAlways;
+    MTLStencilOperation stencilFailureOperation = MTLStencilOperationKeep;
+    MTLStencilOperation depthFailureOperation = MTLStencilOperationKeep;
+    MTLStencilOperation depthStencilPassOperation = MTLStencilOperationKeep;
     uint32_t readMask = 0xFF, writeMask = 0xFF;
 };
 
 struct MTLDepthStencilDescriptor
 {
-    uint32_t depthCompareFunction = 7;   // always
+    MTLCompareFunction depthCompareFunction = MTLCompareFunctionAlways;
     bool depthWriteEnabled = false;
     // Metal's nil faces: no stencil test on that face.
     bool hasFrontFaceStencil = false, hasBackFaceStencil = false;
@@ -512,21 +609,20 @@ public:
     virtual void setVertexSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
     virtual void setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index) = 0;
     virtual void setFragmentSamplerStates(MTLSamplerState* const* samplers, NSRange range) = 0;
-    virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
-    // indexType 0 16-bit, 1 32-bit.
-    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    virtual void drawPrimitives(MTLPrimitiveType primitiveType, uint64_t vertexStart, uint64_t vertexCount) = 0;
+    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset) = 0;
-    virtual void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
+    virtual void drawPrimitives(MTLPrimitiveType primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) = 0;
     // Arguments read by the GPU: {vertex count, instance count, first vertex, base instance} and
     // {index count, instance count, first index, base vertex, base instance}.
-    virtual void drawPrimitives(uint32_t primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
-    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+    virtual void drawPrimitives(MTLPrimitiveType primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
+    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, MTLIndexType indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
                                        MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) = 0;
     virtual void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride) = 0;
     virtual void setTessellationFactorScale(float scale) = 0;
     virtual void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer* patchIndexBuffer,
                              uint64_t patchIndexBufferOffset, uint64_t instanceCount, uint64_t baseInstance) = 0;
-    virtual void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    virtual void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                        uint64_t indexBufferOffset, uint64_t instanceCount) = 0;
     virtual void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index) = 0;
     virtual void setVertexBuffers(MTLBuffer* const* buffers, const uint64_t* offsets, NSRange range) = 0;
@@ -536,11 +632,11 @@ public:
     virtual void setFragmentBufferOffset(uint64_t offset, uint64_t index) = 0;
     virtual void setDepthStencilState(MTLDepthStencilState* state) = 0;
     virtual void setStencilReferenceValue(uint32_t value) = 0;
-    virtual void setCullMode(uint32_t mode) = 0;           // 0 none, 1 front, 2 back
-    virtual void setFrontFacingWinding(uint32_t winding) = 0;   // 0 clockwise, 1 counter-clockwise
+    virtual void setCullMode(MTLCullMode mode) = 0;
+    virtual void setFrontFacingWinding(MTLWinding winding) = 0;
     virtual void setDepthBias(float depthBias, float slopeScale, float clamp) = 0;
-    virtual void setDepthClipMode(uint32_t mode) = 0;      // 0 clip, 1 clamp
-    virtual void setTriangleFillMode(uint32_t mode) = 0;   // 0 fill, 1 lines
+    virtual void setDepthClipMode(MTLDepthClipMode mode) = 0;
+    virtual void setTriangleFillMode(MTLTriangleFillMode mode) = 0;
     virtual void setColorStoreAction(MTLStoreAction action, uint64_t index) = 0;
     virtual void setDepthStoreAction(MTLStoreAction action) = 0;
     virtual void setStencilStoreAction(MTLStoreAction action) = 0;

@@ -127,36 +127,48 @@ bool IsBlendablePixelFormat(MTLPixelFormat format)
     return IsCopyCompatibleFormatValue(format) && format != 53 && format != 103 && format != 123 && format != 125;
 }
 
-uint32_t MetalVertexFormatForChannel(int32_t vertexFormat, int32_t components)
+MTLVertexFormat MetalVertexFormatForChannel(int32_t vertexFormat, int32_t components)
 {
     // Rows: engine vertex format; columns: 1 to 4 components.
-    static constexpr uint32_t kRows[13][4] = {
-        {28, 29, 30, 31}, {0, 25, 26, 27}, {0, 7, 8, 9}, {0, 7, 8, 9}, {0, 10, 11, 12}, {0, 19, 20, 21}, {0, 22, 23, 24},
-        {0, 1, 2, 3}, {0, 4, 5, 6}, {0, 13, 14, 15}, {0, 16, 17, 18}, {36, 37, 38, 39}, {32, 33, 34, 35},
+    static constexpr MTLVertexFormat kRows[13][4] = {
+        {MTLVertexFormatFloat, MTLVertexFormatFloat2, MTLVertexFormatFloat3, MTLVertexFormatFloat4},
+        {MTLVertexFormatInvalid, MTLVertexFormatHalf2, MTLVertexFormatHalf3, MTLVertexFormatHalf4},
+        {MTLVertexFormatInvalid, MTLVertexFormatUChar2Normalized, MTLVertexFormatUChar3Normalized, MTLVertexFormatUChar4Normalized},
+        {MTLVertexFormatInvalid, MTLVertexFormatUChar2Normalized, MTLVertexFormatUChar3Normalized, MTLVertexFormatUChar4Normalized},
+        {MTLVertexFormatInvalid, MTLVertexFormatChar2Normalized, MTLVertexFormatChar3Normalized, MTLVertexFormatChar4Normalized},
+        {MTLVertexFormatInvalid, MTLVertexFormatUShort2Normalized, MTLVertexFormatUShort3Normalized, MTLVertexFormatUShort4Normalized},
+        {MTLVertexFormatInvalid, MTLVertexFormatShort2Normalized, MTLVertexFormatShort3Normalized, MTLVertexFormatShort4Normalized},
+        {MTLVertexFormatInvalid, MTLVertexFormatUChar2, MTLVertexFormatUChar3, MTLVertexFormatUChar4},
+        {MTLVertexFormatInvalid, MTLVertexFormatChar2, MTLVertexFormatChar3, MTLVertexFormatChar4},
+        {MTLVertexFormatInvalid, MTLVertexFormatUShort2, MTLVertexFormatUShort3, MTLVertexFormatUShort4},
+        {MTLVertexFormatInvalid, MTLVertexFormatShort2, MTLVertexFormatShort3, MTLVertexFormatShort4},
+        {MTLVertexFormatUInt, MTLVertexFormatUInt2, MTLVertexFormatUInt3, MTLVertexFormatUInt4},
+        {MTLVertexFormatInt, MTLVertexFormatInt2, MTLVertexFormatInt3, MTLVertexFormatInt4},
     };
     if (vertexFormat < 0 || vertexFormat > 12 || components < 1 || components > 4)
-        return 0;
+        return MTLVertexFormatInvalid;
     return kRows[vertexFormat][components - 1];
 }
 
-uint32_t MetalVertexFormatForDataType(uint32_t dataType)
+MTLVertexFormat MetalVertexFormatForDataType(uint32_t dataType)
 {
+    // Runs of MTLDataType values whose vertex formats are consecutive too.
     if (dataType >= 3 && dataType <= 6)
-        return 28 + (dataType - 3);
+        return MTLVertexFormat(MTLVertexFormatFloat + (dataType - 3));
     if (dataType >= 17 && dataType <= 19)
-        return 25 + (dataType - 17);
+        return MTLVertexFormat(MTLVertexFormatHalf2 + (dataType - 17));
     if (dataType >= 29 && dataType <= 32)
-        return 32 + (dataType - 29);
+        return MTLVertexFormat(MTLVertexFormatInt + (dataType - 29));
     if (dataType >= 33 && dataType <= 36)
-        return 36 + (dataType - 33);
+        return MTLVertexFormat(MTLVertexFormatUInt + (dataType - 33));
     if (dataType >= 42 && dataType <= 44)
-        return 13 + (dataType - 42);
+        return MTLVertexFormat(MTLVertexFormatUShort2 + (dataType - 42));
     if (dataType >= 50 && dataType <= 52)
-        return 1 + (dataType - 50);
-    return 0;
+        return MTLVertexFormat(MTLVertexFormatUChar2 + (dataType - 50));
+    return MTLVertexFormatInvalid;
 }
 
-uint32_t MetalDataTypeLayout(uint32_t dataType, uint32_t* vertexFormat)
+uint32_t MetalDataTypeLayout(uint32_t dataType, MTLVertexFormat* vertexFormat)
 {
     struct Layout
     {
@@ -181,6 +193,6 @@ uint32_t MetalDataTypeLayout(uint32_t dataType, uint32_t* vertexFormat)
     };
     const Layout layout = dataType >= 3 && dataType <= 56 ? kLayouts[dataType - 3] : Layout{0, 0};
     if (vertexFormat != nullptr)
-        *vertexFormat = layout.format;
+        *vertexFormat = MTLVertexFormat(layout.format);
     return layout.size;
 }

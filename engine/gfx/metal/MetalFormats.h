@@ -20,6 +20,6 @@ bool IsBlendablePixelFormat(MTLPixelFormat format);
 
 // Vertex formats: an engine vertex format (0-12) with 1-4 components, a shader data type, and a
 // data type's byte size (written vertex format optional).
-uint32_t MetalVertexFormatForChannel(int32_t vertexFormat, int32_t components);
-uint32_t MetalVertexFormatForDataType(uint32_t dataType);
-uint32_t MetalDataTypeLayout(uint32_t dataType, uint32_t* vertexFormat);
+MTLVertexFormat MetalVertexFormatForChannel(int32_t vertexFormat, int32_t components);
+MTLVertexFormat MetalVertexFormatForDataType(uint32_t dataType);
+uint32_t MetalDataTypeLayout(uint32_t dataType, MTLVertexFormat* vertexFormat);

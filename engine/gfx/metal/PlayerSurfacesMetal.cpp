@@ -58,6 +58,19 @@ void FillFromSize(RenderSurfaceBase& surface, const PlayerSurfaceSize& size, uin
     }
 }
 
+// The surface's texture ID, or a new one from the main-thread device when it has none, with the
+// texture entered under it. Without a texture nothing is entered.
+TextureID RegisterHostSurfaceTextureMetal(GfxDevice& device, const RenderSurfaceBase* surface, MTLTexture* texture)
+{
+    TextureID id = surface != nullptr ? surface->textureID : 0;
+    if (texture == nullptr)
+        return id;
+    if (id == 0)
+        id = device.CreateTextureIDAndRemember();
+    RegisterTextureMetal(id, texture);
+    return id;
+}
+
 // Steps shared by colour and depth: the record (made when missing), its texture ID with the
 // texture entered under it, the size and the settled sample count. Returns the real record.
 RenderSurfaceMetal* PrepareHostSurface(GfxDevice& device, RenderSurfaceBase*& surface, bool color, MTLTexture* texture, const PlayerSurfaceSize& size)
@@ -65,11 +78,7 @@ RenderSurfaceMetal* PrepareHostSurface(GfxDevice& device, RenderSurfaceBase*& su
     if (surface == nullptr)
         surface = device.AllocRenderSurface(color);
     RenderSurfaceMetal* real = static_cast<RenderSurfaceMetal*>(ResolveToBackEndSurface(surface));
-    TextureID id = surface->textureID;
-    if (texture != nullptr && id == 0)
-        id = device.CreateTextureIDAndRemember();
-    if (id != 0 && texture != nullptr)
-        RegisterTextureMetal(id, texture);
+    const TextureID id = RegisterHostSurfaceTextureMetal(device, surface, texture);
     const uint32_t flags = GetGraphicsCaps().metal.isOS10 && texture != nullptr && texture->storageMode() == MTLStorageModeMemoryless ? uint32_t(kSurfaceCreateMemoryless) : 0u;
     for (RenderSurfaceBase* record : {surface, static_cast<RenderSurfaceBase*>(real)})
     {
@@ -111,7 +120,7 @@ RenderSurfaceBase* CreateDummySurfacePlayerMetal(RenderSurfaceBase* surface, int
 
 void SetRenderTargetPlayerMetal(const GfxRenderTargetSetup& setup)
 {
-    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
     if (device == nullptr)
         return;
     GfxRenderTargetSetup real = setup;
@@ -131,7 +140,7 @@ BlitProgramMetal& PlayerBlitProgramMetal()
 // where the aspects differ).
 void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColor, RenderSurfaceBase* targetDepth)
 {
-    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
     if (device == nullptr)
         return;
     ColorSurfaceMetal* from = static_cast<ColorSurfaceMetal*>(ResolveToBackEndSurface(source));
@@ -155,7 +164,8 @@ void ResolvePlayerMetal(RenderSurfaceBase* source, RenderSurfaceBase* targetColo
     if (const TextureID blitTexture = PointLowerResBlitTexture(int(from->width), int(from->height)); blitTexture != 0)
     {
         RegisterTextureMetal(blitTexture, sourceTexture);
-        sourceTexture = GetNativeTexturePointerMetal(blitTexture);
+        BlitTextureID(blit, *device, blitTexture, true);
+        return;
     }
     BlitTexture(blit, *device, sourceTexture, 0, 0, 0, 0, true);
 }

@@ -29,25 +29,25 @@ MTLDevice* PluginMetalDevice()
 
 MTLCommandBuffer* PluginCurrentCommandBuffer()
 {
-    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
     return device != nullptr ? Autoreleased(device->GetCommandContext().GetCommandBuffer()) : nullptr;
 }
 
 MTLRenderCommandEncoder* PluginCurrentRenderEncoder()
 {
-    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
     return device != nullptr ? Autoreleased(device->GetCommandContext().GetRenderEncoder()) : nullptr;
 }
 
 void PluginEndCurrentRenderPass()
 {
-    if (GfxDeviceMetal* device = GetCurrentGfxDeviceMetal())
+    if (GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal())
         device->EndCurrentRenderPass(false);
 }
 
 MTLRenderPassDescriptor* PluginCopyRenderPassDescriptor()
 {
-    GfxDeviceMetal* device = GetCurrentGfxDeviceMetal();
+    GfxDeviceMetalBase* device = GetCurrentGfxDeviceMetal();
     if (device == nullptr || !device->GetCommandContext().IsPassOpen())
         return nullptr;
     return new MTLRenderPassDescriptor(device->GetCommandContext().GetPassDescriptor());

@@ -24,7 +24,7 @@ uint32_t LayOutPatchInputsMetal(MTLVertexDescriptor& vertex, const std::vector<M
     {
         if ((controlPoints ? input.isPatchControlPointData : input.isPatchData) == false || input.attributeIndex >= 31)
             continue;
-        uint32_t format = 0;
+        MTLVertexFormat format = MTLVertexFormatInvalid;
         const uint64_t size = MetalDataTypeLayout(input.attributeType, &format);
         if (size == 0)
             continue;

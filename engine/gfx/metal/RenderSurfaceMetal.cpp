@@ -206,6 +206,13 @@ void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float sc
         CreateDepthSurfaceTexturesMetal(surface, static_cast<DepthSurfaceMetal&>(surface).depthFormat, width, height);
 }
 
+void DestroySurfaceTexturesMetal(RenderSurfaceBase& surface)
+{
+    if (surface.textureID != 0)
+        DeleteTextureMetal(surface.textureID);
+    ReleaseSurfaceTexturesMetal(surface);
+}
+
 void ReleaseSurfaceTexturesMetal(RenderSurfaceBase& base)
 {
     if (base.colorSurface)

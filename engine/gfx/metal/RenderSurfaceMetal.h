@@ -61,6 +61,8 @@ void CreateColorSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t format,
 void CreateDepthSurfaceTexturesMetal(RenderSurfaceBase& surface, int32_t depthFormat, uint32_t width, uint32_t height);
 void ResizeScaledSurfaceMetal(RenderSurfaceBase& surface, float scaleX, float scaleY);
 void ReleaseSurfaceTexturesMetal(RenderSurfaceBase& surface);
+// The texture registered under the surface's ID goes too.
+void DestroySurfaceTexturesMetal(RenderSurfaceBase& surface);
 // Copies a record with its textures retained (the kept resolve flags and format as the device's
 // surface copy asks).
 void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfaceBase& source);

@@ -592,16 +592,16 @@ public:
         m_StencilReference = value;
         LogEncoderCall("setStencilReferenceValue: " + NumberText(value));
     }
-    void setCullMode(uint32_t mode) override { LogEncoderCall("setCullMode: " + NumberText(mode)); }
-    void setFrontFacingWinding(uint32_t winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
+    void setCullMode(MTLCullMode mode) override { LogEncoderCall("setCullMode: " + NumberText(mode)); }
+    void setFrontFacingWinding(MTLWinding winding) override { LogEncoderCall("setFrontFacingWinding: " + NumberText(winding)); }
     void setDepthBias(float depthBias, float slopeScale, float clamp) override
     {
         char text[96];
         std::snprintf(text, sizeof(text), "setDepthBias:slopeScale:clamp: %g %g %g", double(depthBias), double(slopeScale), double(clamp));
         LogEncoderCall(text);
     }
-    void setDepthClipMode(uint32_t mode) override { LogEncoderCall("setDepthClipMode: " + NumberText(mode)); }
-    void setTriangleFillMode(uint32_t mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
+    void setDepthClipMode(MTLDepthClipMode mode) override { LogEncoderCall("setDepthClipMode: " + NumberText(mode)); }
+    void setTriangleFillMode(MTLTriangleFillMode mode) override { LogEncoderCall("setTriangleFillMode: " + NumberText(mode)); }
     void setVertexTexture(MTLTexture*, uint64_t index) override { LogEncoderCall("setVertexTexture:atIndex: " + NumberText(index)); }
     void setVertexTextures(MTLTexture* const*, NSRange range) override { LogRange("setVertexTextures:withRange:", range); }
     void setFragmentTexture(MTLTexture* texture, uint64_t index) override
@@ -621,11 +621,11 @@ public:
         LogEncoderCall("setFragmentSamplerState:atIndex: " + NumberText(index));
     }
     void setFragmentSamplerStates(MTLSamplerState* const*, NSRange range) override { LogRange("setFragmentSamplerStates:withRange:", range); }
-    void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount) override
+    void drawPrimitives(MTLPrimitiveType primitiveType, uint64_t vertexStart, uint64_t vertexCount) override
     {
         drawPrimitives(primitiveType, vertexStart, vertexCount, 1);
     }
-    void drawPrimitives(uint32_t primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) override
+    void drawPrimitives(MTLPrimitiveType primitiveType, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount) override
     {
         if (!m_Pipeline)
             return MetalStandInReportValidationFailure("draw without a render pipeline state");
@@ -633,13 +633,13 @@ public:
                        " " + NumberText(vertexCount) + " " + NumberText(instanceCount));
         RecordBuiltinDraw();
     }
-    void drawPrimitives(uint32_t primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
+    void drawPrimitives(MTLPrimitiveType primitiveType, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
     {
         if (!m_Pipeline || indirectBuffer == nullptr || indirectBufferOffset + 16 > indirectBuffer->length())
             return MetalStandInReportValidationFailure("indirect draw without a pipeline state or its arguments");
         LogEncoderCall("drawPrimitives:indirectBuffer:indirectBufferOffset: " + NumberText(primitiveType) + " " + NumberText(indirectBufferOffset));
     }
-    void drawIndexedPrimitives(uint32_t primitiveType, uint32_t indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, MTLIndexType indexType, MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
                                MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset) override
     {
         if (!m_Pipeline || indexBuffer == nullptr || indirectBuffer == nullptr || indirectBufferOffset + 20 > indirectBuffer->length())
@@ -669,12 +669,12 @@ public:
                        NumberText(controlPoints) + " " + NumberText(patchStart) + " " + NumberText(patchCount) + " " + NumberText(instanceCount) +
                        " " + NumberText(baseInstance));
     }
-    void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset) override
     {
         drawIndexedPrimitives(primitiveType, indexCount, indexType, indexBuffer, indexBufferOffset, 1);
     }
-    void drawIndexedPrimitives(uint32_t primitiveType, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
+    void drawIndexedPrimitives(MTLPrimitiveType primitiveType, uint64_t indexCount, MTLIndexType indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset, uint64_t instanceCount) override
     {
         if (!m_Pipeline)
@@ -745,7 +745,7 @@ private:
         clear.writeColor = pipeline.colorAttachments[0].writeMask != 0;
         const MTLDepthStencilDescriptor* state = m_DepthStencil ? &m_DepthStencil->descriptor() : nullptr;
         clear.writeDepth = state != nullptr && state->depthWriteEnabled;
-        clear.writeStencil = state != nullptr && state->hasFrontFaceStencil && state->frontFaceStencil.depthStencilPassOperation == 2;
+        clear.writeStencil = state != nullptr && state->hasFrontFaceStencil && state->frontFaceStencil.depthStencilPassOperation == MTLStencilOperationReplace;
         clear.stencil = m_StencilReference;
         m_Work->draws.push_back(clear);
     }

@@ -5,6 +5,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/BlitProgramMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/TextureRecordMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
 
 namespace
@@ -132,4 +133,35 @@ TEST_F(BlitProgramMetalTest, AFullSizeBlitSkipsTheClearAndOddSourcesDrawNothing)
     GetGraphicsCaps().metal.hasTextureViews = false;
     BlitTexture(blit, *device, source.Get(), 0, 1, 0, 0, false);
     EXPECT_TRUE(MetalStandInPassDescriptors().empty());
+}
+
+TEST_F(BlitProgramMetalTest, ABlitByIDDrawsTheResolveTextureOfTheRecord)
+{
+    auto solid = [](const uint8_t (&rgba)[4]) {
+        MetalRef<MTLTexture> texture = MakeBlitTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), rgba, rgba + 4);
+        texture->replaceRegion(MTLRegion{{0, 0, 0}, {2, 2, 1}}, 0, 0, bytes.data(), 8, 0);
+        return texture;
+    };
+    MetalRef<MTLTexture> multisampled = solid({255, 0, 0, 255});
+    MetalRef<MTLTexture> resolved = solid({0, 255, 0, 255});
+    MetalRef<MTLTexture> target = MakeBlitTexture(MTLPixelFormatBGRA8Unorm, 2, 2);
+    BlitProgramMetal blit;
+    ASSERT_TRUE(PrepareBlitProgram(blit, target.Get()));
+
+    // An ID without a texture draws nothing: the target keeps its zeros.
+    const TextureID id = device->CreateTextureID();
+    BlitTextureID(blit, *device, id, false);
+    device->SubmitMetalCommandsAndWait(2);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), TargetPixel(ReadTextureBytesForTest(target.Get()), 2, 1, 1));
+
+    RegisterTextureMetal(id, multisampled.Get());
+    SetResolveTextureMetal(id, resolved.Get());
+    BlitTextureID(blit, *device, id, false);
+    device->SubmitMetalCommandsAndWait(2);
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), TargetPixel(ReadTextureBytesForTest(target.Get()), 2, 1, 1));
+    DeleteTextureMetal(id);
+    device->FreeTextureID(id);
 }

@@ -20,7 +20,7 @@ protected:
     }
     MTLDepthStencilDescriptor DescriptorOf(const DeviceDepthState* depth, const DeviceStencilState* stencil)
     {
-        GfxDeviceMetal::DepthStencilKeyMetal key{};
+        GfxDeviceMetalBase::DepthStencilKey key{};
         key.depth = depth;
         key.stencil = stencil;
         key.passHasDepth = 1;
@@ -40,10 +40,10 @@ TEST_F(DrawStateMetalTest, DepthCompareIsReversedAndStencilCompareIsNot)
     const DeviceStencilState* stencil = device->CreateStencilState(stencilDesc);
 
     const MTLDepthStencilDescriptor descriptor = DescriptorOf(depth, stencil);
-    EXPECT_EQ(4u, descriptor.depthCompareFunction);   // greater
+    EXPECT_EQ(MTLCompareFunctionGreater, descriptor.depthCompareFunction);
     EXPECT_TRUE(descriptor.depthWriteEnabled);
     ASSERT_TRUE(descriptor.hasFrontFaceStencil);
-    EXPECT_EQ(1u, descriptor.frontFaceStencil.stencilCompareFunction);   // less
+    EXPECT_EQ(MTLCompareFunctionLess, descriptor.frontFaceStencil.stencilCompareFunction);
     EXPECT_FALSE(descriptor.hasBackFaceStencil);
     EXPECT_EQ("DepthState", descriptor.label);
 }
@@ -148,4 +148,41 @@ TEST_F(DrawStateMetalTest, EqualDescriptionsGiveOneDeviceStateOfEachKind)
     raster.cullMode = 0;
     EXPECT_EQ(device->CreateRasterState(raster), device->CreateRasterState(raster));
     EXPECT_NE(device->CreateRasterState(raster), device->CreateRasterState(GfxRasterState{}));
+}
+
+TEST_F(DrawStateMetalTest, DisablingTheScissorSendsTheWholeTargetFirst)
+{
+    OpenPass();
+    device->SetScissorRect(RectInt{2, 4, 10, 20});
+    EXPECT_TRUE(Sent("setScissorRect: 2 24 10 20"));
+    MetalStandInClearRecords();
+    // The test device's back buffer is 64 by 48.
+    device->DisableScissor();
+    EXPECT_TRUE(Sent("setScissorRect: 0 0 64 48"));
+    EXPECT_EQ((RectInt{0, 0, 64, 48}), device->GetScissorRect());
+    EXPECT_FALSE(device->IsScissorEnabled());
+
+    // While disabled neither a new rectangle nor a new pass sends one.
+    MetalStandInClearRecords();
+    device->SetViewport(RectInt{0, 0, 8, 8});
+    device->SubmitMetalCommandsAndWait(0);
+    device->BeforeDrawCall();
+    EXPECT_TRUE(Sent("setViewport:"));
+    EXPECT_FALSE(Sent("setScissorRect:"));
+}
+
+TEST_F(DrawStateMetalTest, StencilOperationsAreMetalsAndUnknownOnesKeep)
+{
+    GfxStencilState stencilDesc;
+    stencilDesc.enabled = 1;
+    // Compare always; pass replace, fail decrement-wrap, depth-fail out of range.
+    const uint8_t face[4] = {8, 2, 7, 9};
+    std::copy(face, face + 4, stencilDesc.front);
+    const MTLDepthStencilDescriptor descriptor = DescriptorOf(nullptr, device->CreateStencilState(stencilDesc));
+    ASSERT_TRUE(descriptor.hasFrontFaceStencil);
+    EXPECT_EQ(MTLCompareFunctionAlways, descriptor.frontFaceStencil.stencilCompareFunction);
+    EXPECT_EQ(MTLStencilOperationReplace, descriptor.frontFaceStencil.depthStencilPassOperation);
+    EXPECT_EQ(MTLStencilOperationDecrementWrap, descriptor.frontFaceStencil.stencilFailureOperation);
+    EXPECT_EQ(MTLStencilOperationKeep, descriptor.frontFaceStencil.depthFailureOperation);
+    EXPECT_EQ(MTLCompareFunctionAlways, descriptor.depthCompareFunction) << "no depth object: no test";
 }

@@ -238,12 +238,12 @@ TEST(MetalFormats, TablesMapEngineFormatsToMetal)
     EXPECT_EQ(20u, MetalPixelFormatForRenderTextureFormat(28, false));
     EXPECT_EQ(MTLPixelFormatInvalid, MetalPixelFormatForRenderTextureFormat(29, false));
     EXPECT_EQ(14, TextureFormatForReadback(552));
-    EXPECT_EQ(0u, MetalVertexFormatForChannel(1, 1));
-    uint32_t vertexFormat = 0;
+    EXPECT_EQ(MTLVertexFormatInvalid, MetalVertexFormatForChannel(1, 1));
+    MTLVertexFormat vertexFormat = MTLVertexFormatInvalid;
     EXPECT_EQ(16u, MetalDataTypeLayout(5, nullptr));
     EXPECT_EQ(64u, MetalDataTypeLayout(11, nullptr));
     EXPECT_EQ(8u, MetalDataTypeLayout(18, &vertexFormat));
-    EXPECT_EQ(26u, vertexFormat);
+    EXPECT_EQ(MTLVertexFormatHalf3, vertexFormat);
 }
 
 TEST_F(SurfacesTexturesMetalTest, DepthResolvesCopyTheActiveDepthSurface)

@@ -139,7 +139,7 @@ TEST_F(MetalStandInTest, ValidationFailsOnWhatMetalRejects)
          }},
         {"draw without pipeline", [](MetalStandInTest&) {
              MTLRenderPassDescriptor pass;
-             HostMainDisplayCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(pass)->drawPrimitives(3, uint64_t(0), 3);
+             HostMainDisplayCommandQueue()->commandBuffer()->renderCommandEncoderWithDescriptor(pass)->drawPrimitives(MTLPrimitiveTypeTriangle, uint64_t(0), 3);
          }},
         {"pipeline format mismatch", [](MetalStandInTest& test) {
              MetalRef<MTLTexture> target = test.MakeTexture(2, 2);
