@@ -5,6 +5,12 @@
 #include "engine/core/appinfo/ApplicationInfo.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/version/EngineVersion.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/player/BuildSettings.h"
 #include "engine/player/BundleHelpers.h"
 #include "engine/player/services/PlayerUtilities.h"
@@ -16,7 +22,6 @@ namespace Analytics
 namespace
 {
 constexpr uint32_t kDeviceInfoHashSeed = 0x8F37154B;
-DeviceFactsSource g_DeviceFactsSource = nullptr;
 
 
 void AddList(rapidjson::Value& object, const char* key, const std::vector<std::string>& list, JsonAllocator& allocator)
@@ -41,6 +46,72 @@ uint32_t Sensors(const std::string& model)
     if (model.rfind("iPhone", 0) == 0)
         bits |= 1u << 5;
     return bits;
+}
+bool GraphicsFormatSupported(int32_t format, int32_t usage)
+{
+    return GetGraphicsCaps().IsFormatSupported(format, usage, 0);
+}
+
+GraphicsFlagFacts GraphicsFlagFactsOf(const GraphicsCaps& caps)
+{
+    GraphicsFlagFacts f;
+    f.nativeShadowMap = caps.hasNativeShadowMap;
+    f.nativeDepthTexture = caps.hasNativeDepthTexture;
+    f.renderToCubemap = caps.hasRenderToCubemap;
+    f.textures3D = caps.has3DTexture;
+    f.nativeCubeShadowMap = caps.hasNativeCubeShadowMap;
+    f.renderTo3D = caps.hasRenderTo3D;
+    f.multiSample = caps.hasMultiSample;
+    f.sRGBReadWrite = caps.hasSRGBReadWrite;
+    f.multipleRenderTargets = caps.maxMRTs > 1;
+    f.indices32Bit = caps.has32BitIndexBuffer;
+    f.gpuFences = caps.hasGPUFences;
+    if (const GraphicsSettings* settings = FindGraphicsSettings())
+        f.renderingPath = settings->GetTierSettings(caps.activeTier).renderingPath;
+    // Deferred paths (2 legacy, 3 shading) the device cannot run fall back to the forward loop.
+    f.forwardRenderLoop = f.renderingPath == 1 || (f.renderingPath == 2 && !caps.hasDeferredLighting) || (f.renderingPath == 3 && !caps.hasDeferredShading);
+    if (const RenderSettings* render = FindRenderSettings())
+        f.renderSettingsFog = render->GetUseFog();
+    f.textureStreaming = caps.hasTextureStreaming;
+    f.multiSampleTextureArrays = caps.hasMultiSampleTexture2DArray;
+    f.nativeQuads = caps.hasNativeQuads;
+    f.renderPass = caps.hasRenderPass;
+    f.timerQuery = caps.hasTimerQuery;
+    f.dynamicResolution = caps.hasDynamicResolution;
+    f.mipMapsOnRenderTextures = caps.hasMipMapsOnRenderTextures;
+    return f;
+}
+
+// The install mode and the graphics device's and screen's facts.
+void GatherGraphicsAndScreenFacts(DeviceFacts& facts, ApplicationInfo* application)
+{
+    if (application != nullptr)
+        facts.install_mode = application->GetInstallMode();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    facts.gfx_name = caps.rendererString;
+    facts.gfx_vendor = caps.vendorString;
+    facts.gfx_ver = caps.fixedVersionString;
+    facts.gfx_driver = caps.driverVersionString;
+    facts.gfx_device_id = caps.rendererID;
+    facts.gfx_device_vendor_id = caps.vendorID;
+    facts.gfx_shader = uint32_t(GetShaderLevel(caps.shaderCaps));   // the level, not the requirement bits
+    facts.vram = uint32_t(caps.videoMemoryMB);
+    facts.max_texture_size = caps.maxTextureSize;
+    facts.max_cubemap_size = caps.maxCubeMapSize;
+    facts.render_target_count = caps.maxMRTs;
+    facts.copy_texture_support = uint32_t(caps.copyTextureSupport);
+    facts.gfx_tex = TextureFormatBits(&GraphicsFormatSupported);
+    facts.gfx_rt = RenderTargetFormatBits(&GraphicsFormatSupported, caps.hasMemorylessRenderTargets);
+    facts.gfx_flags = GraphicsFlagBits(GraphicsFlagFactsOf(caps));
+    if (GfxDevice* device = GetGfxDevice())
+        facts.gfx_api = uint32_t(device->GetRenderer());
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        const ScreenResolution current = screen->GetCurrentResolution();
+        facts.screen = std::to_string(uint32_t(current.width)) + " x " + std::to_string(uint32_t(current.height));
+        facts.app_resolution = std::to_string(uint32_t(screen->GetWidth())) + " x " + std::to_string(uint32_t(screen->GetHeight()));
+        facts.dpi = uint32_t(int32_t(screen->GetDPI()));
+    }
 }
 } // namespace
 
@@ -119,11 +190,6 @@ uint32_t GraphicsFlagBits(const GraphicsFlagFacts& f)
            Bit(f.dynamicResolution, 21) | Bit(f.mipMapsOnRenderTextures, 22);
 }
 
-void SetDeviceFactsSource(DeviceFactsSource source)
-{
-    g_DeviceFactsSource = source;
-}
-
 void GatherDeviceFacts(DeviceFacts& facts)
 {
     facts.os_ver = std::string(HostSystemName()) + " " + HostSystemVersion();
@@ -152,8 +218,7 @@ void GatherDeviceFacts(DeviceFacts& facts)
             facts.build_tags.emplace_back(tag.c_str());
         facts.flags |= 1u | (1u << 3);
     }
-    if (g_DeviceFactsSource)
-        g_DeviceFactsSource(facts);
+    GatherGraphicsAndScreenFacts(facts, application);
 }
 
 uint32_t DeviceInfoHash(const DeviceFacts& facts, const std::string& engineVersion)

@@ -105,9 +105,8 @@ struct GraphicsFlagFacts
 };
 uint32_t GraphicsFlagBits(const GraphicsFlagFacts& facts);
 
-// The facts of this device, build and host (the host's device profile answers the device ones).
-typedef void (*DeviceFactsSource)(DeviceFacts& facts);
-void SetDeviceFactsSource(DeviceFactsSource source);
+// The facts of this device, build, graphics device, screen and host (the host's device profile
+// answers the device ones).
 void GatherDeviceFacts(DeviceFacts& facts);
 
 // The change test's record of the last report.

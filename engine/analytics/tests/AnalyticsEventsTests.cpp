@@ -2,6 +2,7 @@
 #include "engine/analytics/AnalyticsEvents.h"
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/DeviceInfoEvent.h"
+#include "engine/gfx/GraphicsCaps.h"
 
 using namespace RederEngine::Analytics;
 
@@ -144,6 +145,23 @@ TEST(AnalyticsEvents, LocalTimeOffsetFollowsTheZone)
     else
         unsetenv("TZ");
     tzset();
+}
+
+// The graphics facts come from the device's capabilities, whoever runs the player.
+TEST(AnalyticsDeviceInfo, GatheringReadsTheGraphicsCapabilities)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.rendererString = "Test Renderer";
+    caps.maxTextureSize = 8192;
+    caps.maxMRTs = 4;
+    DeviceFacts facts;
+    GatherDeviceFacts(facts);
+    caps = saved;
+    EXPECT_EQ(facts.gfx_name, "Test Renderer");
+    EXPECT_EQ(facts.max_texture_size, 8192);
+    EXPECT_EQ(facts.render_target_count, 4);
+    EXPECT_NE(facts.gfx_flags & (1u << 8), 0u) << "more than one render target";
 }
 
 TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)

@@ -21,8 +21,6 @@
 #include "engine/gfx/GfxPlayerDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
-#include "engine/player/GraphicsSettings.h"
-#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/input/InputManager.h"
@@ -449,72 +447,6 @@ void FillPlayerCrashReportDeviceFields(CrashReportDeviceFields& fields)
     FillAnalyticsCrashReportFields(fields);
 }
 
-bool GraphicsFormatSupported(int32_t format, int32_t usage)
-{
-    return GetGraphicsCaps().IsFormatSupported(format, usage, 0);
-}
-
-RederEngine::Analytics::GraphicsFlagFacts GraphicsFlagFactsOf(const GraphicsCaps& caps)
-{
-    RederEngine::Analytics::GraphicsFlagFacts f;
-    f.nativeShadowMap = caps.hasNativeShadowMap;
-    f.nativeDepthTexture = caps.hasNativeDepthTexture;
-    f.renderToCubemap = caps.hasRenderToCubemap;
-    f.textures3D = caps.has3DTexture;
-    f.nativeCubeShadowMap = caps.hasNativeCubeShadowMap;
-    f.renderTo3D = caps.hasRenderTo3D;
-    f.multiSample = caps.hasMultiSample;
-    f.sRGBReadWrite = caps.hasSRGBReadWrite;
-    f.multipleRenderTargets = caps.maxMRTs > 1;
-    f.indices32Bit = caps.has32BitIndexBuffer;
-    f.gpuFences = caps.hasGPUFences;
-    if (const GraphicsSettings* settings = FindGraphicsSettings())
-        f.renderingPath = settings->GetTierSettings(caps.activeTier).renderingPath;
-    // Deferred paths (2 legacy, 3 shading) the device cannot run fall back to the forward loop.
-    f.forwardRenderLoop = f.renderingPath == 1 || (f.renderingPath == 2 && !caps.hasDeferredLighting) || (f.renderingPath == 3 && !caps.hasDeferredShading);
-    if (const RenderSettings* render = FindRenderSettings())
-        f.renderSettingsFog = render->GetUseFog();
-    f.textureStreaming = caps.hasTextureStreaming;
-    f.multiSampleTextureArrays = caps.hasMultiSampleTexture2DArray;
-    f.nativeQuads = caps.hasNativeQuads;
-    f.renderPass = caps.hasRenderPass;
-    f.timerQuery = caps.hasTimerQuery;
-    f.dynamicResolution = caps.hasDynamicResolution;
-    f.mipMapsOnRenderTextures = caps.hasMipMapsOnRenderTextures;
-    return f;
-}
-
-// The host's install mode and the graphics device's facts.
-void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
-{
-    facts.install_mode = int32_t(GetInstallMode());
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    facts.gfx_name = caps.rendererString;
-    facts.gfx_vendor = caps.vendorString;
-    facts.gfx_ver = caps.fixedVersionString;
-    facts.gfx_driver = caps.driverVersionString;
-    facts.gfx_device_id = caps.rendererID;
-    facts.gfx_device_vendor_id = caps.vendorID;
-    facts.gfx_shader = uint32_t(GetShaderLevel(caps.shaderCaps));   // the level, not the requirement bits
-    facts.vram = uint32_t(caps.videoMemoryMB);
-    facts.max_texture_size = caps.maxTextureSize;
-    facts.max_cubemap_size = caps.maxCubeMapSize;
-    facts.render_target_count = caps.maxMRTs;
-    facts.copy_texture_support = uint32_t(caps.copyTextureSupport);
-    facts.gfx_tex = RederEngine::Analytics::TextureFormatBits(&GraphicsFormatSupported);
-    facts.gfx_rt = RederEngine::Analytics::RenderTargetFormatBits(&GraphicsFormatSupported, caps.hasMemorylessRenderTargets);
-    facts.gfx_flags = RederEngine::Analytics::GraphicsFlagBits(GraphicsFlagFactsOf(caps));
-    if (GfxDevice* device = GetGfxDevice())
-        facts.gfx_api = uint32_t(device->GetRenderer());
-    if (const ScreenManager* screen = GetScreenManagerPtr())
-    {
-        const ScreenResolution current = screen->GetCurrentResolution();
-        facts.screen = std::to_string(uint32_t(current.width)) + " x " + std::to_string(uint32_t(current.height));
-        facts.app_resolution = std::to_string(uint32_t(screen->GetWidth())) + " x " + std::to_string(uint32_t(screen->GetHeight()));
-        facts.dpi = uint32_t(int32_t(screen->GetDPI()));
-    }
-}
-
 // A crash leaves a report for the next run. Sanitizer builds keep their own signal handlers,
 // whose reports matter more there.
 void SetUpCrashCapture()
@@ -561,7 +493,6 @@ bool PlayerHost::Start()
     SetUpCrashCapture();
     ApplyBuildFeatureSettings();
     InitSystemVersionFlags(HostSystemVersion());
-    RederEngine::Analytics::SetDeviceFactsSource(&FillPlayerDeviceFacts);
     ApplyHostNetworkOptions(m_Options);
     GameKitStandIn::ApplyHostOption(m_Options.gamekit);
     SetScriptedReachability(m_Options.reachability);
