@@ -156,7 +156,7 @@ Transform& CopyTransformHierarchy(Transform& source, Transform* parent, RemapTab
             to->m_Transforms[entry] = copy;
         }
     }
-    Transform::AttachClonedEntries(*to, run, count, parent);
+    Transform::RelinkClonedEntries(*to, run, count, parent);
 
     Transform& root = *to->m_Transforms[run.first];
     if (ISceneManager* manager = GetSceneManagerInterface())

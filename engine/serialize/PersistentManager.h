@@ -17,6 +17,7 @@
 #include "engine/serialize/SerializedFileRecords.h"
 
 class AwakeOrderQueues;
+class CacheReaderBase;
 class Object;
 class SerializedFile;
 class TypeTree;
@@ -233,8 +234,17 @@ private:
     void LoadPreallocatedObjects();
     // Zeroes the IDs that are queued or alive.
     void FilterAlreadyLoaded(InstanceID* ids, size_t count);
+    struct ResolvedObject
+    {
+        SerializedObjectIdentifier identifier;
+        InstanceID id;
+    };
+    void ResolveIdentifiers(const dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress, dynamic_array<ResolvedObject>& items);
     // Loads each non-zero ID, in (file, local identifier) order when sort is set.
     void LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress);
+    Object* TakeReadyObject(InstanceID id);
+    void MarkObjectRead(InstanceID id, Object& object, const TypeTree* storedTree, bool throughTypeTree);
+    CacheReaderBase* SwapInBulkReader(SerializedFile& file);
 
     MemLabelId m_Label;
     std::vector<StreamEntry> m_Streams;
