@@ -13,7 +13,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/serialize/BinaryReadTransfer.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -238,7 +238,7 @@ Transform* TransformOf(Object& object)
 // the scripts by execution order.
 Object* AwakenCopies(const RemapTable& table, Object& result)
 {
-    AwakeOrderQueues queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     for (const RemapPair& pair : table.Pairs())
     {
         Object* copy = ResolveInstanceID(pair.copy);

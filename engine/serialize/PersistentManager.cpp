@@ -10,7 +10,7 @@
 #include "engine/objects/TypeRegistry.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/FileCacherRead.h"
 #include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/StoredValueConverters.h"
@@ -396,7 +396,7 @@ Object* PersistentManager::FindQueuedObject(InstanceID id)
     return found != m_ActivationQueue.end() ? found->second.object : nullptr;
 }
 
-void PersistentManager::TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeOrderQueues& queues)
+void PersistentManager::TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeAfterLoadQueue& queues)
 {
     Mutex::AutoLock lock(m_ActivationLock);
     for (size_t i = 0; i < count; ++i)
@@ -846,7 +846,7 @@ void PersistentManager::IntegratePending()
 
 size_t PersistentManager::IntegrateAll()
 {
-    AwakeOrderQueues queues(kMemTempAlloc);
+    AwakeAfterLoadQueue queues(kMemTempAlloc);
     {
         Mutex::AutoLock activation(m_ActivationLock);
         dynamic_array<std::pair<InstanceID, Object*>> ready(kMemTempAlloc);

@@ -16,7 +16,7 @@
 #include "engine/serialize/InstanceIDRemapper.h"
 #include "engine/serialize/SerializedFileRecords.h"
 
-class AwakeOrderQueues;
+class AwakeAfterLoadQueue;
 class CacheReaderBase;
 class Object;
 class SerializedFile;
@@ -170,7 +170,7 @@ public:
     Object* FindQueuedObject(InstanceID id);
     // Moves the read objects of the IDs out of the activation queue into queues, for the caller
     // to register and awaken; IDs not queued or not read yet are skipped.
-    void TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeOrderQueues& queues);
+    void TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeAfterLoadQueue& queues);
     // Takes the activation lock unless another thread holds it.
     bool TryLockActivation();
     // Called with the activation lock held, which it releases: takes the read object out of the
