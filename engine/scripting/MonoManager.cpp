@@ -382,7 +382,7 @@ ManagedImage* MonoManager::GetAssemblyImage(int32_t index) const
     return m_AssemblyTable.GetImage(index);
 }
 
-int32_t MonoManager::GetAssemblyIndex(ManagedImage* image) const
+int32_t MonoManager::GetAssemblyIndexOfImage(ManagedImage* image) const
 {
     return m_AssemblyTable.IndexOfImage(image);
 }

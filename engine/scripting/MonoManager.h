@@ -82,7 +82,7 @@ public:
     ManagedClass* FindClassInAssembly(const char* assemblyFileName, const char* nameSpace, const char* name) const;
     // Null for an index past the end or an assembly that was not opened.
     ManagedImage* GetAssemblyImage(int32_t index) const;
-    int32_t GetAssemblyIndex(ManagedImage* image) const;
+    int32_t GetAssemblyIndexOfImage(ManagedImage* image) const;
     // The listed name; "" past the end and for an assembly that was not opened.
     const char* GetAssemblyName(int32_t index) const;
     // The index of the assembly listed exactly under this name, or -1.

@@ -131,7 +131,7 @@ bool IsSerializableCustomClass(ManagedClass* klass)
     if (image == GetCorlibImage())
         return false;
     const MonoManager* manager = FindMonoManager();
-    return manager != nullptr && manager->GetAssemblyIndex(image) != -1;
+    return manager != nullptr && manager->GetAssemblyIndexOfImage(image) != -1;
 }
 
 void AddSerializationCallbackCommand(ManagedMethod* interfaceMethod, ManagedClass* klass, SerializationCommandQueue& queue,

@@ -45,10 +45,10 @@ TEST_F(MonoManagerTest, AnEmptyAssemblyNameKeepsItsIndex)
     EXPECT_STREQ("", manager.GetAssemblyName(1));
     EXPECT_EQ(nullptr, manager.GetAssemblyImage(1));
     EXPECT_STREQ(kCoreModuleAssembly, manager.GetAssemblyName(2));
-    EXPECT_EQ(2, manager.GetAssemblyIndex(manager.GetAssemblyImage(2)));
+    EXPECT_EQ(2, manager.GetAssemblyIndexOfImage(manager.GetAssemblyImage(2)));
     EXPECT_STREQ("", manager.GetAssemblyName(3)) << "an assembly that could not be opened";
     EXPECT_STREQ("", manager.GetAssemblyName(9));
-    EXPECT_EQ(-1, manager.GetAssemblyIndex(nullptr));
+    EXPECT_EQ(-1, manager.GetAssemblyIndexOfImage(nullptr));
 }
 
 TEST_F(MonoManagerTest, AwakeCallsTheManagedStartUpAndAnnouncesTheAssemblies)
