@@ -15,7 +15,7 @@ namespace
 {
 bool g_ModuleInitialized = false;
 // The module requires no components of its own.
-const ModuleRequiredComponents kAnalyticsModuleRecord = {nullptr, 0};
+const RequiredComponentList kAnalyticsModuleRecord = {nullptr, 0};
 
 void InstallAnalyticsUpdateStep(PlayerLoopStepTable::NativeStepFunction function)
 {

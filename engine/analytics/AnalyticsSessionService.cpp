@@ -47,7 +47,7 @@ void OnDomainUnload(void* service)
 }
 
 // Load mode 2 is the first scene of the player.
-void OnSceneAwake(void* service, int32_t, AwakeOrderQueues&, int32_t loadMode)
+void OnSceneAwake(void* service, int32_t, AwakeAfterLoadQueue&, int32_t loadMode)
 {
     if (loadMode == 2)
         static_cast<AnalyticsSessionService*>(service)->SetSessionState(kSessionStarted, kReasonSceneLoaded);

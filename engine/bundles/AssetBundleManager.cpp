@@ -22,7 +22,7 @@ namespace
 {
 RuntimeStatic<AssetBundleManager> s_Manager(kMemManager, "Managers", "AssetBundleManager");
 AssetBundleInterfaceImpl s_Interface;
-const ModuleRequiredComponents kAssetBundleModule = {nullptr, 0};
+const RequiredComponentList kAssetBundleModule = {nullptr, 0};
 
 core::string ToLowerAsciiCopy(std::string_view text)
 {

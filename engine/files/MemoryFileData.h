@@ -3,20 +3,13 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include "engine/core/memory/MemLabel.h"
+#include "engine/core/memory/ThreadSharedObject.h"
 
-class MemoryFileData
+class MemoryFileData : public ThreadSharedObject<MemoryFileData>
 {
 public:
-    explicit MemoryFileData(MemLabelId label) : m_Label(label), m_References(1) {}
-    MemoryFileData(const MemoryFileData&) = delete;
-    MemoryFileData& operator=(const MemoryFileData&) = delete;
+    explicit MemoryFileData(MemLabelId label) : ThreadSharedObject(label) {}
     virtual ~MemoryFileData() = default;
-
-    void Retain() { m_References.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
-    int32_t GetReferenceCount() const { return m_References.load(std::memory_order_acquire); }
-    MemLabelId GetMemoryLabel() const { return m_Label; }
 
     // The whole content as one block (null when there is none); the data stays locked until
     // UnlockData, which must follow every LockData, also one that gave null.
@@ -30,8 +23,4 @@ public:
     virtual uint64_t GetDataSize() = 0;
     // An independent copy with the same content, or null when the kind cannot be copied.
     virtual MemoryFileData* CloneData() = 0;
-
-private:
-    MemLabelId m_Label;
-    std::atomic<int32_t> m_References;
 };

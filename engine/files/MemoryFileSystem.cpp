@@ -190,7 +190,7 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     entry.error = kFileErrorNone;
     Mutex::AutoLock lock(m_Mutex);
     Node* node = FindNode(KeyOf(entry.path));
-    if (node != nullptr && (node->data == nullptr || node->data->GetReferenceCount() == 1))
+    if (node != nullptr && (node->data == nullptr || node->data->GetRefCount() == 1))
         node->state = kNodeClosed;
     return true;
 }

@@ -20,7 +20,7 @@ const RequiredComponentPair kCoreRequiredComponents[] = {
     {"MeshRenderer", "Transform"},
     {"SpriteRenderer", "Transform"},
 };
-const ModuleRequiredComponents kCoreModule = {kCoreRequiredComponents, sizeof(kCoreRequiredComponents) / sizeof(kCoreRequiredComponents[0])};
+const RequiredComponentList kCoreModule = {kCoreRequiredComponents, sizeof(kCoreRequiredComponents) / sizeof(kCoreRequiredComponents[0])};
 
 const RequiredComponentPair kConflictingComponents[] = {
     {"MeshFilter", "TextMesh"},       {"TextMesh", "MeshFilter"},      {"MeshFilter", "SpriteRenderer"},  {"MeshRenderer", "SpriteRenderer"},
@@ -67,9 +67,9 @@ void AddPair(dynamic_array<dynamic_array<const TypeRecord*>>& lists, const Requi
     }
 }
 
-void AddTable(dynamic_array<dynamic_array<const TypeRecord*>>& lists, const ModuleRequiredComponents& table)
+void AddTable(dynamic_array<dynamic_array<const TypeRecord*>>& lists, const RequiredComponentList& table)
 {
-    for (uint32_t i = 0; i < table.pairCount; ++i)
+    for (uint32_t i = 0; i < table.count; ++i)
         AddPair(lists, table.pairs[i]);
 }
 
@@ -84,7 +84,7 @@ RequirementTables& BuildComponentRules()
     tables.multipleComponentClasses.resize_initialized(count, false);
     AddTable(tables.componentRequirements, kCoreModule);
     for (const void* module : GetModuleRegistrationCallbacks().modules)
-        AddTable(tables.componentRequirements, *static_cast<const ModuleRequiredComponents*>(module));
+        AddTable(tables.componentRequirements, *static_cast<const RequiredComponentList*>(module));
     for (const RequiredComponentPair& pair : kConflictingComponents)
         AddPair(tables.componentConflicts, pair);
     for (const char* name : kMultipleAllowed)
@@ -101,7 +101,7 @@ const dynamic_array<const TypeRecord*>& EmptyList()
 }
 } // namespace
 
-const ModuleRequiredComponents& GetCoreModuleRequiredComponents()
+const RequiredComponentList& GetCoreModuleRequiredComponents()
 {
     return kCoreModule;
 }

@@ -16,15 +16,15 @@ struct RequiredComponentPair
     const char* requiredClassName;
 };
 
-struct ModuleRequiredComponents
+struct RequiredComponentList
 {
     const RequiredComponentPair* pairs;
-    uint32_t pairCount;
+    uint32_t count;
 };
 
 // The core module's table and registration: its table joins the module list and its three
 // callbacks set, keep and clear its initialised flag.
-const ModuleRequiredComponents& GetCoreModuleRequiredComponents();
+const RequiredComponentList& GetCoreModuleRequiredComponents();
 void RegisterCoreModule(ModuleRegistrationCallbacks& registry);
 bool IsCoreModuleInitialized();
 

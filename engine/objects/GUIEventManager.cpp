@@ -90,7 +90,7 @@ void SetJoystickConnected(const char* name, bool connected)
             entry.connected = connected ? 1 : 0;
 }
 
-void GetJoystickNames(dynamic_array<core::string>& out)
+void GetXRJoystickNames(dynamic_array<core::string>& out)
 {
     out.clear();
     for (const JoystickEntry& entry : s_JoystickNames.GetOrCreate()->entries)

@@ -37,4 +37,4 @@ int32_t GetJoystickIndex(const char* name);
 // Sets the flag of every entry with that name.
 void SetJoystickConnected(const char* name, bool connected);
 // One text per joystick in number order: its name while connected, empty while not.
-void GetJoystickNames(dynamic_array<core::string>& out);
+void GetXRJoystickNames(dynamic_array<core::string>& out);

@@ -13,7 +13,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/objects/TransformValues.h"
 #include "engine/serialize/BinaryReadTransfer.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -156,7 +156,7 @@ Transform& CopyTransformHierarchy(Transform& source, Transform* parent, RemapTab
             to->m_Transforms[entry] = copy;
         }
     }
-    Transform::AttachClonedEntries(*to, run, count, parent);
+    Transform::RelinkClonedEntries(*to, run, count, parent);
 
     Transform& root = *to->m_Transforms[run.first];
     if (ISceneManager* manager = GetSceneManagerInterface())
@@ -238,7 +238,7 @@ Transform* TransformOf(Object& object)
 // the scripts by execution order.
 Object* AwakenCopies(const RemapTable& table, Object& result)
 {
-    AwakeOrderQueues queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     for (const RemapPair& pair : table.Pairs())
     {
         Object* copy = ResolveInstanceID(pair.copy);

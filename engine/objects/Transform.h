@@ -159,7 +159,7 @@ public:
     // Cloning: the count entries of run (depth-first, parent indices already set, each naming its
     // copy) become the copies' entries, their tree links follow the parent indices, and with a
     // parent the run is linked in as its last child's subtree.
-    static void AttachClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent);
+    static void RelinkClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent);
 
     // Message callbacks: interest of the entry follows the GameObject's component types.
     void OnDidAddComponent(const MessageData& data);

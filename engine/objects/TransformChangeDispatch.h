@@ -13,7 +13,7 @@
 struct TypeRecord;
 
 // What a system wants to hear about (a system registers with any combination).
-enum TransformChangeKind : uint32_t
+enum InterestKind : uint32_t
 {
     kTransformChangePosition = 1,   // world position of the transform or of an ancestor
     kTransformChangeRotation = 2,

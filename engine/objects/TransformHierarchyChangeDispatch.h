@@ -10,7 +10,7 @@ struct TypeRecord;
 
 // What happened to the reported entries. A system hears an event when its kinds share a bit
 // with the event's kind.
-enum TransformHierarchyChangeKind : uint32_t
+enum HierarchyChangeKind : uint32_t
 {
     kHierarchyChangeReallocated = 1,     // entries got new indices: every entry of the tree
     kHierarchyChangeChildren = 2,        // a transform's children changed: it and its ancestors

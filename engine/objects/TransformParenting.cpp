@@ -507,7 +507,7 @@ void Transform::TakeOverTransform(Transform& from, Transform& into)
     into.SyncFromHierarchy();
 }
 
-void Transform::AttachClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent)
+void Transform::RelinkClonedEntries(TransformHierarchy& hierarchy, TransformEntryRun run, uint32_t count, Transform* parent)
 {
     int32_t entry = run.first;
     for (uint32_t k = 0; k < count; ++k, entry = hierarchy.m_Next[entry])

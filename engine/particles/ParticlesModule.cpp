@@ -24,7 +24,7 @@ ParticleForceFieldList* s_ForceFields = nullptr;
 ParticleSystemPropertyBinding* s_PropertyBinding = nullptr;
 // A particle system and its renderer place their particles by the GameObject's Transform.
 const RequiredComponentPair kParticleRequiredComponents[] = {{"ParticleSystem", "Transform"}, {"ParticleSystemRenderer", "Transform"}};
-const ModuleRequiredComponents kParticleSystemModule = {kParticleRequiredComponents, 2};
+const RequiredComponentList kParticleSystemModule = {kParticleRequiredComponents, 2};
 
 const char* const kBeginStepName = "PreLateUpdate/ParticleSystemBeginUpdateAll";
 const char* const kEndStepName = "PostLateUpdate/ParticleSystemEndUpdateAll";

@@ -83,13 +83,18 @@ void BlockCacheReader::Init(CacheReaderBase* source, uint64_t rangeStart, uint64
     m_BlockSize = source->GetBlockSize();
     m_BlockIndex = int32_t(rangeStart / m_BlockSize);
     m_FileLength = source->GetFileLength();
-    // Only the first block is clipped to the range: later blocks keep the end their source gives.
+    LockCurrentBlock();
+    m_Cursor = m_BlockBegin;
+    SetPosition(rangeStart);
+}
+
+// Only the first block is clipped to the range: later blocks keep the end their source gives.
+void BlockCacheReader::LockCurrentBlock()
+{
     LockBlock(m_BlockIndex);
     uint64_t limit = m_RangeEnd - uint64_t(m_BlockIndex) * m_BlockSize;
     if (uint64_t(m_BlockEnd - m_BlockBegin) > limit)
         m_BlockEnd = m_BlockBegin + limit;
-    m_Cursor = m_BlockBegin;
-    SetPosition(rangeStart);
 }
 
 void BlockCacheReader::SetPosition(uint64_t position)

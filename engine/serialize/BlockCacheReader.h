@@ -120,6 +120,7 @@ private:
     // Any size: whole blocks go straight to the source.
     void ReadPastBlock(void* destination, size_t size);
     void CheckBounds(uint64_t position, uint64_t length);
+    void LockCurrentBlock();
     void LockBlock(int32_t block);
 
     const uint8_t* m_Cursor;

@@ -10,7 +10,7 @@
 #include "engine/objects/TypeRegistry.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectRegistry.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/FileCacherRead.h"
 #include "engine/serialize/SerializedFile.h"
 #include "engine/serialize/StoredValueConverters.h"
@@ -396,7 +396,7 @@ Object* PersistentManager::FindQueuedObject(InstanceID id)
     return found != m_ActivationQueue.end() ? found->second.object : nullptr;
 }
 
-void PersistentManager::TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeOrderQueues& queues)
+void PersistentManager::TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeAfterLoadQueue& queues)
 {
     Mutex::AutoLock lock(m_ActivationLock);
     for (size_t i = 0; i < count; ++i)
@@ -414,17 +414,22 @@ bool PersistentManager::TryLockActivation()
     return m_ActivationLock.TryLock();
 }
 
+// The caller holds the activation lock.
+Object* PersistentManager::TakeReadyObject(InstanceID id)
+{
+    auto found = m_ActivationQueue.find(id);
+    if (found == m_ActivationQueue.end() || !found->second.read)
+        return nullptr;
+    Object* object = found->second.object;
+    m_ActivationQueue.erase(found);
+    Mutex::AutoLock objects(GetObjectMutex());
+    RegisterLoadedObject(object);
+    return object;
+}
+
 Object* PersistentManager::IntegrateObject(InstanceID id)
 {
-    Object* object = nullptr;
-    auto found = m_ActivationQueue.find(id);
-    if (found != m_ActivationQueue.end() && found->second.read)
-    {
-        object = found->second.object;
-        m_ActivationQueue.erase(found);
-        Mutex::AutoLock objects(GetObjectMutex());
-        RegisterLoadedObject(object);
-    }
+    Object* object = TakeReadyObject(id);
     m_ActivationLock.Unlock();
     if (object != nullptr)
         object->AwakeAfterLoad(kAwakeAfterLoad);
@@ -457,14 +462,7 @@ Object* PersistentManager::ReadObject(InstanceID id)
     Object* ready = nullptr;
     {
         Mutex::AutoLock lock(m_ActivationLock);
-        auto found = m_ActivationQueue.find(id);
-        if (found != m_ActivationQueue.end() && found->second.read)
-        {
-            ready = found->second.object;
-            m_ActivationQueue.erase(found);
-            Mutex::AutoLock objects(GetObjectMutex());
-            RegisterLoadedObject(ready);
-        }
+        ready = TakeReadyObject(id);
     }
     if (ready != nullptr)
     {
@@ -536,12 +534,18 @@ Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObj
         DeleteUnregisteredObject(object);
         return nullptr;
     }
-    object->AwakeAfterThreadedLoad();
+    MarkObjectRead(id, *object, storedTree, throughTypeTree);
+    return object;
+}
+
+// The caller holds the activation lock; the threaded after-load step runs on the reading thread.
+void PersistentManager::MarkObjectRead(InstanceID id, Object& object, const TypeTree* storedTree, bool throughTypeTree)
+{
+    object.AwakeAfterThreadedLoad();
     ActivationEntry& entry = m_ActivationQueue[id];
     entry.storedTree = storedTree;
     entry.readThroughTypeTree = throughTypeTree;
     entry.read = true;
-    return object;
 }
 
 Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request)
@@ -656,25 +660,26 @@ void PersistentManager::FilterAlreadyLoaded(InstanceID* ids, size_t count)
     }
 }
 
-void PersistentManager::LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress)
+// Unknown IDs are dropped (each still a progress step).
+void PersistentManager::ResolveIdentifiers(const dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress, dynamic_array<ResolvedObject>& items)
 {
-    struct Item
-    {
-        SerializedObjectIdentifier identifier;
-        InstanceID id;
-    };
-    dynamic_array<Item> items(kMemTempAlloc);
     for (InstanceID id : ids)
     {
-        Item item{{}, id};
+        ResolvedObject item{{}, id};
         if (id != 0 && m_Remapper.InstanceIDToIdentifier(id, item.identifier))
             items.push_back(item);
         else if (progress != nullptr)
             progress->Step();
     }
     if (sort)
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.identifier < b.identifier; });
-    for (const Item& item : items)
+        std::sort(items.begin(), items.end(), [](const ResolvedObject& a, const ResolvedObject& b) { return a.identifier < b.identifier; });
+}
+
+void PersistentManager::LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress)
+{
+    dynamic_array<ResolvedObject> items(kMemTempAlloc);
+    ResolveIdentifiers(ids, sort, progress, items);
+    for (const ResolvedObject& item : items)
     {
         if (IsAborting())
             return;
@@ -740,6 +745,14 @@ void PersistentManager::LoadObjects(const InstanceID* ids, size_t count)
     IntegratePending();
 }
 
+// Bulk loads read front to back through larger blocks. Answers the file's own source, which the
+// caller puts back.
+CacheReaderBase* PersistentManager::SwapInBulkReader(SerializedFile& file)
+{
+    FileCacherRead* bulk = REDER_NEW(FileCacherRead, m_Label)(m_Label, file.GetBlockSource()->GetPathName().c_str(), 1024 * 1024, true);
+    return file.ReplaceBlockSource(bulk);
+}
+
 bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count, uint32_t flags, LoadProgress* progress)
 {
     Mutex::AutoLock lock(m_FileLock);
@@ -752,9 +765,7 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
         m_PreallocateReferences = previousPreallocate;
         return true;
     }
-    // Bulk loads read front to back through larger blocks.
-    FileCacherRead* bulk = REDER_NEW(FileCacherRead, m_Label)(m_Label, file->GetBlockSource()->GetPathName().c_str(), 1024 * 1024, true);
-    CacheReaderBase* own = file->ReplaceBlockSource(bulk);
+    CacheReaderBase* own = SwapInBulkReader(*file);
 
     dynamic_array<int64_t> allIDs(kMemTempAlloc);
     dynamic_array<InstanceID> allInstanceIDs(kMemTempAlloc);
@@ -835,7 +846,7 @@ void PersistentManager::IntegratePending()
 
 size_t PersistentManager::IntegrateAll()
 {
-    AwakeOrderQueues queues(kMemTempAlloc);
+    AwakeAfterLoadQueue queues(kMemTempAlloc);
     {
         Mutex::AutoLock activation(m_ActivationLock);
         dynamic_array<std::pair<InstanceID, Object*>> ready(kMemTempAlloc);

@@ -16,7 +16,8 @@
 #include "engine/serialize/InstanceIDRemapper.h"
 #include "engine/serialize/SerializedFileRecords.h"
 
-class AwakeOrderQueues;
+class AwakeAfterLoadQueue;
+class CacheReaderBase;
 class Object;
 class SerializedFile;
 class TypeTree;
@@ -169,7 +170,7 @@ public:
     Object* FindQueuedObject(InstanceID id);
     // Moves the read objects of the IDs out of the activation queue into queues, for the caller
     // to register and awaken; IDs not queued or not read yet are skipped.
-    void TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeOrderQueues& queues);
+    void TakeObjectsFromQueue(const InstanceID* ids, size_t count, AwakeAfterLoadQueue& queues);
     // Takes the activation lock unless another thread holds it.
     bool TryLockActivation();
     // Called with the activation lock held, which it releases: takes the read object out of the
@@ -233,8 +234,17 @@ private:
     void LoadPreallocatedObjects();
     // Zeroes the IDs that are queued or alive.
     void FilterAlreadyLoaded(InstanceID* ids, size_t count);
+    struct ResolvedObject
+    {
+        SerializedObjectIdentifier identifier;
+        InstanceID id;
+    };
+    void ResolveIdentifiers(const dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress, dynamic_array<ResolvedObject>& items);
     // Loads each non-zero ID, in (file, local identifier) order when sort is set.
     void LoadResolvedList(dynamic_array<InstanceID>& ids, bool sort, LoadProgress* progress);
+    Object* TakeReadyObject(InstanceID id);
+    void MarkObjectRead(InstanceID id, Object& object, const TypeTree* storedTree, bool throughTypeTree);
+    CacheReaderBase* SwapInBulkReader(SerializedFile& file);
 
     MemLabelId m_Label;
     std::vector<StreamEntry> m_Streams;

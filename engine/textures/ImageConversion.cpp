@@ -541,7 +541,7 @@ bool s_ImageConversionLoaded = false;
 
 void RegisterImageConversionModule(ModuleRegistrationCallbacks& registry)
 {
-    static const ModuleRequiredComponents kImageConversionModule = {nullptr, 0};
+    static const RequiredComponentList kImageConversionModule = {nullptr, 0};
     registry.modules.push_back(&kImageConversionModule);
     registry.initialize.RegisterCallback([](void*) { s_ImageConversionLoaded = true; });
     registry.secondStage.RegisterCallback([](void*) {});

@@ -335,7 +335,7 @@ bool WriteScreenshotFile(const core::string& path, ImageBuffer& image)
 
 void RegisterScreenCaptureModule(ModuleRegistrationCallbacks& registry)
 {
-    static const ModuleRequiredComponents kScreenCaptureModule = {nullptr, 0};
+    static const RequiredComponentList kScreenCaptureModule = {nullptr, 0};
     registry.modules.push_back(&kScreenCaptureModule);
     registry.initialize.RegisterCallback([](void*) { InitializeScreenCaptureModule(); });
     registry.secondStage.RegisterCallback([](void*) {});

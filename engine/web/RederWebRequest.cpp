@@ -733,7 +733,7 @@ size_t GetLiveWebRequestCount()
 namespace
 {
 // The module list holds each module's required-component table; web requests have none.
-const ModuleRequiredComponents kWebRequestModule = {nullptr, 0};
+const RequiredComponentList kWebRequestModule = {nullptr, 0};
 }
 
 void RegisterWebRequestModule(ModuleRegistrationCallbacks& registry)

@@ -9,7 +9,7 @@ class Camera;
 class GameObject;
 class Scene;
 struct MonoScriptCache;
-class AwakeOrderQueues;
+class AwakeAfterLoadQueue;
 class GenericSlowGarbageCollector;
 class SceneRecord;
 struct RenderSurfaceBase;
@@ -70,8 +70,8 @@ struct GlobalCallbacks
     CallbackArray<GameObject&, Scene*> gameObjectChangedScene;
     // An activating scene's managers are attached and its objects are about to be awoken, and
     // after they were: scene handle, the awake queue, load mode (0 single, 1 additive, 2 first).
-    CallbackArray<int32_t, AwakeOrderQueues&, int32_t> beforeSceneAwake;
-    CallbackArray<int32_t, AwakeOrderQueues&, int32_t> afterSceneAwake;
+    CallbackArray<int32_t, AwakeAfterLoadQueue&, int32_t> beforeSceneAwake;
+    CallbackArray<int32_t, AwakeAfterLoadQueue&, int32_t> afterSceneAwake;
     // A loading scene's level file or shared-assets file could not be opened, so the scene comes
     // in without what it held: the scene, the file's name. Raised as the scene activates.
     CallbackArray<const SceneRecord&, const char*> sceneFileMissing;

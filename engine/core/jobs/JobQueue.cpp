@@ -939,16 +939,8 @@ void JobQueue::WaitForFence(const JobFence& fence)
             }
             if (!parked)
             {
-                JobNode* node = AllocateJobNode();
-                node->function.plain = WakeUpMarker;
-                node->userData = holder;
-                node->flagsAndIndex = 0;
-                node->group = group;
-                if (!group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
-                {
-                    FreeJobNode(node); // completed meanwhile
-                    continue;
-                }
+                if (!AddWaiter(group, holder, version))
+                    continue; // completed meanwhile
                 parked = true;
                 ++holder->owed;
             }
@@ -966,6 +958,21 @@ void JobQueue::WaitForFence(const JobFence& fence)
     }
     if (t_Runner.pickupOwed)
         WakeWorkers(1);
+}
+
+// Splices a wake-up node for the holder in front of the group's waiter list; false when the group
+// moved past version (it completed) first.
+bool JobQueue::AddWaiter(JobGroup* group, void* holder, uint64_t version)
+{
+    JobNode* node = AllocateJobNode();
+    node->function.plain = WakeUpMarker;
+    node->userData = holder;
+    node->flagsAndIndex = 0;
+    node->group = group;
+    if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
+        return true;
+    FreeJobNode(node);
+    return false;
 }
 
 // Lists the waiter for wakers that find no worker waiting, then sleeps unless a job came before
@@ -991,19 +998,18 @@ int JobQueue::SleepUntilSignalled(PlatformSemaphore& semaphore)
 // ---------------------------------------------------------------------------------------------
 // Engine entry points
 
-static int DefaultWorkerCount()
-{
-    int count = HostProcessorCount() - 1;
-    count = count < 0 ? 0 : (count > 128 ? 128 : count);
-    return count < 1 ? 1 : count;
-}
-
-static void CreateJobQueues(int mainWorkers, int backgroundWorkers)
+// mainWorkers -1: one worker per processor but the main thread's, at least one.
+static void CreateJobQueue(int mainWorkers, int backgroundWorkers)
 {
     if (s_MainQueue != nullptr)
     {
         ErrorString("The job queues exist already");
         return;
+    }
+    if (mainWorkers == -1)
+    {
+        const int count = HostProcessorCount() - 1;
+        mainWorkers = count < 1 ? 1 : (count > 128 ? 128 : count);
     }
     s_MainQueue = REDER_NEW(JobQueue, kMemNewDelete)(mainWorkers, 256 * 1024, -1, 0, "Job", "Worker");
     s_BackgroundQueue = REDER_NEW(BackgroundJobQueue, kMemJobScheduler)(backgroundWorkers);
@@ -1012,17 +1018,17 @@ static void CreateJobQueues(int mainWorkers, int backgroundWorkers)
 
 void InitializeJobQueues()
 {
-    CreateJobQueues(DefaultWorkerCount(), 16);
+    CreateJobQueue(-1, 16);
 }
 
 void InitializeSynchronousJobQueues()
 {
-    CreateJobQueues(0, 0);
+    CreateJobQueue(0, 0);
 }
 
 void InitializeJobQueuesWithWorkers(int mainWorkers)
 {
-    CreateJobQueues(mainWorkers < 0 ? 0 : (mainWorkers > 128 ? 128 : mainWorkers), 0);
+    CreateJobQueue(mainWorkers < 0 ? 0 : (mainWorkers > 128 ? 128 : mainWorkers), 0);
 }
 
 void StopJobQueueWorkers()

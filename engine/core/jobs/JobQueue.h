@@ -94,6 +94,7 @@ private:
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
     void SignalWorker();
+    bool AddWaiter(JobGroup* group, void* wakeUpHolder, uint64_t version);
     int SleepUntilSignalled(PlatformSemaphore& semaphore);
     bool SpinUntilWoken();
     void WakeForSurplusTokens();

@@ -81,12 +81,29 @@ void TransformSprites(const void* begin, const void* end, const Matrix4x4f* matr
         std::memcpy(dst + kVectorFloats + 1, src + 3, 8);
     }
 }
+
+// The table's rows: positions; positions and normals; positions, normals and tangents.
+template<int kExtra>
+void TransformStridedP(const void* begin, const void* end, const void* extra, const Matrix4x4f* matrix, void* destination, size_t stride)
+{
+    TransformStrided<0, kExtra>(begin, end, extra, matrix, destination, stride);
+}
+template<int kExtra>
+void TransformStridedPN(const void* begin, const void* end, const void* extra, const Matrix4x4f* matrix, void* destination, size_t stride)
+{
+    TransformStrided<1, kExtra>(begin, end, extra, matrix, destination, stride);
+}
+template<int kExtra>
+void TransformStridedPNT(const void* begin, const void* end, const void* extra, const Matrix4x4f* matrix, void* destination, size_t stride)
+{
+    TransformStrided<2, kExtra>(begin, end, extra, matrix, destination, stride);
+}
 }
 
 const StridedTransformKernel StridedTransformKernels[3 * kStridedTransformColumns] = {
-    &TransformStrided<0, 0>, &TransformStrided<0, 1>, &TransformStrided<0, 2>, &TransformStrided<0, 3>, &TransformStrided<0, 4>, &TransformStrided<0, 5>,
-    &TransformStrided<1, 0>, &TransformStrided<1, 1>, &TransformStrided<1, 2>, &TransformStrided<1, 3>, &TransformStrided<1, 4>, &TransformStrided<1, 5>,
-    &TransformStrided<2, 0>, &TransformStrided<2, 1>, &TransformStrided<2, 2>, &TransformStrided<2, 3>, &TransformStrided<2, 4>, &TransformStrided<2, 5>,
+    &TransformStridedP<0>, &TransformStridedP<1>, &TransformStridedP<2>, &TransformStridedP<3>, &TransformStridedP<4>, &TransformStridedP<5>,
+    &TransformStridedPN<0>, &TransformStridedPN<1>, &TransformStridedPN<2>, &TransformStridedPN<3>, &TransformStridedPN<4>, &TransformStridedPN<5>,
+    &TransformStridedPNT<0>, &TransformStridedPNT<1>, &TransformStridedPNT<2>, &TransformStridedPNT<3>, &TransformStridedPNT<4>, &TransformStridedPNT<5>,
 };
 
 void TransformSpriteVertices(const void* begin, const void* end, const Matrix4x4f* matrix, void* destination, uint32_t color)

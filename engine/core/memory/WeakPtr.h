@@ -6,31 +6,14 @@
 #include <cstdint>
 #include <utility>
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/ThreadSharedObject.h"
 
-class WeakPtrSharedData
+class WeakPtrSharedData : public ThreadSharedObject<WeakPtrSharedData>
 {
 public:
-    // Created with NewWithLabel under label; the count starts at 1 (the creator's reference).
-    explicit WeakPtrSharedData(MemLabelId label) : m_Label(label) {}
+    // Created with NewWithLabel under label, holding the creator's reference.
+    explicit WeakPtrSharedData(MemLabelId label) : ThreadSharedObject(label) {}
     virtual ~WeakPtrSharedData() = default;
-    WeakPtrSharedData(const WeakPtrSharedData&) = delete;
-    WeakPtrSharedData& operator=(const WeakPtrSharedData&) = delete;
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release()
-    {
-        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-            return;
-        MemLabelId label = m_Label;
-        this->~WeakPtrSharedData();
-        DeleteWithLabel(this, label);
-    }
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
-    MemLabelId GetLabel() const { return m_Label; }
-
-protected:
-    MemLabelId m_Label;
-    std::atomic<int32_t> m_RefCount{1};
 };
 
 template<class T>

@@ -2,19 +2,19 @@
 #include "engine/core/callbacks/CallbackArray.h"
 
 // Used on the main thread during start-up, like the internal-call registration itself.
-static constinit CallbackArray<const char*, const void*> s_Observers;
+static constinit CallbackArray<const char*, const void*> InternalCallObserverList;
 
 void AddInternalCallObserver(InternalCallObserver observer)
 {
-    s_Observers.RegisterCallback(observer);
+    InternalCallObserverList.RegisterCallback(observer);
 }
 
 void RemoveInternalCallObserver(InternalCallObserver observer)
 {
-    s_Observers.UnregisterCallback(observer);
+    InternalCallObserverList.UnregisterCallback(observer);
 }
 
 void NotifyInternalCallRegistered(const char* name, const void* function)
 {
-    s_Observers.InvokeCallbacks(name, function);
+    InternalCallObserverList.InvokeCallbacks(name, function);
 }

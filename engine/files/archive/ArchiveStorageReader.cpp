@@ -67,8 +67,7 @@ ArchiveStorageReader* ArchiveStorageReader::Create(MemLabelId label)
 }
 
 ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
-    : m_Label(label)
-    , m_References(1)
+    : ThreadSharedObject(label)
     , m_Nodes(label)
     , m_UncompressedOffsets(label)
     , m_StoredOffsets(label)
@@ -96,15 +95,6 @@ ArchiveStorageReader::~ArchiveStorageReader()
     for (std::atomic<IDecompressor*>& decompressor : m_Decompressors)
         REDER_DELETE(decompressor.load(std::memory_order_relaxed), m_Label);
     m_File.Close();
-}
-
-void ArchiveStorageReader::Release()
-{
-    if (m_References.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    const MemLabelId label = m_Label;
-    this->~ArchiveStorageReader();
-    DeleteWithLabel(this, label);
 }
 
 int ArchiveStorageReader::OpenArchive(const FileEntry& entry, uint64_t archiveOffset, bool closeWhenUnused, bool logErrors)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/MemLabel.h"
+#include "engine/core/memory/ThreadSharedObject.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/core/threads/Mutex.h"
 #include "engine/files/FileAccessor.h"
@@ -20,16 +21,12 @@
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/Compression.h"
 
-class ArchiveStorageReader
+class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
 {
+    friend class ThreadSharedObject<ArchiveStorageReader>;
+
 public:
     static ArchiveStorageReader* Create(MemLabelId label);
-    ArchiveStorageReader(const ArchiveStorageReader&) = delete;
-    ArchiveStorageReader& operator=(const ArchiveStorageReader&) = delete;
-
-    void Retain() { m_References.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
-
     // Reads the structure of the archive at archiveOffset of the entry's file: kArchiveReadDone,
     // kArchiveReadShort (silent) or kArchiveReadInvalid. On success the file stays open once,
     // to be balanced by CloseFile.
@@ -94,8 +91,6 @@ private:
     void FeedDirectoryData(uint64_t offset, const uint8_t* bytes, uint64_t size);
     bool TryParseDirectory(const uint8_t* bytes, uint64_t size);
 
-    MemLabelId m_Label;
-    std::atomic<int> m_References;
 
     ArchiveHeader m_Header;
     ArchiveBlockInfo m_BlockInfo;

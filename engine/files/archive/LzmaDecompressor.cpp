@@ -23,7 +23,7 @@ void LzmaRelease(void*, void* pointer)
         FreeWithLabel(pointer, kMemFile);
 }
 
-const lzma_allocator kLzmaAllocator = {LzmaAllocate, LzmaRelease, nullptr};
+const lzma_allocator LzmaAllocator = {LzmaAllocate, LzmaRelease, nullptr};
 
 // The decoder state of one stream.
 struct LzmaStreamState
@@ -36,7 +36,7 @@ struct LzmaStreamState
 void ResetStream(LzmaStreamState& state, uint64_t uncompressedSize)
 {
     state.stream = LZMA_STREAM_INIT;
-    state.stream.allocator = &kLzmaAllocator;
+    state.stream.allocator = &LzmaAllocator;
     state.uncompressedSize = uncompressedSize;
     state.initialized = false;
 }

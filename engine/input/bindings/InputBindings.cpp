@@ -133,7 +133,7 @@ System::Object* GetJoystickNamesCall()
 {
     std::vector<std::string> names = GetHostJoystickNames();
     dynamic_array<core::string> xrNames(kMemTempAlloc);
-    ::GetJoystickNames(xrNames);
+    ::GetXRJoystickNames(xrNames);
     ManagedClass* stringClass = FindCorlibClass("System", "String");
     System::ArrayBase* array = NewManagedArray(stringClass, uint32_t(names.size() + xrNames.size()));
     int32_t index = 0;
@@ -267,7 +267,7 @@ void* KeyboardConstructorHelper(icall::TouchScreenKeyboardArgumentsABI* argument
     return keyboard;
 }
 
-void KeyboardDestroy(void* native)
+void TouchScreenKeyboard_Destroy(void* native)
 {
     if (native != nullptr)
         REDER_DELETE(static_cast<TouchScreenKeyboardNative*>(native), kMemDefault);
@@ -287,7 +287,7 @@ void KeyboardSetText(System::Object* self, ManagedStringRef value)
     HostSetKeyboardText(text.Text().c_str());
 }
 
-void KeyboardSetHideInput(bool value) { HostSetKeyboardInputHidden(value); }
+void setInputHidden(bool value) { HostSetKeyboardInputHidden(value); }
 
 bool KeyboardGetActive(System::Object* self)
 {
@@ -304,7 +304,7 @@ void KeyboardSetActive(System::Object* self, bool value)
         HostKeyboardLostFocus();
 }
 
-int32_t KeyboardGetStatus(System::Object* self)
+int32_t GetKeyboardStatus(System::Object* self)
 {
     GetWrapperSelf<TouchScreenKeyboardNative>(self);
     return HostKeyboardStatus();
@@ -389,13 +389,13 @@ void RegisterTouchScreenKeyboardInternalCalls()
 {
     using namespace input_bindings;
     RegisterInternalCall<icall::TouchScreenKeyboard_InternalConstructorHelper>(&KeyboardConstructorHelper);
-    RegisterInternalCall<icall::TouchScreenKeyboard_Internal_Destroy>(&KeyboardDestroy);
+    RegisterInternalCall<icall::TouchScreenKeyboard_Internal_Destroy>(&TouchScreenKeyboard_Destroy);
     RegisterInternalCall<icall::TouchScreenKeyboard_get_text>(&KeyboardGetText);
     RegisterInternalCall<icall::TouchScreenKeyboard_set_text>(&KeyboardSetText);
-    RegisterInternalCall<icall::TouchScreenKeyboard_set_hideInput>(&KeyboardSetHideInput);
+    RegisterInternalCall<icall::TouchScreenKeyboard_set_hideInput>(&setInputHidden);
     RegisterInternalCall<icall::TouchScreenKeyboard_get_active>(&KeyboardGetActive);
     RegisterInternalCall<icall::TouchScreenKeyboard_set_active>(&KeyboardSetActive);
-    RegisterInternalCall<icall::TouchScreenKeyboard_get_status>(&KeyboardGetStatus);
+    RegisterInternalCall<icall::TouchScreenKeyboard_get_status>(&GetKeyboardStatus);
     RegisterInternalCall<icall::TouchScreenKeyboard_set_characterLimit>(&KeyboardSetCharacterLimit);
     RegisterInternalCall<icall::TouchScreenKeyboard_GetSelection>(&KeyboardGetSelection);
     RegisterInternalCall<icall::TouchScreenKeyboard_SetSelection>(&KeyboardSetSelection);

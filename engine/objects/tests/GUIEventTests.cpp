@@ -101,13 +101,13 @@ TEST(JoystickNames, ADisconnectedJoystickKeepsItsNumberAndReadsEmpty)
 
     SetJoystickConnected("Test Pad A", false);
     dynamic_array<core::string> names;
-    GetJoystickNames(names);
+    GetXRJoystickNames(names);
     ASSERT_GT(names.size(), size_t(other));
     EXPECT_STREQ(names[size_t(pad)].c_str(), "");
     EXPECT_STREQ(names[size_t(other)].c_str(), "Test Pad B");
     EXPECT_EQ(GetJoystickIndex("Test Pad A"), pad);
     SetJoystickConnected("Test Pad A", true);
-    GetJoystickNames(names);
+    GetXRJoystickNames(names);
     EXPECT_STREQ(names[size_t(pad)].c_str(), "Test Pad A");
 }
 } // namespace

@@ -99,7 +99,7 @@ using namespace lifecycle;
 
 const RequiredComponentPair kTestModulePairs[] = {
     {"NeedsRenderer", "Renderer"}, {"NeedsRenderer", "NotRegistered"}, {"MutualA", "MutualB"}, {"MutualB", "MutualA"}};
-const ModuleRequiredComponents kTestModule = {kTestModulePairs, 4};
+const RequiredComponentList kTestModule = {kTestModulePairs, 4};
 
 class GameObjectLifecycleTest : public TransformTest
 {

@@ -76,7 +76,7 @@ System::String* GetIdentifier() { return CoreStringToManaged(GetApplicationInfo(
 int32_t GetSystemLanguageCall() { return systeminfo::GetSystemLanguage(); }
 int32_t GetInternetReachabilityCall() { return GetInternetReachability(); }
 void SetTargetFrameRateCall(int32_t value) { SetTargetFrameRate(value); }
-int32_t GetDeviceGeneration() { return HostDeviceGeneration(); }
+int32_t RederDeviceGeneration() { return HostDeviceGeneration(); }
 
 void SetVSyncCount(int32_t value)
 {
@@ -168,7 +168,7 @@ void RegisterApplicationInternalCalls()
 void RegisterDeviceInternalCalls()
 {
     using namespace time_application_bindings;
-    RegisterInternalCall<icall::iOS_Device_get_generation>(&GetDeviceGeneration);
+    RegisterInternalCall<icall::iOS_Device_get_generation>(&RederDeviceGeneration);
 }
 
 void RegisterQualitySettingsInternalCalls()

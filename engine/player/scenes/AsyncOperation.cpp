@@ -12,8 +12,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 AsyncOperation::AsyncOperation(MemLabelId label)
-    : m_Label(label)
-    , m_ReferenceCount(1)
+    : ThreadSharedObject(label)
     , m_CompletionFunction(nullptr)
     , m_CleanupFunction(nullptr)
     , m_UserData(nullptr)
@@ -24,20 +23,6 @@ AsyncOperation::AsyncOperation(MemLabelId label)
 AsyncOperation::~AsyncOperation()
 {
     ReleaseManagedObject();
-}
-
-void AsyncOperation::Retain()
-{
-    m_ReferenceCount.fetch_add(1, std::memory_order_relaxed);
-}
-
-void AsyncOperation::Release()
-{
-    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    MemLabelId label = m_Label;
-    REDER_DELETE(this, label);
 }
 
 void AsyncOperation::SetCompletionCallback(CompletionFunction function, Object* target, void* userData, CleanupFunction cleanup)

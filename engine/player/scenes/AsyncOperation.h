@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "engine/core/memory/MemLabel.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/core/memory/ThreadSharedObject.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/ManagedObjectHandle.h"
 
@@ -17,15 +18,13 @@ namespace System
 class Object;
 }
 
-class AsyncOperation
+class AsyncOperation : public ThreadSharedObject<AsyncOperation>
 {
 public:
     typedef void (*CompletionFunction)(Object* target, void* userData);
     typedef void (*CleanupFunction)(void* userData);
 
     explicit AsyncOperation(MemLabelId label);
-    AsyncOperation(const AsyncOperation&) = delete;
-    AsyncOperation& operator=(const AsyncOperation&) = delete;
 
     // Keep this order.
     virtual ~AsyncOperation();
@@ -51,15 +50,7 @@ public:
     void ReleaseManagedObject();
     System::Object* GetManagedObject() const;
 
-    void Retain();
-    // Drops one reference; the last one destroys the operation and frees it with its label.
-    void Release();
-    int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
-    MemLabelId GetMemoryLabel() const { return m_Label; }
-
 private:
-    MemLabelId m_Label;
-    std::atomic<int32_t> m_ReferenceCount;
     CompletionFunction m_CompletionFunction;
     CleanupFunction m_CleanupFunction;
     void* m_UserData;

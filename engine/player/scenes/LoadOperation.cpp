@@ -3,7 +3,7 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/core/time/Clock.h"
 #include "engine/objects/TypeRegistry.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/PersistentManager.h"
 
 struct IntegrationQueue::Block

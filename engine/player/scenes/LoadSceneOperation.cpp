@@ -19,7 +19,7 @@
 #include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/SceneScriptCalls.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/PersistentManager.h"
 
 namespace
@@ -74,7 +74,7 @@ LoadSceneOperation::LoadSceneOperation(MemLabelId label, SceneRecord& scene, con
     : LoadOperation(label)
     , m_Scene(&scene)
     , m_LevelFile(levelFile)
-    , m_AwakeQueue(REDER_NEW(AwakeOrderQueues, label)(label))
+    , m_AwakeQueue(REDER_NEW(AwakeAfterLoadQueue, label)(label))
     , m_SceneObjects(label)
     , m_Loaded(label)
     , m_Mode(mode)
@@ -246,7 +246,7 @@ void LoadSceneOperation::FinishOnMainThread()
             ExecuteRuntimeInitializeOnLoadMethods(*manager, false);
     }
     REDER_DELETE(m_AwakeQueue, GetMemoryLabel());
-    m_AwakeQueue = REDER_NEW(AwakeOrderQueues, GetMemoryLabel())(GetMemoryLabel());
+    m_AwakeQueue = REDER_NEW(AwakeAfterLoadQueue, GetMemoryLabel())(GetMemoryLabel());
     m_SceneObjects.clear();
     SetProgress(1.0f);
 }

@@ -11,7 +11,7 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/player/scenes/LoadOperation.h"
 
-class AwakeOrderQueues;
+class AwakeAfterLoadQueue;
 class Object;
 class SceneRecord;
 
@@ -55,7 +55,7 @@ private:
 
     SceneRecord* m_Scene;
     core::string m_LevelFile;
-    AwakeOrderQueues* m_AwakeQueue;
+    AwakeAfterLoadQueue* m_AwakeQueue;
     dynamic_array<Object*> m_SceneObjects; // what the awake queue holds
     dynamic_array<InstanceID> m_Loaded;    // loading thread: loaded and not handed on yet
     int32_t m_Mode;

@@ -4,12 +4,12 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/TransferImplement.h"
 
 namespace
 {
-void OnSceneLoadedBeforeAwake(int32_t, AwakeOrderQueues& queue, int32_t mode)
+void OnSceneLoadedBeforeAwake(int32_t, AwakeAfterLoadQueue& queue, int32_t mode)
 {
     RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager();
     if (mode != kLoadSceneFirst || manager == nullptr)

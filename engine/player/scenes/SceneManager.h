@@ -15,7 +15,7 @@
 #include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/Transform.h"
 
-class AwakeOrderQueues;
+class AwakeAfterLoadQueue;
 class GameManager;
 class GameObject;
 class LoadSceneOperation;

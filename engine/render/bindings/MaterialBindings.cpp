@@ -29,7 +29,7 @@ void SetBlockFloat(System::Object* self, int32_t name, float value)
     GetWrapperSelf<ShaderPropertySheet>(self).SetFloat(name, value);
 }
 
-void SetBlockVector(System::Object* self, int32_t name, const icall::MaterialVector4ABI* value)
+void SetVectorFromScript(System::Object* self, int32_t name, const icall::MaterialVector4ABI* value)
 {
     GetWrapperSelf<ShaderPropertySheet>(self).SetVector(name, Vector4f(value->x, value->y, value->z, value->w));
 }
@@ -79,7 +79,7 @@ void SetShader(System::Object* self, System::Object* shader)
     GetNativeSelf<Material>(self).SetShader(OptionalNative<Shader>(shader));
 }
 
-bool HasProperty(System::Object* self, int32_t name)
+bool HasPropertyFromScript(System::Object* self, int32_t name)
 {
     return GetNativeSelf<Material>(self).HasProperty(name);
 }
@@ -108,44 +108,44 @@ void DisableKeyword(System::Object* self, ManagedStringRef keyword)
     material.DisableKeyword(text.Text().c_str());
 }
 
-void SetFloat(System::Object* self, int32_t name, float value)
+void SetFloatFromScript(System::Object* self, int32_t name, float value)
 {
     GetNativeSelf<Material>(self).SetFloat(name, value);
 }
 
-void SetColor(System::Object* self, int32_t name, const icall::ColorABI* value)
+void SetColorFromScript(System::Object* self, int32_t name, const icall::ColorABI* value)
 {
     GetNativeSelf<Material>(self).SetColor(name, Vector4f(value->r, value->g, value->b, value->a));
 }
 
-void SetTexture(System::Object* self, int32_t name, System::Object* texture)
+void SetTextureFromScript(System::Object* self, int32_t name, System::Object* texture)
 {
     GetNativeSelf<Material>(self).SetTexture(name, OptionalNative<Texture>(texture));
 }
 
-void GetColor(System::Object* self, int32_t name, icall::ColorABI* result)
+void GetColorFromScript(System::Object* self, int32_t name, icall::ColorABI* result)
 {
     const Vector4f color = GetNativeSelf<Material>(self).GetColor(name);
     *result = {color.x, color.y, color.z, color.w};
 }
 
-System::Object* GetTexture(System::Object* self, int32_t name)
+System::Object* GetTextureFromScript(System::Object* self, int32_t name)
 {
     return ToManaged(GetNativeSelf<Material>(self).GetTexture(name));
 }
 
-void GetTextureScaleAndOffset(System::Object* self, int32_t name, icall::MaterialVector4ABI* result)
+void GetTextureScaleAndOffsetFromScript(System::Object* self, int32_t name, icall::MaterialVector4ABI* result)
 {
     const Vector4f value = GetNativeSelf<Material>(self).GetTextureScaleAndOffset(name);
     *result = {value.x, value.y, value.z, value.w};
 }
 
-void SetTextureOffset(System::Object* self, int32_t name, const icall::Vector2ABI* offset)
+void SetTextureOffsetFromScript(System::Object* self, int32_t name, const icall::Vector2ABI* offset)
 {
     GetNativeSelf<Material>(self).SetTextureOffset(name, Vector2f(offset->x, offset->y));
 }
 
-void SetTextureScale(System::Object* self, int32_t name, const icall::Vector2ABI* scale)
+void SetTextureScaleFromScript(System::Object* self, int32_t name, const icall::Vector2ABI* scale)
 {
     GetNativeSelf<Material>(self).SetTextureScale(name, Vector2f(scale->x, scale->y));
 }
@@ -165,19 +165,19 @@ void RegisterMaterialInternalCalls()
     RegisterInternalCall<icall::Material_CreateWithString>(&CreateWithString);
     RegisterInternalCall<icall::Material_get_shader>(&GetShader);
     RegisterInternalCall<icall::Material_set_shader>(&SetShader);
-    RegisterInternalCall<icall::Material_HasProperty>(&HasProperty);
+    RegisterInternalCall<icall::Material_HasProperty>(&HasPropertyFromScript);
     RegisterInternalCall<icall::Material_get_renderQueue>(&GetRenderQueue);
     RegisterInternalCall<icall::Material_set_renderQueue>(&SetRenderQueue);
     RegisterInternalCall<icall::Material_EnableKeyword>(&EnableKeyword);
     RegisterInternalCall<icall::Material_DisableKeyword>(&DisableKeyword);
-    RegisterInternalCall<icall::Material_SetFloatImpl>(&SetFloat);
-    RegisterInternalCall<icall::Material_SetColorImpl_Injected>(&SetColor);
-    RegisterInternalCall<icall::Material_SetTextureImpl>(&SetTexture);
-    RegisterInternalCall<icall::Material_GetColorImpl_Injected>(&GetColor);
-    RegisterInternalCall<icall::Material_GetTextureImpl>(&GetTexture);
-    RegisterInternalCall<icall::Material_GetTextureScaleAndOffsetImpl_Injected>(&GetTextureScaleAndOffset);
-    RegisterInternalCall<icall::Material_SetTextureOffsetImpl_Injected>(&SetTextureOffset);
-    RegisterInternalCall<icall::Material_SetTextureScaleImpl_Injected>(&SetTextureScale);
+    RegisterInternalCall<icall::Material_SetFloatImpl>(&SetFloatFromScript);
+    RegisterInternalCall<icall::Material_SetColorImpl_Injected>(&SetColorFromScript);
+    RegisterInternalCall<icall::Material_SetTextureImpl>(&SetTextureFromScript);
+    RegisterInternalCall<icall::Material_GetColorImpl_Injected>(&GetColorFromScript);
+    RegisterInternalCall<icall::Material_GetTextureImpl>(&GetTextureFromScript);
+    RegisterInternalCall<icall::Material_GetTextureScaleAndOffsetImpl_Injected>(&GetTextureScaleAndOffsetFromScript);
+    RegisterInternalCall<icall::Material_SetTextureOffsetImpl_Injected>(&SetTextureOffsetFromScript);
+    RegisterInternalCall<icall::Material_SetTextureScaleImpl_Injected>(&SetTextureScaleFromScript);
 }
 
 void RegisterMaterialPropertyBlockInternalCalls()
@@ -185,7 +185,7 @@ void RegisterMaterialPropertyBlockInternalCalls()
     RegisterInternalCall<icall::MaterialPropertyBlock_CreateImpl>(&CreatePropertyBlock);
     RegisterInternalCall<icall::MaterialPropertyBlock_DestroyImpl>(&DestroyPropertyBlock);
     RegisterInternalCall<icall::MaterialPropertyBlock_SetFloatImpl>(&SetBlockFloat);
-    RegisterInternalCall<icall::MaterialPropertyBlock_SetVectorImpl_Injected>(&SetBlockVector);
+    RegisterInternalCall<icall::MaterialPropertyBlock_SetVectorImpl_Injected>(&SetVectorFromScript);
     RegisterInternalCall<icall::MaterialPropertyBlock_SetColorImpl_Injected>(&SetBlockColor);
 }
 

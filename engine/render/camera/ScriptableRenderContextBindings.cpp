@@ -21,7 +21,7 @@ int32_t GetNumberOfCameras(const icall::ScriptableRenderContextABI* self)
     return 0;
 }
 
-System::Object* GetCamera(const icall::ScriptableRenderContextABI* self, int32_t index)
+System::Object* GetCamera_Internal(const icall::ScriptableRenderContextABI* self, int32_t index)
 {
     if (const ScriptableRenderContext* context = FindHandedOutRenderContext(self->context))
         return ToManaged(context->GetCamera(index));
@@ -48,7 +48,7 @@ void DirtyReflectionSystemInstance()
 void RegisterScriptableRenderContextInternalCalls()
 {
     RegisterInternalCall<icall::ScriptableRenderContext_GetNumberOfCameras_Internal_Injected>(&GetNumberOfCameras);
-    RegisterInternalCall<icall::ScriptableRenderContext_GetCamera_Internal_Injected>(&GetCamera);
+    RegisterInternalCall<icall::ScriptableRenderContext_GetCamera_Internal_Injected>(&GetCamera_Internal);
 }
 
 void RegisterCullingGroupInternalCalls()

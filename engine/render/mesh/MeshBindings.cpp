@@ -75,7 +75,7 @@ System::ArrayBase* IndicesToManaged(const dynamic_array<uint32_t>& indices)
     return ValueArrayToManaged(GetCommonManagedClasses().int32, indices.data(), indices.size(), sizeof(uint32_t));
 }
 
-void MeshCreate(System::Object* mono)
+void CreateMesh(System::Object* mono)
 {
     RequireArgument(mono, "mono");
     Mesh* mesh = NewObject<Mesh>(kMemGeometry);
@@ -100,7 +100,7 @@ System::ArrayBase* MeshGetIndices(System::Object* self, int32_t submesh, bool ap
     return IndicesToManaged(indices);
 }
 
-void MeshSetIndices(System::Object* self, int32_t submesh, int32_t topology, System::ArrayBase* indices, int32_t arraySize, bool calculateBounds,
+void SetMeshIndicesFromScript(System::Object* self, int32_t submesh, int32_t topology, System::ArrayBase* indices, int32_t arraySize, bool calculateBounds,
                     int32_t baseVertex)
 {
     Mesh& mesh = GetNativeSelf<Mesh>(self);
@@ -118,7 +118,7 @@ bool MeshHasChannel(System::Object* self, int32_t channel)
     return GetNativeSelf<Mesh>(self).HasChannel(channel);
 }
 
-void MeshSetArrayForChannel(System::Object* self, int32_t channel, int32_t format, int32_t dim, System::ArrayBase* values, int32_t arraySize)
+void SetMeshComponentFromArrayFromScript(System::Object* self, int32_t channel, int32_t format, int32_t dim, System::ArrayBase* values, int32_t arraySize)
 {
     Mesh& mesh = GetNativeSelf<Mesh>(self);
     const size_t elementSize = ChannelElementSize(channel, format, dim);
@@ -138,7 +138,7 @@ ManagedClass* VectorClass(int32_t dim)
     return FindCoreModuleClass("RederEngine", kNames[dim - 2]);
 }
 
-System::ArrayBase* MeshGetAllocArrayFromChannel(System::Object* self, int32_t channel, int32_t format, int32_t dim)
+System::ArrayBase* AllocExtractMeshComponentFromScript(System::Object* self, int32_t channel, int32_t format, int32_t dim)
 {
     Mesh& mesh = GetNativeSelf<Mesh>(self);
     dynamic_array<float> floats(kMemTempAlloc);
@@ -280,14 +280,14 @@ System::Object* MeshFilterGetMesh(System::Object* self)
 
 void RegisterMeshInternalCalls()
 {
-    RegisterInternalCall<icall::Mesh_Internal_Create>(&MeshCreate);
+    RegisterInternalCall<icall::Mesh_Internal_Create>(&CreateMesh);
     RegisterInternalCall<icall::Mesh_GetTrianglesImpl>(&MeshGetTriangles);
     RegisterInternalCall<icall::Mesh_GetIndicesImpl>(&MeshGetIndices);
-    RegisterInternalCall<icall::Mesh_SetIndicesImpl>(&MeshSetIndices);
+    RegisterInternalCall<icall::Mesh_SetIndicesImpl>(&SetMeshIndicesFromScript);
     RegisterInternalCall<icall::Mesh_PrintErrorCantAccessChannel>(&MeshPrintErrorCantAccessChannel);
     RegisterInternalCall<icall::Mesh_HasChannel>(&MeshHasChannel);
-    RegisterInternalCall<icall::Mesh_SetArrayForChannelImpl>(&MeshSetArrayForChannel);
-    RegisterInternalCall<icall::Mesh_GetAllocArrayFromChannelImpl>(&MeshGetAllocArrayFromChannel);
+    RegisterInternalCall<icall::Mesh_SetArrayForChannelImpl>(&SetMeshComponentFromArrayFromScript);
+    RegisterInternalCall<icall::Mesh_GetAllocArrayFromChannelImpl>(&AllocExtractMeshComponentFromScript);
     RegisterInternalCall<icall::Mesh_get_boneWeights>(&MeshGetBoneWeights);
     RegisterInternalCall<icall::Mesh_set_boneWeights>(&MeshSetBoneWeights);
     RegisterInternalCall<icall::Mesh_get_bindposes>(&MeshGetBindposes);

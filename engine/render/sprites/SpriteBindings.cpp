@@ -117,18 +117,18 @@ System::ArrayBase* Vector2ArrayToManaged(const dynamic_array<Vector2f>& points)
     return ValueArrayToManaged(FindCoreModuleClass("RederEngine", "Vector2"), points.data(), points.size(), sizeof(Vector2f));
 }
 
-System::ArrayBase* SpriteGetVertices(System::Object* self)
+System::ArrayBase* GetSpriteVertices(System::Object* self)
 {
     return Vector2ArrayToManaged(GetNativeSelf<Sprite>(self).GetSpriteRenderData().GetVertices());
 }
 
-System::ArrayBase* SpriteGetTriangles(System::Object* self)
+System::ArrayBase* GetSpriteIndices(System::Object* self)
 {
     const dynamic_array<uint16_t> indices = GetNativeSelf<Sprite>(self).GetSpriteRenderData().GetTriangles();
     return ValueArrayToManaged(GetCommonManagedClasses().uInt16, indices.data(), indices.size(), sizeof(uint16_t));
 }
 
-System::ArrayBase* SpriteGetUV(System::Object* self)
+System::ArrayBase* GetSpriteUVs(System::Object* self)
 {
     return Vector2ArrayToManaged(GetNativeSelf<Sprite>(self).GetUVs());
 }
@@ -151,7 +151,7 @@ void RegisterSpriteInternalCalls()
     RegisterInternalCall<icall::Sprite_get_pixelsPerUnit>(&SpriteGetPixelsPerUnit);
     RegisterInternalCall<icall::Sprite_get_associatedAlphaSplitTexture>(&SpriteGetAlphaTexture);
     RegisterInternalCall<icall::Sprite_get_pivot_Injected>(&SpriteGetPivot);
-    RegisterInternalCall<icall::Sprite_get_vertices>(&SpriteGetVertices);
-    RegisterInternalCall<icall::Sprite_get_triangles>(&SpriteGetTriangles);
-    RegisterInternalCall<icall::Sprite_get_uv>(&SpriteGetUV);
+    RegisterInternalCall<icall::Sprite_get_vertices>(&GetSpriteVertices);
+    RegisterInternalCall<icall::Sprite_get_triangles>(&GetSpriteIndices);
+    RegisterInternalCall<icall::Sprite_get_uv>(&GetSpriteUVs);
 }

@@ -19,7 +19,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/core/startup/RuntimeInitialize.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
 namespace

@@ -38,7 +38,7 @@ void MatrixFromStream(const float* stream, uint8_t* memory)
 
 int32_t FixedBufferCapacity(const SerializationCommand& command, int32_t elementSize)
 {
-    return ManagedElementSize(command.valueClass) / elementSize;
+    return ManagedClassValueSize(command.valueClass) / elementSize;
 }
 
 void WriteString(BinaryWriteTransfer& transfer, const core::string& text)
@@ -492,7 +492,7 @@ void ReadObjectArrayElements(const SerializationCommand& command, CommandRunStat
 template<class Value>
 void WriteWrapper(const SerializationCommand& command, CommandRunState& state)
 {
-    Value value = WrapperField<Value>::Load(LoadField<System::Object*>(state.FieldAddress(command.fieldOffset)));
+    Value value = WrapperField<Value>::CopyWrapperToNative(LoadField<System::Object*>(state.FieldAddress(command.fieldOffset)));
     state.GetTransfer<BinaryWriteTransfer>().Transfer(value, command.fieldName, command.metaFlags);
 }
 
@@ -504,7 +504,7 @@ void WriteWrapperArray(const SerializationCommand&, CommandRunState& state)
     transfer.GetWriter().Write(view.length);
     for (int32_t i = 0; i < view.length; ++i)
     {
-        Value value = WrapperField<Value>::Load(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
+        Value value = WrapperField<Value>::CopyWrapperToNative(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
         transfer.Transfer(value, "data");
     }
     transfer.Align();
@@ -516,7 +516,7 @@ void ReadWrapper(const SerializationCommand& command, CommandRunState& state)
     Value value{};
     state.GetTransfer<BinaryReadTransfer>().Transfer(value, command.fieldName, command.metaFlags);
     uint8_t* slot = state.FieldAddress(command.fieldOffset);
-    WrapperField<Value>::Store(slot, command.fieldClass, value);
+    WrapperField<Value>::CopyNativeToWrapper(slot, command.fieldClass, value);
     WrapperField<Value>::AfterRead(LoadField<System::Object*>(slot));
 }
 
@@ -530,7 +530,7 @@ void ReadWrapperArray(const SerializationCommand& command, CommandRunState& stat
     {
         Value value{};
         transfer.Transfer(value, "data");
-        WrapperField<Value>::Store(ArrayElementAddress(view.array, i, sizeof(void*)), command.valueClass, value);
+        WrapperField<Value>::CopyNativeToWrapper(ArrayElementAddress(view.array, i, sizeof(void*)), command.valueClass, value);
     }
     transfer.Align();
     for (int32_t i = 0; i < view.length; ++i)

@@ -80,9 +80,9 @@ void RemapStyleInSlot(PPtrRemapTransfer& transfer, uint8_t* slot, ManagedClass* 
 {
     if (SkipsNull(transfer, slot))
         return;
-    GUIStyleFieldValue value = WrapperField<GUIStyleFieldValue>::Load(WrapperInSlot(slot, klass));
+    GUIStyleFieldValue value = WrapperField<GUIStyleFieldValue>::CopyWrapperToNative(WrapperInSlot(slot, klass));
     value.Transfer(transfer);
-    WrapperField<GUIStyleFieldValue>::Store(slot, klass, value);
+    WrapperField<GUIStyleFieldValue>::CopyNativeToWrapper(slot, klass, value);
 }
 
 void RemapStyle(const SerializationCommand& command, CommandRunState& state)

@@ -16,7 +16,7 @@ System::Object* NewConstructedObject(ManagedClass* klass)
     return object;
 }
 
-int32_t ManagedElementSize(ManagedClass* elementClass)
+int32_t ManagedClassValueSize(ManagedClass* elementClass)
 {
     return ManagedClassElementSize(elementClass);
 }
@@ -153,7 +153,7 @@ CommandRunState ObjectArrayElementState(const SerializationCommand& command, con
     {
         element.addressesObject = false;
         element.data = reinterpret_cast<uint8_t*>(array);
-        element.baseOffset = 32 + index * ManagedElementSize(command.valueClass);
+        element.baseOffset = 32 + index * ManagedClassValueSize(command.valueClass);
         return element;
     }
     uint8_t* slot = ArrayElementAddress(array, index, sizeof(void*));

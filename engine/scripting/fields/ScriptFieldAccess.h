@@ -19,7 +19,7 @@ void StoreField(uint8_t* address, T value)
 {
     __builtin_memcpy(address, &value, sizeof(T));
 }
-int32_t ManagedElementSize(ManagedClass* elementClass);
+int32_t ManagedClassValueSize(ManagedClass* elementClass);
 uint8_t* ArrayElementAddress(System::ArrayBase* array, int32_t index, int32_t elementSize);
 int32_t ArrayLength(System::ArrayBase* array);
 

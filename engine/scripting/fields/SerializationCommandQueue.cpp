@@ -155,7 +155,7 @@ void AddSerializationCallbackCommand(ManagedMethod* interfaceMethod, ManagedClas
     queue.commands.push_back(command);
 }
 
-SerializationCommand CommandFromField(const SerializedFieldInfo& info)
+SerializationCommand InitFromField(const SerializedFieldInfo& info)
 {
     SerializationCommand command{};
     command.field = info.field;
@@ -193,7 +193,7 @@ void BuildFieldCommands(const CommandBuildContext& context, const SerializedFiel
 {
     const SerializationCommandTable& table = *context.table;
     const bool referencesOnly = IsReferencesOnly(context.key);
-    SerializationCommand command = CommandFromField(info);
+    SerializationCommand command = InitFromField(info);
 
     const bool isList = IsCorlibGenericList(info.fieldClass);
     if (info.typeCode == kManagedTypeSzArray || isList)

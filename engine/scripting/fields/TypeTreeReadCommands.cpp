@@ -154,7 +154,7 @@ void ReadArray(const SerializationCommand& command, CommandRunState& state)
     const ManagedArrayRef* view = BeginStoredViewArray(transfer, command, state, "vector");
     if (view == nullptr)
         return;
-    const int32_t size = ManagedElementSize(command.valueClass);
+    const int32_t size = ManagedClassValueSize(command.valueClass);
     for (int32_t i = 0; i < view->length; ++i)
         ReadRowValue<Row>(transfer, "data", ArrayElementAddress(view->array, i, size));
     EndStoredArray(transfer);
@@ -168,7 +168,7 @@ void ReadFixedBuffer(const SerializationCommand& command, CommandRunState& state
     if (!BeginStoredFieldArray(transfer, command, "vector", count))
         return;
     const int32_t size = GetScriptFieldRow(Row).size;
-    const int32_t capacity = ManagedElementSize(command.valueClass) / size;
+    const int32_t capacity = ManagedClassValueSize(command.valueClass) / size;
     uint8_t* buffer = state.FieldAddress(command.fieldOffset);
     uint64_t dropped = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -275,7 +275,7 @@ bool ReadWrapperValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t*
     {
         Value value{};
         value.Transfer(transfer);
-        WrapperField<Value>::Store(slot, klass, value);
+        WrapperField<Value>::CopyNativeToWrapper(slot, klass, value);
         WrapperField<Value>::AfterRead(LoadField<System::Object*>(slot));
     }
     transfer.EndTransfer();

@@ -3,7 +3,7 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedMethodSearch.h"
 
-AnimationCurveFieldValue WrapperField<AnimationCurveFieldValue>::Load(System::Object* wrapper)
+AnimationCurveFieldValue WrapperField<AnimationCurveFieldValue>::CopyWrapperToNative(System::Object* wrapper)
 {
     AnimationCurveFieldValue value;
     const AnimationCurve* curve = static_cast<const AnimationCurve*>(WrapperNativeOf(wrapper));
@@ -18,7 +18,7 @@ AnimationCurveFieldValue WrapperField<AnimationCurveFieldValue>::Load(System::Ob
     return value;
 }
 
-void WrapperField<AnimationCurveFieldValue>::Store(uint8_t* slot, ManagedClass* klass, const AnimationCurveFieldValue& value)
+void WrapperField<AnimationCurveFieldValue>::CopyNativeToWrapper(uint8_t* slot, ManagedClass* klass, const AnimationCurveFieldValue& value)
 {
     AnimationCurve* curve = static_cast<AnimationCurve*>(WrapperNativeOf(WrapperInSlot(slot, klass)));
     if (curve == nullptr)

@@ -166,12 +166,12 @@ inline System::Object* WrapperInSlot(uint8_t* slot, ManagedClass* klass)
 template<class Value>
 struct WrapperField
 {
-    static Value Load(System::Object* wrapper)
+    static Value CopyWrapperToNative(System::Object* wrapper)
     {
         const void* native = WrapperNativeOf(wrapper);
         return native != nullptr ? *static_cast<const Value*>(native) : Value();
     }
-    static void Store(uint8_t* slot, ManagedClass* klass, const Value& value)
+    static void CopyNativeToWrapper(uint8_t* slot, ManagedClass* klass, const Value& value)
     {
         if (void* native = WrapperNativeOf(WrapperInSlot(slot, klass)))
             *static_cast<Value*>(native) = value;
@@ -185,8 +185,8 @@ struct WrapperField
 template<>
 struct WrapperField<AnimationCurveFieldValue>
 {
-    static AnimationCurveFieldValue Load(System::Object* wrapper);
-    static void Store(uint8_t* slot, ManagedClass* klass, const AnimationCurveFieldValue& value);
+    static AnimationCurveFieldValue CopyWrapperToNative(System::Object* wrapper);
+    static void CopyNativeToWrapper(uint8_t* slot, ManagedClass* klass, const AnimationCurveFieldValue& value);
     static void AfterRead(System::Object*) {}
 };
 
@@ -195,7 +195,7 @@ struct WrapperField<AnimationCurveFieldValue>
 template<>
 struct WrapperField<GUIStyleFieldValue>
 {
-    static GUIStyleFieldValue Load(System::Object* wrapper)
+    static GUIStyleFieldValue CopyWrapperToNative(System::Object* wrapper)
     {
         GUIStyleFieldValue value;
         IIMGUI* imgui = GetIMGUIInterface();
@@ -203,7 +203,7 @@ struct WrapperField<GUIStyleFieldValue>
             imgui->CopyStyleToStoredForm(native, value);
         return value;
     }
-    static void Store(uint8_t* slot, ManagedClass* klass, const GUIStyleFieldValue& value)
+    static void CopyNativeToWrapper(uint8_t* slot, ManagedClass* klass, const GUIStyleFieldValue& value)
     {
         IIMGUI* imgui = GetIMGUIInterface();
         if (void* native = WrapperNativeOf(WrapperInSlot(slot, klass)); native != nullptr && imgui != nullptr)

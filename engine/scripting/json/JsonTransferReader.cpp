@@ -4,6 +4,7 @@
 #include <cstring>
 #include <rapidjson/document.h>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/paths/HexEncoding.h"
 #include "engine/core/text/StringCompare.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/text/StringToNumber.h"
@@ -64,32 +65,15 @@ TextSpan JsonStringSpan(const rapidjson::Value& value)
     return TextSpan(value.GetString(), value.GetStringLength());
 }
 
-int HexDigitValueForJson(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly 16 hexadecimal digits, least significant byte first; anything else is refused.
-bool HexBytesToUInt64(const rapidjson::Value& value, uint64_t& result)
+bool HexStringToBytes(const rapidjson::Value& value, uint64_t& result)
 {
-    if (!value.IsString() || value.GetStringLength() != 16)
+    uint8_t bytes[8];
+    if (!value.IsString() || value.GetStringLength() != 16 || !DecodeHex(value.GetString(), 8, bytes))
         return false;
-    const char* text = value.GetString();
     uint64_t bits = 0;
     for (int i = 0; i < 8; ++i)
-    {
-        const int high = HexDigitValueForJson(text[2 * i]);
-        const int low = HexDigitValueForJson(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bits |= static_cast<uint64_t>(high * 16 + low) << (8 * i);
-    }
+        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
     result = bits;
     return true;
 }
@@ -377,7 +361,7 @@ void JsonTransferReader::ReadCurrent(int64_t& value)
     if (TopMetaFlags() & kMetaHexInteger64)
     {
         uint64_t bits;
-        if (HexBytesToUInt64(node, bits))
+        if (HexStringToBytes(node, bits))
             value = static_cast<int64_t>(bits);
     }
     else if (node.IsInt64())
@@ -393,7 +377,7 @@ void JsonTransferReader::ReadCurrent(uint64_t& value)
     m_TypeName = "UInt64";
     const rapidjson::Value& node = *m_Current;
     if (TopMetaFlags() & kMetaHexInteger64)
-        HexBytesToUInt64(node, value);
+        HexStringToBytes(node, value);
     else if (node.IsUint64())
         value = node.GetUint64();
     else if (node.IsNumber())

@@ -31,7 +31,7 @@ JsonTransferReader& JsonReaderOf(const CommandRunState& state)
 
 int32_t JsonFixedBufferCapacity(const SerializationCommand& command, int32_t elementSize)
 {
-    return ManagedElementSize(command.valueClass) / elementSize;
+    return ManagedClassValueSize(command.valueClass) / elementSize;
 }
 
 template<class T>

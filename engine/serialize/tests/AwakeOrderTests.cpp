@@ -5,7 +5,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
 
@@ -30,7 +30,7 @@ TEST_F(AwakeOrderTest, GameObjectsForgetCachedActivityBeforeAnyAwakes)
     ASSERT_TRUE(WriteObjectToBytes(*inactive, bytes, kTransferSerializedCopy));
     ASSERT_TRUE(ReadObjectFromBytes(*parent, bytes, kTransferSerializedCopy));
 
-    AwakeOrderQueues queues(kMemTempAlloc);
+    AwakeAfterLoadQueue queues(kMemTempAlloc);
     queues.Add(*parent);
     queues.Add(*child);
     queues.AwakeAll(kAwakeAfterLoad);
@@ -63,7 +63,7 @@ TEST_F(AwakeOrderTest, InstantiatedCopiesAwakeInAddedOrderAndScriptsByExecutionO
     s_ExecutionOrders = {{lateEarlier->GetInstanceID(), 10}, {early->GetInstanceID(), -5}, {lateLater->GetInstanceID(), 10}};
     SetScriptExecutionOrderCallback(ExecutionOrderOf);
 
-    AwakeOrderQueues queues(kMemTempAlloc);
+    AwakeAfterLoadQueue queues(kMemTempAlloc);
     queues.Reserve(8);
     for (Object* object : std::initializer_list<Object*>{lateLater, firstRenderer, early, secondRenderer, lateEarlier, texture})
         queues.Add(*object);
@@ -76,7 +76,7 @@ TEST_F(AwakeOrderTest, InstantiatedCopiesAwakeInAddedOrderAndScriptsByExecutionO
 
     // Without scripting every host has order 0: creation order.
     AwakeLog().clear();
-    AwakeOrderQueues plain(kMemTempAlloc);
+    AwakeAfterLoadQueue plain(kMemTempAlloc);
     plain.Add(*lateLater);
     plain.Add(*lateEarlier);
     plain.AwakeAllForInstantiation(kAwakeAfterCreation);
@@ -87,7 +87,7 @@ TEST_F(AwakeOrderTest, TransformsWithoutHierarchyGetOne)
 {
     Transform* transform = NewObject<Transform>();
     ASSERT_EQ(transform->GetHierarchy(), nullptr);
-    AwakeOrderQueues queues(kMemTempAlloc);
+    AwakeAfterLoadQueue queues(kMemTempAlloc);
     queues.Add(*transform);
     queues.BuildTransformHierarchies();
     EXPECT_NE(transform->GetHierarchy(), nullptr);

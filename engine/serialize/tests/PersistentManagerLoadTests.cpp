@@ -20,7 +20,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/TagManager.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/serialize/IDCollectorFunctor.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/ResourceImage.h"
@@ -377,7 +377,7 @@ TEST_F(PersistentManagerLoadTest, TakeObjectsFromQueueMovesOnlyReadObjects)
     InstanceID unread = m_Manager->PathAndLocalIDToInstanceID(WriteAssets("b", {7}).c_str(), 7);
     m_Manager->PreallocateObject(unread);
 
-    AwakeOrderQueues queues(kMemTempAlloc);
+    AwakeAfterLoadQueue queues(kMemTempAlloc);
     const InstanceID taken[] = {ids[0], 1000, unread};
     m_Manager->TakeObjectsFromQueue(taken, 3, queues);
     EXPECT_EQ(queues.GetCount(), 1u);

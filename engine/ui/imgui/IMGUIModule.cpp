@@ -23,7 +23,7 @@ namespace
 {
 namespace Proxy = Scripting::RederEngine;
 
-const ModuleRequiredComponents kIMGUIModuleRecord = {nullptr, 0};
+const RequiredComponentList kIMGUIModuleRecord = {nullptr, 0};
 const char* const kSendQueuedEventsStep = "PreUpdate/IMGUISendQueuedEvents";
 
 MonoBehaviour& BehaviourOf(BehaviourListNode& node)

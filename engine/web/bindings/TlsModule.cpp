@@ -6,7 +6,7 @@
 
 namespace
 {
-const ModuleRequiredComponents kTlsModule = {nullptr, 0};
+const RequiredComponentList kTlsModule = {nullptr, 0};
 bool s_Installed = false;
 
 void InstallTlsModule()

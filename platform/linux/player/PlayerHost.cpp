@@ -40,7 +40,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "platform/linux/audio/LiveAudioOutput.h"
 #include "platform/linux/wwise/AkStandIn.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/crash/CrashReportingService.h"
@@ -774,7 +774,7 @@ void PlayerHost::PresentHeldVideoFrame()
     m_Displays->HoldFrames(false);
 }
 
-void PlayerHost::CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t)
+void PlayerHost::CountSceneLoad(void* host, int32_t scene, AwakeAfterLoadQueue& queues, int32_t)
 {
     PlayerHost& self = *static_cast<PlayerHost*>(host);
     if (self.m_DamagedScenes.erase(scene) != 0)

@@ -14,7 +14,7 @@
 #include "platform/linux/host/ScriptedInput.h"
 
 struct PlayerProgramLists;
-class AwakeOrderQueues;
+class AwakeAfterLoadQueue;
 class SceneRecord;
 class HostClock;
 class HostView;
@@ -79,7 +79,7 @@ private:
     friend class EnginePlayer;
     bool Fail(const char* line);
     void LoadUserDefaults();
-    static void CountSceneLoad(void* host, int32_t scene, AwakeOrderQueues& queues, int32_t mode);
+    static void CountSceneLoad(void* host, int32_t scene, AwakeAfterLoadQueue& queues, int32_t mode);
     static void NoteMissingSceneFile(void* host, const SceneRecord& scene, const char* file);
     // Application events of the input script reach the engine as the host's life-cycle calls.
     void Deliver(const ScriptedEvent& event) override;

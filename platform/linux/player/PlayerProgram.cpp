@@ -138,7 +138,7 @@
 #include "engine/scripting/bindings/NativeClassRegistration.h"
 #include "engine/scripting/bindings/PlayerPrefs.h"
 #include "engine/scripting/json/JsonUtilityBindings.h"
-#include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/scripting/services/RequiredComponentList.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderKeywords.h"

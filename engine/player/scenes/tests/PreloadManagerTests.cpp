@@ -117,7 +117,7 @@ TEST_F(PreloadManagerTest, StoppingRunsTheCleanUpOfNeverStartedOperationsNotThei
     EXPECT_FALSE(a->IsDone());
     EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
     EXPECT_TRUE(s_ThreadOrder.empty());
-    EXPECT_EQ(a->GetReferenceCount(), 1);
+    EXPECT_EQ(a->GetRefCount(), 1);
     a->Release();
     b->Release();
 }

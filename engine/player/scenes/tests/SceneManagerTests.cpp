@@ -16,7 +16,7 @@
 #include "engine/player/scenes/SceneLoadCallbacks.h"
 #include "engine/player/scenes/SceneManager.h"
 #include "engine/player/scenes/tests/SceneTestSupport.h"
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 
 namespace
 {
@@ -374,11 +374,11 @@ TEST_F(SceneManagerTest, AScenesLocalThreeDimensionalPhysicsSceneComesAndGoesWit
     SetPhysicsModuleInterface(nullptr);
 }
 
-void LogBeforeAwake(int32_t, AwakeOrderQueues&, int32_t mode)
+void LogBeforeAwake(int32_t, AwakeAfterLoadQueue&, int32_t mode)
 {
     SceneTestLog().push_back("before " + std::to_string(mode));
 }
-void LogAfterAwake(int32_t, AwakeOrderQueues&, int32_t mode)
+void LogAfterAwake(int32_t, AwakeAfterLoadQueue&, int32_t mode)
 {
     SceneTestLog().push_back("after " + std::to_string(mode));
 }

@@ -171,7 +171,7 @@ TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
     // Joysticks count from 1 here: 0 is the any-joystick. The name is the engine's, which
     // Input.GetJoystickNames reads.
     dynamic_array<core::string> names(kMemTempAlloc);
-    GetJoystickNames(names);
+    GetXRJoystickNames(names);
     ASSERT_LT(size_t(joystick - 1), names.size());
     EXPECT_EQ("Left Controller", names[size_t(joystick - 1)]);
     // Button 2 on its own joystick and on the any-joystick, once.
@@ -186,7 +186,7 @@ TEST_F(XRInputTest, LeftHandAxesAndButtonsReachTheLegacyInputManager)
     EXPECT_EQ((std::vector<std::pair<int, bool>>{{input.JoystickButtonKey(joystick, 2), true}, {input.JoystickButtonKey(0, 2), true}}), input.keys);
     // A disconnected controller keeps its number; its name reads empty.
     GetXRInputRegistry().DeviceDisconnected(left);
-    GetJoystickNames(names);
+    GetXRJoystickNames(names);
     EXPECT_EQ("", names[size_t(joystick - 1)]);
     EXPECT_EQ(joystick - 1, GetJoystickIndex("Left Controller"));
 }

@@ -81,7 +81,7 @@ void ComponentGetComponentsForListInternal(System::Object* self, System::Object*
 
 // GameObject
 
-System::Object* GameObjectGetComponent(System::Object* self, System::Object* type)
+System::Object* GetComponentFromType(System::Object* self, System::Object* type)
 {
     return RunComponentQuery(MakeGetComponentQuery(GetNativeSelf<GameObject>(self), AsType(type)));
 }
@@ -223,7 +223,7 @@ void RegisterComponentInternalCalls()
 void RegisterGameObjectInternalCalls()
 {
     using namespace gameobject_bindings;
-    RegisterInternalCall<icall::GameObject_GetComponent>(&GameObjectGetComponent);
+    RegisterInternalCall<icall::GameObject_GetComponent>(&GetComponentFromType);
     RegisterInternalCall<icall::GameObject_GetComponentFastPath>(&GameObjectGetComponentFastPath);
     RegisterInternalCall<icall::GameObject_GetComponentInChildren>(&GameObjectGetComponentInChildren);
     RegisterInternalCall<icall::GameObject_GetComponentInParent>(&GameObjectGetComponentInParent);

@@ -56,7 +56,7 @@ void FromEulerRad(const Vector3ABI* euler, QuaternionABI* result)
     WriteRotation(result, EulerToQuaternion(ReadVector(euler), kOrderZXY));
 }
 
-void ToEulerRad(const QuaternionABI* rotation, Vector3ABI* result)
+void ToEuler(const QuaternionABI* rotation, Vector3ABI* result)
 {
     Quaternionf q = ReadRotation(rotation);
     float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -159,7 +159,7 @@ bool CurveEquals(System::Object* self, void* other)
 }
 
 float CurveEvaluate(System::Object* self, float time) { return SelfCurve(self).Evaluate(time); }
-int32_t CurveAddKeySmooth(System::Object* self, float time, float value) { return SelfCurve(self).AddKeySmooth(time, value); }
+int32_t AddKeySmoothTangents(System::Object* self, float time, float value) { return SelfCurve(self).AddKeySmooth(time, value); }
 int32_t CurveAddKey(System::Object* self, const KeyframeABI* key) { return SelfCurve(self).AddKey(std::bit_cast<Keyframe>(*key)); }
 int32_t CurveGetLength(System::Object* self) { return SelfCurve(self).GetKeyCount(); }
 void CurveSetKeys(System::Object* self, System::Object* keys) { AssignCurveKeys(SelfCurve(self), keys); }
@@ -169,10 +169,10 @@ System::Object* CurveGetKeys(System::Object* self)
     return reinterpret_cast<System::Object*>(KeyframeArrayToManaged(SelfCurve(self).GetKeys()));
 }
 
-int32_t CurveGetPreWrapMode(System::Object* self) { return SelfCurve(self).GetPreWrapMode(); }
-void CurveSetPreWrapMode(System::Object* self, int32_t mode) { SelfCurve(self).SetPreWrapMode(mode); }
-int32_t CurveGetPostWrapMode(System::Object* self) { return SelfCurve(self).GetPostWrapMode(); }
-void CurveSetPostWrapMode(System::Object* self, int32_t mode) { SelfCurve(self).SetPostWrapMode(mode); }
+int32_t GetPreInfinity(System::Object* self) { return SelfCurve(self).GetPreWrapMode(); }
+void SetPreInfinity(System::Object* self, int32_t mode) { SelfCurve(self).SetPreWrapMode(mode); }
+int32_t GetPostInfinity(System::Object* self) { return SelfCurve(self).GetPostWrapMode(); }
+void SetPostInfinity(System::Object* self, int32_t mode) { SelfCurve(self).SetPostWrapMode(mode); }
 
 // Gradient
 
@@ -209,7 +209,7 @@ void RegisterQuaternionInternalCalls()
     RegisterInternalCall<Quaternion_Inverse_Injected>(&Inverse);
     RegisterInternalCall<Quaternion_Lerp_Injected>(&Lerp);
     RegisterInternalCall<Quaternion_Internal_FromEulerRad_Injected>(&FromEulerRad);
-    RegisterInternalCall<Quaternion_Internal_ToEulerRad_Injected>(&ToEulerRad);
+    RegisterInternalCall<Quaternion_Internal_ToEulerRad_Injected>(&ToEuler);
     RegisterInternalCall<Quaternion_AngleAxis_Injected>(&AngleAxis);
     RegisterInternalCall<Quaternion_LookRotation_Injected>(&LookRotation);
 }
@@ -234,15 +234,15 @@ void RegisterAnimationCurveInternalCalls()
     RegisterInternalCall<AnimationCurve_Internal_Destroy>(&CurveDestroy);
     RegisterInternalCall<AnimationCurve_Internal_Equals>(&CurveEquals);
     RegisterInternalCall<AnimationCurve_Evaluate>(&CurveEvaluate);
-    RegisterInternalCall<AnimationCurve_AddKey>(&CurveAddKeySmooth);
+    RegisterInternalCall<AnimationCurve_AddKey>(&AddKeySmoothTangents);
     RegisterInternalCall<AnimationCurve_AddKey_Internal_Injected>(&CurveAddKey);
     RegisterInternalCall<AnimationCurve_get_length>(&CurveGetLength);
     RegisterInternalCall<AnimationCurve_SetKeys>(&CurveSetKeys);
     RegisterInternalCall<AnimationCurve_GetKeys>(&CurveGetKeys);
-    RegisterInternalCall<AnimationCurve_get_preWrapMode>(&CurveGetPreWrapMode);
-    RegisterInternalCall<AnimationCurve_set_preWrapMode>(&CurveSetPreWrapMode);
-    RegisterInternalCall<AnimationCurve_get_postWrapMode>(&CurveGetPostWrapMode);
-    RegisterInternalCall<AnimationCurve_set_postWrapMode>(&CurveSetPostWrapMode);
+    RegisterInternalCall<AnimationCurve_get_preWrapMode>(&GetPreInfinity);
+    RegisterInternalCall<AnimationCurve_set_preWrapMode>(&SetPreInfinity);
+    RegisterInternalCall<AnimationCurve_get_postWrapMode>(&GetPostInfinity);
+    RegisterInternalCall<AnimationCurve_set_postWrapMode>(&SetPostInfinity);
 }
 
 void RegisterGradientInternalCalls()

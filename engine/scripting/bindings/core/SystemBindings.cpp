@@ -37,7 +37,7 @@ System::String* GetDeviceName() { return HostTextToManaged(HostDeviceName()); }
 System::String* GetDeviceModel() { return HostTextToManaged(HostDeviceModel()); }
 int32_t GetDeviceType() { return 1; }
 
-bool HasRenderTextureNative(int32_t format) { return SupportsRenderTextureFormat(format); }
+bool HasRenderTexture(int32_t format) { return SupportsRenderTextureFormat(format); }
 bool SupportsTextureFormatNative(int32_t format) { return SupportsTextureFormat(format); }
 bool IsFormatSupported(int32_t format, int32_t usage) { return IsGraphicsFormatSupported(format, usage); }
 
@@ -142,7 +142,7 @@ void RegisterSystemInfoInternalCalls()
     RegisterInternalCall<icall::SystemInfo_GetDeviceName>(&GetDeviceName);
     RegisterInternalCall<icall::SystemInfo_GetDeviceModel>(&GetDeviceModel);
     RegisterInternalCall<icall::SystemInfo_GetDeviceType>(&GetDeviceType);
-    RegisterInternalCall<icall::SystemInfo_HasRenderTextureNative>(&HasRenderTextureNative);
+    RegisterInternalCall<icall::SystemInfo_HasRenderTextureNative>(&HasRenderTexture);
     RegisterInternalCall<icall::SystemInfo_SupportsTextureFormatNative>(&SupportsTextureFormatNative);
     RegisterInternalCall<icall::SystemInfo_IsFormatSupported>(&IsFormatSupported);
 }

@@ -40,16 +40,16 @@ UI::RectTransform& SelfRectTransform(System::Object* self)
     return GetNativeSelf<UI::RectTransform>(self);
 }
 
-void GetPosition(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetPosition()); }
-void SetPosition(System::Object* self, const Vector3ABI* value) { SelfTransform(self).SetPosition(FromTransformABI<Vector3f>(value)); }
-void GetLocalPosition(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalPosition()); }
-void SetLocalPosition(System::Object* self, const Vector3ABI* value) { SelfTransform(self).SetLocalPosition(FromTransformABI<Vector3f>(value)); }
-void GetRotation(System::Object* self, QuaternionABI* result) { ToTransformABI(result, SelfTransform(self).GetRotation()); }
-void SetRotation(System::Object* self, const QuaternionABI* value) { SelfTransform(self).SetRotation(FromTransformABI<Quaternionf>(value)); }
-void GetLocalRotation(System::Object* self, QuaternionABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalRotation()); }
-void SetLocalRotation(System::Object* self, const QuaternionABI* value) { SelfTransform(self).SetLocalRotation(FromTransformABI<Quaternionf>(value)); }
-void GetLocalScale(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalScale()); }
-void SetLocalScale(System::Object* self, const Vector3ABI* value) { SelfTransform(self).SetLocalScale(FromTransformABI<Vector3f>(value)); }
+void get_position_Injected(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetPosition()); }
+void set_position_Injected(System::Object* self, const Vector3ABI* value) { SelfTransform(self).SetPosition(FromTransformABI<Vector3f>(value)); }
+void get_localPosition_Injected(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalPosition()); }
+void set_localPosition_Injected(System::Object* self, const Vector3ABI* value) { SelfTransform(self).SetLocalPosition(FromTransformABI<Vector3f>(value)); }
+void get_rotation_Injected(System::Object* self, QuaternionABI* result) { ToTransformABI(result, SelfTransform(self).GetRotation()); }
+void set_rotation_Injected(System::Object* self, const QuaternionABI* value) { SelfTransform(self).SetRotation(FromTransformABI<Quaternionf>(value)); }
+void get_localRotation_Injected(System::Object* self, QuaternionABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalRotation()); }
+void set_localRotation_Injected(System::Object* self, const QuaternionABI* value) { SelfTransform(self).SetLocalRotation(FromTransformABI<Quaternionf>(value)); }
+void get_localScale_Injected(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalScale()); }
+void set_localScale_Injected(System::Object* self, const Vector3ABI* value) { SelfTransform(self).SetLocalScale(FromTransformABI<Vector3f>(value)); }
 void GetLossyScale(System::Object* self, Vector3ABI* result) { ToTransformABI(result, SelfTransform(self).GetLossyScale()); }
 void GetWorldToLocalMatrix(System::Object* self, Matrix4x4ABI* result) { ToTransformABI(result, SelfTransform(self).GetWorldToLocalMatrix()); }
 void GetLocalToWorldMatrix(System::Object* self, Matrix4x4ABI* result) { ToTransformABI(result, SelfTransform(self).GetLocalToWorldMatrix()); }
@@ -144,19 +144,19 @@ System::Object* GetChild(System::Object* self, int32_t index)
 }
 
 void GetRect(System::Object* self, RectABI* result) { ToTransformABI(result, SelfRectTransform(self).GetRect()); }
-void GetAnchorMin(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetAnchorMin()); }
-void SetAnchorMin(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetAnchorMin(FromTransformABI<Vector2f>(value)); }
-void GetAnchorMax(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetAnchorMax()); }
-void SetAnchorMax(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetAnchorMax(FromTransformABI<Vector2f>(value)); }
-void GetAnchoredPosition(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetAnchoredPosition()); }
-void SetAnchoredPosition(System::Object* self, const Vector2ABI* value)
+void get_anchorMin_Injected(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetAnchorMin()); }
+void set_anchorMin_Injected(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetAnchorMin(FromTransformABI<Vector2f>(value)); }
+void get_anchorMax_Injected(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetAnchorMax()); }
+void set_anchorMax_Injected(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetAnchorMax(FromTransformABI<Vector2f>(value)); }
+void get_anchoredPosition_Injected(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetAnchoredPosition()); }
+void set_anchoredPosition_Injected(System::Object* self, const Vector2ABI* value)
 {
     SelfRectTransform(self).SetAnchoredPosition(FromTransformABI<Vector2f>(value));
 }
-void GetSizeDelta(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetSizeDelta()); }
-void SetSizeDelta(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetSizeDelta(FromTransformABI<Vector2f>(value)); }
-void GetPivot(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetPivot()); }
-void SetPivot(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetPivot(FromTransformABI<Vector2f>(value)); }
+void get_sizeDelta_Injected(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetSizeDelta()); }
+void set_sizeDelta_Injected(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetSizeDelta(FromTransformABI<Vector2f>(value)); }
+void get_pivot_Injected(System::Object* self, Vector2ABI* result) { ToTransformABI(result, SelfRectTransform(self).GetPivot()); }
+void set_pivot_Injected(System::Object* self, const Vector2ABI* value) { SelfRectTransform(self).SetPivot(FromTransformABI<Vector2f>(value)); }
 void SetInsetAndSizeFromParentEdge(System::Object* self, int32_t edge, float inset, float size)
 {
     SelfRectTransform(self).SetInsetAndSizeFromParentEdge(edge, inset, size);
@@ -166,16 +166,16 @@ void SetInsetAndSizeFromParentEdge(System::Object* self, int32_t edge, float ins
 void RegisterTransformInternalCalls()
 {
     using namespace transform_bindings;
-    RegisterInternalCall<Transform_get_position_Injected>(&GetPosition);
-    RegisterInternalCall<Transform_set_position_Injected>(&SetPosition);
-    RegisterInternalCall<Transform_get_localPosition_Injected>(&GetLocalPosition);
-    RegisterInternalCall<Transform_set_localPosition_Injected>(&SetLocalPosition);
-    RegisterInternalCall<Transform_get_rotation_Injected>(&GetRotation);
-    RegisterInternalCall<Transform_set_rotation_Injected>(&SetRotation);
-    RegisterInternalCall<Transform_get_localRotation_Injected>(&GetLocalRotation);
-    RegisterInternalCall<Transform_set_localRotation_Injected>(&SetLocalRotation);
-    RegisterInternalCall<Transform_get_localScale_Injected>(&GetLocalScale);
-    RegisterInternalCall<Transform_set_localScale_Injected>(&SetLocalScale);
+    RegisterInternalCall<Transform_get_position_Injected>(&get_position_Injected);
+    RegisterInternalCall<Transform_set_position_Injected>(&set_position_Injected);
+    RegisterInternalCall<Transform_get_localPosition_Injected>(&get_localPosition_Injected);
+    RegisterInternalCall<Transform_set_localPosition_Injected>(&set_localPosition_Injected);
+    RegisterInternalCall<Transform_get_rotation_Injected>(&get_rotation_Injected);
+    RegisterInternalCall<Transform_set_rotation_Injected>(&set_rotation_Injected);
+    RegisterInternalCall<Transform_get_localRotation_Injected>(&get_localRotation_Injected);
+    RegisterInternalCall<Transform_set_localRotation_Injected>(&set_localRotation_Injected);
+    RegisterInternalCall<Transform_get_localScale_Injected>(&get_localScale_Injected);
+    RegisterInternalCall<Transform_set_localScale_Injected>(&set_localScale_Injected);
     RegisterInternalCall<Transform_get_lossyScale_Injected>(&GetLossyScale);
     RegisterInternalCall<Transform_get_worldToLocalMatrix_Injected>(&GetWorldToLocalMatrix);
     RegisterInternalCall<Transform_get_localToWorldMatrix_Injected>(&GetLocalToWorldMatrix);
@@ -200,15 +200,15 @@ void RegisterRectTransformInternalCalls()
 {
     using namespace transform_bindings;
     RegisterInternalCall<RectTransform_get_rect_Injected>(&GetRect);
-    RegisterInternalCall<RectTransform_get_anchorMin_Injected>(&GetAnchorMin);
-    RegisterInternalCall<RectTransform_set_anchorMin_Injected>(&SetAnchorMin);
-    RegisterInternalCall<RectTransform_get_anchorMax_Injected>(&GetAnchorMax);
-    RegisterInternalCall<RectTransform_set_anchorMax_Injected>(&SetAnchorMax);
-    RegisterInternalCall<RectTransform_get_anchoredPosition_Injected>(&GetAnchoredPosition);
-    RegisterInternalCall<RectTransform_set_anchoredPosition_Injected>(&SetAnchoredPosition);
-    RegisterInternalCall<RectTransform_get_sizeDelta_Injected>(&GetSizeDelta);
-    RegisterInternalCall<RectTransform_set_sizeDelta_Injected>(&SetSizeDelta);
-    RegisterInternalCall<RectTransform_get_pivot_Injected>(&GetPivot);
-    RegisterInternalCall<RectTransform_set_pivot_Injected>(&SetPivot);
+    RegisterInternalCall<RectTransform_get_anchorMin_Injected>(&get_anchorMin_Injected);
+    RegisterInternalCall<RectTransform_set_anchorMin_Injected>(&set_anchorMin_Injected);
+    RegisterInternalCall<RectTransform_get_anchorMax_Injected>(&get_anchorMax_Injected);
+    RegisterInternalCall<RectTransform_set_anchorMax_Injected>(&set_anchorMax_Injected);
+    RegisterInternalCall<RectTransform_get_anchoredPosition_Injected>(&get_anchoredPosition_Injected);
+    RegisterInternalCall<RectTransform_set_anchoredPosition_Injected>(&set_anchoredPosition_Injected);
+    RegisterInternalCall<RectTransform_get_sizeDelta_Injected>(&get_sizeDelta_Injected);
+    RegisterInternalCall<RectTransform_set_sizeDelta_Injected>(&set_sizeDelta_Injected);
+    RegisterInternalCall<RectTransform_get_pivot_Injected>(&get_pivot_Injected);
+    RegisterInternalCall<RectTransform_set_pivot_Injected>(&set_pivot_Injected);
     RegisterInternalCall<RectTransform_SetInsetAndSizeFromParentEdge_Internal>(&SetInsetAndSizeFromParentEdge);
 }

@@ -8,7 +8,7 @@
 #include "engine/objects/RectTransform.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
-#include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/scripting/services/RequiredComponentList.h"
 #include "engine/scripting/services/tests/ServicesFixture.h"
 
 using namespace services_fixture;
@@ -112,16 +112,16 @@ protected:
     size_t m_ModulesBefore = 0;
 };
 
-TEST(ModuleRequiredComponents, ListsInRegistrationOrder)
+TEST(RequiredComponentList, ListsInRegistrationOrder)
 {
     ModuleRegistrationCallbacks registry;
     RegisterModuleRequiredComponents(registry);
     ASSERT_EQ(registry.modules.size(), 4u);
     EXPECT_EQ(registry.modules[0], GetPhysics2DRequiredComponents());
     EXPECT_EQ(registry.modules[3], GetUIRequiredComponents());
-    EXPECT_EQ(GetEmptyRequiredComponents()->pairCount, 0u);
-    const ModuleRequiredComponents& text = *GetTextRenderingRequiredComponents();
-    ASSERT_EQ(text.pairCount, 3u);
+    EXPECT_EQ(GetEmptyRequiredComponents()->count, 0u);
+    const RequiredComponentList& text = *GetTextRenderingRequiredComponents();
+    ASSERT_EQ(text.count, 3u);
     EXPECT_STREQ(text.pairs[2].className, "TextMesh");
     EXPECT_STREQ(text.pairs[2].requiredClassName, "MeshRenderer");
 }
@@ -177,8 +177,8 @@ TEST_F(ComponentRulesTest, EveryRegisteredClassGetsExactlyTheRowsOfItselfAndItsB
     const std::vector<TypeSet> conflicts = ExpectedSets(std::vector<Row>(std::begin(kConflictRows), std::end(kConflictRows)), appliedConflicts);
 
     std::vector<Row> requirementRows(std::begin(kModuleRequirementRows), std::end(kModuleRequirementRows));
-    const ModuleRequiredComponents& core = GetCoreModuleRequiredComponents();
-    for (uint32_t i = 0; i < core.pairCount; ++i)
+    const RequiredComponentList& core = GetCoreModuleRequiredComponents();
+    for (uint32_t i = 0; i < core.count; ++i)
         requirementRows.push_back({core.pairs[i].className, {core.pairs[i].requiredClassName}});
     size_t appliedRequirements = 0;
     const std::vector<TypeSet> requirements = ExpectedSets(requirementRows, appliedRequirements);

@@ -16,10 +16,10 @@ int32_t GetAwakeOrderQueue(const TypeRecord* type);
 typedef bool (*ScriptExecutionOrderCallback)(const Object& object, int32_t& order);
 void SetScriptExecutionOrderCallback(ScriptExecutionOrderCallback callback);
 
-class AwakeOrderQueues
+class AwakeAfterLoadQueue
 {
 public:
-    explicit AwakeOrderQueues(MemLabelId label);
+    explicit AwakeAfterLoadQueue(MemLabelId label);
 
     void Add(Object& object);
     // Room for count more entries in each queue that holds objects (1 to 20).

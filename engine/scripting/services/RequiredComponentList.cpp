@@ -1,4 +1,4 @@
-#include "engine/scripting/services/ModuleRequiredComponents.h"
+#include "engine/scripting/services/RequiredComponentList.h"
 #include <iterator>
 #include "engine/core/modules/ModuleRegistration.h"
 
@@ -19,34 +19,34 @@ const RequiredComponentPair kTextRenderingPairs[] = {
 const RequiredComponentPair kVideoPairs[] = {{"VideoPlayer", "Transform"}};
 const RequiredComponentPair kUIPairs[] = {{"Canvas", "RectTransform"}};
 
-const ModuleRequiredComponents kPhysics2D = {kPhysics2DPairs, uint32_t(std::size(kPhysics2DPairs))};
-const ModuleRequiredComponents kTextRendering = {kTextRenderingPairs, uint32_t(std::size(kTextRenderingPairs))};
-const ModuleRequiredComponents kVideo = {kVideoPairs, uint32_t(std::size(kVideoPairs))};
-const ModuleRequiredComponents kUI = {kUIPairs, uint32_t(std::size(kUIPairs))};
-const ModuleRequiredComponents kEmpty = {nullptr, 0};
+const RequiredComponentList kPhysics2D = {kPhysics2DPairs, uint32_t(std::size(kPhysics2DPairs))};
+const RequiredComponentList kTextRendering = {kTextRenderingPairs, uint32_t(std::size(kTextRenderingPairs))};
+const RequiredComponentList kVideo = {kVideoPairs, uint32_t(std::size(kVideoPairs))};
+const RequiredComponentList kUI = {kUIPairs, uint32_t(std::size(kUIPairs))};
+const RequiredComponentList kEmpty = {nullptr, 0};
 } // namespace
 
-const ModuleRequiredComponents* GetPhysics2DRequiredComponents()
+const RequiredComponentList* GetPhysics2DRequiredComponents()
 {
     return &kPhysics2D;
 }
 
-const ModuleRequiredComponents* GetTextRenderingRequiredComponents()
+const RequiredComponentList* GetTextRenderingRequiredComponents()
 {
     return &kTextRendering;
 }
 
-const ModuleRequiredComponents* GetVideoRequiredComponents()
+const RequiredComponentList* GetVideoRequiredComponents()
 {
     return &kVideo;
 }
 
-const ModuleRequiredComponents* GetUIRequiredComponents()
+const RequiredComponentList* GetUIRequiredComponents()
 {
     return &kUI;
 }
 
-const ModuleRequiredComponents* GetEmptyRequiredComponents()
+const RequiredComponentList* GetEmptyRequiredComponents()
 {
     return &kEmpty;
 }

@@ -8,12 +8,12 @@
 struct ModuleRegistrationCallbacks;
 
 // Constant lists; calling again is harmless.
-const ModuleRequiredComponents* GetPhysics2DRequiredComponents();
-const ModuleRequiredComponents* GetTextRenderingRequiredComponents();
-const ModuleRequiredComponents* GetVideoRequiredComponents();
-const ModuleRequiredComponents* GetUIRequiredComponents();
+const RequiredComponentList* GetPhysics2DRequiredComponents();
+const RequiredComponentList* GetTextRenderingRequiredComponents();
+const RequiredComponentList* GetVideoRequiredComponents();
+const RequiredComponentList* GetUIRequiredComponents();
 // The list of a module whose components require nothing.
-const ModuleRequiredComponents* GetEmptyRequiredComponents();
+const RequiredComponentList* GetEmptyRequiredComponents();
 
 // Appends the four lists above, in that order, to the registry's module list.
 void RegisterModuleRequiredComponents(ModuleRegistrationCallbacks& registry);

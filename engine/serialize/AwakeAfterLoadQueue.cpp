@@ -1,4 +1,4 @@
-#include "engine/serialize/AwakeOrderQueues.h"
+#include "engine/serialize/AwakeAfterLoadQueue.h"
 #include <algorithm>
 #include "engine/core/threads/Mutex.h"
 #include "engine/objects/Component.h"
@@ -60,13 +60,13 @@ int32_t GetAwakeOrderQueue(const TypeRecord* type)
     return 7;
 }
 
-AwakeOrderQueues::AwakeOrderQueues(MemLabelId label)
+AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
 {
     for (dynamic_array<Entry>& queue : m_Queues)
         queue.set_memory_label(label);
 }
 
-void AwakeOrderQueues::Add(Object& object)
+void AwakeAfterLoadQueue::Add(Object& object)
 {
     const TypeRecord* type = object.GetType();
     if (type != m_LastType)
@@ -77,7 +77,7 @@ void AwakeOrderQueues::Add(Object& object)
     m_Queues[m_LastQueue].push_back({&object, object.GetInstanceID(), type});
 }
 
-size_t AwakeOrderQueues::GetCount() const
+size_t AwakeAfterLoadQueue::GetCount() const
 {
     size_t count = 0;
     for (const dynamic_array<Entry>& queue : m_Queues)
@@ -85,7 +85,7 @@ size_t AwakeOrderQueues::GetCount() const
     return count;
 }
 
-void AwakeOrderQueues::RegisterQueuedObjects()
+void AwakeAfterLoadQueue::RegisterQueuedObjects()
 {
     Mutex::AutoLock lock(GetObjectMutex());
     for (dynamic_array<Entry>& queue : m_Queues)
@@ -95,7 +95,7 @@ void AwakeOrderQueues::RegisterQueuedObjects()
     }
 }
 
-void AwakeOrderQueues::CheckConsistency()
+void AwakeAfterLoadQueue::CheckConsistency()
 {
     for (int32_t pass = 0; pass < 2; ++pass)
     {
@@ -113,19 +113,19 @@ void AwakeOrderQueues::CheckConsistency()
     }
 }
 
-void AwakeOrderQueues::Reserve(size_t count)
+void AwakeAfterLoadQueue::Reserve(size_t count)
 {
     for (int32_t i = 1; i < kAwakeOrderQueueCount; ++i)
         m_Queues[i].reserve(m_Queues[i].size() + count);
 }
 
-void AwakeOrderQueues::SortByInstanceID(int32_t index)
+void AwakeAfterLoadQueue::SortByInstanceID(int32_t index)
 {
     dynamic_array<Entry>& queue = m_Queues[index];
     std::stable_sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
 }
 
-void AwakeOrderQueues::SortByExecutionOrder(int32_t index)
+void AwakeAfterLoadQueue::SortByExecutionOrder(int32_t index)
 {
     struct Keyed
     {
@@ -152,7 +152,7 @@ void AwakeOrderQueues::SortByExecutionOrder(int32_t index)
         queue[i] = keyed[i].entry;
 }
 
-void AwakeOrderQueues::CallAwake(int32_t index, AwakeMode mode)
+void AwakeAfterLoadQueue::CallAwake(int32_t index, AwakeMode mode)
 {
     dynamic_array<Entry>& queue = m_Queues[index];
     // Game objects awake without script messages.
@@ -167,7 +167,7 @@ void AwakeOrderQueues::CallAwake(int32_t index, AwakeMode mode)
         SetExecutionRestrictions(previous);
 }
 
-void AwakeOrderQueues::AwakeAll(AwakeMode mode)
+void AwakeAfterLoadQueue::AwakeAll(AwakeMode mode)
 {
     for (int32_t i = 0; i < kAwakeOrderQueueCount; ++i)
     {
@@ -186,14 +186,14 @@ void AwakeOrderQueues::AwakeAll(AwakeMode mode)
     }
 }
 
-void AwakeOrderQueues::AwakeAllForInstantiation(AwakeMode mode)
+void AwakeAfterLoadQueue::AwakeAllForInstantiation(AwakeMode mode)
 {
     SortByExecutionOrder(kAwakeOrderQueueCount - 1);
     for (int32_t i = 0; i < kAwakeOrderQueueCount; ++i)
         CallAwake(i, mode);
 }
 
-void AwakeOrderQueues::BuildTransformHierarchies()
+void AwakeAfterLoadQueue::BuildTransformHierarchies()
 {
     for (Entry& entry : m_Queues[2])
     {
