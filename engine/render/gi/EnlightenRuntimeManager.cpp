@@ -318,7 +318,7 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
 void EnlightenRuntimeManager::PushWorkerProperties(bool force)
 {
     const GISettings& settings = GetGISettings();
-    const float bounce = settings.m_BounceScale, update = 1.0f, indirect = settings.m_IndirectOutputScale;
+    const float bounce = settings.m_BounceScale, update = settings.m_RealtimeUpdateParameter, indirect = settings.m_IndirectOutputScale;
     Enlighten::UpdateManagerWorkerProperties& p = m_WorkerProperties;
     if (!force && bounce == p.bounceScale && update == p.updateParameter && indirect == p.indirectOutputScale && (p.flags & 0x40) == 0 && p.mode == 2)
         return;
