@@ -141,7 +141,7 @@ const ScratchChunk* ChunkOrNull(const ScratchChunk& chunk)
 }
 } // namespace
 
-bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+bool GfxDeviceWorker::GfxDeviceWorkerRunCommand(ThreadedStreamBuffer& stream)
 {
     const uint32_t id = ReadCommandValue<uint32_t>(stream);
     bool stop = false;
@@ -1269,7 +1269,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
             return true;
         ThreadedStreamBuffer* previous = m_CurrentStream;
         m_CurrentStream = nested;
-        while (!RunCommand(*nested))
+        while (!GfxDeviceWorkerRunCommand(*nested))
         {
         }
         m_CurrentStream = previous;

@@ -1224,7 +1224,7 @@ bool CommandBufferEnvironment::ResolveMaterial(int32_t instanceID, CommandBuffer
     out.data = material->AcquireSharedMaterialData();
     out.properties = &out.data->m_Properties;
     out.keywords = out.data->m_Keywords;
-    out.enablesInstancing = out.data->HasFlag(SharedMaterialData::kInstancingVariants);
+    out.enablesInstancing = out.data->m_InstancingVariants;
     out.name = material->GetName();
     out.material = material;
     return true;
