@@ -719,6 +719,13 @@ void Material::SetKeyword(const char* name, bool enabled)
     else
         m_SharedData->m_Keywords.Disable(keyword);
     m_ShaderKeywords = m_SharedData->m_Keywords.ToString();
+    InvalidateKeywordState();
+}
+
+void Material::InvalidateKeywordState()
+{
+    if (m_SharedData == nullptr)
+        return;
     UnshareMaterialData();
     m_SharedData->m_HashesStale = true;
 }
@@ -1000,6 +1007,11 @@ Material* Material::GetDefaultRendererMaterial()
 {
     // No render pipeline provides one yet.
     return GetDefaultMaterial();
+}
+
+int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6])
+{
+    return pass.Apply(int32_t(data.m_StateHash), data.m_Properties, context, shader, out);
 }
 
 void CreateEmptySlotMaterial()

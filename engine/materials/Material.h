@@ -197,6 +197,8 @@ private:
     void OnPropertyChanged(int32_t id);
     bool ShouldReportMissingProperty() const;
     void SetKeyword(const char* name, bool enabled);
+    // The keywords changed: the data becomes this material's own and its hashes stale.
+    void InvalidateKeywordState();
 
     PPtr<Shader> m_Shader;
     int32_t m_CustomRenderQueue = -1;
@@ -208,6 +210,10 @@ private:
     uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_SharedData = nullptr;
 };
+
+// Applies the pass with the data's sheet and the state record of its own values (its state hash
+// as key); the caller has added the material's keywords to the context.
+int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6]);
 
 // Made at graphics start: what renderers draw in their empty material slots.
 void CreateEmptySlotMaterial();
