@@ -73,7 +73,7 @@ GraphicsFlagFacts GraphicsFlagFactsOf(const GraphicsCaps& caps)
     f.forwardRenderLoop = f.renderingPath == 1 || (f.renderingPath == 2 && !caps.hasDeferredLighting) || (f.renderingPath == 3 && !caps.hasDeferredShading);
     if (const RenderSettings* render = FindRenderSettings())
         f.renderSettingsFog = render->GetUseFog();
-    f.textureStreaming = caps.hasTextureStreaming;
+    f.textureStreaming = caps.hasMipStreaming;
     f.multiSampleTextureArrays = caps.hasMultiSampleTexture2DArray;
     f.nativeQuads = caps.hasNativeQuads;
     f.renderPass = caps.hasRenderPass;

@@ -129,6 +129,7 @@ public:
     void CountPassApplication() { ++m_Stats.passApplications; }
 
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    bool IsClient() const { return m_IsClient != 0; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool GetInvertProjection() const { return m_InvertProjection; }
@@ -216,6 +217,7 @@ protected:
     int32_t m_StencilReference = 0;
     int32_t m_MatrixChangeFlags = 0;
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
+    int32_t m_IsClient = 0;   // set by GfxDeviceClient
     int32_t m_MaxBufferedFrames = 1;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

@@ -225,6 +225,14 @@ GfxDevice* InitializeGfxDevice(int apiChoice)
     return device;
 }
 
+void DestroyRealGfxDevice(GfxDevice* device)
+{
+    const bool wasReal = GetRealGfxDevice() == device;
+    REDER_DELETE(device, kMemGfxDevice);
+    if (wasReal)
+        SetRealGfxDevice(nullptr);
+}
+
 void DestroyGfxDevice()
 {
     GfxDevice* device = GetGfxDevice();
@@ -234,8 +242,8 @@ void DestroyGfxDevice()
     DestroyGpuFencePool();
     device->ReleaseTransientScratchBuffers();
     device->EndAllGeometryJobs();
-    if (GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device))
-        client->StopRenderThread();
+    if (device->IsClient())
+        static_cast<GfxDeviceClient*>(device)->StopRenderThread();
     SetGfxDevice(nullptr);
     if (GetRealGfxDevice() == device)
         SetRealGfxDevice(nullptr);

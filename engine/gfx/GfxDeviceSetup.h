@@ -15,6 +15,9 @@ GfxDeviceRenderer RendererForApiChoice(int apiChoice);
 GfxDevice* InitializeGfxDevice(int apiChoice);
 // Player clean-up: the main device and what start-up made beside it. Safe without a device.
 void DestroyGfxDevice();
+// Destroys a back end and clears the real device when it was that one; the render thread's
+// worker calls it for the device it owns.
+void DestroyRealGfxDevice(GfxDevice* device);
 
 // The mode from the boot options, whether the run is interactive and the processor count.
 GfxThreadingMode ChooseThreadingMode(const BootConfigData& options, bool interactive, int processorCount);

@@ -139,6 +139,15 @@ struct DrawBuffersRange
     uint32_t reserved1 = 0;
 };
 
+// One vertex stream of a draw: its buffer and stride. The render thread's draw commands carry
+// these 16-byte records.
+struct VertexStream
+{
+    GfxBuffer* buffer = nullptr;
+    uint32_t stride = 0;
+    uint32_t unused = 0;
+};
+
 struct GfxTextureBinding;
 
 // A prepared list of draws that share the bound programs (GfxDevice::ExecuteDrawList). Each item

@@ -18,6 +18,10 @@ enum FormatUsage : int32_t
     kUsageRandomWrite = 8,
 };
 
+// OpenGL ES device level: 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack, 5 and up
+// desktop levels.
+using GfxDeviceLevelGL = int32_t;
+
 struct GraphicsCaps
 {
     std::string rendererString;
@@ -93,16 +97,15 @@ struct GraphicsCaps
     // GPU fences between queues; no back end of ours has them.
     bool hasGPUFences = false;
     // Mip streaming of textures: whether the device allows it (the GLES and Metal devices do).
-    bool hasTextureStreaming = false;
+    bool hasMipStreaming = false;
 
     uint32_t formatCaps[kGraphicsFormatCount];
     int32_t defaultFormats[6] = {4, 8, 48, 92, 90, 141};
 
-    // OpenGL ES block: the device level (1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension
-    // pack) and the GL version.
+    // OpenGL ES block: the device level and the GL version.
     struct GLES
     {
-        int32_t deviceLevel = 0;
+        GfxDeviceLevelGL deviceLevel = 0;
         int32_t glMajorVersion = 0;
         int32_t glMinorVersion = 0;
         // The GLSL program types the device compiles.

@@ -82,7 +82,7 @@ private:
 
 // The pass's address, the keywords and the values that the variant chosen for them reads from
 // the sheet: equal for materials whose shadows draw alike, whatever their other values.
-uint32_t ComputeShadowCasterValuesHash(ShaderLabPass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet& sheet)
+uint32_t ComputePassVariantHash(ShaderLabPass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet& sheet)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const ShaderLabPass* address = &pass;
@@ -268,7 +268,9 @@ SharedMaterialData::SharedMaterialData(MemLabelId label, const SharedMaterialDat
       m_Keywords(source.m_Keywords),
       m_ShadowCasterHash(source.m_ShadowCasterHash),
       m_StateHash(source.m_StateHash),
-      m_Flags(uint8_t(source.m_Flags & 7)),
+      m_IsBuilt(source.m_IsBuilt),
+      m_InstancingVariants(source.m_InstancingVariants),
+      m_HashesStale(source.m_HashesStale),
       m_OwnerMaterial(source.m_OwnerMaterial),
       m_DisabledPassTags(source.m_DisabledPassTags),
       m_TagOverrides(source.m_TagOverrides)
@@ -297,7 +299,7 @@ void Material::CleanupBeforeDestroy()
 {
     if (m_SharedData != nullptr)
     {
-        m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
+        m_SharedData->m_IsBuilt = false;
         m_SharedData->Release();
         m_SharedData = nullptr;
     }
@@ -335,7 +337,7 @@ void Material::UnshareMaterialData()
 void Material::EnsureBuilt()
 {
     CreateSharedDataIfNeeded();
-    if (!m_SharedData->HasFlag(SharedMaterialData::kIsBuilt) || m_SharedData->GetBuiltForShader() == nullptr)
+    if (!m_SharedData->m_IsBuilt || m_SharedData->GetBuiltForShader() == nullptr)
         BuildProperties();
 }
 
@@ -346,8 +348,8 @@ void Material::AwakeAfterLoad(AwakeMode mode)
     UnshareMaterialData();
     m_SharedData->m_Keywords.EnableKeywordsFromString(m_ShaderKeywords.c_str());
     m_SharedData->m_Properties.Clear(true);
-    m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
-    m_SharedData->SetFlag(SharedMaterialData::kInstancingVariants, m_EnableInstancingVariants);
+    m_SharedData->m_IsBuilt = false;
+    m_SharedData->m_InstancingVariants = m_EnableInstancingVariants;
     BuildProperties();
 }
 
@@ -362,7 +364,7 @@ void Material::ResetWithShader(Shader* shader)
     CreateSharedDataIfNeeded();
     UnshareMaterialData();
     m_SharedData->m_Properties.Clear(true);
-    m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
+    m_SharedData->m_IsBuilt = false;
     m_SavedProperties.Clear();
     m_SharedData->SetBuiltForShader(shader);
     if (shader == nullptr && GetErrorShader() == nullptr)
@@ -375,7 +377,7 @@ void Material::ResetWithShader(Shader* shader)
 int64_t Material::GetRuntimeMemorySize() const
 {
     int64_t size = Super::GetRuntimeMemorySize();
-    if (m_SharedData != nullptr && m_SharedData->HasFlag(SharedMaterialData::kIsBuilt))
+    if (m_SharedData != nullptr && m_SharedData->m_IsBuilt)
         size += int64_t(m_SharedData->m_Properties.GetFlattenedSize() + sizeof(ShaderPropertySheet));
     return size;
 }
@@ -413,7 +415,7 @@ void Material::OnShaderDestroyed(const Shader* shader)
             continue;
         material.UnshareMaterialData();
         // Built again on next use, from whatever the shader has become.
-        material.m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
+        material.m_SharedData->m_IsBuilt = false;
         if (material.m_SharedData->m_BuiltForShader == shader)
             material.m_SharedData->SetBuiltForShader(GetCachedErrorShader());
     }
@@ -437,7 +439,7 @@ void Material::BuildProperties()
         sheet.Clear(true);
     m_SavedProperties.AssignDefinedPropertiesTo(sheet);
     m_SharedData->SetBuiltForShader(shader);
-    m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, true);
+    m_SharedData->m_IsBuilt = true;
     m_SharedData->m_OwnerMaterial = GetInstanceID();
     UpdateHashes();
     for (const auto& entry : shader->GetNonModifiableTextures())
@@ -449,11 +451,11 @@ void Material::UpdateHashes()
     CreateSharedDataIfNeeded();
     UnshareMaterialData();
     SharedMaterialData& data = *m_SharedData;
-    data.SetFlag(SharedMaterialData::kHashesStale, false);
+    data.m_HashesStale = false;
     data.m_ShadowCasterHash = 0;
     data.m_StateHash = 0;
     Shader* shader = m_Shader.Resolve();
-    if (shader == nullptr || !data.HasFlag(SharedMaterialData::kIsBuilt) || shader->GetShaderLabShader() == nullptr)
+    if (shader == nullptr || !data.m_IsBuilt || shader->GetShaderLabShader() == nullptr)
         return;
     ShaderLabShader& runtime = *shader->GetShaderLabShader();
     int passIndex = 0;
@@ -462,13 +464,13 @@ void Material::UpdateHashes()
         ShaderKeywordSet keywords = data.m_Keywords;
         if (IsMaterialInstancingSupported())
         {
-            const bool instancing = data.HasFlag(SharedMaterialData::kInstancingVariants);
+            const bool instancing = data.m_InstancingVariants;
             if (instancing && caster->hasInstancingVariant)
                 keywords.Enable(25);
             else if (caster->hasProceduralInstancingVariant)
                 keywords.Enable(26);
         }
-        data.m_ShadowCasterHash = ComputeShadowCasterValuesHash(*caster, keywords, data.m_Properties);
+        data.m_ShadowCasterHash = ComputePassVariantHash(*caster, keywords, data.m_Properties);
     }
     ShaderPassContext* global = GetGlobalShaderPassContext();
     const ShaderPropertySheet* globalSheet = global != nullptr ? &global->properties : nullptr;
@@ -479,7 +481,7 @@ void Material::UpdateHashes()
 void Material::OnPropertyChanged(int32_t id)
 {
     Shader* shader = m_Shader.Resolve();
-    if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->HasFlag(SharedMaterialData::kIsBuilt))
+    if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->m_IsBuilt)
         return;
     UnshareMaterialData();
     m_SharedData->SetBuiltForShader(shader);
@@ -491,7 +493,7 @@ void Material::OnPropertyChanged(int32_t id)
     const bool casterReads = caster != nullptr && ShadowCasterPassReads(*caster, id);
     const bool stateReads = std::find(runtime->stateProperties.begin(), runtime->stateProperties.end(), id) != runtime->stateProperties.end();
     if (casterReads || stateReads)
-        m_SharedData->SetFlag(SharedMaterialData::kHashesStale, true);
+        m_SharedData->m_HashesStale = true;
 }
 
 // ---- properties ----
@@ -717,8 +719,15 @@ void Material::SetKeyword(const char* name, bool enabled)
     else
         m_SharedData->m_Keywords.Disable(keyword);
     m_ShaderKeywords = m_SharedData->m_Keywords.ToString();
+    InvalidateKeywordState();
+}
+
+void Material::InvalidateKeywordState()
+{
+    if (m_SharedData == nullptr)
+        return;
     UnshareMaterialData();
-    m_SharedData->SetFlag(SharedMaterialData::kHashesStale, true);
+    m_SharedData->m_HashesStale = true;
 }
 
 void Material::EnableKeyword(const char* name)
@@ -827,7 +836,7 @@ int32_t Material::SetPass(int passIndex, ShaderPassContext& context, int subShad
 int32_t Material::ApplyPass(ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, int, ShaderLabSubProgram* out[6])
 {
     EnsureBuilt();
-    if (m_SharedData->HasFlag(SharedMaterialData::kHashesStale))
+    if (m_SharedData->m_HashesStale)
         UpdateHashes();
     ShaderLabSubProgram* unused[6] = {};
     return ApplyPassWithMaterialKeywords(pass, int32_t(m_SharedData->m_StateHash), m_SharedData->m_Properties, m_SharedData->m_Keywords, context, shader,
@@ -839,7 +848,7 @@ int32_t Material::ApplyPass(ShaderLabPass& pass, ShaderPassContext& context, Sha
 SharedMaterialData* Material::AcquireSharedMaterialData()
 {
     EnsureBuilt();
-    if (m_SharedData->HasFlag(SharedMaterialData::kHashesStale))
+    if (m_SharedData->m_HashesStale)
         UpdateHashes();
     m_SharedData->AddRef();
     return m_SharedData;
@@ -847,7 +856,7 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
 
 bool Material::IsSharedMaterialDataReady() const
 {
-    return m_SharedData != nullptr && m_SharedData->HasFlag(SharedMaterialData::kIsBuilt) && !m_SharedData->HasFlag(SharedMaterialData::kHashesStale);
+    return m_SharedData != nullptr && m_SharedData->m_IsBuilt && !m_SharedData->m_HashesStale;
 }
 
 SharedMaterialData* Material::TryAcquireSharedMaterialData()
@@ -894,12 +903,12 @@ void Material::InvalidateProperties()
         return;
     UnshareMaterialData();
     m_SharedData->m_Properties.Clear(false);
-    m_SharedData->SetFlag(SharedMaterialData::kIsBuilt, false);
+    m_SharedData->m_IsBuilt = false;
 }
 
 void Material::AddMissingSavedProperties()
 {
-    if (m_SharedData != nullptr && m_SharedData->HasFlag(SharedMaterialData::kIsBuilt))
+    if (m_SharedData != nullptr && m_SharedData->m_IsBuilt)
         return;
     Shader* shader = GetShader();
     ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
@@ -950,7 +959,7 @@ void Material::CopySettingsFrom(const Material& source)
         m_SharedData->m_TagOverrides = source.m_SharedData->m_TagOverrides;
         m_SharedData->m_DisabledPassTags = source.m_SharedData->m_DisabledPassTags;
     }
-    m_SharedData->SetFlag(SharedMaterialData::kInstancingVariants, source.m_SharedData->HasFlag(SharedMaterialData::kInstancingVariants));
+    m_SharedData->m_InstancingVariants = source.m_SharedData->m_InstancingVariants;
 }
 
 Material* Material::GetInstantiatedMaterial(Material* material, const Object& renderer, bool silent)
@@ -998,6 +1007,11 @@ Material* Material::GetDefaultRendererMaterial()
 {
     // No render pipeline provides one yet.
     return GetDefaultMaterial();
+}
+
+int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6])
+{
+    return pass.Apply(int32_t(data.m_StateHash), data.m_Properties, context, shader, out);
 }
 
 void CreateEmptySlotMaterial()

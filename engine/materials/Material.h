@@ -51,13 +51,6 @@ struct RederPropertySheet
 class SharedMaterialData
 {
 public:
-    enum Flags : uint8_t
-    {
-        kIsBuilt = 1,
-        kInstancingVariants = 2,
-        kHashesStale = 4,
-    };
-
     explicit SharedMaterialData(MemLabelId label);
     SharedMaterialData(MemLabelId label, const SharedMaterialData& source);
     virtual ~SharedMaterialData() = default;
@@ -70,12 +63,10 @@ public:
     // The last release destroys the data.
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
-    bool HasFlag(uint8_t flag) const { return (m_Flags & flag) != 0; }
     void SetBuiltForShader(Shader* shader);
     // The shader the data was built for, or null once that shader is gone: blocks held by render
     // nodes or cached materials can outlive it.
     Shader* GetBuiltForShader() const;
-    void SetFlag(uint8_t flag, bool on) { m_Flags = on ? uint8_t(m_Flags | flag) : uint8_t(m_Flags & ~flag); }
 
     MemLabelId m_MemLabel;
     std::atomic<int32_t> m_RefCount{1};
@@ -85,7 +76,9 @@ public:
     ShaderKeywordSet m_Keywords;
     uint32_t m_ShadowCasterHash = 0;
     uint32_t m_StateHash = 0;
-    uint8_t m_Flags = 0;
+    bool m_IsBuilt = false;
+    bool m_InstancingVariants = false;   // the material's m_EnableInstancingVariants
+    bool m_HashesStale = false;          // both hashes are recomputed before use
     InstanceID m_OwnerMaterial = 0;
     dynamic_array<int32_t> m_DisabledPassTags;
     std::vector<std::pair<int32_t, int32_t>> m_TagOverrides;   // sorted by tag ID
@@ -204,6 +197,8 @@ private:
     void OnPropertyChanged(int32_t id);
     bool ShouldReportMissingProperty() const;
     void SetKeyword(const char* name, bool enabled);
+    // The keywords changed: the data becomes this material's own and its hashes stale.
+    void InvalidateKeywordState();
 
     PPtr<Shader> m_Shader;
     int32_t m_CustomRenderQueue = -1;
@@ -215,6 +210,10 @@ private:
     uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_SharedData = nullptr;
 };
+
+// Applies the pass with the data's sheet and the state record of its own values (its state hash
+// as key); the caller has added the material's keywords to the context.
+int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass, ShaderPassContext& context, Shader* shader, ShaderLabSubProgram* out[6]);
 
 // Made at graphics start: what renderers draw in their empty material slots.
 void CreateEmptySlotMaterial();

@@ -248,7 +248,7 @@ Shader* FindReferencedShader(const core::string& name, dynamic_array<PPtr<Shader
             if (shader == nullptr)
                 continue;
             shader->EnsureBuilt();
-            if (name == shader->GetName() || (current != nullptr && std::strcmp(current, shader->GetName()) == 0))
+            if (name == shader->GetNameString() || (current != nullptr && std::strcmp(current, shader->GetNameString()) == 0))
                 return shader;
         }
         return nullptr;

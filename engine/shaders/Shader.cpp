@@ -199,6 +199,11 @@ bool Shader::HasOwnRuntimeShader() const
     return m_OwnsRuntimeShader && m_RuntimeShader != s_DefaultRuntimeShader;
 }
 
+int Shader::GetActiveSubShaderIndex() const
+{
+    return m_RuntimeShader != nullptr ? m_RuntimeShader->activeSubShader : -1;
+}
+
 void Shader::ReleaseRuntimeShader()
 {
     // The error shader owns the default runtime shader; others only point at it.
@@ -568,7 +573,7 @@ void ReleaseBuiltinShaders()
     s_ClearShader = nullptr;
 }
 
-const char* Shader::GetName() const
+const char* Shader::GetNameString() const
 {
     if (m_ParsedForm != nullptr && !m_ParsedForm->m_Name.empty())
         return m_ParsedForm->m_Name.c_str();

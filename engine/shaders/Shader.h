@@ -43,9 +43,10 @@ public:
     void AwakeAfterLoad(AwakeMode mode) override;
     void CleanupBeforeDestroy() override;
 
+    const char* GetName() const override { return GetNameString(); }
     // The parsed form's name while it has one, else the object's name (which keeps the parsed
     // name once the parsed form is released).
-    const char* GetName() const override;
+    const char* GetNameString() const;
 
     SerializedShader* GetParsedForm() const { return m_ParsedForm; }
     // Frees the parsed form and the program blob once the runtime shader is built from them.
@@ -66,6 +67,8 @@ public:
     // The runtime shader; the error shader's while this one has none of its own. May be null.
     ShaderLabShader* GetShaderLabShader() const { return m_RuntimeShader; }
     bool HasOwnRuntimeShader() const;
+    // -1 without a runtime shader.
+    int GetActiveSubShaderIndex() const;
     ShaderLabPass* GetShadowCasterPass(int subShaderIndex, int& passIndex) const;
     int FindSubShaderWithTag(int32_t tag, int32_t value) const;
 

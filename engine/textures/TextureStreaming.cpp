@@ -284,7 +284,7 @@ int32_t TextureStreamingManager::FindStreamedRecord(const Texture* texture) cons
 
 bool TextureStreamingManager::IsSupported() const
 {
-    return GetGraphicsCaps().hasTextureStreaming;
+    return GetGraphicsCaps().hasMipStreaming;
 }
 
 bool TextureStreamingManager::IsRunning() const

@@ -158,7 +158,7 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
     g.clipDepthMinusOneToOne = true;
     // Projections keep GL's -1..1 clip depth (no remap to 0..1) and textures start at the bottom row.
     caps.usesOpenGLTextureCoords = true;
-    caps.hasTextureStreaming = true;
+    caps.hasMipStreaming = true;
 
     // GPU maker.
     const std::string& renderer = caps.rendererString;

@@ -81,7 +81,7 @@ namespace
 {
 bool RunWorkerCommandInAutoreleasePool(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
 {
-    return CallInAutoreleasePool(&worker, &GfxDeviceWorker::RunCommand, stream);
+    return CallInAutoreleasePool(&worker, &GfxDeviceWorker::GfxDeviceWorkerRunCommand, stream);
 }
 } // namespace
 

@@ -71,6 +71,7 @@ void GfxDeviceClient::ResetStreamWaitTicks()
 
 GfxDeviceClient::GfxDeviceClient(GfxThreadingMode mode, int32_t ringSize) : GfxDevice(kMemGfxDevice)
 {
+    m_IsClient = 1;
     m_Threaded = m_Serialize = (mode != 1);
     m_DrivingThread = uint64_t(pthread_self());
     if (m_Threaded)

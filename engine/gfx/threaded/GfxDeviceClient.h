@@ -411,7 +411,7 @@ private:
     uint64_t m_DrivingThread = 0;   // the only thread that writes the ring
     bool m_Threaded = false;
     bool m_Serialize = false;
-    int32_t m_RecordingDepth = 0;
+    bool m_IsRecording = false;
     StreamContext m_Contexts[2];
     StreamContext* m_CurrentContext = nullptr;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;

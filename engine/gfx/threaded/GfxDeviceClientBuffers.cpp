@@ -188,15 +188,10 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBu
         uint32_t rangeCount;
         VertexDeclaration* declaration;
     };
-    struct Stream
-    {
-        GfxBuffer* buffer;
-        int64_t stride;
-    };
     WriteCommand(kGfxCmdDrawBuffers);
     Write(Record{indexBuffer, uint32_t(indexStride), uint32_t(std::max(bufferCount, 0)), uint32_t(std::max(rangeCount, 0)), declaration});
     for (int i = 0; i < bufferCount; ++i)
-        Write(Stream{vertexBuffers[i], strides[i]});
+        Write(VertexStream{vertexBuffers[i], uint32_t(strides[i])});
     for (int i = 0; i < rangeCount; ++i)
         Write(ranges[i]);
     Publish();
@@ -216,16 +211,11 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* con
         uint32_t argsBuffer;
         int32_t argsOffset;
     };
-    struct Stream
-    {
-        GfxBuffer* buffer;
-        int64_t stride;
-    };
     bufferCount = std::max(bufferCount, 0);
     WriteCommand(kGfxCmdDrawBuffersIndirect);
     Write(Record{indexBuffer, uint32_t(bufferCount), declaration, topology, argsBuffer, argsOffset});
     for (int i = 0; i < bufferCount; ++i)
-        Write(Stream{vertexBuffers[i], 0});
+        Write(VertexStream{vertexBuffers[i], 0});
     Publish();
 }
 

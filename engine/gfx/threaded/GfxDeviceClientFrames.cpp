@@ -117,7 +117,7 @@ void GfxDeviceClient::SubmitAndWait()
 {
     if (!m_Serialize)
         return m_RealDevice->SubmitAndWait();
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([](GfxDevice& real) { real.SubmitAndWait(); });
     WriteCommand(kGfxCmdSubmitAndWait);
     PublishAndWaitForReply();
@@ -303,12 +303,12 @@ GraphicsJobsSyncPoint GfxDeviceClient::GetDefaultGraphicsJobsSyncPoint()
 
 bool GfxDeviceClient::BeginRecording()
 {
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
     {
         ErrorString("GfxDeviceClient: display-list recordings do not nest");
         return false;
     }
-    m_RecordingDepth = 1;
+    m_IsRecording = true;
     StreamContext& recording = m_Contexts[1];
     std::memcpy(recording.stageFlags, m_Contexts[0].stageFlags, sizeof(recording.stageFlags));
     recording.stageFlagsValid = false;
@@ -324,7 +324,7 @@ bool GfxDeviceClient::BeginRecording()
 bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet& properties)
 {
     *outList = nullptr;
-    if (m_RecordingDepth == 0)
+    if (!m_IsRecording)
         return false;
     StreamContext& recording = m_Contexts[1];
     WriteCommand(kGfxCmdEndDisplayList);
@@ -337,7 +337,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     recording.stageFlagsValid = false;
     std::memset(recording.stageFlags, 0, sizeof(recording.stageFlags));
     recording.stencilReference = 0;
-    m_RecordingDepth = 0;
+    m_IsRecording = false;
     m_Serialize = m_Threaded && m_OwnershipDepth == 0;
     m_CurrentContext = &m_Contexts[0];
     m_CurrentStream = m_Contexts[0].stream;

@@ -88,7 +88,7 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 {
     if (!m_Serialize)
         return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([&](GfxDevice& real) { return real.CaptureScreenshot(left, bottom, width, height, rgba32); });
     struct Record
     {
@@ -107,7 +107,7 @@ bool GfxDeviceClient::ReadPixels(ImageReference& image, int left, int bottom, in
 {
     if (!m_Serialize)
         return m_RealDevice->ReadPixels(image, left, bottom, width, height, destinationX, destinationY);
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([&](GfxDevice& real) { return real.ReadPixels(image, left, bottom, width, height, destinationX, destinationY); });
     struct Record
     {
@@ -270,7 +270,7 @@ void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination,
 {
     if (!m_Serialize)
         return m_RealDevice->GetComputeBufferData(buffer, destination, size, offset);
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([&](GfxDevice& real) { real.GetComputeBufferData(buffer, destination, size, offset); });
     WriteCommand(kGfxCmdGetComputeBufferData);
     Write(buffer);
@@ -368,7 +368,7 @@ void GfxDeviceClient::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool w
         record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
         return;
     }
-    if (m_RecordingDepth != 0 && wait)
+    if (m_IsRecording && wait)
         return RunNowWhileRecording([&](GfxDevice& real) {
             real.UpdateAsyncReadbackData(record->backEnd, true);
             record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
@@ -476,7 +476,7 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle progra
         return;
     if (!m_Serialize)
         return m_RealDevice->ResolveComputeProgramResources(*cell, kernel, resources, bindings, preprocess);
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([&](GfxDevice& real) { real.ResolveComputeProgramResources(*cell, kernel, resources, bindings, preprocess); });
     struct Record
     {

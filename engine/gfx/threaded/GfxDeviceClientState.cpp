@@ -520,7 +520,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         const int64_t base = int64_t(m_CurrentStream->GetAllocatedSize()) + 4;
         if (record.parameters[stage] != nullptr)
             PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, values, base,
-                                m_RecordingDepth != 0 ? &context.patches : nullptr, nullptr);
+                                m_IsRecording ? &context.patches : nullptr, nullptr);
         Write<uint32_t>(uint32_t(values.size()));
         if (void* target = m_CurrentStream->GetWritePointer(int32_t(values.size()), 4); target != nullptr && !values.empty())
             std::memcpy(target, values.data(), values.size());

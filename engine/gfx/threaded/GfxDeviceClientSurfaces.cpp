@@ -499,7 +499,7 @@ void GfxDeviceClient::SetActiveContext(void* context)
         m_BackBufferDepthRecord.backEnd = m_RealDevice->GetBackBufferDepthSurface();
         return;
     }
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([&](GfxDevice& real) {
             real.SetActiveContext(context);
             m_BackBufferColorRecord.backEnd = real.GetBackBufferColorSurface();
@@ -713,7 +713,7 @@ bool GfxDeviceClient::ConvertTexture(TextureID source, int sourceElement, Textur
 {
     if (!m_Serialize)
         return m_RealDevice->ConvertTexture(source, sourceElement, destination, destinationElement);
-    if (m_RecordingDepth != 0)
+    if (m_IsRecording)
         return RunNowWhileRecording([&](GfxDevice& real) { return real.ConvertTexture(source, sourceElement, destination, destinationElement); });
     MarkNotReusable();
     struct Record

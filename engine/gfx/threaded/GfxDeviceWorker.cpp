@@ -36,7 +36,7 @@ GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
 GfxDeviceWorker::~GfxDeviceWorker()
 {
     StopThread();
-    REDER_DELETE(m_RealDevice, kMemGfxDevice);
+    DestroyRealGfxDevice(m_RealDevice);
     m_RealDevice = nullptr;
     for (void* descs : m_JobDescCopies)
         REDER_FREE(kMemTempJobAlloc, descs);
@@ -135,7 +135,7 @@ void GfxDeviceWorker::ExecuteStream(ThreadedStreamBuffer& stream)
     int sincePublish = 0;
     for (;;)
     {
-        const bool stop = pooled != nullptr ? pooled(*this, stream) : RunCommand(stream);
+        const bool stop = pooled != nullptr ? pooled(*this, stream) : GfxDeviceWorkerRunCommand(stream);
         if (stop)
             break;
         if (++sincePublish == kPublishEveryCommands)
@@ -234,7 +234,7 @@ void GfxDeviceWorker::ExecuteDisplayList(ThreadedDisplayList& list)
     if (previous != nullptr)
         previous->SetReaderWaitHook(nullptr);
     m_CurrentStream = &stream;
-    while (!RunCommand(stream))
+    while (!GfxDeviceWorkerRunCommand(stream))
     {
     }
     m_CurrentStream = previous;

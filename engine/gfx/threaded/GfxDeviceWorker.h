@@ -69,7 +69,7 @@ public:
     bool IsThreadRunning() const { return m_Thread != nullptr; }
 
     // Executes exactly one command; true when the stream must stop being read.
-    bool RunCommand(ThreadedStreamBuffer& stream);
+    bool GfxDeviceWorkerRunCommand(ThreadedStreamBuffer& stream);
     void ExecuteDisplayList(ThreadedDisplayList& list);
     // A variable-length block: by pointer, in place, or copied out of pieces into the scratch block.
     const void* ReadDataBlock(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer);

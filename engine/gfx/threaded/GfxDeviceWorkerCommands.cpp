@@ -141,7 +141,7 @@ const ScratchChunk* ChunkOrNull(const ScratchChunk& chunk)
 }
 } // namespace
 
-bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+bool GfxDeviceWorker::GfxDeviceWorkerRunCommand(ThreadedStreamBuffer& stream)
 {
     const uint32_t id = ReadCommandValue<uint32_t>(stream);
     bool stop = false;
@@ -799,18 +799,13 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
             uint32_t rangeCount;
             VertexDeclaration* declaration;
         };
-        struct Stream
-        {
-            GfxBuffer* buffer;
-            int64_t stride;
-        };
         const Record r = ReadCommandValue<Record>(stream);
         dynamic_array<GfxBuffer*> buffers(kMemTempAlloc);
         dynamic_array<int> strides(kMemTempAlloc);
         dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
         for (uint32_t i = 0; i < r.streamCount; ++i)
         {
-            const Stream s = ReadCommandValue<Stream>(stream);
+            const VertexStream s = ReadCommandValue<VertexStream>(stream);
             buffers.push_back(s.buffer);
             strides.push_back(int(s.stride));
         }
@@ -831,15 +826,10 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
             uint32_t argsBuffer;
             int32_t argsOffset;
         };
-        struct Stream
-        {
-            GfxBuffer* buffer;
-            int64_t stride;
-        };
         const Record r = ReadCommandValue<Record>(stream);
         dynamic_array<GfxBuffer*> buffers(kMemTempAlloc);
         for (uint32_t i = 0; i < r.streamCount; ++i)
-            buffers.push_back(ReadCommandValue<Stream>(stream).buffer);
+            buffers.push_back(ReadCommandValue<VertexStream>(stream).buffer);
         real.DrawBuffersIndirect(r.indexBuffer, buffers.data(), int(r.streamCount), r.declaration, r.topology, r.argsBuffer, r.argsOffset);
         PublishRead(stream);
         return true;
@@ -1269,7 +1259,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
             return true;
         ThreadedStreamBuffer* previous = m_CurrentStream;
         m_CurrentStream = nested;
-        while (!RunCommand(*nested))
+        while (!GfxDeviceWorkerRunCommand(*nested))
         {
         }
         m_CurrentStream = previous;

@@ -761,6 +761,32 @@ TEST_F(MaterialTest, DestroyingAShaderLeavesNoBuiltDataPointingAtIt)
     EXPECT_EQ(1, material->GetPassCount());                 // the error shader's
 }
 
+TEST_F(MaterialTest, ApplyPassForMaterialTakesTheDepthStateOfTheMaterialsOwnValues)
+{
+    // Depth writing follows _ZWrite: two materials of one shader each get the state of their value.
+    SerializedShader parsed = LitParsed("Test/ZWriteProperty");
+    parsed.m_PropInfo.m_Props.push_back(MaterialTestProperty("_ZWrite", kSerializedPropertyFloat, 1.0f));
+    parsed.m_SubShaders[0].m_Passes[0].m_State.zWrite.name.index = GetShaderPropertyID("_ZWrite");
+    Shader* shader = Build(parsed);
+    Material* writing = Track(Material::CreateMaterial(shader, 0));
+    Material* notWriting = Track(Material::CreateMaterial(shader, 0));
+    notWriting->SetFloat(GetShaderPropertyID("_ZWrite"), 0.0f);
+    ShaderLabPass& pass = *shader->GetShaderLabShader()->subShaders[0]->passes[0];
+    ShaderPassContext context;
+    auto depthStateOf = [&](Material* material) {
+        SharedMaterialData* data = material->AcquireSharedMaterialData();
+        m_Device.ClearTrace();
+        ShaderLabSubProgram* out[6] = {};
+        EXPECT_NE(-1, ApplyPassForMaterial(*data, pass, context, shader, out));
+        data->Release();
+        const std::vector<std::string> set = m_Device.TraceOf({"SetDepthState"});
+        return set.size() == 1 ? set[0] : std::string("none");
+    };
+    const std::string first = depthStateOf(notWriting);
+    EXPECT_NE(first, depthStateOf(writing));
+    EXPECT_EQ(first, depthStateOf(notWriting));
+}
+
 TEST_F(MaterialTest, SetPassAppliesThePassItsIndexNames)
 {
     // Pass 0 writes depth, pass 1 does not: each index shows in the depth state it sets.

@@ -1224,7 +1224,7 @@ bool CommandBufferEnvironment::ResolveMaterial(int32_t instanceID, CommandBuffer
     out.data = material->AcquireSharedMaterialData();
     out.properties = &out.data->m_Properties;
     out.keywords = out.data->m_Keywords;
-    out.enablesInstancing = out.data->HasFlag(SharedMaterialData::kInstancingVariants);
+    out.enablesInstancing = out.data->m_InstancingVariants;
     out.name = material->GetName();
     out.material = material;
     return true;
@@ -1251,12 +1251,12 @@ void CommandBufferEnvironment::Blit(ShaderPassContext& context, const CommandBuf
 int32_t CommandBufferEnvironment::ApplyPass(const CommandBufferMaterial& material, int pass, ShaderPassContext& context, ShaderLabSubProgram* out[6])
 {
     ShaderLabShader* runtime = material.shader != nullptr ? material.shader->GetShaderLabShader() : nullptr;
-    if (runtime == nullptr || size_t(runtime->activeSubShader) >= runtime->subShaders.size() || material.properties == nullptr)
+    if (runtime == nullptr || size_t(runtime->activeSubShader) >= runtime->subShaders.size() || material.data == nullptr)
         return -1;
     ShaderLabSubShader& subShader = *runtime->subShaders[size_t(runtime->activeSubShader)];
     if (pass < 0 || size_t(pass) >= subShader.passes.size())
         return -1;
-    return subShader.passes[size_t(pass)]->Apply(0, *material.properties, context, material.shader, out);
+    return ApplyPassForMaterial(*material.data, *subShader.passes[size_t(pass)], context, material.shader, out);
 }
 
 ComputeShader* CommandBufferEnvironment::ResolveComputeShader(int32_t instanceID)

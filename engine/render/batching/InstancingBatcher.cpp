@@ -109,6 +109,23 @@ void UploadInstancedBlocks(GfxDevice& device, JobFence& fence, InstancedBufferBl
 {
     device.UpdateConstantBuffersScratch(fence, blocks.blocks, blocks.handles, blocks.sizes, blocks.count);
 }
+
+// The sheet form's batch loop: at most the batcher's maximum of instances per batch; fill gets the
+// sized blocks, the first instance and the batch's count, draw the count.
+template <class FillFunction, class DrawFunction>
+void DrawInstancedBatches(GfxDevice& device, const InstancingBatcher& batcher, uint32_t n, dynamic_array<std::pair<int32_t, int32_t>>& bufferSizes,
+                          FillFunction fill, DrawFunction draw)
+{
+    const uint32_t maxInstances = batcher.GetMaxInstances();
+    for (uint32_t start = 0; start < n; start += maxInstances)
+    {
+        const uint32_t k = std::min(n - start, maxInstances);
+        InstancedBufferBlocks blocks;
+        batcher.SizeInstancedBuffers(device, blocks, bufferSizes, k);
+        fill(blocks, start, k);
+        draw(k);
+    }
+}
 } // namespace
 
 const InstancingCaps& GetInstancingCaps()
@@ -443,24 +460,22 @@ void DrawInstancedFromSheet(GfxDevice& device, const InstancingBatcher& batcher,
     InstancingDrawData data;
     SetInstancingDrawData(data, const_cast<ShaderPropertySheet*>(draw.sheet), nullptr, nullptr, nullptr, -1);
     dynamic_array<std::pair<int32_t, int32_t>> bufferSizes(batcher.GetBuffers());
-    const uint32_t maxInstances = batcher.GetMaxInstances();
-    for (uint32_t start = 0; start < n; start += maxInstances)
-    {
-        const uint32_t k = std::min(n - start, maxInstances);
-        InstancedBufferBlocks blocks;
-        batcher.SizeInstancedBuffers(device, blocks, bufferSizes, k);
+    auto fill = [&](InstancedBufferBlocks& blocks, uint32_t start, uint32_t k) {
         InstancedFillJob* job = NewInstancedFillJob(batcher, blocks, start, int(k), draw.material);
         job->fromNodes = false;
         job->drawData = data;
         JobFence fence;
         ScheduleJob(fence, RunInstancedFillJob, job);
         UploadInstancedBlocks(device, fence, blocks);
+    };
+    auto drawBatch = [&](uint32_t k) {
         DrawBuffersRange range = draw.range;
         range.reserved0 = k;
         range.reserved1 = 0;
         device.DrawBuffers(draw.mesh.indexBuffer, draw.mesh.indexStride, draw.mesh.vertexBuffers, draw.mesh.strides, draw.mesh.bufferCount, &range, 1,
                            draw.mesh.declaration);
-    }
+    };
+    DrawInstancedBatches(device, batcher, n, bufferSizes, fill, drawBatch);
     if (batcher.IsRuntimeSized())
         RebindInstancedBuffers(device, bufferSizes, batcher.GetBuffers(), 0);
 }

@@ -44,7 +44,7 @@ ShaderLabSubShader* ActiveSubShader(const Material* material)
 
 int ActiveSubShaderIndex(const Material* material)
 {
-    return material->GetShader()->GetShaderLabShader()->activeSubShader;
+    return material->GetShader()->GetActiveSubShaderIndex();
 }
 
 void SetMetaGlobals(ShaderPassContext& context, uint32_t requestFlags, bool albedo)

@@ -207,7 +207,7 @@ void DrawBatcher::SetupPass(ShaderPassContext& properties, const SharedMaterialD
     int keyword = 0;
     if (m_InstancingAllowed)
     {
-        if (material.HasFlag(SharedMaterialData::kInstancingVariants) && pass.hasInstancingVariant)
+        if (material.m_InstancingVariants && pass.hasInstancingVariant)
             flags |= kInstancingForMaterial;
         if (pass.hasProceduralInstancingVariant)
             flags |= kInstancingProcedural;

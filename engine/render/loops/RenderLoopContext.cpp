@@ -205,7 +205,7 @@ void BuildRenderObjectLists(RenderLoopContext& context, Shader* replacementShade
             if (renderQueue < 0)
                 renderQueue = SubShaderQueue(shader, replacementShader != nullptr ? subShader : -1);
 
-            const bool instancing = data->HasFlag(SharedMaterialData::kInstancingVariants);
+            const bool instancing = data->m_InstancingVariants;
             uint32_t subMesh = firstSubMesh + uint32_t(slot);
             if (subMeshCount != 0 && uint32_t(slot) >= subMeshCount)
                 subMesh = firstSubMesh + subMeshCount - 1;

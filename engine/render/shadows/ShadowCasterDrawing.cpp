@@ -105,7 +105,7 @@ ShadowCasterKeyInput MakeShadowCasterKeyInput(const RenderNode& node, const Shad
     in.twoSided = ((node.rendererData.m_RendererFlags >> kRendererCastShadowsShift) & 3u) == 2u;
     in.shaderStateHash = material->m_ShadowCasterHash;
     in.mirrored = (node.transformType & kTransformTypeOddNegativeScale) != 0;
-    in.instancingKey = material->HasFlag(SharedMaterialData::kInstancingVariants) ? node.meshDataWord : 0u;
+    in.instancingKey = material->m_InstancingVariants ? node.meshDataWord : 0u;
     in.subMesh = draw.subMesh;
     in.staticBatchSubMeshCount = node.rendererData.staticBatchSubMeshCount;
     in.firstStaticBatchSubMesh = node.rendererData.staticBatchFirstSubMesh;

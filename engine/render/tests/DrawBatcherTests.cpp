@@ -430,7 +430,7 @@ TEST_F(PerObjectStateTest, LightmapScaleOffsetsGoPerInstanceWithoutBreakingAnIns
     array.arraySize = 100;
     array.members.push_back({GetShaderPropertyID("reder_LightmapSTArray"), 0, kShaderParamFloat, 1, 4});
     m_Pass->hasInstancingVariant = true;
-    m_Material->SetFlag(SharedMaterialData::kInstancingVariants, true);
+    m_Material->m_InstancingVariants = true;
     InitializeSynchronousJobQueues();   // the instance values are filled by a job
 
     MakeMeshNodes(3);

@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        GetGraphicsCaps().hasTextureStreaming = true;
+        GetGraphicsCaps().hasMipStreaming = true;
         quality = NewObject<QualitySettings>();
         if (quality->GetLevelCount() == 0)
             quality->ResetToDefaults();
