@@ -55,7 +55,7 @@ void ContinueMode()
 bool IsShowingMap()
 {
     Ref<MapMenu> root = Root();
-    return root && root->mapScreen && root->IsCurrent(root->mapScreen);
+    return root && root->get_IsMapCurrent();
 }
 
 void StartLevel(const Ref<System::Object>& level)

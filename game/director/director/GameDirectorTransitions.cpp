@@ -92,7 +92,7 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
     request->map = LevelDatabase::get_Instance()->GetMapAt(request->target);
     if (!request->map->bundleName || request->map->bundleName->get_Length() == 0)
     {
-        StartLoadedLevel(request->map->GetRuntimePrefab());
+        StartLoadedLevel(request->map->LevelRuntimeOf());
         return;
     }
     Ref<GameDirector> self = this;

@@ -37,7 +37,7 @@ Ref<System::String> Localised(const char* key)
 }
 } // namespace
 
-Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
+Ref<LevelRuntime> MapEntry::LevelRuntimeOf()
 {
     return GameUtils::LoadAsset<LevelRuntime>(prefabName);
 }
@@ -332,7 +332,7 @@ REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
     REDER_FIELD(itemCount);
     REDER_FIELD(flags);
     REDER_FIELD(objectives);
-    REDER_METHOD(GetRuntimePrefab);
+    REDER_METHOD(LevelRuntimeOf);
     REDER_METHOD(GetStartSection);
     REDER_METHOD(Clone);
     REDER_METHOD(HasAddress);

@@ -17,7 +17,7 @@ class MapEntry : public System::Object
     static constexpr int32_t kFirstBit = 0x1;
 
     // The prefab's level runtime; null when the asset is missing.
-    Ref<LevelRuntime> GetRuntimePrefab();
+    Ref<LevelRuntime> LevelRuntimeOf();
     virtual int32_t GetStartSection() { return 1; }
     // A new entry for the same prefab, everything else at its default.
     Ref<MapEntry> Clone();

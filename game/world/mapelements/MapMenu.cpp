@@ -585,6 +585,7 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_METHOD(ShowNone);
     REDER_METHOD(ShowResults);
     REDER_METHOD(IsCurrent);
+    REDER_METHOD(get_IsMapCurrent);
     REDER_METHOD(get_Current);
     REDER_METHOD(get_AllowDirectStart);
     REDER_METHOD(set_AllowDirectStart);

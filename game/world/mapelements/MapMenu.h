@@ -126,6 +126,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // of return (a kind below 4: from a level).
     void ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind);
     bool IsCurrent(const Ref<ScreenBehaviour>& screen);
+    bool get_IsMapCurrent() { return mapScreen && IsCurrent(mapScreen); }
     Ref<ScreenBehaviour> get_Current() { return current; }
     bool get_AllowDirectStart() { return allowDirectStart; }
     void set_AllowDirectStart(bool value) { allowDirectStart = value; }

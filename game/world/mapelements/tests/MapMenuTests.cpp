@@ -89,7 +89,7 @@ TEST_F(MapMenuTest, ShowingTheCurrentScreenHidesAndShowsItAgain)
     mode->SetBlocked(true);
     menu->ShowScreen(menu->mapScreen);
     menu->ShowScreen(menu->mapScreen);
-    EXPECT_TRUE(menu->IsCurrent(menu->mapScreen));
+    EXPECT_TRUE(menu->get_IsMapCurrent());
     EXPECT_TRUE(menu->mapScreen->get_enabled());
     EXPECT_FALSE(mode->get_Blocked()) << "the map takes no touches from the mode";
     mode->SetBlocked(true);
