@@ -133,7 +133,7 @@ void GameDirector::StartLevelRun(const Ref<LevelAddress>& address, int32_t kind,
         WireRuntime(runtime);
     runtime->StartLevel(address, kind, section);
     if (address)
-        levelRecords->MarkVisited(address);
+        levelRecords->MarkUnlocked(address);
     levelFlow->Begin(address, runtime, kind);
 }
 
@@ -233,6 +233,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
     if (address && !inSubMap)
     {
         map = LevelDatabase::get_Instance()->GetMap(address->level, address->map);
+        const int32_t maxTotal = map->itemCount;
         countsRecords = map->IsPlain();
         Ref<ProgressRecord> old = levelRecords->GetOrAddRecord(address);
         wasCompleted = old->completed;
@@ -255,7 +256,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         if (fresh->collected != old->collected && heroSettings)
             GetSharedRecord()->MarkChanged();
 
-        const int32_t threshold = GoalThreshold(map->itemCount);
+        const int32_t threshold = GoalThreshold(maxTotal);
         Ref<GoalDefinition> goal = New<GoalDefinition>();
         goal->target = static_cast<float>(threshold);
         goal->valueId = kGoalValueId;
@@ -264,7 +265,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         total->passed = runTotal >= threshold;
         total->previous = static_cast<float>(old->collected);
         total->current = static_cast<float>(runTotal);
-        total->target = static_cast<float>(map->itemCount);
+        total->target = static_cast<float>(maxTotal);
         total->changed = fresh->collected > old->collected;
         total->valueId = kGoalValueId;
         total->goal = goal;

@@ -183,6 +183,7 @@ class MapSession final : public RederEngine::MonoBehaviour
 
 private:
     void Build(const Ref<LevelDatabase>& source, const Ref<World>& world);
+    Ref<MapLevelMarker> GetMarkerPrefab(const Ref<MapMarkerSlot>& slot);
     Ref<MapLevelMarker> CreateMarker(const Ref<MapMarkerSlot>& slot);
     bool IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& slotAddress);
     void ResolveStores();

@@ -301,7 +301,7 @@ TEST_F(ProgressStoreTest, AStoreWrittenAndReopenedKeepsItsRecordsAndFurthestMap)
     EXPECT_FALSE(store->IsCompletedOrVisited(first));
 
     store->Save(first, Record(true, 2, false, {LevelSnapshot::FromBits(3, {false, true, false})}));
-    store->MarkVisited(second);
+    store->MarkUnlocked(second);
     EXPECT_TRUE(store->IsReached(second));
     EXPECT_FALSE(store->IsReached(third));
     EXPECT_TRUE(store->IsCompletedOrVisited(second));
