@@ -227,7 +227,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
     modeComponent->SetActive(false);
     Ref<LevelAddress> address = levelFlow->address;
     const bool inSubMap = levelFlow->IsInSubMap();
-    Ref<MapEntry> map;
+    Ref<MapRecord> map;
     bool countsRecords = false;
     bool wasCompleted = false;
     if (address && !inSubMap)
@@ -304,7 +304,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
 }
 
 void GameDirector::EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted, const Ref<System::Collections::Generic::List<GoalResult>>& results,
-                            const Ref<MapEntry>& map, const Ref<System::Action>& continuation)
+                            const Ref<MapRecord>& map, const Ref<System::Action>& continuation)
 {
     if (inSubMap)
     {
@@ -314,7 +314,7 @@ void GameDirector::EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted
     if (modeSettings->holdAtLevelEnd)
         return;
     Ref<LevelAddress> next;
-    if (map && map->HasAddress() && map->HasFlags(MapEntry::kLeadsOnBit))
+    if (map && map->HasAddress() && map->HasFlags(MapRecord::kLeadsOnBit))
         next = map->nextAddress;
     levelFlow->SaveResumePoint(next);
     const int32_t value = wasCompleted ? 1 : 2;
@@ -363,7 +363,7 @@ bool GameDirector::IsReachable(const Ref<LevelAddress>& address, bool strict)
     Ref<World> world = database->get_CurrentWorld();
     if (!world->Accepts(address))
         return false;
-    Ref<MapEntry> map = database->GetMapAt(address);
+    Ref<MapRecord> map = database->GetMapAt(address);
     if (strict && map->strictResourceName && map->strictResourceName->get_Length() > 0 && !world->get_Resources()->IsAvailable(map->strictResourceName))
         return false;
     if (map->bundleName && map->bundleName->get_Length() > 0 && !ContentLoader::get_Instance()->IsBundleReady(map->bundleName))

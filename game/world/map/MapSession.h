@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/director/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/map/MarkerStatistic.h"
 #include "game/world/map/MapLevelMarker.h"
