@@ -521,7 +521,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ResourceSelectorPlatform);
     REDER_ASSEMBLY_CLASS(LoadItem);
     REDER_ASSEMBLY_CLASS(BundleRequirement);
-    REDER_ASSEMBLY_CLASS(MapEntry);
+    REDER_ASSEMBLY_CLASS(MapRecord);
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);
     REDER_ASSEMBLY_CLASS(IWorldListener);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include "api/core/Time.h"
 #include "game/director/director/GameDirector.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"

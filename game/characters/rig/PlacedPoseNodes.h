@@ -10,7 +10,7 @@ class PoseMeshNode final : public PoseNode
 {
     REDER_CLASS(PoseMeshNode, PoseNode);
     int32_t QuadCount() override { return 0; }
-    int32_t WriteQuad(Ref<Vertices>, Ref<Uvs>, Ref<Colors>, int32_t k) override { return k; }
+    int32_t WriteQuad(Ref<Vertices>, Ref<Uvs>, Ref<Colors>, int32_t quadIndex) override { return quadIndex; }
     int32_t Evaluate(Ref<FrameCursor> cursor, RederEngine::Matrix4x4 parentMatrix, RederEngine::Vector2 pivotOffset, float blendWeight,
                      float depthIn, RederEngine::Vector2 spriteShift) override;
 

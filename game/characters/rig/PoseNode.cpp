@@ -54,21 +54,21 @@ int32_t PoseNode::Evaluate(Ref<FrameCursor> cursor, Matrix4x4 parentMatrix, Vect
     return EvaluateChildren(cursor, pivotOffset, blendWeight, 0.0f, spriteShift);
 }
 
-int32_t PoseNode::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k)
+int32_t PoseNode::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t quadIndex)
 {
     if (IsDestroyed())
-        return k + QuadCount();
+        return quadIndex + QuadCount();
     matrix.e23 = 0.0f;
     Vector2 p, q;
     GetCorners(p, q, frame->topLeft, frame->bottomRight);
     const Vector2 corners[4] = {{q.x, p.y}, p, {p.x, q.y}, q};
     for (int32_t i = 0; i < 4; ++i)
     {
-        (*vertices)[4 * k + i] = matrix.TransformPointAffine({corners[i].x * 0.01f, corners[i].y * 0.01f, 0.0f});
-        (*colors)[4 * k + i] = tint;
+        (*vertices)[4 * quadIndex + i] = matrix.TransformPointAffine({corners[i].x * 0.01f, corners[i].y * 0.01f, 0.0f});
+        (*colors)[4 * quadIndex + i] = tint;
     }
-    WriteFrameUvs(uvs, 4 * k);
-    return k + 1;
+    WriteFrameUvs(uvs, 4 * quadIndex);
+    return quadIndex + 1;
 }
 
 void PoseNode::SetParentNode(Ref<PoseNode> node)

@@ -25,7 +25,7 @@ class PoseNode : public SheetSprite
     {
         return Evaluate(cursor, parentMatrix, pivotOffset, 1.1f, 0.0f, {0.0f, 0.0f});
     }
-    int32_t WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k) override;
+    int32_t WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t quadIndex) override;
 
     RederEngine::Matrix4x4 get_Matrix() const { return matrix; }
     Ref<PoseNode> get_ParentNode() { return parentNode; }

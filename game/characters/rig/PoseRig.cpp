@@ -25,15 +25,15 @@ Ref<PoseAnimation> PoseRig::get_Data()
     return RederEngine::Object::OperatorBool(asset) ? asset->get_Data() : nullptr;
 }
 
-void PoseRig::SetAsset(Ref<PoseAnimationAsset> value)
+void PoseRig::SetAsset(Ref<PoseAnimationAsset> newAsset)
 {
     rig = Ref<PoseRig>(this);
     elementIndex = -1;
     if (!RederEngine::Object::OperatorBool(cachedTransform))
         cachedTransform = get_transform();
-    if (RederEngine::Object::CompareEngineObjects(asset.Get(), value.Get()))
+    if (RederEngine::Object::CompareEngineObjects(asset.Get(), newAsset.Get()))
         return;
-    asset = value;
+    asset = newAsset;
     material = nullptr;
     RefreshMaterial();
     GameUtils::DestroyChildren(get_transform());

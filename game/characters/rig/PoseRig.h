@@ -27,7 +27,7 @@ class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimelin
 
     void ctor();
     // Binding and building.
-    void SetAsset(Ref<PoseAnimationAsset> value);
+    void SetAsset(Ref<PoseAnimationAsset> newAsset);
     Ref<PoseAnimation> get_Data();
     Ref<PoseAnimationAsset> get_Asset() { return asset; }
     void RefreshMaterial();

@@ -197,30 +197,35 @@ void SheetSprite::WriteFrameUvs(Ref<Uvs> uvs, int32_t i)
     WriteUvs(uvs, i, a.x, a.y, b.x, b.y);
 }
 
-int32_t SheetSprite::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k)
+int32_t SheetSprite::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t quadIndex)
 {
     if (IsDestroyed())
-        return k + QuadCount();
+        return quadIndex + QuadCount();
     if (!staticGeometry)
     {
-        WriteQuadGeometry(vertices, uvs, colors, k);
-        return k + 1;
+        WriteQuadGeometry(vertices, uvs, colors, quadIndex);
+        return quadIndex + 1;
     }
     if (!vertexCache)
     {
-        WriteQuadGeometry(vertices, uvs, colors, k);
-        vertexCache = Vertices::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-            (*vertexCache)[i] = (*vertices)[4 * k + i];
-        return k + 1;
+        WriteQuadGeometry(vertices, uvs, colors, quadIndex);
+        CacheVertices(vertices, quadIndex);
+        return quadIndex + 1;
     }
     for (int32_t i = 0; i < 4; ++i)
     {
-        (*vertices)[4 * k + i] = (*vertexCache)[i];
-        (*colors)[4 * k + i] = tint;
+        (*vertices)[4 * quadIndex + i] = (*vertexCache)[i];
+        (*colors)[4 * quadIndex + i] = tint;
     }
-    WriteFrameUvs(uvs, 4 * k);
-    return k + 1;
+    WriteFrameUvs(uvs, 4 * quadIndex);
+    return quadIndex + 1;
+}
+
+void SheetSprite::CacheVertices(Ref<Vertices> vertices, int32_t quadIndex)
+{
+    vertexCache = Vertices::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        (*vertexCache)[i] = (*vertices)[4 * quadIndex + i];
 }
 
 void SheetSprite::WriteQuadGeometry(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k)

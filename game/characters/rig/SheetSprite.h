@@ -88,7 +88,7 @@ class SheetSprite : public SheetSpriteBase
 
     virtual int32_t QuadCount() { return 1; }
     // Writes quad k (vertices, colours and UVs 4k .. 4k + 3); answers the next free quad index.
-    virtual int32_t WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k);
+    virtual int32_t WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t quadIndex);
 
     Ref<RederEngine::Component> collider;
     Ref<Vertices> vertexCache; // world vertices of static geometry
@@ -102,6 +102,8 @@ protected:
 
 private:
     void WriteQuadGeometry(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k);
+    // Keeps the quad's four positions for the following frames of a static sprite.
+    void CacheVertices(Ref<Vertices> vertices, int32_t quadIndex);
 };
 
 // A sheet sprite sorted by its world depth that announces itself to its sheet's batch on start.

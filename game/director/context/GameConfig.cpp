@@ -199,6 +199,12 @@ bool GameConfig::HidesSubtitles()
     return config.Get() != nullptr && config->hideSubtitles;
 }
 
+bool GameConfig::LooksPiecesUniform()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->pieceLookUniform;
+}
+
 bool GameConfig::RaisesMapOpened()
 {
     Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
@@ -386,6 +392,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(triggerStopsMovement);
     REDER_FIELD(disableTouchGameplay);
     REDER_FIELD(hideSubtitles);
+    REDER_FIELD(pieceLookUniform);
     REDER_FIELD(raiseMapOpened);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
@@ -396,6 +403,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_METHOD(HidesPieces);
     REDER_METHOD(TriggerStopsMovement);
     REDER_METHOD(HidesSubtitles);
+    REDER_METHOD(LooksPiecesUniform);
     REDER_METHOD(RaisesMapOpened);
     REDER_METHOD(get_HideIdleCanvas);
     REDER_METHOD(get_NetworkEnabled);

@@ -77,6 +77,9 @@ class GameConfig final : public RederEngine::ScriptableObject
     // The loaded configuration's switch that plays world videos without subtitles; off until one
     // has loaded.
     static bool HidesSubtitles();
+    // The loaded configuration's switch that shows pieces collected before like the others; off
+    // until one has loaded.
+    static bool LooksPiecesUniform();
     // The loaded configuration's switch that makes the map screen raise its opened event; off
     // until one has loaded.
     static bool RaisesMapOpened();
@@ -191,4 +194,5 @@ class GameConfig final : public RederEngine::ScriptableObject
     bool disableTouchGameplay;
     bool hideSubtitles;
     bool raiseMapOpened;
+    bool pieceLookUniform;
 };

@@ -162,7 +162,7 @@ void GameDirector::StartUp()
         if (!std::isnan(entry->position.x))
         {
             Ref<RunSnapshot> carried = New<RunSnapshot>();
-            carried->startPosition = carried->returnPosition = carried->thirdPosition = {entry->position.x, entry->position.y};
+            carried->respawnPosition = carried->exitPoint = carried->exitLanding = {entry->position.x, entry->position.y};
             frame->carried = carried;
         }
         levelFlow->SaveStartPosition(frame, entry->address);

@@ -15,7 +15,7 @@
 #include "game/framework/stores/OptionStore.h"
 #include "game/director/values/ValueStore.h"
 #include "game/world/gameplay/FrameCallback.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/director/telemetry/PlayTelemetryRecorder.h"
 #include "game/presentation/ui/ProgressStore.h"
@@ -32,7 +32,7 @@ class TransitionRequest final : public System::Object
     Ref<System::ActionOf<LevelRuntime>> onStarted;
     Ref<System::ActionOf<LevelRuntime>> onLoaded;
     int32_t countdown;
-    Ref<MapEntry> map;
+    Ref<MapRecord> map;
 };
 
 class GameFlow;
@@ -255,5 +255,5 @@ private:
     void StartRecording(const Ref<LevelAddress>& address);
     void StopRecording();
     void EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted, const Ref<System::Collections::Generic::List<GoalResult>>& results,
-                  const Ref<MapEntry>& map, const Ref<System::Action>& continuation);
+                  const Ref<MapRecord>& map, const Ref<System::Action>& continuation);
 };

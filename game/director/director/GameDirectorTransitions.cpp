@@ -133,7 +133,7 @@ void GameDirector::StartLevelRun(const Ref<LevelAddress>& address, int32_t kind,
         WireRuntime(runtime);
     runtime->StartLevel(address, kind, section);
     if (address)
-        levelRecords->MarkVisited(address);
+        levelRecords->MarkUnlocked(address);
     levelFlow->Begin(address, runtime, kind);
 }
 
@@ -227,12 +227,13 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
     modeComponent->SetActive(false);
     Ref<LevelAddress> address = levelFlow->address;
     const bool inSubMap = levelFlow->IsInSubMap();
-    Ref<MapEntry> map;
+    Ref<MapRecord> map;
     bool countsRecords = false;
     bool wasCompleted = false;
     if (address && !inSubMap)
     {
         map = LevelDatabase::get_Instance()->GetMap(address->level, address->map);
+        const int32_t maxTotal = map->itemCount;
         countsRecords = map->IsPlain();
         Ref<ProgressRecord> old = levelRecords->GetOrAddRecord(address);
         wasCompleted = old->completed;
@@ -255,7 +256,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         if (fresh->collected != old->collected && heroSettings)
             GetSharedRecord()->MarkChanged();
 
-        const int32_t threshold = GoalThreshold(map->itemCount);
+        const int32_t threshold = GoalThreshold(maxTotal);
         Ref<GoalDefinition> goal = New<GoalDefinition>();
         goal->target = static_cast<float>(threshold);
         goal->valueId = kGoalValueId;
@@ -264,7 +265,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         total->passed = runTotal >= threshold;
         total->previous = static_cast<float>(old->collected);
         total->current = static_cast<float>(runTotal);
-        total->target = static_cast<float>(map->itemCount);
+        total->target = static_cast<float>(maxTotal);
         total->changed = fresh->collected > old->collected;
         total->valueId = kGoalValueId;
         total->goal = goal;
@@ -303,7 +304,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
 }
 
 void GameDirector::EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted, const Ref<System::Collections::Generic::List<GoalResult>>& results,
-                            const Ref<MapEntry>& map, const Ref<System::Action>& continuation)
+                            const Ref<MapRecord>& map, const Ref<System::Action>& continuation)
 {
     if (inSubMap)
     {
@@ -313,7 +314,7 @@ void GameDirector::EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted
     if (modeSettings->holdAtLevelEnd)
         return;
     Ref<LevelAddress> next;
-    if (map && map->HasAddress() && map->HasFlags(MapEntry::kLeadsOnBit))
+    if (map && map->HasAddress() && map->HasFlags(MapRecord::kLeadsOnBit))
         next = map->nextAddress;
     levelFlow->SaveResumePoint(next);
     const int32_t value = wasCompleted ? 1 : 2;
@@ -362,7 +363,7 @@ bool GameDirector::IsReachable(const Ref<LevelAddress>& address, bool strict)
     Ref<World> world = database->get_CurrentWorld();
     if (!world->Accepts(address))
         return false;
-    Ref<MapEntry> map = database->GetMapAt(address);
+    Ref<MapRecord> map = database->GetMapAt(address);
     if (strict && map->strictResourceName && map->strictResourceName->get_Length() > 0 && !world->get_Resources()->IsAvailable(map->strictResourceName))
         return false;
     if (map->bundleName && map->bundleName->get_Length() > 0 && !ContentLoader::get_Instance()->IsBundleReady(map->bundleName))

@@ -107,8 +107,8 @@ void LevelFlow::ExitSubMap(bool returnToParent, bool confirmed)
     {
         if (mapStack->carried)
         {
-            mapStack->carried->returned = true;
-            back = mapStack->carried->returnPosition;
+            mapStack->carried->resumeAtExit = true;
+            back = mapStack->carried->exitPoint;
         }
         mapStack->GetReturns()->set_Item(left, snapshot);
         checkpoint = mapStack->checkpointIndex;

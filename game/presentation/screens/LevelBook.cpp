@@ -23,7 +23,7 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/MenuNavigator.h"
 #include "game/presentation/screens/PictureTable.h"
@@ -210,7 +210,7 @@ Ref<LevelBookWorld> LevelBook::WorldFromDatabase(int32_t worldIndex, const Ref<W
         entry->nameKey = levelRecord->name;
         for (int32_t map = 0; levelRecord->maps.Get() && map < levelRecord->maps->get_Count(); ++map)
         {
-            Ref<MapEntry> mapRecord = (*levelRecord->maps)[map];
+            Ref<MapRecord> mapRecord = (*levelRecord->maps)[map];
             Ref<LevelBookMap> mapEntry = New<LevelBookMap>();
             mapEntry->mainName = mapRecord->resourceName;
             mapEntry->extraName = mapRecord->strictResourceName;

@@ -23,7 +23,7 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/MenuNavigator.h"
 #include "game/presentation/screens/PictureTable.h"

@@ -8,7 +8,7 @@
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/BsonValue.h"
 #include "game/world/level/IPersistentState.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 
 namespace
@@ -299,7 +299,7 @@ void ProgressStore::Save(const Ref<LevelAddress>& address, const Ref<ProgressRec
     Set(KeyOf(address), record);
 }
 
-void ProgressStore::MarkVisited(const Ref<LevelAddress>& address)
+void ProgressStore::MarkUnlocked(const Ref<LevelAddress>& address)
 {
     Ref<ProgressRecord> record = GetOrAddRecord(address);
     if (record->visited)
@@ -417,7 +417,7 @@ REDER_CLASS_BEGIN(ProgressStore, "", "ProgressStore")
     REDER_METHOD(KeyOf);
     REDER_METHOD(GetOrAddRecord);
     REDER_METHOD(Save);
-    REDER_METHOD(MarkVisited);
+    REDER_METHOD(MarkUnlocked);
     REDER_METHOD(IsCompleted);
     REDER_METHOD(IsCompletedOrVisited);
     REDER_METHOD_SIGNATURE(IsReached, bool(const Ref<LevelAddress>&));

@@ -93,7 +93,7 @@ class ProgressStore final : public DataStore<ProgressRecord>
     static Ref<System::String> KeyOf(const Ref<LevelAddress>& address);
     Ref<ProgressRecord> GetOrAddRecord(const Ref<LevelAddress>& address);
     void Save(const Ref<LevelAddress>& address, const Ref<ProgressRecord>& record);
-    void MarkVisited(const Ref<LevelAddress>& address);
+    void MarkUnlocked(const Ref<LevelAddress>& address);
     bool IsCompleted(const Ref<LevelAddress>& address) { return GetOrAddRecord(address)->completed; }
     bool IsCompletedOrVisited(const Ref<LevelAddress>& address);
     bool IsReached(const Ref<LevelAddress>& address);

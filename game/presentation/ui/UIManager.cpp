@@ -32,7 +32,7 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
@@ -773,12 +773,12 @@ void UIManager::RefreshObjectiveRows(bool& hideRows)
     hideRows = false;
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<LevelAddress> address = director ? director->get_CurrentAddress() : nullptr;
-    Ref<MapEntry> map;
+    Ref<MapRecord> map;
     if (address)
     {
         Ref<LevelDatabase> database = StaticsOf<LevelDatabase>().instance;
         map = database ? database->GetMap(address->level, address->map) : nullptr;
-        if (map && (map->flags & MapEntry::kNoRecordsBits) != 0)
+        if (map && (map->flags & MapRecord::kNoRecordsBits) != 0)
         {
             hideRows = true;
             return;

@@ -11,7 +11,7 @@
 #include "game/framework/values/AccessorEntry.h"
 #include "game/framework/values/ObjectIntPair.h"
 #include "game/world/gameplay/StatAchievements.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 
 using CategoryList = System::Collections::Generic::List<CompletionCategory>;
@@ -152,16 +152,16 @@ void CompletionTally::ReportWorld(Ref<LevelAddress> played, Ref<System::Collecti
     Ref<LevelAddress> address = New<LevelAddress>(database->currentWorld, -1, -1);
     for (int32_t j = 0; j < levelCount; ++j)
     {
-        Ref<System::Collections::Generic::List<MapEntry>> maps = (*world->levels)[j]->maps;
+        Ref<System::Collections::Generic::List<MapRecord>> maps = (*world->levels)[j]->maps;
         for (int32_t k = 0; maps && k < maps->get_Count(); ++k)
         {
-            Ref<MapEntry> map = (*maps)[k];
+            Ref<MapRecord> map = (*maps)[k];
             if ((map->flags & kLeftOutBit) != 0)
                 continue;
             address->level = j;
             address->map = k;
             Ref<ProgressRecord> record = director->levelRecords->GetOrAddRecord(address);
-            if ((map->flags & MapEntry::kNoRecordsBits) == 0)
+            if ((map->flags & MapRecord::kNoRecordsBits) == 0)
             {
                 (*categories)[0]->Add(address, record->HasReachedThreshold(map->itemCount));
                 for (int32_t l = 0; map->objectives && l < map->objectives->get_Length(); ++l)

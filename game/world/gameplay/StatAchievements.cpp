@@ -5,7 +5,7 @@
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"

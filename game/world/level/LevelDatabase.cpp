@@ -1,4 +1,4 @@
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 
 #include "api/core/Debug.h"
@@ -37,14 +37,14 @@ Ref<System::String> Localised(const char* key)
 }
 } // namespace
 
-Ref<LevelRuntime> MapEntry::LevelRuntimeOf()
+Ref<LevelRuntime> MapRecord::LevelRuntimeOf()
 {
     return GameUtils::LoadAsset<LevelRuntime>(prefabName);
 }
 
-Ref<MapEntry> MapEntry::Clone()
+Ref<MapRecord> MapRecord::Clone()
 {
-    Ref<MapEntry> copy = New<MapEntry>();
+    Ref<MapRecord> copy = New<MapRecord>();
     copy->prefabName = prefabName;
     return copy;
 }
@@ -66,13 +66,13 @@ Ref<LevelEntry> LevelEntry::Clone()
 {
     Ref<LevelEntry> copy = New<LevelEntry>();
     copy->name = name;
-    copy->maps = New<System::Collections::Generic::List<MapEntry>>();
+    copy->maps = New<System::Collections::Generic::List<MapRecord>>();
     for (int32_t i = 0; maps && i < maps->get_Count(); ++i)
         copy->maps->Add(maps->get_Item(i)->Clone());
     return copy;
 }
 
-bool LevelEntry::TryGetMap(int32_t index, Ref<MapEntry>& map)
+bool LevelEntry::TryGetMap(int32_t index, Ref<MapRecord>& map)
 {
     return TryGetItem(maps, index, map);
 }
@@ -181,14 +181,14 @@ bool LevelDatabase::TryGetWorld(int32_t index, Ref<World>& world)
     return TryGetItem(worlds, index, world);
 }
 
-Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
+Ref<MapRecord> LevelDatabase::GetMap(int32_t level, int32_t map)
 {
     return (*(*get_CurrentWorld()->levels)[level]->maps)[map];
 }
 
-Ref<MapEntry> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
+Ref<MapRecord> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
 {
-    Ref<MapEntry> map = (*(*GetWorld(address->world)->levels)[address->level]->maps)[address->map];
+    Ref<MapRecord> map = (*(*GetWorld(address->world)->levels)[address->level]->maps)[address->map];
     return address->subMap >= 0 ? (*map->subMaps)[address->subMap] : map;
 }
 
@@ -320,7 +320,7 @@ REDER_CLASS_BEGIN(LevelOpening, "", "LevelOpening")
     REDER_METHOD(CompanionArrived);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
+REDER_CLASS_BEGIN(MapRecord, "", "MapRecord")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(bundleAssetName);
     REDER_FIELD(prefabName);

@@ -12,7 +12,7 @@
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/world/level/IWorldContent.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 
 class LevelRuntime;
 class TypedEntry;
@@ -104,9 +104,9 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     Ref<World> GetWorld(int32_t index) { return (*worlds)[index]; }
     bool TryGetWorld(int32_t index, Ref<World>& world);
     Ref<World> get_CurrentWorld() { return GetWorld(currentWorld); }
-    Ref<MapEntry> GetMap(int32_t level, int32_t map);
+    Ref<MapRecord> GetMap(int32_t level, int32_t map);
     // The map, or its sub-map when the address names one.
-    Ref<MapEntry> GetMapAt(const Ref<LevelAddress>& address);
+    Ref<MapRecord> GetMapAt(const Ref<LevelAddress>& address);
     // The map before or after in the same world (the sub-map index kept); null at the world's ends.
     Ref<LevelAddress> GetPreviousAddress(const Ref<LevelAddress>& address);
     Ref<LevelAddress> GetNextAddress(const Ref<LevelAddress>& address);

@@ -35,7 +35,7 @@
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroBrake.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/mechanics/OffscreenTracker.h"
@@ -158,12 +158,11 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     const RederEngine::Vector3 origin = levelRoot->get_position();
     camera->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
     SetUpFarLayer();
-    for (int32_t i = 0; bodyElements && i < bodyElements->get_Length(); ++i)
-        (*bodyElements)[i]->Prepare(this);
+    for (int32_t i = 0; startupElements && i < startupElements->get_Length(); ++i)
+        (*startupElements)[i]->Prepare(this);
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
-    if (!RederEngine::Object::OperatorBool(cameraFollower))
-        cameraFollower = CameraDirector::Create(levelRoot, cameraFollowerDistance);
+    CreateCameraFollower();
     SelectLevelInterface();
     if (address)
         ApplyEarlierMarks();
@@ -219,6 +218,13 @@ void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind
     const RederEngine::Vector3 local = model->get_localPosition();
     respawnPosition = {local.x, local.y};
     heroBody = hero->get_BodyRigidbody();
+}
+
+// A restart keeps the follower of the first start.
+void LevelRuntime::CreateCameraFollower()
+{
+    if (!RederEngine::Object::OperatorBool(cameraFollower))
+        cameraFollower = CameraDirector::Create(get_Root(), cameraFollowerDistance);
 }
 
 void LevelRuntime::ShakeOnPound(Ref<GroundPoundState>)
@@ -620,12 +626,12 @@ RederEngine::Vector2 LevelRuntime::CheckpointPosition(int32_t index)
 Ref<RunSnapshot> LevelRuntime::CaptureSnapshot()
 {
     Ref<RunSnapshot> snapshot = New<RunSnapshot>();
-    snapshot->startPosition = respawnPosition;
-    snapshot->returnPosition = exitPoint;
-    snapshot->thirdPosition = exitLanding;
+    snapshot->respawnPosition = respawnPosition;
+    snapshot->exitPoint = exitPoint;
+    snapshot->exitLanding = exitLanding;
     snapshot->elapsed = get_ElapsedTime();
     snapshot->runState = runState ? New<LevelRunState>(runState) : nullptr;
-    snapshot->runFlag = choiceAnswered;
+    snapshot->choiceAnswered = choiceAnswered;
     snapshot->objectStates = stateRegistry ? stateRegistry->GetStates() : nullptr;
     snapshot->collectedMarks = stateRegistry ? stateRegistry->MakeMarks() : nullptr;
     Ref<ModeComponent> mode = DirectorMode();
@@ -641,11 +647,11 @@ void LevelRuntime::RestoreSnapshot(Ref<RunSnapshot> snapshot)
         stateRegistry->SetStates(snapshot->objectStates);
     if (Ref<ModeComponent> mode = DirectorMode(); RederEngine::Object::OperatorBool(mode))
         mode->set_LevelValue(snapshot->modeValue);
-    respawnPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
+    respawnPosition = snapshot->resumeAtExit ? snapshot->exitPoint : snapshot->respawnPosition;
     if (RederEngine::Object::OperatorBool(hero))
         hero->get_Model()->set_localPosition({respawnPosition.x, respawnPosition.y + 0.1f, 0.0f});
     startTime = RederEngine::Time::get_time() - snapshot->elapsed;
-    choiceAnswered = snapshot->runFlag;
+    choiceAnswered = snapshot->choiceAnswered;
     runState = snapshot->runState ? New<LevelRunState>(snapshot->runState) : nullptr;
 }
 
@@ -820,9 +826,9 @@ void LevelRuntime::End()
 Ref<RunSnapshot> LevelRuntime::GetCarriedSnapshot()
 {
     Ref<RunSnapshot> snapshot = New<RunSnapshot>();
-    snapshot->startPosition = startPosition;
-    snapshot->returnPosition = startPosition;
-    snapshot->thirdPosition = startPosition;
+    snapshot->respawnPosition = startPosition;
+    snapshot->exitPoint = startPosition;
+    snapshot->exitLanding = startPosition;
     if (runState)
         snapshot->runState = New<LevelRunState>(runState);
     return snapshot;
@@ -833,7 +839,7 @@ void LevelRuntime::ApplyCarried(const Ref<RunSnapshot>& snapshot)
     if (!snapshot)
         return;
     applied = snapshot;
-    startPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
+    startPosition = snapshot->resumeAtExit ? snapshot->exitPoint : snapshot->respawnPosition;
     if (snapshot->runState)
         runState = New<LevelRunState>(snapshot->runState);
 }
@@ -990,7 +996,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroAirJumpEnabled);
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
-    REDER_FIELD(bodyElements);
+    REDER_FIELD(startupElements);
     REDER_FIELD(bodyElement);
     REDER_FIELD(heroColor);
     REDER_FIELD(modeLimit);
@@ -1064,6 +1070,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(IsHeroObject);
     REDER_METHOD(CollectPickup);
     REDER_METHOD(StopCameraFollow);
+    REDER_METHOD(CreateCameraFollower);
     REDER_METHOD(QueryDirectorFlag);
     REDER_METHOD(AddCollected);
     REDER_METHOD(AddOneCollected);

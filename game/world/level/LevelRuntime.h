@@ -162,6 +162,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void ShakeOnPound(Ref<GroundPoundState> pound);
     // The camera keeps its place and follows nothing.
     void StopCameraFollow();
+    void CreateCameraFollower();
     bool QueryDirectorFlag() { return false; }
     // The counters count in every state: collected items raise collectedAdded, tallyA tallyAdvanced.
     void AddCollected(int32_t amount);
@@ -306,7 +307,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<GoalTracker> statsTracker;
     Ref<ValueStore> statisticsStore;
     // Prepared in order at start, before any element starts.
-    Ref<System::Array<ObjectOperationsElement>> bodyElements;
+    Ref<System::Array<ObjectOperationsElement>> startupElements;
     // The level's own body element, when the whole level moves as one body.
     Ref<ObjectOperationsElement> bodyElement;
     RederEngine::Color heroColor;

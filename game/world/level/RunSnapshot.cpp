@@ -29,7 +29,7 @@
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroBrake.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/mechanics/OffscreenTracker.h"
@@ -53,13 +53,13 @@ REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
     REDER_FIELD(objectStates);
     REDER_FIELD(modeValue);
     REDER_FIELD(collectedMarks);
-    REDER_FIELD(startPosition);
-    REDER_FIELD(returnPosition);
-    REDER_FIELD(thirdPosition);
+    REDER_FIELD(respawnPosition);
+    REDER_FIELD(exitPoint);
+    REDER_FIELD(exitLanding);
     REDER_FIELD(elapsed);
-    REDER_FIELD(runFlag);
+    REDER_FIELD(choiceAnswered);
     REDER_FIELD(runState);
-    REDER_FIELD(returned);
+    REDER_FIELD(resumeAtExit);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelResult, "", "LevelResult")

@@ -34,13 +34,13 @@ class RunSnapshot final : public System::Object
     Ref<System::Array<System::Object>> objectStates;
     int32_t modeValue;
     Ref<LevelSnapshot> collectedMarks;
-    RederEngine::Vector2 startPosition;
-    RederEngine::Vector2 returnPosition;
-    RederEngine::Vector2 thirdPosition;
+    RederEngine::Vector2 respawnPosition;
+    RederEngine::Vector2 exitPoint;
+    RederEngine::Vector2 exitLanding;
     float elapsed;
-    bool runFlag;
+    bool choiceAnswered;
     Ref<LevelRunState> runState;
-    bool returned;
+    bool resumeAtExit;
 };
 
 class LevelResult final : public System::Object

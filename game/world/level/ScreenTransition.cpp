@@ -19,7 +19,7 @@
 #include "game/director/flow/LevelRunState.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/MapMenu.h"
 #include "game/world/mapelements/TransitionCover.h"
@@ -512,12 +512,12 @@ Ref<LevelRunState> ResumeRunFromBson(const Ref<BsonObject>& document)
 Ref<BsonObject> ResumeSnapshotToBson(const Ref<RunSnapshot>& snapshot)
 {
     Ref<BsonObject> document = New<BsonObject>();
-    document->set_Item(Str("start"), ResumeVectorToBson(snapshot->startPosition));
-    document->set_Item(Str("return"), ResumeVectorToBson(snapshot->returnPosition));
-    document->set_Item(Str("third"), ResumeVectorToBson(snapshot->thirdPosition));
+    document->set_Item(Str("start"), ResumeVectorToBson(snapshot->respawnPosition));
+    document->set_Item(Str("return"), ResumeVectorToBson(snapshot->exitPoint));
+    document->set_Item(Str("third"), ResumeVectorToBson(snapshot->exitLanding));
     document->set_Item(Str("elapsed"), BsonValue::FromFloat(snapshot->elapsed));
-    document->set_Item(Str("runFlag"), New<BsonValue>(snapshot->runFlag));
-    document->set_Item(Str("returned"), New<BsonValue>(snapshot->returned));
+    document->set_Item(Str("runFlag"), New<BsonValue>(snapshot->choiceAnswered));
+    document->set_Item(Str("returned"), New<BsonValue>(snapshot->resumeAtExit));
     if (snapshot->runState)
         document->set_Item(Str("run"), ResumeRunToBson(snapshot->runState));
     return document;
@@ -528,12 +528,12 @@ Ref<RunSnapshot> ResumeSnapshotFromBson(const Ref<BsonObject>& document)
     if (!document)
         return nullptr;
     Ref<RunSnapshot> snapshot = New<RunSnapshot>();
-    snapshot->startPosition = ResumeVectorFromBson(document, "start");
-    snapshot->returnPosition = ResumeVectorFromBson(document, "return");
-    snapshot->thirdPosition = ResumeVectorFromBson(document, "third");
+    snapshot->respawnPosition = ResumeVectorFromBson(document, "start");
+    snapshot->exitPoint = ResumeVectorFromBson(document, "return");
+    snapshot->exitLanding = ResumeVectorFromBson(document, "third");
     snapshot->elapsed = ResumeReadFloat(document, "elapsed");
-    snapshot->runFlag = ResumeReadBool(document, "runFlag");
-    snapshot->returned = ResumeReadBool(document, "returned");
+    snapshot->choiceAnswered = ResumeReadBool(document, "runFlag");
+    snapshot->resumeAtExit = ResumeReadBool(document, "returned");
     if (Ref<BsonObject> run = ResumeObject(document, "run"))
         snapshot->runState = ResumeRunFromBson(run);
     return snapshot;

@@ -29,7 +29,7 @@
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroBrake.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/mechanics/OffscreenTracker.h"

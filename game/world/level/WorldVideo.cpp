@@ -13,7 +13,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/MessageDialog.h"
 #include "game/world/mapelements/IntroVideo.h"

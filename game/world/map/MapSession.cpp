@@ -147,10 +147,14 @@ void MapSession::Build(const Ref<LevelDatabase>& source, const Ref<World>& world
     }
 }
 
+Ref<MapLevelMarker> MapSession::GetMarkerPrefab(const Ref<MapMarkerSlot>& slot)
+{
+    return slot->special && specialMarkerPrefab ? specialMarkerPrefab : markerPrefab;
+}
+
 Ref<MapLevelMarker> MapSession::CreateMarker(const Ref<MapMarkerSlot>& slot)
 {
-    Ref<MapLevelMarker> prefab = slot->special && specialMarkerPrefab ? specialMarkerPrefab : markerPrefab;
-    return GameUtils::InstantiateTyped<MapLevelMarker>(prefab);
+    return GameUtils::InstantiateTyped<MapLevelMarker>(GetMarkerPrefab(slot));
 }
 
 bool MapSession::IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& slotAddress)

@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/director/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/map/MarkerStatistic.h"
 #include "game/world/map/MapLevelMarker.h"
@@ -183,6 +183,7 @@ class MapSession final : public RederEngine::MonoBehaviour
 
 private:
     void Build(const Ref<LevelDatabase>& source, const Ref<World>& world);
+    Ref<MapLevelMarker> GetMarkerPrefab(const Ref<MapMarkerSlot>& slot);
     Ref<MapLevelMarker> CreateMarker(const Ref<MapMarkerSlot>& slot);
     bool IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& slotAddress);
     void ResolveStores();

@@ -12,7 +12,7 @@
 #include "game/director/director/GameDirector.h"
 #include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/map/MapPager.h"
 #include "game/world/map/MapSession.h"

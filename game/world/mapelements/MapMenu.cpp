@@ -13,7 +13,7 @@
 #include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
@@ -41,13 +41,13 @@ bool HasTag(const Ref<System::String>& tag)
     return tag && tag->get_Length() > 0;
 }
 
-bool HasContentTag(const Ref<MapEntry>& map)
+bool HasContentTag(const Ref<MapRecord>& map)
 {
     return map && HasTag(map->bundleName);
 }
 
 // The map's own content, fetched on the way back to it.
-bool HasMapContentTag(const Ref<MapEntry>& map)
+bool HasMapContentTag(const Ref<MapRecord>& map)
 {
     return map && HasTag(map->bundleAssetName);
 }
@@ -371,7 +371,7 @@ bool MapMenu::IsCurrent(const Ref<ScreenBehaviour>& screen)
     return current && current == screen;
 }
 
-int32_t MapMenu::EntryStyle(bool prepareContent, const Ref<MapEntry>& map, int32_t style)
+int32_t MapMenu::EntryStyle(bool prepareContent, const Ref<MapRecord>& map, int32_t style)
 {
     if (prepareContent && HasContentTag(map))
         return style != kPlainStyle ? kStyledContentStyle : kContentStyle;
@@ -406,7 +406,7 @@ bool MapMenu::ReturnToMap(const Ref<LevelAddress>& address, int32_t kind, bool r
     if (address)
         request->map = LevelDatabase::get_Instance()->GetMap(address->level, address->map);
     request->prepareContent = request->isLevelKind && HasMapContentTag(request->map);
-    request->mapFlag = request->isLevelKind && request->map && request->map->HasFlags(MapEntry::kLeadsOnBit);
+    request->mapFlag = request->isLevelKind && request->map && request->map->HasFlags(MapRecord::kLeadsOnBit);
     Ref<ScreenTransitionRequest> readiness =
         ScreenTransitionRequest::Make(System::FuncOf<int32_t, bool>::FromLambda([request](int32_t frames) { return request->IsReady(frames); }));
     const int32_t style = request->prepareContent || request->mapFlag ? kContentStyle : kPlainStyle;

@@ -17,7 +17,7 @@ class ResultsHost;
 class OverlayScreen;
 class SessionScreen;
 class UIManager;
-class MapEntry;
+class MapRecord;
 class MapMenu;
 class ScreenBehaviour;
 
@@ -38,7 +38,7 @@ class LevelEntryRequest final : public System::Object
 
     Ref<MapMenu> owner;
     bool prepareContent;
-    Ref<MapEntry> map;
+    Ref<MapRecord> map;
     bool contentReady;
     Ref<LevelAddress> address;
     int32_t firstReadyFrame;
@@ -62,7 +62,7 @@ class MapEntryRequest final : public System::Object
     int32_t state;
     int32_t counter;
     bool prepareContent;
-    Ref<MapEntry> map;
+    Ref<MapRecord> map;
     Ref<System::Action> onDone;
     Ref<LevelAddress> address;
     bool isLevelKind;
@@ -133,7 +133,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     void set_PendingAction(const Ref<System::Action>& value) { pendingAction = value; }
     // The transition style of a level entry: a map with content to fetch covers with 2, or 3 when a
     // style was asked for.
-    static int32_t EntryStyle(bool prepareContent, const Ref<MapEntry>& map, int32_t style);
+    static int32_t EntryStyle(bool prepareContent, const Ref<MapRecord>& map, int32_t style);
     // Starts the level at the address behind the screen transition; false while one runs.
     bool StartLevel(const Ref<LevelAddress>& address, bool prepareContent, int32_t flags, int32_t startOption, const Ref<System::ActionOf<LevelRuntime>>& onDone,
                     int32_t style);

@@ -9,7 +9,7 @@
 #include "game/director/director/GameDirector.h"
 #include "game/director/flow/LevelRunState.h"
 #include "game/director/values/ValueStore.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
@@ -57,7 +57,7 @@ void LevelGoalWidget::SetTexts(const Ref<System::Array<RederEngine::UI::Text>>& 
             (*texts)[i]->SetText(text);
 }
 
-void LevelGoalWidget::Refresh(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapEntry> data)
+void LevelGoalWidget::Refresh(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapRecord> data)
 {
     if (get_Kind() == kCounterKind)
     {
@@ -88,7 +88,7 @@ void LevelGoalWidget::Refresh(Ref<LevelRuntime> level, Ref<LevelAddress> address
     get_gameObject()->SetActive(true);
 }
 
-void LevelGoalWidget::RefreshCounter(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapEntry> data)
+void LevelGoalWidget::RefreshCounter(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapRecord> data)
 {
     const float target = static_cast<float>(GameDirector::GoalThreshold(data ? data->itemCount : 0));
     const float current = std::floor(GetValue(level));

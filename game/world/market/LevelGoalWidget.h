@@ -18,7 +18,7 @@ class Text;
 } // namespace RederEngine
 class LevelAddress;
 class LevelRuntime;
-class MapEntry;
+class MapRecord;
 
 struct GoalDisplay
 {
@@ -39,10 +39,10 @@ class LevelGoalWidget : public RederEngine::MonoBehaviour
     virtual int32_t get_Kind() = 0;
     virtual float GetValue(Ref<LevelRuntime> level) = 0;
     // The level data gives the counter goal its item count; the level its goal list.
-    void Refresh(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapEntry> data);
+    void Refresh(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapRecord> data);
     // The same text on every text of the group.
     static void SetTexts(const Ref<System::Array<RederEngine::UI::Text>>& texts, const Ref<System::String>& text);
 
 private:
-    void RefreshCounter(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapEntry> data);
+    void RefreshCounter(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapRecord> data);
 };

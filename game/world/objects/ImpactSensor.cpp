@@ -99,7 +99,7 @@ void ImpactSensor::PrepareThresholds()
 {
     for (int32_t i = 0; i < thresholds->get_Length(); ++i)
         (*thresholds)[i].outputId = i;
-    std::stable_sort(thresholds->begin(), thresholds->end(), [](const ImpactThreshold& a, const ImpactThreshold& b) { return a.threshold < b.threshold; });
+    std::stable_sort(thresholds->begin(), thresholds->end(), &ImpactSensor::CompareThreshold);
 }
 
 int32_t ImpactSensor::OutputFor(float strength)

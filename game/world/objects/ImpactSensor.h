@@ -56,6 +56,7 @@ class ImpactSensor final : public LevelElement
     void StartInSpace(Ref<LevelSpace> space) override;
     // Output ids become the authored positions, then the thresholds are sorted ascending.
     void PrepareThresholds();
+    static bool CompareThreshold(const ImpactThreshold& a, const ImpactThreshold& b) { return a.threshold < b.threshold; }
     void OnCollision(Ref<RederEngine::Collision2D> collision, bool entered);
     // -1 when no threshold lies below the strength.
     int32_t OutputFor(float strength);

@@ -21,7 +21,7 @@ constexpr int32_t kContactCapacity = 8;
 constexpr float kStallFraction = 0.333f;
 }
 
-void WalkingCreature::Ground()
+void WalkingCreature::TouchGround()
 {
     if (groundTimer >= 0.0f || groundTimer < -kGroundGrace)
         groundTimer = kGroundGrace;
@@ -32,18 +32,18 @@ void WalkingCreature::Step()
     if (body.Get() == nullptr)
         ThrowNew<System::NullReferenceException>(Str("a walker without a body"));
     if (body->IsSleeping())
-        Ground();
+        TouchGround();
     groundTimer -= Time::get_deltaTime();
     bool groundedNow = groundTimer >= 0.0f;
-    if (Object::OperatorBool(groundProbe))
+    if (Object::OperatorBool(groundCheck))
     {
-        Ref<IGroundCheck> check = Cast<IGroundCheck>(groundProbe);
+        Ref<IGroundCheck> check = Cast<IGroundCheck>(groundCheck);
         check->PrepareCheck(true);
         groundedNow = check->get_IsGroundedNow();
     }
-    if (state == kIdle)
+    if (mode == kIdle)
         UpdateIdle();
-    else if (state == kWalking)
+    else if (mode == kWalking)
         UpdateWalking(groundedNow != wasGrounded);
     wasGrounded = groundTimer >= 0.0f;
 }
@@ -60,7 +60,7 @@ void WalkingCreature::OnContacts(Ref<RederEngine::Collision2D> collision)
             continue;
         if (get_transform()->get_upDirection().y > normalLimit)
         {
-            Ground();
+            TouchGround();
             return;
         }
         noted = true;
@@ -157,7 +157,7 @@ void WalkingCreature::PlayRandomEntry(Ref<System::Collections::Generic::List<Pos
 
 void WalkingCreature::Walk(float speed)
 {
-    if (state == kWalking)
+    if (mode == kWalking)
         UpdateWalking(false);
     else
     {
@@ -177,13 +177,13 @@ void WalkingCreature::SetTarget(float speed)
         scale.x = -scale.x;
         transform->set_localScale(scale);
     }
-    state = kWalking;
+    mode = kWalking;
     targetSpeed = speed;
 }
 
 void WalkingCreature::Stop()
 {
-    state = kIdle;
+    mode = kIdle;
     poses->Stop();
 }
 
@@ -248,7 +248,7 @@ REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
     REDER_FIELD(invertFacing);
     REDER_FIELD(normalLimit);
     REDER_FIELD(body);
-    REDER_FIELD(groundProbe);
+    REDER_FIELD(groundCheck);
     REDER_FIELD(driveForce);
     REDER_FIELD(wasGrounded);
     REDER_FIELD(collider);
@@ -256,14 +256,14 @@ REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
     REDER_FIELD(setCentreOfMass);
     REDER_FIELD(edgeCheck);
     REDER_FIELD(lastTurn);
-    REDER_FIELD(state);
+    REDER_FIELD(mode);
     REDER_FIELD(targetSpeed);
     REDER_FIELD(groundTimer);
     REDER_FIELD(clipSpeed);
     REDER_FIELD_ACCESS(contacts, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Step);
-    REDER_METHOD(Ground);
+    REDER_METHOD(TouchGround);
     REDER_METHOD(OnCollisionStay2D);
     REDER_METHOD(OnContacts);
     REDER_METHOD(UpdateIdle);

@@ -41,7 +41,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     // One tick: the ground timer, then the mode's update with whether the grounded state changed.
     void Step();
     // Re-arms the ground timer unless it has only just run out (within the grace).
-    void Ground();
+    void TouchGround();
     void OnCollisionStay2D(Ref<RederEngine::Collision2D> collision) { OnContacts(collision); }
     void OnContacts(Ref<RederEngine::Collision2D> collision);
     virtual void UpdateIdle();
@@ -57,9 +57,9 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void Resume() { Walk(targetSpeed); }
     void SetTarget(float speed);
     void Stop();
-    void Hold() { state = kHalted; }
-    bool get_IsWalking() const { return state == kWalking; }
-    float GetSpeed() const { return state == kIdle ? 0.0f : targetSpeed; }
+    void Hold() { mode = kHalted; }
+    bool get_IsWalking() const { return mode == kWalking; }
+    float GetSpeed() const { return mode == kIdle ? 0.0f : targetSpeed; }
     bool get_IsGrounded() const { return groundTimer >= 0.0f; }
     bool get_MovesRight() const { return targetSpeed > 0.0f; }
     float get_CurrentDuration();
@@ -77,7 +77,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     bool invertFacing;
     float normalLimit;
     Ref<RederEngine::Rigidbody2D> body;
-    Ref<RederEngine::Object> groundProbe;
+    Ref<RederEngine::Object> groundCheck;
     float driveForce;
     bool wasGrounded;
     Ref<RederEngine::Collider2D> collider;
@@ -85,7 +85,7 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     bool setCentreOfMass;
     bool edgeCheck;
     float lastTurn;
-    uint8_t state;
+    uint8_t mode;
     float targetSpeed;
     float groundTimer;
     float clipSpeed;

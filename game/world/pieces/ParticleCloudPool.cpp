@@ -95,20 +95,25 @@ void ParticleCloudPool::Configure(Ref<ParticleCloud> entry, float x, float y, fl
     main.set_startSpeed(RederEngine::ParticleSystem::MinMaxCurve(kCloudSpeed));
 }
 
-void ParticleCloudPool::Vevov(Ref<ParticleCloud> entry)
+void ParticleCloudPool::ScatterAndRelease(Ref<ParticleCloud> entry)
 {
     if (HasSystem(entry))
         FlingParticles(entry->system);
-    Ref<ParticleCloudPool> pool = this;
-    WaitAction::CallAfter(System::Action::FromLambda([pool, entry] {
-        // The level may have been unloaded during the wait.
-        if (!RederEngine::Object::OperatorBool(pool) || !RederEngine::Object::OperatorBool(entry->object))
-            return;
-        // Only an entry still in use: one released meanwhile would otherwise stand twice on the free
-        // stack and be handed to two spawners.
-        if (pool->active->Remove(entry))
-            pool->Release(entry);
-    }), kScatterSeconds);
+    Ref<PendingRelease> pending = New<PendingRelease>();
+    pending->pool = this;
+    pending->entry = entry;
+    WaitAction::CallAfter(System::Action::Bind(pending, &PendingRelease::Complete), kScatterSeconds);
+}
+
+void ParticleCloudPool::PendingRelease::Complete()
+{
+    // The level may have been unloaded during the wait.
+    if (!RederEngine::Object::OperatorBool(pool) || !RederEngine::Object::OperatorBool(entry->object))
+        return;
+    // Only an entry still in use: one released meanwhile would otherwise stand twice on the free
+    // stack and be handed to two spawners.
+    if (pool->active->Remove(entry))
+        pool->Release(entry);
 }
 
 REDER_CLASS_BEGIN(ParticleCloudPool::ParticleCloud, "", "ParticleCloud")
@@ -116,6 +121,12 @@ REDER_CLASS_BEGIN(ParticleCloudPool::ParticleCloud, "", "ParticleCloud")
     REDER_FIELD(transform);
     REDER_FIELD(system);
     REDER_FIELD(pooled);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ParticleCloudPool::PendingRelease, "", "PendingRelease")
+    REDER_FIELD(pool);
+    REDER_FIELD(entry);
+    REDER_METHOD(Complete);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ParticleCloudPool, "", "ParticleCloudPool")
@@ -126,6 +137,6 @@ REDER_CLASS_BEGIN(ParticleCloudPool, "", "ParticleCloudPool")
     REDER_METHOD(Spawn);
     REDER_METHOD(Release);
     REDER_METHOD(ReleaseAll);
-    REDER_METHOD(Vevov);
+    REDER_METHOD(ScatterAndRelease);
     REDER_METHOD(Configure);
 REDER_CLASS_END()

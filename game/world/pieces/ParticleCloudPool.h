@@ -30,6 +30,16 @@ class ParticleCloudPool final : public RederEngine::MonoBehaviour
         bool pooled;
     };
 
+    // The deferred half of a scatter: held by its wait action until the second is over.
+    class PendingRelease final : public System::Object
+    {
+        REDER_CLASS(PendingRelease, System::Object);
+        void Complete();
+
+        Ref<ParticleCloudPool> pool;
+        Ref<ParticleCloud> entry;
+    };
+
     void Awake() { Initialise(); }
     // Two pooled copies of the asset registry's particle effect.
     void Initialise();
@@ -39,7 +49,7 @@ class ParticleCloudPool final : public RederEngine::MonoBehaviour
     void Release(Ref<ParticleCloud> entry);
     void ReleaseAll();
     // Flings the live particles and returns the entry a second later (game clock).
-    void Vevov(Ref<ParticleCloud> entry);
+    void ScatterAndRelease(Ref<ParticleCloud> entry);
     // A slow, long-lived cloud at the local position.
     static void Configure(Ref<ParticleCloud> entry, float x, float y, float z);
 

@@ -37,6 +37,7 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PoolSlot);
     REDER_ASSEMBLY_CLASS(FreezeZone);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool::ParticleCloud);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool::PendingRelease);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool);
     REDER_ASSEMBLY_CLASS(LegacyAnimationPart);
     REDER_ASSEMBLY_CLASS(CutsceneStep);

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/director/context/GameConfig.h"
 
 Ref<RederEngine::Rigidbody2D> PieceFollower::get_Body()
 {
@@ -54,7 +55,7 @@ void PooledPiece::set_Position(float x, float y, float z)
 
 void PooledPiece::SetLook(bool collectedBefore)
 {
-    const float alpha = collectedBefore && !StaticsOf<PieceSupply>().lookUniform ? kCollectedBeforeAlpha : kLookAlpha;
+    const float alpha = collectedBefore && !GameConfig::LooksPiecesUniform() ? kCollectedBeforeAlpha : kLookAlpha;
     animPlayer->SetColor(kLookGrey, kLookGrey, kLookGrey, alpha);
 }
 
@@ -207,7 +208,6 @@ REDER_CLASS_BEGIN(PieceSupply, "", "PieceSupply")
     REDER_STATICS();
     REDER_STATIC_FIELD(prefab);
     REDER_STATIC_FIELD(pool);
-    REDER_STATIC_FIELD(lookUniform);
     REDER_METHOD(SetPrefab);
     REDER_METHOD(Take);
     REDER_METHOD(Recycle);

@@ -85,7 +85,6 @@ class PieceSupply final : public System::Object
     {
         Ref<PooledPiece> prefab;
         Ref<ObjectRecycler> pool;
-        bool lookUniform; // every piece looks the same, collected before or not
     };
     static void SetPrefab(Ref<PooledPiece> prefab);
     // A piece of the template, its look reset.

@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/services/plugins/NativeFileHelper.h"
 

@@ -81,7 +81,7 @@ void DirectorTest::SetUp()
     {
         Ref<LevelEntry> level = New<LevelEntry>();
         level->name = Str(name);
-        level->maps = New<System::Collections::Generic::List<MapEntry>>();
+        level->maps = New<System::Collections::Generic::List<MapRecord>>();
         world->levels->Add(level);
         AddMap(level, (std::string(name) + "-map0").c_str(), 10);
     }
@@ -105,12 +105,12 @@ void DirectorTest::TearDown()
     std::filesystem::remove_all(root);
 }
 
-Ref<MapEntry> DirectorTest::AddMap(const Ref<LevelEntry>& level, const char* prefab, int32_t itemCount)
+Ref<MapRecord> DirectorTest::AddMap(const Ref<LevelEntry>& level, const char* prefab, int32_t itemCount)
 {
-    Ref<MapEntry> map = New<MapEntry>();
+    Ref<MapRecord> map = New<MapRecord>();
     map->prefabName = Str(prefab);
     map->itemCount = itemCount;
-    map->subMaps = New<System::Collections::Generic::List<MapEntry>>();
+    map->subMaps = New<System::Collections::Generic::List<MapRecord>>();
     level->maps->Add(map);
     Ref<LevelRuntime> runtime = New<GameObject>(Str(prefab))->AddComponent<LevelRuntime>();
     runtime->get_gameObject()->SetActive(false);
@@ -118,11 +118,11 @@ Ref<MapEntry> DirectorTest::AddMap(const Ref<LevelEntry>& level, const char* pre
     return map;
 }
 
-Ref<MapEntry> DirectorTest::AddSubMap(const Ref<MapEntry>& map, const char* prefab)
+Ref<MapRecord> DirectorTest::AddSubMap(const Ref<MapRecord>& map, const char* prefab)
 {
-    Ref<MapEntry> sub = New<MapEntry>();
+    Ref<MapRecord> sub = New<MapRecord>();
     sub->prefabName = Str(prefab);
-    sub->subMaps = New<System::Collections::Generic::List<MapEntry>>();
+    sub->subMaps = New<System::Collections::Generic::List<MapRecord>>();
     map->subMaps->Add(sub);
     Ref<LevelRuntime> runtime = New<GameObject>(Str(prefab))->AddComponent<LevelRuntime>();
     runtime->get_gameObject()->SetActive(false);

@@ -16,9 +16,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Ref<MapEntry> AddMap(const Ref<LevelEntry>& level, const char* prefab, int32_t itemCount);
+    Ref<MapRecord> AddMap(const Ref<LevelEntry>& level, const char* prefab, int32_t itemCount);
     // A sub-map of the map with its own runtime prefab.
-    Ref<MapEntry> AddSubMap(const Ref<MapEntry>& map, const char* prefab);
+    Ref<MapRecord> AddSubMap(const Ref<MapRecord>& map, const char* prefab);
     // Start-up, failing the test with the message of anything it raises.
     void StartUp();
     // Starts up with the intro off, so nothing opens a level.

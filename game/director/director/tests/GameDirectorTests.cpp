@@ -17,7 +17,7 @@
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/presentation/input/OrientedTouchControl.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/ChoiceDialog.h"
 #include "game/world/mapelements/MapMenu.h"

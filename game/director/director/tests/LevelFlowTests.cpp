@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         DirectorTest::SetUp();
-        Ref<MapEntry> first = database->GetMap(0, 0);
+        Ref<MapRecord> first = database->GetMap(0, 0);
         AddSubMap(first, "first-sub0");
         AddSubMap(first, "first-sub1");
         StartQuietly();
@@ -129,7 +129,7 @@ TEST_F(LevelFlowTest, AGoToDuringATransitionIsRefusedWithNullHandlers)
 
 TEST_F(LevelFlowTest, AMapInABundleLoadsThroughTheContentLoader)
 {
-    Ref<MapEntry> map = database->GetMap(1, 0);
+    Ref<MapRecord> map = database->GetMap(1, 0);
     map->bundleName = Str("forest");
     map->bundleAssetName = Str("forest-map0");
     GameTests::ContentDouble::Install();

@@ -24,7 +24,7 @@
 #include "game/presentation/screens/tests/ScreenDouble.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/presentation/components/tests/TextDouble.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/tests/MenuTestWorld.h"
 #include "game/tests/SceneDouble.h"
@@ -303,13 +303,13 @@ TEST_F(LevelBookTest, TheBookWorldComesFromTheLevelDatabasesWorldRecord)
     record->levels = New<System::Collections::Generic::List<LevelEntry>>();
     Ref<LevelEntry> level = New<LevelEntry>();
     level->name = Str("meadow_title");
-    level->maps = New<System::Collections::Generic::List<MapEntry>>();
-    Ref<MapEntry> map = New<MapEntry>();
+    level->maps = New<System::Collections::Generic::List<MapRecord>>();
+    Ref<MapRecord> map = New<MapRecord>();
     map->resourceName = Str("main");
     map->strictResourceName = Str("extra");
     map->flags = LevelBook::kEventFlag;
     level->maps->Add(map);
-    level->maps->Add(New<MapEntry>());
+    level->maps->Add(New<MapRecord>());
     record->levels->Add(level);
     database->worlds->Add(New<World>());
     database->worlds->Add(record);

@@ -12,7 +12,7 @@
 #include "game/framework/data/BsonValue.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/stores/ReadinessGate.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/framework/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
@@ -264,9 +264,9 @@ protected:
         Ref<World> world = New<World>();
         world->levels = New<System::Collections::Generic::List<LevelEntry>>();
         Ref<LevelEntry> level = New<LevelEntry>();
-        level->maps = New<System::Collections::Generic::List<MapEntry>>();
+        level->maps = New<System::Collections::Generic::List<MapRecord>>();
         for (int32_t i = 0; i < 3; ++i)
-            level->maps->Add(New<MapEntry>());
+            level->maps->Add(New<MapRecord>());
         world->levels->Add(level);
         database->worlds->Add(world);
         StaticsOf<LevelDatabase>().instance = database;
@@ -301,7 +301,7 @@ TEST_F(ProgressStoreTest, AStoreWrittenAndReopenedKeepsItsRecordsAndFurthestMap)
     EXPECT_FALSE(store->IsCompletedOrVisited(first));
 
     store->Save(first, Record(true, 2, false, {LevelSnapshot::FromBits(3, {false, true, false})}));
-    store->MarkVisited(second);
+    store->MarkUnlocked(second);
     EXPECT_TRUE(store->IsReached(second));
     EXPECT_FALSE(store->IsReached(third));
     EXPECT_TRUE(store->IsCompletedOrVisited(second));

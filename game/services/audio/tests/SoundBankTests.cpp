@@ -9,7 +9,7 @@
 #include "game/world/sound/SoundBankSet.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

@@ -26,7 +26,7 @@ protected:
         walker->body = body;
         walker->driveForce = 60.0f;
         walker->normalLimit = 0.5f;
-        walker->state = WalkingCreature::kHalted;
+        walker->mode = WalkingCreature::kHalted;
         walker->groundTimer = -1.0f;
         walker->lastTurn = -10.0f;
         return walker;

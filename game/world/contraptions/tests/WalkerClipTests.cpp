@@ -36,7 +36,7 @@ protected:
         walker->idleClips = Entries({{1, 1.0f}});
         walker->landClip = Entry(2, 1.0f);
         walker->fallClip = Entry(3, 1.0f);
-        walker->state = WalkingCreature::kHalted;
+        walker->mode = WalkingCreature::kHalted;
     }
     static Ref<PoseClipEntry> Entry(int32_t range, float speed)
     {

@@ -240,7 +240,7 @@ TEST_F(TallyTest, ARunCountsPlaysAndStreaksOnlyWithFlagZero)
 TEST_F(TallyTest, TheWorldMeanLeavesOutCategoriesThatCountedNothing)
 {
     // Level 0's map has its collectibles and a kind-3 objective not achieved; level 1's map is done.
-    Ref<MapEntry> first = (*(*world->levels)[0]->maps)[0];
+    Ref<MapRecord> first = (*(*world->levels)[0]->maps)[0];
     first->objectives = System::Array<TypedEntry>::New(1);
     (*first->objectives)[0] = New<TypedEntry>(3, Str("time"));
     director->levelRecords->GetOrAddRecord(At(0, 0, 0))->collected = 10;

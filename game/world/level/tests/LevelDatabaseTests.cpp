@@ -17,7 +17,7 @@
 #include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/MessageDialog.h"
 #include "game/world/level/WorldVideo.h"
@@ -65,17 +65,17 @@ protected:
         for (int32_t count : {1, 3, 6})
         {
             Ref<LevelEntry> level = New<LevelEntry>();
-            level->maps = New<List<MapEntry>>();
+            level->maps = New<List<MapRecord>>();
             for (int32_t i = 0; i < count; ++i)
             {
-                Ref<MapEntry> map = New<MapEntry>();
-                map->subMaps = New<List<MapEntry>>();
+                Ref<MapRecord> map = New<MapRecord>();
+                map->subMaps = New<List<MapRecord>>();
                 level->maps->Add(map);
             }
             world->levels->Add(level);
         }
         for (int32_t i = 0; i < 2; ++i)
-            (*(*world->levels)[0]->maps)[0]->subMaps->Add(New<MapEntry>());
+            (*(*world->levels)[0]->maps)[0]->subMaps->Add(New<MapRecord>());
         database->worlds->Add(world);
     }
     Ref<LevelDatabase> database;
@@ -106,7 +106,7 @@ TEST_F(LevelDatabaseTest, PreviousAndNextWalkAcrossLevelsAndKeepTheSubMap)
 
 TEST_F(LevelDatabaseTest, MapLookupsAndWorldBounds)
 {
-    Ref<MapEntry> map = (*(*database->GetWorld(0)->levels)[0]->maps)[0];
+    Ref<MapRecord> map = (*(*database->GetWorld(0)->levels)[0]->maps)[0];
     EXPECT_EQ(database->GetMapAt(At(0, 0, 0, -1)).Get(), map.Get());
     EXPECT_EQ(database->GetMapAt(At(0, 0, 0, 0)).Get(), (*map->subMaps)[0].Get());
     EXPECT_EQ(database->GetMap(2, 5).Get(), (*(*database->GetWorld(0)->levels)[2]->maps)[5].Get());

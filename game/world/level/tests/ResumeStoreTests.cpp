@@ -25,16 +25,16 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     Ref<MapFrame> parent = New<MapFrame>();
     parent->checkpointIndex = 2;
     Ref<RunSnapshot> left = New<RunSnapshot>();
-    left->returnPosition = RederEngine::Vector2{4.5f, -1.0f};
+    left->exitPoint = RederEngine::Vector2{4.5f, -1.0f};
     parent->GetReturns()->set_Item(1, left);
     Ref<MapFrame> top = New<MapFrame>();
     top->parent = parent;
     top->returnState = 3;
     top->checkpointIndex = 5;
     top->carried = New<RunSnapshot>();
-    top->carried->startPosition = RederEngine::Vector2{1.0f, 2.0f};
+    top->carried->respawnPosition = RederEngine::Vector2{1.0f, 2.0f};
     top->carried->elapsed = 12.5f;
-    top->carried->returned = true;
+    top->carried->resumeAtExit = true;
     top->carried->runState = New<LevelRunState>();
     top->carried->runState->ownCount = 7;
     top->carried->runState->collectedSlots->Add(4);
@@ -55,9 +55,9 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     EXPECT_EQ(back->frame->returnState, 3);
     EXPECT_EQ(back->frame->checkpointIndex, 5);
     ASSERT_TRUE(back->frame->carried);
-    EXPECT_EQ(back->frame->carried->startPosition.y, 2.0f);
+    EXPECT_EQ(back->frame->carried->respawnPosition.y, 2.0f);
     EXPECT_EQ(back->frame->carried->elapsed, 12.5f);
-    EXPECT_TRUE(back->frame->carried->returned);
+    EXPECT_TRUE(back->frame->carried->resumeAtExit);
     Ref<LevelRunState> run = back->frame->carried->runState;
     ASSERT_TRUE(run);
     EXPECT_EQ(run->GetTotal(), 9);
@@ -66,7 +66,7 @@ TEST(ResumeStoreTest, TheFrameChainWithItsCarriedStateAndReturnsComesBack)
     ASSERT_TRUE(back->frame->parent);
     EXPECT_EQ(back->frame->parent->checkpointIndex, 2);
     EXPECT_FALSE(back->frame->parent->carried);
-    EXPECT_EQ(back->frame->parent->GetReturns()->get_Item(1)->returnPosition.x, 4.5f);
+    EXPECT_EQ(back->frame->parent->GetReturns()->get_Item(1)->exitPoint.x, 4.5f);
     EXPECT_FALSE(back->frame->parent->parent);
 }
 

@@ -46,11 +46,11 @@ MapTestWorld::MapTestWorld(std::vector<int32_t> mapsPerLevel, int32_t pageCount,
     for (int32_t count : mapsPerLevel)
     {
         Ref<LevelEntry> level = New<LevelEntry>();
-        level->maps = New<List<MapEntry>>();
+        level->maps = New<List<MapRecord>>();
         for (int32_t i = 0; i < count; ++i)
         {
-            Ref<MapEntry> entry = New<MapEntry>();
-            entry->subMaps = New<List<MapEntry>>();
+            Ref<MapRecord> entry = New<MapRecord>();
+            entry->subMaps = New<List<MapRecord>>();
             entry->itemCount = 10;
             level->maps->Add(entry);
         }

@@ -16,7 +16,7 @@
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/ChangeCountedPair.h"
 #include "game/world/mapelements/IntroVideo.h"
@@ -62,10 +62,10 @@ TEST_F(LevelOpeningTest, RecordsCloneInOrderAndIndexLookupsNeverFailOnBadIndexes
     world->levels = New<System::Collections::Generic::List<LevelEntry>>();
     Ref<LevelEntry> level = New<LevelEntry>();
     level->name = Str("first");
-    level->maps = New<System::Collections::Generic::List<MapEntry>>();
+    level->maps = New<System::Collections::Generic::List<MapRecord>>();
     for (const char* prefab : {"a", "b"})
     {
-        Ref<MapEntry> map = New<MapEntry>();
+        Ref<MapRecord> map = New<MapRecord>();
         map->prefabName = Str(prefab);
         map->bundleName = Str("bundle");
         map->itemCount = 4;
@@ -78,7 +78,7 @@ TEST_F(LevelOpeningTest, RecordsCloneInOrderAndIndexLookupsNeverFailOnBadIndexes
     ASSERT_TRUE(copy->TryGetLevel(0, level0));
     EXPECT_NE(level0.Get(), level.Get());
     EXPECT_EQ(level0->name->ToUtf8(), "first");
-    Ref<MapEntry> map1;
+    Ref<MapRecord> map1;
     ASSERT_TRUE(level0->TryGetMap(1, map1));
     EXPECT_NE(map1.Get(), level->maps->get_Item(1).Get());
     EXPECT_EQ(map1->prefabName->ToUtf8(), "b");
@@ -89,7 +89,7 @@ TEST_F(LevelOpeningTest, RecordsCloneInOrderAndIndexLookupsNeverFailOnBadIndexes
     EXPECT_FALSE(world->TryGetLevel(-1, none));
     EXPECT_FALSE(none);
     EXPECT_FALSE(world->TryGetLevel(1, none));
-    Ref<MapEntry> noMap = map1;
+    Ref<MapRecord> noMap = map1;
     EXPECT_FALSE(level->TryGetMap(2, noMap));
     EXPECT_FALSE(noMap);
     EXPECT_THROW(world->GetLevel(1), ThrownException);
@@ -97,7 +97,7 @@ TEST_F(LevelOpeningTest, RecordsCloneInOrderAndIndexLookupsNeverFailOnBadIndexes
 
 TEST_F(LevelOpeningTest, MapFlagsAndTheFollowUpAddress)
 {
-    Ref<MapEntry> map = New<MapEntry>();
+    Ref<MapRecord> map = New<MapRecord>();
     EXPECT_TRUE(map->IsPlain());
     map->flags = 0xE;
     map->set_FirstFlag(true);
@@ -108,7 +108,7 @@ TEST_F(LevelOpeningTest, MapFlagsAndTheFollowUpAddress)
     EXPECT_FALSE(map->IsPlain()) << "bit 2 still set";
     map->SetFlags(0x4, false);
     EXPECT_TRUE(map->IsPlain());
-    EXPECT_TRUE(map->HasFlags(MapEntry::kLeadsOnBit));
+    EXPECT_TRUE(map->HasFlags(MapRecord::kLeadsOnBit));
     EXPECT_FALSE(map->HasFlags(0x1));
 
     EXPECT_FALSE(map->HasAddress());

@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/services/input/tests/InputDouble.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/IntroVideo.h"
 #include "game/director/director/GameDirector.h"
@@ -127,8 +127,8 @@ TEST_F(MapMenuTest, DuringAVideoThePointerHidesAfterItIdlesAndAMouseMoveShowsIt)
 
 TEST_F(MapMenuTest, AMapWithoutAContentTagStartsWithTheGivenStyleAndSkipsTheDownload)
 {
-    Ref<MapEntry> plain = New<MapEntry>();
-    Ref<MapEntry> tagged = New<MapEntry>();
+    Ref<MapRecord> plain = New<MapRecord>();
+    Ref<MapRecord> tagged = New<MapRecord>();
     tagged->bundleName = Str("forest-content");
     EXPECT_EQ(MapMenu::EntryStyle(true, plain, 0), 0);
     EXPECT_EQ(MapMenu::EntryStyle(true, plain, 1), 1);
@@ -330,8 +330,8 @@ Ref<ScreenTransition> InstallWorldAndTransition()
 {
     GameDirector::get_Instance()->levelFlow->address = New<LevelAddress>(0, 0, 0);
     Ref<LevelEntry> level = New<LevelEntry>();
-    level->maps = New<System::Collections::Generic::List<MapEntry>>();
-    level->maps->Add(New<MapEntry>());
+    level->maps = New<System::Collections::Generic::List<MapRecord>>();
+    level->maps->Add(New<MapRecord>());
     Ref<World> world = New<World>();
     world->levels = New<System::Collections::Generic::List<LevelEntry>>();
     world->levels->Add(level);

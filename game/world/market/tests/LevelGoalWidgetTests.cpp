@@ -10,7 +10,7 @@
 #include "game/director/director/LevelFlow.h"
 #include "game/director/flow/LevelRunState.h"
 #include "game/director/values/ValueStore.h"
-#include "game/world/level/MapEntry.h"
+#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
@@ -136,7 +136,7 @@ TEST_F(LevelGoalWidgetTest, TheCounterMarkerStandsAtTheBestsShareOfTheTarget)
     widget->markerTransform = As<RE::RectTransform>(widget->marker);
     widget->completeObject = New<RE::GameObject>(Str("complete"))->AddComponent<RE::RectTransform>();
 
-    Ref<MapEntry> data = New<MapEntry>();
+    Ref<MapRecord> data = New<MapRecord>();
     data->itemCount = 10; // target ceil(101 / 11) = 10
     // The count comes from the UI manager's counter, not from the run.
     Ref<UIManager> manager = New<RE::GameObject>(Str("UI"))->AddComponent<UIManager>();

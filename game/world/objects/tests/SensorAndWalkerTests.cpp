@@ -172,7 +172,7 @@ protected:
         object->AddComponent<RederEngine::BoxCollider2D>();
         walker = object->AddComponent<WalkerProbe>();
         walker->body = body;
-        walker->state = WalkingCreature::kWalking;
+        walker->mode = WalkingCreature::kWalking;
     }
     void Sleep()
     {
@@ -233,18 +233,18 @@ TEST_F(WalkerStepTest, AFreshWalkerIsAirborneUnchangedAndModesPickTheUpdate)
     EXPECT_EQ(walker->walkUpdates, 1);
     EXPECT_FALSE(walker->lastChanged);
 
-    walker->state = WalkingCreature::kHalted;
+    walker->mode = WalkingCreature::kHalted;
     StepAwake();
     EXPECT_EQ(walker->walkUpdates, 1);
     EXPECT_EQ(walker->idleUpdates, 0);
-    walker->state = WalkingCreature::kIdle;
+    walker->mode = WalkingCreature::kIdle;
     StepAwake();
     EXPECT_EQ(walker->idleUpdates, 1);
 
-    walker->state = WalkingCreature::kWalking;
+    walker->mode = WalkingCreature::kWalking;
     Ref<GroundCheckProbe> check = walker->get_gameObject()->AddComponent<GroundCheckProbe>();
     check->answer = true;
-    walker->groundProbe = check;
+    walker->groundCheck = check;
     for (int32_t i = 0; i < 3; ++i)
     {
         StepAwake();
@@ -283,7 +283,7 @@ TEST_F(WalkerStepTest, FloorContactsReArmAndTheDirectionTurnsTheArt)
 
     walker->SetTarget(-2.0f);
     EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f);
-    EXPECT_EQ(walker->state, WalkingCreature::kWalking);
+    EXPECT_EQ(walker->mode, WalkingCreature::kWalking);
     EXPECT_FALSE(walker->get_MovesRight());
     walker->invertFacing = true;
     walker->SetTarget(3.0f);

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/director/context/GameConfig.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/pieces/tests/PieceRig.h"
 
@@ -57,14 +58,17 @@ TEST_F(PooledPieceTest, ACollectedBeforePieceLooksFadedUnlessAllLookTheSame)
         float alpha;
     };
     Ref<PooledPiece> piece = PieceSupply::Take();
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
     for (const Case c : {Case{true, false, 0.15f}, Case{true, true, 0.5f}, Case{false, false, 0.5f}, Case{false, true, 0.5f}})
     {
-        StaticsOf<PieceSupply>().lookUniform = c.uniform;
+        config->pieceLookUniform = c.uniform;
         piece->SetLook(c.collectedBefore);
         const RederEngine::Color colour = piece->animPlayer->get_Color();
         EXPECT_FLOAT_EQ(colour.a, c.alpha) << c.collectedBefore << " " << c.uniform;
         EXPECT_FLOAT_EQ(colour.r, 0.5f);
     }
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 
 TEST_F(PooledPieceTest, ReparentingKeepsTheBodyInPlaceAndADestroyedCarrierMeansTheFallback)

@@ -7,9 +7,9 @@
 class LevelRuntime;
 class TypedEntry;
 
-class MapEntry : public System::Object
+class MapRecord : public System::Object
 {
-    REDER_CLASS(MapEntry, System::Object);
+    REDER_CLASS(MapRecord, System::Object);
 
     static constexpr int32_t kNoRecordsBits = 0x5; // bits 0 and 2
     static constexpr int32_t kLeadsOnBit = 0x8;
@@ -20,7 +20,7 @@ class MapEntry : public System::Object
     Ref<LevelRuntime> LevelRuntimeOf();
     virtual int32_t GetStartSection() { return 1; }
     // A new entry for the same prefab, everything else at its default.
-    Ref<MapEntry> Clone();
+    Ref<MapRecord> Clone();
     // A follow-up map is named: its world index is 0 or more.
     bool HasAddress() { return nextAddress && nextAddress->world >= 0; }
     // Neither bit 0 nor bit 2: the map counts records.
@@ -36,7 +36,7 @@ class MapEntry : public System::Object
     Ref<System::String> strictResourceName;
     Ref<System::String> resourceName;
     Ref<LevelAddress> nextAddress;
-    Ref<System::Collections::Generic::List<MapEntry>> subMaps;
+    Ref<System::Collections::Generic::List<MapRecord>> subMaps;
     int32_t itemCount;
     int32_t flags;
     // The map's objectives by kind, as the completion tallies count them; none when null.
@@ -49,8 +49,8 @@ class LevelEntry final : public System::Object
     // The same name over clones of the maps, in order.
     Ref<LevelEntry> Clone();
     // False and null for an index outside the maps.
-    bool TryGetMap(int32_t index, Ref<MapEntry>& map);
+    bool TryGetMap(int32_t index, Ref<MapRecord>& map);
 
     Ref<System::String> name;
-    Ref<System::Collections::Generic::List<MapEntry>> maps;
+    Ref<System::Collections::Generic::List<MapRecord>> maps;
 };
