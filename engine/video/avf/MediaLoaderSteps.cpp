@@ -15,7 +15,7 @@ constexpr uint32_t kNegativeInfinity = 8;
 constexpr uint32_t kIndefinite = 16;
 }
 
-VideoMediaTime DivideMediaTime(VideoMediaTime time, int32_t n)
+VideoMediaTime DivideTime(VideoMediaTime time, int32_t n)
 {
     const int64_t scaled = int64_t(time.timescale) * int64_t(n);
     if (time.IsValid() && n != 0 && scaled > 0 && scaled <= std::numeric_limits<int32_t>::max())

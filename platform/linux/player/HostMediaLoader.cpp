@@ -43,13 +43,19 @@ std::string FileURL(const std::string& path)
 bool HasAlphaPixelFormat(const AVAssetTrack& track)
 {
     constexpr OSType k32ARGB = 32, kProRes4444 = 0x61703468;   // 'ap4h'
-    switch (track.formatSubType)
+    if (track.formatDescriptions.empty())
+        return false;
+    const CMFormatDescriptionRef format = &track.formatDescriptions[0];
+    switch (CMFormatDescriptionGetMediaSubType(format))
     {
     case k32ARGB:
     case kCVPixelFormatType_32BGRA:
         return true;
     case kProRes4444:
-        return track.formatDepth == 32;
+    {
+        const CFNumberRef depth = CMFormatDescriptionGetExtension(format, kCMFormatDescriptionExtension_Depth);
+        return depth != nullptr && depth->value == 32;
+    }
     default:
         return false;
     }
@@ -205,7 +211,7 @@ const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
             return wrapper != nullptr;
         },
         [](void* wrapper) { CFRelease(wrapper); },
-        [](void* buffer) { CVPixelBufferRelease(static_cast<CVPixelBufferRef>(buffer)); },
+        [](void* buffer) { CVBufferRelease(static_cast<CVImageBufferRef>(buffer)); },
         [](void* buffer, uint32_t& width, uint32_t& height) {
             width = uint32_t(CVPixelBufferGetWidth(static_cast<CVPixelBufferRef>(buffer)));
             height = uint32_t(CVPixelBufferGetHeight(static_cast<CVPixelBufferRef>(buffer)));
@@ -267,7 +273,7 @@ bool HostMediaLoader::Open(const std::string& url)
 {
     if (m_Asset != nullptr)
         return false;
-    m_Asset = AVURLAsset::URLAssetWithURL(url);
+    m_Asset = AVURLAsset::URLAssetWithURL(url, {{AVURLAssetPreferPreciseDurationAndTimingKey, true}});
     if (m_Asset == nullptr)
         return false;
     if (m_DataProvider != nullptr)
@@ -317,7 +323,10 @@ void HostMediaLoader::Prepare(const std::shared_ptr<AVURLAsset>& asset, const st
     m_PlayerItem = std::make_shared<AVPlayerItem>(asset);
     m_Composition = asset->isPlayable();
     if (m_Composition)
-        m_PlayerItem->scaleCompositionToDuration(CMTimeGetSeconds(asset->duration()) / 2.0);
+    {
+        ScaleComposition(2);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain);
+    }
     else
         m_Multiplier = 1;
     m_PlayerItem->observeStatus([this](AVPlayerItemStatus status) { OnItemStatus(status); }, true);
@@ -348,16 +357,21 @@ void HostMediaLoader::OnItemStatus(AVPlayerItemStatus status)
             return;
         }
         const AVAssetTrack& track = *video[0];
-        m_Width = uint32_t(track.naturalSize.width), m_Height = uint32_t(track.naturalSize.height);
+        const CGSize size = track.formatDescriptions.empty()
+                                ? track.naturalSize
+                                : CMVideoFormatDescriptionGetPresentationDimensions(&track.formatDescriptions[0], false, false);
+        m_Width = uint32_t(size.width), m_Height = uint32_t(size.height);
         m_TimeScale = track.naturalTimeScale;
-        m_Duration = track.durationSeconds;
+        m_Duration = CMTimeGetSeconds(track.timeRange.duration);
         m_FrameRate = track.nominalFrameRate;
         m_SourceHasAlpha = HasAlphaPixelFormat(track);
         m_ReadChunkSize = ComputeReadChunkSize(track.estimatedDataRate / 8.0, m_FrameRate);
         m_AssetTracksReady = true;
         m_Multiplier = 1;
         if (m_Composition)
-            m_PlayerItem->scaleCompositionToDuration(m_Duration);
+            ScaleComposition(1);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmVarispeed);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain);
     }
     if (m_PlayerItemReady && m_AssetTracksReady && !bothBefore)
         UpdateQueueAdd([this] { ConfigureOutput(); });
@@ -485,7 +499,7 @@ void HostMediaLoader::SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallba
         m_SeekCallback = completed, m_SeekTarget = target;
     m_PendingSeekTime = time;
     std::weak_ptr<int> alive = m_Life;
-    m_Player->seekToTime(ToKit(DivideMediaTime(time, std::max(m_Multiplier, 1))), ToKit(toleranceBefore), ToKit(toleranceAfter),
+    m_Player->seekToTime(ToKit(DivideTime(time, std::max(m_Multiplier, 1))), ToKit(toleranceBefore), ToKit(toleranceAfter),
                          [this, alive, doCallbacks](bool finished) {
                              if (!finished || alive.lock() == nullptr)
                                  return;
@@ -523,19 +537,27 @@ void HostMediaLoader::SetEffectivePlayerRate(float rate)
     if (!m_PendingSeekTime.IsValid())
     {
         const CMTime now = m_PlayerItem != nullptr ? m_Player->currentTime() : kCMTimeZero;
-        m_PendingSeekTime = VideoMediaTime::FromSeconds(CMTimeGetSeconds(now) * m_Multiplier, m_TimeScale);
+        m_PendingSeekTime = FromKit(CMTimeMultiply(now, m_Multiplier));
     }
     if (chosen.multiplier != m_Multiplier)
     {
         m_Multiplier = chosen.multiplier;
         m_ChangingMultiplier = true;
-        m_PlayerItem->scaleCompositionToDuration(m_Duration / m_Multiplier);
+        ScaleComposition(m_Multiplier);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmVarispeed);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain);
     }
     // Its completion clears the pending time and ends a multiplier change.
     const MediaSeekTolerances tolerances = RateChangeSeekTolerances(rate, m_Multiplier, m_TimeScale);
     SeekTo(m_PendingSeekTime, false, nullptr, nullptr, tolerances.before, tolerances.after);
     m_Player->play();
     m_Player->setRate(chosen.playerRate);
+}
+
+void HostMediaLoader::ScaleComposition(int32_t divisor)
+{
+    const CMTime duration = m_Asset->duration();
+    m_PlayerItem->scaleTimeRange(CMTimeRangeMake(kCMTimeZero, duration), ToKit(DivideTime(FromKit(duration), divisor)));
 }
 
 void HostMediaLoader::SetLoop(bool loop)
@@ -551,14 +573,14 @@ VideoMediaTime HostMediaLoader::GetCurrentTime() const
     if (m_ChangingMultiplier)
         return m_PendingSeekTime;
     const CMTime now = m_Player->currentTime();
-    return FromKit(CMTimeMake(now.value * m_Multiplier, now.timescale));
+    return FromKit(CMTimeMultiply(now, m_Multiplier));
 }
 
 void* HostMediaLoader::CopyPixelBufferForItemTime(VideoMediaTime time)
 {
     if (m_VideoOutput == nullptr)
         return nullptr;
-    const CMTime itemTime = ToKit(DivideMediaTime(time, std::max(m_Multiplier, 1)));
+    const CMTime itemTime = ToKit(DivideTime(time, std::max(m_Multiplier, 1)));
     if (m_VideoOutput->hasNewPixelBufferForItemTime(itemTime))
         if (void* pixels = m_VideoOutput->copyPixelBufferForItemTime(itemTime))
         {

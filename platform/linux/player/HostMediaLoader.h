@@ -106,6 +106,8 @@ private:
     void ConfigureOutput();
     bool ConfigureAudioOutput();
     void SetEffectivePlayerRate(float rate);
+    // The composition's whole range to the asset's duration divided by divisor.
+    void ScaleComposition(int32_t divisor);
     void PlayerReachedEnd();
     void PlayerItemFailedToPlayToEndTime(const std::string& error);
     void HandleStallNotification();
