@@ -65,10 +65,10 @@ MediaLoaderKeyLoading::Outcome MediaLoaderKeyLoading::Check(const char* const* k
     {
         if (keyLoaded[i])
             continue;
-        if (std::strcmp(keys[i], "tracks") == 0 && ++m_FailedTracks <= kMaxTracksReopens)
+        if (std::strcmp(keys[i], "tracks") == 0 && ++m_FailedLoadTracksAttempts <= kMaxTracksReopens)
             return kReopen;
         return kFailed;
     }
-    m_FailedTracks = 0;
+    m_FailedLoadTracksAttempts = 0;
     return kLoaded;
 }

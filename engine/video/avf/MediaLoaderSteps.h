@@ -36,9 +36,9 @@ public:
     };
     // keyLoaded[i] for keys[i], in order.
     Outcome Check(const char* const* keys, const bool* keyLoaded, int count);
-    int32_t GetFailedTracksAttempts() const { return m_FailedTracks; }
-    void Reset() { m_FailedTracks = 0; }
+    int32_t GetFailedTracksAttempts() const { return m_FailedLoadTracksAttempts; }
+    void Reset() { m_FailedLoadTracksAttempts = 0; }
 
 private:
-    int32_t m_FailedTracks = 0;
+    int32_t m_FailedLoadTracksAttempts = 0;
 };
