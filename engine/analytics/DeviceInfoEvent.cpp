@@ -6,6 +6,7 @@
 #include "engine/core/system/HostFacts.h"
 #include "engine/core/version/EngineVersion.h"
 #include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"

@@ -43,7 +43,7 @@ AVFoundationMediaLoader* MakeAVFoundationMediaLoader(bool hasSplitAlpha)
     return s_LoaderMaker != nullptr ? s_LoaderMaker(hasSplitAlpha) : nullptr;
 }
 
-PixelBufferBlitter::PixelBufferBlitter() : m_Cache(VideoTextureCache::Create(CurrentRenderer())) {}
+PixelBufferBlitter::PixelBufferBlitter() : m_Cache(CreateTextureCache(CurrentRenderer())) {}
 
 void PixelBufferBlitter::ReleaseCache()
 {
@@ -54,7 +54,8 @@ void PixelBufferBlitter::ReleaseCache()
         DestroyObject(texture);
     }
     m_Texture = nullptr;
-    VideoTextureCache::DestroyAfterGPU(m_Cache);
+    if (m_Cache != nullptr)
+        m_Cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     m_Cache = nullptr;
 }
 
@@ -65,7 +66,7 @@ bool PixelBufferBlitter::Blit(void* pixelBuffer, RenderTexture* target, bool spl
     if (m_Cache != nullptr && m_Cache->IsMetal() != (CurrentRenderer() == kGfxRendererMetal))
     {
         ReleaseCache();
-        m_Cache = VideoTextureCache::Create(CurrentRenderer());
+        m_Cache = CreateTextureCache(CurrentRenderer());
     }
     if (m_Cache == nullptr || platform == nullptr)
     {

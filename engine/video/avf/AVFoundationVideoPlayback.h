@@ -13,7 +13,7 @@
 class AVFoundationMediaLoader;
 class Texture2D;
 class AudioTrackOutput;
-class VideoTextureCache;
+class TextureCache;
 
 // The texture cache of the current renderer and the texture the frames are sampled through.
 class PixelBufferBlitter
@@ -31,7 +31,7 @@ public:
     bool HasCache() const { return m_Cache != nullptr; }
 
 private:
-    VideoTextureCache* m_Cache = nullptr;
+    TextureCache* m_Cache = nullptr;
     PPtr<Texture2D> m_Texture;
 };
 

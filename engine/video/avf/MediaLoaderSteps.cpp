@@ -15,7 +15,7 @@ constexpr uint32_t kNegativeInfinity = 8;
 constexpr uint32_t kIndefinite = 16;
 }
 
-VideoMediaTime DivideMediaTime(VideoMediaTime time, int32_t n)
+VideoMediaTime DivideTime(VideoMediaTime time, int32_t n)
 {
     const int64_t scaled = int64_t(time.timescale) * int64_t(n);
     if (time.IsValid() && n != 0 && scaled > 0 && scaled <= std::numeric_limits<int32_t>::max())
@@ -65,10 +65,10 @@ MediaLoaderKeyLoading::Outcome MediaLoaderKeyLoading::Check(const char* const* k
     {
         if (keyLoaded[i])
             continue;
-        if (std::strcmp(keys[i], "tracks") == 0 && ++m_FailedTracks <= kMaxTracksReopens)
+        if (std::strcmp(keys[i], "tracks") == 0 && ++m_FailedLoadTracksAttempts <= kMaxTracksReopens)
             return kReopen;
         return kFailed;
     }
-    m_FailedTracks = 0;
+    m_FailedLoadTracksAttempts = 0;
     return kLoaded;
 }

@@ -7,7 +7,7 @@
 
 // t divided by n on the media kit's terms: a finer time scale when that stays valid, else the
 // value scaled; n = 0 gives an invalid or infinite time for a numeric t.
-VideoMediaTime DivideMediaTime(VideoMediaTime time, int32_t n);
+VideoMediaTime DivideTime(VideoMediaTime time, int32_t n);
 
 // The seek a rate change makes lands within |rate| x 0.5 / multiplier seconds on the side the
 // playback moves to, and exactly on the other side.
@@ -36,9 +36,9 @@ public:
     };
     // keyLoaded[i] for keys[i], in order.
     Outcome Check(const char* const* keys, const bool* keyLoaded, int count);
-    int32_t GetFailedTracksAttempts() const { return m_FailedTracks; }
-    void Reset() { m_FailedTracks = 0; }
+    int32_t GetFailedTracksAttempts() const { return m_FailedLoadTracksAttempts; }
+    void Reset() { m_FailedLoadTracksAttempts = 0; }
 
 private:
-    int32_t m_FailedTracks = 0;
+    int32_t m_FailedLoadTracksAttempts = 0;
 };

@@ -30,7 +30,7 @@ int VideoReadBufferPool::SizeClass(uint64_t n)
     return std::max(0, 15 - std::countl_zero(uint32_t(std::min<uint64_t>(n - 1, UINT32_MAX))));
 }
 
-uint8_t* VideoReadBufferPool::Acquire(uint64_t n)
+uint8_t* VideoReadBufferPool::AcquireReadBuffer(uint64_t n)
 {
     if (n == 0 || n > kLargestBuffer)
         return nullptr;
@@ -52,7 +52,7 @@ uint8_t* VideoReadBufferPool::Acquire(uint64_t n)
     return static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemVideo, ClassSize(c), 16));
 }
 
-void VideoReadBufferPool::Release(uint8_t* buffer, uint64_t n)
+void VideoReadBufferPool::ReleaseReadBuffer(uint8_t* buffer, uint64_t n)
 {
     if (buffer == nullptr)
         return;
@@ -62,10 +62,10 @@ void VideoReadBufferPool::Release(uint8_t* buffer, uint64_t n)
         m_Classes[c].entries.push_back({buffer, 0});
     }
     if (m_Pooled.fetch_add(1, std::memory_order_acq_rel) == 0)
-        UpdateTimer();
+        UpdateReadBufferTimer();
 }
 
-void VideoReadBufferPool::Trim()
+void VideoReadBufferPool::TrimReadBuffers()
 {
     std::vector<uint8_t*> released;
     for (SizeClassQueue& sizeClass : m_Classes)
@@ -90,7 +90,7 @@ void VideoReadBufferPool::Trim()
         released.clear();
     }
     if (GetPooledCount() == 0)
-        UpdateTimer();
+        UpdateReadBufferTimer();
 }
 
 bool VideoReadBufferPool::IsTimerRunning() const
@@ -99,7 +99,7 @@ bool VideoReadBufferPool::IsTimerRunning() const
     return m_TimerRunning;
 }
 
-void VideoReadBufferPool::UpdateTimer()
+void VideoReadBufferPool::UpdateReadBufferTimer()
 {
     std::thread previous;
     {
@@ -136,7 +136,7 @@ void VideoReadBufferPool::TimerLoop(uint64_t generation)
     while (current())
     {
         lock.unlock();
-        Trim();
+        TrimReadBuffers();
         lock.lock();
         m_TimerWake.wait_for(lock, std::chrono::seconds(1), [&] { return !current(); });
     }

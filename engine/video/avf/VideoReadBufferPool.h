@@ -18,7 +18,7 @@ public:
     static constexpr uint64_t kLargestBuffer = kSmallestBuffer << (kClassCount - 1);
 
     // With ownTimer the pool trims itself every second on a thread of its own while it holds
-    // buffers; without, whoever owns it calls Trim.
+    // buffers; without, whoever owns it calls TrimReadBuffers.
     explicit VideoReadBufferPool(bool ownTimer);
     ~VideoReadBufferPool();
     VideoReadBufferPool(const VideoReadBufferPool&) = delete;
@@ -29,11 +29,11 @@ public:
     static uint64_t ClassSize(int sizeClass) { return kSmallestBuffer << sizeClass; }
 
     // A buffer of exactly the class size of n; null when n is 0 or above kLargestBuffer.
-    uint8_t* Acquire(uint64_t n);
+    uint8_t* AcquireReadBuffer(uint64_t n);
     // Back into the class of n, the n it was acquired for.
-    void Release(uint8_t* buffer, uint64_t n);
+    void ReleaseReadBuffer(uint8_t* buffer, uint64_t n);
     // The timer's tick.
-    void Trim();
+    void TrimReadBuffers();
 
     int32_t GetPooledCount() const { return m_Pooled.load(std::memory_order_acquire); }
     bool IsTimerRunning() const;
@@ -50,7 +50,7 @@ private:
         std::deque<Entry> entries;
     };
 
-    void UpdateTimer();
+    void UpdateReadBufferTimer();
     void TimerLoop(uint64_t generation);
 
     SizeClassQueue m_Classes[kClassCount];

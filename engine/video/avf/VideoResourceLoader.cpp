@@ -15,7 +15,7 @@ constexpr uint64_t kDefaultLimit = 8388608;
 void ReleaseVideoReadData(const VideoReadData& data)
 {
     if (data.pool != nullptr)
-        data.pool->Release(data.bytes, data.acquired);
+        data.pool->ReleaseReadBuffer(data.bytes, data.acquired);
 }
 
 bool ServeVideoLoadingRequest(VideoLoadingRequest& request, VideoDataProvider& provider, SimpleLock& providerLock, uint64_t readChunkSize,
@@ -47,7 +47,7 @@ bool ServeVideoLoadingRequest(VideoLoadingRequest& request, VideoDataProvider& p
         VideoReadData data;
         data.pool = &pool;
         data.acquired = n;
-        data.bytes = pool.Acquire(n);
+        data.bytes = pool.AcquireReadBuffer(n);
         const uint64_t inClip = position - offset < available ? std::min(n, available - (position - offset)) : 0;
         uint64_t read = 0;
         if (data.bytes != nullptr && inClip != 0)

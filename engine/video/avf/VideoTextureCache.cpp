@@ -13,9 +13,9 @@ constexpr int32_t kWaitAbove = 64;
 const VideoTextureCachePlatform* s_Platform = nullptr;
 
 // Caches with releases still to run, polled from the main thread.
-std::vector<VideoTextureCache*>& LiveCaches()
+std::vector<TextureCache*>& LiveCaches()
 {
-    static std::vector<VideoTextureCache*> s_Caches;
+    static std::vector<TextureCache*> s_Caches;
     return s_Caches;
 }
 }
@@ -30,37 +30,36 @@ const VideoTextureCachePlatform* GetVideoTextureCachePlatform()
     return s_Platform;
 }
 
-VideoTextureCache* VideoTextureCache::Create(int32_t renderer)
+TextureCache* CreateTextureCache(int32_t renderer)
 {
     if (renderer == kGfxRendererMetal)
-        return new VideoTextureCache(true);
+        return new TextureCacheImp<true>();
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
-        return new VideoTextureCache(false);
+        return new TextureCacheImp<false>();
     return nullptr;
 }
 
-VideoTextureCache::VideoTextureCache(bool metal) : m_Metal(metal)
+TextureCache::TextureCache(bool metal) : m_Metal(metal)
 {
     if (s_Platform != nullptr)
         m_PlatformCache = s_Platform->createCache(metal);
     LiveCaches().push_back(this);
 }
 
-VideoTextureCache::~VideoTextureCache()
+TextureCache::~TextureCache()
 {
     if (m_PlatformCache != nullptr)
         s_Platform->destroyCache(m_PlatformCache);
-    std::vector<VideoTextureCache*>& caches = LiveCaches();
+    std::vector<TextureCache*>& caches = LiveCaches();
     caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
 
-void VideoTextureCache::DestroyAfterGPU(VideoTextureCache* cache)
+void DestroyTextureCacheAfterGPU(TextureCache* cache)
 {
-    if (cache != nullptr)
-        cache->CallAfterGPU(nullptr);
+    delete cache;
 }
 
-uintptr_t VideoTextureCache::CreateTexture(void* pixelBuffer, uint32_t width, uint32_t height)
+uintptr_t TextureCache::CreateTexture(void* pixelBuffer, uint32_t width, uint32_t height)
 {
     if (m_PlatformCache == nullptr)
     {
@@ -83,18 +82,18 @@ uintptr_t VideoTextureCache::CreateTexture(void* pixelBuffer, uint32_t width, ui
     return native;
 }
 
-void VideoTextureCache::ReleaseTexture(uintptr_t)
+void TextureCache::ReleaseTexture(uintptr_t)
 {
     if (!m_Entries.empty())
         m_Entries.back().nativeTexture = 0;
-    CallAfterGPU(&VideoTextureCache::ReleaseOldest);
+    CallAfterGPU(&TextureCache::ReleaseOldest);
 }
 
-void VideoTextureCache::ReleaseOldest(VideoTextureCache* cache)
+void TextureCache::ReleaseOldest(TextureCache* cache)
 {
     if (cache->m_Entries.empty())
         return;
-    const Entry oldest = cache->m_Entries.front();
+    const TextureCacheEntry oldest = cache->m_Entries.front();
     cache->m_Entries.pop_front();
     if (s_Platform == nullptr)
         return;
@@ -103,7 +102,7 @@ void VideoTextureCache::ReleaseOldest(VideoTextureCache* cache)
     s_Platform->releasePixelBuffer(oldest.pixelBuffer);
 }
 
-void VideoTextureCache::CallAfterGPU(AfterGPUCallback callback)
+void TextureCache::CallAfterGPU(AfterGPUCallback callback)
 {
     GfxDevice* device = GetGfxDevice();
     const int32_t pending = int32_t(m_Releases.size()) + 1;
@@ -119,19 +118,16 @@ void VideoTextureCache::CallAfterGPU(AfterGPUCallback callback)
         Poll(nullptr);
 }
 
-bool VideoTextureCache::Poll(GfxDevice* device)
+bool TextureCache::Poll(GfxDevice* device)
 {
     // In order only: a later fence that passed waits for the older ones.
     while (!m_Releases.empty() && (device == nullptr || device->IsCPUFencePassed(m_Releases.front().fence)))
     {
         const AfterGPUCallback callback = m_Releases.front().callback;
         m_Releases.pop_front();
-        if (callback == nullptr)
-        {
-            delete this;
-            return true;
-        }
         callback(this);
+        if (callback == &DestroyTextureCacheAfterGPU)
+            return true;
     }
     return false;
 }
@@ -139,10 +135,10 @@ bool VideoTextureCache::Poll(GfxDevice* device)
 void PollVideoTextureCaches()
 {
     GfxDevice* device = GetGfxDevice();
-    std::vector<VideoTextureCache*>& caches = LiveCaches();
+    std::vector<TextureCache*>& caches = LiveCaches();
     for (size_t i = 0; i < caches.size();)
     {
-        VideoTextureCache* cache = caches[i];
+        TextureCache* cache = caches[i];
         if (!cache->Poll(device))
             ++i;
     }

@@ -25,15 +25,10 @@ struct VideoTextureCachePlatform
 void SetVideoTextureCachePlatform(const VideoTextureCachePlatform* platform);
 const VideoTextureCachePlatform* GetVideoTextureCachePlatform();
 
-class VideoTextureCache
+class TextureCache
 {
 public:
-    using AfterGPUCallback = void (*)(VideoTextureCache* cache);
-
-    // Metal (renderer 16) or the OpenGL family (8, 11, 17); null for any other renderer.
-    static VideoTextureCache* Create(int32_t renderer);
-    // Frees the cache once every release asked for before has run; the only way to destroy one.
-    static void DestroyAfterGPU(VideoTextureCache* cache);
+    using AfterGPUCallback = void (*)(TextureCache* cache);
 
     bool IsMetal() const { return m_Metal; }
     bool IsTextureUpright() const { return m_Upright; }
@@ -48,16 +43,19 @@ public:
     uint64_t GetEntryCount() const { return m_Entries.size(); }
     int32_t GetPendingCount() const { return int32_t(m_Releases.size()); }
 
+protected:
+    explicit TextureCache(bool metal);
+    virtual ~TextureCache();
+
 private:
-    explicit VideoTextureCache(bool metal);
-    ~VideoTextureCache();
     // Runs the releases whose GPU work is done, oldest first; true when the cache destroyed itself.
     bool Poll(GfxDevice* device);
-    static void ReleaseOldest(VideoTextureCache* cache);
+    static void ReleaseOldest(TextureCache* cache);
 
     friend void PollVideoTextureCaches();
+    friend void DestroyTextureCacheAfterGPU(TextureCache* cache);
 
-    struct Entry
+    struct TextureCacheEntry
     {
         uintptr_t nativeTexture;
         void* pixelBuffer;
@@ -72,9 +70,23 @@ private:
     void* m_PlatformCache = nullptr;
     bool m_Upright = false;
     bool m_Metal = false;
-    std::list<Entry> m_Entries;
+    std::list<TextureCacheEntry> m_Entries;
     std::deque<DeferredRelease> m_Releases;
 };
+
+// Metal (true) or the OpenGL family (false): the platform cache of that API.
+template <bool Metal>
+class TextureCacheImp final : public TextureCache
+{
+public:
+    TextureCacheImp() : TextureCache(Metal) {}
+};
+
+// Metal (renderer 16) or the OpenGL family (8, 11, 17); null for any other renderer.
+TextureCache* CreateTextureCache(int32_t renderer);
+// Frees the cache. Only ever passed to CallAfterGPU, so that every release asked for before runs
+// first.
+void DestroyTextureCacheAfterGPU(TextureCache* cache);
 
 // Main thread, once a frame: every cache runs the releases the GPU has finished with.
 void PollVideoTextureCaches();

@@ -196,6 +196,37 @@ double CMTimeGetSeconds(CMTime time)
     return (time.flags & kCMTimeFlags_Valid) != 0 && time.timescale > 0 ? double(time.value) / double(time.timescale) : 0.0;
 }
 
+CMTime CMTimeMultiply(CMTime time, int32_t multiplier)
+{
+    if ((time.flags & kCMTimeFlags_Valid) == 0)
+        return time;
+    time.value *= multiplier;
+    return time;
+}
+
+CMTimeRange CMTimeRangeMake(CMTime start, CMTime duration)
+{
+    return CMTimeRange{start, duration};
+}
+
+OSType CMFormatDescriptionGetMediaSubType(CMFormatDescriptionRef description)
+{
+    return description != nullptr ? description->mediaSubType : 0;
+}
+
+CFNumberRef CMFormatDescriptionGetExtension(CMFormatDescriptionRef description, const char* key)
+{
+    if (description == nullptr || key == nullptr)
+        return nullptr;
+    auto found = description->extensions.find(key);
+    return found != description->extensions.end() ? &found->second : nullptr;
+}
+
+CGSize CMVideoFormatDescriptionGetPresentationDimensions(CMFormatDescriptionRef description, bool, bool)
+{
+    return description != nullptr ? description->dimensions : CGSize();
+}
+
 int32_t CMTimeCompare(CMTime a, CMTime b)
 {
     const bool va = (a.flags & kCMTimeFlags_Valid) != 0, vb = (b.flags & kCMTimeFlags_Valid) != 0;
@@ -339,15 +370,21 @@ void AVFoundationScriptFailingKey(const std::string& key, int times)
     Kit().failingKeys[key] = times;
 }
 
-std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithURL(const std::string& url)
+std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithURL(const std::string& url, std::map<std::string, bool> options)
 {
     const size_t scheme = url.find("://");
     if (scheme == std::string::npos || scheme == 0)
         return nullptr;
-    return std::shared_ptr<AVURLAsset>(new AVURLAsset(url));
+    return std::shared_ptr<AVURLAsset>(new AVURLAsset(url, std::move(options)));
 }
 
-AVURLAsset::AVURLAsset(std::string url) : m_URL(std::move(url)), m_Path(NSURLFileSystemPath(m_URL)), m_Remote(IsHttpScheme(m_URL)) {}
+bool AVURLAsset::preferPreciseDurationAndTiming() const
+{
+    auto found = m_Options.find(AVURLAssetPreferPreciseDurationAndTimingKey);
+    return found != m_Options.end() && found->second;
+}
+
+AVURLAsset::AVURLAsset(std::string url, std::map<std::string, bool> options) : m_URL(std::move(url)), m_Options(std::move(options)), m_Path(NSURLFileSystemPath(m_URL)), m_Remote(IsHttpScheme(m_URL)) {}
 
 AVURLAsset::~AVURLAsset() = default;
 
@@ -387,11 +424,14 @@ bool AVURLAsset::Load()
             track.naturalSize.height = double(webm.height);
             track.nominalFrameRate = webm.defaultDuration > 0 ? float(1e9 / double(webm.defaultDuration)) : float(webm.frameRate);
             // A stream that carries alpha decodes to BGRA; the rest to 4:2:2 luma and chroma.
-            track.formatSubType = webm.hasAlpha ? kCVPixelFormatType_32BGRA : kCVPixelFormatType_422YpCbCr8;
-            track.formatDepth = webm.hasAlpha ? 32 : 24;
+            CMFormatDescription format;
+            format.mediaSubType = webm.hasAlpha ? kCVPixelFormatType_32BGRA : kCVPixelFormatType_422YpCbCr8;
+            format.dimensions = track.naturalSize;
+            format.extensions[kCMFormatDescriptionExtension_Depth].value = webm.hasAlpha ? 32 : 24;
+            track.formatDescriptions.push_back(format);
             m_Playable = m_Playable || webm.codecId == "V_VP8";
         }
-        track.durationSeconds = m_Duration;
+        track.timeRange = CMTimeRangeMake(kCMTimeZero, duration());
         track.estimatedDataRate = m_Duration > 0 ? float(bits / m_Duration) : 0.0f;
         m_Tracks.push_back(track);
     }
@@ -615,9 +655,10 @@ CMTime AVPlayerItem::duration() const
     return m_Status == AVPlayerItemStatusReadyToPlay ? CMTimeMakeWithSeconds(CMTimeGetSeconds(m_Asset->duration()) / m_Scale, 1000000) : kCMTimeZero;
 }
 
-void AVPlayerItem::scaleCompositionToDuration(double seconds)
+void AVPlayerItem::scaleTimeRange(CMTimeRange range, CMTime duration)
 {
-    const double source = CMTimeGetSeconds(m_Asset->duration());
+    const double seconds = CMTimeGetSeconds(duration);
+    const double source = CMTimeGetSeconds(range.duration);
     if (seconds > 0.0 && source > 0.0)
         m_Scale = source / seconds;
     if (m_Output != nullptr)

@@ -32,6 +32,15 @@ double CMTimeGetSeconds(CMTime time);
 // -1, 0 or 1; invalid times are before all valid ones.
 int32_t CMTimeCompare(CMTime a, CMTime b);
 inline const CMTime kCMTimeZero = {0, 1, kCMTimeFlags_Valid, 0};
+// The value times the multiplier on the same time scale; invalid stays invalid.
+CMTime CMTimeMultiply(CMTime time, int32_t multiplier);
+
+struct CMTimeRange
+{
+    CMTime start;
+    CMTime duration;
+};
+CMTimeRange CMTimeRangeMake(CMTime start, CMTime duration);
 
 inline constexpr const char* AVMediaTypeVideo = "vide";
 inline constexpr const char* AVMediaTypeAudio = "soun";
@@ -83,6 +92,28 @@ struct CGSize
     double width = 0, height = 0;
 };
 
+// A CFNumber of the kit here: one 32-bit integer.
+struct CFNumber
+{
+    int32_t value = 0;
+};
+using CFNumberRef = const CFNumber*;
+
+// The format of a video track's samples: media subtype, coded size and extensions.
+inline constexpr const char* kCMFormatDescriptionExtension_Depth = "Depth";
+struct CMFormatDescription
+{
+    OSType mediaSubType = 0;
+    CGSize dimensions;
+    std::map<std::string, CFNumber> extensions;
+};
+using CMFormatDescriptionRef = const CMFormatDescription*;
+OSType CMFormatDescriptionGetMediaSubType(CMFormatDescriptionRef description);
+// Null when the description has no such extension.
+CFNumberRef CMFormatDescriptionGetExtension(CMFormatDescriptionRef description, const char* key);
+// Pixels are square and the aperture is the whole picture here, so both flags change nothing.
+CGSize CMVideoFormatDescriptionGetPresentationDimensions(CMFormatDescriptionRef description, bool usePixelAspectRatio, bool useCleanAperture);
+
 struct AVAssetTrack
 {
     int32_t trackID = 0;
@@ -91,11 +122,10 @@ struct AVAssetTrack
     CGSize naturalSize;
     float nominalFrameRate = 0;
     float estimatedDataRate = 0;   // bits a second
-    double durationSeconds = 0;
+    CMTimeRange timeRange;
     int32_t naturalTimeScale = 1000;
-    // Video tracks: the media subtype and depth of the first format description; 0 when it has none.
-    OSType formatSubType = 0;
-    int32_t formatDepth = 24;
+    // Video tracks have one, audio tracks none.
+    std::vector<CMFormatDescription> formatDescriptions;
     std::string languageCode;
     // Audio tracks: the decodable format (the richest of its format descriptions).
     AudioStreamBasicDescription audioFormat;
@@ -184,10 +214,15 @@ private:
 
 class VideoDataProvider;
 
+inline constexpr const char* AVURLAssetPreferPreciseDurationAndTimingKey = "AVURLAssetPreferPreciseDurationAndTimingKey";
+
 class AVURLAsset : public std::enable_shared_from_this<AVURLAsset>
 {
 public:
-    static std::shared_ptr<AVURLAsset> URLAssetWithURL(const std::string& url);
+    // Options: AVURLAssetPreferPreciseDurationAndTimingKey. Durations and times are always exact
+    // here, so the option is kept for whoever asks and changes nothing.
+    static std::shared_ptr<AVURLAsset> URLAssetWithURL(const std::string& url, std::map<std::string, bool> options = {});
+    bool preferPreciseDurationAndTiming() const;
     ~AVURLAsset();
 
     const std::string& URL() const { return m_URL; }
@@ -205,12 +240,13 @@ public:
     std::unique_ptr<VideoDataProvider> OpenData() const;
 
 private:
-    explicit AVURLAsset(std::string url);
+    AVURLAsset(std::string url, std::map<std::string, bool> options);
     // Reads the tracks; false when the bytes cannot be reached.
     bool Load();
     void Finish(bool reached, std::vector<std::string> keys, std::function<void()> handler);
 
     std::string m_URL;
+    std::map<std::string, bool> m_Options;
     std::string m_Path;
     bool m_Remote = false;
     std::shared_ptr<AVAssetResourceLoader> m_ResourceLoader = std::make_shared<AVAssetResourceLoader>();
@@ -242,12 +278,6 @@ struct AudioBufferList
     static constexpr uint32_t kMaxBuffers = 8;
     uint32_t mNumberBuffers = 0;
     AudioBuffer mBuffers[kMaxBuffers];
-};
-
-struct CMTimeRange
-{
-    CMTime start;
-    CMTime duration;
 };
 
 class MTAudioProcessingTap;
@@ -368,6 +398,9 @@ class AVPlayerItemVideoOutput;
 class AVPlayer;
 class VP8VideoMedia;
 
+inline constexpr const char* AVAudioTimePitchAlgorithmVarispeed = "Varispeed";
+inline constexpr const char* AVAudioTimePitchAlgorithmTimeDomain = "TimeDomain";
+
 class AVPlayerItem
 {
 public:
@@ -378,8 +411,8 @@ public:
 
     // An item over a time-scalable composition of the asset: scaling its whole range to a
     // duration makes it run that much faster (the stand-in of AVMutableComposition's
-    // scaleTimeRange:toDuration:).
-    void scaleCompositionToDuration(double seconds);
+    // scaleTimeRange:toDuration:; the range is always the asset's whole range here).
+    void scaleTimeRange(CMTimeRange range, CMTime duration);
     double compositionScale() const { return m_Scale; }
     void addOutput(std::shared_ptr<AVPlayerItemVideoOutput> output);
     void removeOutput() { m_Output.reset(); }
@@ -403,6 +436,10 @@ public:
     // Stepping moves a paused player on by whole frames.
     bool canStepForward() const;
     void stepByCount(int64_t count);
+    // How a rate other than 1 treats the pitch; the kit's audio here is only ever tapped at the
+    // source rate, so the choice is kept and changes nothing.
+    void setAudioTimePitchAlgorithm(const char* algorithm) { m_PitchAlgorithm = algorithm; }
+    const std::string& audioTimePitchAlgorithm() const { return m_PitchAlgorithm; }
 
 private:
     friend class AVPlayer;
@@ -419,6 +456,7 @@ private:
     std::function<void(AVPlayerItemStatus)> m_StatusObserver;
     std::vector<AVPlayerItemTrack> m_Tracks;
     std::shared_ptr<AVMutableAudioMix> m_AudioMix;
+    std::string m_PitchAlgorithm;   // empty: the kit's default
     AVPlayer* m_Player = nullptr;
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
     // The audio decoder of the tapped tracks and what it delivered.

@@ -217,6 +217,11 @@ void CVPixelBufferRelease(CVPixelBufferRef buffer)
     CFRelease(buffer);
 }
 
+void CVBufferRelease(CVImageBufferRef buffer)
+{
+    CFRelease(buffer);
+}
+
 CVReturn CVPixelBufferLockBaseAddress(CVPixelBufferRef buffer, uint64_t flags)
 {
     if (buffer == nullptr)

@@ -42,6 +42,8 @@ void CFRelease(CFTypeRef object);
 CVReturn CVPixelBufferCreate(const void* allocator, size_t width, size_t height, OSType format, const void* attributes, CVPixelBufferRef* out);
 CVPixelBufferRef CVPixelBufferRetain(CVPixelBufferRef buffer);
 void CVPixelBufferRelease(CVPixelBufferRef buffer);
+// Any CoreVideo buffer; a pixel buffer is the only kind here. Null is ignored.
+void CVBufferRelease(CVImageBufferRef buffer);
 // A lock without kCVPixelBufferLock_ReadOnly counts as a CPU write once it is unlocked.
 CVReturn CVPixelBufferLockBaseAddress(CVPixelBufferRef buffer, uint64_t flags);
 CVReturn CVPixelBufferUnlockBaseAddress(CVPixelBufferRef buffer, uint64_t flags);

@@ -43,13 +43,19 @@ std::string FileURL(const std::string& path)
 bool HasAlphaPixelFormat(const AVAssetTrack& track)
 {
     constexpr OSType k32ARGB = 32, kProRes4444 = 0x61703468;   // 'ap4h'
-    switch (track.formatSubType)
+    if (track.formatDescriptions.empty())
+        return false;
+    const CMFormatDescriptionRef format = &track.formatDescriptions[0];
+    switch (CMFormatDescriptionGetMediaSubType(format))
     {
     case k32ARGB:
     case kCVPixelFormatType_32BGRA:
         return true;
     case kProRes4444:
-        return track.formatDepth == 32;
+    {
+        const CFNumberRef depth = CMFormatDescriptionGetExtension(format, kCMFormatDescriptionExtension_Depth);
+        return depth != nullptr && depth->value == 32;
+    }
     default:
         return false;
     }
@@ -205,7 +211,7 @@ const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
             return wrapper != nullptr;
         },
         [](void* wrapper) { CFRelease(wrapper); },
-        [](void* buffer) { CVPixelBufferRelease(static_cast<CVPixelBufferRef>(buffer)); },
+        [](void* buffer) { CVBufferRelease(static_cast<CVImageBufferRef>(buffer)); },
         [](void* buffer, uint32_t& width, uint32_t& height) {
             width = uint32_t(CVPixelBufferGetWidth(static_cast<CVPixelBufferRef>(buffer)));
             height = uint32_t(CVPixelBufferGetHeight(static_cast<CVPixelBufferRef>(buffer)));
@@ -267,14 +273,14 @@ bool HostMediaLoader::Open(const std::string& url)
 {
     if (m_Asset != nullptr)
         return false;
-    m_Asset = AVURLAsset::URLAssetWithURL(url);
+    m_Asset = AVURLAsset::URLAssetWithURL(url, {{AVURLAssetPreferPreciseDurationAndTimingKey, true}});
     if (m_Asset == nullptr)
         return false;
     if (m_DataProvider != nullptr)
         m_Asset->resourceLoader()->setDelegate(this);
     m_PlayerReady = m_PlayerItemReady = m_AssetTracksReady = false;
     m_ReadChunkSize = 0;
-    m_Width = m_Height = 0;
+    m_TrackSize = CGSize();
     m_Duration = m_FrameRate = 0.0;
     m_SourceHasAlpha = false;
     m_Initialized = true;
@@ -317,9 +323,12 @@ void HostMediaLoader::Prepare(const std::shared_ptr<AVURLAsset>& asset, const st
     m_PlayerItem = std::make_shared<AVPlayerItem>(asset);
     m_Composition = asset->isPlayable();
     if (m_Composition)
-        m_PlayerItem->scaleCompositionToDuration(CMTimeGetSeconds(asset->duration()) / 2.0);
+    {
+        ScaleComposition(2);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain);
+    }
     else
-        m_Multiplier = 1;
+        m_CompositionRateMultiplier = 1;
     m_PlayerItem->observeStatus([this](AVPlayerItemStatus status) { OnItemStatus(status); }, true);
     NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
     m_ItemObservers = {
@@ -348,16 +357,20 @@ void HostMediaLoader::OnItemStatus(AVPlayerItemStatus status)
             return;
         }
         const AVAssetTrack& track = *video[0];
-        m_Width = uint32_t(track.naturalSize.width), m_Height = uint32_t(track.naturalSize.height);
+        m_TrackSize = track.formatDescriptions.empty()
+                          ? track.naturalSize
+                          : CMVideoFormatDescriptionGetPresentationDimensions(&track.formatDescriptions[0], false, false);
         m_TimeScale = track.naturalTimeScale;
-        m_Duration = track.durationSeconds;
+        m_Duration = CMTimeGetSeconds(track.timeRange.duration);
         m_FrameRate = track.nominalFrameRate;
         m_SourceHasAlpha = HasAlphaPixelFormat(track);
         m_ReadChunkSize = ComputeReadChunkSize(track.estimatedDataRate / 8.0, m_FrameRate);
         m_AssetTracksReady = true;
-        m_Multiplier = 1;
+        m_CompositionRateMultiplier = 1;
         if (m_Composition)
-            m_PlayerItem->scaleCompositionToDuration(m_Duration);
+            ScaleComposition(1);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmVarispeed);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain);
     }
     if (m_PlayerItemReady && m_AssetTracksReady && !bothBefore)
         UpdateQueueAdd([this] { ConfigureOutput(); });
@@ -389,7 +402,7 @@ void HostMediaLoader::ConfigureOutput()
         }
     m_PlayerReady = true;
     if (m_ReadyCallback != nullptr)
-        m_ReadyCallback(m_ReadyTarget);
+        m_ReadyCallback(m_ReadyCallbackTarget);
     if (m_PlayState == kPlayRequested)
         Play();
 }
@@ -449,7 +462,7 @@ void HostMediaLoader::Play()
     }
     SetEffectivePlayerRate(m_PlaybackRate);
     m_PlayState = kPlaying;
-    m_LastFrameTime = AVFoundationClockSeconds();
+    m_LastProducedPixelBufferTime = AVFoundationClockSeconds();
 }
 
 void HostMediaLoader::StepForward()
@@ -482,22 +495,22 @@ void HostMediaLoader::SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallba
     if (m_Player == nullptr)
         return;
     if (doCallbacks)
-        m_SeekCallback = completed, m_SeekTarget = target;
+        m_SeekCompletedCallback = completed, m_SeekCompletedCallbackTarget = target;
     m_PendingSeekTime = time;
     std::weak_ptr<int> alive = m_Life;
-    m_Player->seekToTime(ToKit(DivideMediaTime(time, std::max(m_Multiplier, 1))), ToKit(toleranceBefore), ToKit(toleranceAfter),
+    m_Player->seekToTime(ToKit(DivideTime(time, std::max(m_CompositionRateMultiplier, 1))), ToKit(toleranceBefore), ToKit(toleranceAfter),
                          [this, alive, doCallbacks](bool finished) {
                              if (!finished || alive.lock() == nullptr)
                                  return;
                              UpdateQueueAdd([this, doCallbacks] {
                                  m_PendingSeekTime = VideoMediaTime();
-                                 if (m_ChangingMultiplier)
+                                 if (m_ChangingCompositionRateMultiplier)
                                  {
-                                     m_ChangingMultiplier = false;
+                                     m_ChangingCompositionRateMultiplier = false;
                                      SetEffectivePlayerRate(m_PlaybackRate);
                                  }
-                                 if (doCallbacks && m_SeekCallback != nullptr)
-                                     m_SeekCallback(m_SeekTarget);
+                                 if (doCallbacks && m_SeekCompletedCallback != nullptr)
+                                     m_SeekCompletedCallback(m_SeekCompletedCallbackTarget);
                              });
                          });
 }
@@ -516,26 +529,34 @@ void HostMediaLoader::SetEffectivePlayerRate(float rate)
         m_Player->setRate(rate);
         return;
     }
-    const CompositionRate chosen = ChooseCompositionRate(m_Multiplier, rate, m_ChangingMultiplier);
-    if (chosen.multiplier == m_Multiplier && m_Player->rate() == chosen.playerRate)
+    const CompositionRate chosen = ChooseCompositionRate(m_CompositionRateMultiplier, rate, m_ChangingCompositionRateMultiplier);
+    if (chosen.multiplier == m_CompositionRateMultiplier && m_Player->rate() == chosen.playerRate)
         return;
     m_Player->pause();
     if (!m_PendingSeekTime.IsValid())
     {
         const CMTime now = m_PlayerItem != nullptr ? m_Player->currentTime() : kCMTimeZero;
-        m_PendingSeekTime = VideoMediaTime::FromSeconds(CMTimeGetSeconds(now) * m_Multiplier, m_TimeScale);
+        m_PendingSeekTime = FromKit(CMTimeMultiply(now, m_CompositionRateMultiplier));
     }
-    if (chosen.multiplier != m_Multiplier)
+    if (chosen.multiplier != m_CompositionRateMultiplier)
     {
-        m_Multiplier = chosen.multiplier;
-        m_ChangingMultiplier = true;
-        m_PlayerItem->scaleCompositionToDuration(m_Duration / m_Multiplier);
+        m_CompositionRateMultiplier = chosen.multiplier;
+        m_ChangingCompositionRateMultiplier = true;
+        ScaleComposition(m_CompositionRateMultiplier);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmVarispeed);
+        m_PlayerItem->setAudioTimePitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain);
     }
     // Its completion clears the pending time and ends a multiplier change.
-    const MediaSeekTolerances tolerances = RateChangeSeekTolerances(rate, m_Multiplier, m_TimeScale);
+    const MediaSeekTolerances tolerances = RateChangeSeekTolerances(rate, m_CompositionRateMultiplier, m_TimeScale);
     SeekTo(m_PendingSeekTime, false, nullptr, nullptr, tolerances.before, tolerances.after);
     m_Player->play();
     m_Player->setRate(chosen.playerRate);
+}
+
+void HostMediaLoader::ScaleComposition(int32_t divisor)
+{
+    const CMTime duration = m_Asset->duration();
+    m_PlayerItem->scaleTimeRange(CMTimeRangeMake(kCMTimeZero, duration), ToKit(DivideTime(FromKit(duration), divisor)));
 }
 
 void HostMediaLoader::SetLoop(bool loop)
@@ -548,21 +569,21 @@ VideoMediaTime HostMediaLoader::GetCurrentTime() const
 {
     if (!IsReady())
         return VideoMediaTime::Zero();
-    if (m_ChangingMultiplier)
+    if (m_ChangingCompositionRateMultiplier)
         return m_PendingSeekTime;
     const CMTime now = m_Player->currentTime();
-    return FromKit(CMTimeMake(now.value * m_Multiplier, now.timescale));
+    return FromKit(CMTimeMultiply(now, m_CompositionRateMultiplier));
 }
 
 void* HostMediaLoader::CopyPixelBufferForItemTime(VideoMediaTime time)
 {
     if (m_VideoOutput == nullptr)
         return nullptr;
-    const CMTime itemTime = ToKit(DivideMediaTime(time, std::max(m_Multiplier, 1)));
+    const CMTime itemTime = ToKit(DivideTime(time, std::max(m_CompositionRateMultiplier, 1)));
     if (m_VideoOutput->hasNewPixelBufferForItemTime(itemTime))
         if (void* pixels = m_VideoOutput->copyPixelBufferForItemTime(itemTime))
         {
-            m_LastFrameTime = AVFoundationClockSeconds();
+            m_LastProducedPixelBufferTime = AVFoundationClockSeconds();
             m_HaveReportedConnectivityError = false;
             return pixels;
         }
@@ -576,7 +597,7 @@ void HostMediaLoader::ReportDifficultStreaming()
     if (m_HaveReportedConnectivityError || m_PlayState != kPlaying || m_PendingSeekTime.IsValid() || !IsHttpURL(m_Asset->URL().c_str()))
         return;
     const double limit = std::max(2.0 / (m_FrameRate * double(m_Player->rate())), 5.0);
-    if (AVFoundationClockSeconds() - m_LastFrameTime <= limit)
+    if (AVFoundationClockSeconds() - m_LastProducedPixelBufferTime <= limit)
         return;
     m_HaveReportedConnectivityError = true;
     ReportError("Player having difficulty streaming video \"" + m_Asset->URL() + "\"");
@@ -606,7 +627,7 @@ void HostMediaLoader::HandleAudioHardwareRouteChanged(int32_t reason)
 
 void HostMediaLoader::PlayerReachedEnd()
 {
-    if (m_ChangingMultiplier)
+    if (m_ChangingCompositionRateMultiplier)
         return;
     if (m_Looping)
     {
@@ -617,15 +638,15 @@ void HostMediaLoader::PlayerReachedEnd()
     else
         m_PlayState = kPaused;
     UpdateQueueAdd([this] {
-        if (m_EndCallback != nullptr)
-            m_EndCallback(m_EndTarget);
+        if (m_ReachedEndCallback != nullptr)
+            m_ReachedEndCallback(m_ReachedEndCallbackTarget);
     });
 }
 
 void HostMediaLoader::ReportError(const std::string& message)
 {
     if (m_ErrorCallback != nullptr)
-        m_ErrorCallback(m_ErrorTarget, message.c_str());
+        m_ErrorCallback(m_ErrorCallbackTarget, message.c_str());
 }
 
 void HostMediaLoader::UpdateQueueAdd(std::function<void()> block)
@@ -675,13 +696,13 @@ void HostMediaLoader::Close()
     m_VideoOutput.reset();
     m_Asset.reset();
     m_DataProvider.reset();
-    m_LastFrameTime = -1e300;
+    m_LastProducedPixelBufferTime = -1e300;
     m_HaveReportedConnectivityError = false;
     m_Composition = false;
-    m_Multiplier = 0;
+    m_CompositionRateMultiplier = 0;
     m_PendingSeekTime = VideoMediaTime();
-    m_ChangingMultiplier = false;
-    m_Width = m_Height = 0;
+    m_ChangingCompositionRateMultiplier = false;
+    m_TrackSize = CGSize();
     m_Duration = 0.0;
     m_PlaybackRate = 1.0f;
     m_SourceHasAlpha = false;
@@ -690,6 +711,6 @@ void HostMediaLoader::Close()
     m_PlayState = kPaused;
     m_Status = kStatusFine;
     m_Looping = false;
-    m_ErrorCallback = nullptr, m_ReadyCallback = nullptr, m_EndCallback = nullptr, m_SeekCallback = nullptr;
+    m_ErrorCallback = nullptr, m_ReadyCallback = nullptr, m_ReachedEndCallback = nullptr, m_SeekCompletedCallback = nullptr;
     m_Initialized = false;
 }

@@ -56,8 +56,8 @@ public:
     double GetFrameRate() const override { return m_FrameRate; }
     int32_t GetTimeScale() const override { return m_TimeScale; }
     double GetDuration() const override { return m_Duration; }
-    uint32_t GetWidth() const override { return m_HasSplitAlpha ? m_Width >> 1 : m_Width; }
-    uint32_t GetHeight() const override { return m_Height; }
+    uint32_t GetWidth() const override { return m_HasSplitAlpha ? uint32_t(m_TrackSize.width) >> 1 : uint32_t(m_TrackSize.width); }
+    uint32_t GetHeight() const override { return uint32_t(m_TrackSize.height); }
     // Split alpha, else whether the video track's pixels carry alpha (0 until the tracks are known).
     int32_t GetPixelFormat() const override { return m_HasSplitAlpha || (m_AssetTracksReady && m_SourceHasAlpha) ? 1 : 0; }
     bool HasSplitAlpha() const override { return m_HasSplitAlpha; }
@@ -73,9 +73,9 @@ public:
     bool GetDirectAudioMute(uint16_t track) const override { return m_AudioTracks.GetDirectAudioMute(track); }
     void SetAudioPlayback(AVFoundationAudioPlayback* playback) override { m_AudioPlayback = playback; }
 
-    void SetErrorCallback(ErrorCallback callback, void* target) override { m_ErrorCallback = callback, m_ErrorTarget = target; }
-    void SetReadyCallback(TargetCallback callback, void* target) override { m_ReadyCallback = callback, m_ReadyTarget = target; }
-    void SetReachedEndCallback(TargetCallback callback, void* target) override { m_EndCallback = callback, m_EndTarget = target; }
+    void SetErrorCallback(ErrorCallback callback, void* target) override { m_ErrorCallback = callback, m_ErrorCallbackTarget = target; }
+    void SetReadyCallback(TargetCallback callback, void* target) override { m_ReadyCallback = callback, m_ReadyCallbackTarget = target; }
+    void SetReachedEndCallback(TargetCallback callback, void* target) override { m_ReachedEndCallback = callback, m_ReachedEndCallbackTarget = target; }
 
     void* CopyPixelBufferForItemTime(VideoMediaTime time) override;
     void UpdateQueueFlush() override;
@@ -84,7 +84,7 @@ public:
     // The clip's bytes for the kit; another scheme is not ours.
     bool shouldWaitForLoadingOfRequestedResource(AVAssetResourceLoadingRequest& request) override;
 
-    int32_t GetCompositionRateMultiplier() const { return m_Multiplier; }
+    int32_t GetCompositionRateMultiplier() const { return m_CompositionRateMultiplier; }
     uint64_t GetReadChunkSize() const { return m_ReadChunkSize; }
     AVPlayer* GetPlayer() const { return m_Player.get(); }
     AVPlayerItem* GetPlayerItem() const { return m_PlayerItem.get(); }
@@ -106,6 +106,8 @@ private:
     void ConfigureOutput();
     bool ConfigureAudioOutput();
     void SetEffectivePlayerRate(float rate);
+    // The composition's whole range to the asset's duration divided by divisor.
+    void ScaleComposition(int32_t divisor);
     void PlayerReachedEnd();
     void PlayerItemFailedToPlayToEndTime(const std::string& error);
     void HandleStallNotification();
@@ -126,12 +128,12 @@ private:
     AVFoundationAudioPlayback* m_AudioPlayback = nullptr;
     int32_t m_RouteObserver = 0;
     std::vector<int32_t> m_ItemObservers; // the item's three notifications
-    double m_LastFrameTime = -1e300;   // kit seconds; the distant past
+    double m_LastProducedPixelBufferTime = -1e300;   // kit seconds; the distant past
     bool m_HaveReportedConnectivityError = false;
     bool m_Composition = false;
-    int32_t m_Multiplier = 0;
+    int32_t m_CompositionRateMultiplier = 0;
     VideoMediaTime m_PendingSeekTime;
-    bool m_ChangingMultiplier = false;
+    bool m_ChangingCompositionRateMultiplier = false;
     MediaLoaderKeyLoading m_KeyLoading;
     bool m_Initialized = false;
     bool m_PlayerReady = false;
@@ -139,7 +141,7 @@ private:
     bool m_AssetTracksReady = false;
     uint64_t m_ReadChunkSize = 0;
     PlayState m_PlayState = kPaused;
-    uint32_t m_Width = 0, m_Height = 0;
+    CGSize m_TrackSize;
     int32_t m_TimeScale = 1000000000;
     double m_Duration = 0.0;
     float m_PlaybackRate = 1.0f;
@@ -150,13 +152,13 @@ private:
     bool m_Looping = false;
     bool m_Terminated = false;
     ErrorCallback m_ErrorCallback = nullptr;
-    void* m_ErrorTarget = nullptr;
+    void* m_ErrorCallbackTarget = nullptr;
     TargetCallback m_ReadyCallback = nullptr;
-    void* m_ReadyTarget = nullptr;
-    TargetCallback m_EndCallback = nullptr;
-    void* m_EndTarget = nullptr;
-    TargetCallback m_SeekCallback = nullptr;
-    void* m_SeekTarget = nullptr;
+    void* m_ReadyCallbackTarget = nullptr;
+    TargetCallback m_ReachedEndCallback = nullptr;
+    void* m_ReachedEndCallbackTarget = nullptr;
+    TargetCallback m_SeekCompletedCallback = nullptr;
+    void* m_SeekCompletedCallbackTarget = nullptr;
     std::vector<std::function<void()>> m_UpdateQueue;
     // The kit's handlers hold it weakly: a loader gone by then is not touched.
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);

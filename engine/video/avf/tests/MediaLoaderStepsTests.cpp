@@ -6,16 +6,16 @@ namespace
 {
 TEST(MediaLoaderSteps, CompositionTimesDivideOnTheKitsTerms)
 {
-    const VideoMediaTime finer = DivideMediaTime(VideoMediaTime::Make(3000, 600), 4);
+    const VideoMediaTime finer = DivideTime(VideoMediaTime::Make(3000, 600), 4);
     EXPECT_EQ(finer.value, 3000);
     EXPECT_EQ(finer.timescale, 2400);
     // A time scale that would overflow scales the value instead.
-    const VideoMediaTime scaled = DivideMediaTime(VideoMediaTime::Make(8000, 1000000000), 4);
+    const VideoMediaTime scaled = DivideTime(VideoMediaTime::Make(8000, 1000000000), 4);
     EXPECT_EQ(scaled.value, 2000);
     EXPECT_EQ(scaled.timescale, 1000000000);
-    EXPECT_FALSE(DivideMediaTime(VideoMediaTime::Make(0, 600), 0).IsValid());
-    EXPECT_NE(DivideMediaTime(VideoMediaTime::Make(5, 600), 0).flags & 4u, 0u);    // positive infinity
-    EXPECT_NE(DivideMediaTime(VideoMediaTime::Make(-5, 600), 0).flags & 8u, 0u);   // negative infinity
+    EXPECT_FALSE(DivideTime(VideoMediaTime::Make(0, 600), 0).IsValid());
+    EXPECT_NE(DivideTime(VideoMediaTime::Make(5, 600), 0).flags & 4u, 0u);    // positive infinity
+    EXPECT_NE(DivideTime(VideoMediaTime::Make(-5, 600), 0).flags & 8u, 0u);   // negative infinity
 }
 
 TEST(MediaLoaderSteps, RateChangeSeeksAreLooseOnlyAheadOfThePlayback)

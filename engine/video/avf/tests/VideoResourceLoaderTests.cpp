@@ -183,41 +183,41 @@ TEST(VideoReadBufferPool, RequestsTakeTheBufferOfTheirPowerOfTwoClass)
     for (const auto& c : cases)
         EXPECT_EQ(VideoReadBufferPool::ClassSize(VideoReadBufferPool::SizeClass(c.n)), c.size) << c.n;
     VideoReadBufferPool pool(false);
-    EXPECT_EQ(pool.Acquire(0), nullptr);
-    EXPECT_EQ(pool.Acquire(16 * kMiB + 1), nullptr);
+    EXPECT_EQ(pool.AcquireReadBuffer(0), nullptr);
+    EXPECT_EQ(pool.AcquireReadBuffer(16 * kMiB + 1), nullptr);
 }
 
 TEST(VideoReadBufferPool, BuffersAreReusedNewestFirstAndFreedWhenIdle)
 {
     VideoReadBufferPool pool(false);
-    uint8_t* first = pool.Acquire(1000);
-    uint8_t* second = pool.Acquire(1000);
-    pool.Release(first, 1000);
-    pool.Release(second, 1000);
+    uint8_t* first = pool.AcquireReadBuffer(1000);
+    uint8_t* second = pool.AcquireReadBuffer(1000);
+    pool.ReleaseReadBuffer(first, 1000);
+    pool.ReleaseReadBuffer(second, 1000);
     EXPECT_TRUE(pool.IsTimerRunning());
-    EXPECT_EQ(pool.Acquire(5), second);
+    EXPECT_EQ(pool.AcquireReadBuffer(5), second);
     EXPECT_EQ(pool.GetPooledCount(), 1);
     // One idle buffer in its class goes at the eleventh trim after it was pooled.
     for (int tick = 1; tick <= 10; ++tick)
     {
-        pool.Trim();
+        pool.TrimReadBuffers();
         EXPECT_EQ(pool.GetPooledCount(), 1) << tick;
     }
-    pool.Trim();
+    pool.TrimReadBuffers();
     EXPECT_EQ(pool.GetPooledCount(), 0);
     EXPECT_FALSE(pool.IsTimerRunning());
-    pool.Release(second, 1000);
+    pool.ReleaseReadBuffer(second, 1000);
 
     // The fuller a class, the sooner its oldest go: of nine, the oldest leaves at the third trim.
     std::vector<uint8_t*> many;
     for (int i = 0; i < 9; ++i)
-        many.push_back(pool.Acquire(200000));
+        many.push_back(pool.AcquireReadBuffer(200000));
     for (uint8_t* buffer : many)
-        pool.Release(buffer, 200000);
-    pool.Trim();
-    pool.Trim();
+        pool.ReleaseReadBuffer(buffer, 200000);
+    pool.TrimReadBuffers();
+    pool.TrimReadBuffers();
     EXPECT_EQ(pool.GetPooledCount(), 10);
-    pool.Trim();
+    pool.TrimReadBuffers();
     EXPECT_LT(pool.GetPooledCount(), 10);
 }
 }

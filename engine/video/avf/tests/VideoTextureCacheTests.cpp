@@ -74,7 +74,7 @@ protected:
     }
 
     // One frame: a texture over buffer n, drawn, then handed back.
-    void Frame(VideoTextureCache& cache, uintptr_t n)
+    void Frame(TextureCache& cache, uintptr_t n)
     {
         const uintptr_t native = cache.CreateTexture(Buffer(n), 64, 64);
         ASSERT_EQ(native, n + 100);
@@ -88,14 +88,14 @@ protected:
 TEST_F(VideoTextureCacheTest, CachesExistForMetalAndTheOpenGLFamilyOnly)
 {
     for (int32_t renderer : {4, 0, 2, 21})
-        EXPECT_EQ(VideoTextureCache::Create(renderer), nullptr) << renderer;
+        EXPECT_EQ(CreateTextureCache(renderer), nullptr) << renderer;
     for (int32_t renderer : {8, 11, 17, 16})
     {
-        VideoTextureCache* cache = VideoTextureCache::Create(renderer);
+        TextureCache* cache = CreateTextureCache(renderer);
         ASSERT_NE(cache, nullptr) << renderer;
         EXPECT_EQ(cache->IsMetal(), renderer == 16);
         EXPECT_FALSE(cache->IsTextureUpright());
-        VideoTextureCache::DestroyAfterGPU(cache);
+        cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     }
     m_Device.passed = {1, 2, 3, 4};
     PollVideoTextureCaches();
@@ -105,21 +105,21 @@ TEST_F(VideoTextureCacheTest, CachesExistForMetalAndTheOpenGLFamilyOnly)
 TEST_F(VideoTextureCacheTest, RefusedBuffersAreReleasedAtOnce)
 {
     // The Metal cache has no platform cache here; the GL one refuses buffer 1000.
-    VideoTextureCache* metal = VideoTextureCache::Create(16);
+    TextureCache* metal = CreateTextureCache(16);
     EXPECT_EQ(metal->CreateTexture(Buffer(7), 64, 64), 0u);
-    VideoTextureCache* gl = VideoTextureCache::Create(11);
+    TextureCache* gl = CreateTextureCache(11);
     EXPECT_EQ(gl->CreateTexture(Buffer(1000), 64, 64), 0u);
     EXPECT_EQ(gl->GetEntryCount(), 0u);
     EXPECT_EQ(FakePlatform::releasedBuffers, (std::vector<uintptr_t>{7, 1000}));
-    VideoTextureCache::DestroyAfterGPU(metal);
-    VideoTextureCache::DestroyAfterGPU(gl);
+    metal->CallAfterGPU(&DestroyTextureCacheAfterGPU);
+    gl->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     m_Device.passed = {1, 2};
     PollVideoTextureCaches();
 }
 
 TEST_F(VideoTextureCacheTest, ReleasesWaitForTheirFencesInOrder)
 {
-    VideoTextureCache* cache = VideoTextureCache::Create(11);
+    TextureCache* cache = CreateTextureCache(11);
     Frame(*cache, 1);
     Frame(*cache, 2);
     EXPECT_EQ(cache->GetPendingCount(), 2);
@@ -135,7 +135,7 @@ TEST_F(VideoTextureCacheTest, ReleasesWaitForTheirFencesInOrder)
 
     // Destroying while a frame is drawn: the cache goes after that frame's release.
     Frame(*cache, 3);
-    VideoTextureCache::DestroyAfterGPU(cache);
+    cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
     PollVideoTextureCaches();
     EXPECT_EQ(FakePlatform::caches, 1);
     m_Device.passed = {3, 4};
@@ -159,12 +159,12 @@ TEST_F(VideoTextureCacheTest, ManyFramesInFlightFlushThenWait)
     {
         FenceDevice device;
         SetGfxDevice(&device);
-        VideoTextureCache* cache = VideoTextureCache::Create(11);
+        TextureCache* cache = CreateTextureCache(11);
         for (int i = 1; i <= c.frames; ++i)
             Frame(*cache, uintptr_t(i));
         EXPECT_EQ(device.flushes, c.flushes) << c.frames;
         EXPECT_EQ(device.waits, c.waits) << c.frames;
-        VideoTextureCache::DestroyAfterGPU(cache);
+        cache->CallAfterGPU(&DestroyTextureCacheAfterGPU);
         for (int fence = 1; fence <= c.frames + 1; ++fence)
             device.passed.insert(fence);
         PollVideoTextureCaches();

@@ -67,6 +67,17 @@ TEST_F(AVFoundationTest, WebMAssetsArePlayableAndOtherFilesLoadUnplayable)
     EXPECT_EQ(video[0]->naturalSize.width, 64);
     EXPECT_NEAR(video[0]->nominalFrameRate, 30.0f, 0.01f);
     EXPECT_NEAR(CMTimeGetSeconds(clip->duration()), 1.0, 0.01);
+    // An opaque VP8 stream decodes to 4:2:2 pictures 24 bits deep, over the clip's whole time.
+    ASSERT_EQ(video[0]->formatDescriptions.size(), 1u);
+    const CMFormatDescriptionRef format = &video[0]->formatDescriptions[0];
+    EXPECT_EQ(CMFormatDescriptionGetMediaSubType(format), kCVPixelFormatType_422YpCbCr8);
+    ASSERT_NE(CMFormatDescriptionGetExtension(format, kCMFormatDescriptionExtension_Depth), nullptr);
+    EXPECT_EQ(CMFormatDescriptionGetExtension(format, kCMFormatDescriptionExtension_Depth)->value, 24);
+    EXPECT_EQ(CMFormatDescriptionGetExtension(format, "FullRangeVideo"), nullptr);
+    EXPECT_EQ(CMVideoFormatDescriptionGetPresentationDimensions(format, false, false).width, 64);
+    EXPECT_EQ(CMTimeCompare(video[0]->timeRange.start, kCMTimeZero), 0);
+    EXPECT_EQ(CMTimeCompare(video[0]->timeRange.duration, clip->duration()), 0);
+    EXPECT_TRUE(clip->tracksWithMediaType(AVMediaTypeAudio).empty() || clip->tracksWithMediaType(AVMediaTypeAudio)[0]->formatDescriptions.empty());
 }
 
 TEST_F(AVFoundationTest, PlayersBecomeReadyOnTheQueueAndEndOnTheClock)

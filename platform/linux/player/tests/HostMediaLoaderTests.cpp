@@ -138,6 +138,11 @@ TEST_F(HostMediaLoaderTest, APlayAskedBeforeReadyStartsWhenReadyAndFramesComeInS
     EXPECT_NEAR(loader.GetDuration(), 1.0, 0.01);
     EXPECT_EQ(loader.GetReadChunkSize(), 131072u);
     EXPECT_EQ(loader.GetPlayer()->rate(), 1.0f);
+    // Precise timing asked for; the composition back at normal speed once the tracks are known,
+    // with the pitch kept in the time domain.
+    EXPECT_TRUE(loader.GetPlayerItem()->asset()->preferPreciseDurationAndTiming());
+    EXPECT_DOUBLE_EQ(loader.GetPlayerItem()->compositionScale(), 1.0);
+    EXPECT_EQ(loader.GetPlayerItem()->audioTimePitchAlgorithm(), AVAudioTimePitchAlgorithmTimeDomain);
 
     now = 0.8;
     EXPECT_NEAR(loader.GetCurrentTime().Seconds(), 0.8, 1e-3);
@@ -189,6 +194,7 @@ TEST_F(HostMediaLoaderTest, HighRatesScaleTheCompositionAndReverseSeeksAreLooseB
     loader.SetPlaybackRate(3.0f);
     EXPECT_EQ(loader.GetCompositionRateMultiplier(), 4);
     EXPECT_FLOAT_EQ(loader.GetPlayer()->rate(), 0.75f);
+    EXPECT_NEAR(loader.GetPlayerItem()->compositionScale(), 4.0, 1e-9) << "the composition runs four times as fast";
     EXPECT_NEAR(loader.GetCurrentTime().Seconds(), 0.1, 1e-3) << "source time while the change is pending";
     Turns(2);
     EXPECT_NEAR(loader.GetCurrentTime().Seconds(), 0.1, 1e-3);
