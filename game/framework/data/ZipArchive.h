@@ -19,15 +19,15 @@ class ZipEntry final : public System::Object
 
     // A readable stream of the member's bytes, on a read handle of its own: closing the stream
     // closes the handle. System.NotSupportedException for a method other than 0 and 8.
-    Ref<System::IO::Stream> Open();
+    Ref<System::IO::Stream> OpenStream();
     Ref<System::String> get_Name() { return name; }
 
     Ref<System::String> name;
     int32_t dataOffset;
-    int32_t compressedSize;
+    int32_t dataLength;
     int32_t localHeaderOffset;
     Ref<ZipArchive> archive;
-    int32_t compressionMethod;
+    int32_t method;
     int32_t uncompressedSize;
     int32_t crc32;
 };
