@@ -55,7 +55,7 @@ Ref<PoseAnimationAsset> MakeBenchAsset()
         e->sheetFrames = System::Array<AtlasFrame>::New(2);
         (*e->sheetFrames)[0] = New<AtlasFrame>();
         Ref<AtlasFrame> image = New<AtlasFrame>();
-        image->pixelMax = {64.0f, 64.0f};
+        image->bottomRight = {64.0f, 64.0f};
         image->alignSize = {1.0f, 0.0f};
         (*e->sheetFrames)[1] = image;
         e->spriteOffsets = System::Array<RederEngine::Vector2>::New(1);

@@ -164,8 +164,8 @@ Ref<FrameAtlas> FillSheet(MonoBehaviour& host, Material& material, const std::ve
     for (size_t i = 0; i < images.size(); ++i)
     {
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMin = {float(images[i].x), float(images[i].y)};
-        frame->pixelMax = {float(images[i].x + images[i].width), float(images[i].y + images[i].height)};
+        frame->topLeft = {float(images[i].x), float(images[i].y)};
+        frame->bottomRight = {float(images[i].x + images[i].width), float(images[i].y + images[i].height)};
         frame->alignSize = {1.0f, 0.0f};
         (*sheet->frameNames)[int32_t(i)] = Str(images[i].name.c_str());
         (*sheet->frames)[int32_t(i)] = frame;

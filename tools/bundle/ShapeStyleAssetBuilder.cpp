@@ -124,8 +124,8 @@ bool MakeShapeStyleAssets(const BundleAsset& asset, const std::map<std::string, 
         for (const TableFrame& entry : table)
         {
             Ref<AtlasFrame> frame = New<AtlasFrame>();
-            frame->pixelMin = {entry.x, entry.y};
-            frame->pixelMax = {entry.x + entry.width, entry.y + entry.height};
+            frame->topLeft = {entry.x, entry.y};
+            frame->bottomRight = {entry.x + entry.width, entry.y + entry.height};
             atlas->AddFrame(Str(entry.name.c_str()), frame);
         }
         atlas->Initialise();

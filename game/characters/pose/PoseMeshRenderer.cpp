@@ -661,12 +661,12 @@ void PoseMeshRenderer::WriteQuad(Ref<PoseElementState> state, int32_t v)
     Ref<AtlasFrame> frame = state->currentSheetFrame;
     const Matrix4x4& m = state->matrix;
     const Vector2 c{frame->offset.x * 0.01f, frame->offset.y * 0.01f};
-    const Vector2 h{(frame->pixelMin.x - frame->pixelMax.x) * 0.005f, (frame->pixelMin.y - frame->pixelMax.y) * 0.005f};
+    const Vector2 h{(frame->topLeft.x - frame->bottomRight.x) * 0.005f, (frame->topLeft.y - frame->bottomRight.y) * 0.005f};
     const Vector2 p{c.x + h.x, c.y + h.y};
     const Vector2 q{c.x - h.x, c.y - h.y};
     Ref<FrameAtlas> sheet = get_Data()->sheet;
-    const Vector2 a = sheet ? sheet->PixelToUv(frame->pixelMin.x, frame->pixelMin.y) : Vector2{0.0f, 0.0f};
-    const Vector2 b = sheet ? sheet->PixelToUv(frame->pixelMax.x, frame->pixelMax.y) : Vector2{0.0f, 0.0f};
+    const Vector2 a = sheet ? sheet->PixelToUv(frame->topLeft.x, frame->topLeft.y) : Vector2{0.0f, 0.0f};
+    const Vector2 b = sheet ? sheet->PixelToUv(frame->bottomRight.x, frame->bottomRight.y) : Vector2{0.0f, 0.0f};
     (*uvs)[v] = {a.x, a.y};
     (*uvs)[v + 1] = {b.x, a.y};
     (*uvs)[v + 2] = {b.x, b.y};

@@ -60,7 +60,7 @@ int32_t PoseNode::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> co
         return k + QuadCount();
     matrix.e23 = 0.0f;
     Vector2 p, q;
-    GetCorners(p, q, frame->pixelMin, frame->pixelMax);
+    GetCorners(p, q, frame->topLeft, frame->bottomRight);
     const Vector2 corners[4] = {{q.x, p.y}, p, {p.x, q.y}, q};
     for (int32_t i = 0; i < 4; ++i)
     {

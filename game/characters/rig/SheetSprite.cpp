@@ -9,7 +9,7 @@ using RederEngine::Vector3;
 RederEngine::Rect SheetSpriteBase::GetRect(Ref<AtlasFrame> source, Vector2 shift)
 {
     Vector2 p, q;
-    SheetSprite::ComputeCorners(source, p, q, source->pixelMin, source->pixelMax, shift);
+    SheetSprite::ComputeCorners(source, p, q, source->topLeft, source->bottomRight, shift);
     return RederEngine::Rect::FromMinMax(q.x * 0.01f, q.y * 0.01f, p.x * 0.01f, p.y * 0.01f);
 }
 
@@ -38,8 +38,8 @@ bool SheetSprite::SetFrameByName(Ref<System::String> name)
 void SheetSprite::CopyFrame(Ref<AtlasFrame> source)
 {
     frame->offset = source->offset;
-    frame->pixelMax = source->pixelMax;
-    frame->pixelMin = source->pixelMin;
+    frame->bottomRight = source->bottomRight;
+    frame->topLeft = source->topLeft;
 }
 
 Ref<SheetSprite> SheetSprite::AddTo(Ref<RederEngine::GameObject> gameObject, Ref<FrameAtlas> atlas, Ref<AtlasFrame> shared)
@@ -118,9 +118,9 @@ SheetHit SheetSprite::HitTest(RederEngine::Ray ray)
     const RederEngine::Rect rect = get_Rect();
     if (!rect.Contains(local))
         return {false, 0.0f};
-    const Vector2 size{frame->pixelMax.x - frame->pixelMin.x, frame->pixelMax.y - frame->pixelMin.y};
-    const float px = frame->pixelMin.x + (local.x - rect.m_XMin) / rect.m_Width * size.x;
-    const float py = frame->pixelMin.y + (local.y - rect.m_YMin) / rect.m_Height * size.y;
+    const Vector2 size{frame->bottomRight.x - frame->topLeft.x, frame->bottomRight.y - frame->topLeft.y};
+    const float px = frame->topLeft.x + (local.x - rect.m_XMin) / rect.m_Width * size.x;
+    const float py = frame->topLeft.y + (local.y - rect.m_YMin) / rect.m_Height * size.y;
     // The sheet's own size, not an assumed 4096 pixels square.
     const Vector2 uv = sheet->PixelToUv(px, py);
     if (texture->GetPixelBilinear(uv.x, uv.y).a < 0.001f)
@@ -192,8 +192,8 @@ void SheetSprite::WriteUvs(Ref<Uvs> uvs, int32_t i, float uA, float vA, float uB
 
 void SheetSprite::WriteFrameUvs(Ref<Uvs> uvs, int32_t i)
 {
-    const Vector2 a = sheet->PixelToUv(frame->pixelMin.x, frame->pixelMin.y);
-    const Vector2 b = sheet->PixelToUv(frame->pixelMax.x, frame->pixelMax.y);
+    const Vector2 a = sheet->PixelToUv(frame->topLeft.x, frame->topLeft.y);
+    const Vector2 b = sheet->PixelToUv(frame->bottomRight.x, frame->bottomRight.y);
     WriteUvs(uvs, i, a.x, a.y, b.x, b.y);
 }
 
@@ -226,7 +226,7 @@ int32_t SheetSprite::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors>
 void SheetSprite::WriteQuadGeometry(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k)
 {
     Vector2 p, q;
-    GetCorners(p, q, frame->pixelMin, frame->pixelMax);
+    GetCorners(p, q, frame->topLeft, frame->bottomRight);
     const Vector2 corners[4] = {{q.x, p.y}, {p.x, p.y}, {p.x, q.y}, {q.x, q.y}};
     if (IsUnrotated())
     {

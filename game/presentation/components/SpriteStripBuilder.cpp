@@ -32,7 +32,7 @@ Ref<StripLayout> SpriteStripBuilder::ComputeLayout(Ref<FrameAtlas> atlas, Ref<At
     layout->height = flip ? -stripLength : stripLength;
     layout->texScale = stripLength * float(textureHeight) / pixels.y;
     // The sheet's own size converts pixels to texture coordinates.
-    const RederEngine::Vector2 start = atlas->PixelToUv(entry->pixelMin.x, flip ? entry->pixelMin.y : entry->pixelMax.y);
+    const RederEngine::Vector2 start = atlas->PixelToUv(entry->topLeft.x, flip ? entry->topLeft.y : entry->bottomRight.y);
     layout->uStart = start.x;
     layout->vStart = start.y;
     return layout;

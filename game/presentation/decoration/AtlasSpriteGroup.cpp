@@ -127,14 +127,14 @@ void AtlasSpriteColumn::Layout()
     if (elements->get_Length() == 0 || !RederEngine::Object::OperatorBool(atlas))
         return;
     Ref<AtlasFrame> frame = AtlasFrame::Copy(atlas->GetFrame(key));
-    const float height = frame->pixelMax.y - frame->pixelMin.y;
+    const float height = frame->bottomRight.y - frame->topLeft.y;
     const float step = height * 0.01f / static_cast<float>(elements->get_Length());
     for (int32_t i = 0; i < elements->get_Length(); ++i)
     {
         Ref<SheetSprite> element = (*elements)[i];
         element->pivot = {0.0f, -0.5f};
         element->get_transform()->set_localPosition({0.0f, step * static_cast<float>(i), 0.0f});
-        frame->pixelMax.y = frame->pixelMin.y - static_cast<float>(i + 1) * height;
+        frame->bottomRight.y = frame->topLeft.y - static_cast<float>(i + 1) * height;
         element->CopyFrame(AtlasFrame::Copy(frame));
     }
 }
@@ -186,7 +186,7 @@ void AtlasSpriteEntry::EnsureSprite(Ref<FrameAtlas> atlas)
     if (RederEngine::Object::OperatorBool(sprite))
         return;
     Ref<AtlasFrame> standing = AtlasFrame::Copy(frame);
-    const float height = frame->pixelMax.y - frame->pixelMin.y;
+    const float height = frame->bottomRight.y - frame->topLeft.y;
     standing->offset = {0.0f, height * 0.01f * 0.5f * 100.0f};
     sprite = atlas->CreateSprite(standing);
 }

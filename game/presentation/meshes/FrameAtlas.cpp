@@ -7,18 +7,18 @@ void AtlasFrame::ctor(Ref<AtlasFrame> source)
 {
     if (!source)
         return;
-    pixelMin = source->pixelMin;
-    pixelMax = source->pixelMax;
+    topLeft = source->topLeft;
+    bottomRight = source->bottomRight;
     offset = source->offset;
     alignSize = source->alignSize;
 }
 
 RederEngine::Rect AtlasFrame::UnitRect() const
 {
-    const float cx = (pixelMin.x + pixelMax.x) * 0.5f + offset.x;
-    const float cy = (pixelMin.y + pixelMax.y) * 0.5f + offset.y;
-    const float x = (pixelMin.x - cx) * 0.01f, y = (pixelMin.y - cy) * 0.01f;
-    return {x, y, (pixelMax.x - cx) * 0.01f - x, (pixelMax.y - cy) * 0.01f - y};
+    const float cx = (topLeft.x + bottomRight.x) * 0.5f + offset.x;
+    const float cy = (topLeft.y + bottomRight.y) * 0.5f + offset.y;
+    const float x = (topLeft.x - cx) * 0.01f, y = (topLeft.y - cy) * 0.01f;
+    return {x, y, (bottomRight.x - cx) * 0.01f - x, (bottomRight.y - cy) * 0.01f - y};
 }
 
 bool AtlasFrame::op_Inequality(Ref<AtlasFrame> a, Ref<AtlasFrame> b)
@@ -26,7 +26,7 @@ bool AtlasFrame::op_Inequality(Ref<AtlasFrame> a, Ref<AtlasFrame> b)
     if (!a || !b)
         return a.Get() != b.Get();
     using RederEngine::Vector2;
-    return Vector2::OperatorNotEquals(a->pixelMin, b->pixelMin) || Vector2::OperatorNotEquals(a->pixelMax, b->pixelMax);
+    return Vector2::OperatorNotEquals(a->topLeft, b->topLeft) || Vector2::OperatorNotEquals(a->bottomRight, b->bottomRight);
 }
 
 void FrameAtlas::Initialise()
@@ -135,12 +135,12 @@ Ref<RederEngine::Sprite> FrameAtlas::CreateSprite(Ref<AtlasFrame> frame)
     Ref<RederEngine::Texture2D> texture = get_Texture();
     if (!RederEngine::Object::OperatorBool(texture))
         return nullptr;
-    const float width = frame->pixelMax.x - frame->pixelMin.x;
-    const float height = frame->pixelMax.y - frame->pixelMin.y;
+    const float width = frame->bottomRight.x - frame->topLeft.x;
+    const float height = frame->bottomRight.y - frame->topLeft.y;
     const float textureWidth = static_cast<float>(texture->get_width());
     const float textureHeight = static_cast<float>(texture->get_height());
     // Frames count y down from the top; sprite rectangles count it up from the bottom.
-    const RederEngine::Rect rect{frame->pixelMin.x, textureHeight - frame->pixelMax.y, width, height};
+    const RederEngine::Rect rect{frame->topLeft.x, textureHeight - frame->bottomRight.y, width, height};
     if (!(width > 0.0f && height > 0.0f && rect.m_XMin >= 0.0f && rect.m_YMin >= 0.0f && rect.m_XMin + width <= textureWidth && rect.m_YMin + height <= textureHeight))
     {
         RederEngine::Debug::LogError(Str("A sheet frame lies outside its texture; it gets no sprite."), this);
@@ -152,8 +152,8 @@ Ref<RederEngine::Sprite> FrameAtlas::CreateSprite(Ref<AtlasFrame> frame)
 
 REDER_CLASS_BEGIN(AtlasFrame, "", "AtlasFrame")
     d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(pixelMin);
-    REDER_FIELD(pixelMax);
+    REDER_FIELD(topLeft);
+    REDER_FIELD(bottomRight);
     REDER_FIELD(offset);
     REDER_FIELD(alignSize);
     REDER_CONSTRUCTOR(void());

@@ -15,7 +15,7 @@ class AtlasFrame final : public System::Object
     void ctor(Ref<AtlasFrame> source);
     static Ref<AtlasFrame> Copy(Ref<AtlasFrame> source) { return New<AtlasFrame>(source); }
     // In units (100 pixels a unit).
-    RederEngine::Vector2 get_Size() const { return {(pixelMax.x - pixelMin.x) * 0.01f, (pixelMax.y - pixelMin.y) * 0.01f}; }
+    RederEngine::Vector2 get_Size() const { return {(bottomRight.x - topLeft.x) * 0.01f, (bottomRight.y - topLeft.y) * 0.01f}; }
     RederEngine::Vector2 UnitSize() const { return get_Size(); }
     // The rectangle in units around the pivot (the centre moved by the pivot offset).
     RederEngine::Rect UnitRect() const;
@@ -24,8 +24,8 @@ class AtlasFrame final : public System::Object
     static bool op_Equality(Ref<AtlasFrame> a, Ref<AtlasFrame> b) { return !op_Inequality(a, b); }
     static bool op_Inequality(Ref<AtlasFrame> a, Ref<AtlasFrame> b);
 
-    RederEngine::Vector2 pixelMin;
-    RederEngine::Vector2 pixelMax;
+    RederEngine::Vector2 topLeft;
+    RederEngine::Vector2 bottomRight;
     RederEngine::Vector2 offset; // the pivot, in pixels from the centre
     // Two pixel lengths that generated meshes align pieces by: x for left and right edges, y for
     // top and bottom ones. Pose sheets read x > 0 as the image weight.

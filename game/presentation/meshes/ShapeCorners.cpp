@@ -111,9 +111,9 @@ void ShapeMeshBuilder::PlaceConcaveCorner(Ref<ShapeMesh> shape, Ref<ShapeBuildRe
 
     Ref<AtlasFrame> copyH = AtlasFrame::Copy(frameH), copyV = AtlasFrame::Copy(frameV);
     if (wV / 2.0f < copyH->UnitSize().x * scale)
-        copyH->pixelMax.x = copyH->pixelMin.x + (wV / 2.0f) * 100.0f / scale;
+        copyH->bottomRight.x = copyH->topLeft.x + (wV / 2.0f) * 100.0f / scale;
     if (hH / 2.0f < copyV->UnitSize().y * scale)
-        copyV->pixelMax.y = copyV->pixelMin.y + (hH / 2.0f) * 100.0f / scale;
+        copyV->bottomRight.y = copyV->topLeft.y + (hH / 2.0f) * 100.0f / scale;
 
     point.endTrim = fHorizontal ? M : E3;
     point.startTrim = fHorizontal ? E3 : M;

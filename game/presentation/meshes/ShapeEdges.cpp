@@ -40,8 +40,8 @@ void ShapeMeshBuilder::EmitQuad(Ref<FrameAtlas> atlas, Ref<EdgeMeshPart> part, R
     for (int32_t index : {v, v + 1, v + 2, v, v + 2, v + 3})
         part->triangles->Add(index);
     // Two pixels in at the far corner, one at the near one, so neighbours never bleed in.
-    const Vector2 uMax = atlas->PixelToUv(region->pixelMax.x - 2.0f, region->pixelMax.y - 2.0f);
-    const Vector2 uMin = atlas->PixelToUv(region->pixelMin.x + 1.0f, region->pixelMin.y + 1.0f);
+    const Vector2 uMax = atlas->PixelToUv(region->bottomRight.x - 2.0f, region->bottomRight.y - 2.0f);
+    const Vector2 uMin = atlas->PixelToUv(region->topLeft.x + 1.0f, region->topLeft.y + 1.0f);
     const Vector2 corners[4] = {{uMax.x, uMax.y}, {uMin.x, uMax.y}, {uMin.x, uMin.y}, {uMax.x, uMin.y}};
     Vector2 turned[4];
     for (int32_t i = 0; i < 4; ++i)
@@ -174,9 +174,9 @@ bool ShapeMeshBuilder::EmitRun(Ref<System::Array<SpanList>> pieceLists, Ref<Segm
                 return false;
             Ref<AtlasFrame> cut = AtlasFrame::Copy(first->region);
             if (h)
-                cut->pixelMax.x = cut->pixelMin.x + G * (cut->pixelMax.x - cut->pixelMin.x);
+                cut->bottomRight.x = cut->topLeft.x + G * (cut->bottomRight.x - cut->topLeft.x);
             else
-                cut->pixelMax.y = cut->pixelMin.y + G * (cut->pixelMax.y - cut->pixelMin.y);
+                cut->bottomRight.y = cut->topLeft.y + G * (cut->bottomRight.y - cut->topLeft.y);
             pool->Add(PieceSpan::Make(cut, h, g));
             C = t + G * p.length;
         }
@@ -234,24 +234,24 @@ void ShapeMeshBuilder::FitPieces(Ref<SpanList> pool, Ref<SpanList> out, Ref<Outl
     {
         Ref<AtlasFrame> q = AtlasFrame::Copy(crossing.region), r = AtlasFrame::Copy(crossing.region);
         const bool horizontal = ShapeSide::IsHorizontal(segment->side);
-        const float l = horizontal ? q->pixelMax.x - q->pixelMin.x : q->pixelMax.y - q->pixelMin.y;
+        const float l = horizontal ? q->bottomRight.x - q->topLeft.x : q->bottomRight.y - q->topLeft.y;
         switch (segment->side)
         {
         case ShapeSide::kTop:
-            q->pixelMin.x += e * l;
-            r->pixelMax.x = q->pixelMin.x;
+            q->topLeft.x += e * l;
+            r->bottomRight.x = q->topLeft.x;
             break;
         case ShapeSide::kBottom:
-            r->pixelMin.x += (1.0f - e) * l;
-            q->pixelMax.x = r->pixelMin.x;
+            r->topLeft.x += (1.0f - e) * l;
+            q->bottomRight.x = r->topLeft.x;
             break;
         case ShapeSide::kRight:
-            r->pixelMax.y -= (1.0f - e) * l;
-            q->pixelMin.y = r->pixelMax.y;
+            r->bottomRight.y -= (1.0f - e) * l;
+            q->topLeft.y = r->bottomRight.y;
             break;
         default:
-            q->pixelMax.y -= e * l;
-            r->pixelMin.y = q->pixelMax.y;
+            q->bottomRight.y -= e * l;
+            r->topLeft.y = q->bottomRight.y;
             break;
         }
         out->Add({q, (1.0f - e) * crossing.length});

@@ -34,7 +34,7 @@ int32_t WavingStrip::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors>
     const int32_t segments = wave->segments;
     const RederEngine::Matrix4x4 world = cachedTransform->get_localToWorldMatrix();
     // In the frame's pixels: d runs from the bottom-right corner to the top-left one.
-    const Vector2 d{frame->pixelMin.x - frame->pixelMax.x, frame->pixelMin.y - frame->pixelMax.y};
+    const Vector2 d{frame->topLeft.x - frame->bottomRight.x, frame->topLeft.y - frame->bottomRight.y};
     const Vector2 c{frame->offset.x + pivot.x * d.x, frame->offset.y + pivot.y * d.y};
     const float left = c.x + d.x / 2.0f;
     const float right = c.x - d.x / 2.0f;
@@ -44,7 +44,7 @@ int32_t WavingStrip::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors>
         (*sway)[i] = d.x * wave->amplitude * std::sin(wave->phase * kTwoPi + wave->waves * kTwoPi * float(i) / float(segments));
 
     const float step = d.y / float(segments);
-    float v = frame->pixelMin.y;
+    float v = frame->topLeft.y;
     for (int32_t i = 0; i < segments; ++i)
     {
         const int32_t at = 4 * (k + i);
@@ -59,8 +59,8 @@ int32_t WavingStrip::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors>
             (*vertices)[at + j] = world.TransformPointAffine({corners[j].x / 100.0f, corners[j].y / 100.0f, 0.0f});
             (*colors)[at + j] = tint;
         }
-        const Vector2 a = sheet->PixelToUv(frame->pixelMin.x, v);
-        const Vector2 b = sheet->PixelToUv(frame->pixelMax.x, v - step);
+        const Vector2 a = sheet->PixelToUv(frame->topLeft.x, v);
+        const Vector2 b = sheet->PixelToUv(frame->bottomRight.x, v - step);
         WriteUvs(uvs, at, a.x, a.y, b.x, b.y);
         v -= step;
     }
@@ -97,8 +97,8 @@ int32_t CurtainStrip::WriteQuad(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors
     const Vector3 p = cachedTransform->get_position();
     const int32_t count = QuadCount();
     // The sides move one pixel inward, off the frame's neighbours in the sheet.
-    const Vector2 outer = sheet->PixelToUv(frame->pixelMax.x - 1.0f, frame->pixelMin.y);
-    const Vector2 inner = sheet->PixelToUv(frame->pixelMin.x + 1.0f, frame->pixelMax.y);
+    const Vector2 outer = sheet->PixelToUv(frame->bottomRight.x - 1.0f, frame->topLeft.y);
+    const Vector2 inner = sheet->PixelToUv(frame->topLeft.x + 1.0f, frame->bottomRight.y);
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t at = 4 * (k + i);

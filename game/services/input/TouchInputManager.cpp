@@ -91,7 +91,7 @@ void TouchInputManager::Update()
         return;
     if (Input::get_touchCount() >= 1)
         DispatchEngineTouches();
-    else if (injectedTouches && injectedTouches->get_Length() > 0)
+    else if (InjectedTouches && InjectedTouches->get_Length() > 0)
         DispatchInjectedTouches();
     else
     {
@@ -120,7 +120,7 @@ void TouchInputManager::DispatchEngineTouches()
 
 void TouchInputManager::DispatchInjectedTouches()
 {
-    Ref<System::Array<InjectedTouch>> touches = injectedTouches;
+    Ref<System::Array<InjectedTouch>> touches = InjectedTouches;
     for (int32_t i = 0; i < touches->get_Length(); ++i)
     {
         const InjectedTouch touch = touches->begin()[i];
@@ -277,7 +277,7 @@ REDER_CLASS_BEGIN(TouchInputManager, "", "TouchInputManager")
     REDER_FIELD_ACCESS(activeTouches, kFieldPrivate);
     REDER_FIELD_ACCESS(cameraTransform, kFieldPrivate);
     REDER_FIELD_ACCESS(sortPending, kFieldPrivate);
-    REDER_FIELD(injectedTouches);
+    REDER_FIELD(InjectedTouches);
     REDER_METHOD(get_Instance);
     REDER_METHOD(AddTarget);
     REDER_METHOD(RemoveTarget);

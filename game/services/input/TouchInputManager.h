@@ -46,7 +46,7 @@ class TouchInputManager final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::Dictionary<int32_t, TouchRecord>> activeTouches;
     Ref<RederEngine::Transform> cameraTransform;
     bool sortPending;
-    Ref<System::Array<InjectedTouch>> injectedTouches;
+    Ref<System::Array<InjectedTouch>> InjectedTouches;
 
 private:
     void CreateCollections();

@@ -25,7 +25,7 @@ void RemoteInputReceiver::Update()
     Ref<System::Array<InjectedTouch>> copy = System::Array<InjectedTouch>::New(touches->get_Length());
     for (int32_t i = 0; i < touches->get_Length(); ++i)
         (*copy)[i] = (*touches)[i];
-    TouchInputManager::get_Instance()->injectedTouches = copy;
+    TouchInputManager::get_Instance()->InjectedTouches = copy;
 }
 
 void RemoteInputReceiver::OnDestroy()

@@ -78,8 +78,8 @@ TEST_F(TerrainStyleTest, TheGrassStyleResolvesEveryPieceAndBuildsAClosedOutline)
         EXPECT_LE(x + w, float(width)) << name;
         EXPECT_LE(y + h, float(height)) << name;
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMin = {x, y};
-        frame->pixelMax = {x + w, y + h};
+        frame->topLeft = {x, y};
+        frame->bottomRight = {x + w, y + h};
         atlas->AddFrame(Str(name.c_str()), frame);
         ++count;
     }

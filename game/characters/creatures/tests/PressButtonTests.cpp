@@ -21,7 +21,7 @@ protected:
         CreatureWorldTest::SetUp();
         Ref<SheetSprite> sprite = New<GameObject>(Str("button"))->AddComponent<SheetSprite>();
         sprite->frame = New<AtlasFrame>();
-        sprite->frame->pixelMax = {200.0f, 100.0f};
+        sprite->frame->bottomRight = {200.0f, 100.0f};
         pose = sprite->get_gameObject()->AddComponent<FakePoseTarget>();
         button = New<GameObject>(Str("press"))->AddComponent<PressButton>();
         button->visual = sprite;

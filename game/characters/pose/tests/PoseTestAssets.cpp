@@ -34,7 +34,7 @@ Ref<PoseAnimationAsset> MakeAsset(const std::vector<ElementShape>& shapes, std::
         e->sheetFrames = System::Array<AtlasFrame>::New(2);
         (*e->sheetFrames)[0] = New<AtlasFrame>();
         Ref<AtlasFrame> image = New<AtlasFrame>();
-        image->pixelMax = {100.0f, 100.0f};
+        image->bottomRight = {100.0f, 100.0f};
         image->alignSize = {1.0f, 0.0f};
         (*e->sheetFrames)[1] = image;
         e->spriteOffsets = System::Array<RederEngine::Vector2>::New(1);

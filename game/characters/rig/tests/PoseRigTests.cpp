@@ -39,7 +39,7 @@ protected:
         sheet = New<FrameAtlas>();
         sheet->inverseSize = {1.0f / 256.0f, -1.0f / 256.0f};
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMax = {100.0f, 50.0f};
+        frame->bottomRight = {100.0f, 50.0f};
         sheet->AddFrame(Str("box"), frame);
         vertices = System::Array<Vector3>::New(8);
         uvs = New<GrowList<Vector2>>(4, 2, 0.4f);
@@ -83,12 +83,12 @@ TEST_F(SheetSpriteTest, FramesCompareByTheirCornersAndDepthsNeverTie)
 {
     Ref<AtlasFrame> a = New<AtlasFrame>();
     Ref<AtlasFrame> b = New<AtlasFrame>();
-    a->pixelMax = b->pixelMax = {10.0f, 10.0f};
+    a->bottomRight = b->bottomRight = {10.0f, 10.0f};
     b->offset = {3.0f, 4.0f};
     EXPECT_TRUE(AtlasFrame::op_Equality(a, b)) << "offsets do not count";
     EXPECT_TRUE(AtlasFrame::op_Equality(nullptr, nullptr));
     EXPECT_TRUE(AtlasFrame::op_Inequality(a, nullptr));
-    b->pixelMin = {1.0f, 0.0f};
+    b->topLeft = {1.0f, 0.0f};
     EXPECT_TRUE(AtlasFrame::op_Inequality(a, b));
 
     Ref<SheetSprite> first = MakeSprite("first");
@@ -99,7 +99,7 @@ TEST_F(SheetSpriteTest, FramesCompareByTheirCornersAndDepthsNeverTie)
     EXPECT_EQ(first->CompareDepth(second), 1) << "larger depth first";
     EXPECT_EQ(second->CompareDepth(first), -1);
     EXPECT_FALSE(first->SetFrameByName(Str("missing")));
-    EXPECT_FLOAT_EQ(first->get_Frame()->pixelMax.x, 100.0f);
+    EXPECT_FLOAT_EQ(first->get_Frame()->bottomRight.x, 100.0f);
 }
 
 TEST_F(SheetSpriteTest, TheColourIsStoredAtHalfAndStaticSpritesKeepTheirVertices)

@@ -23,7 +23,7 @@ protected:
         sheet = New<FrameAtlas>();
         sheet->inverseSize = {1.0f / 512.0f, -1.0f / 256.0f};
         frame = New<AtlasFrame>();
-        frame->pixelMax = {200.0f, 100.0f};
+        frame->bottomRight = {200.0f, 100.0f};
         sheet->AddFrame(Str("leaf"), frame);
     }
     void TearDown() override { GameTests::ResetScene(); }

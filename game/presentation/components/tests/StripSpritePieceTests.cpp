@@ -31,8 +31,8 @@ protected:
     static Ref<AtlasFrame> Frame(float left, float top, float right, float bottom)
     {
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMin = {left, top};
-        frame->pixelMax = {right, bottom};
+        frame->topLeft = {left, top};
+        frame->bottomRight = {right, bottom};
         return frame;
     }
     template<class Piece>

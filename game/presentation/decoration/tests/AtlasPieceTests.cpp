@@ -58,7 +58,7 @@ TEST_F(AtlasPieceTest, AColumnStacksStretchedCopiesOfItsFrameAndShrinksByDestroy
     {
         Ref<SheetSprite> element = (*column->elements)[i];
         EXPECT_NEAR(0.25f * static_cast<float>(i), element->get_transform()->get_localPosition().y, 1e-6f);
-        EXPECT_EQ(-100.0f * static_cast<float>(i + 1), element->get_Frame()->pixelMax.y) << "element " << i;
+        EXPECT_EQ(-100.0f * static_cast<float>(i + 1), element->get_Frame()->bottomRight.y) << "element " << i;
         EXPECT_EQ(-0.5f, element->pivot.y);
     }
     Ref<SheetSprite> kept = (*column->elements)[1];

@@ -309,9 +309,9 @@ TEST_F(ShapeOutlineTest, APieceCrossingASegmentBoundaryGoesWholeOrIsCutInTwo)
             continue;
         const PieceSpan later = (*out)[0], earlier = (*pool)[1];
         EXPECT_FLOAT_EQ(later.length + earlier.length, 1.0f);
-        EXPECT_FLOAT_EQ(later.region->pixelMin.x, earlier.region->pixelMax.x) << "one shared boundary";
-        EXPECT_FLOAT_EQ(earlier.region->pixelMin.x, 0.0f);
-        EXPECT_FLOAT_EQ(later.region->pixelMax.x, 100.0f);
+        EXPECT_FLOAT_EQ(later.region->topLeft.x, earlier.region->bottomRight.x) << "one shared boundary";
+        EXPECT_FLOAT_EQ(earlier.region->topLeft.x, 0.0f);
+        EXPECT_FLOAT_EQ(later.region->bottomRight.x, 100.0f);
     }
 }
 

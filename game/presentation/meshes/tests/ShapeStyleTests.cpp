@@ -49,7 +49,7 @@ TEST_F(ShapeStyleTest, SpritesCountOnlyWhenThereIsOneForEveryFrame)
 
     Ref<AtlasFrame> same = AtlasFrame::Copy((*atlas->frames)[1]);
     EXPECT_TRUE(TextOf(atlas->KeyOf(same)) == u"frame1");
-    same->pixelMin.x = 3.0f;
+    same->topLeft.x = 3.0f;
     EXPECT_FALSE(atlas->KeyOf(same));
 }
 

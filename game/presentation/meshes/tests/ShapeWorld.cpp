@@ -229,8 +229,8 @@ Ref<FrameAtlas> ShapeWorldTest::MakeAtlas(std::initializer_list<RederEngine::Rec
     for (const RederEngine::Rect& r : frames)
     {
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMin = {r.m_XMin, r.m_YMin};
-        frame->pixelMax = {r.m_XMin + r.m_Width, r.m_YMin + r.m_Height};
+        frame->topLeft = {r.m_XMin, r.m_YMin};
+        frame->bottomRight = {r.m_XMin + r.m_Width, r.m_YMin + r.m_Height};
         atlas->AddFrame(Str(("frame" + std::to_string(i++)).c_str()), frame);
     }
     atlas->Initialise();

@@ -196,7 +196,7 @@ TEST_F(TouchDispatchTest, TheMouseIsTwoPointersAndInjectedTouchesComeBetweenReal
     // While injected touches exist the mouse is not read, and real touches win over them.
     Ref<System::Array<InjectedTouch>> injected = System::Array<InjectedTouch>::New(1);
     injected->begin()[0] = InjectedTouch{7, 0, 500, 500, 0};
-    TouchInputManager::get_Instance()->injectedTouches = injected;
+    TouchInputManager::get_Instance()->InjectedTouches = injected;
     MouseFrame(false, false, true, 0, 0);
     EXPECT_EQ(ProbeTarget::TakeLog(), Log{}) << "the mouse's release was not read";
     EXPECT_TRUE(TouchInputManager::get_Instance()->TryGetTouchRay(7, ray));

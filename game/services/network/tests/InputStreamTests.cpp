@@ -265,7 +265,7 @@ TEST_F(InputStreamTest, TheLevelsRemoteInputHandsTheTouchesOnAndAnswersForItsBut
     ASSERT_TRUE(out->SendFrame(frame));
     ASSERT_TRUE(remote->device->WaitForDatagrams(1, 2000));
     remote->Update();
-    Ref<System::Array<InjectedTouch>> injected = TouchInputManager::get_Instance()->injectedTouches;
+    Ref<System::Array<InjectedTouch>> injected = TouchInputManager::get_Instance()->InjectedTouches;
     ASSERT_TRUE(injected);
     ASSERT_EQ(injected->get_Length(), 1);
     EXPECT_EQ((*injected)[0].Id, 4);

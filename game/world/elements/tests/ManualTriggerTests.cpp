@@ -65,7 +65,7 @@ protected:
         Ref<FrameAtlas> sheet = New<FrameAtlas>();
         sheet->inverseSize = {1.0f / 64.0f, -1.0f / 64.0f};
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMax = {32.0f, 32.0f};
+        frame->bottomRight = {32.0f, 32.0f};
         Ref<StyleSettings> settings = Cast<StyleSettings>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StyleSettings>()));
         settings->items = System::Array<StyleItem>::New(3);
         for (int32_t i = 0; i < 3; ++i)

@@ -33,7 +33,7 @@ protected:
         sheet = Cast<FrameAtlas>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<FrameAtlas>()));
         sheet->inverseSize = {1.0f / 256.0f, -1.0f / 256.0f};
         frame = New<AtlasFrame>();
-        frame->pixelMax = {100.0f, 60.0f};
+        frame->bottomRight = {100.0f, 60.0f};
         sheet->AddFrame(Str("box"), frame);
         // The sheet is the registry's; the frame is the game context's first shared entry.
         AssetRegistry::ClearCache();
@@ -66,7 +66,7 @@ TEST_F(SpriteTriggerTest, TheSpriteSitsUnderTheLevelWithATriggerOverItsLowerHalf
 {
     Ref<SheetSprite> sprite = element->CreateSprite(runtime);
     EXPECT_EQ(sprite->get_Sheet().Get(), sheet.Get()) << "the game's shared sheet";
-    EXPECT_EQ(sprite->frame->pixelMax.x, 100.0f) << "a copy of the game context's shared frame";
+    EXPECT_EQ(sprite->frame->bottomRight.x, 100.0f) << "a copy of the game context's shared frame";
     Ref<RederEngine::Transform> placed = sprite->get_transform();
     EXPECT_TRUE(Object::OperatorEquals(placed->get_parent(), runtime->get_transform()));
     const Vector3 local = placed->get_localPosition();

@@ -268,20 +268,20 @@ TEST_F(SmallComponentTest, ASpriteProjectileShowsItsNamedFrameAndWearsTheSprites
     for (const char* name : {"rock", "spark"})
     {
         Ref<AtlasFrame> frame = New<AtlasFrame>();
-        frame->pixelMax = {name[0] == 'r' ? 20.0f : 40.0f, 10.0f};
+        frame->bottomRight = {name[0] == 'r' ? 20.0f : 40.0f, 10.0f};
         sheet->AddFrame(Str(name), frame);
     }
     Ref<SheetSprite> piece = SheetSprite::Create(sheet, Str("rock"), Str("shot"));
     Ref<SpriteProjectile> shot = piece->get_gameObject()->AddComponent<SpriteProjectile>();
     shot->piece = piece;
     shot->Start();
-    EXPECT_FLOAT_EQ(piece->get_Frame()->pixelMax.x, 20.0f) << "an empty name keeps the frame";
+    EXPECT_FLOAT_EQ(piece->get_Frame()->bottomRight.x, 20.0f) << "an empty name keeps the frame";
     shot->spriteName = Str("missing");
     shot->Start();
-    EXPECT_FLOAT_EQ(piece->get_Frame()->pixelMax.x, 20.0f);
+    EXPECT_FLOAT_EQ(piece->get_Frame()->bottomRight.x, 20.0f);
     shot->spriteName = Str("spark");
     shot->Start();
-    EXPECT_FLOAT_EQ(piece->get_Frame()->pixelMax.x, 40.0f);
+    EXPECT_FLOAT_EQ(piece->get_Frame()->bottomRight.x, 40.0f);
 
     shot->SetColor(0.2f, 0.4f, 0.6f, 1.0f);
     EXPECT_FLOAT_EQ(piece->tint.g, 0.2f) << "stored at half intensity by the sprite";
