@@ -865,7 +865,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SkipHandle);
     REDER_ASSEMBLY_CLASS(SkipButtonFader);
     REDER_ASSEMBLY_CLASS(FullScreenVideoCanvas);
-    REDER_ASSEMBLY_CLASS(Vector2Event);
+    REDER_ASSEMBLY_CLASS(TouchStickEvent);
     REDER_ASSEMBLY_CLASS(TouchJoystick);
     REDER_ASSEMBLY_CLASS(JoystickTouchPad);
     REDER_ASSEMBLY_CLASS(ControllerPluginTest);

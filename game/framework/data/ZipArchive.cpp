@@ -144,7 +144,7 @@ void ZipArchive::ReadDirectory(const Ref<Stream>& file, const Ref<System::Predic
             ThrowZipError("The ZIP archive has a bad central directory header.");
         Ref<ZipEntry> entry = New<ZipEntry>();
         entry->crc32 = static_cast<int32_t>(ZipRead32(bytes + 16));
-        entry->compressedSize = static_cast<int32_t>(ZipRead32(bytes + 20));
+        entry->dataLength = static_cast<int32_t>(ZipRead32(bytes + 20));
         entry->uncompressedSize = static_cast<int32_t>(ZipRead32(bytes + 24));
         const int32_t nameLength = ZipRead16(bytes + 28);
         const int32_t extraLength = ZipRead16(bytes + 30);
@@ -160,15 +160,15 @@ void ZipArchive::ReadDirectory(const Ref<Stream>& file, const Ref<System::Predic
     for (const Ref<ZipEntry>& entry : *kept)
     {
         // The header, and the data after it, must lie inside the file.
-        if (entry->localHeaderOffset < 0 || entry->compressedSize < 0 || int64_t(entry->localHeaderOffset) + 30 > fileLength)
+        if (entry->localHeaderOffset < 0 || entry->dataLength < 0 || int64_t(entry->localHeaderOffset) + 30 > fileLength)
             ThrowZipError("The ZIP archive has a member outside the file.");
         file->Seek(entry->localHeaderOffset, SeekOrigin::Begin);
         ReadFully(file, 30);
         if (ZipRead32(bytes) != kZipLocalHeaderSignature)
             ThrowZipError("The ZIP archive has a bad local file header.");
-        entry->compressionMethod = ZipRead16(bytes + 8);
+        entry->method = ZipRead16(bytes + 8);
         const int64_t dataOffset = int64_t(entry->localHeaderOffset) + 30 + ZipRead16(bytes + 26) + ZipRead16(bytes + 28);
-        if (dataOffset + entry->compressedSize > fileLength)
+        if (dataOffset + entry->dataLength > fileLength)
             ThrowZipError("The ZIP archive has a member outside the file.");
         entry->dataOffset = static_cast<int32_t>(dataOffset);
         entry->archive = this;
@@ -181,11 +181,11 @@ void ZipArchive::ReadDirectory(const Ref<Stream>& file, const Ref<System::Predic
 
 Ref<Stream> ZipEntry::Open()
 {
-    if (compressionMethod != 0 && compressionMethod != 8)
-        ThrowNew<System::NotSupportedException>(Str(("Unsupported ZIP compression method " + std::to_string(compressionMethod) + ".").c_str()));
+    if (method != 0 && method != 8)
+        ThrowNew<System::NotSupportedException>(Str(("Unsupported ZIP compression method " + std::to_string(method) + ".").c_str()));
     Ref<FileStream> file = New<FileStream>(archive->path, FileMode::Open, FileAccess::Read);
-    Ref<ZipEntryStream> window = New<ZipEntryStream>(file, dataOffset, compressedSize, name);
-    if (compressionMethod == 0)
+    Ref<ZipEntryStream> window = New<ZipEntryStream>(file, dataOffset, dataLength, name);
+    if (method == 0)
         return window;
     Ref<Stream> inflater = New<System::IO::Compression::DeflateStream>(window, System::IO::Compression::CompressionMode::Decompress);
     return New<ZipInflateStream>(inflater, Ref<ZipEntry>(this));
@@ -308,10 +308,10 @@ int32_t ZipInflateStream::Read(const Ref<System::Array<uint8_t>>& target, int32_
 REDER_CLASS_BEGIN(ZipEntry, "", "ZipEntry")
     REDER_FIELD_ACCESS(name, kFieldPublic);
     REDER_FIELD_ACCESS(dataOffset, kFieldPublic);
-    REDER_FIELD_ACCESS(compressedSize, kFieldPublic);
+    REDER_FIELD_ACCESS(dataLength, kFieldPublic);
     REDER_FIELD_ACCESS(localHeaderOffset, kFieldPublic);
     REDER_FIELD_ACCESS(archive, kFieldPublic);
-    REDER_FIELD_ACCESS(compressionMethod, kFieldPublic);
+    REDER_FIELD_ACCESS(method, kFieldPublic);
     REDER_FIELD_ACCESS(uncompressedSize, kFieldPublic);
     REDER_FIELD_ACCESS(crc32, kFieldPublic);
     REDER_METHOD(Open);

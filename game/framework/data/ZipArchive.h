@@ -24,10 +24,10 @@ class ZipEntry final : public System::Object
 
     Ref<System::String> name;
     int32_t dataOffset;
-    int32_t compressedSize;
+    int32_t dataLength;
     int32_t localHeaderOffset;
     Ref<ZipArchive> archive;
-    int32_t compressionMethod;
+    int32_t method;
     int32_t uncompressedSize;
     int32_t crc32;
 };

@@ -52,7 +52,7 @@ void TouchJoystick::ctor()
     radius = RE::Vector2{50.0f, 50.0f};
     shownAlpha = 0.5f;
     shown = true;
-    valueChanged = New<Vector2Event>();
+    valueChanged = New<TouchStickEvent>();
 }
 
 void TouchJoystick::Start()
@@ -229,7 +229,7 @@ void TripleTapTarget::Evaluate(float now)
     }
 }
 
-REDER_CLASS_BEGIN(Vector2Event, "", "Vector2Event")
+REDER_CLASS_BEGIN(TouchStickEvent, "", "TouchStickEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TouchJoystick, "", "TouchJoystick")

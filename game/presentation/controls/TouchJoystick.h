@@ -19,9 +19,9 @@ class Graphic;
 } // namespace RederEngine
 
 // Raised with every new value.
-class Vector2Event final : public RederEngine::Events::RederEvent1<RederEngine::Vector2>
+class TouchStickEvent final : public RederEngine::Events::RederEvent1<RederEngine::Vector2>
 {
-    REDER_CLASS(Vector2Event, RederEngine::Events::RederEvent1<RederEngine::Vector2>);
+    REDER_CLASS(TouchStickEvent, RederEngine::Events::RederEvent1<RederEngine::Vector2>);
 };
 
 // The value is the touch's offset from the area's centre over the radius, per axis, clamped to
@@ -54,7 +54,7 @@ class TouchJoystick final : public TouchTarget
     Ref<TimerEntry> fade;
     RederEngine::Vector2 radius;
     float shownAlpha;
-    Ref<Vector2Event> valueChanged;
+    Ref<TouchStickEvent> valueChanged;
     RederEngine::Vector2 touchPoint;
     RederEngine::Vector2 value;
     bool shown;

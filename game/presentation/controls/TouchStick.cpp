@@ -28,7 +28,7 @@ void TouchStick::ctor()
     axisMask = 3;
     restOffset = RE::Vector3{0.0f, 90.0f, 0.0f};
     range = RE::Vector2{60.0f, 60.0f};
-    valueChanged = New<Vector2Event>();
+    valueChanged = New<TouchStickEvent>();
     visibility = New<VisibilityAnimator>();
 }
 

@@ -43,7 +43,7 @@ class TouchStick final : public TouchTarget
     RederEngine::Vector3 restOffset;
     RederEngine::Vector2 range;
     Ref<RederEngine::AnimationCurve> responseCurve;
-    Ref<Vector2Event> valueChanged;
+    Ref<TouchStickEvent> valueChanged;
     RederEngine::Vector2 touchPoint;
     RederEngine::Vector2 output;
     Ref<VisibilityAnimator> visibility;

@@ -260,7 +260,7 @@ void TileGridMesh::Restore()
     Init();
     EnsureComponents();
     ApplyMaterial();
-    Ref<MeshCacheEntry> entry;
+    Ref<TileMeshEntry> entry;
     if (meshIndex >= 0 && MeshCacheAsset::get_Instance() && MeshCacheAsset::get_Instance()->get_Meshes()->TryGetValue(meshIndex, entry) && entry &&
         Object::OperatorBool(entry->mesh))
     {
@@ -287,11 +287,11 @@ Ref<RederEngine::Mesh> TileGridMesh::RegisterMesh(int32_t& slot)
         slot = -1;
         return mesh;
     }
-    Ref<MeshCacheEntry> entry;
+    Ref<TileMeshEntry> entry;
     if (meshIndex >= 0 && library->get_Meshes()->TryGetValue(meshIndex, entry) && entry && entry->owner.Get() == this)
         entry->mesh = mesh;
     else
-        meshIndex = library->get_Meshes()->Add(New<MeshCacheEntry>(mesh, this));
+        meshIndex = library->get_Meshes()->Add(New<TileMeshEntry>(mesh, this));
     slot = meshIndex;
     return mesh;
 }

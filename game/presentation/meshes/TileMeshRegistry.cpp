@@ -2,9 +2,9 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
-Ref<MeshCacheEntry> TileMeshRegistry::SetEntryMesh(Ref<RederEngine::Mesh> mesh, int32_t slot)
+Ref<TileMeshEntry> TileMeshRegistry::SetEntryMesh(Ref<RederEngine::Mesh> mesh, int32_t slot)
 {
-    Ref<MeshCacheEntry> entry;
+    Ref<TileMeshEntry> entry;
     if (MeshCacheAsset::get_Instance()->get_Meshes()->TryGetValue(slot, entry) && entry)
         entry->mesh = mesh;
     return entry;
@@ -12,11 +12,11 @@ Ref<MeshCacheEntry> TileMeshRegistry::SetEntryMesh(Ref<RederEngine::Mesh> mesh, 
 
 Ref<System::Collections::Generic::List<RederEngine::Mesh>> TileMeshRegistry::CollectOrphanMeshes()
 {
-    Ref<SlotList<MeshCacheEntry>> meshes = MeshCacheAsset::get_Instance()->get_Meshes();
+    Ref<SlotList<TileMeshEntry>> meshes = MeshCacheAsset::get_Instance()->get_Meshes();
     auto orphans = New<System::Collections::Generic::List<int32_t>>();
-    for (Ref<SlotList<MeshCacheEntry>::PairIterator> walk = meshes->GetEnumerator(); walk->MoveNext();)
+    for (Ref<SlotList<TileMeshEntry>::PairIterator> walk = meshes->GetEnumerator(); walk->MoveNext();)
     {
-        Ref<MeshCacheEntry> entry = walk->get_Current().value;
+        Ref<TileMeshEntry> entry = walk->get_Current().value;
         if (!entry || !RederEngine::Object::OperatorBool(entry->owner))
             orphans->Add(walk->get_Current().key);
     }
@@ -24,7 +24,7 @@ Ref<System::Collections::Generic::List<RederEngine::Mesh>> TileMeshRegistry::Col
     for (int32_t i = 0; i < orphans->get_Count(); ++i)
     {
         const int32_t slot = (*orphans)[i];
-        Ref<MeshCacheEntry> entry = meshes->get_Item(slot);
+        Ref<TileMeshEntry> entry = meshes->get_Item(slot);
         collected->Add(entry ? entry->mesh : nullptr);
         meshes->RemoveAt(slot);
     }

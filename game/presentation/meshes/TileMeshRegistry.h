@@ -8,7 +8,7 @@ class TileMeshRegistry final : public System::Object
     REDER_CLASS(TileMeshRegistry, System::Object);
 
     // Sets the mesh of the entry in the slot; answers the entry (null for a free slot).
-    static Ref<MeshCacheEntry> SetEntryMesh(Ref<RederEngine::Mesh> mesh, int32_t slot);
+    static Ref<TileMeshEntry> SetEntryMesh(Ref<RederEngine::Mesh> mesh, int32_t slot);
     // Frees the slots whose owner no longer exists; answers their meshes, in slot order.
     static Ref<System::Collections::Generic::List<RederEngine::Mesh>> CollectOrphanMeshes();
 };

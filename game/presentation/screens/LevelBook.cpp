@@ -231,11 +231,11 @@ Ref<System::String> LevelBook::LabelKey(int32_t level, int32_t map, int32_t kind
 {
     switch (kind)
     {
-    case LevelBookEntry::kCover:
+    case LevelBookEntryKind::Cover:
         return Str("book_cover");
-    case LevelBookEntry::kEvent:
+    case LevelBookEntryKind::Event:
         return Str("book_event");
-    case LevelBookEntry::kExtra:
+    case LevelBookEntryKind::Extra:
         return NumberedKey("book_", level, map, "_extra");
     default:
         return level == 0 && map == 1 ? Str("book_first_bonus") : NumberedKey("book_", level, map, "_main");
@@ -276,7 +276,7 @@ void LevelBook::BuildPages()
         return;
     Ref<LevelBookPage> current;
     if (HasText(world->coverName))
-        AddEntry(current, world->coverName, 0, 0, LevelBookEntry::kCover);
+        AddEntry(current, world->coverName, 0, 0, LevelBookEntryKind::Cover);
     for (int32_t level = 0; level < world->levels->get_Count(); ++level)
     {
         Ref<LevelBookLevel> levelEntry = (*world->levels)[level];
@@ -284,11 +284,11 @@ void LevelBook::BuildPages()
         {
             Ref<LevelBookMap> mapEntry = (*levelEntry->maps)[map];
             if (HasText(mapEntry->mainName))
-                AddEntry(current, mapEntry->mainName, level, map, LevelBookEntry::kMap);
+                AddEntry(current, mapEntry->mainName, level, map, LevelBookEntryKind::Map);
             if (mapEntry->hasEvent)
-                AddEntry(current, EventName(level, map), level, map, LevelBookEntry::kEvent);
+                AddEntry(current, EventName(level, map), level, map, LevelBookEntryKind::Event);
             if (HasText(mapEntry->extraName))
-                AddEntry(current, mapEntry->extraName, level, map, LevelBookEntry::kExtra);
+                AddEntry(current, mapEntry->extraName, level, map, LevelBookEntryKind::Extra);
         }
         current = nullptr; // every level starts a page of its own
     }
@@ -363,10 +363,10 @@ void LevelBook::Show(bool open, bool animated)
 
 bool LevelBook::IsUnlocked(const Ref<LevelBookEntry>& entry)
 {
-    if (entry->kind == LevelBookEntry::kCover)
+    if (entry->kind == LevelBookEntryKind::Cover)
         return true;
     const int32_t record = progress.Get() ? progress->Invoke(entry->address) : 0;
-    return entry->kind == LevelBookEntry::kExtra ? record >= 2 : record >= 1;
+    return entry->kind == LevelBookEntryKind::Extra ? record >= 2 : record >= 1;
 }
 
 void LevelBook::Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex)
@@ -503,7 +503,7 @@ void LevelBook::Choose(int32_t slot)
 
 void LevelBook::OpenEntry(const Ref<LevelBookEntry>& entry)
 {
-    if (entry->kind == LevelBookEntry::kEvent)
+    if (entry->kind == LevelBookEntryKind::Event)
     {
         if (onEvent.Get() != nullptr)
             onEvent->Invoke(entry->address);

@@ -6,14 +6,18 @@
 class LevelAddress;
 class WorldResourceSet;
 
+// Values of LevelBookEntry::kind.
+struct LevelBookEntryKind
+{
+    static constexpr int32_t Extra = 0;
+    static constexpr int32_t Map = 1;
+    static constexpr int32_t Event = 2;
+    static constexpr int32_t Cover = 3;
+};
+
 class LevelBookEntry final : public System::Object
 {
     REDER_CLASS(LevelBookEntry, System::Object);
-    static constexpr int32_t kExtra = 0;
-    static constexpr int32_t kMap = 1;
-    static constexpr int32_t kEvent = 2;
-    static constexpr int32_t kCover = 3;
-
     Ref<LevelAddress> address;
     int32_t kind;
     Ref<WorldResourceSet> resourceSet;

@@ -70,12 +70,12 @@ RegionIndex::Statics& RegionIndex::Shared()
     return statics;
 }
 
-bool RegionIndex::OverlapX(RegionItem& a, RegionItem& b)
+bool RegionIndex::overlapX(RegionItem& a, RegionItem& b)
 {
     return a.xUpper->value > b.xLower->value && a.xLower->value < b.xUpper->value && LayersMeet(a, b);
 }
 
-bool RegionIndex::OverlapY(RegionItem& a, RegionItem& b)
+bool RegionIndex::overlapY(RegionItem& a, RegionItem& b)
 {
     return a.yUpper->value > b.yLower->value && a.yLower->value < b.yUpper->value && LayersMeet(a, b);
 }
@@ -137,7 +137,7 @@ Ref<RegionItem> RegionIndex::AddItem(Ref<System::Object> owner, int32_t layer, f
     InsertTracking(*(*axes)[kAxisY], item->yUpper, item->yLower);
     for (const Ref<RegionItem>& other : *candidates)
     {
-        if (!OverlapX(*other, *item))
+        if (!overlapX(*other, *item))
             continue;
         Report(item->owner, other, true);
         if (other->owner)
@@ -150,9 +150,9 @@ void RegionIndex::MoveProbe(Ref<RegionItem> item, float x, float y, float width,
 {
     const float hx = width * 0.5f;
     const float hy = height * 0.5f;
-    MoveOnAxis(*(*axes)[kAxisX], *item->xUpper, *item->xLower, &OverlapY, x + hx, x - hx);
+    MoveOnAxis(*(*axes)[kAxisX], *item->xUpper, *item->xLower, &overlapY, x + hx, x - hx);
     Dispatch(item);
-    MoveOnAxis(*(*axes)[kAxisY], *item->yUpper, *item->yLower, &OverlapX, y + hy, y - hy);
+    MoveOnAxis(*(*axes)[kAxisY], *item->yUpper, *item->yLower, &overlapX, y + hy, y - hy);
     Dispatch(item);
 }
 

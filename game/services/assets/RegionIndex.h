@@ -58,8 +58,8 @@ class RegionIndex final : public System::Object
     // The new item's rectangle is centred at (x, y); it reports the overlaps it starts with.
     Ref<RegionItem> AddItem(Ref<System::Object> owner, int32_t layer, float x, float y, float width, float height);
     void MoveProbe(Ref<RegionItem> item, float x, float y, float width, float height);
-    static bool OverlapX(RegionItem& a, RegionItem& b);
-    static bool OverlapY(RegionItem& a, RegionItem& b);
+    static bool overlapX(RegionItem& a, RegionItem& b);
+    static bool overlapY(RegionItem& a, RegionItem& b);
 
     Ref<System::Array<RegionAxis>> axes; // x, then y
     float spacing;

@@ -55,5 +55,5 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(AudioClipTableContents, "", "AudioClipTableContents")
     REDER_FIELD(clips);
     REDER_FIELD(folders);
-    REDER_CONSTRUCTOR(void(const Ref<AudioClipTable::Clips>&, const Ref<AudioClipTable::Folders>&));
+    REDER_CONSTRUCTOR(void(const Ref<AudioClipTable::ClipSlotList>&, const Ref<AudioClipTable::ClipFolderList>&));
 REDER_CLASS_END()

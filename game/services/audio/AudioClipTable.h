@@ -41,8 +41,8 @@ class ClipFolder final : public System::Object
 class AudioClipTable final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(AudioClipTable, RederEngine::ScriptableObject);
-    using Clips = SlotList<ClipSlot>;
-    using Folders = SlotList<ClipFolder>;
+    using ClipSlotList = SlotList<ClipSlot>;
+    using ClipFolderList = SlotList<ClipFolder>;
 
     // Sets up the source with the slot's clip, volume and loop flag, without starting it; false
     // (nothing changed) when the source already plays that clip.
@@ -51,6 +51,6 @@ class AudioClipTable final : public RederEngine::ScriptableObject
     Ref<AudioClipTableContents> ExportContents();
     void ImportContents(const Ref<AudioClipTableContents>& contents);
 
-    Ref<Clips> clips;
-    Ref<Folders> folders;
+    Ref<ClipSlotList> clips;
+    Ref<ClipFolderList> folders;
 };

@@ -6,11 +6,11 @@
 class AudioClipTableContents final : public System::Object
 {
     REDER_CLASS(AudioClipTableContents, System::Object);
-    void ctor(const Ref<AudioClipTable::Clips>& clipList, const Ref<AudioClipTable::Folders>& folderList)
+    void ctor(const Ref<AudioClipTable::ClipSlotList>& clipList, const Ref<AudioClipTable::ClipFolderList>& folderList)
     {
         clips = clipList;
         folders = folderList;
     }
-    Ref<AudioClipTable::Clips> clips;
-    Ref<AudioClipTable::Folders> folders;
+    Ref<AudioClipTable::ClipSlotList> clips;
+    Ref<AudioClipTable::ClipFolderList> folders;
 };

@@ -28,8 +28,8 @@ struct InputStreamSenderCore final : UdpPeer
     std::atomic<int64_t> reportedReceived{0};
     float lastAcceleration[3] = {0, 0, 0};
     std::vector<StreamTouch> lastTouches;
-    StreamKey keys[6];
-    StreamAxis axes[2];
+    StreamKey keyStates[6];
+    StreamAxis axisStates[2];
     int64_t sectionCounter = 0;
 };
 
@@ -63,9 +63,9 @@ Ref<InputStreamSender> InputStreamSender::Open(const Ref<System::String>& host, 
         return nullptr;
     }
     for (int i = 0; i < 6; ++i)
-        sender->m_Core->keys[i].name = kKeyNames[i];
+        sender->m_Core->keyStates[i].name = kKeyNames[i];
     for (int i = 0; i < 2; ++i)
-        sender->m_Core->axes[i].name = kAxisNames[i];
+        sender->m_Core->axisStates[i].name = kAxisNames[i];
     return sender;
 }
 
@@ -131,11 +131,11 @@ bool InputStreamSender::SendFrame(const StreamFrameInput& input)
     for (int i = 0; i < 6; ++i)
     {
         const int32_t held = input.keysHeld[i] ? 1 : 0;
-        if (held == core.keys[i].current)
+        if (held == core.keyStates[i].current)
             continue;
-        core.keys[i].previous = core.keys[i].current;
-        core.keys[i].current = held;
-        changedKeys.push_back(core.keys[i]);
+        core.keyStates[i].previous = core.keyStates[i].current;
+        core.keyStates[i].current = held;
+        changedKeys.push_back(core.keyStates[i]);
     }
     if (!changedKeys.empty())
     {
@@ -147,11 +147,11 @@ bool InputStreamSender::SendFrame(const StreamFrameInput& input)
     std::vector<StreamAxis> changedAxes;
     for (int i = 0; i < 2; ++i)
     {
-        if (ApproximatelyEqual(input.axes[i], core.axes[i].current))
+        if (ApproximatelyEqual(input.axes[i], core.axisStates[i].current))
             continue;
-        core.axes[i].previous = core.axes[i].current;
-        core.axes[i].current = input.axes[i];
-        changedAxes.push_back(core.axes[i]);
+        core.axisStates[i].previous = core.axisStates[i].current;
+        core.axisStates[i].current = input.axes[i];
+        changedAxes.push_back(core.axisStates[i]);
     }
     if (!changedAxes.empty())
     {

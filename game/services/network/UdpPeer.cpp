@@ -134,14 +134,14 @@ void UdpPeer::Receive()
             bool fresh;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
-                fresh = !dropOldPackets || number > m_LastPacketNumber;
+                fresh = !dropOldPackets || number > lastPacketNumber;
             }
             if (fresh && OnPacket(datagram.data(), static_cast<size_t>(got)))
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
-                m_LastPacketNumber = number;
-                m_LastSender = from;
-                m_LastSenderSize = fromSize;
+                lastPacketNumber = number;
+                lastSender = from;
+                lastSenderSize = fromSize;
             }
         }
         {
@@ -159,7 +159,7 @@ UdpPeer::SendBuffer* UdpPeer::AcquireBuffer()
         return nullptr;
     SendBuffer* buffer = m_Pool.back();
     m_Pool.pop_back();
-    buffer->bytes = StreamPacketWriter(m_PacketCounter++).Data();
+    buffer->bytes = StreamPacketWriter(packetCounter++).Data();
     return buffer;
 }
 
@@ -175,8 +175,8 @@ void UdpPeer::Send(SendBuffer* buffer, bool toLastSender)
     socklen_t size;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        target = toLastSender ? m_LastSender : m_Remote;
-        size = toLastSender ? m_LastSenderSize : m_RemoteSize;
+        target = toLastSender ? lastSender : m_Remote;
+        size = toLastSender ? lastSenderSize : m_RemoteSize;
     }
     if (size != 0 && !m_Closed)
         sendto(m_Fd, buffer->bytes.data(), buffer->bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&target), size);
@@ -192,7 +192,7 @@ int32_t UdpPeer::BuffersInFlight()
 bool UdpPeer::HasLastSender()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_LastSenderSize != 0;
+    return lastSenderSize != 0;
 }
 
 bool UdpPeer::WaitForDatagrams(int64_t count, int32_t timeoutMs)

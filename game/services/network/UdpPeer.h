@@ -68,10 +68,10 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Handled;
     std::vector<SendBuffer*> m_Pool;
-    sockaddr_storage m_LastSender{};
-    socklen_t m_LastSenderSize = 0;
-    int64_t m_LastPacketNumber = -1;
-    int64_t m_PacketCounter = 0;
+    sockaddr_storage lastSender{};
+    socklen_t lastSenderSize = 0;
+    int64_t lastPacketNumber = -1;
+    int64_t packetCounter = 0;
     int64_t m_Datagrams = 0;
     std::thread m_Thread;
 };

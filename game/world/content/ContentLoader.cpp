@@ -198,14 +198,14 @@ void ContentLoader::WhenManifest(const Ref<System::ActionOf<RederEngine::AssetBu
 
 int32_t ContentLoader::ManifestSourceKind()
 {
-    if (!manifestKindComputed)
+    if (!bundleCatalogueFlagComputed)
     {
-        manifestKindComputed = true;
-        manifestKindValue = false;
+        bundleCatalogueFlagComputed = true;
+        bundleCatalogueFlag = false;
         for (int32_t i = 0; catalogue && i < catalogue->get_Count(); ++i)
-            manifestKindValue = manifestKindValue || catalogue->LocationAt(i) != AssetLocationTable::kUnavailable;
+            bundleCatalogueFlag = bundleCatalogueFlag || catalogue->LocationAt(i) != AssetLocationTable::kUnavailable;
     }
-    return manifestKindValue ? 1 : AssetLocationTable::kUnavailable;
+    return bundleCatalogueFlag ? 1 : AssetLocationTable::kUnavailable;
 }
 
 void ContentLoader::LoadBundleWithDependencies(const Ref<String>& name, const Ref<RederEngine::AssetBundleManifest>& manifest, const Ref<BundleCallback>& onBundle,
@@ -556,8 +556,8 @@ REDER_CLASS_BEGIN(ContentLoader, "", "ContentLoader")
     REDER_FIELD_ACCESS(manifestRequest, kFieldPrivate);
     REDER_FIELD_ACCESS(fileRequests, kFieldPrivate);
     REDER_FIELD_ACCESS(persistentRoot, kFieldPrivate);
-    REDER_FIELD_ACCESS(manifestKindComputed, kFieldPrivate);
-    REDER_FIELD_ACCESS(manifestKindValue, kFieldPrivate);
+    REDER_FIELD_ACCESS(bundleCatalogueFlagComputed, kFieldPrivate);
+    REDER_FIELD_ACCESS(bundleCatalogueFlag, kFieldPrivate);
     REDER_FIELD_ACCESS(initialised, kFieldPrivate);
     REDER_FIELD_ACCESS(downloadMaker, kFieldPrivate);
     REDER_FIELD(currentHandler);

@@ -150,8 +150,8 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     Ref<ManifestRequest> manifestRequest;
     Ref<System::Collections::Generic::Dictionary<System::String, FileRequest>> fileRequests;
     Ref<System::String> persistentRoot;
-    bool manifestKindComputed;
-    bool manifestKindValue;
+    bool bundleCatalogueFlagComputed;
+    bool bundleCatalogueFlag;
     bool initialised;
     // Makes downloads; the engine's legacy web request unless replaced.
     Ref<ContentDownloadMaker> downloadMaker;

@@ -4,7 +4,7 @@
 #include "game/characters/core/BounceReceiver.h"
 #include "game/world/gameplay/AnimatedHitArea.h"
 #include "game/world/gameplay/BodyControl.h"
-#include "game/world/gameplay/BodyReshow.h"
+#include "game/world/gameplay/ReshowAfterTwoSteps.h"
 #include "game/world/gameplay/BodyVelocityLog.h"
 #include "game/world/gameplay/DirectionalTriggerRelay.h"
 #include "game/world/gameplay/EffectToggle.h"
@@ -66,7 +66,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(GroundedRendererToggle);
     REDER_ASSEMBLY_CLASS(GuiBlocker);
     REDER_ASSEMBLY_CLASS(PlatformFilter);
-    REDER_ASSEMBLY_CLASS(MeshCacheEntry);
+    REDER_ASSEMBLY_CLASS(TileMeshEntry);
     REDER_ASSEMBLY_CLASS(MeshCacheAsset);
     REDER_ASSEMBLY_CLASS(SidewaysOscillator);
     REDER_ASSEMBLY_CLASS(AxisRotationAction);
@@ -82,7 +82,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(RecyclerCreate);
     REDER_ASSEMBLY_CLASS(KillListElement);
     REDER_ASSEMBLY_CLASS(PlainCharacter);
-    REDER_ASSEMBLY_CLASS(BodyReshow);
+    REDER_ASSEMBLY_CLASS(ReshowAfterTwoSteps);
     REDER_ASSEMBLY_CLASS(TrampolineElement);
     REDER_ASSEMBLY_CLASS(TrampolineTrigger);
     REDER_ASSEMBLY_CLASS(TrampolineLink);

@@ -51,7 +51,7 @@ Ref<MeshCacheAsset> MeshCacheAsset::Create()
 void MeshCacheAsset::EnsureLists()
 {
     if (meshes.Get() == nullptr)
-        meshes = New<SlotList<MeshCacheEntry>>();
+        meshes = New<SlotList<TileMeshEntry>>();
     if (sets.Get() == nullptr)
         sets = New<TileSetList>();
 }
@@ -65,7 +65,7 @@ REDER_CLASS_BEGIN(PlatformFilter, "", "PlatformFilter")
     REDER_METHOD(IsCurrentPlatformListed);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(MeshCacheEntry, "", "MeshCacheEntry")
+REDER_CLASS_BEGIN(TileMeshEntry, "", "TileMeshEntry")
     REDER_FIELD(mesh);
     REDER_FIELD(owner);
     REDER_CONSTRUCTOR(void(Ref<RederEngine::Mesh>, Ref<RederEngine::Object>));

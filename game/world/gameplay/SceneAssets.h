@@ -27,9 +27,9 @@ class PlatformFilter final : public RederEngine::ScriptableObject
 };
 
 // A generated mesh and the object that made it.
-class MeshCacheEntry final : public System::Object
+class TileMeshEntry final : public System::Object
 {
-    REDER_CLASS(MeshCacheEntry, System::Object);
+    REDER_CLASS(TileMeshEntry, System::Object);
     void ctor(Ref<RederEngine::Mesh> made, Ref<RederEngine::Object> by)
     {
         mesh = made;
@@ -53,11 +53,11 @@ class MeshCacheAsset final : public RederEngine::ScriptableObject
     // Loaded on first use, its lists made when missing; null without the asset.
     static Ref<MeshCacheAsset> get_Instance();
     static Ref<MeshCacheAsset> Create();
-    Ref<SlotList<MeshCacheEntry>> get_Meshes() { return meshes; }
+    Ref<SlotList<TileMeshEntry>> get_Meshes() { return meshes; }
     // The tile sets by id; the asset stores them.
     Ref<TileSetList> get_Sets() { return sets; }
 
-    Ref<SlotList<MeshCacheEntry>> meshes;
+    Ref<SlotList<TileMeshEntry>> meshes;
     Ref<TileSetList> sets;
 
 private:

@@ -45,7 +45,7 @@ TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessTheSourceAlreadyPlaysThat
     EnterSourceDouble();
     Ref<RederEngine::AudioClip> step = New<RederEngine::AudioClip>(), roar = New<RederEngine::AudioClip>();
     Ref<AudioClipTable> table = Cast<AudioClipTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AudioClipTable>()));
-    table->clips = New<AudioClipTable::Clips>();
+    table->clips = New<AudioClipTable::ClipSlotList>();
     for (const Ref<RederEngine::AudioClip>& clip : {step, roar})
     {
         Ref<ClipSlot> slot = New<ClipSlot>();
@@ -81,7 +81,7 @@ TEST_F(CharacterWorldTest, AClipTableAppliesItsSlotUnlessTheSourceAlreadyPlaysIt
 {
     EnterSourceDouble();
     Ref<AudioClipTable> table = Cast<AudioClipTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AudioClipTable>()));
-    table->clips = New<AudioClipTable::Clips>();
+    table->clips = New<AudioClipTable::ClipSlotList>();
     Ref<ClipSlot> slot = New<ClipSlot>();
     slot->clip = New<RederEngine::AudioClip>();
     slot->volume = 0.6f;

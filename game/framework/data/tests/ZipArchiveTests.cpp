@@ -200,7 +200,7 @@ TEST_F(ZipArchiveTest, PredicateKeepsMatchingNamesAndUnknownMethodsFailOnOpen)
     Ref<ZipArchive> all = New<ZipArchive>(Write("p.zip", zip));
     for (const Ref<ZipEntry>& entry : *all->get_Entries())
     {
-        if (entry->compressionMethod != 12)
+        if (entry->method != 12)
             continue;
         try
         {

@@ -205,7 +205,7 @@ TEST_F(TileGridTest, ARegisteredMeshComesBackToItsGridAndIsCollectedOnceTheGridI
     Ref<System::Collections::Generic::List<RederEngine::Mesh>> orphans = TileMeshRegistry::CollectOrphanMeshes();
     ASSERT_EQ(orphans->get_Count(), 1);
     EXPECT_EQ((*orphans)[0].Get(), mesh.Get());
-    Ref<MeshCacheEntry> entry;
+    Ref<TileMeshEntry> entry;
     EXPECT_FALSE(MeshCacheAsset::get_Instance()->get_Meshes()->TryGetValue(0, entry));
     EXPECT_EQ(TileMeshRegistry::SetEntryMesh(mesh, 0).Get(), nullptr);
 }

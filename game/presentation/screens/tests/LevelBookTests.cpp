@@ -343,8 +343,8 @@ TEST_F(LevelBookTest, TheBookWorldComesFromTheLevelDatabasesWorldRecord)
     Open();
     EXPECT_EQ(View(0)->title->get_text()->ToUtf8(), "meadow_title") << "the level's name key, shown as itself without a text";
     ASSERT_EQ(book->pages->get_Count(), 2) << "main and its event fill a page, the extra map continues";
-    EXPECT_EQ((*(*book->pages)[0]->entries)[1]->kind, LevelBookEntry::kEvent);
-    EXPECT_EQ((*(*book->pages)[1]->entries)[0]->kind, LevelBookEntry::kExtra);
+    EXPECT_EQ((*(*book->pages)[0]->entries)[1]->kind, LevelBookEntryKind::Event);
+    EXPECT_EQ((*(*book->pages)[1]->entries)[0]->kind, LevelBookEntryKind::Extra);
     EXPECT_EQ((*(*book->pages)[1]->entries)[0]->name->ToUtf8(), "extra");
     StaticsOf<LevelDatabase>().instance = nullptr;
 }

@@ -106,8 +106,8 @@ TEST(ClipLoadWebTest, TheLoaderFillsItsSlotsFromTheDataFolder)
     Ref<AudioClipTable> set = static_cast<AudioClipTable*>(AllocateManagedObject(AudioClipTable::ClassOf()));
     static uint64_t engineObject = 0;
     set->m_CachedPtr = &engineObject; // alive for the loader's liveness test
-    set->clips = New<AudioClipTable::Clips>();
-    set->folders = New<AudioClipTable::Folders>();
+    set->clips = New<AudioClipTable::ClipSlotList>();
+    set->folders = New<AudioClipTable::ClipFolderList>();
     Ref<ClipSlot> jump = AddSlot(set, "jump");
     Ref<ClipSlot> wind = AddSlot(set, "big wind");
     Ref<ClipSlot> silent = AddSlot(set, "silent");

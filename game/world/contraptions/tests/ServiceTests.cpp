@@ -49,8 +49,8 @@ Ref<AudioClipTable> MakeTable(const char* name)
 {
     Ref<AudioClipTable> table = RederEngine::ScriptableObject::CreateInstanceGeneric<AudioClipTable>();
     table->set_name(Str(name));
-    table->clips = New<AudioClipTable::Clips>();
-    table->folders = New<AudioClipTable::Folders>();
+    table->clips = New<AudioClipTable::ClipSlotList>();
+    table->folders = New<AudioClipTable::ClipFolderList>();
     return table;
 }
 
@@ -67,7 +67,7 @@ TEST(AudioClipTableTest, TablesThatShareARecordShareTheListObjects)
     EXPECT_EQ(first->clips->get_Count(), 1) << "an entry added through one table is seen by the other";
     EXPECT_EQ(second->folders.Get(), first->folders.Get());
 
-    second->ImportContents(New<AudioClipTableContents>(New<AudioClipTable::Clips>(), nullptr));
+    second->ImportContents(New<AudioClipTableContents>(New<AudioClipTable::ClipSlotList>(), nullptr));
     EXPECT_EQ(second->clips->get_Count(), 0);
     EXPECT_EQ(second->folders.Get(), nullptr) << "the folders become missing";
     EXPECT_THROW(second->ImportContents(nullptr), ThrownException);

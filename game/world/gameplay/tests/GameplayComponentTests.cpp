@@ -176,7 +176,7 @@ TEST_F(SmallComponentTest, AssetsListPlatformsAndMakeTheirSlotLists)
     Ref<MeshCacheAsset> cache = MeshCacheAsset::Create();
     ASSERT_NE(cache->get_Meshes().Get(), nullptr);
     ASSERT_NE(cache->get_Sets().Get(), nullptr);
-    EXPECT_EQ(cache->get_Meshes()->Add(New<MeshCacheEntry>(nullptr, cache)), 0);
+    EXPECT_EQ(cache->get_Meshes()->Add(New<TileMeshEntry>(nullptr, cache)), 0);
 }
 
 TEST_F(SmallComponentTest, ExplosionListsABodyOncePerCollider)

@@ -9,7 +9,7 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/gameplay/AnimatedHitArea.h"
-#include "game/world/gameplay/BodyReshow.h"
+#include "game/world/gameplay/ReshowAfterTwoSteps.h"
 #include "game/world/gameplay/HitAreaElement.h"
 #include "game/world/gameplay/KillListElement.h"
 #include "game/world/gameplay/AnimatedPartBase.h"
@@ -231,7 +231,7 @@ TEST_F(TweenAndElementTest, ReshowSwitchesTheRendererOnAtTheSecondFixedStep)
 {
     Ref<RederEngine::MeshRenderer> renderer = New<GameObject>(Str("model"))->AddComponent<RederEngine::MeshRenderer>();
     renderer->set_enabled(false);
-    Ref<BodyReshow> reshow = New<BodyReshow>(renderer);
+    Ref<ReshowAfterTwoSteps> reshow = New<ReshowAfterTwoSteps>(renderer);
     EXPECT_TRUE(reshow->MoveNext());
     EXPECT_NE(As<RederEngine::WaitForFixedUpdate>(reshow->get_Current()).Get(), nullptr);
     EXPECT_TRUE(reshow->MoveNext());
@@ -241,7 +241,7 @@ TEST_F(TweenAndElementTest, ReshowSwitchesTheRendererOnAtTheSecondFixedStep)
     EXPECT_FALSE(reshow->MoveNext()) << "finished";
     EXPECT_THROW(reshow->Reset(), ThrownException);
 
-    Ref<BodyReshow> orphan = New<BodyReshow>(renderer);
+    Ref<ReshowAfterTwoSteps> orphan = New<ReshowAfterTwoSteps>(renderer);
     RederEngine::Object::DestroyImmediate(renderer);
     for (int32_t step = 0; step < 3; ++step)
         orphan->MoveNext();

@@ -34,8 +34,8 @@ protected:
         StaticsOf<ClipLoader>().published = nullptr;
         set = RederEngine::ScriptableObject::CreateInstanceGeneric<AudioClipTable>();
         set->set_name(Str("level1"));
-        set->clips = New<AudioClipTable::Clips>();
-        set->folders = New<AudioClipTable::Folders>();
+        set->clips = New<AudioClipTable::ClipSlotList>();
+        set->folders = New<AudioClipTable::ClipFolderList>();
         Ref<ClipFolder> sounds = New<ClipFolder>();
         sounds->name = Str("Sounds");
         set->folders->Add(sounds);

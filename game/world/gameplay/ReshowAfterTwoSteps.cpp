@@ -1,4 +1,4 @@
-#include "game/world/gameplay/BodyReshow.h"
+#include "game/world/gameplay/ReshowAfterTwoSteps.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
-bool BodyReshow::MoveNext()
+bool ReshowAfterTwoSteps::MoveNext()
 {
     const int32_t step = state;
     state = -1;
@@ -25,12 +25,12 @@ bool BodyReshow::MoveNext()
     }
 }
 
-void BodyReshow::Reset()
+void ReshowAfterTwoSteps::Reset()
 {
     ThrowNew<System::NotSupportedException>();
 }
 
-REDER_CLASS_BEGIN(BodyReshow, "", "BodyReshow")
+REDER_CLASS_BEGIN(ReshowAfterTwoSteps, "", "ReshowAfterTwoSteps")
     REDER_FIELD_ACCESS(state, kFieldPrivate);
     REDER_FIELD_ACCESS(current, kFieldPrivate);
     REDER_FIELD_ACCESS(renderer, kFieldPrivate);
