@@ -127,6 +127,24 @@ void CombineGeometryJobs(void* userData)
         context->combineFunction(context->descs, context->count);
 }
 
+// Waits for a slot's job, if one is pending, and commits it.
+void FinishPendingSlot(GeometryJobTable& table, int32_t slotIndex)
+{
+    JobFence jobFence;
+    {
+        ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+        if (size_t(slotIndex) >= table.slots.size() || !table.slots[size_t(slotIndex)].pending)
+            return;
+        jobFence = table.slots[size_t(slotIndex)].fence;
+    }
+    SyncFence(jobFence);
+    ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
+    SpinLock::AutoLock finish(table.finishLock);
+    GeometryJobSlot& slot = table.slots[size_t(slotIndex)];
+    if (slot.pending)
+        FinishSlot(slot);
+}
+
 uint32_t AlignUp(uint32_t value, uint32_t alignment)
 {
     return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
@@ -240,6 +258,9 @@ void GfxDevice::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFunction,
         FinishSlot(filled);
         return;
     }
+    // Fences taken on the main thread may meet a slot whose job from before the last frame end is
+    // still pending: that job is finished first, never dropped.
+    FinishPendingSlot(table, slotIndex);
     JobFence jobFence;
     ScheduleJobForEach(jobFence, RunGeometryJob, context, uint32_t(count), CombineGeometryJobs);
     filled.fence = jobFence;
@@ -288,6 +309,7 @@ void GfxDevice::ScheduleBufferWriteJobs(BufferWriteJobFunction jobFunction, cons
             FinishSlot(filled);
             continue;
         }
+        FinishPendingSlot(table, slotIndex);
         filled.context = new GeometryJobContext{nullptr, nullptr, nullptr, 0, jobFunction, job.output};
         ScheduleJob(filled.fence, RunBufferWriteJob, filled.context);
         ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
@@ -303,20 +325,7 @@ void GfxDevice::EndGeometryJob(int* fence)
     *fence = kNoGeometryJob;
     if (slotIndex < 0)
         return;
-    GeometryJobTable& table = Table();
-    JobFence jobFence;
-    {
-        ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
-        if (size_t(slotIndex) >= table.slots.size() || !table.slots[size_t(slotIndex)].pending)
-            return;
-        jobFence = table.slots[size_t(slotIndex)].fence;
-    }
-    SyncFence(jobFence);
-    ReadWriteSpinLock::AutoReadLock read(table.arraysLock);
-    SpinLock::AutoLock finish(table.finishLock);
-    GeometryJobSlot& slot = table.slots[size_t(slotIndex)];
-    if (slot.pending)
-        FinishSlot(slot);
+    FinishPendingSlot(Table(), slotIndex);
 }
 
 void GfxDevice::EndAllGeometryJobs()
@@ -325,8 +334,10 @@ void GfxDevice::EndAllGeometryJobs()
     std::vector<GeometryJobSlot> pending;
     {
         ReadWriteSpinLock::AutoWriteLock write(table.arraysLock);
-        const size_t end = std::min(size_t(table.nextSlot.exchange(0)), table.slots.size());
-        for (size_t i = 0; i < end; ++i)
+        // Every slot, not only those below the counter: a fence taken on the main thread while the
+        // render thread reset the counter lands above it.
+        table.nextSlot = 0;
+        for (size_t i = 0; i < table.slots.size(); ++i)
         {
             if (table.slots[i].pending)
                 pending.push_back(table.slots[i]);

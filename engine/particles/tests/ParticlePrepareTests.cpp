@@ -5,6 +5,7 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SharedGfxData.h"
 #include "engine/materials/ComputeBuffer.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
@@ -449,7 +450,7 @@ TEST_F(ParticlePrepareTest, TheNodeQueueFillsOneNodeForEachRendererWithParticles
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->particleCount, 5u);
     EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
-    queue.nodes.clear();
+    queue.Clear();
 }
 
 TEST_F(ParticlePrepareTest, TheDeferredFillHandsRenderersWithUnbuiltMaterialsToTheMainThread)
@@ -480,7 +481,7 @@ TEST_F(ParticlePrepareTest, TheDeferredFillHandsRenderersWithUnbuiltMaterialsToT
     EXPECT_EQ(fallback[0], &waiting);
     EXPECT_EQ(ParticleSystemRenderer::PrepareRenderNodes(context, entries, 2, consumed, 0), 1u);
     EXPECT_NE(queue.nodes[0].drawData, nullptr);
-    queue.nodes.clear();
+    queue.Clear();
 }
 
 TEST_F(ParticlePrepareTest, WorldSimulatedParticlesAreDrawnWhereTheyAreLocalOnesMoveWithTheSystem)
@@ -701,6 +702,8 @@ TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFi
     EXPECT_EQ(renderer.GetInstanceBuffer(), buffer); // kept
     renderer.PrepareInstancedMeshData(table, system.GetParticles(), 40, 0, system.GetModules().uv, recordSize);
     EXPECT_EQ(renderer.GetInstanceBuffer()->GetCount(), 64u);
+    for (int k = 0; k < table.meshCount; ++k)
+        SharedGfxData::Release(table.records[k].meshData); // the records hold the meshes' geometry
     DestroyObjectHighLevel(&renderer.GetGameObject()); // releases the buffer while the device is there
     m_GameObjects.pop_back();
     SetRealGfxDevice(real);

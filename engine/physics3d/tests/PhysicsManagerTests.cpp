@@ -183,9 +183,10 @@ TEST_F(PhysicsManagerTest, AfterASceneUnloadEmptyKitScenesAreMadeAgainWithTheSet
     m_Manager->SetContactPairsMode(3);
     GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(1);
     EXPECT_TRUE(DefaultScene().scene->getFlags().isSet(physx::PxSceneFlag::eENABLE_KINEMATIC_PAIRS)) << "it held no actor: made again";
-    AddBall(DefaultScene());
+    physx::PxRigidDynamic* ball = AddBall(DefaultScene());
     m_Manager->SetContactPairsMode(0);
     GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(1);
     EXPECT_TRUE(DefaultScene().scene->getFlags().isSet(physx::PxSceneFlag::eENABLE_KINEMATIC_PAIRS)) << "a scene with actors stays";
     EXPECT_EQ(DefaultScene().scene->getNbActors(), 1u);
+    ball->release();
 }

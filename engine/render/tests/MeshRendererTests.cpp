@@ -227,12 +227,15 @@ TEST_F(RendererTest, NodesCarryTheStaticBatchKeyAndTheRenderersInstanceID)
     batched.SetStaticBatchInfo(0, 1);
 
     // Single fills, into nodes left over from another renderer.
-    m_Queue.nodes.resize_initialized(2);
-    for (RenderNode& node : m_Queue.nodes)
-    {
-        node.staticBatchID = 77;
-        node.rendererInstanceID = 77;
-    }
+    auto staleNodes = [this] {
+        m_Queue.nodes.resize_initialized(2);
+        for (RenderNode& node : m_Queue.nodes)
+        {
+            node.staticBatchID = 77;
+            node.rendererInstanceID = 77;
+        }
+    };
+    staleNodes();
     ASSERT_EQ(plain.FillRenderNode(m_Queue, FillContext(0)), 0u);
     ASSERT_EQ(batched.FillRenderNode(m_Queue, FillContext(1)), 1u);
     EXPECT_EQ(m_Queue.nodes[0].staticBatchID, 0);
@@ -240,7 +243,10 @@ TEST_F(RendererTest, NodesCarryTheStaticBatchKeyAndTheRenderersInstanceID)
     EXPECT_EQ(m_Queue.nodes[1].staticBatchID, 90013);
     EXPECT_EQ(m_Queue.nodes[1].rendererInstanceID, batched.GetInstanceID());
 
-    // Queue fills set the same fields.
+    // Queue fills set the same fields. The filled nodes hold material references: the queue lets
+    // them go before it is filled again.
+    ClearQueue();
+    staleNodes();
     RendererScene& scene = GetRendererScene();
     std::vector<SceneNode> entries = {*scene.GetNode(batched.GetSceneSlot()), *scene.GetNode(plain.GetSceneSlot())};
     RendererQueueFillContext context;

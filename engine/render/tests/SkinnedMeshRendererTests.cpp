@@ -155,7 +155,7 @@ TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceO
     EXPECT_NE(node.drawCallback, nullptr);
     EXPECT_NE(node.drawBatchCallback, nullptr);
     EXPECT_EQ(node.meshDataWord & 0x200u, 0x200u);
-    node.cleanupCallback(m_Queue, 0);
+    ClearQueue(); // the node lets go of its buffers and its material before the next fill
 
     // A new frame keeps the last skinned positions for motion vectors: the motion-vector draw
     // binds them as one more stream.
@@ -170,13 +170,13 @@ TEST_F(SkinnedMeshRendererTest, TwoBonesAtHalfWeightDrawTheSkinnedBufferInPlaceO
     EXPECT_NE(draws[0].find("&12, 2,"), std::string::npos) << draws[0];
     EXPECT_NE(draws[1].find("&12, 3,"), std::string::npos) << draws[1];
     EXPECT_EQ(m_Device.TraceOf({"SetWorldMatrixAndType"}).size(), 2u);
-    m_Queue.nodes[0].cleanupCallback(m_Queue, 0);
+    ClearQueue();
 
     // Without motion vectors the bit is clear; without a mesh there is no node.
     renderer.SetSkinnedMotionVectors(false);
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), 0u);
     EXPECT_EQ(m_Queue.nodes[0].meshDataWord & 0x200u, 0u);
-    m_Queue.nodes[0].cleanupCallback(m_Queue, 0);
+    ClearQueue();
     renderer.SetMesh(nullptr);
     EXPECT_EQ(renderer.FillRenderNode(m_Queue, FillContext(0)), ~0u);
 }

@@ -31,6 +31,10 @@ protected:
     void TearDown() override
     {
         store.ReleaseHandleStore();
+        if (bindings != nullptr)
+            DestroyAnimationSetBindings(bindings, allocator);
+        if (context.avatar != nullptr)
+            ravidez::DestroyAvatarConstant(const_cast<ravidez::AvatarConstant*>(context.avatar), allocator);
         AnimationComponentsTest::TearDown();
     }
     // A set with position and rotation bindings on "A" and "A/B" and a float on the dial at "A".

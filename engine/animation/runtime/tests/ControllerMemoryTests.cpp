@@ -78,12 +78,16 @@ TEST_F(ControllerRecords, AnEmptyControllerHasNullArrays)
     EXPECT_EQ(memory->m_StateMachineCount, 0u);
     EXPECT_TRUE(memory->m_StateMachineMemory.IsNull());
     EXPECT_TRUE(memory->m_LayerWeights.IsNull());
-    EXPECT_EQ(CreateControllerInput(constant, heap)->m_StateRequests, nullptr);
+    ControllerInput* input = CreateControllerInput(constant, heap);
+    EXPECT_EQ(input->m_StateRequests, nullptr);
     ControllerWorkspace* workspace = CreateControllerWorkspace(constant, heap);
     EXPECT_EQ(workspace->m_StateMachineWorkspace, nullptr);
     EXPECT_EQ(workspace->m_StateMachineOutput, nullptr);
     EXPECT_EQ(workspace->m_TriggerConsumed, nullptr) << "no bool or trigger parameter";
     EXPECT_EQ(workspace->m_TimingWeights, nullptr);
+    DestroyControllerWorkspace(workspace, heap);
+    DestroyControllerInput(input, heap);
+    DestroyControllerMemory(memory, heap);
 }
 
 TEST_F(ControllerRecords, TheImageIsAMemoryWhereverItIsCopied)

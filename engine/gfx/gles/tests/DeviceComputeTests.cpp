@@ -39,6 +39,7 @@ protected:
             for (GfxBuffer* buffer : buffers)
                 device->DeleteBuffer(buffer);
             device->SetRenderTargets(SetupOf(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+            device->DestroyRenderSurface(target);
         }
         DeviceOnMesa::TearDown();
     }

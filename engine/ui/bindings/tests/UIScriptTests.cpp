@@ -108,7 +108,7 @@ protected:
         UI::Canvas::RegisterClass("UI");
         UI::CanvasRenderer::RegisterClass("UI");
         UI::CanvasGroup::RegisterClass("UI");
-        ::Material::RegisterClass("Shaders");
+        ::Material::RegisterClass("Core");
         GraphicsSettings::RegisterClass("Core");
         StartRegisteredScriptClasses();
         InstallCanvasWillRenderEvent();

@@ -93,6 +93,9 @@ protected:
     }
     void TearDown() override
     {
+        for (PxRigidActor* actor : actors)
+            actor->release();
+        actors.clear();
         for (PxShape* shape : shapes)
             shape->release();
         shapes.clear();
@@ -113,6 +116,7 @@ protected:
         ground->attachShape(*NewShape(PxBoxGeometry({10, 0.5f, 10})));
         ground->userData = const_cast<char*>("Ground");
         scene->addActor(*ground);
+        actors.push_back(ground);
         return ground;
     }
     PxRigidDynamic* Body(const PxGeometry& geometry, PxVec3 at, const char* name)
@@ -122,7 +126,14 @@ protected:
         PxRigidBodyExt::updateMassAndInertia(*body, 1.0f);
         body->userData = const_cast<char*>(name);
         scene->addActor(*body);
+        actors.push_back(body);
         return body;
+    }
+    // Releases an actor of Ground or Body before the test ends.
+    void Release(PxRigidActor* actor)
+    {
+        actors.erase(std::find(actors.begin(), actors.end(), actor));
+        actor->release();
     }
     void Run(int steps)
     {
@@ -142,6 +153,7 @@ protected:
     PxMaterial* material = nullptr;
     PxScene* scene = nullptr;
     std::vector<PxShape*> shapes;
+    std::vector<PxRigidActor*> actors; // made by Ground and Body, released with the test
 };
 
 TEST_F(PhysXStandInTest, ABoxAndASphereFallLandOnTheGroundAndSleep)
@@ -182,8 +194,8 @@ TEST_F(PhysXStandInTest, TouchingShapesSettleTheirRestOffsetsApart)
         EXPECT_TRUE(box->isSleeping());
         scene->removeActor(*box);
         scene->removeActor(*ground);
-        box->release();
-        ground->release();
+        Release(box);
+        Release(ground);
     }
 }
 
@@ -273,6 +285,7 @@ TEST_F(PhysXStandInTest, TriggersReportFoundAndLostButNeverPersist)
     shapes.push_back(shape);
     zone->userData = const_cast<char*>("Zone");
     scene->addActor(*zone);
+    actors.push_back(zone);
     Body(PxSphereGeometry(0.25f), {0, 4, 0}, "Ball");
     Run(90);
     ASSERT_EQ(callback.lines.size(), 2u);
@@ -354,7 +367,7 @@ TEST_F(PhysXStandInTest, QueuedReportsArriveAtTheNextFetchAndRemovalReportsLost)
     EXPECT_EQ(callback.lines[0], "break 1");
     EXPECT_EQ(callback.lines[1], "contact lost Ground Box");
     EXPECT_EQ(callback.lines[2], "trigger found Box Box");
-    box->release();
+    Release(box);
 }
 
 // A body hangs from a world anchor one unit above it; it must stay there until the joint's
@@ -386,7 +399,7 @@ TEST_F(PhysXStandInTest, JointsHoldTheirAnchorsAndBreakPastTheBreakForceOnce)
             EXPECT_TRUE(callback.lines.empty());
         }
         joint->release();
-        body->release();
+        Release(body);
     }
 }
 
@@ -685,7 +698,7 @@ TEST_F(PhysXStandInTest, HingesHoldTheSwingAndLimitDriveOrSpringTheTwist)
     EXPECT_GT(freeBox->getAngularVelocity().x, 1.5f) << "the twist is free";
     EXPECT_NEAR(freeBox->getGlobalPose().q.rotate(PxVec3(1, 0, 0)).x, 1.0f, 1e-3f);
     freeJoint->release();
-    freeBox->release();
+    Release(freeBox);
 
     auto [limitedBox, limitedJoint] = hinged(false);
     auto* limited = static_cast<PxRevoluteJoint*>(limitedJoint);
@@ -699,7 +712,7 @@ TEST_F(PhysXStandInTest, HingesHoldTheSwingAndLimitDriveOrSpringTheTwist)
     EXPECT_NEAR(TurnAboutX(*limitedBox), 0.5f, 0.05f) << "stopped at the lower twist bound";
     EXPECT_NEAR(limitedBox->getAngularVelocity().x, 0.0f, 0.1f);
     limited->release();
-    limitedBox->release();
+    Release(limitedBox);
 
     auto [drivenBox, drivenJoint] = hinged(false);
     auto* driven = static_cast<PxRevoluteJoint*>(drivenJoint);
@@ -712,7 +725,7 @@ TEST_F(PhysXStandInTest, HingesHoldTheSwingAndLimitDriveOrSpringTheTwist)
     Run(10);
     EXPECT_NEAR(drivenBox->getAngularVelocity().x, 0.0f, 1e-4f) << "no force, no drive";
     driven->release();
-    drivenBox->release();
+    Release(drivenBox);
 
     auto [springBox, springJoint] = hinged(true);
     auto* spring = static_cast<PxD6Joint*>(springJoint);
@@ -731,5 +744,5 @@ TEST_F(PhysXStandInTest, HingesHoldTheSwingAndLimitDriveOrSpringTheTwist)
     Run(300);
     EXPECT_NEAR(TurnAboutX(*springBox), 0.0f, 0.02f) << "a locked twist goes back to the frames' own";
     spring->release();
-    springBox->release();
+    Release(springBox);
 }

@@ -137,6 +137,11 @@ protected:
     }
     void TearDown() override
     {
+        // Behaviours go while the module is there to take back their control ID lists.
+        dynamic_array<Object*> behaviours(kMemTempAlloc);
+        CollectObjectsOfType(::TypeOf<MonoBehaviour>(), behaviours, false);
+        for (Object* behaviour : behaviours)
+            DestroyObject(behaviour);
         CleanupIMGUIModule();
         ResetGUIDrawingResources();
         ResetManagedStatics(); // control states and layout trees start afresh
