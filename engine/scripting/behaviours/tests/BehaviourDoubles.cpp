@@ -14,6 +14,12 @@ Ref<Coroutine> MonoBehaviour::StartCoroutine(Ref<System::Collections::IEnumerato
     return Ref<Coroutine>(static_cast<Coroutine*>(wrapped));
 }
 
+void Coroutine::Finalize()
+{
+    if (m_Ptr != nullptr)
+        PostCoroutineGCRelease(static_cast<::Coroutine*>(m_Ptr));
+}
+
 Ref<Coroutine> MonoBehaviour::StartCoroutine(const char* methodName)
 {
     System::Object* wrapped = WrapCoroutine(Native()->StartCoroutineByName(methodName, nullptr));

@@ -46,6 +46,8 @@ class WaitForEndOfFrame : public YieldInstruction
 class Coroutine : public YieldInstruction
 {
     REDER_CLASS(Coroutine, YieldInstruction);
+    // As the engine API's: a collected wrapper hands its record back.
+    void Finalize() override;
     void* m_Ptr;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/scripting/behaviours/Coroutine.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/tests/BehaviourFixture.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
 
 using Scripts::ScriptLog;
 using Strings = std::vector<std::string>;
@@ -24,6 +25,14 @@ protected:
         m_Behaviour = &AddScript(*m_GameObject, Scripts::Runner::ClassOf());
         Frame();
         ScriptLog::entries.clear();
+    }
+    void TearDown() override
+    {
+        // The wrappers a test dropped give their records back once collected, as in the player.
+        CollectManagedGarbage();
+        WaitForPendingFinalizers();
+        ProcessPendingCoroutineReleases();
+        BehaviourTest::TearDown();
     }
     Scripts::Runner& Script() { return *static_cast<Scripts::Runner*>(m_Behaviour->GetInstance()); }
     int Count(const std::string& entry) const

@@ -194,6 +194,7 @@ TEST_F(PhysXStandInTest, TouchingShapesSettleTheirRestOffsetsApart)
         EXPECT_TRUE(box->isSleeping());
         scene->removeActor(*box);
         scene->removeActor(*ground);
+        Run(1); // the removal's lost-contact report names both: they must still be there
         Release(box);
         Release(ground);
     }

@@ -470,7 +470,8 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
     EXPECT_TRUE(tookOff) << "he rose without the game's jump";
     EXPECT_TRUE(walked) << "from x " << standing.x << " to " << places.back().x;
     person.CloseWindow();
-    EXPECT_EQ(player.Finish(5.0), 0) << ReadFile(at + ".err");
+    // The leak check of a sanitized build takes its own seconds at the player's exit.
+    EXPECT_EQ(player.Finish(30.0), 0) << ReadFile(at + ".err");
     for (const std::string& line : player.Lines())
         EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
 }
