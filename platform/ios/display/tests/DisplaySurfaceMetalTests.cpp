@@ -192,6 +192,8 @@ TEST_F(DisplaySurfaceMetalTest, ALowerRenderingResolutionReachesTheScreenThrough
     EXPECT_EQ(32, s_Width);
     EXPECT_EQ(24, s_Height);
     EXPECT_EQ(surface.targetColorRT.Get(), GetNativeTexturePointerMetal(s_BlitTexture));
+    // The blit texture's record holds the target; the screen manager deletes its own the same way.
+    device->DeleteTexture(s_BlitTexture);
     EXPECT_TRUE(FrameIs(255, 0, 0));
     EXPECT_EQ(0, MetalStandInValidationFailureCount()) << MetalStandInLastValidationFailure();
 }
