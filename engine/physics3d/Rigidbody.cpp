@@ -649,17 +649,22 @@ PxTransform Rigidbody::KinematicTargetOrPose() const
     return m_Actor->getKinematicTarget(target) ? target : m_Actor->getGlobalPose();
 }
 
+// A move builds on the target already set this step; the first one starts from the synced pose.
+PxTransform Rigidbody::PendingKinematicTarget()
+{
+    PxTransform target;
+    if (m_Actor->getKinematicTarget(target))
+        return target;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    return m_Actor->getGlobalPose();
+}
+
 void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 {
     if (!m_AddedToScene)
         return;
-    PxTransform target;
-    if (!m_Actor->getKinematicTarget(target))
-    {
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->AutoSyncTransforms();
-        target = m_Actor->getGlobalPose();
-    }
+    PxTransform target = PendingKinematicTarget();
     target.p = ToPx(position);
     m_Actor->setKinematicTarget(target);
 }
@@ -668,13 +673,7 @@ void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 {
     if (!m_AddedToScene)
         return;
-    PxTransform target;
-    if (!m_Actor->getKinematicTarget(target))
-    {
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->AutoSyncTransforms();
-        target = m_Actor->getGlobalPose();
-    }
+    PxTransform target = PendingKinematicTarget();
     target.q = ToPx(rotation);
     m_Actor->setKinematicTarget(target);
 }

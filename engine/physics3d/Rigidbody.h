@@ -113,6 +113,7 @@ private:
     void SetKinematicTargetPosition(const Vector3f& position);
     void SetKinematicTargetRotation(const Quaternionf& rotation);
     physx::PxTransform KinematicTargetOrPose() const;
+    physx::PxTransform PendingKinematicTarget();
     // The bodies below that have this one as their nearest body above look again, skipping exclude.
     void RelinkChildBodies(const Rigidbody* exclude);
     // The actor's pose turned to the rotation; false (with an error for a non-unit one) otherwise.
