@@ -177,4 +177,24 @@ TEST_F(WorldPauseTest, WorldMapGoesBackToTheMap)
     EXPECT_EQ(screens, expected) << played.out;
 }
 
+// Escape while an arrow is held, as a window's keyboard pad gives it: the pause menu opens and
+// the held direction moves its selection among its own buttons, never to a control elsewhere in
+// the scene (the map's panel keeps a focus that is no UI rectangle).
+TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
+{
+    for (const auto& [key, x, y] : {std::tuple{276, -1, 0}, std::tuple{274, 0, -1}, std::tuple{275, 1, 0}, std::tuple{273, 0, 1}})
+    {
+        SCOPED_TRACE(key);
+        const std::string stick = "pad 1 stick left " + std::to_string(x) + " " + std::to_string(y);
+        const std::string input = StartInput("arrow-escape-" + std::to_string(key), "@+60 key " + std::to_string(key) + " down\n@+0 pad 1 connect extended Keyboard\n@+0 " +
+                                                                                     stick + "\n" + Escape(20) + "@+30 key " + std::to_string(key) +
+                                                                                     " up\n@+0 pad 1 stick left 0 0\n" + Escape(40) + "@+30 quit\n");
+        const ProcessResult played = Play("arrow-escape-" + std::to_string(key), 100000, {}, input);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_EQ(played.out.find("Exception"), std::string::npos) << played.out;
+        EXPECT_GT(LineFrame(played.out, "ui PauseMenu"), 0) << played.out;
+        EXPECT_GT(LineFrame(played.out, "ui Closed"), LineFrame(played.out, "ui PauseMenu")) << played.out;
+    }
+}
 } // namespace
+
