@@ -209,6 +209,7 @@ TEST_F(WorldPixelsSubtitleTest, AWrappedSubtitlesRowsDoNotOverlap)
     if (NoGL(drawn))
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("font size 0"), std::string::npos) << "the subtitles' font has a size of its own";
     char name[48];
     std::snprintf(name, sizeof name, "/frame-%06d-held-060.png", std::stoi(paused[1]));
     Picture p;
