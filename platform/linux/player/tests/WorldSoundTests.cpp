@@ -95,3 +95,23 @@ TEST_F(WorldSoundTest, TheMusicPlaysFromTheTitleOnAndTheJumpPickupAndHurtSoundAt
         EXPECT_TRUE(quietBefore) << effect << " printed at frame " << frame << " starts before the two frames";
     }
 }
+
+// The first map's three gems each post the art's pickup as the hero collects them, and its
+// results' entries post the art's tally tick and checkpoint chime as they count up: no sound of
+// theirs is event 0, which names nothing in the banks.
+TEST_F(WorldSoundTest, TheGemsAndTheResultsCountUpPostEventsOfTheBanks)
+{
+    const ProcessResult played = Play("sound-events", 100000, {"--trace-sound"}, CutInput("# Map 1", 200));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::vector<std::string> posts = Lines(played.out, {"sound "});
+    const auto count = [&](const std::string& eventId, const std::string& object) {
+        return std::count_if(posts.begin(), posts.end(), [&](const std::string& line) {
+            return line.find(" PostEvent " + eventId + " " + object + " ") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("3860455926", "sound emitter"), 3) << "Play_Pickup, once a gem";
+    EXPECT_GE(count("4187510963", "ResultsTime") + count("4187510963", "ResultsGems"), 2) << "Play_TallyTick as the counts start";
+    EXPECT_GE(count("2962822744", "Results(Clone)"), 1) << "Play_Checkpoint as the results show";
+    for (const char* object : {"ResultsTime", "ResultsGems", "Results(Clone)", "sound emitter"})
+        EXPECT_EQ(count("0", object), 0) << object;
+}
