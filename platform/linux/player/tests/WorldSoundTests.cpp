@@ -115,3 +115,25 @@ TEST_F(WorldSoundTest, TheGemsAndTheResultsCountUpPostEventsOfTheBanks)
     for (const char* object : {"ResultsTime", "ResultsGems", "Results(Clone)", "sound emitter"})
         EXPECT_EQ(count("0", object), 0) << object;
 }
+
+// The whole play-through's mix: its music and effects, each under full scale, often add up above
+// it, and the mix holds them under it; no sample of the file is at full scale.
+TEST_F(WorldSoundTest, TheWholeMixStaysUnderFullScale)
+{
+    const std::string wav = s_Root + "/whole.wav";
+    const ProcessResult played = Play("sound-whole", 100000, {"--audio-out", wav});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string bytes = ReadFile(wav);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    size_t full = 0, loud = 0;
+    for (size_t at = data + 8; at + 2 <= bytes.size(); at += 2)
+    {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        full += sample == 32767 || sample <= -32767;
+        loud += std::abs(int(sample)) > 24000;
+    }
+    EXPECT_GT(loud, 1000u) << "a mix loud enough to need it";
+    EXPECT_EQ(full, 0u);
+}
