@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/paths/HostPaths.h"
 
@@ -368,6 +369,13 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                                   : name == "--caches-path"          ? options.cachesPath
                                                                      : options.preferencesPath;
             target = value;
+            // The player's folders are where the game may read and write; its file calls
+            // compare absolute paths with them.
+            const bool folder = name == "--persistent-data-path" || name == "--caches-path" || name == "--preferences-path";
+            std::error_code failed;
+            if (folder && value.front() != '/')
+                if (const std::filesystem::path absolute = std::filesystem::absolute(value, failed); !failed)
+                    target = absolute.lexically_normal().string();
         }
         else
         {
