@@ -196,5 +196,26 @@ TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
         EXPECT_GT(LineFrame(played.out, "ui Closed"), LineFrame(played.out, "ui PauseMenu")) << played.out;
     }
 }
+// The pause button or Escape, Retry, then space (the key and the keyboard pad's button, as a
+// window gives it): the level starts again, space makes the hero jump in it, no menu is left
+// open, and the pause button still opens the menu and Escape closes it.
+TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
+{
+    const std::string space = "@+30 key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
+    for (const auto& [name, opening] : {std::pair<std::string, std::string>{"button", Tap(3, "335 40", 58)}, {"escape", Escape(58)}})
+    {
+        SCOPED_TRACE(name);
+        const std::string input = StartInput("retry-space-" + name, opening + Tap(4, kRetry, 40) + space + Tap(5, "335 40", 60) + Escape(40) + "@+30 quit\n");
+        const ProcessResult played = Play("retry-space-" + name, 100000, {}, input);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        const std::vector<std::string> screens = Screens(played.out);
+        const std::vector<std::string> expected{"title", "cutscene", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "ui PauseMenu", "ui Closed"};
+        EXPECT_EQ(screens, expected) << played.out;
+        const int retried = LineFrame(played.out, "ui Closed");
+        std::smatch jump;
+        ASSERT_TRUE(std::regex_search(played.out, jump, std::regex("\nhero jump ([0-9]+)\n"))) << played.out;
+        EXPECT_GT(std::stoi(jump[1]), retried) << "the jump after the retry";
+    }
+}
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -530,6 +531,60 @@ TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheRunCleanly)
     const size_t resign = out.find("-> applicationWillResignActive()");
     ASSERT_NE(resign, std::string::npos) << out;
     EXPECT_NE(out.find("-> applicationWillTerminate()", resign), std::string::npos) << out;
+}
+
+// A window that lost the keyboard focus resigns; with no window manager to give it back, the
+// person's click in it takes the focus again (which makes the game active), instead of leaving
+// it resigned until the window is closed.
+TEST_F(PlayerWindowTest, AClickGivesTheWindowBackTheFocusItLost)
+{
+    pid_t player = 0;
+    ASSERT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
+                         Path("out.txt"), Path("err.txt"), &player),
+              0);
+    XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
+    Window window = 0;
+    pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
+    while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
+    {
+        XEvent event;
+        XNextEvent(m_Person, &event);
+        if (event.type == MapNotify)
+            window = event.xmap.window;
+    }
+    ASSERT_NE(window, Window(0)) << ReadFile(Path("err.txt"));
+    // The focus goes nowhere, then the person clicks in the window.
+    XSetInputFocus(m_Person, None, RevertToNone, CurrentTime);
+    XEvent click{};
+    click.xbutton.window = window;
+    click.xbutton.x = 100;
+    click.xbutton.y = 100;
+    click.xbutton.button = Button1;
+    click.xbutton.same_screen = True;
+    click.type = ButtonPress;
+    XSendEvent(m_Person, window, False, ButtonPressMask, &click);
+    click.type = ButtonRelease;
+    click.xbutton.state = Button1Mask;
+    XSendEvent(m_Person, window, False, ButtonReleaseMask, &click);
+    XSync(m_Person, False);
+    // The player takes the focus when its next frame reads the click.
+    Window focused = 0;
+    int revert = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); focused != window && std::chrono::steady_clock::now() < until;)
+        XGetInputFocus(m_Person, &focused, &revert);
+    EXPECT_EQ(focused, window);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_Person, window, False, NoEventMask, &close);
+    XSync(m_Person, False);
+    EXPECT_EQ(WaitForExit(player), 0) << ReadFile(Path("err.txt"));
+    const std::string out = ReadFile(Path("out.txt"));
+    EXPECT_NE(out.find("-> applicationWillResignActive()"), std::string::npos) << "the focus loss resigns\n" << out;
 }
 
 // Without a display nothing starts; without a presenting back end there is nothing to show.
