@@ -267,6 +267,40 @@ protected:
         Send(type == KeyPress ? KeyPressMask : KeyReleaseMask, event);
     }
 
+    // reder-player in a window of its own process; its window, the first one the test's server
+    // maps (0 when none shows).
+    Window StartPlayerProcess(pid_t& player)
+    {
+        XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
+        XSync(m_Person, False);
+        if (RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
+                       Path("out.txt"), Path("err.txt"), &player) != 0)
+            return 0;
+        Window window = 0;
+        pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
+        while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
+        {
+            XEvent event;
+            XNextEvent(m_Person, &event);
+            if (event.type == MapNotify)
+                window = event.xmap.window;
+        }
+        return window;
+    }
+    // What a window manager sends when the person closes the window.
+    void Close(Window window)
+    {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_Person, window, False, NoEventMask, &close);
+        XSync(m_Person, False);
+    }
+
     // The bodies of the tests that run the player in this process.
     void ShowsTheDumpedFrame();
     void ShowsTheFrameDumpedAtWindowSize();
@@ -500,32 +534,10 @@ void PlayerWindowTest::TouchesAndKeysReachTheEngine()
 // Closing the window ends a run that had frames left: resign, terminate, exit status 0.
 TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheRunCleanly)
 {
-    XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
-    XSync(m_Person, False);
     pid_t player = 0;
-    ASSERT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
-                         Path("out.txt"), Path("err.txt"), &player),
-              0);
-    // The player's window appears on the test's own server: the first one mapped.
-    Window window = 0;
-    pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
-    while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
-    {
-        XEvent event;
-        XNextEvent(m_Person, &event);
-        if (event.type == MapNotify)
-            window = event.xmap.window;
-    }
+    const Window window = StartPlayerProcess(player);
     ASSERT_NE(window, Window(0)) << ReadFile(Path("err.txt"));
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_Person, window, False, NoEventMask, &close);
-    XSync(m_Person, False);
+    Close(window);
     EXPECT_EQ(WaitForExit(player), 0) << ReadFile(Path("err.txt"));
     const std::string out = ReadFile(Path("out.txt"));
     const size_t resign = out.find("-> applicationWillResignActive()");
@@ -539,19 +551,7 @@ TEST_F(PlayerWindowTest, ClosingTheWindowEndsTheRunCleanly)
 TEST_F(PlayerWindowTest, AClickGivesTheWindowBackTheFocusItLost)
 {
     pid_t player = 0;
-    ASSERT_EQ(RunProgram({REDER_PLAYER, "--window", "--gfx", "metal", "--frames", "100000", "--preferences-path", Path("preferences"), Path("bundle")},
-                         Path("out.txt"), Path("err.txt"), &player),
-              0);
-    XSelectInput(m_Person, DefaultRootWindow(m_Person), SubstructureNotifyMask);
-    Window window = 0;
-    pollfd connection{ConnectionNumber(m_Person), POLLIN, 0};
-    while (window == 0 && (XPending(m_Person) > 0 || poll(&connection, 1, 30000) > 0))
-    {
-        XEvent event;
-        XNextEvent(m_Person, &event);
-        if (event.type == MapNotify)
-            window = event.xmap.window;
-    }
+    const Window window = StartPlayerProcess(player);
     ASSERT_NE(window, Window(0)) << ReadFile(Path("err.txt"));
     // The focus goes nowhere, then the person clicks in the window.
     XSetInputFocus(m_Person, None, RevertToNone, CurrentTime);
@@ -573,18 +573,9 @@ TEST_F(PlayerWindowTest, AClickGivesTheWindowBackTheFocusItLost)
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); focused != window && std::chrono::steady_clock::now() < until;)
         XGetInputFocus(m_Person, &focused, &revert);
     EXPECT_EQ(focused, window);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(m_Person, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(m_Person, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_Person, window, False, NoEventMask, &close);
-    XSync(m_Person, False);
+    Close(window);
     EXPECT_EQ(WaitForExit(player), 0) << ReadFile(Path("err.txt"));
-    const std::string out = ReadFile(Path("out.txt"));
-    EXPECT_NE(out.find("-> applicationWillResignActive()"), std::string::npos) << "the focus loss resigns\n" << out;
+    EXPECT_NE(ReadFile(Path("out.txt")).find("-> applicationWillResignActive()"), std::string::npos) << "the focus loss resigns";
 }
 
 // Without a display nothing starts; without a presenting back end there is nothing to show.
