@@ -36,7 +36,7 @@ constexpr const char* kDirectorModuleImage = "RederEngine.DirectorModule.dll";
 struct DirectorSceneReferences
 {
     PPtr<Object> asset;
-    dynamic_array<PPtr<Object>> sceneReferences{kMemTempAlloc};
+    dynamic_array<PPtr<GameObject>> sceneReferences{kMemTempAlloc};
 
     static const char* GetTypeString() { return "DirectorSceneReferences"; }
     template<class TransferFunction>

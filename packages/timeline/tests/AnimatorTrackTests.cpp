@@ -4,6 +4,7 @@
 #include "api/animation/Animation.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -31,8 +32,8 @@ protected:
         body = CreateGameObject("Body", {"Transform"});
         body->GetTransform()->SetParent(hero->GetTransform(), false);
     }
-    // A clip moving the body's local x from 0 to 4 over 2 s.
-    Ref<SequenceClip> AddMovingClip(double start)
+    // A clip moving the body's (or with an empty path the root's) local x from 0 to 4 over 2 s.
+    Ref<SequenceClip> AddMovingClip(double start, const char* path = "Body", Ref<AnimatorTrack> target = nullptr)
     {
         AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
         clip->SetName("Walk");
@@ -40,13 +41,13 @@ protected:
         curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
         curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(4.0f, 0.0f, 0.0f)));
         curve.SetLinearTangents();
-        clip->AddPositionCurve(curve, "Body");
+        clip->AddPositionCurve(curve, path);
         clip->SetLegacy(false);
         clip->GetSettings().stopTime = 2.0f;
         clip->ClipWasModified(false);
         clip->GenerateMuscleClip();
-        Ref<SequenceClip> added =
-            track->AddClipForAnimationClip(static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(clip)));
+        Ref<SequenceClip> added = (target.Get() != nullptr ? target : track)
+                                      ->AddClipForAnimationClip(static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(clip)));
         added->set_start(start);
         return added;
     }
@@ -98,6 +99,23 @@ TEST_F(AnimatorTrackTest, ATrackWithoutClipsOrContentIsNotCompiled)
     EXPECT_TRUE(track->TakesPartInGraph());
     EXPECT_EQ(clip->get_postExtensionMode(), ClipExtension::Hold) << "a top-level track holds";
     EXPECT_DOUBLE_EQ(clip->get_duration(), 2.0);
+    EXPECT_NE(int32_t(clip->get_asset()->get_hideFlags()) & 1, 0) << "the clip asset is a sub-object of the track";
+}
+
+TEST_F(AnimatorTrackTest, AMutedTracksOwnRootMotionStillChoosesTheRootMode)
+{
+    AddMovingClip(0.0, "");
+    Ref<AnimatorTrack> child = static_cast<AnimatorTrack*>(
+        sequence->AddNewTrack(static_cast<System::Type*>(ManagedClassTypeObject(AnimatorTrack::ClassOf())), track, nullptr).Get());
+    AddMovingClip(0.0, "Body", child);
+    track->set_muted(true);
+    PlayableDirector& director = Director();
+    director.SetTime(0.5);
+    director.Evaluate();
+    Playable& built = TrackPlayable(director, 0);
+    EXPECT_NE(dynamic_cast<AnimationMotionXToDeltaPlayable*>(&built), nullptr) << "transform offsets with root motion: mode 1, not 0";
+    ASSERT_EQ(built.GetInputCount(), 1);
+    EXPECT_EQ(built.GetInput(0)->GetInputCount(), 1) << "only the child is a layer";
 }
 
 TEST_F(AnimatorTrackTest, OffsetsCrossAsEulerAnglesAndClearToZero)
