@@ -12,6 +12,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "packages/timeline/ActiveStateTrack.h"
 #include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/tests/SequenceFixture.h"
@@ -189,5 +190,33 @@ TEST_F(AnimatorTrackTest, ADirectorPlaysTheSequenceFrameByFrame)
             EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 0.05f);
         }
     }
+}
+TEST_F(AnimatorTrackTest, AClipEventReachesAScriptMethodTakingTheWholeEvent)
+{
+    Ref<SequenceClip> added = AddMovingClip(0.0);
+    AnimationClip& clip = static_cast<AnimationClip&>(NativeOf(static_cast<AnimatorClipAsset*>(added->get_asset().Get())->get_clip().Get()));
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    AnimationEvent hit;
+    hit.time = 0.5f;
+    hit.functionName = "OnHit";
+    hit.data = "left";
+    hit.floatParameter = 2.5f;
+    events.push_back(hit);
+    clip.SetEvents(events);
+    MonoBehaviour& listener = *static_cast<MonoBehaviour*>(AddComponentUnchecked(*hero, TypeOf<MonoBehaviour>()));
+    listener.SetScriptClass(timeline_tests::HitListener::ClassOf());
+    timeline_tests::HitListener::heard.clear();
+
+    PlayableDirector& director = Director();
+    director.Play();
+    for (int frame = 1; frame <= 60; ++frame)
+        Step(director, 1.0 / 60.0);
+    ASSERT_EQ(timeline_tests::HitListener::heard.size(), 1u);
+    const timeline_tests::HitListener::Heard& heard = timeline_tests::HitListener::heard[0];
+    EXPECT_EQ(heard.function, "OnHit");
+    EXPECT_EQ(heard.text, "left");
+    EXPECT_EQ(heard.value, 2.5f);
+    EXPECT_EQ(heard.source, 2) << "fired by the Animator, with its clip";
+    EXPECT_EQ(heard.clip, clip.GetInstanceID());
 }
 } // namespace
