@@ -519,7 +519,7 @@ void Animator::CollectClips(dynamic_array<AnimationClip*>& clips)
         // The clip's messages reach the Animator through these links.
         if (std::find(m_ClipLinks.begin(), m_ClipLinks.end(), clip->GetInstanceID()) == m_ClipLinks.end())
         {
-            clip->AddUser(*this);
+            clip->AddObjectUser(*this);
             m_ClipLinks.push_back(clip->GetInstanceID());
         }
     }
@@ -529,7 +529,7 @@ void Animator::UnlinkClips()
 {
     for (InstanceID id : m_ClipLinks)
         if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
-            clip->RemoveUser(*this);
+            clip->RemoveObjectUser(*this);
     m_ClipLinks.clear();
 }
 

@@ -437,7 +437,7 @@ void PlayableDirector::LinkMotions()
         Motion* motion = ObjectCast<Motion>(static_cast<Object*>(playable.GetPlayedAsset()));
         if (motion == nullptr)
             return;
-        motion->AddUser(*this);
+        motion->AddObjectUser(*this);
         m_MotionLinks.push_back(motion->GetInstanceID());
     });
 }
@@ -446,7 +446,7 @@ void PlayableDirector::UnlinkMotions()
 {
     for (InstanceID id : m_MotionLinks)
         if (Motion* motion = ObjectCast<Motion>(FindRegisteredObject(id)))
-            motion->RemoveUser(*this);
+            motion->RemoveObjectUser(*this);
     m_MotionLinks.clear();
 }
 
