@@ -55,7 +55,9 @@ struct KeyframeTpl
     {
         // Vector and quaternion nodes of a type tree carry 0x200000.
         constexpr uint32_t flags = std::is_same_v<T, float> ? 0u : 0x200000u;
-        transfer.SetVersion(3);
+        // JSON carries no versions.
+        if constexpr (requires { transfer.SetVersion(3); })
+            transfer.SetVersion(3);
         transfer.Transfer(time, "time");
         transfer.Transfer(value, "value", flags);
         transfer.Transfer(inSlope, "inSlope", flags);

@@ -4,6 +4,7 @@
 #include "api/animation/Animation.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
@@ -218,5 +219,33 @@ TEST_F(AnimatorTrackTest, AClipEventReachesAScriptMethodTakingTheWholeEvent)
     EXPECT_EQ(heard.value, 2.5f);
     EXPECT_EQ(heard.source, 2) << "fired by the Animator, with its clip";
     EXPECT_EQ(heard.clip, clip.GetInstanceID());
+}
+TEST_F(AnimatorTrackTest, ARebindAfterTheGraphChangesStartsFromTheSceneValues)
+{
+    body->GetTransform()->SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    AddMovingClip(0.0);
+    PlayableDirector& director = Director();
+    director.SetTime(1.0);
+    director.Evaluate();
+    EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 1e-4f);
+
+    // A clip of another object takes the walk's place: nothing animates the body any more.
+    GameObject& prop = *CreateGameObject("Prop", {"Transform"});
+    prop.GetTransform()->SetParent(hero->GetTransform(), false);
+    AnimationClip* other = NewObject<AnimationClip>(kMemAnimation);
+    AnimationCurveVec3 curve;
+    curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+    curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+    other->AddPositionCurve(curve, "Prop");
+    other->SetLegacy(false);
+    other->ClipWasModified(false);
+    other->GenerateMuscleClip();
+    Playable& clipMixer = *TrackPlayable(director, 0).GetInput(0);
+    PlayableGraph::Disconnect(&clipMixer, 0);
+    ASSERT_TRUE(PlayableGraph::Connect(AnimationClipPlayable::Create(*PlayableGraph::FromHandle(director.GetGraphHandle()), other), &clipMixer, 0, 0));
+    director.SetTime(1.5);
+    director.Evaluate();
+    EXPECT_EQ(prop.GetTransform()->GetLocalPosition().y, 1.0f) << "bound again, to the new clip";
+    EXPECT_EQ(body->GetTransform()->GetLocalPosition().x, 7.0f) << "the value it had before the Animator bound";
 }
 } // namespace

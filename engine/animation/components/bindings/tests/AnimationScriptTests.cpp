@@ -443,6 +443,13 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
     EXPECT_FALSE(animator->get_hasRootMotion());
     EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
+
+    // Bindings released with the controller playable kept: the jump waits for the next binding.
+    native.ReleaseBindings();
+    ASSERT_FALSE(animator->get_isInitialized());
+    animator->Play(Text("Idle"));
+    native.GetControllerPlayables().front()->Prepare(0.1f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).MatchesName(Text("Run")));
 }
 
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
