@@ -264,6 +264,26 @@ void Animator::OnOutputSourceChanged(AnimationPlayable* source)
     CollectControllerPlayables();
 }
 
+void Animator::ReleaseBindings()
+{
+    // The next binding reads its defaults from the scene: it must find them, not the last frame.
+    if (m_Initialized)
+        WriteDefaultValues();
+    ReleaseGenericBindings();
+}
+
+void Animator::WriteDefaultValues()
+{
+    if (m_BoundAnimationSet == nullptr || m_BoundAnimationSet->defaults == nullptr)
+        return;
+    const ValueArray& defaults = *m_BoundAnimationSet->defaults->values;
+    // The Animator's own transform keeps the place root motion gave it.
+    WriteTransformBindings(*m_BoundAnimationSet, defaults, m_ApplyRootMotion ? GetGameObject().QueryComponent<Transform>() : nullptr, 0);
+    WriteFloatProperties(*m_BoundAnimationSet, defaults);
+    WriteDiscreteProperties(*m_BoundAnimationSet, defaults);
+    WriteObjectReferenceProperties(*m_BoundAnimationSet, defaults);
+}
+
 void Animator::AddBoundOutput(IAnimatorOutput& output)
 {
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
@@ -519,7 +539,7 @@ void Animator::CollectClips(dynamic_array<AnimationClip*>& clips)
         // The clip's messages reach the Animator through these links.
         if (std::find(m_ClipLinks.begin(), m_ClipLinks.end(), clip->GetInstanceID()) == m_ClipLinks.end())
         {
-            clip->AddUser(*this);
+            clip->AddObjectUser(*this);
             m_ClipLinks.push_back(clip->GetInstanceID());
         }
     }
@@ -529,7 +549,7 @@ void Animator::UnlinkClips()
 {
     for (InstanceID id : m_ClipLinks)
         if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
-            clip->RemoveUser(*this);
+            clip->RemoveObjectUser(*this);
     m_ClipLinks.clear();
 }
 
@@ -938,7 +958,8 @@ bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateI
 void Animator::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || GetController() == nullptr || m_ControllerPlayable == nullptr)
+    // Bindings released, the controller playable kept: no jump until the Animator binds again.
+    if (gameObject == nullptr || !gameObject->IsActive() || !m_Initialized || GetController() == nullptr || m_ControllerPlayable == nullptr)
         return;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->CrossFade(layer, stateHash, timeOffset, duration, transitionTime);

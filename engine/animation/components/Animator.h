@@ -224,7 +224,7 @@ public:
     // The new bindings reach the playables, and whether one has state machine behaviours.
     void NotifyBindingsChanged();
     // The bindings are rebuilt at the next update.
-    void ReleaseBindings() { ReleaseGenericBindings(); }
+    void ReleaseBindings();
     bool EnsureInitialized();
     bool IsInitialized() const { return m_Initialized; }
     uint32_t GetBindingGeneration() const { return m_BindingGeneration; }
@@ -373,6 +373,8 @@ private:
     void KeepControllerState(DefaultValueSet& defaults);
     void FreeSavedControllerState();
     void ReleaseGenericBindings();
+    // The scene values read at bind time back into the bound properties and transforms.
+    void WriteDefaultValues();
     void BuildGenericBindings();
     void InitializeAvatar();
     void ReleaseAvatar();

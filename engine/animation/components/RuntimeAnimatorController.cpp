@@ -31,7 +31,7 @@ void RuntimeAnimatorController::UnlinkClips()
 {
     for (InstanceID id : m_LinkedClips)
         if (AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(id).Resolve())
-            clip->RemoveUser(*this);
+            clip->RemoveObjectUser(*this);
     m_LinkedClips.clear();
 }
 
@@ -46,7 +46,7 @@ void RuntimeAnimatorController::RegisterClipDependencies()
     for (const PPtr<AnimationClip>& reference : GetAnimationClipsCopy())
         if (AnimationClip* clip = reference.Resolve())
         {
-            clip->AddUser(*this);
+            clip->AddObjectUser(*this);
             if (std::find(m_LinkedClips.begin(), m_LinkedClips.end(), clip->GetInstanceID()) == m_LinkedClips.end())
                 m_LinkedClips.push_back(clip->GetInstanceID());
         }
