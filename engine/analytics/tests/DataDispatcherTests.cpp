@@ -13,6 +13,7 @@
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/time/Clock.h"
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -35,8 +36,8 @@ class DataDispatcherLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-dispatch-XXXXXX";
-        m_Archive = ::mkdtemp(pattern);
+        std::string pattern = TestRunFolder() + "/reder-dispatch-XXXXXX";
+        m_Archive = ::mkdtemp(pattern.data());
         SetEventContainerClock(&DispatcherTestSecond);
         SetClock(&m_Clock);
         ASSERT_TRUE(m_Server.Start(NetTestServer::Options()));

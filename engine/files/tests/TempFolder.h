@@ -5,14 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tests/support/TestRunFolder.h"
 
 class TempFolder
 {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/reder-files-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
+        std::string pattern = TestRunFolder() + "/reder-files-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
             m_Root = pattern;
     }
     ~TempFolder()

@@ -21,6 +21,7 @@
 #include <vector>
 #include "platform/linux/host/HostOptions.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -123,8 +124,8 @@ class LiveAudioTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/reder-live-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-live-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         s_Root = pattern;
         // The description's shader packs are named from its own folder.
         std::string text = ReadFile(REDER_TONE_DESCRIPTION);

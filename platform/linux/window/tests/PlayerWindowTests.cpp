@@ -31,6 +31,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -154,8 +155,8 @@ protected:
         std::string why;
         if (!m_Display.Start(why))
             GTEST_SKIP() << why;
-        char pattern[] = "/tmp/reder-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
         std::string text = ReadFile(REDER_SAMPLE_DESCRIPTION);
         const std::string relative = "default-resources ../";
