@@ -1,4 +1,5 @@
 #include "engine/serialize/PersistentManager.h"
+#include <atomic>
 #include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogAssert.h"
@@ -50,8 +51,9 @@ bool FileExists(const core::string& path)
 void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
+    // Read by other threads (an operation's progress) while the load runs.
     if (fraction != nullptr)
-        *fraction = total == 0.0f ? 1.0f : done * scale / total;
+        std::atomic_ref<float>(*fraction).store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_release);
 }
 
 void LoadProgress::Loaded(Object& object)
