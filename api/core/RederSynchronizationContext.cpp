@@ -115,11 +115,8 @@ bool RederSynchronizationContext::HasPendingWork()
 
 Ref<System::Object> RederSynchronizationContext::GetCurrentContext()
 {
-    // The class's statics first, outside the lock: their first use takes the class's own lock,
-    // and a thread in the class's set-up may ask for the current context.
-    auto& statics = StaticsOf<RederSynchronizationContext>();
     std::lock_guard<std::mutex> lock(s_SyncContextsMutex);
-    Ref<SyncThreadContextList> contexts = statics.contexts;
+    Ref<SyncThreadContextList> contexts = StaticsOf<RederSynchronizationContext>().contexts;
     const int32_t thread = CurrentManagedThreadId();
     for (int32_t i = 0; contexts.Get() && i < contexts->get_Count(); ++i)
         if ((*contexts)[i].threadId == thread)
@@ -129,14 +126,10 @@ Ref<System::Object> RederSynchronizationContext::GetCurrentContext()
 
 void RederSynchronizationContext::SetSynchronizationContext(Ref<System::Object> context)
 {
-    // The statics and a list made before the lock, as GetCurrentContext does: no class set-up
-    // runs while it is held.
-    auto& statics = StaticsOf<RederSynchronizationContext>();
-    Ref<SyncThreadContextList> made = New<SyncThreadContextList>();
     std::lock_guard<std::mutex> lock(s_SyncContextsMutex);
-    Ref<SyncThreadContextList>& contexts = statics.contexts;
+    Ref<SyncThreadContextList>& contexts = StaticsOf<RederSynchronizationContext>().contexts;
     if (contexts.Get() == nullptr)
-        contexts = made;
+        contexts = New<SyncThreadContextList>();
     const int32_t thread = CurrentManagedThreadId();
     for (int32_t i = 0; i < contexts->get_Count(); ++i)
         if ((*contexts)[i].threadId == thread)
