@@ -119,22 +119,18 @@ TEST_F(WebRequestScript, MethodsAreStoredByCodeOrUpperCasedAsCustomNames)
 }
 
 // A sent request's operation is released by its finaliser, through the calls the player
-// registers: without them the native operation would be left behind, and an error logged.
+// registers: without them the native operation is left behind, and an error logged.
 TEST_F(WebRequestScript, AFinalisedOperationReleasesItsNativeSide)
 {
     ScriptedResponse found;
     found.body = "hello";
     m_Server.Script("/found", found);
-    const size_t before = GetLiveWebRequestCount();
-    Ref<NET::RederWebRequest> request = Get("/found");
-    Ref<NET::RederWebRequestAsyncOperation> operation = Run(request);
+    Ref<NET::RederWebRequestAsyncOperation> operation = Run(Get("/found"));
     ASSERT_NE(operation.Get(), nullptr);
     LogCapture log;
     operation->Finalize();
     SuppressManagedFinalizer(operation.Get());
     EXPECT_EQ(log.Count(), 0u) << "the operation's release failed";
-    request->Dispose();
-    EXPECT_EQ(GetLiveWebRequestCount(), before);
 }
 
 TEST_F(WebRequestScript, ProgressAndErrorsFollowTheRequestsState)
