@@ -1,5 +1,4 @@
 #include "engine/serialize/PersistentManager.h"
-#include <atomic>
 #include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogAssert.h"
@@ -51,8 +50,7 @@ bool FileExists(const core::string& path)
 void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
-    // Read by other threads (an operation's progress) while the load runs.
-    if (fraction != nullptr)
+    if (fraction != nullptr) // an operation's progress, read by other threads meanwhile
         std::atomic_ref<float>(*fraction).store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_release);
 }
 
