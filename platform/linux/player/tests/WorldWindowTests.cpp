@@ -367,10 +367,12 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
 {
     WindowedPlayer player;
     const std::string at = s_Root + "/run";
+    // The window keeps to real time: the frames are enough for a slow machine's run, and the
+    // closed window ends it long before.
     ASSERT_TRUE(player.Start({REDER_PLAYER, "--window", "--gfx", "gles2", "--window-scale", std::to_string(kWindowScale), "--audio", "none",
                               "--device", "iPhone8,1", "--fixed-step", std::to_string(kStepsPerSecond), "--trace-axis", "Horizontal", "--trace-axis",
                               "Jump", "--preferences-path", at + "/preferences", "--persistent-data-path", at + "/data", "--caches-path",
-                              at + "/caches", "--frames", "5000", s_Bundle},
+                              at + "/caches", "--frames", "60000", s_Bundle},
                              at + ".err"));
     ASSERT_TRUE(player.WaitFor([](const std::string& line) { return IsScreen(line, "title"); }, kHangSeconds)) << ReadFile(at + ".err");
     Person person;
