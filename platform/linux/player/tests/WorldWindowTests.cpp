@@ -379,23 +379,35 @@ TEST_F(WorldWindowTest, AClickTakesTheTitleOnAndTheArrowAndSpaceWalkAndJumpTheHe
     ASSERT_TRUE(person.Open()) << "the virtual display has no XTEST";
     ASSERT_TRUE(person.FindWindow());
 
-    // Until the game's stored records have loaded a tap is not answered; a person taps again.
+    // A person taps again when nothing answers. The taps are paced by the game's frames (the
+    // traced axes print a line each frame), so a slow machine's run gets them at the frames a fast
+    // one's does, and no tap meant for a menu lands in the level.
+    int lastFrame = 0;
+    const auto tapAndWait = [&](int x, int y, const std::function<bool(const std::string&)>& answered) {
+        person.Tap(x, y);
+        const int tappedAt = lastFrame;
+        bool seen = false;
+        player.WaitFor(
+            [&](const std::string& line) {
+                AxisValue axis{};
+                if (ParseAxis(line, axis))
+                    lastFrame = std::max(lastFrame, axis.frame);
+                seen = seen || answered(line);
+                return seen || lastFrame >= tappedAt + kStepsPerSecond / 6;
+            },
+            kHangSeconds);
+        return seen;
+    };
+    // Until the game's stored records have loaded a tap is not answered.
     bool wentOn = false;
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(int(kHangSeconds));
-    while (!wentOn && Clock::now() < giveUp)
-    {
-        person.Tap(kScreenWidth / 2, kScreenHeight / 2);
-        wentOn = player.WaitFor([](const std::string& line) { return line.compare(0, 5, "menu ") == 0 && !IsScreen(line, "title"); }, 0.1);
-    }
+    for (int tap = 0; tap < 200 && !wentOn; ++tap)
+        wentOn = tapAndWait(kScreenWidth / 2, kScreenHeight / 2, [](const std::string& line) { return line.compare(0, 5, "menu ") == 0 && !IsScreen(line, "title"); });
     ASSERT_TRUE(wentOn) << "the title did not go on";
     // The cut-scene skips at a tap on its button (top right, shown by the first tap); then a tap
     // on the band at the top takes the map's panel into the level.
     bool level = false;
-    for (int tap = 0; !level && Clock::now() < giveUp; ++tap)
-    {
-        person.Tap(tap % 2 == 0 ? 300 : kScreenWidth / 2, tap % 2 == 0 ? 60 : 130);
-        level = player.WaitFor([](const std::string& line) { return IsScreen(line, "level"); }, 0.15);
-    }
+    for (int tap = 0; tap < 200 && !level; ++tap)
+        level = tapAndWait(tap % 2 == 0 ? 300 : kScreenWidth / 2, tap % 2 == 0 ? 60 : 130, [](const std::string& line) { return IsScreen(line, "level"); });
     ASSERT_TRUE(level) << "no level started";
 
     std::vector<HeroPlace> places;
