@@ -7,6 +7,18 @@
 
 namespace
 {
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    remove(path);
+    return 0;
+}
+
+// Depth first, not following links: a link to a folder outside is removed, not what it names.
+void RemoveFolder(const std::string& path)
+{
+    nftw(path.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 constexpr const char* kInherited = "REDER_TEST_RUN_FOLDER";
 
 class RunFolder
@@ -46,7 +58,7 @@ public:
     ~RunFolder()
     {
         if (m_Owner == getpid())
-            RemoveTestFolder(m_Path);
+            RemoveFolder(m_Path);
     }
     const std::string& Path() const { return m_Path; }
 
@@ -63,12 +75,6 @@ RunFolder& GetRunFolder()
 
 // Made before main (and before any static set-up of a test that asks for it) and gone after it.
 const bool s_RunFolderMade = (GetRunFolder(), true);
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    remove(path);
-    return 0;
-}
 } // namespace
 
 const std::string& TestRunFolder()
@@ -87,13 +93,3 @@ std::string MakeTestFolder(const char* prefix)
     return pattern;
 }
 
-TestFolder::~TestFolder()
-{
-    RemoveTestFolder(m_Path);
-}
-
-void RemoveTestFolder(const std::string& path)
-{
-    // Depth first, not following links: a link to a folder outside is removed, not what it names.
-    nftw(path.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}

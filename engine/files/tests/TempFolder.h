@@ -10,12 +10,7 @@
 class TempFolder
 {
 public:
-    TempFolder()
-    {
-        std::string pattern = TestRunFolder() + "/reder-files-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_Root = pattern;
-    }
+    TempFolder() : m_Root(MakeTestFolder("reder-files")) {}
     ~TempFolder()
     {
         std::error_code ignored;
