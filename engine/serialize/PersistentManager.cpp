@@ -50,8 +50,8 @@ bool FileExists(const core::string& path)
 void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
-    if (fraction != nullptr)
-        *fraction = total == 0.0f ? 1.0f : done * scale / total;
+    if (fraction != nullptr) // an operation's progress, read by other threads meanwhile
+        std::atomic_ref<float>(*fraction).store(total == 0.0f ? 1.0f : done * scale / total, std::memory_order_release);
 }
 
 void LoadProgress::Loaded(Object& object)

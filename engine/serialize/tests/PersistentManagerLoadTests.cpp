@@ -29,6 +29,7 @@
 #include "engine/serialize/testing/SerializedFileBuilder.h"
 #include "engine/serialize/testing/WritingIdentities.h"
 #include "engine/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ protected:
     std::string WriteFile(const char* name, const SerializedFileBuilder& builder)
     {
         dynamic_array<uint8_t> bytes = builder.Build();
-        std::string path = FormatString("/tmp/reder-pml-%d-%s", int(getpid()), name).c_str();
+        std::string path = FormatString("%s/reder-pml-%d-%s", TestRunFolder().c_str(), int(getpid()), name).c_str();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);

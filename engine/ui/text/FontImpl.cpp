@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/ui/text/Font.h"
@@ -362,6 +363,23 @@ bool FontImpl::RasterizeGlyph(uint32_t code, int32_t size, int32_t style, float 
     if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
+    // A glyph no glyph texture could hold is refused before it is drawn: a damaged font's outline
+    // may span millions of pixels, which the rasteriser would allocate.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t limit = m_Texture != nullptr ? m_Texture->GetMaxTextureSize() : 16384;
+        const int64_t boxWidth = (int64_t(box.xMax) - int64_t(box.xMin)) / 64;
+        const int64_t boxHeight = (int64_t(box.yMax) - int64_t(box.yMin)) / 64;
+        if (boxWidth > limit || boxHeight > limit)
+        {
+            ErrorString(FormatString("Glyph %u of font '%s' is %lldx%lld pixels: larger than a glyph texture can hold", unsigned(code), m_Name.c_str(),
+                                     static_cast<long long>(boxWidth), static_cast<long long>(boxHeight))
+                            .c_str());
+            return false;
+        }
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_Render_Mode((flags >> 16) & 15)) != 0)
         return false;
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 #include "tests/support/NetTestServer.h"
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -46,8 +47,8 @@ class PlayerProgramTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/reder-player-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-player-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(m_Root); }

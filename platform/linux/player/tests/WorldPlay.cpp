@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include "tests/support/TestRunFolder.h"
 
 std::vector<std::string> Lines(const std::string& text, const std::vector<std::string>& prefixes)
 {
@@ -124,8 +125,8 @@ std::string WorldPlayTest::s_Input;
 
 void WorldPlayTest::SetUpTestSuite()
 {
-    char pattern[] = "/tmp/reder-world-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = TestRunFolder() + "/reder-world-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     s_Root = pattern;
     const std::string art = s_Root + "/art";
     ProcessResult made = RunProgram({REDER_MAKE_ART, art}, s_Root + "/art-tool.out", s_Root + "/art-tool.err");

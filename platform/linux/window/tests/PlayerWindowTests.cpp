@@ -32,6 +32,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include "tests/support/TestRunFolder.h"
 
 extern char** environ;
 
@@ -88,6 +89,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
+        // No output of the test's: a server left behind by a test that died must not hold the
+        // test runner's pipe open.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int spawned = posix_spawn(&m_Server, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -155,8 +159,8 @@ protected:
         std::string why;
         if (!m_Display.Start(why))
             GTEST_SKIP() << why;
-        char pattern[] = "/tmp/reder-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = TestRunFolder() + "/reder-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Root = pattern;
         std::string text = ReadFile(REDER_SAMPLE_DESCRIPTION);
         const std::string relative = "default-resources ../";
