@@ -97,7 +97,8 @@ uint32_t WriteCanvasGeometry(const BatchDrawInfo* drawInfos, int32_t count, uint
 bool IsMeshFullyTransparent(const SharedMeshGeometry& mesh);
 float GammaToLinear(float value);
 
-// The shared state of one build; the geometry job frees it.
+// The shared state of one build, in temporary job memory: each job frees what the later ones no
+// longer read, and the geometry job frees the rest.
 struct BatchBuildState
 {
     const RenderData* records = nullptr;
@@ -113,13 +114,13 @@ struct BatchBuildState
     int32_t rangeCount = 0;
     int32_t rangeElementCounts[kMaxParallelForJobs] = {};
     MinMaxBox rangeBounds[kMaxParallelForJobs];
-    std::vector<BatchElement> elements;
+    BatchElement* elements = nullptr;   // room for 8 per record; freed by the sort job
     int32_t elementCount = 0;
     uint32_t totalVertices = 0;
     uint32_t totalIndices = 0;
     MinMaxBox bounds;
-    std::vector<BatchElement> sorted;
-    std::vector<BatchDrawInfo> drawInfos;
+    BatchElement* sorted = nullptr;     // freed by the batch job
+    BatchDrawInfo* drawInfos = nullptr; // one per sorted element; freed by the geometry job
     JobFence batchFence;
     GeometryJobDesc geometryDesc;
 };
