@@ -20,8 +20,15 @@ void GuiProbeScript::OnGUI()
         e->Use();
 }
 
+bool GuiProbeScript::FailingEndGUI(Ref<System::Exception>)
+{
+    ThrowNew<System::ArgumentException>(Str("end failed"));
+    return true;
+}
+
 REDER_CLASS_BEGIN(GuiProbeScript, "", "GuiProbeScript")
     REDER_METHOD(OnGUI);
+    REDER_METHOD(FailingEndGUI);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GuiTargetScript, "", "GuiTargetScript")

@@ -62,6 +62,8 @@ class GuiProbeScript : public RE::MonoBehaviour
 {
     REDER_CLASS(GuiProbeScript, RE::MonoBehaviour);
     void OnGUI();
+    // Stands in for GUIUtility.EndGUIFromException failing itself.
+    static bool FailingEndGUI(Ref<System::Exception> exception);
 
     static inline std::vector<int32_t> s_Types;
     static inline bool s_Throw = false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 namespace
@@ -334,6 +336,29 @@ TEST_F(IMGUIScriptTest, AThrowingOnGUIIsLoggedAndUsesNothingButTheExitSignalIsQu
     GetGUIManagerPtr()->SendQueuedEvents();
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
+}
+
+// When ending the GUI after an OnGUI exception throws too, both exceptions are logged.
+TEST_F(IMGUIScriptTest, AnExceptionOfTheGUIsEndAfterAThrowingOnGUIIsLoggedToo)
+{
+    StartProbe();
+    std::vector<ManagedMethod*> methods;
+    ManagedClassMethods(GuiProbeScript::ClassOf(), methods);
+    ManagedMethod* failing = nullptr;
+    for (ManagedMethod* method : methods)
+        if (std::string(ManagedMethodName(method)) == "FailingEndGUI")
+            failing = method;
+    ASSERT_NE(nullptr, failing);
+    LookupTableSlot& slot = GetIMGUIModuleLookupTable()[kIMGUI_GUIUtility_EndGUIFromException];
+    ManagedMethod* original = slot.method;
+    slot.method = failing;
+    GuiProbeScript::s_Throw = true;
+    Queue(kGUIEventMouseDown);
+    LogCapture log;
+    GetGUIManagerPtr()->SendQueuedEvents();
+    slot.method = original;
+    EXPECT_NE(log.ConsoleText().find("end failed"), std::string::npos);
+    EXPECT_NE(log.ConsoleText().find("probe failed"), std::string::npos);
 }
 
 TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)
