@@ -133,14 +133,16 @@ TEST_F(IMGUIScriptTest, NullContentWarnsAndMeasuresAsEmpty)
 
 TEST_F(IMGUIScriptTest, LineHeightsRoundHalvesToEven)
 {
-    TextRendering::FontImpl font;
-    font.m_LineSpacing = 14.5f;
-    TextRendering::SetDefaultTextFont(&font);
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    font->ResetToDefaults();
+    font->GetImpl().m_LineSpacing = 14.5f;
+    TextRendering::SetDefaultTextFont(&font->GetImpl());
     Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
     EXPECT_EQ(style->get_lineHeight(), 14.0f);
-    font.m_LineSpacing = 15.5f;
+    font->GetImpl().m_LineSpacing = 15.5f;
     EXPECT_EQ(style->get_lineHeight(), 16.0f);
     TextRendering::SetDefaultTextFont(nullptr);
+    DestroyObject(font);
 }
 
 TEST_F(IMGUIScriptTest, CursorFlashSpeedBelowZeroReadsThePlatformValue)
