@@ -63,6 +63,16 @@ TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
     }
 }
 
+TEST_F(IMGUIScriptTest, TheTextFormNamesTheWindowEnterAndLeaveMouseEvents)
+{
+    Ref<RE::Event> event = New<RE::Event>(0);
+    for (auto [type, name] : {std::pair{RE::EventType::MouseEnterWindow, "MouseEnterWindow"}, std::pair{RE::EventType::MouseLeaveWindow, "MouseLeaveWindow"}})
+    {
+        event->set_type(type);
+        EXPECT_EQ(event->ToString()->ToUtf8().rfind(std::string("Event:") + name + "   Mouse:(", 0), 0u) << name;
+    }
+}
+
 TEST_F(IMGUIScriptTest, ModifiersAloneOrAnUnknownNameRaiseTheParseError)
 {
     EXPECT_EQ(ThrownText([] { RE::Event::KeyboardEvent(Str("#^")); }).rfind("System.ArgumentException", 0), 0u);
