@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "api/text/Font.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
@@ -371,6 +372,33 @@ TEST_F(IMGUIScriptTest, AnExceptionOfTheGUIsEndAfterAThrowingOnGUIIsLoggedToo)
     slot.method = original;
     EXPECT_NE(log.ConsoleText().find("end failed"), std::string::npos);
     EXPECT_NE(log.ConsoleText().find("probe failed"), std::string::npos);
+}
+
+TEST_F(IMGUIScriptTest, AStylesFontIsItsOwnOrNone)
+{
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    EXPECT_EQ(style->get_font().Get(), nullptr);
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    static_cast<::GUIStyle*>(style->nativePtr)->m_Font = font->GetInstanceID();
+    Ref<RE::Font> managed = style->get_font();
+    ASSERT_NE(managed.Get(), nullptr);
+    EXPECT_EQ(GetCachedPtr(managed.Get()), font);
+    DestroyObject(font);
+}
+
+// The identifier forms without a hint take hint 0; aligning a rectangle needs no pixel sizes.
+TEST_F(GUIControlTest, TheShortFormsOfIdentifiersAndAlignmentMatchTheFullOnes)
+{
+    const RE::Rect rect{1, 2, 30, 40};
+    const int32_t full = Pass(kGUIEventLayout, 0, 0, [&] { return RE::GUIUtility::GetControlID(0, RE::FocusType::Keyboard, rect); });
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, [&] { return RE::GUIUtility::GetControlID(RE::FocusType::Keyboard, rect); }), full)
+        << "the same control as the hint-0 form in the previous pass";
+    const RE::Rect odd{0.3f, 0.6f, 10.2f, 5.5f};
+    int32_t width = 0, height = 0;
+    const RE::Rect aligned = RE::GUIUtility::AlignRectToDevice(odd, width, height);
+    const RE::Rect alone = RE::GUIUtility::AlignRectToDevice(odd);
+    EXPECT_EQ(std::vector<float>({alone.m_XMin, alone.m_YMin, alone.m_Width, alone.m_Height}),
+              std::vector<float>({aligned.m_XMin, aligned.m_YMin, aligned.m_Width, aligned.m_Height}));
 }
 
 TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)
