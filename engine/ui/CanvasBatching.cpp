@@ -318,7 +318,7 @@ int GetBatchBreakReason(const BatchElement& a, const BatchElement& b)
     return ClipRectsDiffer(a.clipRect, b.clipRect) ? 64 : 0;
 }
 
-int32_t DepthGrid::QueryCell(const std::vector<Entry>& cell, const BatchElement* elements, int32_t e) const
+int32_t DepthGrid::QueryCell(const Cell& cell, const BatchElement* elements, int32_t e) const
 {
     const BatchElement& element = elements[e];
     const float minX = element.rectMinNegMax.x, minY = element.rectMinNegMax.y;
