@@ -9,6 +9,7 @@
 #include "api/imgui/GUIUtility.h"
 #include "api/text/Font.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
@@ -70,7 +71,13 @@ void GUIStyle::Finalize()
 Ref<System::String> GUIStyle::get_name() { return Ref<System::String>(static_cast<System::String*>(InternalCall<icall::GUIStyle_get_name>()(this))); }
 void GUIStyle::set_name(Ref<System::String> name) { InternalCall<icall::GUIStyle_set_name>()(this, ManagedStringRef{name.Get()}); }
 
-Ref<Font> GUIStyle::get_font() { return Ref<Font>(static_cast<Font*>(InternalCall<icall::GUIStyle_get_font>()(this))); }
+Ref<Font> GUIStyle::get_font()
+{
+    System::Object* font = InternalCall<icall::GUIStyle_get_font>()(this);
+    if (font == nullptr || !ManagedClassIsSubclassOf(font->GetManagedClass(), Font::ClassOf()))
+        return Ref<Font>();
+    return Ref<Font>(static_cast<Font*>(font));
+}
 
 Ref<GUIStyleState> GUIStyle::get_normal()
 {

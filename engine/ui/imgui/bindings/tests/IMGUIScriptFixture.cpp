@@ -1,5 +1,6 @@
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
+#include "api/text/TextRenderingModule.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -90,6 +91,7 @@ void StartIMGUIScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kIMGUIModuleAssembly);
+        LoadManagedAssembly(kTextRenderingModuleAssembly); // styles' fonts are managed fonts
         LoadManagedAssembly({"GuiTests.dll", &imgui_script_tests::RegisterGuiTestsAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);

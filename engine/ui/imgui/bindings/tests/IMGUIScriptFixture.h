@@ -132,7 +132,9 @@ protected:
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name
             MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "GuiTests.dll"}, {2, 2, 2, 1});
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "RederEngine.TextRenderingModule.dll",
+                                      "GuiTests.dll"},
+                                     {2, 2, 2, 2, 1});
             manager->AwakeAfterLoad(kAwakeAfterLoad);
         }
         CreateGUIStates();
