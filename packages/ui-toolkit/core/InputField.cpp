@@ -550,7 +550,7 @@ void InputField::RebuildCursorMesh()
 void InputField::RefreshCursorMaterial()
 {
     if (IsAlive(m_TextView) && IsAlive(m_CursorRenderer))
-        m_CursorRenderer->SetMaterial(m_TextView->ModifiedMaterial(Graphic::SharedDefaultMaterial()), Texture2D::get_whiteTexture());
+        m_CursorRenderer->SetMaterialWithTexture(m_TextView->ModifiedMaterial(Graphic::SharedDefaultMaterial()), Texture2D::get_whiteTexture());
 }
 
 void InputField::SyncCursorTransform()

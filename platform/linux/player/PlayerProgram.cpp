@@ -502,7 +502,7 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &InstallCanvasWillRenderEvent,
-    &InstallTextRenderingModule,
+    &RegisterTextRenderingModuleStatic,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &RegisterAnimationModule,

@@ -1282,12 +1282,13 @@ TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
     std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
     ASSERT_GT(image.width, 660u);
+    // The label's glyphs, anti-aliased from the font's atlas: light where the blue shows none.
     int white = 0;
-    for (uint32_t y = 430; y <= 540; ++y)
+    for (uint32_t y = 420; y <= 540; ++y)
         for (uint32_t x = 60; x <= 660; ++x)
         {
             const uint8_t* p = &rgba[(size_t(y) * image.width + x) * 4];
-            white += p[0] >= 200 && p[1] >= 200 && p[2] >= 200 ? 1 : 0;
+            white += p[0] >= 128 && p[1] >= 128 && p[2] >= 128 ? 1 : 0;
         }
     EXPECT_GE(white, 20) << "the label's white text";
 }
