@@ -32,6 +32,23 @@ float HumanScaleOf(const AnimationBindingContext& context)
     return context.isHumanoid && context.avatar != nullptr && !context.avatar->m_Human.IsNull() ? context.avatar->m_Human->scale : 1.0f;
 }
 
+TransformSlots RootSlotsOf(const AnimationBindingContext& context)
+{
+    return {context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot};
+}
+
+TransformSlots MarkedRootSlotsOf(const AnimationBindingContext& context, const ValueArrayMask& mask)
+{
+    const auto marked = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
+    return {marked(context.rootPositionSlot, mask.m_PositionValues), marked(context.rootRotationSlot, mask.m_QuaternionValues),
+            marked(context.rootScaleSlot, mask.m_ScaleValues)};
+}
+
+const ValueArray& DefaultValuesOf(const AnimationBindingContext& context, const AnimationPassInput& input)
+{
+    return input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
+}
+
 void AnimationPlayable::ReleaseBindingBlock()
 {
     if (m_MemoryAllocated)

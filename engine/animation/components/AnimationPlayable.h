@@ -47,7 +47,8 @@ struct AnimationPassInput
 {
     bool needsGenericValues = false;
     const ValueArrayMask* requiredValues = nullptr;
-    const ravidez::AvatarInput* poseSettings = nullptr;
+    // The Animator's avatar input: the time step, the motion-node selector, the reference time.
+    ravidez::AvatarInput* poseSettings = nullptr;
     bool additive = false;
     const HumanPoseMask* bodyMask = nullptr;
     bool rootMotionRequested = false;
@@ -101,6 +102,7 @@ public:
     void ClearTopologyChanged() { m_TopologyChanged = false; }
     void SetNeedsReallocation() { m_NeedsReallocation = true; }
     void SetSubtreeNeedsRebind() { m_SubtreeNeedsRebind = true; }
+    ravidez::memory::HeapAllocator& GetHeapAllocator() { return m_HeapAllocator; }
     ravidez::memory::BlockAllocator& GetBindingAllocator() { return m_BindingAllocator; }
 
 protected:
@@ -111,6 +113,7 @@ protected:
     void ReleaseBindingBlock();
 
 private:
+    ravidez::memory::HeapAllocator m_HeapAllocator{kMemAnimation};
     ravidez::memory::BlockAllocator m_BindingAllocator{0, kMemAnimation};
     bool m_TopologyChanged = false;
     bool m_CapturePending = false;
@@ -121,6 +124,11 @@ private:
 
 // The unit of a humanoid's root motion; 1 for other avatars.
 float HumanScaleOf(const AnimationBindingContext& context);
+// The value slots of the root transform; the ones a mask marks (the others -1).
+TransformSlots RootSlotsOf(const AnimationBindingContext& context);
+TransformSlots MarkedRootSlotsOf(const AnimationBindingContext& context, const ValueArrayMask& mask);
+// What a node writes for values it does not animate: the pass's defaults, else the context's.
+const ValueArray& DefaultValuesOf(const AnimationBindingContext& context, const AnimationPassInput& input);
 
 // The animation playable feeding input index: through playables of other kinds by the source
 // port each connection records; null past the inputs or where a link is missing.

@@ -497,15 +497,16 @@ TEST_F(AnimatorControllerPlayables, AKeptStateWaitsAsAnImageAndComesBackAtTheNex
     EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_CurrentStatePreviousTime, time + 0.5f, 1e-5f);
 }
 
-TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThread)
+TEST_F(AnimatorControllerPlayables, AControllerEvaluatesInJobsAsItsMultiThreadedSettingSays)
 {
     AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
     controller.SetFromDescription(SlideDescription(), AnimationClipList(kMemAnimation));
+    const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
     HPlayableGraph handle = PlayableGraph::CreateGraph("jobs");
     AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*PlayableGraph::FromHandle(handle), &controller);
-    EXPECT_TRUE(playable.CanEvaluateInJob()) << "a multi-threaded state machine without behaviours";
-    const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
-    EXPECT_FALSE(playable.CanEvaluateInJob());
+    EXPECT_TRUE(playable.CanEvaluateInJob()) << "behaviour messages wait for the main thread";
+    playable.SetController(NewObject<FixtureController>(kMemAnimation));
+    EXPECT_FALSE(playable.CanEvaluateInJob()) << "a controller without the setting";
     PlayableGraph::DestroyGraph(handle);
 }
 
