@@ -2,6 +2,7 @@
 
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/objects/Object.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableKindAnimation) {}
@@ -116,6 +117,17 @@ void RebindPlayableTree(AnimationPlayable& root, const AnimationBindingContext& 
     ForEachAnimationInput(root, [&](AnimationPlayable& input, int32_t) { RebindPlayableTree(input, context, full); });
 }
 
+void FreePlayableTree(AnimationPlayable& root)
+{
+    root.FreeMemory();
+    ForEachAnimationInput(root, [](AnimationPlayable& input, int32_t) { FreePlayableTree(input); });
+}
+
+void AnimationPlayable::RetainClip(const Object* object)
+{
+    m_RetainedClip = AssetReference(object != nullptr ? object->GetInstanceID() : 0);
+}
+
 void AnimationPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
     ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.ProcessRootMotion(context, input, out); });
@@ -150,6 +162,11 @@ void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimationPlayab
 void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
 {
     ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectClipPlayables(list); });
+}
+
+void AnimationPlayable::CollectReferencedObjects(GenericSlowGarbageCollector& collector)
+{
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectReferencedObjects(collector); });
 }
 
 void AnimationPlayable::AllocateMemory(const AnimationBindingContext&)

@@ -10,8 +10,11 @@
 #include "engine/animation/playables/Playable.h"
 #include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/player/services/AssetReference.h"
 
 class Animator;
+class GenericSlowGarbageCollector;
+class Object;
 
 // What one Animator's bindings give its playables; read-only to them.
 struct AnimationBindingContext
@@ -82,6 +85,8 @@ public:
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list);
     virtual void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list);
+    // The assets the tree plays stay loaded while the unused assets are collected.
+    virtual void CollectReferencedObjects(GenericSlowGarbageCollector& collector);
     virtual void AllocateMemory(const AnimationBindingContext& context);
     virtual void FreeMemory() { m_MemoryAllocated = false; }
     virtual bool HasTopologyChanged();
@@ -102,6 +107,8 @@ public:
     void ClearTopologyChanged() { m_TopologyChanged = false; }
     void SetNeedsReallocation() { m_NeedsReallocation = true; }
     void SetSubtreeNeedsRebind() { m_SubtreeNeedsRebind = true; }
+    // Keeps the object loaded for as long as this playable lives (or until another replaces it).
+    void RetainClip(const Object* object);
     ravidez::memory::HeapAllocator& GetHeapAllocator() { return m_HeapAllocator; }
     ravidez::memory::BlockAllocator& GetBindingAllocator() { return m_BindingAllocator; }
 
@@ -120,6 +127,7 @@ private:
     bool m_NeedsReallocation = false;
     bool m_SubtreeNeedsRebind = false;
     bool m_MemoryAllocated = false;
+    AssetReference m_RetainedClip;
 };
 
 // The unit of a humanoid's root motion; 1 for other avatars.
@@ -143,3 +151,5 @@ bool ConnectAnimationInput(Playable* source, Playable* destination, int32_t sour
 // The Animator's rebind walk: playables that need it (or have no memory) rebuild theirs; with
 // full set, every playable of the tree does.
 void RebindPlayableTree(AnimationPlayable& root, const AnimationBindingContext& context, bool full);
+// The bindings the tree's memory was built for are gone: every playable frees its memory.
+void FreePlayableTree(AnimationPlayable& root);

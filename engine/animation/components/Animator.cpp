@@ -311,6 +311,9 @@ void Animator::ReleaseGenericBindings()
     m_Initialized = false;
     DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
     m_Evaluation = nullptr;
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->ReleaseBindingMemory();
     // Nothing evaluates any more: the last frame's motion must not be applied again.
     ResetRootMotion();
     DestroyAnimationSetBindings(m_OutputsAnimationSet, m_BindingAllocator);

@@ -89,6 +89,11 @@ public:
         if (!m_Culled)
             m_Playable->CollectEventClips(list, weight);
     }
+    void ReleaseBindingMemory() override
+    {
+        FreePlayableTree(*m_Playable);
+        m_BoundGeneration = 0;
+    }
     void EvaluateRootMotion(Animator& animator, float weight) override
     {
         if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)

@@ -20,6 +20,7 @@
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/ObjectInstantiation.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -811,6 +812,12 @@ void AnimatorControllerPlayable::AfterEvaluation(const AnimationBindingContext& 
             if (AnimationPlayable* layer = FindAnimationInput(m_LayerMixer, i))
                 layer->AfterEvaluation(context, m_LayerMixer->GetLayerResult(i));
     SetCapturePending(false);
+}
+
+void AnimatorControllerPlayable::CollectReferencedObjects(GenericSlowGarbageCollector& collector)
+{
+    collector.MarkInstanceIDAsRoot(m_Controller.GetInstanceID());
+    AnimationPlayable::CollectReferencedObjects(collector);
 }
 
 void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)

@@ -109,6 +109,7 @@ public:
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override { list.push_back(this); }
+    void CollectReferencedObjects(GenericSlowGarbageCollector& collector) override;
     void Cleanup() override;
 
 private:

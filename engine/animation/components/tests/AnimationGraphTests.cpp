@@ -221,21 +221,21 @@ TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
     EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the Animator binds the new clip's paths";
 }
 
-// A state machine slot reuses its clip playable for the next state: the new clip starts at 0, so
-// its event window does not open at the old clip's time.
-TEST_F(AnimationGraphs, AClipSwappedInStartsFromTheBeginning)
+// Every set moves the previous time along; a frame advances it only when nothing set the time.
+TEST_F(AnimationGraphs, EachTimeSetStartsTheClipsNextWindowWhereTheLastOneEnded)
 {
     AnimationClipPlayable& clip = *AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}));
     Output(clip);
-    for (int frame = 0; frame < 3; ++frame)
-        GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    clip.SetTime(0.25);
+    clip.SetTime(0.5);
+    EXPECT_EQ(clip.GetPreviousLocalTime(), 0.25) << "the second set runs from the first";
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_EQ(clip.GetTime(), 0.5) << "a set frame does not advance";
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_EQ(clip.GetPreviousLocalTime(), 0.5);
     EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9);
     clip.SetClip(&Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}));
-    EXPECT_EQ(clip.GetTime(), 0.0);
-    EXPECT_EQ(clip.GetPreviousTime(), 0.0);
-    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
-    EXPECT_EQ(clip.GetPreviousTime(), 0.0) << "the first frame of the new clip runs from its start";
-    EXPECT_NEAR(clip.GetTime(), 0.25, 1e-9);
+    EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9) << "a new clip keeps the playable's time";
 }
 
 TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
@@ -775,7 +775,7 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     mixer.SetInputWeight(1, 0.0f);
     walk.SetTime(0.75);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
-    EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
+    EXPECT_NEAR(LocalPosition(*holder).x, 12.0f, 1e-4f) << "the walk alone, from the last set's 0.5 to 0.75";
 }
 
 TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)
@@ -919,13 +919,14 @@ TEST_F(AnimationGraphs, AValuePassWithoutAPrepareStepRunsTheRootPassItself)
     animator->SetApplyRootMotion(true);
     AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
     Output(walk);
-    // No frame moves the time on, so each pass plays the walk from 0 to the time set.
-    const double times[] = {0.5, 0.75};
-    for (double time : times)
+    // Each pass plays the walk from the time set before to the time set now.
+    double previous = 0.0;
+    for (double time : {0.5, 0.75})
     {
         walk.SetTime(time);
         AnimatorPasses::UpdateAnimator(*animator, false, true);
-        EXPECT_NEAR(animator->m_DeltaPosition.x, 4.0f * float(time), 1e-4f) << "the pass at " << time << " ran its own root pass";
+        EXPECT_NEAR(animator->m_DeltaPosition.x, 4.0f * float(time - previous), 1e-4f) << "the pass at " << time << " ran its own root pass";
+        previous = time;
     }
 }
 
@@ -1005,19 +1006,31 @@ TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
     EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
 }
 
+// A clip writes its absolute root in the scale of the object it moves; removing the scale takes
+// the object's scale back out.
 TEST_F(AnimationGraphs, RemovingTheScaleDividesTheAbsoluteRootByTheObjectsScale)
 {
     animator->SetApplyRootMotion(true);
     Transform& transform = *holder->QueryComponent<Transform>();
-    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
     transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
-    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
-    AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
-    PlayableGraph::Connect(&removeScale, &toDelta, 0, 0);
-    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &removeScale, 0, 0);
-    Output(toDelta);
-    AnimatorPasses::UpdateAnimator(*animator, true, true);
-    EXPECT_NEAR(LocalPosition(*holder).x, 1.5f, 1e-5f) << "the animated root at 3, in an object of scale 2";
+    for (bool removed : {false, true})
+    {
+        transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+        AnimationClipPlayable& clip = PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0);
+        if (removed)
+        {
+            AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
+            PlayableGraph::Connect(&removeScale, &toDelta, 0, 0);
+            PlayableGraph::Connect(&clip, &removeScale, 0, 0);
+        }
+        else
+            PlayableGraph::Connect(&clip, &toDelta, 0, 0);
+        AnimationPlayableOutput& output = Output(toDelta);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+        EXPECT_NEAR(LocalPosition(*holder).x, removed ? 3.0f : 6.0f, 1e-5f) << "the animated root at 3, in an object of scale 2";
+        graph->DestroyOutput(&output);
+    }
 }
 
 TEST_F(AnimationGraphs, WithoutRootMotionTheAnimatedRootIsRebasedOnWhereTheAnimatorStood)
