@@ -913,7 +913,7 @@ bool AnimatorControllerPlayable::InstantiateStateMachineBehaviours()
         m_BehaviourIsClone.push_back(1);
     }
     const dynamic_array<PPtr<Object>>* after = GetController() != nullptr ? GetController()->GetStateMachineBehaviours() : nullptr;
-    if (after == nullptr || after->empty())
+    if ((after == nullptr || after->empty()) && !m_BehaviourInstances.empty())
     {
         // An Awake reset the Animator: the clones would outlive everything that uses them.
         DestroyStateMachineBehaviours();
