@@ -25,6 +25,7 @@
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/runtime/HumanConstant.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
@@ -294,6 +295,92 @@ TEST_F(AnimationGraphs, LayersOverrideOrAddOntoTheLayersBelow)
         EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << (c.additive ? "additive " : "override ") << c.weight;
         graph->DestroyOutput(&output);
     }
+}
+
+// A mixer under an additive layer sums differences: the weight it lacks adds no default.
+TEST_F(AnimationGraphs, AMixerUnderAnAdditiveLayerFillsNoDefaults)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 2.0f}}), 0.5), &mixer, 0, 0);
+    PlayableGraph::Connect(&mixer, &layers, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    layers.SetLayerAdditive(1, true);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.5f, 1e-4f) << "half the rise of 1, and nothing of the scene's 10";
+}
+
+// A mixer whose input count grows keeps playing the inputs it has, and one whose inputs all lost
+// their weight moves nothing.
+TEST_F(AnimationGraphs, AGrowingMixerKeepsItsInputsAndAnEmptyOneStopsTheRoot)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &mixer, 0, 1);
+    PlayableGraph::Connect(&mixer, &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("B", {{0.0f, 1.0f}, {1.0f, 1.0f}}), 0.0), &layers, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    Output(layers);
+    for (int32_t inputs : {2, 3})
+    {
+        mixer.SetInputCount(inputs);
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+        EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-5f) << "half the stride, with " << inputs << " inputs";
+        EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "half the clip's 4, with " << inputs << " inputs";
+    }
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(animator->m_DeltaPosition, Vector3f::zero) << "last frame's stride is not walked again";
+}
+
+TEST_F(AnimationGraphs, InputsInTheirStartDelayPlayNothingYet)
+{
+    AnimationClipPlayable& delayed = PlayableOf(Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}}), 0.0);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &mixer, 0, 0);
+    PlayableGraph::Connect(&delayed, &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    delayed.SetDelay(1.0);
+    Output(mixer);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 0.5f * 4.0f, 1e-4f) << "the other half from the scene's 0";
+}
+
+// An absolute-root pass takes the root from the layers that move it: a second layer masked away
+// from the root bone does not.
+TEST_F(AnimationGraphs, AMaskedLayerLeavesTheAbsoluteRootToTheLayersBelow)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &layers, 0, 0);
+    AnimationClip& other = Clip("", {{0.0f, 7.0f}, {1.0f, 7.0f}});
+    AnimationCurveVec3 arm;
+    arm.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 0.0f, 0.0f)));
+    arm.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.0f, 0.0f)));
+    other.AddPositionCurve(arm, "A");
+    other.GenerateMuscleClip();
+    PlayableGraph::Connect(&PlayableOf(other, 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    layers.SetLayerMasks(1, FullHumanPoseMask(), dynamic_array<LayerMaskEntry>(1, LayerMaskEntry{ComputeCrc32(std::string_view("A")), 1.0f}, kMemTempAlloc));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&layers, &toDelta, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f) << "the first layer's root, not the masked one's 7";
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-5f) << "the masked layer still moves its path";
 }
 
 TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
