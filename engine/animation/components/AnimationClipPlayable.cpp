@@ -219,40 +219,24 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     ResetNodeMotion(result);
     // Floats the pass asks for (the gravity weight, curve-driven parameters) come with the root.
     const bool floats = input.needsGenericValues && input.requiredValues != nullptr;
-    if (!context.hasRootTransformValues && !floats)
-        return;
+    const bool values = context.hasRootTransformValues || floats;
     if (m_Constant == nullptr)
     {
-        PassValuesBelow(input, m_WriteDefaults, result);
+        if (values)
+            PassValuesBelow(input, m_WriteDefaults, result);
         return;
     }
     const float* sample = Sample(GetTime());
-    SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (values)
+        SetValueArrayMask(*result.m_ValuesMask, 0);
     if (floats)
     {
         FloatValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
                             m_WriteDefaults ? 0 : 1, input.requiredValues);
         PostProcessPassFloats(*input.requiredValues, input.additive, *result.m_Values);
     }
-    if (!context.hasRootTransformValues)
-        return;
-    RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
-                       sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
-    if (input.additive || m_Constant->m_LoopBlend)
-    {
-        math::xform start, stop, reference;
-        RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
-                                reference);
-        // Only the root values the clip animates.
-        const auto animated = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
-        const TransformSlots slots{animated(context.rootPositionSlot, m_Animated->m_PositionValues),
-                                   animated(context.rootRotationSlot, m_Animated->m_QuaternionValues),
-                                   animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
-        if (input.additive)
-            XformSubtractReference(slots, reference, *result.m_Values);
-        if (m_Constant->m_LoopBlend)
-            XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
-    }
+    if (context.hasRootTransformValues)
+        RootValuesWithDeltas(context, input, sample, result);
     if (input.rootMotionRequested && result.m_Motion != nullptr)
     {
         ExtractMotion(context, input, sample, false, *result.m_Motion);
@@ -274,6 +258,29 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
                               (context.rootRotationSlot != -1 && m_Animated->m_QuaternionValues[context.rootRotationSlot] != 0);
     if (HasMotionCurves(*m_Constant) || HasRootCurves(*m_Constant) || (input.rootMotionRequested && rootAnimated))
         result.m_MotionValid = 1;
+}
+
+// The root's values from the sample: relative to the clip's reference when additive, with the
+// loop's stop-to-start gap spread over the cycle when loop-blended.
+void AnimationClipPlayable::RootValuesWithDeltas(const AnimationBindingContext& context, const AnimationPassInput& input, const float* sample,
+                                                 ravidez::AnimationNodeResult& result) const
+{
+    RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
+                       sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
+    if (!input.additive && !m_Constant->m_LoopBlend)
+        return;
+    math::xform start, stop, reference;
+    RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
+                            reference);
+    // Only the root values the clip animates.
+    const auto animated = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
+    const TransformSlots slots{animated(context.rootPositionSlot, m_Animated->m_PositionValues),
+                               animated(context.rootRotationSlot, m_Animated->m_QuaternionValues),
+                               animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
+    if (input.additive)
+        XformSubtractReference(slots, reference, *result.m_Values);
+    if (m_Constant->m_LoopBlend)
+        XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
 }
 
 // The generic root's move from the previous to the current time, whole loops included; at the

@@ -79,6 +79,8 @@ private:
     float GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input, const ravidez::AnimationNodeResult& result) const;
     void ExtractMotion(const AnimationBindingContext& context, const AnimationPassInput& input, const float* current, bool currentOnly,
                        RootMotionResult& motion);
+    void RootValuesWithDeltas(const AnimationBindingContext& context, const AnimationPassInput& input, const float* sample,
+                              ravidez::AnimationNodeResult& result) const;
     void WriteAbsoluteRoot(const AnimationBindingContext& context, const AnimationPassInput& input, ravidez::AnimationNodeResult& result) const;
     // A humanoid's pose from the sample (its difference from the clip's reference pose when
     // additive, with the limb goals left at the identity).

@@ -841,6 +841,26 @@ TEST_F(AnimationGraphs, APoseHoldsTheResultItCaptured)
     EXPECT_NEAR(LocalPosition(*childA).x, 10.0f, 1e-4f) << "the scene's value in place of the stored one";
 }
 
+TEST_F(AnimationGraphs, APoseReplaysTheRootMotionItCaptured)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationPosePlayable& pose = *AnimationPosePlayable::Create(*graph);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 3);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &mixer, 0, 0);
+    PlayableGraph::Connect(&pose, &mixer, 0, 1);
+    // A clip to bind for, at no weight.
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}}), 0.0), &mixer, 0, 2);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    pose.RequestCapture();
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 1.0f);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 2.0f, 1e-5f) << "the captured stride";
+    EXPECT_NEAR(animator->m_DeltaPosition.z, 4.0f, 1e-5f);
+}
+
 TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
 {
     holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
@@ -1181,6 +1201,44 @@ TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
     playable.ProcessAnimation(context, input, holder);
     EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f) << "0.5 over the reference pose at 0";
     EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, 0.0f) << "additive limbs stay put";
+}
+
+// Without root motion a humanoid's body still turns the way its root curves say.
+TEST_F(AnimationGraphs, AHumanoidsBodyFollowsItsRootCurvesWithoutRootMotion)
+{
+    const float half = 0.5f * 0.6f; // a pitch of 0.6 radians
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    const std::pair<const char*, float> lanes[] = {{"RootQ.x", std::sin(half)}, {"RootQ.y", 0.0f}, {"RootQ.z", 0.0f}, {"RootQ.w", std::cos(half)}};
+    for (const auto& [lane, value] : lanes)
+        clip.AddFloatCurve(Constant(value), "", TypeOf<Animator>(), lane);
+    clip.GenerateMuscleClip();
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    AnimationBindingContext context = animator->GetEvaluation()->context;
+    context.isHumanoid = true;
+    ravidez::AnimationNodeResult result = *animator->GetEvaluation()->result;
+    HumanPose pose;
+    result.m_HumanPose = &pose;
+    result.m_HumanPoseB = nullptr;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    playable.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_RootX.q.x, std::sin(half), 1e-4f) << "the pitch the motion's heading leaves to the body";
+    EXPECT_NEAR(pose.m_RootX.q.w, std::cos(half), 1e-4f);
+}
+
+// Under a motion-to-delta playable a looping clip's root counts the loops it played.
+TEST_F(AnimationGraphs, AnAbsoluteRootCarriesTheWholeLoopsPlayed)
+{
+    animator->SetApplyRootMotion(true);
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}, true), 1.25), &toDelta, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-4f) << "one loop of 4 and a quarter of the next";
 }
 
 TEST_F(AnimationGraphs, MixersBlendHumanPosesAndLayersWithinTheirBodyMask)
