@@ -36,6 +36,8 @@
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
+#include "engine/objects/ObjectRegistry.h"
 
 namespace
 {
@@ -237,6 +239,58 @@ TEST_F(AnimationGraphs, EachTimeSetStartsTheClipsNextWindowWhereTheLastOneEnded)
     EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9);
     clip.SetClip(&Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}));
     EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9) << "a new clip keeps the playable's time";
+}
+
+TEST_F(AnimationGraphs, TheClipsAGraphPlaysOrAScriptMadeItForStayThroughAnUnusedAssetCollection)
+{
+    AnimationClip& played = Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClip& held = Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}});
+    AnimationClip& loose = Clip("A", {{0.0f, 3.0f}, {1.0f, 3.0f}});
+    const InstanceID ids[] = {played.GetInstanceID(), held.GetInstanceID(), loose.GetInstanceID()};
+    Output(PlayableOf(played, 0.0));
+    AnimationClipPlayable::Create(*graph, &held)->RetainClip(&held);
+    AnimationClipPlayable& unheld = *AnimationClipPlayable::Create(*graph, &loose);
+    CollectAndUnloadUnusedAssets(false, false);
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[0])) << "played by an output";
+    EXPECT_TRUE(IsRegisteredInstanceID(ids[1])) << "retained like a script's playable";
+    EXPECT_FALSE(IsRegisteredInstanceID(ids[2])) << "held by nothing that plays it";
+    EXPECT_EQ(unheld.GetClip(), nullptr) << "its playable heard it go";
+}
+
+// A clip changed under a playable takes nothing of its old data into the next evaluation.
+TEST_F(AnimationGraphs, AClipChangedUnderItsPlayablePlaysItsNewCurves)
+{
+    AnimationClip& clip = Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.0);
+    Output(playable);
+    Evaluate();
+    ASSERT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+    clip.ClearCurves();
+    AnimationCurveVec3 moved;
+    moved.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(5.0f, 0.0f, 0.0f)));
+    moved.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(5.0f, 0.0f, 0.0f)));
+    clip.AddPositionCurve(moved, "A");
+    clip.ClipWasModified();
+    EXPECT_FALSE(playable.IsMemoryAllocated()) << "let go at once";
+    clip.GenerateMuscleClip();
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 5.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, AnAnimatorThatUnbindsFreesWhatItsPlayablesBuiltForIt)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    Evaluate();
+    ASSERT_TRUE(clip.IsMemoryAllocated());
+    animator->ClearBindings();
+    EXPECT_FALSE(mixer.IsMemoryAllocated());
+    EXPECT_FALSE(clip.IsMemoryAllocated());
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "and builds it again at the next";
 }
 
 TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
