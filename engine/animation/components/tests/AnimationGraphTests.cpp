@@ -939,6 +939,26 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     EXPECT_NEAR(LocalPosition(*holder).x, 12.0f, 1e-4f) << "the walk alone, from the last set's 0.5 to 0.75";
 }
 
+// The frame's motion is in the world: the Animator's own frame turned by its turned parent.
+TEST_F(AnimationGraphs, RootMotionUnderATurnedParentIsTheWorldsMove)
+{
+    GameObject& parent = NewGameObject("parent");
+    const float half = 0.25f * 3.14159265f; // a quarter turn about y
+    parent.QueryComponent<Transform>()->SetLocalRotation(Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)));
+    Transform& transform = *holder->QueryComponent<Transform>();
+    transform.SetParent(parent.QueryComponent<Transform>(), false);
+    transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    animator->SetApplyRootMotion(true);
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    walk.SetTime(0.5);
+    Output(walk);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(animator->m_DeltaPosition.z, -2.0f, 1e-4f) << "the walk's 2 along x, turned with the parent";
+    EXPECT_NEAR(transform.GetPosition().z, -2.0f, 1e-4f);
+    EXPECT_NEAR(transform.GetLocalPosition().x, 2.0f, 1e-4f) << "along the parent's own x";
+}
+
 TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)
 {
     // Frames of 0.02 s of game time.
