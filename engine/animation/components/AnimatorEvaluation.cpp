@@ -125,6 +125,7 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
     if (root.IsCapturePending())
         root.AfterEvaluation(context, nullptr);
 
+    evaluation.rootMotionRequested = rootMotionRequested;
     AnimationPassInput input = PrepareAnimatorPass(evaluation, true, rootMotionRequested);
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
@@ -164,7 +165,7 @@ void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayabl
     const AnimationBindingContext& context = evaluation.context;
     if (!root.IsMemoryAllocated())
         return;
-    AnimationPassInput input = PrepareAnimatorPass(evaluation, false, false);
+    AnimationPassInput input = PrepareAnimatorPass(evaluation, false, evaluation.rootMotionRequested);
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
     SetValueArrayMask(*result.m_ValuesMask, 0);

@@ -23,6 +23,12 @@ namespace
 class LegacyAnimation : public AnimationComponentsTest
 {
 protected:
+    // Curves on an Animator must find the class.
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
     // Plays the state at its time and weight, alone or beside others, and samples.
     static void Pose(AnimationState& state, float time, float weight, int32_t layer = 0)
     {
