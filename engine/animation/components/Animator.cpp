@@ -331,6 +331,9 @@ void Animator::ReleaseGenericBindings()
     m_Initialized = false;
     DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
     m_Evaluation = nullptr;
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->ReleaseBindingMemory();
     // Nothing evaluates any more: the last frame's motion must not be applied again.
     ResetRootMotion();
     DestroyAnimationSetBindings(m_OutputsAnimationSet, m_BindingAllocator);
@@ -607,10 +610,12 @@ void Animator::FinishRootMotionPass(float deltaTime)
     motion.deltaTime = deltaTime;
     if (m_ApplyRootMotion)
         ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
-    // The motion is in the root's own frame and scale; a humanoid's in units of its human scale.
+    // The motion is in the avatar's own frame and scale (its world transform); a humanoid's in
+    // units of its human scale.
     const float humanScale = HumanScaleOf(m_Evaluation->context);
-    const Quaternionf rotation = root->GetLocalRotation();
-    const Vector3f scale = root->GetLocalScale() * humanScale;
+    const math::xform& avatar = m_AvatarMemory->m_AvatarX;
+    const Quaternionf rotation(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w);
+    const Vector3f scale = Vector3f(avatar.s.x, avatar.s.y, avatar.s.z) * humanScale;
     const auto toParent = [&](const math::float4& v) { return RotateVectorByQuat(rotation, Vector3f(v.x * scale.x, v.y * scale.y, v.z * scale.z)); };
     m_DeltaPosition = toParent(motion.deltaPosition);
     m_Velocity = toParent(GetVelocity(motion));

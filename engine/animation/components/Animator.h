@@ -120,6 +120,8 @@ public:
     virtual bool NeedsNewBindings(const Animator&) const { return false; }
     // The clips whose events the frame played, with their windows and weights.
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
+    // The Animator's bindings are gone: the tree frees the memory it built for them.
+    virtual void ReleaseBindingMemory() {}
     // The root motion and root values of the frame (before the Animator applies root motion).
     virtual void EvaluateRootMotion(Animator&, float) {}
     // The pose of the frame, written into the animated values of the Animator.

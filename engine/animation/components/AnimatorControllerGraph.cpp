@@ -29,7 +29,6 @@ private:
     static void Gather(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets);
     static void PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
     {
-
         dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
         Gather(outputs, count, targets);
         AnimatorPasses::AnimatorPreparePass(targets);
@@ -52,14 +51,14 @@ public:
     {
         m_Graph = PlayableGraph::CreateGraph(FormatString("%s.Animator", animator.GetName()).c_str());
         PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
-        // The state machines set the clips' times; the graph plays so its output's passes run.
+        // The Animator's prepare pass visits the controller's tree itself (its state machines
+        // advance there), so the output takes no source for the graph to visit again.
         graph->SetTimeUpdateMode(animator.GetUpdateMode() == kUpdateUnscaled ? kTimeUpdateUnscaledGameTime : kTimeUpdateGameTime);
+        SetUpdateStage(animator.GetUpdateMode() == kUpdateWithPhysics ? kAnimatorPhysicsStage : kAnimatorLateStage);
         m_Playable = AnimatorControllerPlayable::Create(*graph, &controller);
         m_Output = REDER_NEW(ControllerPassOutput, kMemDirector)(graph, *this);
         graph->AddOutput(m_Output);
-        m_Output->SetSourcePlayable(m_Playable);
         graph->Play();
-
     }
     ~ControllerSource()
     {
@@ -90,6 +89,11 @@ public:
         if (!m_Culled)
             m_Playable->CollectEventClips(list, weight);
     }
+    void ReleaseBindingMemory() override
+    {
+        FreePlayableTree(*m_Playable);
+        m_BoundGeneration = 0;
+    }
     void EvaluateRootMotion(Animator& animator, float weight) override
     {
         if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)
@@ -102,7 +106,13 @@ public:
     }
     void SetCulled(bool culled) override { m_Culled = culled; }
     void Release() override { REDER_DELETE(this, kMemAnimation); }
-    void SetUpdateStage(uint32_t stage) override { m_UpdateStage = stage; }
+    // The graph keeps its stage while it plays.
+    void SetUpdateStage(uint32_t stage) override
+    {
+        m_UpdateStage = stage;
+        if (PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph))
+            graph->SetUpdatePhase(stage);
+    }
     uint32_t GetUpdateStage() const { return m_UpdateStage; }
 
 private:

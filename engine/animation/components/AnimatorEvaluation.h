@@ -25,6 +25,8 @@ struct AnimatorEvaluation
     uint8_t footIKRequested = 0;
     uint8_t secondRequest = 0;
     bool rootPassDone = false;
+    // What the root-motion pass was told; the pose pass is prepared the same way.
+    bool rootMotionRequested = false;
 };
 
 // The avatar output's values must be filled from the bound layout.
