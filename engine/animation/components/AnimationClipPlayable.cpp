@@ -106,7 +106,7 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
         return;
     m_Clip = PPtr<AnimationClip>(clip);
     if (clip != nullptr)
-        m_ClipSubscription.Subscribe(clip->GetSubscribers(), this, &AnimationClipPlayable::OnClipNotification);
+        m_ClipSubscription.Subscribe(clip->GetChangeListeners(), this, &AnimationClipPlayable::OnClipNotification);
     else
         m_ClipSubscription.Reset();
     MarkNeedsRebind(*this);

@@ -89,7 +89,7 @@ private:
     static void OnClipNotification(void* userData, int32_t code);
 
     PPtr<AnimationClip> m_Clip;
-    MotionSubscription m_ClipSubscription;
+    ChangeListener m_ClipSubscription;
     const ClipMuscleConstant* m_Constant = nullptr;
     const AnimationSetClip* m_Tables = nullptr;
     ClipMemory* m_Memory = nullptr;
