@@ -12,6 +12,16 @@ namespace
 {
 ScriptExecutionOrderCallback s_ScriptExecutionOrder = nullptr;
 
+// A batch's objects lie all over memory, and each pass over them calls into every one: the
+// object a few entries ahead is fetched while this one is handled.
+template<class Entry>
+void PrefetchAhead(const dynamic_array<Entry>& queue, size_t index)
+{
+    constexpr size_t kAhead = 8;
+    if (index + kAhead < queue.size())
+        __builtin_prefetch(queue[index + kAhead].object);
+}
+
 bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
 {
     const TypeRecord* base = FindTypeByName(name);
@@ -77,6 +87,17 @@ void AwakeAfterLoadQueue::Add(Object& object)
     m_Queues[m_LastQueue].push_back({&object, object.GetInstanceID(), type});
 }
 
+void AwakeAfterLoadQueue::AddAndRegister(Object& object, InstanceID id, const TypeRecord* type)
+{
+    if (type != m_LastType)
+    {
+        m_LastQueue = GetAwakeOrderQueue(type);
+        m_LastType = type;
+    }
+    m_Queues[m_LastQueue].push_back({&object, id, type});
+    RegisterLoadedObject(&object);
+}
+
 size_t AwakeAfterLoadQueue::GetCount() const
 {
     size_t count = 0;
@@ -103,11 +124,13 @@ void AwakeAfterLoadQueue::CheckConsistency()
         {
             if ((i == 1) != (pass == 1))
                 continue;
-            for (Entry& entry : m_Queues[i])
+            dynamic_array<Entry>& queue = m_Queues[i];
+            for (size_t k = 0; k < queue.size(); ++k)
             {
+                PrefetchAhead(queue, k);
                 // A repair may destroy what a later entry names.
-                if (IsRegisteredInstanceID(entry.instanceID))
-                    entry.object->CheckConsistency();
+                if (IsRegisteredInstanceID(queue[k].instanceID))
+                    queue[k].object->CheckConsistency();
             }
         }
     }
@@ -122,6 +145,10 @@ void AwakeAfterLoadQueue::Reserve(size_t count)
 void AwakeAfterLoadQueue::SortByInstanceID(int32_t index)
 {
     dynamic_array<Entry>& queue = m_Queues[index];
+    // Integration adds in ID order already.
+    const auto byID = [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; };
+    if (std::is_sorted(queue.begin(), queue.end(), byID))
+        return;
     std::stable_sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
 }
 
@@ -157,11 +184,12 @@ void AwakeAfterLoadQueue::CallAwake(int32_t index, AwakeMode mode)
     dynamic_array<Entry>& queue = m_Queues[index];
     // Game objects awake without script messages.
     uint32_t previous = index == 1 ? SetExecutionRestrictions(kRestrictSendMessage) : 0;
-    for (Entry& entry : queue)
+    for (size_t k = 0; k < queue.size(); ++k)
     {
+        PrefetchAhead(queue, k);
         // An object destroyed by an earlier call is skipped.
-        if (IsRegisteredInstanceID(entry.instanceID))
-            entry.object->AwakeAfterLoad(mode);
+        if (IsRegisteredInstanceID(queue[k].instanceID))
+            queue[k].object->AwakeAfterLoad(mode);
     }
     if (index == 1)
         SetExecutionRestrictions(previous);
@@ -175,11 +203,11 @@ void AwakeAfterLoadQueue::AwakeAll(AwakeMode mode)
         if (mode == kAwakeAfterLoad)
         {
             // A game object's awakening may ask its parent's activity: none may answer from a
-            // state cached before the load.
+            // state cached before the load. The entry's class tells without reading the object.
             for (Entry& entry : m_Queues[i])
             {
-                if (GameObject* gameObject = ObjectCast<GameObject>(entry.object))
-                    gameObject->InvalidateActiveCache();
+                if (entry.type->IsDerivedFrom(TypeOf<GameObject>()))
+                    static_cast<GameObject*>(entry.object)->InvalidateActiveCache();
             }
         }
         CallAwake(i, mode);

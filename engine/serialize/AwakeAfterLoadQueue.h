@@ -22,6 +22,9 @@ public:
     explicit AwakeAfterLoadQueue(MemLabelId label);
 
     void Add(Object& object);
+    // The same with the ID and class the caller knows, so the object itself is not read; under
+    // the global object lock the object is also registered (as RegisterQueuedObjects does).
+    void AddAndRegister(Object& object, InstanceID id, const TypeRecord* type);
     // Room for count more entries in each queue that holds objects (1 to 20).
     void Reserve(size_t count);
     // Sets each object's runtime type bits and enters its ID in the global object map.

@@ -1,4 +1,5 @@
 #include "engine/serialize/BlockCacheReader.h"
+#include <utility>
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/serialize/SwapEndian.h"
@@ -56,6 +57,22 @@ BlockCacheReader::~BlockCacheReader()
 {
     if (m_BlockIndex != -1 && !m_WholeSource)
         m_Source->UnlockBlock(m_BlockIndex);
+}
+
+void BlockCacheReader::Swap(BlockCacheReader& other)
+{
+    std::swap(m_Cursor, other.m_Cursor);
+    std::swap(m_BlockBegin, other.m_BlockBegin);
+    std::swap(m_BlockEnd, other.m_BlockEnd);
+    std::swap(m_Source, other.m_Source);
+    std::swap(m_BlockIndex, other.m_BlockIndex);
+    std::swap(m_BlockSize, other.m_BlockSize);
+    std::swap(m_RangeStart, other.m_RangeStart);
+    std::swap(m_RangeEnd, other.m_RangeEnd);
+    std::swap(m_FileLength, other.m_FileLength);
+    std::swap(m_Failed, other.m_Failed);
+    std::swap(m_WholeSource, other.m_WholeSource);
+    std::swap(m_ResourceImages, other.m_ResourceImages);
 }
 
 void BlockCacheReader::Init(CacheReaderBase* source, uint64_t rangeStart, uint64_t rangeLength)

@@ -47,6 +47,9 @@ public:
 
     // Reads may touch [rangeStart, rangeStart + rangeLength) of the source only.
     void Init(CacheReaderBase* source, uint64_t rangeStart, uint64_t rangeLength);
+    // Trades cursors, locked block and state with the other reader (a transfer reading part of
+    // an object as another kind does).
+    void Swap(BlockCacheReader& other);
     void SetPosition(uint64_t position);
     uint64_t GetPosition() const { return uint64_t(m_Cursor - m_BlockBegin) + uint64_t(m_BlockIndex) * m_BlockSize; }
     uint64_t GetRangeStart() const { return m_RangeStart; }

@@ -508,14 +508,25 @@ Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObj
         file = GetFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
     if (file == nullptr)
         return nullptr;
-    Object* object = ProduceObjectForLoad(*file, identifier, id, true);
-    if (object == nullptr)
-        return nullptr;
+    ReadObjectToMark read;
+    Object* object = ReadObjectFromFile(id, identifier, *file, persistent, read);
+    if (read.object != nullptr)
     {
         Mutex::AutoLock activation(m_ActivationLock);
-        if (m_ActivationQueue[id].read)
-            return object;
+        MarkObjectRead(read);
     }
+    return object;
+}
+
+// The caller holds the file lock. The object read before (if any) is marked read in the first
+// hold of the activation lock, which produces this one; this one waits in toMark in its turn.
+Object* PersistentManager::ReadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent,
+                                              ReadObjectToMark& toMark)
+{
+    bool alreadyRead = false;
+    Object* object = ProduceObjectLocked(file, identifier, id, true, &alreadyRead, &toMark);
+    if (object == nullptr || alreadyRead)
+        return object;
 
     const TypeTree* storedTree = nullptr;
     bool throughTypeTree = false;
@@ -523,26 +534,31 @@ Object* PersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObj
     // on naming objects of its own file.
     const int32_t outerReadFile = m_ActiveReadFile;
     m_ActiveReadFile = identifier.serializedFileIndex;
-    bool read = file->ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, *object);
+    bool read = file.ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, *object);
     m_ActiveReadFile = outerReadFile;
-
-    Mutex::AutoLock activation(m_ActivationLock);
     if (!read)
     {
         // An object that could not be read must never be integrated as if it were loaded.
+        Mutex::AutoLock activation(m_ActivationLock);
         m_ActivationQueue.erase(id);
         DeleteUnregisteredObject(object);
         return nullptr;
     }
-    MarkObjectRead(id, *object, storedTree, throughTypeTree);
+    toMark = {id, object, storedTree, throughTypeTree};
     return object;
+}
+
+void PersistentManager::MarkObjectRead(ReadObjectToMark& read)
+{
+    MarkObjectRead(read.id, *read.object, read.storedTree, read.throughTypeTree);
+    read.object = nullptr;
 }
 
 // The caller holds the activation lock; the threaded after-load step runs on the reading thread.
 void PersistentManager::MarkObjectRead(InstanceID id, Object& object, const TypeTree* storedTree, bool throughTypeTree)
 {
     object.AwakeAfterThreadedLoad();
-    ActivationEntry& entry = m_ActivationQueue[id];
+    ActivationEntry& entry = m_ActivationQueue.try_emplace(id).first->second;
     entry.storedTree = storedTree;
     entry.readThroughTypeTree = throughTypeTree;
     entry.read = true;
@@ -550,25 +566,50 @@ void PersistentManager::MarkObjectRead(InstanceID id, Object& object, const Type
 
 Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request)
 {
-    // Every producer holds the file lock, so no other thread produces the same object meanwhile;
-    // the activation lock is left free while the scripting side runs.
     Mutex::AutoLock lock(m_FileLock);
+    return ProduceObjectLocked(file, identifier, id, request, nullptr, nullptr);
+}
+
+Object* PersistentManager::ProduceObjectLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request,
+                                               bool* alreadyRead, ReadObjectToMark* toMark)
+{
+    // Every producer holds the file lock, so no other thread produces the same object meanwhile;
+    // the activation lock is left free while the scripting side runs. Without scripting hooks
+    // the object is produced and queued in one hold of the lock.
+    const bool scripting = m_ScriptingHooks.produce != nullptr || m_ScriptingHooks.createScriptInstance != nullptr;
     {
         Mutex::AutoLock activation(m_ActivationLock);
+        if (toMark != nullptr && toMark->object != nullptr)
+            MarkObjectRead(*toMark);
         auto found = m_ActivationQueue.find(id);
         if (found != m_ActivationQueue.end())
         {
+            if (request && !found->second.loadRequested)
+                --m_UnrequestedEntries;
             found->second.loadRequested |= request;
+            if (alreadyRead != nullptr)
+                *alreadyRead = found->second.read;
             return found->second.object;
         }
+        if (!scripting)
+            return QueueProducedObject(id, ProduceObjectOfStoredClass(file, identifier, id), request);
     }
     Object* object = ProduceObjectOfStoredClass(file, identifier, id);
+    Mutex::AutoLock activation(m_ActivationLock);
+    return QueueProducedObject(id, object, request);
+}
+
+// The caller holds the activation lock.
+Object* PersistentManager::QueueProducedObject(InstanceID id, Object* object, bool request)
+{
     if (object == nullptr)
         return nullptr;
-    Mutex::AutoLock activation(m_ActivationLock);
-    ActivationEntry& entry = m_ActivationQueue[id];
+    ActivationEntry& entry = m_ActivationQueue.try_emplace(id).first->second;
     entry.object = object;
+    entry.type = object->GetType();
     entry.loadRequested = request;
+    if (!request)
+        ++m_UnrequestedEntries;
     return object;
 }
 
@@ -653,9 +694,11 @@ void PersistentManager::PreallocateObject(InstanceID id)
 
 void PersistentManager::FilterAlreadyLoaded(InstanceID* ids, size_t count)
 {
+    Mutex::AutoLock activation(m_ActivationLock);
     for (size_t i = 0; i < count; ++i)
     {
-        if (ids[i] != 0 && (FindQueuedObject(ids[i]) != nullptr || IsRegisteredInstanceID(ids[i])))
+        auto queued = ids[i] != 0 ? m_ActivationQueue.find(ids[i]) : m_ActivationQueue.end();
+        if (ids[i] != 0 && ((queued != m_ActivationQueue.end() && queued->second.object != nullptr) || IsRegisteredInstanceID(ids[i])))
             ids[i] = 0;
     }
 }
@@ -700,6 +743,8 @@ void PersistentManager::LoadPreallocatedObjects()
         dynamic_array<InstanceID> pending(kMemTempAlloc);
         {
             Mutex::AutoLock activation(m_ActivationLock);
+            if (m_UnrequestedEntries == 0)
+                return;
             for (const auto& [id, entry] : m_ActivationQueue)
             {
                 if (!entry.loadRequested)
@@ -712,7 +757,10 @@ void PersistentManager::LoadPreallocatedObjects()
             // Marked requested first, so an object whose read fails is not tried forever.
             Mutex::AutoLock activation(m_ActivationLock);
             for (InstanceID id : pending)
+            {
                 m_ActivationQueue[id].loadRequested = true;
+                --m_UnrequestedEntries;
+            }
         }
         LoadResolvedList(pending, true, nullptr);
         Mutex::AutoLock activation(m_ActivationLock);
@@ -797,20 +845,38 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
         Mutex::AutoLock activation(m_ActivationLock);
         m_ActivationQueue.reserve(m_ActivationQueue.size() + size_t(count));
     }
-    for (int32_t i = 0; i < count; ++i)
-        outIDs[i] = range ? InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i])) : m_Remapper.IdentifierToInstanceID(index, localIDs[i]);
-    if (!range)
+    if (range)
+        for (int32_t i = 0; i < count; ++i)
+            outIDs[i] = InstanceID(uint32_t(first) + 2u * uint32_t(localIDs[i]));
+    else
+    {
+        m_Remapper.IdentifiersToInstanceIDs(index, localIDs, outIDs, size_t(std::max(count, 0)));
         FilterAlreadyLoaded(outIDs, size_t(count));
+    }
 
+    // Each object is marked read in the hold of the activation lock that produces the next one,
+    // unless callbacks must see it read first.
+    const bool markAtOnce = progress != nullptr && !progress->callbacks.empty();
+    ReadObjectToMark toMark;
     for (int32_t i = 0; i < count && !IsAborting(); ++i)
     {
         if (progress != nullptr)
             progress->Step();
         if (outIDs[i] == 0)
             continue;
-        Object* object = LoadObjectFromFile(outIDs[i], {index, localIDs[i]}, file, !range);
+        Object* object = ReadObjectFromFile(outIDs[i], {index, localIDs[i]}, *file, !range, toMark);
+        if (markAtOnce && toMark.object != nullptr)
+        {
+            Mutex::AutoLock activation(m_ActivationLock);
+            MarkObjectRead(toMark);
+        }
         if (object != nullptr && progress != nullptr)
             progress->Loaded(*object);
+    }
+    if (toMark.object != nullptr)
+    {
+        Mutex::AutoLock activation(m_ActivationLock);
+        MarkObjectRead(toMark);
     }
     LoadPreallocatedObjects();
     if (range)
@@ -849,27 +915,38 @@ size_t PersistentManager::IntegrateAll()
     AwakeAfterLoadQueue queues(kMemTempAlloc);
     {
         Mutex::AutoLock activation(m_ActivationLock);
-        dynamic_array<std::pair<InstanceID, Object*>> ready(kMemTempAlloc);
-        ready.reserve(m_ActivationQueue.size());
-        for (auto i = m_ActivationQueue.begin(); i != m_ActivationQueue.end();)
+        struct ReadyObject
         {
-            if (!i->second.read)
-            {
-                ++i;
-                continue;
-            }
-            ready.push_back({i->first, i->second.object});
-            i = m_ActivationQueue.erase(i);
+            InstanceID id;
+            Object* object;
+            const TypeRecord* type;
+        };
+        dynamic_array<ReadyObject> ready(kMemTempAlloc);
+        ready.reserve(m_ActivationQueue.size());
+        for (const auto& [id, entry] : m_ActivationQueue)
+        {
+            if (entry.read)
+                ready.push_back({id, entry.object, entry.type});
         }
-        // A drained queue lets go of the slots a large load grew it to.
-        if (m_ActivationQueue.empty())
+        // A drained queue lets go of the slots a large load grew it to; otherwise only the read
+        // entries leave.
+        if (ready.size() == m_ActivationQueue.size())
             m_ActivationQueue = ActivationQueue();
+        else
+            for (const ReadyObject& object : ready)
+                m_ActivationQueue.erase(object.id);
         // Objects are queued for awakening in ID order, as consistency checks run in that order.
-        if (!std::is_sorted(ready.begin(), ready.end()))
-            std::sort(ready.begin(), ready.end());
-        for (const auto& [id, object] : ready)
-            queues.Add(*object);
-        queues.RegisterQueuedObjects();
+        if (!std::is_sorted(ready.begin(), ready.end(), [](const ReadyObject& a, const ReadyObject& b) { return a.id < b.id; }))
+            std::sort(ready.begin(), ready.end(), [](const ReadyObject& a, const ReadyObject& b) { return a.id < b.id; });
+        // Registered in the order of adding: each class keeps to one queue, so every class's
+        // objects register in the same order as queue by queue.
+        Mutex::AutoLock objects(GetObjectMutex());
+        for (size_t i = 0; i < ready.size(); ++i)
+        {
+            if (i + 8 < ready.size())
+                __builtin_prefetch(ready[i + 8].object);
+            queues.AddAndRegister(*ready[i].object, ready[i].id, ready[i].type);
+        }
     }
     queues.CheckConsistency();
     queues.AwakeAll(kAwakeAfterLoad);

@@ -7,6 +7,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/MemLabel.h"
 #include "engine/serialize/SerializedFileRecords.h"
+#include "engine/serialize/StoredNameCache.h"
 
 class CacheReaderBase;
 class MetadataReader;
@@ -56,6 +57,8 @@ public:
     bool ReadObject(int64_t pathID, int32_t loadKind, bool persistent, const TypeTree*& storedTree, bool& readThroughTypeTree, Object& object);
 
     const dynamic_array<StoredTypeRecord>& GetTypes() const { return m_Types; }
+    // The plan for reading the stored type's objects through its tree; null without a tree.
+    TypeTreeReadPlan* GetReadPlan(int32_t typeIndex);
     dynamic_array<StoredTypeRecord>& GetTypes() { return m_Types; }
     const dynamic_array<ObjectEntry>& GetObjects() const { return m_Objects; }
     // Binary search on the path ID; null when absent.
@@ -102,6 +105,8 @@ private:
     bool CheckEngineVersion(const char* engineVersion);
     // Retypes objects stored under a replaced class ID or as the built-in resources' script class.
     void ApplyClassRemaps();
+    // The class ID the objects of a stored type are retyped to; -1 when it stays.
+    int32_t RemappedClassID(int32_t typeIndex);
     core::string GetPathName() const;
 
     dynamic_array<StoredTypeRecord> m_Types;
@@ -119,6 +124,7 @@ private:
     dynamic_array<ExternalReference> m_ExternalReferences;
     CacheReaderBase* m_Source;
     ResourceImage* m_ResourceImages[3];
+    StoredNameCache m_NameCache;
 };
 
 // Sources longer than this cannot be opened: offsets inside a file are 32-bit.

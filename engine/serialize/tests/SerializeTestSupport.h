@@ -221,11 +221,11 @@ void BuildTree(T& value, TypeTree& tree, uint32_t flags = 0)
 
 template<class T>
 void ReadThroughTree(T& value, const TypeTree& stored, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0,
-                     const FieldRenameRegistry* renames = nullptr)
+                     const FieldRenameRegistry* renames = nullptr, TypeTreeReadPlan* plan = nullptr)
 {
     MemoryCacheReader source(bytes);
     TypeTreeReadTransfer transfer(flags, kMemTempAlloc, renames);
-    transfer.Setup(stored.Root(), &source, 0, bytes.size());
+    transfer.Setup(stored.Root(), &source, 0, bytes.size(), plan);
     transfer.BeginTransfer("Base", T::GetTypeString(), nullptr, false);
     value.Transfer(transfer);
     transfer.EndTransfer();
