@@ -78,6 +78,7 @@ AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
 
 void AwakeAfterLoadQueue::Add(Object& object)
 {
+    m_AllRegistered = false;
     const TypeRecord* type = object.GetType();
     if (type != m_LastType)
     {
@@ -114,6 +115,13 @@ void AwakeAfterLoadQueue::RegisterQueuedObjects()
         for (Entry& entry : queue)
             RegisterLoadedObject(entry.object);
     }
+    EndRegistering();
+}
+
+void AwakeAfterLoadQueue::EndRegistering()
+{
+    m_AllRegistered = true;
+    m_RemovalsSeen = GetRegistryRemovalCount();
 }
 
 void AwakeAfterLoadQueue::CheckConsistency()
@@ -129,7 +137,7 @@ void AwakeAfterLoadQueue::CheckConsistency()
             {
                 PrefetchAhead(queue, k);
                 // A repair may destroy what a later entry names.
-                if (IsRegisteredInstanceID(queue[k].instanceID))
+                if (IsStillRegistered(queue[k]))
                     queue[k].object->CheckConsistency();
             }
         }
@@ -140,6 +148,17 @@ void AwakeAfterLoadQueue::Reserve(size_t count)
 {
     for (int32_t i = 1; i < kAwakeOrderQueueCount; ++i)
         m_Queues[i].reserve(m_Queues[i].size() + count);
+}
+
+bool AwakeAfterLoadQueue::IsStillRegistered(const Entry& entry)
+{
+    // While no object at all left the registry since the last look, the entry's is still there.
+    const uint64_t removals = GetRegistryRemovalCount();
+    if (removals == m_RemovalsSeen && m_AllRegistered)
+        return true;
+    const bool registered = IsRegisteredInstanceID(entry.instanceID);
+    m_AllRegistered = false;
+    return registered;
 }
 
 void AwakeAfterLoadQueue::SortByInstanceID(int32_t index)
@@ -188,7 +207,7 @@ void AwakeAfterLoadQueue::CallAwake(int32_t index, AwakeMode mode)
     {
         PrefetchAhead(queue, k);
         // An object destroyed by an earlier call is skipped.
-        if (IsRegisteredInstanceID(queue[k].instanceID))
+        if (IsStillRegistered(queue[k]))
             queue[k].object->AwakeAfterLoad(mode);
     }
     if (index == 1)

@@ -527,25 +527,82 @@ Object* PersistentManager::ReadObjectFromFile(InstanceID id, const SerializedObj
     Object* object = ProduceObjectLocked(file, identifier, id, true, &alreadyRead, &toMark);
     if (object == nullptr || alreadyRead)
         return object;
+    return ReadProducedObject(id, identifier, file, persistent, *object, toMark) ? object : nullptr;
+}
 
+// The caller holds the file lock. False (the object dropped) when the object could not be read.
+bool PersistentManager::ReadProducedObject(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent,
+                                           Object& object, ReadObjectToMark& toMark)
+{
     const TypeTree* storedTree = nullptr;
     bool throughTypeTree = false;
     // A reference met while reading may read its target first, here; the outer read then goes
     // on naming objects of its own file.
     const int32_t outerReadFile = m_ActiveReadFile;
     m_ActiveReadFile = identifier.serializedFileIndex;
-    bool read = file.ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, *object);
+    bool read = file.ReadObject(identifier.localIdentifierInFile, 1, persistent, storedTree, throughTypeTree, object);
     m_ActiveReadFile = outerReadFile;
     if (!read)
     {
         // An object that could not be read must never be integrated as if it were loaded.
         Mutex::AutoLock activation(m_ActivationLock);
         m_ActivationQueue.erase(id);
-        DeleteUnregisteredObject(object);
-        return nullptr;
+        DeleteUnregisteredObject(&object);
+        return false;
     }
-    toMark = {id, object, storedTree, throughTypeTree};
-    return object;
+    toMark = {id, &object, storedTree, throughTypeTree};
+    return true;
+}
+
+void PersistentManager::LoadObjectsInRuns(SerializedFile& file, int32_t index, const int64_t* localIDs, const InstanceID* ids, int32_t count,
+                                          bool persistent, LoadProgress* progress)
+{
+    constexpr int32_t kRun = 32;
+    struct Produced
+    {
+        Object* object;
+        bool fresh;
+        bool read;
+    };
+    for (int32_t start = 0; start < count && !IsAborting(); start += kRun)
+    {
+        const int32_t end = std::min(count, start + kRun);
+        Produced produced[kRun] = {};
+        {
+            Mutex::AutoLock activation(m_ActivationLock);
+            for (int32_t i = start; i < end; ++i)
+            {
+                if (ids[i] == 0)
+                    continue;
+                bool alreadyRead = false;
+                const size_t queued = m_ActivationQueue.size();
+                Object* object = FindOrProduceLocked(file, {index, localIDs[i]}, ids[i], true, &alreadyRead);
+                produced[i - start] = {object, m_ActivationQueue.size() != queued, alreadyRead};
+            }
+        }
+        ReadObjectToMark read[kRun];
+        int32_t readCount = 0;
+        int32_t i = start;
+        for (; i < end && !IsAborting(); ++i)
+        {
+            if (progress != nullptr)
+                progress->Step();
+            const Produced& object = produced[i - start];
+            if (object.object != nullptr && !object.read && ReadProducedObject(ids[i], {index, localIDs[i]}, file, persistent, *object.object, read[readCount]))
+                ++readCount;
+        }
+        Mutex::AutoLock activation(m_ActivationLock);
+        for (int32_t k = 0; k < readCount; ++k)
+            MarkObjectRead(read[k]);
+        // An aborted run drops what it produced and did not read.
+        for (; i < end; ++i)
+        {
+            if (!produced[i - start].fresh)
+                continue;
+            m_ActivationQueue.erase(ids[i]);
+            DeleteUnregisteredObject(produced[i - start].object);
+        }
+    }
 }
 
 void PersistentManager::MarkObjectRead(ReadObjectToMark& read)
@@ -581,22 +638,27 @@ Object* PersistentManager::ProduceObjectLocked(SerializedFile& file, const Seria
         Mutex::AutoLock activation(m_ActivationLock);
         if (toMark != nullptr && toMark->object != nullptr)
             MarkObjectRead(*toMark);
-        auto found = m_ActivationQueue.find(id);
-        if (found != m_ActivationQueue.end())
-        {
-            if (request && !found->second.loadRequested)
-                --m_UnrequestedEntries;
-            found->second.loadRequested |= request;
-            if (alreadyRead != nullptr)
-                *alreadyRead = found->second.read;
-            return found->second.object;
-        }
-        if (!scripting)
-            return QueueProducedObject(id, ProduceObjectOfStoredClass(file, identifier, id), request);
+        if (!scripting || m_ActivationQueue.find(id) != m_ActivationQueue.end())
+            return FindOrProduceLocked(file, identifier, id, request, alreadyRead);
     }
     Object* object = ProduceObjectOfStoredClass(file, identifier, id);
     Mutex::AutoLock activation(m_ActivationLock);
     return QueueProducedObject(id, object, request);
+}
+
+// The caller holds both locks, and produces only without scripting hooks.
+Object* PersistentManager::FindOrProduceLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request,
+                                               bool* alreadyRead)
+{
+    auto found = m_ActivationQueue.find(id);
+    if (found == m_ActivationQueue.end())
+        return QueueProducedObject(id, ProduceObjectOfStoredClass(file, identifier, id), request);
+    if (request && !found->second.loadRequested)
+        --m_UnrequestedEntries;
+    found->second.loadRequested |= request;
+    if (alreadyRead != nullptr)
+        *alreadyRead = found->second.read;
+    return found->second.object;
 }
 
 // The caller holds the activation lock.
@@ -854,11 +916,15 @@ bool PersistentManager::LoadFileCompletely(const char* path, const int64_t* loca
         FilterAlreadyLoaded(outIDs, size_t(count));
     }
 
-    // Each object is marked read in the hold of the activation lock that produces the next one,
-    // unless callbacks must see it read first.
+    // Without scripting hooks or progress callbacks, objects are produced a run at a time in one
+    // hold of the activation lock and marked read together in another. Otherwise each is marked
+    // read in the hold that produces the next one, unless callbacks must see it read first.
     const bool markAtOnce = progress != nullptr && !progress->callbacks.empty();
+    const bool scripting = m_ScriptingHooks.produce != nullptr || m_ScriptingHooks.createScriptInstance != nullptr;
+    if (!markAtOnce && !scripting)
+        LoadObjectsInRuns(*file, index, localIDs, outIDs, count, !range, progress);
     ReadObjectToMark toMark;
-    for (int32_t i = 0; i < count && !IsAborting(); ++i)
+    for (int32_t i = 0; i < count && !IsAborting() && (markAtOnce || scripting); ++i)
     {
         if (progress != nullptr)
             progress->Step();
@@ -947,6 +1013,7 @@ size_t PersistentManager::IntegrateAll()
                 __builtin_prefetch(ready[i + 8].object);
             queues.AddAndRegister(*ready[i].object, ready[i].id, ready[i].type);
         }
+        queues.EndRegistering();
     }
     queues.CheckConsistency();
     queues.AwakeAll(kAwakeAfterLoad);

@@ -239,6 +239,11 @@ private:
         bool throughTypeTree = false;
     };
     Object* ReadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent, ReadObjectToMark& toMark);
+    bool ReadProducedObject(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile& file, bool persistent, Object& object,
+                            ReadObjectToMark& toMark);
+    void LoadObjectsInRuns(SerializedFile& file, int32_t index, const int64_t* localIDs, const InstanceID* ids, int32_t count, bool persistent,
+                           LoadProgress* progress);
+    Object* FindOrProduceLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request, bool* alreadyRead);
     Object* ProduceObjectForLoad(SerializedFile& file, const SerializedObjectIdentifier& identifier, InstanceID id, bool request);
     // With the file lock held. alreadyRead (may be null) tells whether a queued object was read
     // already; toMark (may be null) is marked read first, in the same hold of the activation lock.

@@ -124,6 +124,7 @@ SerializedFile::SerializedFile(MemLabelId label)
 
 SerializedFile::~SerializedFile()
 {
+    m_KeptReader.Release();
     REDER_DELETE(m_Source, m_Label);
     for (ResourceImage* image : m_ResourceImages)
         REDER_DELETE(image, m_Label);
@@ -682,13 +683,20 @@ bool SerializedFile::ReadObject(int64_t pathID, int32_t loadKind, bool persisten
     {
         BinaryReadTransfer transfer(options, object.GetMemoryLabel());
         transfer.SetNameCache(&m_NameCache);
-        transfer.GetReader().Init(m_Source, start, entry->byteSize);
-        transfer.GetReader().SetResourceImages(m_ResourceImages);
+        BlockCacheReader& reader = transfer.GetReader();
+        const bool keep = m_ReadDepth++ == 0;
+        if (keep)
+            reader.Swap(m_KeptReader);
+        reader.Init(m_Source, start, entry->byteSize);
+        reader.SetResourceImages(m_ResourceImages);
         object.BinaryRead(transfer);
         // A read that stopped on a bad value (or on purpose) has reported why; where it stopped
         // says nothing about the layout.
-        const bool failed = transfer.GetReader().HasFailed();
-        uint64_t consumed = transfer.GetReader().End() - start;
+        const bool failed = reader.HasFailed();
+        uint64_t consumed = (keep ? reader.EndKeepingBlock() : reader.End()) - start;
+        if (keep)
+            reader.Swap(m_KeptReader);
+        --m_ReadDepth;
         if (consumed != entry->byteSize && !failed)
             ReportLayoutMismatch(record.type, entry->byteSize, consumed, &object);
     }

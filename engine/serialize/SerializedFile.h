@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/memory/MemLabel.h"
+#include "engine/serialize/BlockCacheReader.h"
 #include "engine/serialize/SerializedFileRecords.h"
 #include "engine/serialize/StoredNameCache.h"
 
@@ -71,6 +72,7 @@ public:
     // Puts another block source in place (a bulk load's larger blocks) and returns the old one.
     CacheReaderBase* ReplaceBlockSource(CacheReaderBase* source)
     {
+        m_KeptReader.Release();
         CacheReaderBase* old = m_Source;
         m_Source = source;
         return old;
@@ -125,6 +127,10 @@ private:
     CacheReaderBase* m_Source;
     ResourceImage* m_ResourceImages[3];
     StoredNameCache m_NameCache;
+    // The reader of the binary reads, kept between them with its block locked: a file's objects
+    // follow one another in its blocks. A read nested in another reads with a reader of its own.
+    BlockCacheReader m_KeptReader;
+    int32_t m_ReadDepth = 0;
 };
 
 // Sources longer than this cannot be opened: offsets inside a file are 32-bit.

@@ -65,5 +65,11 @@ TypeTreeReadPlan::Step* TypeTreeReadPlan::Record(uint32_t node, uint32_t request
     dynamic_array<Step>& steps = m_Steps[node];
     if (request < steps.size())
         return &(steps[request] = step);
+    // Requests passed over by a repeated last step stay empty: they match no request. Far past
+    // the recorded ones (the elements of a long array) nothing is recorded.
+    constexpr uint32_t kMostPassedOver = 64;
+    if (request - steps.size() > kMostPassedOver)
+        return nullptr;
+    steps.resize_initialized(request, Step());
     return &steps.emplace_back(step);
 }
