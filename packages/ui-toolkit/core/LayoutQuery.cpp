@@ -50,7 +50,7 @@ float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector,
     float value = defaultValue;
     for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
     {
-        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part))
             continue;
         auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
         const int32_t priority = provider->LayoutPriority();
@@ -113,7 +113,7 @@ LayoutQuery::Sizes LayoutQuery::GetSizes(Ref<RectTransform> rect, int32_t axis)
     Pick min, preferred, flexible;
     for (const LayoutPart& part : LayoutPartsOf(rect.Get()))
     {
-        if (part.roles->provider < 0 || !IsActiveLayoutPart(part.component, *part.roles))
+        if (part.roles->provider < 0 || !IsActiveLayoutPart(part))
             continue;
         auto* provider = LayoutInterfaceAt<ILayoutSizeProvider>(part.component, part.roles->provider);
         const int32_t priority = provider->LayoutPriority();
