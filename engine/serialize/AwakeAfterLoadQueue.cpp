@@ -88,8 +88,9 @@ void AwakeAfterLoadQueue::Add(Object& object)
     m_Queues[m_LastQueue].push_back({&object, object.GetInstanceID(), type});
 }
 
-void AwakeAfterLoadQueue::AddAndRegister(Object& object, InstanceID id, const TypeRecord* type)
+void AwakeAfterLoadQueue::AddAndRegister(Object& object, InstanceID id)
 {
+    const TypeRecord* type = object.GetType();
     if (type != m_LastType)
     {
         m_LastQueue = GetAwakeOrderQueue(type);

@@ -22,9 +22,9 @@ public:
     explicit AwakeAfterLoadQueue(MemLabelId label);
 
     void Add(Object& object);
-    // The same with the ID and class the caller knows, so the object itself is not read; under
-    // the global object lock the object is also registered (as RegisterQueuedObjects does).
-    void AddAndRegister(Object& object, InstanceID id, const TypeRecord* type);
+    // The same with the ID the caller knows; under the global object lock the object is also
+    // registered (as RegisterQueuedObjects does), while its record is at hand.
+    void AddAndRegister(Object& object, InstanceID id);
     // After the last AddAndRegister: every queued object is registered.
     void EndRegistering();
     // Room for count more entries in each queue that holds objects (1 to 20).

@@ -668,7 +668,6 @@ Object* PersistentManager::QueueProducedObject(InstanceID id, Object* object, bo
         return nullptr;
     ActivationEntry& entry = m_ActivationQueue.try_emplace(id).first->second;
     entry.object = object;
-    entry.type = object->GetType();
     entry.loadRequested = request;
     if (!request)
         ++m_UnrequestedEntries;
@@ -985,14 +984,13 @@ size_t PersistentManager::IntegrateAll()
         {
             InstanceID id;
             Object* object;
-            const TypeRecord* type;
         };
         dynamic_array<ReadyObject> ready(kMemTempAlloc);
         ready.reserve(m_ActivationQueue.size());
         for (const auto& [id, entry] : m_ActivationQueue)
         {
             if (entry.read)
-                ready.push_back({id, entry.object, entry.type});
+                ready.push_back({id, entry.object});
         }
         // A drained queue lets go of the slots a large load grew it to; otherwise only the read
         // entries leave.
@@ -1011,7 +1009,7 @@ size_t PersistentManager::IntegrateAll()
         {
             if (i + 8 < ready.size())
                 __builtin_prefetch(ready[i + 8].object);
-            queues.AddAndRegister(*ready[i].object, ready[i].id, ready[i].type);
+            queues.AddAndRegister(*ready[i].object, ready[i].id);
         }
         queues.EndRegistering();
     }

@@ -45,7 +45,6 @@ struct StreamEntry
 struct ActivationEntry
 {
     Object* object = nullptr;
-    const TypeRecord* type = nullptr; // the object's class, kept so integration need not read the object
     const TypeTree* storedTree = nullptr;
     bool readThroughTypeTree = false;
     bool read = false;           // the data is in: the object may be integrated

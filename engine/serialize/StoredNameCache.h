@@ -17,12 +17,14 @@ public:
             name.reset();
             return;
         }
-        InternedString& slot = m_Slots[SlotOf(text, length)];
-        const char* held = slot.c_str();
-        if (std::strlen(held) != length || std::memcmp(held, text, length) != 0)
+        const size_t index = SlotOf(text, length);
+        InternedString& slot = m_Slots[index];
+        if (m_Lengths[index] != length || std::memcmp(slot.c_str(), text, length) != 0)
         {
             name.assign(text, length, label);
             slot = name;
+            // A text with a zero inside is kept only up to it.
+            m_Lengths[index] = std::strlen(slot.c_str());
             return;
         }
         name = slot;
@@ -38,4 +40,5 @@ private:
     }
 
     InternedString m_Slots[kSlots];
+    size_t m_Lengths[kSlots] = {};
 };
