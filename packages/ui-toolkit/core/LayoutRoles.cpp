@@ -451,25 +451,25 @@ LayoutAxisScope::~LayoutAxisScope()
     Parts().axisScope = m_Outer;
 }
 
-const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis)
+LayoutSizesRead ReadLayoutSizes(RectTransform* rect, int32_t axis)
 {
     ReadParts& parts = Parts();
-    if (parts.axisScope == 0)
-        return nullptr;
-    if (parts.Find(rect) == nullptr)
-        return nullptr;
-    const ReadParts::SlotMore& more = parts.more[rect->m_LayoutSlot];
-    if (more.keptScope != parts.axisScope || more.keptAxis != axis)
-        return nullptr;
-    return &more.kept;
+    const ReadParts::Slot* slot = CurrentSlot(rect);
+    if (slot == nullptr)
+        return {};
+    const uint32_t element = rect->m_LayoutSlot;
+    const ReadParts::SlotMore& more = parts.more[element];
+    if (parts.axisScope != 0 && more.keptScope == parts.axisScope && more.keptAxis == axis)
+        return {&more.kept, {}, element};
+    return {nullptr, {slot->parts, slot->count}, element};
 }
 
-void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes)
+void KeepLayoutSizes(uint32_t element, int32_t axis, const LayoutSizes& sizes)
 {
     ReadParts& parts = Parts();
-    if (parts.axisScope == 0)
+    if (parts.axisScope == 0 || element == 0 || element >= parts.more.size())
         return;
-    ReadParts::SlotMore& more = parts.more[parts.Take(rect)];
+    ReadParts::SlotMore& more = parts.more[element];
     more.keptScope = parts.axisScope;
     more.keptAxis = axis;
     more.kept = sizes;

@@ -178,9 +178,16 @@ private:
     uint64_t m_Outer;
 };
 
-// The sizes kept of the rect along the axis in the current axis scope, or null.
-const LayoutSizes* KeptLayoutSizes(RectTransform* rect, int32_t axis);
-void KeepLayoutSizes(RectTransform* rect, int32_t axis, const LayoutSizes& sizes);
+// What a size query of the rect along the axis needs, found once: the sizes kept (null when
+// none) or else the parts to ask, and the element to keep the answer with.
+struct LayoutSizesRead
+{
+    const LayoutSizes* kept = nullptr;
+    std::span<const LayoutPart> parts;
+    uint32_t element = 0;
+};
+LayoutSizesRead ReadLayoutSizes(RectTransform* rect, int32_t axis);
+void KeepLayoutSizes(uint32_t element, int32_t axis, const LayoutSizes& sizes);
 // The element's own steps ran: its sizes are asked again.
 void ForgetKeptLayoutSizes(RectTransform* rect);
 
