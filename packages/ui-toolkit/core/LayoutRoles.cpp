@@ -361,15 +361,29 @@ ReadParts::Slot* SlotWithChildren(ReadParts::Slot* slot)
 }
 } // namespace
 
+namespace
+{
+void PrefetchSlotRecords(const ReadParts::Slot& slot)
+{
+    __builtin_prefetch(slot.rect);
+    for (uint32_t i = 0; i < slot.count; ++i)
+        __builtin_prefetch(slot.parts[i].component);
+}
+} // namespace
+
 void PrefetchLayoutElement(uint32_t element)
 {
     const ReadParts& parts = Parts();
     if (element == 0 || element >= parts.slots.size())
         return;
+    // The element's own records and those of its children, which its steps ask next.
     const ReadParts::Slot& slot = parts.slots[element];
-    __builtin_prefetch(slot.rect);
-    for (uint32_t i = 0; i < slot.count; ++i)
-        __builtin_prefetch(slot.parts[i].component);
+    PrefetchSlotRecords(slot);
+    if (slot.childrenUnder != slot.readUnder)
+        return;
+    for (uint32_t i = 0; i < slot.childCount; ++i)
+        if (slot.children[i] != 0 && slot.children[i] < parts.slots.size())
+            PrefetchSlotRecords(parts.slots[slot.children[i]]);
 }
 
 void PrefetchLayoutElementOf(RectTransform* rect)
@@ -380,6 +394,8 @@ void PrefetchLayoutElementOf(RectTransform* rect)
     const uint32_t element = rect->m_LayoutSlot;
     if (element != 0 && element < parts.slots.size())
         __builtin_prefetch(&parts.slots[element]);
+    // Its native record, which a placement writes.
+    __builtin_prefetch(rect->GetNativePointer());
 }
 
 uint32_t LayoutElementOf(RectTransform* rect)
