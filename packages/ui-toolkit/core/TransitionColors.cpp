@@ -58,4 +58,7 @@ REDER_VALUE_TYPE_BEGIN(TransitionColors, "RederEngine.UI", "TransitionColors")
     REDER_FIELD_ACCESS(fadeDuration, kFieldPrivate).Attribute<RederEngine::SerializeField>().Attribute<RederEngine::Serialization::FormerlySerializedAs<"fadeDuration">>();
     REDER_METHOD(Default);
     REDER_METHOD_SIGNATURE(Equals, bool(TransitionColors) const);
+    REDER_METHOD_SIGNATURE(Equals, bool(Ref<System::Object>) const);
+    REDER_METHOD(OperatorEquals);
+    REDER_METHOD(OperatorNotEquals);
 REDER_VALUE_TYPE_END()
