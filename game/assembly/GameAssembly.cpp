@@ -261,6 +261,12 @@
 #include "game/dev/DevClasses.h"
 #include "game/presentation/meshes/MeshClasses.h"
 #include "game/presentation/decoration/DecorationClasses.h"
+#include "game/framework/timing/ActionSequence.h"
+#include "game/world/content/AssetLocationTable.h"
+#include "game/world/content/ResourceSelector.h"
+#include "game/world/content/ResourceSelectorPlatform.h"
+#include "game/world/level/LevelDatabase.h"
+#include "game/world/level/ScreenTransition.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);

@@ -1,6 +1,5 @@
 #include "game/dev/ChoiceOption.h"
 #include "game/dev/DevOption.h"
-#include "game/dev/IntOption.h"
 
 #include <string>
 #include "api/imgui/GUI.h"

@@ -11,7 +11,7 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/dev/DevOption.h"
 #include "game/dev/IntOption.h"
-#include "game/dev/ChoiceOption.h"
+#include "engine/scripting/runtime/ManagedList.h"
 
 class ContentPackageSet;
 class FrameCallback;

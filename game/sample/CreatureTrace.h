@@ -11,7 +11,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/core/CharacterState.h"
 
 class CharacterState;
 class LevelRuntime;

@@ -4,7 +4,6 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
 
 void CutsceneProbe::ctor()

@@ -6,7 +6,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/core/CharacterState.h"
 
 class Character;
 class LevelEndInfo;

@@ -4,7 +4,6 @@
 #include <string>
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/SharedProgressStore.h"
 #include "game/director/director/GameDirector.h"
 #include "game/presentation/results/CountResultEntry.h"
 #include "game/presentation/results/ResultsHost.h"
@@ -15,8 +14,8 @@
 #include "game/sample/ScreenTrace.h"
 #include "game/world/map/MapScreenHost.h"
 #include "game/world/map/MapSession.h"
-#include "game/world/mapelements/MapMenu.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/world/mapelements/MapMenu.h"
 
 using RederEngine::Object;
 

@@ -6,7 +6,6 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

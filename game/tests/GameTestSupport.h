@@ -7,9 +7,7 @@
 #include "game/world/content/ContentLoader.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/stores/DataStore.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/services/network/NetClient.h"
 
 namespace GameTests

@@ -12,12 +12,12 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/core/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -6,9 +6,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/objects/IInputReceiver.h"
 
 class AnimStatePlayer;

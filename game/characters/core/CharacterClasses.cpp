@@ -61,6 +61,8 @@
 #include "game/characters/core/ApproachState.h"
 #include "game/characters/core/PoundTrailEmitter.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
+#include "game/characters/pose/PoseDocument.h"
+#include "game/characters/pose/PoseDocumentLoader.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthChangedHandler);

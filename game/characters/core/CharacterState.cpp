@@ -3,9 +3,6 @@
 #include <limits>
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 
 bool CharacterState::TryActivate()

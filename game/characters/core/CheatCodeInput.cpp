@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/presentation/ui/ProgressStore.h"
 #include "packages/ui-toolkit/core/Text.h"

@@ -1,5 +1,4 @@
 #include "game/characters/core/ClingState.h"
-#include "game/characters/core/HoldState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -9,11 +8,8 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CharacterMotion.h"
+#include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/world/gameplay/BodyControl.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

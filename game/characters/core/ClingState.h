@@ -3,7 +3,7 @@
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/states/PrioritizedState.h"
+#include "game/characters/core/CharacterState.h"
 
 class HoldState;
 

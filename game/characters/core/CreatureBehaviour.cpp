@@ -3,7 +3,6 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/body/CharacterBody.h"
 

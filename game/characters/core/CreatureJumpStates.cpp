@@ -2,8 +2,6 @@
 
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/body/CharacterBody.h"
 
 using RederEngine::Object;

@@ -3,8 +3,6 @@
 #include "game/characters/states/PrioritizedState.h"
 #include "game/characters/core/PatrolState.h"
 
-REDER_VALUE_TYPE(FloatRange);
-
 // Polled while idle and always answering false: the wandering runs behind the idle character.
 class WanderState final : public CharacterState
 {

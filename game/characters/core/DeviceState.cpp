@@ -1,5 +1,4 @@
 #include "game/characters/core/DeviceState.h"
-#include "game/characters/core/GroundPoundState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -10,22 +9,13 @@
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/characters/core/AirArcState.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/contraptions/RopeClimber.h"
 #include "game/world/contraptions/RopeKind.h"
-#include "game/characters/body/CharacterBody.h"
 #include "game/characters/states/MoveTargetState.h"
 
 using RederEngine::Object;

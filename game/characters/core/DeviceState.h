@@ -1,8 +1,6 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/core/AbilityState.h"
-#include "game/characters/core/WallStates.h"
 #include "game/characters/core/GroundPoundState.h"
 
 class PoseMeshRenderer;

@@ -3,11 +3,8 @@
 #include <cmath>
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/body/CharacterBody.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -4,13 +4,11 @@
 #include "api/physics2d/Physics2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/characters/body/CharacterBody.h"
+#include "game/characters/core/Character.h"
 
 using RederEngine::Time;
 using RederEngine::Vector2;

@@ -1,10 +1,9 @@
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 
 #include "api/core/Application.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
+#include "api/core/Transform.h"
 
 using RederEngine::Transform;
 

@@ -2,7 +2,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/core/AbilityState.h"
-#include "game/characters/core/WallStates.h"
 
 class PrefabPool;
 namespace RederEngine

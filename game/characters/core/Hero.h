@@ -14,7 +14,6 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/HurtState.h"
-#include "game/characters/core/HitPointState.h"
 #include "game/characters/states/WalkArgs.h"
 #include "game/characters/core/HeroHitReport.h"
 

@@ -23,6 +23,7 @@
 #include "game/world/level/HeroTriggerElement.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/characters/states/MoveTargetState.h"
+#include "game/characters/core/WallStates.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterHeroClasses)
     REDER_ASSEMBLY_CLASS(Contraption);

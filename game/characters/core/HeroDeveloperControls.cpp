@@ -4,17 +4,14 @@
 #include "api/core/Time.h"
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/director/director/GameDirector.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/ScreenTransition.h"
-#include "game/world/level/ResumeStore.h"
 #include "game/world/contraptions/FloatingTextService.h"
 #include "game/characters/body/HealthMeter.h"
 #include "platform/linux/incontrol/InControl.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Input;
 using RederEngine::Vector2;

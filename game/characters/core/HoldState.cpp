@@ -9,11 +9,9 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/core/CharacterMotion.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/world/gameplay/BodyControl.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

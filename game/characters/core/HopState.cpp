@@ -12,7 +12,6 @@
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/timing/WaitAction.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/characters/body/CharacterBody.h"

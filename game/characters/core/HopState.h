@@ -3,8 +3,6 @@
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/characters/core/AirControlState.h"
-#include "game/characters/core/FlapState.h"
 #include "game/characters/states/PrioritizedState.h"
 
 class GroundContactSwitchState final : public CharacterState

@@ -11,12 +11,10 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/HitInfo.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/content/RegionTint.h"
 #include "game/characters/body/HealthMeter.h"
 
 using RederEngine::Object;

@@ -1,6 +1,7 @@
 // Patrolling: the patrol state, the edge turner and the range a patrol keeps to.
 #pragma once
-#include "game/characters/states/PrioritizedState.h"
+#include "engine/scripting/runtime/Ref.h"
+#include "game/characters/core/CharacterState.h"
 
 class PatrolState final : public CharacterState
 {
@@ -34,3 +35,4 @@ struct FloatRange
     float Random() const;
     float RandomFromZero() const;
 };
+REDER_VALUE_TYPE(FloatRange);

@@ -1,5 +1,4 @@
 #include "game/characters/core/PoolSlot.h"
-#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
 
 #include "api/core/Application.h"

@@ -4,9 +4,9 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/WalkToState.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/core/WalkToState.h"
 #include "game/characters/body/CharacterBody.h"
 
 using RederEngine::Time;

@@ -3,11 +3,7 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
 #include "game/characters/core/GroundPoundState.h"
-#include "game/characters/core/DeviceState.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/director/context/GameContext.h"
 

@@ -1,6 +1,5 @@
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/DisposalRegistry.h"
 
 #include "api/core/Application.h"

@@ -8,8 +8,6 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/GameMath.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/director/context/GameContext.h"

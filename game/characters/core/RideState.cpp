@@ -6,16 +6,13 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
-#include "game/characters/pose/PoseRendererLink.h"
-#include "game/characters/pose/PoseRendererGroup.h"
-#include "game/characters/pose/PoseElementAttachment.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/body/HealthMeter.h"
+#include "game/characters/pose/PoseRendererLink.h"
 #include "game/characters/states/MoveTargetState.h"
 
 using RederEngine::Object;

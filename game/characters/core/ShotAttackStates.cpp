@@ -7,11 +7,9 @@
 #include "api/core/math/Quaternion.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/core/GameMath.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -1,6 +1,4 @@
 #include "game/characters/core/SurfaceState.h"
-#include "game/characters/core/PatrolState.h"
-#include "game/characters/core/DashState.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -10,11 +8,8 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/core/GroundBody.h"
 #include "game/world/contraptions/Contraption.h"
+#include "game/characters/body/CharacterBody.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

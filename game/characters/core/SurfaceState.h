@@ -2,7 +2,7 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/states/PrioritizedState.h"
+#include "game/characters/core/CharacterState.h"
 
 class HopBackState final : public CharacterState
 {

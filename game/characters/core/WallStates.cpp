@@ -7,13 +7,11 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Physics2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/world/gameplay/BodyControl.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/states/MoveTargetState.h"
+#include "game/characters/core/Character.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -8,10 +8,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/WalkToState.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Transform;
 using RederEngine::Vector3;

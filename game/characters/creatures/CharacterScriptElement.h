@@ -4,8 +4,6 @@
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "game/characters/core/CharacterState.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class Character;

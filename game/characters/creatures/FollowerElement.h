@@ -4,8 +4,6 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "game/world/gameplay/TriggerRelay.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class AnimStatePlayer;

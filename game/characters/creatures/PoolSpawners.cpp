@@ -3,8 +3,6 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 
 void PoolSlotSpawner::Prepare()

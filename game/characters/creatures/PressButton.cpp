@@ -4,13 +4,11 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/characters/rig/SheetSprite.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/elements/PressurePlateElement.h"
+#include "game/characters/rig/SheetSprite.h"
 
 using RederEngine::Transform;
 using RederEngine::Vector2;

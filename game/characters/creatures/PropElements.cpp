@@ -6,11 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/elements/VisualHolderBase.h"
 

@@ -5,7 +5,6 @@
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 // A placed prop; what it does with its setting is its own.

@@ -4,7 +4,6 @@
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class AnimStatePlayer;

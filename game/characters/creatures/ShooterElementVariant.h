@@ -1,8 +1,5 @@
 // The shooter's second placed class.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/characters/creatures/ShooterElement.h"
 
 class ShooterElement;

@@ -1,5 +1,4 @@
 #include "game/characters/rig/LocalAxisMoveAction.h"
-#include "game/characters/rig/DelayedMoveStart.h"
 
 #include "game/characters/rig/PoseRig.h"
 

@@ -9,7 +9,6 @@
 #include "game/presentation/decoration/PrefabSetPreview.h"
 #include "game/dev/VectorBenchmark.h"
 #include "game/services/assets/tests/ContentDoubles.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include "game/dev/DevOverlay.h"
 #include "game/dev/tests/GuiWorld.h"
 #include "game/world/gameplay/FrameRateLabel.h"
-#include "game/world/gameplay/TransformKeeper.h"
 #include "game/world/gameplay/GuiBlocker.h"
+#include "game/dev/ChoiceOption.h"
 
 namespace GuiTests
 {

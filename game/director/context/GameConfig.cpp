@@ -11,12 +11,11 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/LoadPlan.h"
 #include "game/world/contraptions/ContentPackageSet.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/characters/creatures/HerdAnimal.h"
 #include "game/services/platform/PlatformSelection.h"
-#include "game/services/platform/PlatformVariant.h"
+#include "game/characters/creatures/HerdAnimal.h"
+#include "game/world/content/LoadPlan.h"
 
 using RederEngine::Vector2;
 

@@ -8,7 +8,6 @@
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/world/contraptions/ModeSettings.h"
 #include "game/world/contraptions/ReviewStore.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/LevelFlow.h"
 #include "game/services/network/EventRecorder.h"
@@ -16,10 +15,12 @@
 #include "game/director/values/ValueStore.h"
 #include "game/world/gameplay/FrameCallback.h"
 #include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 #include "game/director/telemetry/PlayTelemetryRecorder.h"
 #include "game/presentation/ui/ProgressStore.h"
 #include "game/presentation/ui/SeenHintsStore.h"
+#include "game/world/level/LevelRuntime.h"
+#include "game/world/level/ModeComponent.h"
+#include "game/world/level/ScreenTransition.h"
 
 // One level change in progress.
 class TransitionRequest final : public System::Object

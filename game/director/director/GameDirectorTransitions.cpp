@@ -9,13 +9,13 @@
 #include "game/world/content/ContentLoader.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/services/audio/RandomSoundPlayer.h"
-#include "game/world/sound/SoundRegionElement.h"
 #include "game/director/context/GameContext.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/MapMenu.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/director/flow/MapFrame.h"
 #include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
+#include "game/world/level/LevelRuntime.h"
 
 class LevelFlow final : public System::Object
 {

@@ -6,6 +6,7 @@
 #include "game/director/director/GameDirector.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/world/camera/CameraAttachment.h"
 
 namespace
 {

@@ -3,10 +3,6 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/world/level/LevelAddress.h"
 #include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 class MapFrame final : public System::Object
 {

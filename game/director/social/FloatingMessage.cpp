@@ -1,5 +1,4 @@
 #include "game/director/social/FloatingMessage.h"
-#include "game/director/social/PlatformConfigAsset.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"

@@ -3,7 +3,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 
 namespace S = RederEngine::SocialPlatforms;
 

@@ -5,7 +5,6 @@
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/director/values/GoalTracker.h"
 #include "game/presentation/ui/Hud.h"

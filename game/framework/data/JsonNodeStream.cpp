@@ -3,12 +3,12 @@
 // text back.
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/JsonLazyCreator.h"
-#include "game/framework/data/ReadFailureLog.h"
 
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedConvert.h"
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/framework/data/ReadFailureLog.h"
 
 using System::String;
 using namespace System::IO;

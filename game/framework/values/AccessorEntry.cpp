@@ -1,5 +1,4 @@
 #include "game/framework/values/AccessorEntry.h"
-#include "game/framework/values/ObjectIntPair.h"
 
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"

@@ -1,5 +1,4 @@
 #include "game/presentation/components/ActionListRunner.h"
-#include "game/presentation/components/VelocityMoveAction.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"

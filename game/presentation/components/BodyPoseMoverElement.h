@@ -4,10 +4,8 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/presentation/components/PoseAnimatorBase.h"
-#include "game/presentation/components/KinematicBodyPoseAnimator.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 // One started move: what its timer callbacks need, in the reference frame.

@@ -1,13 +1,8 @@
 #include "game/presentation/components/ControlSchemeBridge.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/components/DirectionIndicators.h"
-#include "game/services/input/TouchGesture.h"
-#include "game/presentation/uicontrols/ChoiceOverlay.h"
-#include "game/presentation/uicontrols/TimeScaleWatcher.h"
-#include "game/presentation/uicontrols/TutorialStep.h"
 #include "game/presentation/uicontrols/TutorialPanel.h"
-#include "game/presentation/uicontrols/TutorialTrigger.h"
+#include "game/presentation/uicontrols/TimeScaleWatcher.h"
 
 void ControlTouchPanel::SetInput(int32_t id, float x, float y)
 {

@@ -5,9 +5,9 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/GameMath.h"
-#include "game/presentation/components/ControlSchemeBridge.h"
 #include "game/framework/utils/GameUtils.h"
 #include "packages/ui-toolkit/core/Graphic.h"
+#include "game/presentation/controls/ControlLayout.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedXml.h"
 #include "game/framework/data/Json.h"
 #include "game/presentation/components/XmlRecordReader.h"
+#include "game/framework/data/JsonLazyCreator.h"
 
 namespace Keys = EntryDocumentKeys;
 

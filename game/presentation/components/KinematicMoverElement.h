@@ -4,7 +4,6 @@
 #pragma once
 #include "game/presentation/components/PoseAnimatorBase.h"
 #include "game/presentation/components/KinematicBodyPoseAnimator.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 

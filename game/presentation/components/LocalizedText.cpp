@@ -2,7 +2,6 @@
 
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 
 namespace

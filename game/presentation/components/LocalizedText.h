@@ -5,7 +5,6 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 #include "packages/ui-toolkit/core/Text.h"
 
 namespace RederEngine

@@ -6,10 +6,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/framework/utils/GameUtils.h"
 
 using RederEngine::Quaternion;

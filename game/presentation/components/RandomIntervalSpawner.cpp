@@ -1,6 +1,4 @@
 #include "game/presentation/components/RandomIntervalSpawner.h"
-#include "game/presentation/components/HoldButton.h"
-#include "game/presentation/components/IdleSceneMarker.h"
 
 #include "api/animation/Animation.h"
 #include "api/core/Debug.h"
@@ -11,17 +9,9 @@
 #include "api/imgui/GUILayoutControls.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/world/camera/CameraAttachment.h"
 #include "game/presentation/components/OffscreenIndicator.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 void OffscreenIndicatorTest::Start()
 {

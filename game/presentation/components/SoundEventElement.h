@@ -5,7 +5,6 @@
 // moves the emitter.
 #pragma once
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 struct SoundEventEntry

@@ -7,13 +7,12 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/services/input/MotionTracker.h"
 #include "game/world/level/MessageDialog.h"
 #include "game/world/mapelements/ChoiceDialog.h"
 #include "platform/linux/incontrol/InControl.h"
+#include "game/services/input/MotionTracker.h"
 
 void TrailKeeper::Start()
 {

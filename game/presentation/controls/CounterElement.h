@@ -2,7 +2,6 @@
 // fires output 0 when it holds and output 1 when it does not, with the value.
 #pragma once
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class CounterElement final : public PointElement

@@ -8,14 +8,12 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/contraptions/RopeLinkBuilder.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

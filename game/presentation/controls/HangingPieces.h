@@ -1,8 +1,6 @@
 // Level pieces that hang on ropes or snap: the target-holding base, the rope hanger that places an
 // anchor on a target and hangs a generated rope from it, and the snap trap that kills the hero.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class AnimStatePlayer;

@@ -7,9 +7,9 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/director/context/GameContext.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/presentation/controls/TouchJoystick.h"
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
+#include "game/presentation/controls/TouchJoystick.h"
 #include "game/presentation/uicontrols/TimeScaleWatcher.h"
 
 namespace RE = RederEngine;

@@ -3,9 +3,7 @@
 // same number. Without an owner the inputs end here.
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 class OwnerOutput final : public DelegateOf<OwnerOutput, Ref<System::Object>(int32_t, Ref<System::Object>)>
 {

@@ -6,8 +6,6 @@
 #pragma once
 #include "api/core/Material.h"
 #include "api/core/Renderer.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class LevelRuntime;

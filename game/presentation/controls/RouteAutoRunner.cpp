@@ -7,17 +7,12 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/director/director/FlowScreens.h"
 #include "game/director/director/GameDirector.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/characters/states/WalkArgs.h"
+#include "game/characters/core/Character.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

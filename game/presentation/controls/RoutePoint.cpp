@@ -1,5 +1,4 @@
 #include "game/presentation/controls/RoutePoint.h"
-#include "game/presentation/controls/RouteAutoRunner.h"
 
 #include <cmath>
 #include <limits>
@@ -7,17 +6,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/director/director/FlowScreens.h"
-#include "game/director/director/GameDirector.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/characters/states/WalkArgs.h"
+#include "api/core/math/Vector2.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -2,13 +2,10 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 class PrefabPool;
 class PooledEffect;

@@ -7,19 +7,9 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/framework/timing/ActionManager.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/presentation/controls/OwnerLinkElement.h"
-#include "game/framework/timing/WaitAction.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

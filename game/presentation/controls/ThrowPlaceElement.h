@@ -6,13 +6,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
-#include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/presentation/controls/ThrowConfig.h"

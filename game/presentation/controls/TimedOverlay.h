@@ -4,9 +4,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 namespace RederEngine
 {

@@ -4,9 +4,7 @@
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/presentation/decoration/Placeable.h"
 
 class AnimatedPiece final : public RederEngine::MonoBehaviour, public IPlaceable, public IPlacementGenerator

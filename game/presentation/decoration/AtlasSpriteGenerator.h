@@ -2,7 +2,6 @@
 #include "api/core/GameObject.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/rig/SheetSprite.h"
 #include "game/presentation/decoration/MaterialSet.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "game/presentation/meshes/FrameAtlas.h"

@@ -1,5 +1,5 @@
 #include "game/presentation/decoration/Placeable.h"
-#include "game/presentation/decoration/PlacedItem.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_CLASS_BEGIN(IPlaceable, "", "IPlaceable")
     REDER_METHOD(Prepare);

@@ -1,10 +1,8 @@
 #include "game/presentation/decoration/PlaceableForwarderB.h"
-#include "game/presentation/decoration/PopupLabel.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
-#include "game/services/audio/SoundKit.h"
 
 using RederEngine::Vector3;
 

@@ -1,7 +1,5 @@
 #include "game/presentation/decoration/PlacedSet.h"
 #include "game/presentation/uicontrols/PulsingHighlight.h"
-#include "game/presentation/uicontrols/ResolvedAssetSet.h"
-#include "game/presentation/uicontrols/DormantElement.h"
 
 using RederEngine::Color;
 

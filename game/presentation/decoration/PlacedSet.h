@@ -4,7 +4,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/presentation/decoration/BatchColorRange.h"
-#include "game/presentation/decoration/PlacementGroup.h"
 #include "game/presentation/decoration/PlacementLayout.h"
 
 class PaletteChangedHandler final : public DelegateOf<PaletteChangedHandler, void(int32_t, float)>

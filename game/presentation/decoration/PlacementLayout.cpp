@@ -2,10 +2,7 @@
 #include "game/presentation/decoration/PlacementLayout.h"
 
 #include <algorithm>
-#include "game/presentation/decoration/Placeable.h"
 #include "game/presentation/uicontrols/PulsingHighlight.h"
-#include "game/presentation/uicontrols/ResolvedAssetSet.h"
-#include "game/presentation/uicontrols/DormantElement.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
 
 using RederEngine::Color;

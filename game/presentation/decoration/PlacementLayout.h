@@ -4,7 +4,6 @@
 #pragma once
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "game/presentation/decoration/PlacedItem.h"
 #include "game/presentation/decoration/PlacementGroup.h"
 
 class PrefabSetAsset;

@@ -1,5 +1,4 @@
 #include "game/presentation/decoration/PopupLabel.h"
-#include "game/presentation/decoration/PlaceableForwarderB.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"

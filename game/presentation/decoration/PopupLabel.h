@@ -2,7 +2,6 @@
 #include "api/animation/Animation.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedQueue.h"
-#include "game/world/contraptions/AnimationStepPlayer.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "packages/ui-toolkit/core/Text.h"
 

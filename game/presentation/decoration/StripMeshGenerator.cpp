@@ -1,5 +1,4 @@
 #include "game/presentation/decoration/StripMeshGenerator.h"
-#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedItem.h"
 

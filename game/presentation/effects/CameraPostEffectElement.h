@@ -2,8 +2,6 @@
 // level runs, and takes it off again when the element goes.
 #pragma once
 #include "api/core/Material.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class ImageEffect;

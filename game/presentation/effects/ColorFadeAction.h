@@ -2,12 +2,7 @@
 // linearly; a target gone mid-fade ends the fade without touching anything.
 #pragma once
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 class ColorFadeAction final : public TimedAction
 {

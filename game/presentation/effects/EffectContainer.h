@@ -6,8 +6,6 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 
 class EffectContainer final : public RederEngine::MonoBehaviour
 {

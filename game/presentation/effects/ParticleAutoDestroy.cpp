@@ -1,5 +1,4 @@
 #include "game/presentation/effects/ParticleAutoDestroy.h"
-#include "game/presentation/effects/RadialBurstEmitter.h"
 
 #include <cmath>
 #include "api/core/Random.h"

@@ -3,9 +3,8 @@
 #pragma once
 #include "api/particles/ParticleSystem.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "api/core/Transform.h"
 
 class ParticleEffect : public EffectPart
 {

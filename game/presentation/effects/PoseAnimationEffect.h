@@ -2,11 +2,7 @@
 // them, optionally after a delay, and hands stop, pause, colour and the queries to the target.
 #pragma once
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 class WaitAction;
 

@@ -2,9 +2,8 @@
 // and an arc of a fixed number spread evenly between two angles.
 #pragma once
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/ProjectileBase.h"
+#include "api/core/Transform.h"
 
 // What both spawners share: the pooled template, and the copy that is thrown and comes back.
 class ProjectileSpawnerBase : public EffectPart

@@ -1,11 +1,9 @@
 #include "game/presentation/effects/RadialBurstEmitter.h"
-#include "game/presentation/effects/ParticleAutoDestroy.h"
 
 #include <cmath>
 #include "api/core/Random.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/framework/utils/GameUtils.h"
 
 using RederEngine::ParticleSystem;
 using RederEngine::Random;

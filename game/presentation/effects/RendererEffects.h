@@ -3,12 +3,9 @@
 #pragma once
 #include "api/core/Renderer.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
+#include "api/core/Transform.h"
 
 class TrailEffect final : public EffectPart
 {

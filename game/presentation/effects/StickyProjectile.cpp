@@ -8,7 +8,6 @@
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/ui/ColorFadeGroup.h"
-#include "game/presentation/ui/SectionStreamer.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -6,6 +6,7 @@
 #include "game/director/director/GameDirector.h"
 #include "game/presentation/input/OrientedTouchControl.h"
 #include "game/presentation/uicontrols/ControlSchemeBase.h"
+#include "game/services/input/TouchGesture.h"
 
 namespace
 {

@@ -5,7 +5,6 @@
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/services/input/StickTracker.h"
-#include "game/services/input/TouchGesture.h"
 #include "game/services/input/TouchTarget.h"
 
 class ControlSchemeBase;

@@ -17,8 +17,6 @@ RederEngine::Vector2 Normalised(RederEngine::Vector2 v);
 int32_t TruncatedThousandths(float difference);
 } // namespace OutlineMath
 
-REDER_VALUE_TYPE(RunMarker);
-
 class OutlineSegment final : public System::Object
 {
     REDER_CLASS(OutlineSegment, System::Object);

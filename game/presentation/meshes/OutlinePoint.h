@@ -65,3 +65,4 @@ struct RunMarker
     int32_t pointIndex;
     bool isStart;
 };
+REDER_VALUE_TYPE(RunMarker);

@@ -8,7 +8,6 @@
 #include "api/core/Renderer.h"
 #include "api/core/math/Rect.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/presentation/meshes/ShapeSide.h"
 #include "game/presentation/meshes/ShapeStyle.h"
 
 class ShapeBuildResult;

@@ -6,7 +6,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/presentation/meshes/ShapeMeshBuilder.h"
+#include "game/presentation/meshes/EdgeMeshPart.h"
+#include "game/presentation/meshes/OutlineHandle.h"
+#include "game/presentation/meshes/OutlinePoint.h"
+#include "game/presentation/meshes/ShapeMesh.h"
 
 using RederEngine::Matrix4x4;
 using RederEngine::Object;

@@ -10,7 +10,6 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/gameplay/SceneAssets.h"
 #include "game/world/tiles/TerrainType.h"
-#include "game/world/tiles/TypeHolder.h"
 #include "game/world/tiles/TileColliderBuilder.h"
 #include "game/world/tiles/TileSet.h"
 

@@ -10,19 +10,16 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
 #include "game/director/director/GameDirector.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/director/values/GoalTracker.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/mapelements/MenuNavigator.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/presentation/ui/Hud.h"
 #include "game/presentation/results/CountResultEntry.h"
-#include "game/presentation/results/TimeResultEntry.h"
-#include "game/presentation/results/ResultsHost.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/presentation/results/ResultsHost.h"
 
 using RederEngine::Object;
 

@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/presentation/components/SubtitleDisplay.h"
 #include "game/presentation/components/TrailKeeper.h"
-#include "game/presentation/input/GameInput.h"
 #include "game/services/platform/DpiCanvasScaler.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/presentation/screens/InvisibleGraphic.h"

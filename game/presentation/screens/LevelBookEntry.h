@@ -1,7 +1,6 @@
 // What the level book lists: entries, pages, maps and levels.
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
 
 class LevelAddress;
 class WorldResourceSet;

@@ -4,7 +4,6 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 
 class LevelAddress;

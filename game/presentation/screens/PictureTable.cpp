@@ -1,15 +1,9 @@
 #include "game/presentation/screens/PictureTable.h"
-#include "game/presentation/screens/WorldResourceSet.h"
 
 #include "api/core/Debug.h"
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
-#include "game/world/content/ResourceSelectorPlatform.h"
-#include "game/framework/localisation/LocalisationEntry.h"
-#include "game/framework/localisation/Localisation.h"
-#include "game/presentation/screens/ScreenFiles.h"
 
 void PictureTable::OnEnable()
 {

@@ -9,16 +9,12 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/camera/CameraService.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

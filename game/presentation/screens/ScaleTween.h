@@ -1,10 +1,7 @@
 // A timed action that takes a transform's local scale from where it is at start to a target scale.
 #pragma once
 #include "api/core/math/Vector3.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 
 namespace RederEngine
 {

@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/content/AssetRegistry.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/presentation/input/GameInput.h"

@@ -3,8 +3,6 @@
 // hero and scrolls the camera right at a fixed speed instead. It hears the touches as the mode
 // component's gesture listener, the first element to ask for the role.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/characters/states/WalkArgs.h"
 #include "game/world/touch/GestureListener.h"

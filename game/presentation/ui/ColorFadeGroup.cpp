@@ -1,5 +1,4 @@
 #include "game/presentation/ui/ColorFadeGroup.h"
-#include "game/presentation/ui/SectionStreamer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +6,6 @@
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/camera/CameraService.h"
 
 RederEngine::Color TextColorTarget::GetColour() { return mesh->get_color(); }
 void TextColorTarget::SetColour(RederEngine::Color colour) { mesh->set_color(colour); }

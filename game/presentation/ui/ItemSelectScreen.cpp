@@ -11,7 +11,6 @@
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/stores/ReadinessGate.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/ui/AnimatedToggleButton.h"
 #include "game/presentation/ui/ItemCatalogue.h"

@@ -1,8 +1,6 @@
 // MeterElement: the level element that shows the UI manager's segment meter with its units and
 // takes one away per input 1, reporting the units left on output 0.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class SegmentMeter;

@@ -5,8 +5,6 @@
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/presentation/ui/SpawnedPickup.h"
 

@@ -8,7 +8,6 @@
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/BsonValue.h"
 #include "game/world/level/IPersistentState.h"
-#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 
 namespace

@@ -4,8 +4,6 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/SharedProgressStore.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/world/market/MarketCatalogue.h"
 #include "game/presentation/ui/ItemSelectScreen.h"
 #include "game/presentation/ui/MarketScreen.h"

@@ -1,5 +1,4 @@
 #include "game/presentation/ui/SpawnedPickup.h"
-#include "game/presentation/ui/PickupSpawner.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -9,20 +8,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/characters/body/HealthMeter.h"
-#include "game/world/gameplay/TriggerRelay.h"
-#include "game/presentation/ui/UIManager.h"
 
 using RederEngine::GameObject;
 using RederEngine::Transform;

@@ -1,7 +1,7 @@
 // Pickups the UI spawns: their entries, the shared destroy callback and the reward remover.
 #pragma once
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/level/LevelElement.h"
+#include "api/core/MonoBehaviour.h"
 
 class PickupSpawnEntry final : public System::Object
 {

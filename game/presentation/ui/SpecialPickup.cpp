@@ -2,16 +2,12 @@
 
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/presentation/ui/HudOverlay.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/presentation/ui/HudOverlay.h"
 
 namespace
 {

@@ -6,10 +6,6 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 // A special pickup counts among the level's secrets under its slot.
 class SpecialPickup final : public RederEngine::MonoBehaviour, public SecretItem

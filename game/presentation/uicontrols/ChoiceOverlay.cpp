@@ -7,8 +7,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/components/SlotRow.h"
 #include "game/presentation/components/HoldButton.h"
-#include "game/presentation/components/RandomIntervalSpawner.h"
-#include "game/presentation/components/IdleSceneMarker.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/input/GameInput.h"

@@ -3,9 +3,7 @@
 #include "api/core/math/Matrix4x4.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 
 class DormantElement final : public LevelElement

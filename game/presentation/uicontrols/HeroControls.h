@@ -7,6 +7,7 @@
 #include "api/core/math/Vector3.h"
 #include "game/presentation/uicontrols/ControlSchemeBase.h"
 #include "game/presentation/uicontrols/TouchControlArea.h"
+#include "game/characters/core/Hero.h"
 
 class Character;
 class GameInput;

@@ -1,18 +1,11 @@
 #include "game/presentation/uicontrols/PulsingHighlight.h"
-#include "game/presentation/uicontrols/ResolvedAssetSet.h"
-#include "game/presentation/uicontrols/DormantElement.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/meshes/FrameAtlas.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
-#include "game/framework/utils/GameUtils.h"
 
 void PulsingHighlight::Awake()
 {

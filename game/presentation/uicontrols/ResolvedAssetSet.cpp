@@ -1,6 +1,4 @@
 #include "game/presentation/uicontrols/ResolvedAssetSet.h"
-#include "game/presentation/uicontrols/PulsingHighlight.h"
-#include "game/presentation/uicontrols/DormantElement.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
@@ -8,10 +6,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/meshes/FrameAtlas.h"
-#include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/framework/utils/GameUtils.h"
 
 void SpriteNameList::Resolve()

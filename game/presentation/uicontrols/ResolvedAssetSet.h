@@ -5,7 +5,6 @@
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelElement.h"
 
 class AtlasFrame;
 class FrameAtlas;

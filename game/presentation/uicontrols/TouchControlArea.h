@@ -4,10 +4,6 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/characters/states/WalkArgs.h"
 

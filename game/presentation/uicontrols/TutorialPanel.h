@@ -9,9 +9,6 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/presentation/uicontrols/TutorialStep.h"
 
 class GameInput;

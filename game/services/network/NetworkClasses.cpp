@@ -6,8 +6,6 @@
 #include "game/services/network/NetDispatcher.h"
 #include "game/services/network/DeviceInfo.h"
 #include "game/services/network/Deferred.h"
-#include "game/services/network/RecordSummary.h"
-#include "game/services/network/RecordService.h"
 #include "game/services/network/NetRecordService.h"
 #include "game/services/network/RemoteInputReceiver.h"
 

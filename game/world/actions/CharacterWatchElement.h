@@ -2,8 +2,6 @@
 // output 1 when it leaves after that.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class Character;

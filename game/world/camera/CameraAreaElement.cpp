@@ -8,16 +8,11 @@
 #include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/gameplay/TriggerPairRelay.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -12,7 +12,6 @@
 #include "api/core/math/Matrix4x4.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/world/contraptions/VideoVariantChooser.h"
 #include "game/presentation/input/GameInput.h"

@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/sound/SoundBankSet.h"
 #include "game/characters/core/TeleportHelper.h"
-#include "game/framework/utils/GameUtils.h"
 #include "game/world/level/MushroomPiece.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/creatures/FollowerElement.h"

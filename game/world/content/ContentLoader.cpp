@@ -7,8 +7,8 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/framework/utils/GameUtils.h"
 #include "game/world/map/MapSession.h"
+#include "game/world/content/AssetLocationTable.h"
 
 using System::String;
 

@@ -4,7 +4,6 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/framework/timing/TimerService.h"

@@ -5,8 +5,6 @@
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/services/assets/RegionSet.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class RegionTint;

@@ -5,7 +5,6 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/world/content/RegionSpace.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
 
 using RederEngine::Color;

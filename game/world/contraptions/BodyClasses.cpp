@@ -22,7 +22,6 @@
 #include "game/world/contraptions/TwoSidedPair.h"
 #include "game/world/contraptions/PendingChoice.h"
 #include "game/world/contraptions/WobblePolygon.h"
-#include "game/world/objects/WalkingCreature.h"
 #include "game/world/objects/FramePhysicsWalker.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)

@@ -9,7 +9,6 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/GameMath.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/objects/ObjectWiring.h"
 
 using RederEngine::Object;

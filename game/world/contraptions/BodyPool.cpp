@@ -10,11 +10,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/Character.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/objects/ObjectWiring.h"
 
 using RederEngine::Rigidbody2D;

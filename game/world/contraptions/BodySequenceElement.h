@@ -5,8 +5,6 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedStack.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/contraptions/PooledRunnerElement.h"
 

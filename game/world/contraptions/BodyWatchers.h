@@ -5,7 +5,6 @@
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Joint2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/elements/JointElements.h"

@@ -3,8 +3,7 @@
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "api/core/Transform.h"
 
 class CameraService;
 class PoseAnimStatePlayer;

@@ -4,7 +4,6 @@
 #pragma once
 #include "api/physics2d/Collision2D.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 class PoolSlot;
 class PooledEffect;

@@ -6,7 +6,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "game/world/gameplay/PairMethodTooltip.h"
-#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 bool MethodRelay::Call(Ref<System::Object> argument)
 {

@@ -1,5 +1,4 @@
 #include "game/world/contraptions/ModeSettings.h"
-#include "game/world/contraptions/ReviewStore.h"
 
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 

@@ -3,7 +3,6 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "game/framework/stores/DataStore.h"
 #include "game/world/level/LevelAddress.h"
 
 // A start position (x NaN when unset) and the level it belongs to.

@@ -1,7 +1,4 @@
 #include "game/world/contraptions/PendingChoice.h"
-#include "game/world/contraptions/IntValueBase.h"
-#include "game/world/contraptions/EventForwarder.h"
-#include "game/world/contraptions/TwoSidedPair.h"
 
 #include <limits>
 #include <string>

@@ -9,9 +9,7 @@
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
-#include "game/world/contraptions/RopeEffectElement.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

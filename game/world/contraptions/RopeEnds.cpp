@@ -1,6 +1,5 @@
 // The rope's end attachments, caps, grab counter and link lookups.
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

@@ -3,10 +3,8 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/characters/core/PoolSlot.h"
 
 void RopeKind::ctor()
 {

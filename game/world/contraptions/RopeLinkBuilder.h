@@ -3,7 +3,6 @@
 #pragma once
 #include "api/physics2d/Joint2D.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 class RopeLinkBuilder
 {

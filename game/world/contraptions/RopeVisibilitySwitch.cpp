@@ -1,5 +1,4 @@
 #include "game/world/contraptions/RopeVisibilitySwitch.h"
-#include "game/world/contraptions/Rope.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
@@ -9,9 +8,6 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/contraptions/RopeKind.h"
-#include "game/world/contraptions/StripMesh.h"
-#include "game/framework/utils/GameUtils.h"
 
 using RederEngine::Color;
 using RederEngine::GameObject;

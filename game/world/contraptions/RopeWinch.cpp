@@ -9,7 +9,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/GameMath.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -13,7 +13,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/Character.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 using RederEngine::Mathf;
 using RederEngine::Rigidbody2D;

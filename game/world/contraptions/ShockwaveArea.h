@@ -7,7 +7,6 @@
 #include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
-#include "game/characters/core/ProjectileBase.h"
 
 class Character;
 

@@ -10,7 +10,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/components/PolygonTriangulator.h"
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 #include "game/world/objects/ObjectWiring.h"
 
 using RederEngine::Time;

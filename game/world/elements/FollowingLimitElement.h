@@ -3,7 +3,6 @@
 // and a second object follow a view's width further on.
 #pragma once
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class FollowingLimitElement final : public PointElement

@@ -6,8 +6,6 @@
 #include <initializer_list>
 #include <utility>
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/touch/GestureListener.h"
 

@@ -4,11 +4,10 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/world/gameplay/BodyControl.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 

@@ -7,11 +7,7 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/characters/core/Character.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 
 using RederEngine::Object;

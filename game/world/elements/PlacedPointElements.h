@@ -2,7 +2,6 @@
 // a body element: their reference is the body's transform while the body element is alive.
 #pragma once
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class RotatedPointElement : public PointElement

@@ -5,7 +5,6 @@
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class AtlasFrame;

@@ -3,7 +3,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/framework/utils/GameUtils.h"
 
 Ref<StyleSettings> StyleSettings::get_Instance()

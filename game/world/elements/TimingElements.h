@@ -2,9 +2,7 @@
 // spans an object between two transforms.
 #pragma once
 #include "game/framework/timing/GameAction.h"
-#include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"

@@ -8,8 +8,6 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 
 class IPoseAnimator;

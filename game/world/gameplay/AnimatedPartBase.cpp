@@ -1,11 +1,8 @@
 #include "game/world/gameplay/AnimatedPartBase.h"
-#include "game/world/gameplay/SlotAttachmentCheck.h"
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/framework/utils/GameUtils.h"
 
 using RederEngine::Vector3;

@@ -1,5 +1,4 @@
 #include "game/world/gameplay/CollisionMethodTooltip.h"
-#include "game/world/gameplay/PairMethodTooltip.h"
 
 #include <iterator>
 #include "engine/scripting/runtime/ManagedException.h"

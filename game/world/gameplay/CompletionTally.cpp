@@ -8,11 +8,10 @@
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "game/director/director/GameDirector.h"
 #include "game/director/values/GoalTracker.h"
-#include "game/framework/values/AccessorEntry.h"
-#include "game/framework/values/ObjectIntPair.h"
 #include "game/world/gameplay/StatAchievements.h"
 #include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
+#include "game/framework/values/AccessorEntry.h"
 
 using CategoryList = System::Collections::Generic::List<CompletionCategory>;
 

@@ -4,7 +4,6 @@
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/world/gameplay/PairMethodTooltip.h"
-#include "game/world/gameplay/CollisionMethodTooltip.h"
 
 void DirectionalTriggerRelay::ctor()
 {

@@ -1,9 +1,7 @@
 #include "game/world/gameplay/FacingContactAnimator.h"
 
 #include "game/world/gameplay/DirectionalTriggerRelay.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 
 void FacingContactAnimator::Awake()
 {

@@ -3,8 +3,6 @@
 #include "game/director/values/GoalTracker.h"
 #include "game/world/gameplay/CompletionTally.h"
 #include "game/world/gameplay/StatAchievements.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 
 void FrameCallback::Update()
 {

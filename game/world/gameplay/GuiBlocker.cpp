@@ -1,5 +1,4 @@
 #include "game/world/gameplay/GuiBlocker.h"
-#include "game/world/gameplay/TransformKeeper.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 

@@ -1,8 +1,6 @@
 #include "game/world/gameplay/HitAreaElement.h"
 
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/framework/utils/GameUtils.h"
 
 void HitAreaElement::ctor()

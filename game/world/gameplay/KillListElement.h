@@ -5,8 +5,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/CharacterState.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class KillListElement final : public PointElement

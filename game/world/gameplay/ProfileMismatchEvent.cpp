@@ -1,7 +1,6 @@
 #include "game/world/gameplay/ProfileMismatchEvent.h"
 
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 
 void ProfileMismatchEvent::ctor()

@@ -6,7 +6,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/services/platform/PlatformSelection.h"
-#include "game/services/platform/PlatformVariant.h"
 
 Ref<PlatformFilter> PlatformFilter::get_Instance()
 {

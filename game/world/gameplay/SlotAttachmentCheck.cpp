@@ -3,10 +3,6 @@
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/framework/utils/GameUtils.h"
 
 using RederEngine::Vector3;
 

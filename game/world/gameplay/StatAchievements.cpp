@@ -2,13 +2,9 @@
 
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
-#include "game/characters/core/SharedProgressStore.h"
 #include "game/director/director/GameDirector.h"
 #include "game/world/level/LevelAddress.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 
 Ref<StatAchievements> StatAchievements::get_Instance()
 {

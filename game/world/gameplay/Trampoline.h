@@ -7,11 +7,8 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Quaternion.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class TrampolineTrigger;

@@ -2,7 +2,6 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"
 #include "api/core/math/Rect.h"
-#include "game/characters/body/CharacterBody.h"
 
 // At start destroys its target (when set), then itself, at once.
 class SelfDestroyer final : public RederEngine::MonoBehaviour

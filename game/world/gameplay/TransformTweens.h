@@ -5,10 +5,7 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "game/services/input/MotionEffect.h"
-#include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimedAction.h"
-#include "game/framework/timing/TargetAction.h"
-#include "game/framework/timing/ActionSequence.h"
 #include "game/services/input/TouchTarget.h"
 
 // Swings its object across its direction of travel with a triangle wave of `amplitude` world

@@ -8,19 +8,13 @@
 #include "game/world/camera/CameraService.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/contraptions/FloatingTextService.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/framework/values/AccessorEntry.h"
-#include "game/framework/values/ObjectIntPair.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/level/WorldVideo.h"
-#include "game/presentation/screens/PictureTable.h"
 #include "game/presentation/screens/WorldResourceSet.h"
+#include "game/world/level/IWorldContent.h"
+#include "game/framework/values/AccessorEntry.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {

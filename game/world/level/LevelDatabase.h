@@ -7,10 +7,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
-#include "game/world/content/ResourceSelectorPlatform.h"
-#include "game/world/level/IWorldContent.h"
 #include "game/world/level/LevelAddress.h"
 #include "game/world/level/MapRecord.h"
 

@@ -1,10 +1,5 @@
 // How a level ended, and the handlers of the end, the outcome and the carried snapshot.
 #pragma once
-#include "game/world/mechanics/OffscreenTracker.h"
-#include "game/world/level/CheckpointElement.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 #include "game/world/level/RunSnapshot.h"
 
 class LevelRuntime;

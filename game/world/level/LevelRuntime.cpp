@@ -1,6 +1,5 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/ModeComponent.h"
 
@@ -12,14 +11,11 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/CommandIndicator.h"
 #include "game/characters/core/DisposalRegistry.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
-#include "game/characters/core/ClingState.h"
 #include "game/characters/core/HoldState.h"
 #include "game/characters/core/GroundPoundState.h"
-#include "game/characters/core/DeviceState.h"
 #include "game/characters/core/DisposalRegistry.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/body/DamageSource.h"
@@ -35,8 +31,6 @@
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroBrake.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/mechanics/OffscreenTracker.h"
 #include "game/world/pieces/PooledPiece.h"
@@ -46,7 +40,6 @@
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/presentation/ui/ProgressStore.h"
-#include "game/presentation/ui/HudOverlay.h"
 #include "game/presentation/components/RandomIntervalSpawner.h"
 #include "game/presentation/ui/SpecialPickup.h"
 #include "game/presentation/ui/UIManager.h"
@@ -54,6 +47,7 @@
 #include "game/presentation/decoration/PrefabSetAsset.h"
 #include "game/world/content/AssetRegistry.h"
 #include "game/presentation/effects/EffectContainer.h"
+#include "game/presentation/ui/HudOverlay.h"
 
 void LevelRuntime::ctor()
 {

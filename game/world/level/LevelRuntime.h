@@ -15,7 +15,6 @@
 #include "game/director/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/director/values/GoalTracker.h"
-#include "game/services/input/TouchTarget.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"
 #include "game/world/level/LevelAddress.h"

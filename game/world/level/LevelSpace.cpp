@@ -1,6 +1,4 @@
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -8,11 +6,6 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "api/core/GameObject.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include <string>
 
 REDER_CLASS_BEGIN(LevelSpace, "", "LevelSpace")

@@ -1,7 +1,6 @@
 // The level database's entries: a map with its sub-maps, and a level.
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/IWorldContent.h"
 #include "game/world/level/LevelAddress.h"
 
 class LevelRuntime;

@@ -11,13 +11,13 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Quaternion.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/JumpPhysics.h"
-#include "game/characters/pose/PoseRendererGroup.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/characters/body/HealthMeter.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/pose/PoseRendererGroup.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

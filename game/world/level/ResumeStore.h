@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/director/flow/MapFrame.h"
 #include "game/framework/stores/DataStore.h"
+#include "api/core/GameObject.h"
 
 
 // A screen that stays up for its display duration of unscaled time while game time runs at 1.

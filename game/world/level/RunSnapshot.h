@@ -1,12 +1,9 @@
 // What a run carries into the next: the snapshot, the result, secrets and the gear offer check.
 #pragma once
-#include "game/world/mechanics/OffscreenTracker.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/director/flow/LevelRunState.h"
 #include "game/director/values/GoalTracker.h"
-#include "game/world/level/CheckpointElement.h"
-#include "game/world/level/LevelElement.h"
 
 class GoalResult;
 class LevelRuntime;

@@ -19,8 +19,6 @@
 #include "game/director/flow/LevelRunState.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 #include "game/world/mapelements/MapMenu.h"
 #include "game/world/mapelements/TransitionCover.h"
 

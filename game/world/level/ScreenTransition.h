@@ -7,8 +7,10 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/director/flow/MapFrame.h"
-#include "game/framework/stores/DataStore.h"
+#include "api/core/GameObject.h"
+#include "game/director/flow/LevelRunState.h"
+#include "game/director/values/GoalTracker.h"
+#include "game/world/level/LevelAddress.h"
 
 class GoalResult;
 class LevelRunState;

@@ -9,16 +9,12 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/world/sound/SoundBankSet.h"
-#include "game/services/audio/SoundKit.h"
-#include "game/world/camera/CameraService.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/world/level/MessageDialog.h"
 #include "game/world/mapelements/IntroVideo.h"
-#include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
+#include "game/world/sound/SoundBankSet.h"
 
 bool WorldVideo::IsPlainName(const Ref<System::String>& name)
 {

@@ -1,5 +1,4 @@
 #include "game/world/logic/EditorLogSlot.h"
-#include "game/world/logic/PersistentFloatElement.h"
 
 #include <string>
 #include "api/core/Debug.h"
@@ -9,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/elements/ElementMenuAttribute.h"
+#include "engine/core/string/CoreString.h"
 
 Ref<System::Object> GetAndFireElement::OnInput(int32_t, Ref<System::Object> value)
 {

@@ -1,5 +1,4 @@
 #include "game/world/logic/PersistentFloatElement.h"
-#include "game/world/logic/EditorLogSlot.h"
 
 #include <string>
 #include "api/core/Debug.h"

@@ -1,5 +1,4 @@
 #include "game/world/logic/StringListElement.h"
-#include "game/world/logic/ListElement.h"
 
 #include "game/world/elements/ElementMenuAttribute.h"
 

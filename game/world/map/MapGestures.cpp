@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include "game/world/map/MapSession.h"
-#include "game/world/map/MapTouchSurface.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

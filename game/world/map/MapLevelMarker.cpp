@@ -11,8 +11,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/world/map/MapSession.h"
 

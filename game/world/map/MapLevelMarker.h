@@ -9,8 +9,6 @@
 #include "api/core/Sprite.h"
 #include "api/particles/ParticleSystem.h"
 #include "game/characters/pose/PoseRendererLink.h"
-#include "game/characters/pose/PoseRendererGroup.h"
-#include "game/characters/pose/PoseElementAttachment.h"
 #include "game/director/values/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/services/input/TouchTarget.h"

@@ -3,7 +3,6 @@
 
 #include "api/core/GameObject.h"
 #include "game/director/context/GameContext.h"
-#include "game/world/map/MarkerStatistic.h"
 #include "game/world/map/MapLevelMarker.h"
 #include "game/world/map/MapSession.h"
 

@@ -3,8 +3,8 @@
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/services/input/TouchTarget.h"
 #include "game/world/level/LevelAddress.h"
+#include "api/core/Transform.h"
 
 class MapLevelMarker;
 class MapMarkerSlot;

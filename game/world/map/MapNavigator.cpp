@@ -6,9 +6,9 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/mapelements/MenuNavigator.h"
-#include "game/world/mechanics/SelectableForwarder.h"
 #include "game/presentation/ui/Hud.h"
 #include "packages/ui-toolkit/core/Selectable.h"
+#include "game/world/mechanics/SelectableForwarder.h"
 
 namespace RE = RederEngine;
 

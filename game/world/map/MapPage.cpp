@@ -1,10 +1,6 @@
 #include "game/world/map/MapPage.h"
-#include "game/world/map/MapMarkerSlot.h"
 
 #include "api/core/GameObject.h"
-#include "game/director/context/GameContext.h"
-#include "game/world/map/MarkerStatistic.h"
-#include "game/world/map/MapLevelMarker.h"
 #include "game/world/map/MapSession.h"
 
 RederEngine::Vector3 MapPage::GetWorldPosition(const Ref<RederEngine::Transform>& fallback)

@@ -4,19 +4,13 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
-#include "game/framework/utils/GameUtils.h"
-#include "game/presentation/input/GameInput.h"
-#include "game/presentation/ui/Hud.h"
-#include "game/world/map/MapSession.h"
 #include "game/world/level/ScreenTransition.h"
-#include "game/presentation/screens/LevelBookEntry.h"
-#include "game/presentation/screens/LevelBookPageView.h"
 #include "game/presentation/screens/LevelBook.h"
-#include "game/presentation/screens/LevelBookDrag.h"
-#include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
+#include "game/world/level/LevelDatabase.h"
+#include "game/world/map/MapDialog.h"
+#include "game/presentation/input/GameInput.h"
 
 Ref<MapScreenHost> MapScreenHost::Create()
 {

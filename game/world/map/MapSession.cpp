@@ -12,16 +12,12 @@
 #include "game/world/camera/CameraService.h"
 #include "game/world/contraptions/FloatingTextService.h"
 #include "game/director/director/GameDirector.h"
-#include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/ScreenTransition.h"
-#include "game/world/level/ResumeStore.h"
-#include "game/world/map/MapPager.h"
 #include "game/world/map/MapTouchSurface.h"
+#include "game/world/map/MapPager.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

@@ -6,13 +6,11 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/world/map/MarkerStatistic.h"
-#include "game/world/map/MapLevelMarker.h"
 #include "game/world/map/MapMarkerSlot.h"
 #include "game/world/map/MapPage.h"
 #include "game/world/map/MapSession.h"
+#include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

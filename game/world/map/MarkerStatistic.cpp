@@ -1,5 +1,4 @@
 #include "game/world/map/MarkerStatistic.h"
-#include "game/world/map/MapLevelMarker.h"
 
 #include <cmath>
 #include "api/core/GameObject.h"
@@ -9,12 +8,6 @@
 #include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/pose/PosePlayEntry.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
-#include "game/presentation/panels/CallbackLogger.h"
-#include "game/presentation/panels/ReviewPrompt.h"
-#include "game/world/map/MapSession.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

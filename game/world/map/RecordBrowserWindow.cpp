@@ -13,7 +13,6 @@
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 

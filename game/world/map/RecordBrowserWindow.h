@@ -7,7 +7,6 @@
 #include "game/world/mapelements/ScreenBehaviour.h"
 #include "game/services/network/RecordSummary.h"
 #include "game/services/network/RecordService.h"
-#include "game/services/network/NetRecordService.h"
 
 struct ScaledGui
 {

@@ -6,12 +6,11 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/director/GameDirector.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/presentation/panels/CallbackLogger.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/world/level/ScreenTransition.h"
+#include "game/world/level/LevelDatabase.h"
 
 void TitleScreen::ctor()
 {

@@ -10,20 +10,15 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/components/TextMeshLayout.h"
 #include "game/director/director/GameDirector.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
-#include "game/world/map/MapPager.h"
-#include "game/world/map/MapSession.h"
-#include "game/world/map/MenuPanel.h"
-#include "game/world/map/SlidingPanel.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/services/plugins/NativeFileHelper.h"
-#include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/world/map/MenuPanel.h"
+#include "game/world/map/SlidingPanel.h"
+#include "game/world/map/MapPager.h"
 
 using RederEngine::Object;
 

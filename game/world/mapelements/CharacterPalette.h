@@ -2,8 +2,6 @@
 // character is handed over (paletteIndex 0 or more), or as a timed blend later. Level wiring hands
 // the character over on input 0 and asks for a blend to a palette index on input 1.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class LayoutPalette;

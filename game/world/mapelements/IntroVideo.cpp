@@ -12,7 +12,6 @@
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 

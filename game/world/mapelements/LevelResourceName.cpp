@@ -1,7 +1,6 @@
 #include "game/world/mapelements/LevelResourceName.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 
 void LevelResourceName::Open(const Ref<World>& world, const Ref<System::ActionOf<bool>>& onDone, const Ref<System::Action>&)

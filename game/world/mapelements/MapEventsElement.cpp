@@ -4,13 +4,10 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/camera/CameraService.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
-#include "game/world/level/RunSnapshot.h"
 #include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 
 Ref<System::String> MapEventsElement::get_ClassText()

@@ -3,9 +3,7 @@
 // checkpoint (the counter + 1), 4 when the run fails, 6 when the level ends and 7 (the camera's
 // local position) when it is torn down. The events reach it even while it is disabled.
 #pragma once
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 class MapEventsElement final : public LevelElement
 {

@@ -7,22 +7,15 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/mapelements/LevelSupport.h"
 #include "game/world/camera/CameraService.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/world/elements/GestureTutorial.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/touch/MushroomGrowTarget.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/characters/core/Character.h"
 
 void MapSlotsElement::ctor()
 {

@@ -2,9 +2,7 @@
 // camera and the time scale. Input 18 answers the hero's body and 27 a boxed float; every other
 // input answers null.
 #pragma once
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 class Hero;
 

@@ -9,12 +9,10 @@
 #include "game/world/content/ContentLoader.h"
 #include "game/world/content/LoadPlan.h"
 #include "game/framework/content/ContentOperation.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/mapelements/ChoiceDialog.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "game/world/mapelements/ChoiceDialog.h"
 
 using RederEngine::Object;
 

@@ -4,21 +4,15 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/HeroHitReport.h"
 #include "game/characters/core/Hero.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/ElementMenuAttribute.h"
-#include "game/world/market/MarketCatalogue.h"
 #include "game/world/market/SpeechBubble.h"
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 #include "game/presentation/ui/UIManager.h"
+#include "game/characters/core/AnimStatePlayer.h"
+#include "game/world/market/MarketCatalogue.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

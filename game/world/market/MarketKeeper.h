@@ -2,8 +2,6 @@
 // element's point and pops up while the hero is inside it; the interaction gesture then makes the
 // keeper talk and opens the market with the keeper's catalogue, flying out of the bubble.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 #include "game/characters/states/WalkArgs.h"
 

@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/BsonValue.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 
 using RederEngine::RemoteSettings;

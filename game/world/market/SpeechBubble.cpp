@@ -5,17 +5,10 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/presentation/components/TextMeshLayout.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 
 using RederEngine::Object;
 

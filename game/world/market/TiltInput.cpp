@@ -6,14 +6,9 @@
 #include "api/core/Time.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 #include "game/presentation/input/OrientedTouchControl.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 
 using RederEngine::Vector2;

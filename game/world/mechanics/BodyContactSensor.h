@@ -8,7 +8,6 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 
 class BodyContactSensor final : public RederEngine::MonoBehaviour, public IConditionSource
 {

@@ -4,8 +4,8 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/body/HealthMeter.h"
+#include "game/characters/core/Character.h"
 
 void CharacterListElement::Awake()
 {

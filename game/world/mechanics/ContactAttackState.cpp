@@ -1,5 +1,4 @@
 #include "game/world/mechanics/ContactAttackState.h"
-#include "game/world/mechanics/ZoneWanderState.h"
 
 #include <cmath>
 #include <limits>
@@ -9,12 +8,9 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -6,11 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/camera/CameraService.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 Ref<OffscreenTracker> OffscreenTracker::Create(Ref<LevelRuntime> runtime, float margin)
 {

@@ -1,5 +1,4 @@
 #include "game/world/mechanics/PressureButtonRecord.h"
-#include "game/world/mechanics/InertTargetedElement.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 

@@ -1,9 +1,5 @@
 #pragma once
-#include "game/framework/containers/SlotList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/mechanics/DiagnosticsProbe.h"
+#include "api/core/Object.h"
 
 class HolderRecord final : public System::Object
 {

@@ -1,5 +1,4 @@
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 
 #include "api/core/Debug.h"
 #include "api/core/Time.h"

@@ -3,7 +3,6 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/core/CharacterState.h"
-#include "game/characters/states/WalkArgs.h"
 
 // One thing a wandering creature does: kind 0 walks back and decides again in 0.2 s, 1 walks by
 // `amount` (the decision time stays), 4 walks back for `amount` s, 5 stands for 0.2 s, any other

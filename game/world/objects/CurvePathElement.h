@@ -5,7 +5,6 @@
 #include "api/core/AnimationCurve.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class CurveHolder final : public System::Object

@@ -1,5 +1,4 @@
 #include "game/world/objects/FramePhysicsWalker.h"
-#include "game/world/objects/WalkingCreature.h"
 
 #include <cmath>
 #include "api/core/Gizmos.h"
@@ -8,7 +7,6 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/rig/PoseRig.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -6,8 +6,6 @@
 #include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class CheckpointElement;

@@ -1,5 +1,4 @@
 #include "game/world/objects/ImpactSensor.h"
-#include "game/world/objects/PrefabSpawnerElement.h"
 
 #include <algorithm>
 #include "api/core/Debug.h"
@@ -7,13 +6,9 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/body/DamageSource.h"
-#include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/objects/ObjectWiring.h"
-#include "game/world/objects/SpawnRegistry.h"
 
 using RederEngine::Collider2D;
 using RederEngine::Object;

@@ -5,7 +5,6 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/world/elements/PlacedPointElements.h"
-#include "game/presentation/decoration/Placeable.h"
 
 class ImpactSensor;
 

@@ -5,10 +5,7 @@
 #pragma once
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/objects/IInputReceiver.h"
 
 class Character;
 class LevelRuntime;

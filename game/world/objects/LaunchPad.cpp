@@ -1,5 +1,4 @@
 #include "game/world/objects/LaunchPad.h"
-#include "game/world/objects/LaunchPadSpawnElement.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Gizmos.h"
@@ -7,12 +6,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
-#include "game/framework/utils/GameUtils.h"
-#include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/objects/ObjectWiring.h"
 
 using RederEngine::Collider2D;

@@ -6,7 +6,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/world/elements/PlacedPointElements.h"
+#include "api/core/Transform.h"
 
 class AnimStatePlayer;
 class LaunchPad;

@@ -16,9 +16,9 @@
 #include "game/world/objects/PrefabSpawnerElement.h"
 #include "game/world/objects/SpawnRegistry.h"
 #include "game/world/objects/WalkingCreature.h"
-#include "game/world/objects/FramePhysicsWalker.h"
 #include "game/world/objects/CurvePathElement.h"
 #include "game/world/objects/GearStationElement.h"
+#include "game/presentation/decoration/Placeable.h"
 
 void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
 {

@@ -2,9 +2,7 @@
 
 #include "api/core/math/Mathf.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 
 namespace ObjectWiring
 {

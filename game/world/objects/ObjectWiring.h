@@ -1,9 +1,7 @@
 // Firing helpers of the level objects: an element placed without flat wiring has nobody to tell.
 #pragma once
 #include "api/core/GameObject.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
 
 namespace ObjectWiring
 {

@@ -1,5 +1,4 @@
 #include "game/world/objects/PrefabSpawnerElement.h"
-#include "game/world/objects/ImpactSensor.h"
 
 #include <algorithm>
 #include "api/core/Debug.h"
@@ -10,10 +9,10 @@
 #include "game/characters/body/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/HitInfo.h"
-#include "game/framework/utils/GameUtils.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 #include "game/world/objects/ObjectWiring.h"
 #include "game/world/objects/SpawnRegistry.h"
+#include "game/presentation/decoration/Placeable.h"
 
 using RederEngine::Collider2D;
 using RederEngine::Object;

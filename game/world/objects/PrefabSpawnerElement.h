@@ -4,7 +4,8 @@
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/world/elements/PlacedPointElements.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/world/level/ObjectOperationsElement.h"
 
 class SimpleElementBase : public LevelElement
 {

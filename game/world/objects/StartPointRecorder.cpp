@@ -1,12 +1,10 @@
 #include "game/world/objects/StartPointRecorder.h"
-#include "game/world/objects/TimedSequenceElement.h"
 
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/elements/ElementMenuAttribute.h"
-#include "game/world/objects/ObjectWiring.h"
+#include "engine/scripting/runtime/ManagedDateTime.h"
 
 using System::DateTime;
 

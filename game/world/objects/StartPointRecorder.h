@@ -1,8 +1,8 @@
 // Records start points, with the keyed data records and their buffers.
 #pragma once
 #include "game/framework/containers/SlotList.h"
-#include "game/world/level/LevelSpace.h"
 #include "game/world/objects/IInputReceiver.h"
+#include "api/core/Transform.h"
 
 // Input 1 switches it off, any other on; each switching on notes the world position and time.
 class StartPointRecorder final : public RederEngine::MonoBehaviour, public IInputReceiver

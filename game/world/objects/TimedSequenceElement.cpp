@@ -1,5 +1,4 @@
 #include "game/world/objects/TimedSequenceElement.h"
-#include "game/world/objects/StartPointRecorder.h"
 
 #include "api/core/Time.h"
 #include "api/core/Transform.h"

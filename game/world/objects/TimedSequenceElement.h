@@ -6,11 +6,7 @@
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/framework/containers/SlotList.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
-#include "game/world/objects/IInputReceiver.h"
 
 struct TimedOutputStep
 {

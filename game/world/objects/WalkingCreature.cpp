@@ -1,5 +1,4 @@
 #include "game/world/objects/WalkingCreature.h"
-#include "game/world/objects/FramePhysicsWalker.h"
 
 #include <cmath>
 #include "api/core/Gizmos.h"
@@ -8,6 +7,8 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "api/physics2d/Collider2D.h"
+#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/rig/PoseRig.h"
 
 using RederEngine::Object;

@@ -3,8 +3,6 @@
 // and play numbered animation states on it (5 and up: state id - 5).
 #pragma once
 #include "api/core/math/Color.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class CreatureBehaviour;

@@ -1,6 +1,5 @@
 // Small point elements that route, relay, split or apply numbered inputs.
 #pragma once
-#include "game/world/level/LevelSpace.h"
 #include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 

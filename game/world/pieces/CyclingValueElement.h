@@ -3,8 +3,6 @@
 // the channel's value and advances it, wrapping after the last entry; any other input resets every
 // channel to the first entry.
 #pragma once
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
 #include "game/world/level/ObjectOperationsElement.h"
 
 class CyclingValueElement final : public PointElement

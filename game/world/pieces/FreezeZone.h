@@ -6,7 +6,6 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/core/FreezeState.h"
 #include "game/characters/core/EffectPart.h"
-#include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 

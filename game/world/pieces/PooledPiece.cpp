@@ -5,7 +5,6 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/director/context/GameConfig.h"
 

@@ -4,7 +4,6 @@
 #include "game/world/tiles/GridPoint.h"
 #include "game/world/tiles/PixelCamera.h"
 #include "game/world/tiles/TerrainType.h"
-#include "game/world/tiles/TypeHolder.h"
 #include "game/world/tiles/TileColliderBuilder.h"
 #include "game/world/tiles/TileSet.h"
 #include "game/world/tiles/TileShape.h"

@@ -10,7 +10,6 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/touch/GestureListener.h"
 
 using RederEngine::Object;

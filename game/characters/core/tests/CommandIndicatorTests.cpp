@@ -2,11 +2,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "game/characters/core/CommandIndicator.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
-#include "game/characters/core/WalkToState.h"
 #include "game/characters/core/tests/HeroRig.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 
 namespace CharacterTests

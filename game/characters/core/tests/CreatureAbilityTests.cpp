@@ -7,13 +7,11 @@
 #include "game/characters/core/GroundProbe.h"
 #include "game/characters/core/RotationFollower.h"
 #include "game/characters/core/EnableSwitch.h"
-#include "game/characters/core/ReferenceSlotComponent.h"
 #include "game/characters/core/PriorityKindSource.h"
 #include "game/characters/core/HitReactionSource.h"
 #include "game/characters/core/EdgeBrakeState.h"
 #include "game/characters/core/PounceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 
 namespace CharacterTests

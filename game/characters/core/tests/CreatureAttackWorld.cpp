@@ -6,7 +6,6 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/director/context/GameContext.h"
 
 namespace CharacterTests
 {

@@ -6,7 +6,6 @@
 #include "api/core/Transform.h"
 #include "game/characters/core/HopState.h"
 #include "game/characters/core/ApproachState.h"
-#include "game/characters/core/HurtState.h"
 #include "game/characters/core/HitPointState.h"
 #include "game/characters/core/SequenceState.h"
 #include "game/characters/core/ThresholdHurtState.h"
@@ -14,10 +13,8 @@
 #include "game/director/director/GameDirector.h"
 #include "game/world/gameplay/StatAchievements.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/level/MushroomPiece.h"
-#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {

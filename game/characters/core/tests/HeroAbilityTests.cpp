@@ -6,7 +6,6 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/core/CheatCodeInput.h"
 #include "game/characters/core/GroundPoundState.h"
-#include "game/characters/core/DeviceState.h"
 #include "game/characters/core/MarkingForceZone.h"
 #include "game/services/input/MotionEffect.h"
 #include "game/characters/core/WalkToState.h"

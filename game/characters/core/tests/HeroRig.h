@@ -7,8 +7,8 @@
 #include "game/characters/core/Hero.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/characters/core/tests/CharacterWorld.h"
+#include "game/characters/core/HitPointState.h"
 
 class AnimatedHurtState;
 class DeviceState;

@@ -9,10 +9,8 @@
 #include "game/characters/core/HitPointState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/content/RegionTint.h"
-#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {

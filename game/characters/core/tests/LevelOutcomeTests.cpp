@@ -2,11 +2,8 @@
 // a fatal hit before and after the end.
 #include "api/core/GameObject.h"
 #include "game/characters/core/tests/HeroRig.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 namespace CharacterTests
 {

@@ -8,17 +8,14 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/AirArcState.h"
-#include "game/characters/core/AirControlState.h"
 #include "game/characters/core/FlapState.h"
 #include "game/characters/core/ClingState.h"
-#include "game/characters/core/HoldState.h"
 #include "game/characters/core/PatrolState.h"
 #include "game/characters/core/DashState.h"
 #include "game/characters/core/SurfaceState.h"
 #include "game/characters/core/JumpPhysics.h"
 #include "game/characters/core/WalkToState.h"
 #include "game/world/contraptions/Contraption.h"
-#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/core/tests/HeroRig.h"
 
 namespace CharacterTests

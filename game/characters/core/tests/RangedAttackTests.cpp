@@ -6,8 +6,6 @@
 #include "game/characters/core/GameMath.h"
 #include "game/characters/core/ShotAttackStates.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
-#include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 
 namespace CharacterTests
 {

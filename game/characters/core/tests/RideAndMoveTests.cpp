@@ -7,7 +7,6 @@
 #include "game/characters/core/RideState.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {

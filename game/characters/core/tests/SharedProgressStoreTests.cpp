@@ -4,9 +4,9 @@
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/SharedProgressStore.h"
-#include "game/framework/data/BsonCodec.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/presentation/ui/ProgressStore.h"
+#include "game/framework/data/BsonValue.h"
 
 namespace
 {

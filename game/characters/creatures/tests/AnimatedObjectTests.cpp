@@ -8,6 +8,7 @@
 #include "game/characters/creatures/AnimatedObjectElement.h"
 #include "game/characters/creatures/tests/CreatureProbes.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
+#include "game/world/elements/tests/OutputTables.h"
 
 namespace CharacterTests
 {

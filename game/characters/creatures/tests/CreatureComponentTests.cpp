@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include "api/physics2d/Collider2D.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/director/context/GameContext.h"
 #include "api/physics2d/Joint2D.h"
 #include "game/characters/creatures/GroundAnchorGroup.h"
 #include "game/characters/creatures/OrbitProjectile.h"

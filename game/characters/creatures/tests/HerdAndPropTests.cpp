@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include "api/physics2d/Collider2D.h"
-#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/DisposalRegistry.h"
 #include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
 #include "game/director/director/GameDirector.h"
 #include "game/director/director/LevelFlow.h"
 #include "game/world/mechanics/OffscreenTracker.h"

@@ -5,10 +5,10 @@
 #include <vector>
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/creatures/CharacterScriptElement.h"
 #include "game/characters/creatures/NpcMeetingElement.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
+#include "game/world/elements/tests/OutputTables.h"
 #include "game/services/assets/tests/RegistryEntry.h"
 #include "engine/core/logging/LogCapture.h"
 

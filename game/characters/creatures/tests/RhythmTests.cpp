@@ -3,13 +3,13 @@
 #include "api/core/Mesh.h"
 #include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
-#include "game/characters/pose/FrameRange.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/characters/creatures/PeriodicCatcher.h"
 #include "game/characters/creatures/TimedTrapElement.h"
 #include "game/presentation/components/TrailKeeper.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
 #include "game/world/content/AssetRegistry.h"
+#include "game/characters/pose/PoseKey.h"
 
 namespace CharacterTests
 {

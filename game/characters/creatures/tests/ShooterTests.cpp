@@ -5,7 +5,6 @@
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 #include "game/director/context/GameContext.h"
 #include "game/characters/creatures/ShooterElement.h"
-#include "game/characters/creatures/ShooterElementVariant.h"
 #include "game/characters/creatures/tests/CreatureProbes.h"
 #include "game/characters/creatures/tests/CreatureWorld.h"
 

@@ -10,7 +10,6 @@
 #include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/services/platform/PlatformSelection.h"
-#include "game/services/platform/PlatformVariant.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

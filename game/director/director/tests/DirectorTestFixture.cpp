@@ -13,11 +13,11 @@
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/services/platform/SocialPlatformBinding.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/world/level/LevelDatabase.h"
 
 namespace DirectorTests
 {

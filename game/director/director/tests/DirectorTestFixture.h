@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "game/tests/SceneDouble.h"
 #include "game/director/director/GameDirector.h"
+#include "game/world/level/LevelDatabase.h"
 
 namespace DirectorTests
 {

@@ -9,17 +9,16 @@
 #include "game/services/audio/tests/BankSetFixture.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/director/director/tests/DirectorTestFixture.h"
-#include "game/framework/timing/ActionManager.h"
 #include "game/world/mapelements/MapMenu.h"
 #include "game/world/map/MapScreenHost.h"
 #include "game/presentation/ui/HudOverlay.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/ui/tests/UiDouble.h"
-#include "game/presentation/results/ResultsHost.h"
 #include "api/ui/Canvas.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/world/content/AssetLocationTable.h"
 
 namespace DirectorTests
 {

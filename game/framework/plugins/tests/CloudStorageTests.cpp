@@ -5,9 +5,9 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/framework/plugins/CloudStorage.h"
-#include "game/tests/GameTestSupport.h"
 #include "platform/linux/cloudkit/CloudKit.h"
 #include "platform/linux/view/UIAlertController.h"
+#include "engine/core/string/CoreString.h"
 
 namespace
 {

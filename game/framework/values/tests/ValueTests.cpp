@@ -6,7 +6,6 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/data/BsonCodec.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/director/values/ValueStore.h"
 #include "game/presentation/ui/Hud.h"

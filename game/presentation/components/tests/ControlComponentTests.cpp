@@ -10,20 +10,16 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/world/camera/CameraAttachment.h"
 #include "game/presentation/components/ChoiceBubbles.h"
 #include "game/presentation/components/ControlSchemeBridge.h"
 #include "game/presentation/components/DirectionIndicators.h"
 #include "game/presentation/components/VelocityMoveAction.h"
-#include "game/presentation/components/ActionListRunner.h"
 #include "game/presentation/components/OffscreenIndicator.h"
 #include "game/presentation/components/HoldButton.h"
 #include "game/presentation/components/RandomIntervalSpawner.h"
-#include "game/presentation/components/IdleSceneMarker.h"
 #include "game/presentation/components/SmoothFollower.h"
 #include "game/presentation/components/TrailKeeper.h"
 #include "game/director/context/GameContext.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/services/input/MotionTracker.h"
 #include "game/services/input/TouchEventArgs.h"
@@ -35,6 +31,7 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "platform/linux/incontrol/InControl.h"
+#include "game/world/camera/CameraAttachment.h"
 
 namespace
 {

@@ -7,11 +7,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/presentation/components/SoundEventElement.h"
 #include "game/services/input/TrailTimeEffect.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/services/input/MotionTracker.h"
 #include "game/tests/SceneDouble.h"
 

@@ -7,7 +7,6 @@
 #include "game/presentation/decoration/AtlasSpriteGenerator.h"
 #include "game/presentation/decoration/PopupLabel.h"
 #include "game/presentation/decoration/PlaceableForwarderB.h"
-#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedItem.h"
 #include "game/presentation/decoration/tests/DecorationProbes.h"

@@ -7,12 +7,9 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/presentation/decoration/PlacedItem.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "game/presentation/uicontrols/PulsingHighlight.h"
-#include "game/presentation/uicontrols/ResolvedAssetSet.h"
-#include "game/presentation/uicontrols/DormantElement.h"
 
 namespace DecorationTests
 {

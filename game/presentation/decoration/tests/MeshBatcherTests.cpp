@@ -5,7 +5,6 @@
 #include "api/core/Mesh.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/tests/DecorationProbes.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"

@@ -6,7 +6,6 @@
 #include "engine/render/renderer/Renderer.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/decoration/MaterialSet.h"
-#include "game/presentation/decoration/BatchEntry.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/SpriteMeshPiece.h"
 #include "game/presentation/decoration/StripMeshGenerator.h"

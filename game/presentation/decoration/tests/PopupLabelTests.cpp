@@ -6,7 +6,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/presentation/decoration/PopupLabel.h"
-#include "game/presentation/decoration/PlaceableForwarderB.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace

@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/characters/core/EffectPart.h"
 #include "game/characters/core/PrefabPool.h"
 #include "game/characters/core/PoolSlot.h"
 #include "game/characters/core/tests/CharacterWorld.h"
@@ -21,7 +20,6 @@
 #include "game/presentation/effects/StickyProjectile.h"
 #include "game/presentation/effects/tests/WorldProbes.h"
 #include "game/presentation/ui/ColorFadeGroup.h"
-#include "game/presentation/ui/SectionStreamer.h"
 
 namespace CharacterTests
 {

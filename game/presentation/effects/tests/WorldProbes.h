@@ -5,7 +5,6 @@
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/presentation/ui/ColorFadeGroup.h"
-#include "game/presentation/ui/SectionStreamer.h"
 
 namespace PresentationTests
 {

@@ -2,17 +2,16 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/ui/Canvas.h"
 #include "game/world/camera/CameraService.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/input/GameInput.h"
 #include "game/presentation/input/InputBlockingPanel.h"
 #include "game/world/level/MessageDialog.h"
-#include "game/services/input/PadRumble.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/ui/tests/UiDouble.h"
 #include "game/tests/SceneDouble.h"
 #include "platform/linux/incontrol/InControl.h"
+#include "game/services/input/ControllerRumble.h"
 
 using GameTests::Input;
 

@@ -7,6 +7,11 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/meshes/ShapeSway.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/presentation/meshes/EdgeMeshPart.h"
+#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/presentation/meshes/OutlineHandle.h"
+#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 namespace ShapeTests
 {

@@ -5,6 +5,12 @@
 #include <set>
 #include "api/core/Random.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/presentation/meshes/EdgeMeshPart.h"
+#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/presentation/meshes/OutlineHandle.h"
+#include "game/presentation/meshes/OutlinePoint.h"
+#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 namespace ShapeTests
 {

@@ -4,6 +4,9 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/meshes/tests/ShapeWorld.h"
+#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/presentation/meshes/ShapeSide.h"
+#include "game/presentation/meshes/ShapeStyle.h"
 
 namespace ShapeTests
 {

@@ -58,6 +58,9 @@
 #include "game/assembly/GameAssembly.h"
 #include "game/world/gameplay/SceneAssets.h"
 #include "game/world/tiles/TileSet.h"
+#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/presentation/meshes/ShapeSide.h"
 
 namespace ShapeTests
 {

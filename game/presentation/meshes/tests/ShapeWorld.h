@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "game/presentation/meshes/ShapeMeshBuilder.h"
 #include "game/presentation/meshes/TileGridMesh.h"
+#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/presentation/meshes/ShapeMesh.h"
+#include "game/presentation/meshes/ShapeStyle.h"
 
 class DelayedCallManager;
 class ManualClock;

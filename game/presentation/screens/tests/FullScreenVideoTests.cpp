@@ -15,7 +15,6 @@
 #include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
-#include "game/director/social/SocialService.h"
 #include "game/director/social/FullScreenVideoBinding.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
 #include "game/tests/GameTestSupport.h"

@@ -11,14 +11,11 @@
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/world/level/LevelAddress.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"
 #include "game/presentation/screens/LevelBook.h"
-#include "game/presentation/screens/LevelBookDrag.h"
 #include "game/presentation/screens/PictureTable.h"
 #include "game/presentation/screens/WorldResourceSet.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
@@ -32,6 +29,7 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/framework/timing/TimerService.h"
 
 namespace
 {

@@ -3,7 +3,6 @@
 #include <vector>
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/framework/localisation/LocalisationEntry.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/screens/PictureTable.h"
 #include "game/presentation/screens/WorldResourceSet.h"

@@ -3,7 +3,6 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/framework/timing/ActionManager.h"
 #include "game/presentation/screens/KeyedItemTable.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
 #include "game/presentation/screens/ScaleTween.h"

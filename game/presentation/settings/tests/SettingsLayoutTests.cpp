@@ -7,7 +7,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/presentation/ui/UIManager.h"
-#include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/uicontrols/TutorialPanel.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"

@@ -11,14 +11,10 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/framework/stores/OptionStore.h"
-#include "game/framework/stores/PlatformOptions.h"
-#include "game/framework/stores/SharedOptions.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/world/mapelements/tests/MenuTestWorld.h"
 #include "game/world/map/WorldMapCanvas.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/ui/UIManager.h"
-#include "game/presentation/settings/ScrollPage.h"
 #include "game/presentation/settings/SettingsTab.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/settings/SettingsRow.h"
@@ -28,6 +24,9 @@
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
+#include "game/framework/stores/PlatformOptions.h"
+#include "game/framework/stores/SharedOptions.h"
+#include "game/framework/timing/TimerService.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/director/director/GameDirector.h"
 #include "game/framework/stores/OptionStore.h"
-#include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/ui/UIManagerPanels.h"
 #include "game/presentation/settings/OptionSwitch.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
+#include "game/framework/stores/SharedOptions.h"
 
 namespace
 {

@@ -11,7 +11,6 @@
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/BsonValue.h"
 #include "game/framework/stores/BackgroundWorker.h"
-#include "game/framework/stores/ReadinessGate.h"
 #include "game/world/level/MapRecord.h"
 #include "game/world/level/LevelDatabase.h"
 #include "game/framework/plugins/CloudStorage.h"

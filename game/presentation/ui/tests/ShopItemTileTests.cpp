@@ -9,7 +9,6 @@
 #include "game/assembly/GameAssembly.h"
 #include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/SharedProgressStore.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/world/market/ItemPriceTable.h"
 #include "game/world/market/MarketCatalogue.h"
 #include "game/presentation/ui/ItemSelectScreen.h"
@@ -20,6 +19,7 @@
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
+#include "game/framework/timing/TimerService.h"
 
 namespace
 {

@@ -2,18 +2,12 @@
 // health, and the market keeper's gesture opens the market through the manager.
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/HeroHitReport.h"
-#include "game/characters/core/Hero.h"
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/presentation/components/SlotRow.h"
 #include "game/director/director/GameDirector.h"
 #include "game/director/director/LevelFlow.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/presentation/ui/SpecialPickup.h"
 #include "game/presentation/ui/UIManager.h"
 

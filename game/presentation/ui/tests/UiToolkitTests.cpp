@@ -9,7 +9,6 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/characters/core/SharedProgressStore.h"
 #include "game/presentation/components/SlotRow.h"
-#include "game/framework/timing/TimerService.h"
 #include "game/presentation/ui/AnimatedToggleButton.h"
 #include "game/presentation/ui/HudOverlay.h"
 #include "game/presentation/ui/ItemSelectScreen.h"

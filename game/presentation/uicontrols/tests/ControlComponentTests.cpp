@@ -10,9 +10,7 @@
 #include "game/director/director/GameDirector.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/uicontrols/ChoiceOverlay.h"
-#include "game/presentation/uicontrols/TutorialStep.h"
 #include "game/presentation/uicontrols/TutorialPanel.h"
-#include "game/presentation/uicontrols/TutorialTrigger.h"
 #include "game/presentation/uicontrols/tests/ControlsProbes.h"
 
 namespace

@@ -3,8 +3,6 @@
 #pragma once
 #include <vector>
 #include "game/presentation/uicontrols/PulsingHighlight.h"
-#include "game/presentation/uicontrols/ResolvedAssetSet.h"
-#include "game/presentation/uicontrols/DormantElement.h"
 #include "game/presentation/uicontrols/ScreenSingleton.h"
 #include "game/presentation/uicontrols/TimeScaleWatcher.h"
 

@@ -10,8 +10,6 @@
 #include "game/presentation/components/DirectionIndicators.h"
 #include "game/presentation/components/SlotRow.h"
 #include "game/presentation/components/HoldButton.h"
-#include "game/presentation/components/RandomIntervalSpawner.h"
-#include "game/presentation/components/IdleSceneMarker.h"
 #include "game/director/director/GameDirector.h"
 #include "game/presentation/uicontrols/ChoiceOverlay.h"
 #include "game/presentation/uicontrols/HeroControls.h"

@@ -11,17 +11,13 @@
 #include "game/director/context/GameConfig.h"
 #include "game/director/director/GameDirector.h"
 #include "game/director/director/LevelFlow.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/uicontrols/HeroControls.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeClimber.h"
 #include "game/characters/core/DeviceState.h"
 #include "game/characters/core/WallStates.h"
+#include "game/world/contraptions/RopeClimber.h"
 
 namespace CharacterTests
 {

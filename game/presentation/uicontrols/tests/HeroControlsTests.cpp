@@ -13,11 +13,11 @@
 #include "game/services/input/TouchGesture.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/framework/stores/OptionStore.h"
-#include "game/framework/stores/PlatformOptions.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/ui/UIManager.h"
 #include "game/presentation/uicontrols/HeroControls.h"
 #include "game/presentation/ui/tests/UiDouble.h"
+#include "game/framework/stores/PlatformOptions.h"
 
 namespace
 {

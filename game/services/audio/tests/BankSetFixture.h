@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/KindOverride.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/world/sound/SoundBankSet.h"

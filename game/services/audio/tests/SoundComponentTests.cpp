@@ -22,17 +22,11 @@
 #include "game/services/audio/VisibilitySound.h"
 #include "game/world/camera/CameraService.h"
 #include "game/services/input/FolderCopy.h"
-#include "game/characters/core/PatrolState.h"
-#include "game/characters/core/DashState.h"
 #include "game/characters/core/SurfaceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/director/context/GameConfig.h"
 #include "game/presentation/components/SoundEventElement.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 
 namespace CharacterTests
 {

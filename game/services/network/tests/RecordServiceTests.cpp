@@ -11,9 +11,7 @@
 #include "game/services/network/NetDispatcher.h"
 #include "game/services/network/RecordSummary.h"
 #include "game/services/network/RecordService.h"
-#include "game/services/network/NetRecordService.h"
 #include "game/services/network/TelemetryReader.h"
-#include "game/services/network/TelemetryDevice.h"
 #include "game/services/network/tests/TelemetryServer.h"
 #include "game/tests/GameTestSupport.h"
 

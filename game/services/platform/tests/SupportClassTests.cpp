@@ -14,9 +14,7 @@
 #include "game/director/social/RegionTracker.h"
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/services/platform/tests/SocialDouble.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

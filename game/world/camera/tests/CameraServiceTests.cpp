@@ -7,7 +7,6 @@
 #include "engine/input/InputManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 
 namespace CameraTests

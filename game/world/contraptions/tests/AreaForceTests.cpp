@@ -8,7 +8,6 @@
 #include "game/world/contraptions/RigidbodyLogic.h"
 #include "game/world/contraptions/tests/BodyWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/world/elements/ElementMenuAttribute.h"
 
 namespace RopeTests

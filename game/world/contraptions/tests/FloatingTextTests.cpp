@@ -9,7 +9,6 @@
 #include "game/assembly/GameAssembly.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/contraptions/FloatingTextService.h"
-#include "game/framework/timing/TimerService.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace

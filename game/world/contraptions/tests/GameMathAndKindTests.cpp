@@ -6,9 +6,7 @@
 #include "game/characters/core/GameMath.h"
 #include "game/world/contraptions/tests/RopeWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 
 namespace RopeTests
 {

@@ -7,6 +7,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/world/contraptions/RopeLinkBuilder.h"
 #include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/world/contraptions/RopeVisibilitySwitch.h"
 
 namespace RopeTests
 {

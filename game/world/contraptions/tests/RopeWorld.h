@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/contraptions/RopeKind.h"
 
 class DelayedCallManager;

@@ -8,8 +8,6 @@
 #include "game/world/contraptions/AnimationStepPlayer.h"
 #include "game/world/contraptions/VideoVariantChooser.h"
 #include "game/world/camera/CameraService.h"
-#include "game/framework/timing/TimerService.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/ui/tests/UiDouble.h"
 

@@ -7,7 +7,6 @@
 #include "game/world/contraptions/tests/BodyWorld.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/objects/WalkingCreature.h"
-#include "game/world/objects/FramePhysicsWalker.h"
 
 namespace RopeTests
 {

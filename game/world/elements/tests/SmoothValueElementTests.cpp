@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/elements/SmoothValueElements.h"
 #include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

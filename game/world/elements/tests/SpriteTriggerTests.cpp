@@ -11,11 +11,7 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/characters/body/DamageSource.h"
 #include "game/director/context/GameContext.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/SpriteTriggerElement.h"
 
 namespace CharacterTests

@@ -10,7 +10,6 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/content/AssetRegistry.h"
-#include "game/director/context/GameContext.h"
 #include "game/world/gameplay/BodyControl.h"
 #include "game/world/gameplay/FacingContactAnimator.h"
 #include "game/world/gameplay/tests/GameplayDoubles.h"

@@ -10,12 +10,10 @@
 #include "game/director/director/tests/DirectorTestFixture.h"
 #include "game/director/values/GoalTracker.h"
 #include "game/framework/values/AccessorEntry.h"
-#include "game/framework/values/ObjectIntPair.h"
 #include "game/world/gameplay/CompletionTally.h"
 #include "game/world/gameplay/FrameCallback.h"
 #include "game/world/gameplay/StatAchievements.h"
 #include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
 #include "game/services/platform/tests/SocialDouble.h"
 
 namespace

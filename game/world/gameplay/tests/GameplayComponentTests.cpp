@@ -8,7 +8,6 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/gameplay/ExplosionForce.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/world/gameplay/FrameQuad.h"
 #include "game/world/gameplay/FrameRect.h"

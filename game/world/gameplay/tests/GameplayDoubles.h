@@ -10,9 +10,7 @@
 #include "game/characters/core/BounceReceiver.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PoseFrameScheduler.h"
 #include "game/world/gameplay/AnimatedPartBase.h"
-#include "game/world/gameplay/SlotAttachmentCheck.h"
 
 namespace GameplayTests
 {

@@ -8,7 +8,6 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/gameplay/DirectionalTriggerRelay.h"
 #include "game/world/gameplay/MethodInvokers.h"
-#include "game/world/gameplay/PairMethodTooltip.h"
 #include "game/world/gameplay/CollisionMethodTooltip.h"
 #include "game/world/gameplay/TriggerRelay.h"
 #include "game/world/gameplay/tests/GameplayDoubles.h"

@@ -11,18 +11,15 @@
 #include "game/director/director/GameDirector.h"
 #include "game/director/director/LevelFlow.h"
 #include "game/presentation/input/GameInput.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/world/level/MessageDialog.h"
 #include "game/world/mapelements/ChoiceDialog.h"
 #include "game/world/mapelements/tests/MenuTestWorld.h"
 #include "game/framework/stores/OptionStore.h"
-#include "game/framework/stores/PlatformOptions.h"
 #include "game/tests/SceneDouble.h"
 #include "packages/ui-toolkit/core/Button.h"
+#include "game/framework/stores/PlatformOptions.h"
 
 namespace
 {

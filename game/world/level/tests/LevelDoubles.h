@@ -3,10 +3,6 @@
 #include "game/characters/core/ClingState.h"
 #include "game/characters/core/HoldState.h"
 #include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/level/LevelStateRegistry.h"
 
 namespace CharacterTests

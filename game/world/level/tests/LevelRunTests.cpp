@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/SharedProgressStore.h"
@@ -31,7 +30,6 @@
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
-#include "game/world/level/LevelStateRegistry.h"
 #include "game/presentation/components/RandomIntervalSpawner.h"
 #include "game/world/level/TouchRelay.h"
 #include "game/world/pieces/CollectibleLineElement.h"
@@ -39,7 +37,6 @@
 #include "game/world/pieces/tests/PieceRig.h"
 #include "game/presentation/effects/EffectContainer.h"
 #include "game/world/level/tests/LevelDoubles.h"
-#include "game/tests/SceneDouble.h"
 
 namespace CharacterTests
 {

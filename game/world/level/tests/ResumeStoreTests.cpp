@@ -4,7 +4,6 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/director/flow/LevelRunState.h"
-#include "game/world/level/ScreenTransition.h"
 #include "game/world/level/ResumeStore.h"
 #include "game/tests/GameTestSupport.h"
 #include <unistd.h>

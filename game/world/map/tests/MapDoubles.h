@@ -1,6 +1,8 @@
 // A record service for the record browser's tests: it answers at once from a fixed list.
 #pragma once
-#include "game/world/map/RecordBrowserWindow.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/Ref.h"
+#include "game/services/network/RecordService.h"
 
 namespace MapTests
 {

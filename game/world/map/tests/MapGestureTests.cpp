@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "api/core/GameObject.h"
-#include "game/world/camera/CameraService.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/services/input/TouchInputManager.h"
 #include "game/services/input/tests/InputDouble.h"

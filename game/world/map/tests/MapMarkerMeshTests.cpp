@@ -5,7 +5,6 @@
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/world/map/MarkerStatistic.h"
 #include "game/world/map/MapLevelMarker.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 

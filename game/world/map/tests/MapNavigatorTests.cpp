@@ -12,9 +12,7 @@
 #include "game/world/mapelements/tests/MenuTestWorld.h"
 #include "game/world/map/MapNavigator.h"
 #include "game/world/mechanics/SelectableForwarder.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/presentation/ui/Hud.h"
-#include "game/presentation/ui/HudFocusAdapter.h"
 #include "packages/ui-toolkit/core/Slider.h"
 
 namespace

@@ -6,7 +6,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/content/AssetRegistry.h"
 #include "game/world/camera/CameraService.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
 #include "game/director/context/GameContext.h"
 #include "game/framework/stores/BackgroundWorker.h"

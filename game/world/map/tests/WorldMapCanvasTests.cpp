@@ -5,8 +5,6 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
 #include "game/world/map/WorldMapCanvas.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"

@@ -1,7 +1,6 @@
 // The map menu's screens, its pointer through a full-screen video and its level entry style, on
 // the scene and input doubles.
 #include <gtest/gtest.h>
-#include "game/world/map/RecordBrowserWindow.h"
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
@@ -12,9 +11,6 @@
 #include "game/world/mapelements/IntroVideo.h"
 #include "game/director/director/GameDirector.h"
 #include "game/director/director/LevelFlow.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/world/mapelements/MapMenu.h"
@@ -27,8 +23,9 @@
 #include "game/director/values/GoalTracker.h"
 #include "game/services/input/TouchTarget.h"
 #include "game/world/level/ScreenTransition.h"
-#include "game/world/level/ResumeStore.h"
+#include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/results/ResultsHost.h"
+#include "game/world/map/RecordBrowserWindow.h"
 #include "game/presentation/results/ResultsWindow.h"
 
 namespace

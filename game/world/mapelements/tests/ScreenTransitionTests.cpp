@@ -6,7 +6,6 @@
 #include "game/director/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/world/level/ScreenTransition.h"
-#include "game/world/level/ResumeStore.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -8,7 +8,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assembly/GameAssembly.h"
 #include "game/world/level/ScreenTransition.h"
-#include "game/world/level/ResumeStore.h"
 #include "game/world/mapelements/TransitionCover.h"
 #include "game/presentation/ui/BusyIndicator.h"
 #include "packages/ui-toolkit/core/Image.h"

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "game/world/mechanics/ContactAccumulator.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

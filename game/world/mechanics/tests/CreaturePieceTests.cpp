@@ -8,12 +8,10 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "game/world/mechanics/BodyContactSensor.h"
 #include "game/world/mechanics/ZoneWanderState.h"
 #include "game/world/mechanics/ContactAttackState.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/framework/kinds/KindContactRelay.h"
 #include "game/world/mechanics/tests/CreatureProbes.h"
 
 namespace CharacterTests

@@ -2,9 +2,7 @@
 // index, the least motion state, and a ground probe listener that counts what it is told.
 #pragma once
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/world/mechanics/ZoneWanderState.h"
 #include "game/world/mechanics/ContactAttackState.h"
-#include "game/world/mechanics/CollisionMatrixSnapshot.h"
 #include "game/world/mechanics/GroundRayProbe.h"
 
 namespace CharacterTests

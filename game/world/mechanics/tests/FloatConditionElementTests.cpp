@@ -6,7 +6,6 @@
 #include "game/world/logic/FloatConditionElement.h"
 #include "game/world/elements/tests/OutputTables.h"
 #include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -5,7 +5,6 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/mechanics/CharacterListElement.h"
 #include "game/world/mechanics/EventLogger.h"

@@ -6,15 +6,10 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/world/level/RunSnapshot.h"
-#include "game/world/level/SubMapHandler.h"
-#include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
 #include "game/world/elements/tests/OutputTables.h"
 #include "game/world/logic/CameraFollowerElement.h"
 #include "game/world/logic/CompoundInstanceElement.h"
@@ -24,7 +19,6 @@
 #include "game/world/logic/ShakeCameraElement.h"
 #include "game/world/logic/AnimatorTriggerElement.h"
 #include "game/world/logic/PersistentFloatElement.h"
-#include "game/world/logic/EditorLogSlot.h"
 
 namespace CharacterTests
 {

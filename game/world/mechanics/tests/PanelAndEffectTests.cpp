@@ -14,7 +14,6 @@
 #include "game/assembly/GameAssembly.h"
 #include "game/tests/IdleHostPlayer.h"
 #include "game/world/mechanics/ControlPanel.h"
-#include "game/world/mechanics/DiagnosticsProbe.h"
 #include "game/world/mechanics/SelectableForwarder.h"
 #include "game/world/mechanics/SwipeEffects.h"
 #include "game/world/mechanics/TouchPad.h"

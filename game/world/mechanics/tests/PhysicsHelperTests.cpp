@@ -6,7 +6,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/framework/kinds/HitInfo.h"
 #include "api/physics3d/Collider.h"
 #include "api/physics3d/Collision.h"
 #include "api/physics3d/Rigidbody.h"

@@ -8,8 +8,8 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/world/logic/PersistentFloatElement.h"
-#include "game/world/logic/EditorLogSlot.h"
 #include "game/world/mechanics/tests/RelayProbes.h"
+#include "game/world/mechanics/ConditionRelay.h"
 
 namespace CharacterTests
 {

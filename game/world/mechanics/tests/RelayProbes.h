@@ -3,7 +3,6 @@
 #pragma once
 #include <string>
 #include "game/world/mechanics/TriggerMethodRelay.h"
-#include "game/world/mechanics/ConditionRelay.h"
 
 namespace CharacterTests
 {

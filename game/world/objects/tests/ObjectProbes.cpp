@@ -1,6 +1,7 @@
 #include "game/world/objects/tests/ObjectProbes.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/decoration/Placeable.h"
 
 REDER_CLASS_BEGIN(CharacterTests::LaunchProbe, "CharacterTests", "LaunchProbe")
     REDER_IMPLEMENTS(ILaunchReceiver);

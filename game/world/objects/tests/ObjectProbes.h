@@ -2,11 +2,9 @@
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/world/objects/LaunchPad.h"
-#include "game/world/objects/LaunchPadSpawnElement.h"
-#include "game/world/objects/ImpactSensor.h"
-#include "game/world/objects/PrefabSpawnerElement.h"
 #include "game/world/objects/WalkingCreature.h"
-#include "game/world/objects/FramePhysicsWalker.h"
+#include "api/core/math/Color.h"
+#include "game/presentation/decoration/Placeable.h"
 
 namespace CharacterTests
 {

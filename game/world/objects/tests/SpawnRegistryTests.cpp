@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/objects/ImpactSensor.h"
 #include "game/world/objects/PrefabSpawnerElement.h"
 #include "game/world/objects/SpawnRegistry.h"
 #include "game/tests/GameTestSupport.h"

@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/world/objects/ImpactSensor.h"
-#include "game/world/objects/PrefabSpawnerElement.h"
 #include "game/world/objects/TimedSequenceElement.h"
 #include "game/world/objects/StartPointRecorder.h"
 #include "game/world/objects/WalkingCreatureSpawner.h"

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/director/context/PlatformPaths.h"
 #include "game/director/context/GameConfig.h"
-#include "game/characters/body/HealthMeter.h"
 #include "game/world/objects/InputWires.h"
 #include "game/world/objects/WiringElements.h"
 #include "game/world/objects/tests/ObjectTestWorld.h"
+#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {

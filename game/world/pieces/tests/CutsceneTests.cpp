@@ -10,7 +10,6 @@
 #include "game/presentation/ui/tests/UiDouble.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

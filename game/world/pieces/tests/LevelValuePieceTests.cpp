@@ -8,7 +8,6 @@
 #include "game/world/pieces/ColorRelay.h"
 #include "game/world/pieces/CyclingValueElement.h"
 #include "game/world/level/tests/WireProbe.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

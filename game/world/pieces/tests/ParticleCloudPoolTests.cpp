@@ -5,7 +5,6 @@
 #include "game/world/content/AssetRegistry.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/pieces/ParticleCloudPool.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -9,7 +9,6 @@
 #include "game/world/pieces/LegacyAnimationPart.h"
 #include "game/presentation/ui/tests/UiDouble.h"
 #include "game/world/pieces/tests/PieceDoubles.h"
-#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 #include "game/world/camera/tests/CameraWorld.h"
-#include "game/world/tiles/TerrainType.h"
 #include "game/world/tiles/TileSet.h"
 #include "game/presentation/meshes/TileGridMesh.h"
 

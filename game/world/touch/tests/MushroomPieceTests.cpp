@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include "api/core/Transform.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/body/HealthMeter.h"
 #include "game/world/touch/tests/TouchWorld.h"
 
 namespace CharacterTests

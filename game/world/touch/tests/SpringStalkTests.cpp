@@ -5,7 +5,6 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/core/tests/HeroRig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/world/touch/tests/TouchWorld.h"

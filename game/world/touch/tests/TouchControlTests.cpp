@@ -5,8 +5,8 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
 #include "game/world/touch/tests/TouchWorld.h"
+#include "game/world/content/AssetRegistry.h"
 
 namespace CharacterTests
 {
