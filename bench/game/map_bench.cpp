@@ -25,7 +25,7 @@
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/services/input/tests/InputDouble.h"
-#include "game/world/map/tests/MapTestWorld.h"
+#include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/services/platform/tests/SocialDouble.h"
 #include "game/tests/SceneDouble.h"
 

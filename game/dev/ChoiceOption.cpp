@@ -6,7 +6,7 @@
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
-#include "game/world/contraptions/ContentPackageSet.h"
+#include "game/session/config/ContentPackageSet.h"
 #include "game/dev/DevOverlay.h"
 
 namespace

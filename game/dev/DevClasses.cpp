@@ -2,7 +2,15 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/dev/FeedbackPanel.h"
-#include "game/director/director/GameService.h"
+#include "game/dev/BodyVelocityLog.h"
+#include "game/dev/EventLogger.h"
+#include "game/dev/FrameRateLabel.h"
+#include "game/dev/FrameRateText.h"
+#include "game/dev/GuiBlocker.h"
+#include "game/dev/RemoteMaterialElement.h"
+#include "game/dev/RouteAutoRunner.h"
+#include "game/dev/RoutePoint.h"
+#include "game/director/GameService.h"
 #if REDER_DEVELOPER_TOOLS
 #include "game/dev/DelegateProbe.h"
 #include "game/dev/DevOption.h"
@@ -10,10 +18,10 @@
 #include "game/dev/ChoiceOption.h"
 #include "game/dev/DevOverlay.h"
 #endif
-#include "game/presentation/decoration/PrefabSetPreview.h"
+#include "game/world/decoration/PrefabSetPreview.h"
 #include "game/dev/RotateToAction.h"
 #include "game/dev/VectorBenchmark.h"
-#include "game/world/mechanics/ObjectActivation.h"
+#include "game/world/level/ObjectActivation.h"
 
 void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -24,6 +32,20 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(FeedbackContext);
     REDER_ASSEMBLY_CLASS(GameService);
     REDER_ASSEMBLY_CLASS(FeedbackPanel);
+    REDER_ASSEMBLY_CLASS(FrameRateLabel);
+    REDER_ASSEMBLY_CLASS(FrameRateText);
+    REDER_ASSEMBLY_CLASS(GroundedRendererToggle);
+    REDER_ASSEMBLY_CLASS(GuiBlocker);
+    REDER_ASSEMBLY_CLASS(BodyVelocityLog);
+    REDER_ASSEMBLY_CLASS(EventLogger);
+    REDER_ASSEMBLY_VALUE_TYPE(RoutePoint);
+    REDER_ASSEMBLY_CLASS(RecordedRoute);
+    REDER_ASSEMBLY_CLASS(RecordedRouteList);
+    REDER_ASSEMBLY_VALUE_TYPE(RouteFollower);
+    REDER_ASSEMBLY_CLASS(RouteLevelFlow);
+    REDER_ASSEMBLY_CLASS(RouteAutoRunner);
+    REDER_ASSEMBLY_CLASS(RemoteMaterialCompanion);
+    REDER_ASSEMBLY_CLASS(RemoteMaterialElement);
 #if REDER_DEVELOPER_TOOLS
     REDER_ASSEMBLY_CLASS(DevOption);
     REDER_ASSEMBLY_CLASS(LabelOption);

@@ -6,12 +6,12 @@
 #include "api/core/PlayerPrefs.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "game/characters/core/Hero.h"
-#include "game/director/director/GameService.h"
-#include "game/director/director/GameDirector.h"
+#include "game/characters/hero/Hero.h"
+#include "game/director/GameService.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
 #include "packages/ui-toolkit/core/InputField.h"
-#include "game/presentation/components/SlotRow.h"
+#include "game/presentation/controls/SlotRow.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/presentation/screens/FullScreenVideoBinding.h"
 
 void CutsceneProbe::ctor()
 {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/core/PrefabPool.h"
+#include "game/framework/pools/PrefabPool.h"
 
 void EffectTrace::LateUpdate()
 {

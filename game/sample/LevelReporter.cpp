@@ -11,7 +11,7 @@
 #include "game/world/camera/CameraService.h"
 #include "game/characters/core/Character.h"
 #include "game/world/level/LevelEndInfo.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/characters/core/CreatureBehaviour.h"
 #include "game/world/level/LevelRuntime.h"

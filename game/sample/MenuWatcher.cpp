@@ -8,15 +8,15 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonCodec.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/map/MapScreenHost.h"
-#include "game/presentation/ui/ProgressStore.h"
-#include "game/presentation/ui/UIManager.h"
+#include "game/presentation/worldmap/MapScreenHost.h"
+#include "game/session/progress/ProgressStore.h"
+#include "game/presentation/hud/UIManager.h"
 #include "game/presentation/results/ResultsHost.h"
-#include "game/world/map/MapSession.h"
-#include "game/world/map/TitleScreen.h"
-#include "game/world/mapelements/MapMenu.h"
+#include "game/presentation/worldmap/MapSession.h"
+#include "game/presentation/worldmap/TitleScreen.h"
+#include "game/presentation/menus/MapMenu.h"
 
 using RederEngine::Object;
 

@@ -4,11 +4,11 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/context/GameConfig.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/config/GameConfig.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/level/ScreenTransition.h"
-#include "game/presentation/ui/ProgressStore.h"
+#include "game/presentation/screens/ScreenTransition.h"
+#include "game/session/progress/ProgressStore.h"
 
 Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records)
 {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include "api/core/Time.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/presentation/ui/UIManager.h"
+#include "game/presentation/hud/UIManager.h"
 
 namespace ScreenTrace
 {

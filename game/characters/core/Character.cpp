@@ -7,7 +7,7 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "game/characters/core/AnimStatePlayer.h"
-#include "game/characters/core/CharacterState.h"
+#include "game/characters/states/CharacterState.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/body/HealthMeter.h"

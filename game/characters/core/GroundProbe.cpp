@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 #include "game/characters/core/JumpPhysics.h"
 
 bool GroundProbe::HasGroundBeside(Ref<Hero> hero, float x)

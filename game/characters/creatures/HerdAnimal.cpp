@@ -1,4 +1,4 @@
-#include "game/characters/creatures/HerdAnimal.h"
+#include "game/session/config/HerdAnimal.h"
 
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"

@@ -7,9 +7,9 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/characters/core/Hero.h"
+#include "game/characters/hero/Hero.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimerService.h"
 

@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/characters/rig/FrameAtlas.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseKey.h"
 

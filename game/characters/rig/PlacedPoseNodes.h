@@ -7,7 +7,7 @@
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseAnimation.h"
 #include "game/characters/rig/PoseNode.h"
-#include "game/presentation/meshes/FrameAtlas.h"
+#include "game/characters/rig/FrameAtlas.h"
 
 class PoseMeshNode final : public PoseNode
 {

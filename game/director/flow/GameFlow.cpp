@@ -3,7 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/camera/CameraAttachment.h"

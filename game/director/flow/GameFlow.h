@@ -3,7 +3,7 @@
 // show recorded pointer positions over the view. Also the address encoding the recorder uses.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/gameplay/ObjectRecycler.h"
+#include "game/session/context/ObjectRecycler.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/services/network/EventReplayer.h"
 #include "game/world/camera/CameraAttachment.h"

@@ -1,5 +1,5 @@
-#include "game/director/social/SocialService.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/session/interfaces/SocialService.h"
+#include "game/presentation/screens/FullScreenVideoBinding.h"
 
 #include <cstdlib>
 #include "api/core/Debug.h"
@@ -7,17 +7,17 @@
 #include "api/core/SystemInfo.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/presentation/input/GameInput.h"
-#include "game/world/level/LevelAddress.h"
-#include "game/world/mapelements/ChoiceDialog.h"
+#include "game/session/interfaces/GameInput.h"
+#include "game/session/levels/LevelAddress.h"
+#include "game/presentation/menus/ChoiceDialog.h"
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/services/platform/SocialPlatformAccess.h"
-#include "game/presentation/screens/FrameTaskQueue.h"
+#include "game/framework/timing/FrameTaskQueue.h"
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/framework/timing/WaitAction.h"
-#include "game/framework/plugins/NativeCallbackDispatcher.h"
+#include "game/framework/native/NativeCallbackDispatcher.h"
 #include "plugins/native/PluginEntries.h"
 
 namespace S = RederEngine::SocialPlatforms;

@@ -6,8 +6,8 @@
 #include "api/animation/Animation.h"
 #include "api/core/Time.h"
 #include "game/presentation/panels/ReviewPrompt.h"
-#include "game/world/level/LevelDatabase.h"
-#include "game/world/map/MapSession.h"
+#include "game/session/levels/LevelDatabase.h"
+#include "game/presentation/worldmap/MapSession.h"
 
 void AnimatedPanel::Update()
 {

@@ -6,9 +6,9 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/sound/SoundRegionElement.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/director/social/FullScreenVideoBinding.h"
+#include "game/presentation/screens/FullScreenVideoBinding.h"
 
 void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {

@@ -7,11 +7,11 @@
 #include "api/core/GameObject.h"
 #include "api/core/Gizmos.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/world/decoration/PrefabSetAsset.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
-#include "game/director/director/GameDirector.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
+#include "game/session/interfaces/GameDirector.h"
+#include "game/world/relays/TriggerPairRelay.h"
 #include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;

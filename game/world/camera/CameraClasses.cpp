@@ -8,7 +8,7 @@
 #include "game/world/camera/CameraTravelArea.h"
 #include "game/services/input/ControllerRumble.h"
 #include "game/world/camera/DragProbe.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
+#include "game/world/relays/TriggerPairRelay.h"
 
 REDER_CLASS_BEGIN(ControllerRumble, "", "ControllerRumble")
     REDER_METHOD(Rumble);

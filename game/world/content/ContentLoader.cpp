@@ -6,8 +6,8 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/content/AssetRegistry.h"
-#include "game/world/map/MapSession.h"
+#include "game/session/context/AssetRegistry.h"
+#include "game/presentation/worldmap/MapSession.h"
 #include "game/world/content/AssetLocationTable.h"
 
 using System::String;

@@ -1,4 +1,4 @@
-#include "game/world/content/LoadPlan.h"
+#include "game/session/config/LoadPlan.h"
 
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"

@@ -5,7 +5,7 @@
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/services/assets/RegionSet.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class RegionTint;
 

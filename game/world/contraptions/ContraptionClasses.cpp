@@ -2,13 +2,13 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/contraptions/ConveyorRope.h"
-#include "game/world/contraptions/Rope.h"
-#include "game/world/contraptions/RopeVisibilitySwitch.h"
+#include "game/characters/ropes/Rope.h"
+#include "game/characters/ropes/RopeVisibilitySwitch.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
 #include "game/world/contraptions/RopeEffectElement.h"
-#include "game/world/contraptions/RopeClimber.h"
+#include "game/characters/ropes/RopeClimber.h"
 #include "game/world/contraptions/RopeCurveShaper.h"
-#include "game/world/contraptions/RopeKind.h"
+#include "game/characters/ropes/RopeKind.h"
 #include "game/world/contraptions/RopeWinch.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterContraptionClasses)

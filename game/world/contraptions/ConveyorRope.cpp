@@ -5,9 +5,9 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/world/contraptions/RopeKind.h"
-#include "game/characters/core/PrefabPool.h"
-#include "game/characters/core/PoolSlot.h"
+#include "game/characters/ropes/RopeKind.h"
+#include "game/framework/pools/PrefabPool.h"
+#include "game/framework/pools/PoolSlot.h"
 
 using RederEngine::Object;
 using RederEngine::Rigidbody2D;

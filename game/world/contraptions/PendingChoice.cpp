@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/director/context/GameContext.h"
+#include "game/session/context/GameContext.h"
 
 void PendingChoice::ctor()
 {

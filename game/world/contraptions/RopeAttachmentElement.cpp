@@ -7,7 +7,7 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/contraptions/Rope.h"
+#include "game/characters/ropes/Rope.h"
 #include "game/world/contraptions/RopeWinch.h"
 
 using RederEngine::Rigidbody2D;

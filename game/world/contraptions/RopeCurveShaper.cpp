@@ -8,7 +8,7 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/world/contraptions/Rope.h"
+#include "game/characters/ropes/Rope.h"
 #include "game/world/contraptions/RopeAttachmentElement.h"
 
 using RederEngine::Object;

@@ -5,7 +5,7 @@
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/level/LevelElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class RopeAttachmentElement;
 

@@ -2,7 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/content/AssetLocationTable.h"
-#include "game/world/content/LoadPlan.h"
+#include "game/session/config/LoadPlan.h"
 #include "game/services/audio/AudioClipTable.h"
 #include "game/services/audio/AudioClipTableContents.h"
 #include "game/world/sound/ClipLoader.h"

@@ -1,5 +1,5 @@
 #include "game/world/contraptions/TwoSidedPair.h"
-#include "game/world/contraptions/EventForwarder.h"
+#include "game/world/relays/EventForwarder.h"
 
 #include <limits>
 #include <string>

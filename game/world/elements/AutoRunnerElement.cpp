@@ -3,8 +3,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/Hero.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/characters/hero/Hero.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/touch/MushroomGrowTarget.h"
 #include "game/world/level/LevelRuntime.h"
 

@@ -4,8 +4,8 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedType.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class AnimStatePlayer;
 class TriggerPairRelay;

@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 using RederEngine::Object;
 

@@ -6,10 +6,10 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/elements/GroundSurface.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/world/mechanics/TriggerMethodRelay.h"
+#include "game/characters/body/TriggerMethodRelay.h"
 
 using RederEngine::Object;
 

@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/mechanics/AttachmentRegistry.h"
+#include "game/world/elements/AttachmentRegistry.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/characters/rig/FrameAtlas.h"
 
 Ref<StyleSettings> StyleSettings::get_Instance()
 {

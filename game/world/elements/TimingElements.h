@@ -3,9 +3,9 @@
 #pragma once
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TargetAction.h"
-#include "game/world/level/LevelSpace.h"
-#include "game/world/level/LevelElement.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/LevelSpace.h"
+#include "game/session/wiring/LevelElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 class CallbackAction;
 

@@ -6,7 +6,7 @@
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 #include "game/world/level/LevelRuntime.h"
 
 template<class T>

@@ -1,5 +1,5 @@
-#include "game/world/level/MapRecord.h"
-#include "game/world/level/LevelDatabase.h"
+#include "game/session/levels/MapRecord.h"
+#include "game/session/levels/LevelDatabase.h"
 
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -11,10 +11,10 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/level/WorldVideo.h"
-#include "game/presentation/screens/WorldResourceSet.h"
-#include "game/world/level/IWorldContent.h"
-#include "game/framework/values/AccessorEntry.h"
+#include "game/presentation/screens/WorldVideo.h"
+#include "game/world/content/WorldResourceSet.h"
+#include "game/session/levels/IWorldContent.h"
+#include "game/framework/holders/AccessorEntry.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {

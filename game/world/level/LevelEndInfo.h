@@ -1,6 +1,6 @@
 // How a level ended, and the handlers of the end, the outcome and the carried snapshot.
 #pragma once
-#include "game/world/level/RunSnapshot.h"
+#include "game/session/levels/RunSnapshot.h"
 
 class LevelRuntime;
 

@@ -3,7 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraService.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 void CameraFollowerElement::StartInLevel(Ref<LevelRuntime> level)
 {

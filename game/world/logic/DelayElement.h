@@ -1,7 +1,7 @@
 // The delay element, its update modes and the relay that drives it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Calls one callback from its own update: the driver of a delay that does not update itself.
 class UpdateRelay final : public RederEngine::MonoBehaviour

@@ -3,7 +3,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/Ref.h"
-#include "game/world/level/ObjectOperationsElement.h"
+#include "game/session/wiring/ObjectOperationsElement.h"
 
 // Fires the value on output 0, then that firing's reply on output 1; replies the second reply.
 class GetAndFireElement final : public PointElement

@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "game/framework/containers/SlotList.h"
-#include "game/world/level/LevelElement.h"
+#include "game/session/wiring/LevelElement.h"
 
 class CutsceneActor;
 class WaitAction;

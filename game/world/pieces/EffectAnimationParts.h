@@ -2,7 +2,7 @@
 // the effect family is ParticleEffect, in the presentation's effects.)
 #pragma once
 #include "api/animation/Animation.h"
-#include "game/characters/core/EffectPart.h"
+#include "game/framework/pools/EffectPart.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
 // Restarts its state from the beginning, or sets its trigger when it names no state; a disabled

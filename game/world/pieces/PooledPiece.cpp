@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 Ref<RederEngine::Rigidbody2D> PieceFollower::get_Body()
 {

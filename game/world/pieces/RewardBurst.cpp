@@ -5,7 +5,7 @@
 #include "api/core/Random.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
-#include "game/characters/core/PrefabPool.h"
+#include "game/framework/pools/PrefabPool.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/pieces/PooledPiece.h"
 

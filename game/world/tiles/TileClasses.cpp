@@ -7,8 +7,8 @@
 #include "game/world/tiles/TileColliderBuilder.h"
 #include "game/world/tiles/TileSet.h"
 #include "game/world/tiles/TileShape.h"
-#include "game/presentation/meshes/TileGridMesh.h"
-#include "game/presentation/meshes/TileMeshRegistry.h"
+#include "game/world/tiles/TileGridMesh.h"
+#include "game/world/tiles/TileMeshRegistry.h"
 
 void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
 {

@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/world/level/ModeComponent.h"
-#include "game/world/level/MushroomPiece.h"
+#include "game/characters/body/MushroomPiece.h"
 #include "game/characters/states/WalkArgs.h"
 
 class GestureListener;

@@ -13,7 +13,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/WaitAction.h"
 

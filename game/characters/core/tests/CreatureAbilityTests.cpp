@@ -9,10 +9,10 @@
 #include "game/characters/core/EnableSwitch.h"
 #include "game/characters/core/PriorityKindSource.h"
 #include "game/characters/core/HitReactionSource.h"
-#include "game/characters/core/EdgeBrakeState.h"
-#include "game/characters/core/PounceState.h"
+#include "game/characters/states/EdgeBrakeState.h"
+#include "game/characters/states/PounceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 
 namespace CharacterTests
 {

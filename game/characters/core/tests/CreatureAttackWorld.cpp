@@ -5,7 +5,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/content/AssetRegistry.h"
+#include "game/session/context/AssetRegistry.h"
 
 namespace CharacterTests
 {

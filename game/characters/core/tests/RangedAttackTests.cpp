@@ -4,7 +4,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "game/characters/core/GameMath.h"
-#include "game/characters/core/ShotAttackStates.h"
+#include "game/characters/states/ShotAttackStates.h"
 #include "game/characters/core/tests/CreatureAttackWorld.h"
 
 namespace CharacterTests

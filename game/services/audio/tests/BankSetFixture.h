@@ -7,7 +7,7 @@
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
 #include "game/world/sound/SoundBankSet.h"
-#include "game/world/level/LevelAddress.h"
+#include "game/session/levels/LevelAddress.h"
 
 namespace SoundTests
 {

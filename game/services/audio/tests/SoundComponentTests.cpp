@@ -8,7 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/assets/RegionSet.h"
 #include "game/world/sound/SoundBankManager.h"
-#include "game/world/objects/InputWires.h"
+#include "game/world/logic/InputWires.h"
 #include "game/world/sound/SoundEventComponents.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/sound/SoundParameterElement.h"
@@ -22,10 +22,10 @@
 #include "game/services/audio/VisibilitySound.h"
 #include "game/world/camera/CameraService.h"
 #include "game/services/input/FolderCopy.h"
-#include "game/characters/core/SurfaceState.h"
+#include "game/characters/states/SurfaceState.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/director/context/GameConfig.h"
-#include "game/presentation/components/SoundEventElement.h"
+#include "game/session/config/GameConfig.h"
+#include "game/world/sound/SoundEventElement.h"
 #include "game/world/level/LevelRuntime.h"
 
 namespace CharacterTests

@@ -4,7 +4,7 @@
 #include "api/animation/Animation.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/audio/SoundKit.h"
-#include "game/director/director/tests/DirectorTestFixture.h"
+#include "game/director/tests/DirectorTestFixture.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/panels/AnimatedPanel.h"
 #include "game/services/messaging/MessageRelay.h"
@@ -12,7 +12,7 @@
 #include "game/tests/AnimatorDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
-#include "game/world/map/MapSession.h"
+#include "game/presentation/worldmap/MapSession.h"
 
 namespace DirectorTests
 {

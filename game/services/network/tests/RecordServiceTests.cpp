@@ -6,7 +6,7 @@
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonCodec.h"
-#include "game/director/director/GameDirector.h"
+#include "game/session/interfaces/GameDirector.h"
 #include "game/services/network/NetClient.h"
 #include "game/services/network/NetDispatcher.h"
 #include "game/services/network/RecordSummary.h"

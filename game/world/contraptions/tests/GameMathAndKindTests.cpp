@@ -4,7 +4,7 @@
 #include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/GameMath.h"
-#include "game/world/contraptions/tests/RopeWorld.h"
+#include "game/characters/ropes/tests/RopeWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/KindTag.h"
 

@@ -9,7 +9,8 @@
 #include "game/world/contraptions/VideoVariantChooser.h"
 #include "game/world/camera/CameraService.h"
 #include "game/tests/SceneDouble.h"
-#include "game/presentation/ui/tests/UiDouble.h"
+#include "game/presentation/hud/tests/UiDouble.h"
+#include "game/framework/timing/TimerService.h"
 
 namespace
 {

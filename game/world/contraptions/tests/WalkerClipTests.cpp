@@ -6,7 +6,7 @@
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/core/tests/CharacterWorld.h"
-#include "game/world/objects/WalkingCreature.h"
+#include "game/characters/creatures/WalkingCreature.h"
 
 namespace CharacterTests
 {

@@ -10,19 +10,19 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/gameplay/TriggerPairRelay.h"
+#include "game/world/relays/TriggerPairRelay.h"
 #include "game/world/sound/GroundSound.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/PolygonSurfaceElement.h"
 #include "game/world/elements/TriggerAreaElement.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/world/mechanics/TriggerMethodRelay.h"
+#include "game/characters/body/TriggerMethodRelay.h"
 #include "game/world/elements/PoolSpawnElement.h"
-#include "game/world/mechanics/AttachmentRegistry.h"
+#include "game/world/elements/AttachmentRegistry.h"
 #include "game/world/elements/ComponentListElement.h"
 #include "game/world/elements/TimingElements.h"
 #include "game/world/elements/tests/OutputTables.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/session/wiring/tests/WireProbe.h"
 
 namespace CharacterTests
 {

@@ -4,16 +4,16 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "game/services/assets/tests/RegistryEntry.h"
-#include "game/director/context/GameConfig.h"
+#include "game/session/config/GameConfig.h"
 #include "game/world/level/LevelRuntime.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "game/world/elements/GestureTutorial.h"
 #include "game/world/touch/StepSequencer.h"
 #include "game/world/elements/tests/OutputTables.h"
 #include "game/world/touch/tests/TouchWorld.h"
-#include "game/world/level/tests/WireProbe.h"
+#include "game/session/wiring/tests/WireProbe.h"
 #include "game/world/level/tests/LevelDoubles.h"
-#include "game/world/mechanics/tests/CreatureProbes.h"
+#include "game/characters/states/tests/CreatureProbes.h"
 
 namespace CharacterTests
 {

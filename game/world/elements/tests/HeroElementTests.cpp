@@ -5,11 +5,11 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/tests/HeroRig.h"
+#include "game/characters/hero/tests/HeroRig.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/MoveCharacterElement.h"
-#include "game/characters/core/GroundPoundState.h"
-#include "game/characters/core/LaunchState.h"
+#include "game/characters/states/GroundPoundState.h"
+#include "game/characters/states/LaunchState.h"
 #include "game/characters/states/MoveTargetState.h"
 
 namespace CharacterTests

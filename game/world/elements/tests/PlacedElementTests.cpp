@@ -8,7 +8,7 @@
 #include "game/world/elements/PlacedPointElements.h"
 #include "game/world/elements/PolygonElement.h"
 #include "game/world/elements/tests/OutputTables.h"
-#include "game/world/elements/ElementMenuAttribute.h"
+#include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 
 namespace CharacterTests

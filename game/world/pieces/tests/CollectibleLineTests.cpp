@@ -11,8 +11,8 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/pieces/CollectibleLineElement.h"
 #include "game/world/pieces/tests/PieceRig.h"
-#include "game/world/level/tests/WireProbe.h"
-#include "game/presentation/ui/ProgressStore.h"
+#include "game/session/wiring/tests/WireProbe.h"
+#include "game/session/progress/ProgressStore.h"
 
 namespace CharacterTests
 {

@@ -1,7 +1,7 @@
 // Doubles for the pieces' tests: an effect part that plays while told to, and a pose player that
 // notes the ranges it is asked to play.
 #pragma once
-#include "game/characters/core/EffectPart.h"
+#include "game/framework/pools/EffectPart.h"
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 
