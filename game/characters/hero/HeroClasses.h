@@ -1,6 +1,6 @@
-// The hero's and the creatures' movement states and the hero, listed into the game's assembly
-// after the character classes.
+// The classes of game/characters/hero/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterHeroClasses(ManagedAssemblyBuilder& assembly);

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "api/core/Sprite.h"
 
 int32_t ItemCatalogue::GetCount(int32_t category)
 {

@@ -1,5 +1,4 @@
-// Registers the market, the goal panels and widgets, the download indicator, tilt input and the
-// remote switch store with the game's assembly.
+// The classes of game/presentation/market/, listed into the game's assembly.
 #pragma once
 
 class ManagedAssemblyBuilder;

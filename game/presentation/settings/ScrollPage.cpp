@@ -4,6 +4,7 @@
 #include "api/core/Time.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "game/presentation/settings/SettingsRow.h"
+#include "game/presentation/settings/ValueBar.h"
 
 void ScrollPage::BindRows(const Ref<RowList>& rows, const Ref<SettingsMenu>& menu)
 {

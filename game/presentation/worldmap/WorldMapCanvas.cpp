@@ -19,6 +19,7 @@
 #include "game/presentation/worldmap/MenuPanel.h"
 #include "game/presentation/worldmap/SlidingPanel.h"
 #include "game/presentation/worldmap/MapPager.h"
+#include "game/presentation/worldmap/MapSession.h"
 
 using RederEngine::Object;
 

@@ -1,5 +1,4 @@
-// Registers the body movers, watchers, area forces, curve movers and liquids with the game's
-// assembly.
+// The classes of game/world/bodies/, listed into the game's assembly.
 #pragma once
 
 class ManagedAssemblyBuilder;

@@ -2,20 +2,36 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/decoration/AnimatedPieces.h"
-#include "game/world/decoration/AtlasSpriteGroup.h"
 #include "game/world/decoration/AtlasSpriteGenerator.h"
-#include "game/world/decoration/PopupLabel.h"
-#include "game/world/decoration/PlaceableForwarderB.h"
-#include "game/world/decoration/MaterialSet.h"
+#include "game/world/decoration/AtlasSpriteGroup.h"
+#include "game/world/decoration/BatchColorRange.h"
 #include "game/world/decoration/BatchEntry.h"
+#include "game/world/decoration/MaterialSet.h"
 #include "game/world/decoration/MeshBatcher.h"
+#include "game/world/decoration/Placeable.h"
+#include "game/world/decoration/PlaceableForwarderB.h"
 #include "game/world/decoration/PlacedSet.h"
+#include "game/world/decoration/PlacementGroup.h"
+#include "game/world/decoration/PlacementLayout.h"
+#include "game/world/decoration/PopupLabel.h"
 #include "game/world/decoration/PrefabSetAsset.h"
+#include "game/world/decoration/PrefabSetPreview.h"
+#include "game/world/decoration/SectionStreamer.h"
 #include "game/world/decoration/SpriteMeshPiece.h"
 #include "game/world/decoration/StripMeshGenerator.h"
+#include "game/world/decoration/StripSpritePieces.h"
 
 void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(IPlaceable);
+    REDER_ASSEMBLY_CLASS(SectionSet);
+    REDER_ASSEMBLY_CLASS(SectionSize);
+    REDER_ASSEMBLY_CLASS(SectionTracker);
+    REDER_ASSEMBLY_CLASS(SectionStreamer);
+    REDER_ASSEMBLY_CLASS(WaveSettings);
+    REDER_ASSEMBLY_CLASS(WavingStrip);
+    REDER_ASSEMBLY_CLASS(CurtainStrip);
+    REDER_ASSEMBLY_CLASS(PrefabSetPreview);
     REDER_ASSEMBLY_CLASS(IPlacementGenerator);
     REDER_ASSEMBLY_CLASS(IVariantTarget);
     REDER_ASSEMBLY_CLASS(PlainPlaceable);
@@ -40,7 +56,6 @@ void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PrefabSetAsset);
     REDER_ASSEMBLY_CLASS(PaletteChangedHandler);
     REDER_ASSEMBLY_CLASS(PlacedSet);
-    REDER_ASSEMBLY_CLASS(StripMeshSource);
     REDER_ASSEMBLY_CLASS(TintedMeshInstance);
     REDER_ASSEMBLY_CLASS(StripMeshGenerator::Source);
     REDER_ASSEMBLY_CLASS(StripMeshGenerator);

@@ -1,5 +1,6 @@
-// The level decoration's classes, listed into the game's assembly.
+// The classes of game/world/decoration/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly);

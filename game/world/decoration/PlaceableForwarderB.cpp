@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "api/animation/Animation.h"
 
 using RederEngine::Vector3;
 

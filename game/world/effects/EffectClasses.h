@@ -1,5 +1,6 @@
-// The presentation's effects and projectiles, listed into the game's assembly.
+// The classes of game/world/effects/, listed into the game's assembly.
 #pragma once
-#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class ManagedAssemblyBuilder;
 
 void RegisterEffectClasses(ManagedAssemblyBuilder& assembly);
