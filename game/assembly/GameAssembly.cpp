@@ -52,6 +52,7 @@
 #include "game/world/sound/SoundClasses.h"
 #include "game/world/tiles/TileClasses.h"
 #include "game/world/touch/TouchClasses.h"
+#include "game/world/video/VideoClasses.h"
 #include "game/presentation/controls/ControlClasses.h"
 #include "game/presentation/hud/HudClasses.h"
 #include "game/presentation/market/MarketClasses.h"
@@ -66,8 +67,13 @@
 #include "game/director/social/SocialClasses.h"
 #include "game/director/telemetry/TelemetryClasses.h"
 #include "game/dev/DevClasses.h"
+#include "game/presentation/controls/HeroControls.h"
+#include "game/presentation/hud/UIManager.h"
+#include "game/presentation/menus/ChoiceDialog.h"
+#include "game/world/level/LevelRuntime.h"
 
-// One table per folder, in the areas' order (docs/architecture.md).
+// One table per folder, in the areas' order (docs/architecture.md), then the hooks the lower
+// areas declare, filled by the areas above them.
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterContainerClasses(assembly);
     RegisterDataClasses(assembly);
@@ -119,6 +125,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterSoundClasses(assembly);
     RegisterTileClasses(assembly);
     RegisterTouchClasses(assembly);
+    RegisterVideoClasses(assembly);
     RegisterControlClasses(assembly);
     RegisterHudClasses(assembly);
     RegisterMarketClasses(assembly);
@@ -134,4 +141,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterTelemetryClasses(assembly);
     RegisterDevClasses(assembly);
     RegisterInControlClasses(assembly);
+    ChoiceDialog::InstallMessageDisplay();
+    UIManager::SubscribeHudEvents();
+    HeroControls::ShowChoicePrompts();
+    LevelRuntime::AnswerRunningLevel();
 REDER_ASSEMBLY_END()

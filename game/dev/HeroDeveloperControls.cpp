@@ -6,12 +6,13 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/hero/Hero.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/world/contraptions/FloatingTextService.h"
 #include "game/characters/body/HealthMeter.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/session/levels/LevelFlow.h"
 
 using RederEngine::Input;
 using RederEngine::Vector2;

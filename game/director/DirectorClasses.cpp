@@ -2,10 +2,8 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/director/GameService.h"
-#include "game/director/LevelFlow.h"
 
 void RegisterDirectorClasses(ManagedAssemblyBuilder& assembly)
 {
     REDER_ASSEMBLY_CLASS(GameService);
-    REDER_ASSEMBLY_CLASS(LevelFlow);
 }

@@ -7,6 +7,8 @@
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/menus/SessionScreen.h"
 #include "game/presentation/results/ResultsHost.h"
+#include "game/services/input/TouchTarget.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace FlowScreens
 {

@@ -1,10 +1,11 @@
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/CheckpointElement.h"
+#include "game/world/level/LevelRuntime.h"
 
 void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, bool syncToCloud)
 {

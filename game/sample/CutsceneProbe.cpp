@@ -4,7 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/screens/FullScreenVideoBinding.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 
 void CutsceneProbe::ctor()
 {

@@ -13,7 +13,7 @@
 #include "game/session/progress/ProgressStore.h"
 #include "game/sample/ScreenTrace.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "game/presentation/menus/MapMenu.h"
 

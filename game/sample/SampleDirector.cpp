@@ -9,6 +9,8 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/session/progress/ProgressStore.h"
+#include "game/session/levels/LevelFlow.h"
+#include "game/world/level/LevelRuntime.h"
 
 Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records)
 {

@@ -14,6 +14,7 @@
 #include "game/characters/body/SurfaceContactProbe.h"
 #include "game/characters/body/TriggerFactory.h"
 #include "game/characters/body/TriggerMethodRelay.h"
+#include "game/characters/body/TriggerPairRelay.h"
 
 void RegisterCharacterBodyClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -44,4 +45,5 @@ void RegisterCharacterBodyClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(IPieceOwner);
     REDER_ASSEMBLY_CLASS(PieceHandle);
     REDER_ASSEMBLY_CLASS(MushroomLaunchTarget);
+    REDER_ASSEMBLY_CLASS(TriggerPairRelay);
 }

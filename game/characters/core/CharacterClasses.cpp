@@ -20,6 +20,8 @@
 #include "game/characters/core/PriorityKindSource.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/characters/core/ReferenceSlotComponent.h"
+#include "game/characters/core/RegionSpace.h"
+#include "game/characters/core/RegionTint.h"
 #include "game/characters/core/RotationFollower.h"
 
 void RegisterCharacterClasses(ManagedAssemblyBuilder& assembly)
@@ -59,4 +61,8 @@ void RegisterCharacterClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(JumpPhysics);
     REDER_ASSEMBLY_CLASS(PlainCharacter);
     REDER_ASSEMBLY_CLASS(BounceReceiver);
+    REDER_ASSEMBLY_CLASS(RegionTint);
+    REDER_ASSEMBLY_VALUE_TYPE(RegionColour);
+    REDER_ASSEMBLY_VALUE_TYPE(RegionWeight);
+    REDER_ASSEMBLY_CLASS(RegionSpace);
 }

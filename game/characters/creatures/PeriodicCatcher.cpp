@@ -17,7 +17,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/session/config/GameConfig.h"
 #include "game/characters/body/MushroomPiece.h"
-#include "game/world/effects/TrailKeeper.h"
+#include "game/characters/rig/MeshSlotAsset.h"
 #include "game/session/context/AssetRegistry.h"
 
 using RederEngine::Vector3;

@@ -32,13 +32,14 @@
 #include "game/framework/kinds/HitInfo.h"
 #include "game/session/config/GameConfig.h"
 #include "game/framework/timing/FrameCallback.h"
-#include "game/world/level/LevelRuntime.h"
+#include "game/session/interfaces/RunningLevel.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/characters/states/MoveTargetState.h"
 #include "game/framework/timing/WaitAction.h"
 #include "game/characters/states/WallStates.h"
 #include "game/framework/timing/TimedEnableGroups.h"
+#include "game/session/progress/CompletionTally.h"
 
 using RederEngine::Time;
 using RederEngine::Vector2;
@@ -563,7 +564,7 @@ void Hero::OnHazardCollision(Ref<RederEngine::Collision2D> collision)
     if ((layer != 7 && layer != 0) || !TouchesCollider(collision) || get_CurrentHealth() == 0)
         return;
     get_Character()->StopState();
-    Ref<DamageSource> source = LevelRuntime::GetHazardSource();
+    Ref<DamageSource> source = RunningLevel::HazardSource();
     if (RederEngine::Object::OperatorBool(source))
         source->set_Kind(kHazardKind);
     hurtState->ApplyHit(nullptr, source, kHazardDamage);

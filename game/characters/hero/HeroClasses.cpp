@@ -1,10 +1,10 @@
 #include "game/characters/hero/HeroClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/characters/hero/CommandIndicator.h"
 #include "game/characters/hero/Hero.h"
 #include "game/characters/hero/HeroHitReport.h"
 #include "game/characters/hero/HeroTuning.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/characters/hero/PoundTrailEmitter.h"
 
 void RegisterHeroClasses(ManagedAssemblyBuilder& assembly)
@@ -23,5 +23,5 @@ void RegisterHeroClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(Hero::PoundGear);
     REDER_ASSEMBLY_CLASS(Hero::ThrowGearChangedEvent);
     REDER_ASSEMBLY_CLASS(Hero);
-    REDER_ASSEMBLY_CLASS(CommandIndicator);
+    REDER_ASSEMBLY_CLASS(ItemCatalogue);
 }

@@ -15,6 +15,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/characters/body/MushroomPiece.h"
 #include "game/characters/states/AbilityState.h"
+#include "game/characters/states/WallStates.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -7,6 +7,7 @@
 #include "game/characters/rig/FrameRect.h"
 #include "game/characters/rig/LocalAxisMoveAction.h"
 #include "game/characters/rig/MatrixListImporter.h"
+#include "game/characters/rig/MeshSlotAsset.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
 #include "game/characters/rig/PoseNode.h"
 #include "game/characters/rig/PosePart.h"
@@ -47,4 +48,5 @@ void RegisterRigClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SlotAttachmentCheck);
     REDER_ASSEMBLY_CLASS(FrameRect);
     REDER_ASSEMBLY_CLASS(FrameRectGizmo);
+    REDER_ASSEMBLY_CLASS(MeshSlotAsset);
 }

@@ -10,8 +10,8 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/kinds/KindTag.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/core/Character.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

@@ -17,7 +17,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/world/content/RegionTint.h"
+#include "game/characters/core/RegionTint.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

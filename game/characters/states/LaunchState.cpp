@@ -12,9 +12,8 @@
 #include "game/characters/states/MoveTargetState.h"
 #include "game/characters/ropes/Rope.h"
 #include "game/characters/ropes/RopeClimber.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/states/AirArcState.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/characters/states/AirArcState.h"
 #include "game/characters/body/CharacterBody.h"
 
 using RederEngine::Mathf;

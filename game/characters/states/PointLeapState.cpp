@@ -7,7 +7,6 @@
 #include "game/characters/core/Character.h"
 #include "game/characters/core/GameMath.h"
 #include "game/session/wiring/ObjectWiring.h"
-#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Rigidbody2D;

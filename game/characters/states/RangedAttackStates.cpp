@@ -11,8 +11,6 @@
 #include "game/characters/core/GameMath.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/session/context/GameContext.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/characters/core/Character.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

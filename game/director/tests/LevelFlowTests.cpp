@@ -20,6 +20,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/world/content/AssetLocationTable.h"
 #include "game/presentation/results/ResultsHost.h"
+#include "game/session/levels/RunSnapshot.h"
 
 namespace DirectorTests
 {

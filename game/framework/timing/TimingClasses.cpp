@@ -46,7 +46,6 @@ void RegisterTimingClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TimeScaleListener);
     REDER_ASSEMBLY_CLASS(TimeScaleWatcher);
     REDER_ASSEMBLY_CLASS(FrameCallback);
-    REDER_ASSEMBLY_CLASS(CompletionTallies);
     REDER_ASSEMBLY_CLASS(TimedEnabler);
     REDER_ASSEMBLY_CLASS(TimedGroup);
     REDER_ASSEMBLY_CLASS(TimedEnableGroups);

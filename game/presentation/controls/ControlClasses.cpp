@@ -10,8 +10,8 @@
 #include "game/presentation/controls/DirectionIndicators.h"
 #include "game/presentation/controls/HeroControls.h"
 #include "game/presentation/controls/HoldButton.h"
-#include "game/presentation/controls/InvisibleGraphic.h"
 #include "game/presentation/controls/JoystickTouchPad.h"
+#include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/presentation/controls/ProfileMismatchEvent.h"
 #include "game/presentation/controls/SlotRow.h"
 #include "game/presentation/controls/SwipeEffectItem.h"
@@ -24,6 +24,8 @@
 
 void RegisterControlClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(ScreenOrientationSource);
+    REDER_ASSEMBLY_CLASS(OrientedTouchControl);
     REDER_ASSEMBLY_CLASS(AnimatedToggleButton);
     REDER_ASSEMBLY_CLASS(SpriteState);
     REDER_ASSEMBLY_CLASS(SpriteStateSwitcher);
@@ -33,7 +35,6 @@ void RegisterControlClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LocalScaleProbe);
     REDER_ASSEMBLY_CLASS(HoldButtonHandler);
     REDER_ASSEMBLY_CLASS(HoldButton);
-    REDER_ASSEMBLY_CLASS(ChoiceItem);
     REDER_ASSEMBLY_CLASS(CommandCallback);
     REDER_ASSEMBLY_CLASS(AimCallback);
     REDER_ASSEMBLY_CLASS(ControlSchemeBase);
@@ -59,7 +60,6 @@ void RegisterControlClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TouchButton);
     REDER_ASSEMBLY_CLASS(DecimalField);
     REDER_ASSEMBLY_CLASS(ProfileMismatchEvent);
-    REDER_ASSEMBLY_CLASS(InvisibleGraphic);
     REDER_ASSEMBLY_CLASS(TouchStickEvent);
     REDER_ASSEMBLY_CLASS(TouchJoystick);
     REDER_ASSEMBLY_CLASS(JoystickTouchPad);

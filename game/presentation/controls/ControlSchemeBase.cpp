@@ -45,12 +45,6 @@ Ref<TouchGesture> ControlSchemeBase::GetGesture()
     return gesture;
 }
 
-REDER_CLASS_BEGIN(ChoiceItem, "", "ChoiceItem")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(sprite);
-    REDER_FIELD(angle);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(CommandCallback, "", "CommandCallback")
 REDER_CLASS_END()
 

@@ -6,20 +6,10 @@
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "game/world/elements/ChoicePrompt.h"
 
 class TouchGesture;
-namespace RederEngine
-{
-class Sprite;
-}
 
-// One item a level element offers: its picture and the angle it is shown at, in degrees.
-class ChoiceItem final : public System::Object
-{
-    REDER_CLASS(ChoiceItem, System::Object);
-    Ref<RederEngine::Sprite> sprite;
-    float angle;
-};
 
 class CommandCallback final : public DelegateOf<CommandCallback, bool()>
 {

@@ -3,7 +3,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/framework/timing/TimeScaleWatcher.h"
-#include "game/presentation/controls/DirectionIndicators.h"
 #include "game/presentation/hud/ChoiceOverlay.h"
 #include "game/services/input/TouchGesture.h"
 

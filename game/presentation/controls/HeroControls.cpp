@@ -1,4 +1,5 @@
 #include "game/presentation/controls/HeroControls.h"
+#include "game/world/elements/ChoicePrompt.h"
 
 #include <cmath>
 #include "api/core/Debug.h"
@@ -16,7 +17,7 @@
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/stores/ReadinessGate.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/characters/ropes/Rope.h"
@@ -290,6 +291,16 @@ void HeroControls::ShowChoice(Ref<System::Array<ChoiceItem>> items, Ref<System::
 void HeroControls::HideChoice()
 {
     current->HideChoice();
+}
+
+void HeroControls::ShowChoicePrompts()
+{
+    ChoicePromptDisplay display;
+    display.show = [](const Ref<ChoicePrompt>& prompt) {
+        Cast<HeroControls>(GameDirector::get_Instance()->get_ModeComponent())->get_CurrentLayout()->ShowChoice(prompt->items, prompt->onPress, prompt->onRelease);
+    };
+    display.hide = [](const Ref<ChoicePrompt>&) { Cast<HeroControls>(GameDirector::get_Instance()->get_ModeComponent())->get_CurrentLayout()->HideChoice(); };
+    ChoicePrompt::SetDisplay(display);
 }
 
 void HeroControls::Update()

@@ -79,6 +79,9 @@ class HeroControls final : public TouchControlArea
     Ref<ControlSchemeBase> get_CurrentLayout() { return current; }
     void ShowChoice(Ref<System::Array<ChoiceItem>> items, Ref<System::ActionOf<int32_t>> onPress, Ref<System::ActionOf<int32_t>> onRelease);
     void HideChoice();
+    // Makes the director's mode component, the hero's control area, the display of the level's
+    // choice prompts (ChoicePrompt); the game's assembly calls it.
+    static void ShowChoicePrompts();
     int32_t Dispatch(bool fromController);
 
     Ref<System::Array<ControlSchemeBase>> layouts;

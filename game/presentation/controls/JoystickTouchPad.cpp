@@ -9,8 +9,8 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
-#include "game/presentation/controls/TouchJoystick.h"
 #include "game/framework/timing/TimeScaleWatcher.h"
+#include "game/presentation/controls/TouchJoystick.h"
 
 namespace RE = RederEngine;
 

@@ -4,7 +4,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/world/level/OrientedTouchControl.h"
+#include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/presentation/controls/ControlSchemeBase.h"
 #include "game/services/input/TouchGesture.h"
 

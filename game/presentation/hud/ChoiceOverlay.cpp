@@ -9,7 +9,7 @@
 #include "game/presentation/controls/HoldButton.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/presentation/controls/HeroControls.h"
 #include "packages/ui-toolkit/core/Image.h"
 
@@ -20,31 +20,7 @@ Ref<RederEngine::UI::Image> SlotImage(Ref<SlotRow> row, int32_t i)
     return Cast<RederEngine::UI::Image>(row->GetSlot(i)->target);
 }
 
-Ref<HeroControls> ControlArea()
-{
-    return Cast<HeroControls>(GameDirector::get_Instance()->get_ModeComponent());
-}
 } // namespace
-
-Ref<ChoicePrompt> ChoicePrompt::Attach(Ref<RederEngine::Transform> transform, Ref<System::ActionOf<int32_t>> onPress,
-                                       Ref<System::ActionOf<int32_t>> onRelease, Ref<System::Array<ChoiceItem>> items)
-{
-    Ref<ChoicePrompt> prompt = transform->get_gameObject()->AddComponent<ChoicePrompt>();
-    prompt->items = items;
-    prompt->onPress = onPress;
-    prompt->onRelease = onRelease;
-    return prompt;
-}
-
-void ChoicePrompt::Show()
-{
-    ControlArea()->get_CurrentLayout()->ShowChoice(items, onPress, onRelease);
-}
-
-void ChoicePrompt::Hide()
-{
-    ControlArea()->get_CurrentLayout()->HideChoice();
-}
 
 void ChoiceOverlay::Awake()
 {
@@ -147,15 +123,6 @@ void ChoiceOverlay::StopEntry()
         entry->Stop();
     entry = nullptr;
 }
-
-REDER_CLASS_BEGIN(ChoicePrompt, "", "ChoicePrompt")
-    REDER_FIELD(items);
-    REDER_FIELD(onPress);
-    REDER_FIELD(onRelease);
-    REDER_METHOD(Attach);
-    REDER_METHOD(Show);
-    REDER_METHOD(Hide);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ChoiceOverlay, "", "ChoiceOverlay")
     REDER_FIELD(slots);

@@ -13,20 +13,6 @@ class ChoiceItem;
 class GameInput;
 class SlotRow;
 
-class ChoicePrompt final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(ChoicePrompt, RederEngine::MonoBehaviour);
-    static Ref<ChoicePrompt> Attach(Ref<RederEngine::Transform> transform, Ref<System::ActionOf<int32_t>> onPress, Ref<System::ActionOf<int32_t>> onRelease,
-                                    Ref<System::Array<ChoiceItem>> items);
-    // The director's mode component must be the hero's control area (else InvalidCastException).
-    void Show();
-    void Hide();
-
-    Ref<System::Array<ChoiceItem>> items;
-    Ref<System::ActionOf<int32_t>> onPress;
-    Ref<System::ActionOf<int32_t>> onRelease;
-};
-
 class ChoiceOverlay final : public RederEngine::UI::UIComponent
 {
     REDER_CLASS(ChoiceOverlay, RederEngine::UI::UIComponent);

@@ -4,7 +4,6 @@
 #include "game/presentation/hud/ChoiceOverlay.h"
 #include "game/presentation/hud/HudOverlay.h"
 #include "game/presentation/hud/MeterElement.h"
-#include "game/presentation/hud/OffscreenIndicator.h"
 #include "game/presentation/hud/SegmentMeter.h"
 #include "game/presentation/hud/TimedOverlay.h"
 #include "game/presentation/hud/TouchLabel.h"
@@ -29,8 +28,6 @@ void RegisterHudClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(HintPointerView);
     REDER_ASSEMBLY_CLASS(HintPointer);
     REDER_ASSEMBLY_CLASS(MeterElement);
-    REDER_ASSEMBLY_CLASS(OffscreenIndicator);
-    REDER_ASSEMBLY_CLASS(ChoicePrompt);
     REDER_ASSEMBLY_CLASS(ChoiceOverlay);
     REDER_ASSEMBLY_CLASS(TimedOverlay);
     REDER_ASSEMBLY_CLASS(UIManager);

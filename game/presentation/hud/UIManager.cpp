@@ -1,4 +1,5 @@
 #include "game/presentation/hud/UIManager.h"
+#include "game/session/interfaces/HudEvents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,7 @@
 #include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/world/level/LevelRuntime.h"
@@ -38,12 +39,9 @@
 #include "game/presentation/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
-#include "game/world/bodies/KinematicBodyPoseAnimator.h"
-#include "game/presentation/controls/SlotRow.h"
-#include "game/presentation/hud/HudOverlay.h"
-#include "game/presentation/hud/SegmentMeter.h"
-#include "game/presentation/market/LevelGoalsPanel.h"
 #include "game/presentation/market/LevelGoalWidget.h"
+#include "game/presentation/market/LevelGoalsPanel.h"
+#include "game/world/bodies/KinematicBodyPoseAnimator.h"
 
 using RederEngine::Vector2;
 
@@ -141,6 +139,35 @@ void UIManager::ctor()
     counterText = New<TextEvent>();
     timerText = New<TextEvent>();
     shownSecond = -1;
+}
+
+void UIManager::SubscribeHudEvents()
+{
+    HudEventHandlers handlers;
+    handlers.itemCollected = [](const Ref<LevelRuntime>& level, float x, float y, float z) {
+        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+            manager->overlayA->Collect(level, x, y, z);
+    };
+    handlers.specialShown = [](const Ref<LevelRuntime>& level, const Ref<SpecialPickup>& pickup) {
+        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+            manager->overlayA->ShowCollected(level, pickup);
+    };
+    handlers.tallyCollected = [](const Ref<LevelRuntime>& level, float x, float y, float z) {
+        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
+            manager->overlayB->Collect(level, x, y, z);
+    };
+    handlers.firstOverlayShown = [] {
+        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+        return RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA);
+    };
+    handlers.pulse = [] {
+        if (Ref<UIManager> manager = StaticsOf<UIManager>().instance; RederEngine::Object::OperatorBool(manager))
+            manager->PulseEffect();
+    };
+    HudEvents::Subscribe(handlers);
 }
 
 Ref<UIManager> UIManager::Create()

@@ -167,6 +167,8 @@ class UIManager final : public ScreenBehaviour
     void ShowFirstMapToast();
     void SetSidePanel(bool shown);
     void PulseEffect();
+    // The handlers of what the level tells the display (HudEvents), on the living manager's overlays.
+    static void SubscribeHudEvents();
     // The settings menu's button.
     void OpenModalOverlay();
     void OnLeavePressed();

@@ -14,6 +14,8 @@
 #include "game/presentation/worldmap/Hud.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/session/levels/LevelFlow.h"
+#include "game/session/levels/MapFrame.h"
 
 using RederEngine::Mathf;
 using RederEngine::Object;

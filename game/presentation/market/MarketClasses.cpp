@@ -3,7 +3,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/market/CounterGoalWidget.h"
 #include "game/presentation/market/DownloadProgressIndicator.h"
-#include "game/presentation/market/ItemCatalogue.h"
 #include "game/presentation/market/ItemPriceTable.h"
 #include "game/presentation/market/LevelGoalWidget.h"
 #include "game/presentation/market/LevelGoalsPanel.h"
@@ -42,5 +41,4 @@ void RegisterMarketClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ShopItemTile);
     REDER_ASSEMBLY_CLASS(ShopItemShownEvent);
     REDER_ASSEMBLY_CLASS(ShopItemSelectedEvent);
-    REDER_ASSEMBLY_CLASS(ItemCatalogue);
 }

@@ -19,7 +19,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/presentation/market/MarketCatalogue.h"
 #include "game/presentation/screens/ItemSelectScreen.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/presentation/market/ShopItemTile.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Text.h"

@@ -7,7 +7,7 @@
 #include "game/presentation/market/MarketCatalogue.h"
 #include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/market/MarketScreen.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/Text.h"

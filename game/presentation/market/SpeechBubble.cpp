@@ -9,6 +9,7 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/characters/body/TriggerMethodRelay.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Object;
 

@@ -8,8 +8,9 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/world/level/OrientedTouchControl.h"
+#include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/world/level/ModeComponent.h"
+#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

@@ -1,4 +1,5 @@
 #include "game/presentation/menus/ChoiceDialog.h"
+#include "game/session/interfaces/MessageDialog.h"
 
 #include "api/animation/Animation.h"
 #include "api/core/GameObject.h"
@@ -9,7 +10,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Selectable.h"
@@ -76,6 +77,17 @@ Ref<ChoiceRequest> ChoiceDialog::Show(const Ref<System::String>& title, const Re
     request->closeOnChoice = closeOnChoice;
     Enqueue(request);
     return request;
+}
+
+void ChoiceDialog::InstallMessageDisplay()
+{
+    MessageDialogDisplay display;
+    display.show = [](const Ref<MessageDialogRequest>& request) {
+        if (RederEngine::Object::OperatorBool(get_Instance()))
+            Show(request->text, request->buttons, System::ActionOf<int32_t>::FromLambda([request](int32_t button) { MessageDialog::Answer(request, button); }), true);
+    };
+    display.isOpen = &IsOpen;
+    MessageDialog::SetDisplay(display);
 }
 
 bool ChoiceDialog::IsOpen()

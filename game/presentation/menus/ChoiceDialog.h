@@ -3,6 +3,7 @@
 // time, so they play while the game is paused. States: 0 hidden, 2 open for a choice, 3 closing,
 // 4 chosen and waiting for the caller.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -68,7 +69,7 @@ class ChoiceDialog final : public RederEngine::MonoBehaviour
     static constexpr int32_t kOpen = 2;
     static constexpr int32_t kClosing = 3;
     static constexpr int32_t kWaiting = 4;
-    static constexpr int32_t kTimeScaleSlot = 7;
+    static constexpr int32_t kTimeScaleSlot = TimeScaleSlots::kDialog;
     static constexpr int32_t kInputLevel = 10;
     struct Statics
     {
@@ -78,6 +79,9 @@ class ChoiceDialog final : public RederEngine::MonoBehaviour
     void ctor();
     static Ref<ChoiceDialog> get_Instance() { return StaticsOf<ChoiceDialog>().instance; }
     static void set_Instance(const Ref<ChoiceDialog>& value) { StaticsOf<ChoiceDialog>().instance = value; }
+    // Makes the game's dialog, once the director has made it, the display of the queued messages
+    // (MessageDialog); the game's assembly installs it.
+    static void InstallMessageDisplay();
     // On the game's dialog; before the director made it, the null-reference error.
     static Ref<ChoiceRequest> Show(const Ref<System::String>& title, const Ref<System::Array<System::String>>& options, const Ref<System::ActionOf<int32_t>>& onChoice,
                                    bool closeOnChoice);

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/world/content/ResourceSelector.h"
 
 void LevelResourceName::Open(const Ref<World>& world, const Ref<System::ActionOf<bool>>& onDone, const Ref<System::Action>&)
 {

@@ -15,7 +15,7 @@
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/presentation/menus/IntroVideo.h"
+#include "game/world/video/IntroVideo.h"
 #include "game/presentation/menus/OverlayScreen.h"
 #include "game/presentation/menus/ScreenBehaviour.h"
 #include "game/presentation/menus/SessionScreen.h"
@@ -23,6 +23,9 @@
 #include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/results/ResultsHost.h"
+#include "game/session/levels/LevelFlow.h"
+#include "game/session/levels/MapFrame.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace RE = RederEngine;
 

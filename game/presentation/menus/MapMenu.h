@@ -2,6 +2,7 @@
 // idles through a full-screen video, and the way into a level through the screen transition,
 // fetching the map's content first when it has a content tag.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -87,7 +88,7 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr float kPointerIdleTime = 2.5f;
     // The pointer is left alone this long after start, on game time.
     static constexpr float kPointerGrace = 0.3f;
-    static constexpr int32_t kPauseSlot = 0;
+    static constexpr int32_t kPauseSlot = TimeScaleSlots::kMenuPause;
     static constexpr int32_t kPlainStyle = 0;
     static constexpr int32_t kContentStyle = 2;
     static constexpr int32_t kStyledContentStyle = 3;

@@ -2,6 +2,7 @@
 // camera and the time scale. Input 18 answers the hero's body and 27 a boxed float; every other
 // input answers null.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "game/session/wiring/LevelElement.h"
 
 class Hero;
@@ -9,7 +10,7 @@ class Hero;
 class MapSlotsElement final : public LevelElement
 {
     REDER_CLASS(MapSlotsElement, LevelElement);
-    static constexpr int32_t kTimeScaleSlot = 3;
+    static constexpr int32_t kTimeScaleSlot = TimeScaleSlots::kGameSpeed;
     static constexpr int32_t kWalkKind = 2;
     static constexpr int32_t kResultMask = 255;
     // The mode component's flag bits that inputs 4/5 and 13 switch.

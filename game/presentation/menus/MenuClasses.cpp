@@ -5,14 +5,12 @@
 #include "game/presentation/menus/CharacterPalette.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/presentation/menus/HudFocusAdapter.h"
-#include "game/presentation/menus/IntroVideo.h"
 #include "game/presentation/menus/LevelResourceName.h"
 #include "game/presentation/menus/LevelSupport.h"
 #include "game/presentation/menus/MapEventsElement.h"
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/menus/MapSlotsElement.h"
 #include "game/presentation/menus/MenuNavigator.h"
-#include "game/presentation/menus/MessageDialog.h"
 #include "game/presentation/menus/NavigationCursor.h"
 #include "game/presentation/menus/OverlayScreen.h"
 #include "game/presentation/menus/ScreenBehaviour.h"
@@ -22,14 +20,11 @@
 
 void RegisterMenuClasses(ManagedAssemblyBuilder& assembly)
 {
-    REDER_ASSEMBLY_CLASS(MessageDialogRequest);
-    REDER_ASSEMBLY_CLASS(MessageDialog);
     REDER_ASSEMBLY_CLASS(MapSlotsElement);
     REDER_ASSEMBLY_CLASS(SupportReceiver);
     REDER_ASSEMBLY_CLASS(LevelSupport);
     REDER_ASSEMBLY_CLASS(MapEventsElement);
     REDER_ASSEMBLY_CLASS(LevelResourceName);
-    REDER_ASSEMBLY_CLASS(IntroVideo);
     REDER_ASSEMBLY_VALUE_TYPE(PointerIdleTracker);
     REDER_ASSEMBLY_CLASS(LevelEntryRequest);
     REDER_ASSEMBLY_CLASS(MapMenu);

@@ -7,7 +7,7 @@
 #include "api/core/Time.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/session/levels/LevelDatabase.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 
 void AnimatedPanel::Update()
 {

@@ -8,7 +8,8 @@
 #include "game/world/sound/SoundRegionElement.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/presentation/screens/FullScreenVideoBinding.h"
+#include "game/world/video/FullScreenVideoBinding.h"
+#include "game/session/progress/ResumeStore.h"
 
 void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {

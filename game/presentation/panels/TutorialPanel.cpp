@@ -21,7 +21,7 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/framework/stores/OptionStore.h"
@@ -29,6 +29,7 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/presentation/screens/LocalizedText.h"
+#include "game/presentation/controls/HoldButton.h"
 
 namespace
 {

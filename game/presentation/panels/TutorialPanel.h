@@ -3,6 +3,7 @@
 // it fades in and holds it stopped until the player releases it; a blocking step keeps the panel
 // from counting as idle. TutorialTrigger is the level element that asks the panel for a step.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
 #include "api/core/math/Vector2.h"
@@ -53,7 +54,7 @@ class TutorialPanel final : public RederEngine::MonoBehaviour
     static constexpr float kFadeSeconds = 0.4f;
     // The float just below 0.72.
     static constexpr float kReleaseDelay = 0.71999997f;
-    static constexpr int32_t kClockSlot = 2;
+    static constexpr int32_t kClockSlot = TimeScaleSlots::kTutorialClock;
     static constexpr int32_t kHidden = 0;
     static constexpr int32_t kFadingIn = 1;
     static constexpr int32_t kShown = 2;

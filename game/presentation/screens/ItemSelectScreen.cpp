@@ -13,7 +13,7 @@
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/controls/AnimatedToggleButton.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Text.h"
 

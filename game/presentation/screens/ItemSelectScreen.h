@@ -2,6 +2,7 @@
 // categories from those unlocked so far. The UI manager opens and closes it and equips the hero
 // from its two selection events; the choices are kept in the player's shared record.
 #pragma once
+#include "game/characters/hero/ItemCatalogue.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -61,7 +62,7 @@ class ItemSelectScreen final : public RederEngine::MonoBehaviour
     static constexpr int32_t kFadeDone = -1;
 
     // The asset registry's slot of the item catalogue.
-    static constexpr int32_t kCatalogueSlot = 23;
+    static constexpr int32_t kCatalogueSlot = ItemCatalogue::kRegistrySlot;
 
     struct Statics
     {

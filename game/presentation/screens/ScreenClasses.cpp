@@ -1,8 +1,6 @@
 #include "game/presentation/screens/ScreenClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/presentation/screens/FullScreenVideoBinding.h"
-#include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/screens/LevelBook.h"
@@ -14,16 +12,10 @@
 #include "game/presentation/screens/SafeAreaInsets.h"
 #include "game/presentation/screens/ScreenSingleton.h"
 #include "game/presentation/screens/ScreenTransition.h"
-#include "game/presentation/screens/SubtitleDisplay.h"
 #include "game/presentation/screens/TextMeshLayout.h"
-#include "game/presentation/screens/VideoOverlayBridge.h"
-#include "game/presentation/screens/WorldVideo.h"
 
 void RegisterScreenClasses(ManagedAssemblyBuilder& assembly)
 {
-    REDER_ASSEMBLY_CLASS(VideoSkipFunction);
-    REDER_ASSEMBLY_CLASS(WorldVideo);
-    REDER_ASSEMBLY_CLASS(WorldVideoTask);
     REDER_ASSEMBLY_CLASS(ScreenTransition);
     REDER_ASSEMBLY_CLASS(TransitionStyle);
     REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);
@@ -35,21 +27,10 @@ void RegisterScreenClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LocalizedText);
     REDER_ASSEMBLY_CLASS(LocalizedTextMesh);
     REDER_ASSEMBLY_CLASS(InterfaceReference);
-    REDER_ASSEMBLY_CLASS(SubtitleEntry);
-    REDER_ASSEMBLY_CLASS(SubtitleTrack);
-    REDER_ASSEMBLY_CLASS(SubtitlePlayer);
-    REDER_ASSEMBLY_CLASS(SubtitleDisplay);
     REDER_ASSEMBLY_CLASS(ScreenSingleton);
-    REDER_ASSEMBLY_CLASS(VideoPlayOptions);
-    REDER_ASSEMBLY_CLASS(VideoAttempt);
-    REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
-    REDER_ASSEMBLY_CLASS(VideoOverlayBridge);
     REDER_ASSEMBLY_VALUE_TYPE(SafeAreaInsets);
     REDER_ASSEMBLY_CLASS(GraphicAlphaGroup);
     REDER_ASSEMBLY_CLASS(InputModeUpdater);
-    REDER_ASSEMBLY_CLASS(SkipHandle);
-    REDER_ASSEMBLY_CLASS(SkipButtonFader);
-    REDER_ASSEMBLY_CLASS(FullScreenVideoCanvas);
     REDER_ASSEMBLY_CLASS(LevelBookEntry);
     REDER_ASSEMBLY_CLASS(LevelBookPage);
     REDER_ASSEMBLY_CLASS(LevelBookMap);

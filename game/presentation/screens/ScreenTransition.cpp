@@ -21,6 +21,9 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/menus/TransitionCover.h"
+#include "game/session/levels/LevelFlow.h"
+#include "game/world/camera/CameraService.h"
+#include "game/world/level/LevelRuntime.h"
 
 Ref<ScreenTransitionRequest> ScreenTransitionRequest::Make(const Ref<System::FuncOf<int32_t, bool>>& test)
 {
@@ -195,7 +198,7 @@ void ScreenTransition::Cover()
 void ScreenTransition::Hide()
 {
     coverHeld = false;
-    TimeScaleControl::Request(0, 0, TimeScaleControl::kNeutralScale);
+    TimeScaleControl::Request(TimeScaleSlots::kMenuPause, 0, TimeScaleControl::kNeutralScale);
 }
 
 void ScreenTransition::Cancel()

@@ -4,6 +4,7 @@
 // The loading indicator shows a screen for a while; the flow's resume store keeps the place to
 // resume per device.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -46,7 +47,7 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
     static constexpr int32_t kSettling = 2;
     static constexpr int32_t kUncovering = 3;
     static constexpr int32_t kWaiting = 4;
-    static constexpr int32_t kTimeScaleSlot = 5;
+    static constexpr int32_t kTimeScaleSlot = TimeScaleSlots::kTransition;
     // Frames the settling state lasts once the action ran, so the new scene draws before uncovering.
     static constexpr int32_t kSettleFrames = 3;
     struct Statics

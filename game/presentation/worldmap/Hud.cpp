@@ -21,7 +21,7 @@
 #include "game/presentation/menus/SelectableForwarder.h"
 #include "game/presentation/menus/HudFocusAdapter.h"
 #include "game/session/values/ValueDefinition.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
@@ -213,12 +213,7 @@ void Hud::ctor()
 
 Ref<System::String> Hud::FormatTime(float seconds)
 {
-    if (std::isnan(seconds))
-        return Str(kNoTime);
-    // Saturating, so an infinite or huge value cannot overflow the conversion.
-    const double whole = std::floor(static_cast<double>(seconds));
-    const int64_t total = whole >= 9.0e15 ? int64_t(9e15) : (whole <= -9.0e15 ? int64_t(-9e15) : static_cast<int64_t>(whole));
-    return System::String::Format(Str("{0}:{1:00}"), Box<int64_t>(total / 60), Box<int64_t>(total % 60));
+    return ValueDefinition::FormatTime(seconds);
 }
 
 Ref<System::String> Hud::ObjectiveText(int32_t kind, float value)

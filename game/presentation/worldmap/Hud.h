@@ -72,7 +72,6 @@ class HudTimeObjective final : public System::Object
 class Hud final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(Hud, RederEngine::MonoBehaviour);
-    static constexpr const char* kNoTime = "--:--";
     static constexpr const char* kCountPrefix = "0/";
     static constexpr const char* kCountSeparator = "/";
     static constexpr const char* kTimeSeparator = " / ";

@@ -12,7 +12,7 @@
 #include "game/characters/pose/PosePlayEntry.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/presentation/panels/ReviewPrompt.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

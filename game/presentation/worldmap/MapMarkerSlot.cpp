@@ -4,7 +4,7 @@
 #include "api/core/GameObject.h"
 #include "game/session/context/GameContext.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 
 void MapMarkerSlot::Setup(const Ref<MapPage>& owner, const Ref<MapLevelMarker>& levelMarker, const Ref<RederEngine::Transform>& parent)
 {

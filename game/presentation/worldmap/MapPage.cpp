@@ -1,7 +1,7 @@
 #include "game/presentation/worldmap/MapPage.h"
 
 #include "api/core/GameObject.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 
 RederEngine::Vector3 MapPage::GetWorldPosition(const Ref<RederEngine::Transform>& fallback)
 {

@@ -1,7 +1,7 @@
 #include "game/presentation/worldmap/MapPager.h"
 
 #include "api/core/Time.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 
 void MapPager::ctor()

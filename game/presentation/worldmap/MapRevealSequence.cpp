@@ -5,14 +5,10 @@
 #include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TargetAction.h"
 #include "game/framework/timing/ActionSequence.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
+#include "game/presentation/worldmap/MapWalker.h"
 
 using RederEngine::Vector3;
-
-void MapSession::RunRevealSequence(const Ref<System::Collections::Generic::List<MapMarkerSlot>>& slots, const Ref<System::Action>& completion, bool select)
-{
-    New<MapRevealSequence>(this, slots, completion, select)->Start();
-}
 
 void MapRevealSequence::ctor(Ref<MapSession> owner, Ref<System::Collections::Generic::List<MapMarkerSlot>> news, Ref<System::Action> completion, bool select)
 {

@@ -7,10 +7,9 @@
 #include "game/session/config/GameConfig.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/presentation/screens/LevelBook.h"
-#include "game/presentation/screens/FullScreenVideoBinding.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/worldmap/MapDialog.h"
-#include "game/session/interfaces/GameInput.h"
 
 Ref<MapScreenHost> MapScreenHost::Create()
 {

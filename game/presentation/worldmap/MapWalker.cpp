@@ -8,9 +8,10 @@
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/presentation/worldmap/MapPage.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

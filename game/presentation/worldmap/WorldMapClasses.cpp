@@ -13,7 +13,6 @@
 #include "game/presentation/worldmap/MapPager.h"
 #include "game/presentation/worldmap/MapRevealSequence.h"
 #include "game/presentation/worldmap/MapScreenHost.h"
-#include "game/presentation/worldmap/MapSession.h"
 #include "game/presentation/worldmap/MapTouchSurface.h"
 #include "game/presentation/worldmap/MapWalker.h"
 #include "game/presentation/worldmap/MarkerStatistic.h"
@@ -43,8 +42,6 @@ void RegisterWorldMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MarkerIcon);
     REDER_ASSEMBLY_CLASS(MarkerBase);
     REDER_ASSEMBLY_CLASS(MapLevelMarker);
-    REDER_ASSEMBLY_CLASS(MapHandle);
-    REDER_ASSEMBLY_CLASS(MapSession);
     REDER_ASSEMBLY_CLASS(MapRevealSequence);
     REDER_ASSEMBLY_CLASS(MapRevealStep);
     REDER_ASSEMBLY_CLASS(MapCameraFlight);

@@ -14,8 +14,6 @@
 #include "game/session/config/ContentPackageSet.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/services/platform/PlatformSelection.h"
-#include "game/session/config/HerdAnimal.h"
-#include "game/session/config/LoadPlan.h"
 
 using RederEngine::Vector2;
 

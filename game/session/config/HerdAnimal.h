@@ -1,6 +1,8 @@
 // A small background animal that wanders back and forth over a horizontal range, turns with a
 // short shuffle and tilts along its motion; followers keep near their leader. Beside it the
 // trigger band that the herd's spawner builds under itself.
+// The configuration's floater table stores these, so the header sits with the configuration;
+// the creature itself is game/characters/creatures/HerdAnimal.cpp.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 

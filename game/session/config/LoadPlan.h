@@ -3,6 +3,8 @@
 // exclusive item holds back further starts until it completes; items already in the app weigh 1%.
 // LoadItem is one load: a bundle of the content loader, a file of a resource selector, or a file
 // of the selector a platform chooser picked.
+// The configuration stores one, so it sits with it; game/world/content/LoadPlan.cpp defines it
+// beside the content loader that runs its loads.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"

@@ -3,6 +3,8 @@
 // hands out the kept asset (loading it again once it was destroyed), Spawn a new clone of it.
 // Assets the slot table leaves out are entries by name beside the slots, kept the same way.
 // EntryTable is the registry's table of named entries (slot 47).
+// Every area reads it, so it sits with the session; game/world/content/AssetRegistry.cpp defines
+// it, since its typed slots name the classes of the areas above.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"

@@ -1,26 +1,33 @@
 // GameDirector: starts the game in a fixed order, owns the record stores and the shared record,
 // and drives every level change. It survives every scene load; the rest of the game reaches it
-// through get_Instance.
+// through get_Instance. This header is the director's surface: it names the higher areas' types
+// without including them, so every area may call the director; game/director/GameDirector.cpp
+// defines it, as the engine declares the Host functions that each host defines.
 #pragma once
+#include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
-#include "game/world/camera/CameraService.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "game/session/config/ModeSettings.h"
 #include "game/session/progress/ReviewStore.h"
 #include "game/session/config/GameConfig.h"
-#include "game/director/LevelFlow.h"
 #include "game/services/network/EventRecorder.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/session/values/ValueStore.h"
 #include "game/framework/timing/FrameCallback.h"
 #include "game/session/levels/MapRecord.h"
-#include "game/director/telemetry/PlayTelemetryRecorder.h"
 #include "game/session/progress/ProgressStore.h"
 #include "game/session/progress/SeenHintsStore.h"
-#include "game/world/level/LevelRuntime.h"
-#include "game/world/level/ModeComponent.h"
-#include "game/presentation/screens/ScreenTransition.h"
+#include "game/session/levels/RunSnapshot.h"
+#include "game/session/progress/ResumeStore.h"
+
+class IntroSettings;
+class LevelFlow;
+class LevelRuntime;
+class ModeComponent;
+class PlayTelemetryRecorder;
+class ScreenTransition;
+struct WalkArgs;
 
 // One level change in progress.
 class TransitionRequest final : public System::Object
@@ -59,7 +66,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     REDER_CLASS(GameDirector, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kTargetFrameRate = 17280;
-    static constexpr int32_t kGameSpeedSlot = 3;
+    static constexpr int32_t kGameSpeedSlot = TimeScaleSlots::kGameSpeed;
     static constexpr int32_t kControlTouch = 0;
     static constexpr int32_t kControlPad = 1;
     static constexpr int32_t kWalkRefused = 0;
@@ -101,7 +108,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void ctor();
     static Ref<GameDirector> get_Instance() { return StaticsOf<GameDirector>().Instance; }
 
-    // Start-up, first boot and the intro (GameDirector.cpp). The engine's start message runs the
+    // Start-up, first boot and the intro. The engine's start message runs the
     // start-up once, after the scene has loaded: it loads the configuration and the level
     // database, which cannot load while the scene still does.
     void Start();
@@ -138,21 +145,21 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<LevelFlow> get_LevelFlow() { return levelFlow; }
     Ref<GameConfig> get_Config() { return config; }
     Ref<ModeComponent> get_ModeComponent() { return modeComponent; }
-    Ref<LevelRuntime> get_CurrentLevel() { return levelFlow->pendingRuntime; }
-    void set_CurrentLevel(const Ref<LevelRuntime>& runtime) { levelFlow->pendingRuntime = runtime; }
-    Ref<LevelAddress> get_CurrentAddress() { return levelFlow->address; }
+    Ref<LevelRuntime> get_CurrentLevel();
+    void set_CurrentLevel(const Ref<LevelRuntime>& runtime);
+    Ref<LevelAddress> get_CurrentAddress();
     // At a checkpoint of the map being played (the address's fourth index), in a running level
     // whose mode value is 0.
     bool get_IsAtCheckpoint();
     Ref<ReviewStore> get_ReviewStore() { return reviewStore; }
     Ref<OptionStore> get_OptionStore() { return optionStore; }
     bool get_IsTransitioning() { return isTransitioning; }
-    bool IsModeComponentEnabled() { return modeComponent->get_enabled(); }
+    bool IsModeComponentEnabled();
     // The keys and pad's control area follows the mode component, so neither steers outside a run.
     void SetModeComponentEnabled(bool value);
     Ref<HeroControls> get_KeyControls() { return keyControls; }
 
-    // Level changes (GameDirectorTransitions.cpp).
+    // Level changes.
     bool GoTo(const Ref<LevelAddress>& address, int32_t kind, bool silent, const Ref<System::ActionOf<LevelRuntime>>& onStarted,
               const Ref<System::ActionOf<LevelRuntime>>& onLoaded);
     bool GoToAddress(const Ref<LevelAddress>& address, int32_t kind, const Ref<System::ActionOf<LevelRuntime>>& handler)
@@ -170,7 +177,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void Restart(int32_t flags, int32_t style);
     bool IsReachable(const Ref<LevelAddress>& address, bool strict);
     static void FreeMemory();
-    // Plays a recorded session back on a new object (GameFlow.cpp).
+    // Plays a recorded session back on a new object.
     static Ref<GameFlow> StartPlayback(const Ref<EventRecording>& recording, const Ref<System::ActionOf<LevelRuntime>>& onLevel);
     void SaveAll(const Ref<System::Action>& handler);
     // The record stores opened at start-up have nothing left to do.

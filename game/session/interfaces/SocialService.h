@@ -1,5 +1,7 @@
-// The game's social service (one front for sign-in, achievements and leaderboards, over the Game
-// Center back end or the offline one) and the full-screen video binding.
+// The game's social service: one front for sign-in, achievements and leaderboards, over the Game
+// Center back end or the offline one.
+// Every area may report to it, so its header sits with the session;
+// game/director/social/SocialService.cpp defines it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"

@@ -2,16 +2,18 @@
 // maps and their sub-maps. It answers lookups by index or address, walks to the previous or next
 // map of a world, remembers the current world and opens levels from a world's resources; a
 // world's listeners decide whether its maps are unlocked, and its contents (sound banks and the
-// like) load when one of its levels is entered and unload when it is left.
+// like) load when one of its levels is entered and unload when it is left. The database is read by
+// every area, so its header sits with the session's records; game/world/level/LevelDatabase.cpp
+// defines it, because opening levels and playing world videos need the world.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/world/content/ResourceSelector.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/session/levels/MapRecord.h"
 
 class LevelRuntime;
+class ResourceSelector;
 class TypedEntry;
 
 class WorldResourceSet;

@@ -4,6 +4,7 @@
 #include "game/session/levels/IWorldContent.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/session/levels/LevelRunState.h"
 #include "game/session/levels/MapFrame.h"
 #include "game/session/levels/MapRecord.h"
@@ -26,4 +27,5 @@ void RegisterLevelRecordClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ResumePoint);
     REDER_ASSEMBLY_CLASS(SecretItem);
     REDER_ASSEMBLY_CLASS(GearOfferValidator);
+    REDER_ASSEMBLY_CLASS(LevelFlow);
 }

@@ -1,4 +1,5 @@
 // What a run carries into the next: the snapshot, the result, secrets and the gear offer check.
+// The flow's records carry it, so it sits with them; game/world/level/RunSnapshot.cpp defines it.
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"

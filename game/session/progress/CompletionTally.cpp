@@ -202,6 +202,23 @@ void CompletionTally::ReportWorld(Ref<LevelAddress> played, Ref<System::Collecti
     statsAsset->EndUpdate();
 }
 
+void CompletionTallies::Count(int32_t category, int32_t amount)
+{
+    Ref<StatAchievements> stats = StatAchievements::get_Instance();
+    if (!stats)
+        return;
+    stats->BeginUpdate();
+    stats->AddToStat(category, static_cast<float>(amount));
+    stats->EndUpdate();
+}
+
+void CompletionTallies::Update(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
+{
+    // The tallies need the statistics asset; a game without one reports nothing.
+    if (StatAchievements::get_Instance())
+        CompletionTally::ReportWorld(address, results, value);
+}
+
 REDER_CLASS_BEGIN(CompletionCounter, "", "CompletionCounter")
     REDER_FIELD(count);
     REDER_FIELD(done);
@@ -229,4 +246,9 @@ REDER_CLASS_BEGIN(CompletionTally, "", "CompletionTally")
     REDER_METHOD(ReportWorld);
     REDER_METHOD(ReportIfStarted);
     REDER_METHOD(ScoreOf);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CompletionTallies, "", "CompletionTallies")
+    REDER_METHOD(Count);
+    REDER_METHOD(Update);
 REDER_CLASS_END()

@@ -64,3 +64,12 @@ class CompletionTally final : public System::Object
     // R x 100 to the nearest integer, halves to even.
     static int64_t ScoreOf(float value);
 };
+
+// The director's entry to the statistics and completion tallies, passed on when a statistics asset
+// is registered; without one nothing is counted.
+class CompletionTallies final : public System::Object
+{
+    REDER_CLASS(CompletionTallies, System::Object);
+    static void Count(int32_t category, int32_t amount);
+    static void Update(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value);
+};

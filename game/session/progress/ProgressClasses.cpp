@@ -12,6 +12,7 @@
 
 void RegisterProgressClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(CompletionTallies);
     REDER_ASSEMBLY_CLASS(IPersistentState);
     REDER_ASSEMBLY_CLASS(LoadingIndicator);
     REDER_ASSEMBLY_CLASS(Notice);

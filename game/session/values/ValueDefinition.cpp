@@ -7,7 +7,6 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/session/values/GoalTracker.h"
-#include "game/presentation/worldmap/Hud.h"
 
 namespace
 {
@@ -101,11 +100,21 @@ Ref<System::String> ValueDefinition::FormatLocalized(const Ref<Localisation>& lo
     return System::String::Format(text, Box(goal->get_Current()), Box(goal->target), Box(goal->get_Remaining()));
 }
 
+Ref<System::String> ValueDefinition::FormatTime(float seconds)
+{
+    if (std::isnan(seconds))
+        return Str(kNoTime);
+    // Saturating, so an infinite or huge value cannot overflow the conversion.
+    const double whole = std::floor(static_cast<double>(seconds));
+    const int64_t total = whole >= 9.0e15 ? int64_t(9e15) : (whole <= -9.0e15 ? int64_t(-9e15) : static_cast<int64_t>(whole));
+    return System::String::Format(Str("{0}:{1:00}"), Box<int64_t>(total / 60), Box<int64_t>(total % 60));
+}
+
 Ref<System::String> ValueDefinition::FormatValue(const Ref<Localisation>& localisation, float x)
 {
     const Ref<System::String> text = localisation->LookupOr(valueTextKey, Str(kDefaultValueFormat));
     if (kind == kTime)
-        return System::String::Format(text, Hud::FormatTime(x));
+        return System::String::Format(text, FormatTime(x));
     return System::String::Format(text, Box(x));
 }
 

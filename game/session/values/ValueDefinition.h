@@ -20,6 +20,7 @@ class ValueDefinition final : public System::Object
     static constexpr int32_t kBitUnion = 8;
     static constexpr const char* kDefaultGoalFormat = "{0} / {1}";
     static constexpr const char* kDefaultValueFormat = "{0}";
+    static constexpr const char* kNoTime = "--:--";
 
     void ctor() { compareMode = kNever; }
 
@@ -35,6 +36,8 @@ class ValueDefinition final : public System::Object
 
     Ref<System::String> Format(const Ref<GoalDefinition>& goal);
     Ref<System::String> FormatLocalized(const Ref<Localisation>& localisation, const Ref<GoalDefinition>& goal);
+    // A time in seconds as minutes and seconds ("m:ss"), rounded down; a fixed text for not a number.
+    static Ref<System::String> FormatTime(float seconds);
     Ref<System::String> FormatValue(const Ref<Localisation>& localisation, float x);
 
     // Bits of the value rounded to an integer, into bitsA (second false) or bitsB; the count set.

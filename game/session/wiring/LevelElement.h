@@ -1,6 +1,8 @@
 // The level-element bases: numbered outputs wired to other elements' numbered inputs (a flat wire
 // list and an output table), the point element and the targeted element, and the body element
 // that joints attach to.
+// Every area's placed objects derive from these, so they sit with the session; their members
+// are defined in game/world/level/LevelElement.cpp, where the level runtime they start in is known.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"

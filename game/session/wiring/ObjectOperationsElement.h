@@ -1,4 +1,5 @@
 // The bases of level elements: with a point, standing for a body, or acting on one.
+// Defined in game/world/level/ObjectOperationsElement.cpp, where the level runtime is known.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"

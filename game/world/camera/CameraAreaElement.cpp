@@ -11,7 +11,7 @@
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/world/relays/TriggerPairRelay.h"
+#include "game/characters/body/TriggerPairRelay.h"
 #include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;

@@ -12,6 +12,7 @@
 #include "game/world/camera/CameraZone.h"
 #include "game/world/camera/DecorationPieceBuilder.h"
 #include "game/world/camera/DragProbe.h"
+#include "game/world/camera/OffscreenIndicator.h"
 #include "game/world/camera/OffscreenTracker.h"
 #include "game/world/camera/ShakeEnvelope.h"
 #include "game/world/camera/ViewPlacement.h"
@@ -52,4 +53,5 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(DecorationPieceBuilder);
     REDER_ASSEMBLY_CLASS(CameraPlane);
     REDER_ASSEMBLY_CLASS(ScreenRectHitArea);
+    REDER_ASSEMBLY_CLASS(OffscreenIndicator);
 }

@@ -10,8 +10,6 @@
 #include "game/world/content/KindOverride.h"
 #include "game/world/content/PictureTable.h"
 #include "game/world/content/Prefetcher.h"
-#include "game/world/content/RegionSpace.h"
-#include "game/world/content/RegionTint.h"
 #include "game/world/content/ResolvedAssetSet.h"
 #include "game/world/content/ResourceSelector.h"
 #include "game/world/content/ResourceSelectorPlatform.h"
@@ -29,7 +27,6 @@ void RegisterContentClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PlatformChoice);
     REDER_ASSEMBLY_CLASS(ResourceSelectorPlatform);
     REDER_ASSEMBLY_CLASS(BundleRequirement);
-    REDER_ASSEMBLY_CLASS(RegionTint);
     REDER_ASSEMBLY_CLASS(SpawnRegistry);
     REDER_ASSEMBLY_CLASS(SpriteNameList);
     REDER_ASSEMBLY_CLASS(ResolvedEntry);
@@ -54,9 +51,6 @@ void RegisterContentClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(DownloadOperation);
     REDER_ASSEMBLY_CLASS(OdrOperation);
     REDER_ASSEMBLY_CLASS(FrameDelayOperation);
-    REDER_ASSEMBLY_VALUE_TYPE(RegionColour);
-    REDER_ASSEMBLY_VALUE_TYPE(RegionWeight);
-    REDER_ASSEMBLY_CLASS(RegionSpace);
     REDER_ASSEMBLY_CLASS(PictureTableEntry);
     REDER_ASSEMBLY_CLASS(PictureTable);
     REDER_ASSEMBLY_CLASS(LanguageSourceEntry);

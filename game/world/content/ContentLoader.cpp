@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/context/AssetRegistry.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 #include "game/world/content/AssetLocationTable.h"
 
 using System::String;

@@ -20,7 +20,6 @@
 #include "game/world/contraptions/ShockwaveArea.h"
 #include "game/world/contraptions/ShrinkAwayPart.h"
 #include "game/world/contraptions/TwoSidedPair.h"
-#include "game/world/contraptions/VideoVariantChooser.h"
 #include "game/world/contraptions/WobblePolygon.h"
 
 void RegisterContraptionClasses(ManagedAssemblyBuilder& assembly)
@@ -78,5 +77,4 @@ void RegisterContraptionClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ShrinkAwayPart);
     REDER_ASSEMBLY_CLASS(AnimationStep);
     REDER_ASSEMBLY_CLASS(AnimationStepPlayer);
-    REDER_ASSEMBLY_CLASS(VideoVariantChooser);
 }

@@ -34,7 +34,6 @@ void RegisterEffectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ColorFadeGroup);
     REDER_ASSEMBLY_CLASS(SmoothFollower);
     REDER_ASSEMBLY_CLASS(TrailKeeper);
-    REDER_ASSEMBLY_CLASS(MeshSlotAsset);
     REDER_ASSEMBLY_CLASS(IColorTarget);
     REDER_ASSEMBLY_CLASS(HighlightSource);
     REDER_ASSEMBLY_CLASS(PulsingHighlight);

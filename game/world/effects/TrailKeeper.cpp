@@ -9,8 +9,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/presentation/menus/MessageDialog.h"
-#include "game/presentation/menus/ChoiceDialog.h"
+#include "game/session/interfaces/MessageDialog.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/services/input/MotionTracker.h"
 
@@ -47,7 +46,7 @@ void TrailKeeper::SetVideoPlaying(bool playing)
 void TrailKeeper::CheckControllers()
 {
     // Not over a queued message nor over a choice shown directly on the dialog.
-    if (MessageDialog::Current().Get() != nullptr || ChoiceDialog::IsOpen())
+    if (MessageDialog::Current().Get() != nullptr || MessageDialog::IsDialogOpen())
         return;
     Statics& statics = StaticsOf<TrailKeeper>();
     if (statics.videoPlaying)
@@ -62,30 +61,6 @@ void TrailKeeper::CheckControllers()
     Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
     (*buttons)[0] = text(kNoticeButtonKey);
     MessageDialog::Show(text(kNoticeKey), buttons, statics.ignoreAnswer);
-}
-
-Ref<MeshSlotAsset> MeshSlotAsset::get_Instance()
-{
-    Ref<MeshSlotAsset>& instance = StaticsOf<MeshSlotAsset>().instance;
-    if (!RederEngine::Object::OperatorBool(instance))
-        instance = GameUtils::LoadAsset<MeshSlotAsset>(Str(kAssetName));
-    return instance;
-}
-
-Ref<RederEngine::Mesh> MeshSlotAsset::FirstMesh()
-{
-    Ref<MeshSlotAsset> asset = get_Instance();
-    Ref<RederEngine::Mesh> mesh;
-    if (RederEngine::Object::OperatorBool(asset) && asset->meshes)
-        asset->meshes->TryGetValue(0, mesh);
-    return mesh;
-}
-
-Ref<MeshSlotAsset> MeshSlotAsset::Create()
-{
-    Ref<MeshSlotAsset> asset = Cast<MeshSlotAsset>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<MeshSlotAsset>()));
-    asset->meshes = New<SlotList<RederEngine::Mesh>>();
-    return asset;
 }
 
 REDER_CLASS_BEGIN(TrailKeeper, "", "TrailKeeper")
@@ -103,10 +78,3 @@ REDER_CLASS_BEGIN(TrailKeeper, "", "TrailKeeper")
     REDER_METHOD(CheckControllers);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(MeshSlotAsset, "", "MeshSlotAsset")
-    REDER_FIELD(meshes);
-    REDER_STATIC_FIELD(instance);
-    REDER_METHOD(get_Instance);
-    REDER_METHOD(Create);
-    REDER_METHOD(FirstMesh);
-REDER_CLASS_END()

@@ -1,6 +1,6 @@
 // TrailKeeper keeps a moving object's trail at a fixed visible length whatever its speed; its
 // class also makes persistent copies of itself and tells the player, in a dialog, when no game
-// controller is attached. MeshSlotAsset holds the meshes a level object takes by slot.
+// controller is attached.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"
@@ -42,18 +42,3 @@ class TrailKeeper final : public RederEngine::MonoBehaviour
     float maxTime;
 };
 
-class MeshSlotAsset final : public RederEngine::ScriptableObject
-{
-    REDER_CLASS(MeshSlotAsset, RederEngine::ScriptableObject);
-    static constexpr const char* kAssetName = "MeshSlots";
-    struct Statics
-    {
-        Ref<MeshSlotAsset> instance;
-    };
-    static Ref<MeshSlotAsset> get_Instance();
-    static Ref<MeshSlotAsset> Create();
-    // The mesh of slot 0 of the loaded asset; none without the asset or that slot.
-    static Ref<RederEngine::Mesh> FirstMesh();
-
-    Ref<SlotList<RederEngine::Mesh>> meshes;
-};

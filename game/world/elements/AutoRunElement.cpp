@@ -11,8 +11,8 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/touch/MushroomGrowTarget.h"
-#include "game/world/touch/HeroTouchControl.h"
 #include "game/characters/core/Character.h"
+#include "game/world/touch/HeroTouchControl.h"
 
 namespace
 {

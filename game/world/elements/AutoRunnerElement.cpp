@@ -6,6 +6,7 @@
 #include "game/characters/hero/Hero.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/touch/MushroomGrowTarget.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Object;

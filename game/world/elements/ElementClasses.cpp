@@ -12,6 +12,7 @@
 #include "game/world/elements/CharacterSpawnElement.h"
 #include "game/world/elements/CharacterWatchElement.h"
 #include "game/world/elements/ChoiceBubbles.h"
+#include "game/world/elements/ChoicePrompt.h"
 #include "game/world/elements/ComponentListElement.h"
 #include "game/world/elements/CountedValue.h"
 #include "game/world/elements/CurvePathElement.h"
@@ -230,4 +231,6 @@ void RegisterElementClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(GestureTutorial);
     REDER_ASSEMBLY_CLASS(OwnerOutput);
     REDER_ASSEMBLY_CLASS(OwnerLinkElement);
+    REDER_ASSEMBLY_CLASS(ChoiceItem);
+    REDER_ASSEMBLY_CLASS(ChoicePrompt);
 }

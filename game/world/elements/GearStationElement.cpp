@@ -14,8 +14,8 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/session/wiring/ObjectWiring.h"
-#include "game/presentation/market/ItemCatalogue.h"
-#include "game/presentation/screens/ItemSelectScreen.h"
+#include "game/characters/hero/ItemCatalogue.h"
+#include "game/session/context/AssetRegistry.h"
 #include "game/framework/timing/WaitAction.h"
 
 using RederEngine::Object;
@@ -55,7 +55,7 @@ Ref<Transform> GearStationElement::CreateVisualTransform(Ref<Transform> parent)
 
 Ref<ItemCatalogue> GearStationElement::get_Catalogue()
 {
-    return ItemSelectScreen::get_Catalogue();
+    return AssetRegistry::GetAs<ItemCatalogue>(ItemCatalogue::kRegistrySlot);
 }
 
 void GearStationElement::ApplyIcon(Ref<GearStationVisual> target)

@@ -13,12 +13,11 @@
 #include "game/characters/rig/SheetSprite.h"
 #include "game/world/elements/ChoiceBubbles.h"
 #include "game/session/config/GameConfig.h"
-#include "game/world/relays/TriggerPairRelay.h"
+#include "game/characters/body/TriggerPairRelay.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
 #include "game/world/elements/StyleSettings.h"
-#include "game/presentation/hud/ChoiceOverlay.h"
-#include "game/presentation/controls/ControlSchemeBase.h"
+#include "game/world/elements/ChoicePrompt.h"
 
 using RederEngine::GameObject;
 using RederEngine::Object;

@@ -17,7 +17,7 @@
 #include "game/world/level/LevelRuntime.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/world/relays/TriggerRelay.h"
-#include "game/presentation/hud/UIManager.h"
+#include "game/session/interfaces/HudEvents.h"
 
 using RederEngine::GameObject;
 using RederEngine::Transform;
@@ -58,8 +58,7 @@ void HeartTouch::OnTrigger(Ref<RederEngine::Collider2D> collider)
         return;
     if (Ref<AnimStatePlayer> player = heart->GetComponent<AnimStatePlayer>(); RederEngine::Object::OperatorBool(player))
         player->Play(PickupSpawner::kRefuseState);
-    if (Ref<UIManager> ui = StaticsOf<UIManager>().instance; RederEngine::Object::OperatorBool(ui))
-        ui->PulseEffect();
+    HudEvents::Pulse();
 }
 
 void PowerUpTouch::OnTrigger(Ref<RederEngine::Collider2D> collider)

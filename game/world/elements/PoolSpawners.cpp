@@ -4,6 +4,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/pools/PoolSlot.h"
+#include "game/framework/pools/PrefabPool.h"
 
 void PoolSlotSpawner::Prepare()
 {

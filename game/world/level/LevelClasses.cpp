@@ -15,7 +15,6 @@
 #include "game/world/level/LevelStateRegistry.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/world/level/ObjectActivation.h"
-#include "game/world/level/OrientedTouchControl.h"
 #include "game/world/level/PieceBuilder.h"
 #include "game/world/level/RandomIntervalSpawner.h"
 #include "game/world/level/StartPointRecorder.h"
@@ -52,8 +51,6 @@ void RegisterLevelClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(DataRecord);
     REDER_ASSEMBLY_CLASS(DataRecordList);
     REDER_ASSEMBLY_CLASS(RecordBufferPreparer);
-    REDER_ASSEMBLY_CLASS(ScreenOrientationSource);
-    REDER_ASSEMBLY_CLASS(OrientedTouchControl);
     REDER_ASSEMBLY_CLASS(OffscreenIndicatorTest);
     REDER_ASSEMBLY_CLASS(RandomIntervalSpawner);
     REDER_ASSEMBLY_CLASS(LevelCallbackRelay);

@@ -11,10 +11,11 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/presentation/screens/WorldVideo.h"
+#include "game/world/video/WorldVideo.h"
 #include "game/world/content/WorldResourceSet.h"
 #include "game/session/levels/IWorldContent.h"
 #include "game/framework/holders/AccessorEntry.h"
+#include "game/world/content/ResourceSelector.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {

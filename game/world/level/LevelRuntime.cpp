@@ -9,7 +9,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/hero/CommandIndicator.h"
+#include "game/world/touch/CommandIndicator.h"
 #include "game/framework/pools/DisposalRegistry.h"
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
@@ -22,10 +22,8 @@
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/presentation/screens/PosedSpritePopup.h"
-#include "game/presentation/panels/TutorialPanel.h"
 #include "game/session/values/GoalTracker.h"
-#include "game/session/interfaces/GameInput.h"
+#include "game/world/touch/GameInput.h"
 #include "game/world/level/BackgroundSource.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"
@@ -35,19 +33,19 @@
 #include "game/world/camera/OffscreenTracker.h"
 #include "game/world/pieces/PooledPiece.h"
 #include "game/world/pieces/RewardBurst.h"
-#include "game/presentation/menus/MessageDialog.h"
+#include "game/session/interfaces/MessageDialog.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/session/progress/SharedProgressStore.h"
 #include "game/session/progress/ProgressStore.h"
 #include "game/world/level/RandomIntervalSpawner.h"
 #include "game/world/pieces/SpecialPickup.h"
-#include "game/presentation/hud/UIManager.h"
+#include "game/session/interfaces/HudEvents.h"
+#include "game/session/interfaces/RunningLevel.h"
 #include "game/world/elements/PickupSpotElement.h"
 #include "game/world/decoration/PrefabSetAsset.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/world/effects/EffectContainer.h"
-#include "game/presentation/hud/HudOverlay.h"
 
 void LevelRuntime::ctor()
 {
@@ -103,8 +101,8 @@ void LevelRuntime::Awake()
     // A level starts at the configured speed, free of what a popup or panel of the last one held.
     if (Ref<GameConfig> config = StaticsOf<GameConfig>().instance)
         TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, config->gameSpeed);
-    TimeScaleControl::Request(TutorialPanel::kClockSlot, 0, TimeScaleControl::kNeutralScale);
-    TimeScaleControl::Request(PosedSpritePopup::kTimeScaleSlot, 0, TimeScaleControl::kNeutralScale);
+    TimeScaleControl::Request(TimeScaleSlots::kTutorialClock, 0, TimeScaleControl::kNeutralScale);
+    TimeScaleControl::Request(TimeScaleSlots::kPopup, 0, TimeScaleControl::kNeutralScale);
 }
 
 Ref<RederEngine::Transform> LevelRuntime::get_Root()
@@ -464,11 +462,10 @@ bool LevelRuntime::CollectPickup(Ref<PickupSpotElement> spot)
         // The display's icon flies from the pickup's place; the pickup itself goes at once.
         if (RederEngine::Object::OperatorBool(pickup->body))
             pickup->body->set_simulated(false);
-        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+        if (HudEvents::FirstOverlayShown())
         {
             const RederEngine::Vector3 from = pickup->get_transform()->get_position();
-            manager->overlayA->Collect(this, from.x, from.y, from.z);
+            HudEvents::ItemCollected(this, from.x, from.y, from.z);
         }
         RederEngine::Object::Destroy(pickup->get_gameObject());
     }
@@ -482,9 +479,7 @@ bool LevelRuntime::CollectSpecialPickup(Ref<SpecialPickup> pickup)
 {
     if (state != kRunning)
         return false;
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-        manager->overlayA->ShowCollected(this, pickup);
+    HudEvents::SpecialShown(this, pickup);
     runState->collectedSlots->Add(pickup->slot);
     return true;
 }
@@ -535,9 +530,7 @@ void LevelRuntime::AddToTally(Ref<System::Object>, int32_t value, RederEngine::V
     if (state != kRunning)
         return;
     // The tally's icon flies from where it was earned into the second overlay's row.
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
-        manager->overlayB->Collect(this, position.x, position.y, position.z);
+    HudEvents::TallyCollected(this, position.x, position.y, position.z);
     runState->tallyA += value;
     if (tallyAdvanced)
         tallyAdvanced->Invoke(this);
@@ -676,9 +669,8 @@ bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
     // A secret that is a special pickup flies into its slot; the row shows every secret found.
     Ref<RederEngine::Component> component = As<RederEngine::Component>(item);
     Ref<SpecialPickup> pickup = RederEngine::Object::OperatorBool(component) ? component->GetComponent<SpecialPickup>() : nullptr;
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(pickup) && RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-        manager->overlayA->ShowCollected(this, pickup);
+    if (RederEngine::Object::OperatorBool(pickup))
+        HudEvents::SpecialShown(this, pickup);
     runState->collectedSlots->Add(id); // the found secrets
     if (snapshotUpdate)
         snapshotUpdate->Invoke(SnapshotUpdater::FromLambda([id](Ref<RunSnapshot> snapshot) {
@@ -694,9 +686,7 @@ void LevelRuntime::ShowMarker(float x, float y, float z)
 {
     if (state != kRunning)
         return;
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
-        manager->overlayA->Collect(this, x, y, z);
+    HudEvents::ItemCollected(this, x, y, z);
 }
 
 bool LevelRuntime::OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, Ref<System::Object> offer)
@@ -845,6 +835,13 @@ Ref<DamageSource> LevelRuntime::GetHazardSource()
         return nullptr;
     Ref<LevelRuntime> level = director->get_CurrentLevel();
     return RederEngine::Object::OperatorBool(level) ? level->hazardSource : nullptr;
+}
+
+void LevelRuntime::AnswerRunningLevel()
+{
+    RunningLevelAnswers answers;
+    answers.hazardSource = &GetHazardSource;
+    RunningLevel::Answer(answers);
 }
 
 Ref<LevelSnapshot> LevelRuntime::OwnCollection()

@@ -232,6 +232,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<RederEngine::Behaviour> get_CameraFollower() { return cameraFollower; }
     // The running level's shared damage source for hazards; null without a running level.
     static Ref<DamageSource> GetHazardSource();
+    // Makes the runtime the answer to what the areas below ask of the running level (RunningLevel).
+    static void AnswerRunningLevel();
 
     // Joints without a connected element attach here.
     Ref<RederEngine::Rigidbody2D> worldAnchorBody;

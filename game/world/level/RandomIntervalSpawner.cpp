@@ -9,7 +9,7 @@
 #include "api/imgui/GUILayoutControls.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/presentation/hud/OffscreenIndicator.h"
+#include "game/world/camera/OffscreenIndicator.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/camera/CameraAttachment.h"

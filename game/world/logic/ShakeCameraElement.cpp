@@ -6,6 +6,7 @@
 #include "game/world/camera/CameraDirector.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/wiring/ElementMenuAttribute.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "game/world/level/LevelRuntime.h"
 
 namespace

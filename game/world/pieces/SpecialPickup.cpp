@@ -6,8 +6,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/presentation/hud/UIManager.h"
-#include "game/presentation/hud/HudOverlay.h"
+#include "game/session/interfaces/HudEvents.h"
 
 namespace
 {
@@ -35,8 +34,7 @@ void SpecialPickup::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
     if (RederEngine::Object::OperatorBool(body))
         body->set_simulated(false);
     // The first overlay flies it into its slot and removes it; without one it goes at once.
-    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
-    if (!RederEngine::Object::OperatorBool(manager) || !RederEngine::Object::OperatorBool(manager->overlayA))
+    if (!HudEvents::FirstOverlayShown())
         get_gameObject()->SetActive(false);
 }
 

@@ -8,7 +8,6 @@
 #include "game/world/relays/MethodInvokers.h"
 #include "game/world/relays/MethodRelay.h"
 #include "game/world/relays/PairMethodTooltip.h"
-#include "game/world/relays/TriggerPairRelay.h"
 #include "game/world/relays/TriggerRelay.h"
 
 void RegisterRelayClasses(ManagedAssemblyBuilder& assembly)
@@ -16,7 +15,6 @@ void RegisterRelayClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ConditionRelay);
     REDER_ASSEMBLY_CLASS(BoolEventComponent);
     REDER_ASSEMBLY_CLASS(ColorEventComponent);
-    REDER_ASSEMBLY_CLASS(TriggerPairRelay);
     REDER_ASSEMBLY_CLASS(MethodRelay);
     REDER_ASSEMBLY_CLASS(ForwardedObject);
     REDER_ASSEMBLY_CLASS(ForwardedObjectEvent);

@@ -1,6 +1,8 @@
 #include "game/world/touch/TouchClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/world/touch/CommandIndicator.h"
+#include "game/world/touch/GameInput.h"
 #include "game/world/touch/GestureListener.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/world/touch/IStalkOwner.h"
@@ -10,6 +12,9 @@
 
 void RegisterTouchClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(GameInputUpdater);
+    REDER_ASSEMBLY_CLASS(CommandIndicator);
     REDER_ASSEMBLY_CLASS(GestureListener);
     REDER_ASSEMBLY_CLASS(WalkRequestHandler);
     REDER_ASSEMBLY_VALUE_TYPE(hitInfo);

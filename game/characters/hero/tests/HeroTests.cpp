@@ -16,11 +16,7 @@
 #include "game/characters/body/MushroomPiece.h"
 #include "game/framework/timing/TimedEnableGroups.h"
 #include "game/characters/body/HealthMeter.h"
-#include "game/characters/states/DeviceState.h"
-#include "game/characters/states/GroundPoundState.h"
 #include "game/characters/hero/HeroTuning.h"
-#include "game/characters/states/LaunchState.h"
-#include "game/characters/states/SurfaceState.h"
 
 namespace CharacterTests
 {

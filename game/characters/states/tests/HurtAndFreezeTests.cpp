@@ -10,7 +10,7 @@
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/content/RegionTint.h"
+#include "game/characters/core/RegionTint.h"
 
 namespace CharacterTests
 {

@@ -210,6 +210,6 @@ TEST_F(ValueStoreTest, TimesFormatAsMinutesAndSeconds)
     Ref<ValueDefinition> time = MakeDefinition(3, 3);
     Ref<Localisation> localisation = New<Localisation>();
     EXPECT_EQ(time->FormatValue(localisation, 125.9f)->ToUtf8(), "2:05");
-    EXPECT_EQ(time->FormatValue(localisation, NAN)->ToUtf8(), Hud::kNoTime);
+    EXPECT_EQ(time->FormatValue(localisation, NAN)->ToUtf8(), ValueDefinition::kNoTime);
 }
 } // namespace

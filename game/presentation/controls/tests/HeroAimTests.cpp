@@ -10,7 +10,7 @@
 #include "game/session/config/PlatformPaths.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/controls/HeroControls.h"

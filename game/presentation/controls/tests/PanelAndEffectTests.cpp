@@ -18,7 +18,7 @@
 #include "game/presentation/controls/SwipeEffects.h"
 #include "game/presentation/controls/TouchPad.h"
 #include "game/world/elements/TypeReference.h"
-#include "game/presentation/screens/VideoOverlayBridge.h"
+#include "game/world/video/VideoOverlayBridge.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"

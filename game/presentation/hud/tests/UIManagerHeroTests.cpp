@@ -6,7 +6,7 @@
 #include "game/characters/hero/tests/HeroRig.h"
 #include "game/presentation/controls/SlotRow.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/pieces/SpecialPickup.h"
 #include "game/presentation/hud/UIManager.h"

@@ -14,7 +14,7 @@
 #include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/hud/MeterElement.h"
 #include "game/framework/stores/ReadinessGate.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/presentation/hud/SegmentMeter.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"

@@ -7,7 +7,7 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/session/levels/LevelRunState.h"
 #include "game/session/values/ValueStore.h"
 #include "game/session/levels/MapRecord.h"

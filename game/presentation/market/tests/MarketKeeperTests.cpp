@@ -11,7 +11,7 @@
 #include "game/characters/hero/tests/HeroRig.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/presentation/market/LevelGoalsPanel.h"
 #include "game/presentation/market/MarketKeeper.h"

@@ -11,7 +11,7 @@
 #include "game/presentation/market/MarketCatalogue.h"
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/screens/ItemSelectScreen.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/director/social/OfflineSocialPlatform.h"

@@ -13,13 +13,12 @@
 #include "game/presentation/market/MarketCatalogue.h"
 #include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/presentation/market/MarketScreen.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/presentation/market/ShopItemTile.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
-#include "game/framework/timing/TimerService.h"
 
 namespace
 {

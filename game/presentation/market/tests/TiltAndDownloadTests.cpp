@@ -11,7 +11,7 @@
 #include "game/services/assets/tests/ContentDoubles.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/world/level/OrientedTouchControl.h"
+#include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/presentation/menus/ChoiceDialog.h"

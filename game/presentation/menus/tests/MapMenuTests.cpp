@@ -8,9 +8,9 @@
 #include "game/services/input/tests/InputDouble.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
-#include "game/presentation/menus/IntroVideo.h"
+#include "game/world/video/IntroVideo.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/presentation/menus/MapMenu.h"
@@ -23,9 +23,7 @@
 #include "game/session/values/GoalTracker.h"
 #include "game/services/input/TouchTarget.h"
 #include "game/presentation/screens/ScreenTransition.h"
-#include "game/framework/stores/SharedOptions.h"
 #include "game/presentation/results/ResultsHost.h"
-#include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/presentation/results/ResultsWindow.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "game/characters/hero/tests/HeroRig.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/presentation/menus/MapMenu.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/LevelEndInfo.h"

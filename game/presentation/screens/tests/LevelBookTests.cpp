@@ -29,7 +29,6 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
-#include "game/framework/timing/TimerService.h"
 
 namespace
 {

@@ -26,7 +26,6 @@
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/framework/stores/SharedOptions.h"
-#include "game/framework/timing/TimerService.h"
 
 namespace
 {

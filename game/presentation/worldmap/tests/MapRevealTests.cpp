@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "game/world/camera/CameraService.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
+#include "game/presentation/worldmap/MapWalker.h"
 
 namespace
 {

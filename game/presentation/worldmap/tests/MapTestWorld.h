@@ -4,7 +4,7 @@
 // that advances the actions, the map and its markers on the unscaled clock.
 #pragma once
 #include <vector>
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
 
 namespace MapTests
 {

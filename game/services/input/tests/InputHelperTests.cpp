@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/services/input/ColliderClick.h"
 #include "game/services/input/ControllerPluginTest.h"
-#include "game/world/level/OrientedTouchControl.h"
+#include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/services/input/LayerTriggerFilter.h"
 #include "game/services/input/PressScaleButton.h"
 #include "game/services/input/StickTracker.h"
@@ -25,6 +25,7 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "plugins/native/tests/PluginTestSupport.h"
+#include "game/session/levels/LevelFlow.h"
 
 using GameTests::Input;
 using RederEngine::Vector2;

@@ -12,7 +12,8 @@
 #include "game/tests/AnimatorDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
-#include "game/presentation/worldmap/MapSession.h"
+#include "game/session/interfaces/MapSession.h"
+#include "game/session/progress/ResumeStore.h"
 
 namespace DirectorTests
 {

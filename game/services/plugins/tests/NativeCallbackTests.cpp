@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedDelegate.h"
-#include "game/presentation/screens/FullScreenVideoBinding.h"
+#include "game/world/video/FullScreenVideoBinding.h"
 #include "game/framework/native/NativeCallbackDispatcher.h"
 #include "game/framework/timing/FrameTaskQueue.h"
 #include "game/tests/SceneDouble.h"

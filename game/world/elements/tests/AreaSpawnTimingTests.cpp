@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/core/tests/CharacterWorld.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/relays/TriggerPairRelay.h"
+#include "game/characters/body/TriggerPairRelay.h"
 #include "game/world/sound/GroundSound.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/PolygonSurfaceElement.h"

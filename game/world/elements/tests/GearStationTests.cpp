@@ -16,7 +16,7 @@
 #include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/GearStationElement.h"
-#include "game/presentation/market/ItemCatalogue.h"
+#include "game/characters/hero/ItemCatalogue.h"
 #include "game/presentation/screens/ItemSelectScreen.h"
 #include "game/session/wiring/tests/WireProbe.h"
 

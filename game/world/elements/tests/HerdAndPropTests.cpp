@@ -7,7 +7,7 @@
 #include "game/session/context/AssetRegistry.h"
 #include "game/framework/pools/PrefabPool.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/director/LevelFlow.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/camera/OffscreenTracker.h"
 #include "game/world/elements/MushroomSpawnerElement.h"
 #include "game/session/config/HerdAnimal.h"

@@ -13,7 +13,7 @@
 #include "game/world/elements/ChoiceBubbles.h"
 #include "game/session/config/GameConfig.h"
 #include "game/session/context/GameContext.h"
-#include "game/world/relays/TriggerPairRelay.h"
+#include "game/characters/body/TriggerPairRelay.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/elements/ManualTriggerElement.h"
 #include "game/world/elements/StyleSettings.h"

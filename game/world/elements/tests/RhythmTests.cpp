@@ -10,6 +10,7 @@
 #include "game/world/elements/tests/CreatureWorld.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/characters/pose/PoseKey.h"
+#include "game/characters/rig/MeshSlotAsset.h"
 
 namespace CharacterTests
 {

@@ -3,6 +3,7 @@
 #include <limits>
 #include "api/core/Transform.h"
 #include "game/world/touch/tests/TouchWorld.h"
+#include "game/characters/body/HealthMeter.h"
 
 namespace CharacterTests
 {
