@@ -70,6 +70,8 @@
 #include "game/presentation/controls/HeroControls.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/menus/ChoiceDialog.h"
+#include "game/session/interfaces/GameInput.h"
+#include "game/world/effects/TrailKeeper.h"
 #include "game/world/level/LevelRuntime.h"
 
 // One table per folder, in the areas' order (docs/architecture.md), then the hooks the lower
@@ -145,4 +147,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     UIManager::SubscribeHudEvents();
     HeroControls::ShowChoicePrompts();
     LevelRuntime::AnswerRunningLevel();
+    GameInput::SetControllersGone(&TrailKeeper::CheckControllers);
 REDER_ASSEMBLY_END()

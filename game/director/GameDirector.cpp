@@ -19,7 +19,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/world/level/AuxiliaryAccessor.h"
 #include "game/session/levels/RunSnapshot.h"
 #include "game/world/level/LevelRuntime.h"
@@ -47,6 +47,8 @@
 #include "game/session/progress/CompletionTally.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/levels/LevelFlow.h"
+#include "game/presentation/screens/LoadingIndicator.h"
+#include "game/director/telemetry/PlayTelemetryRecorder.h"
 
 namespace
 {

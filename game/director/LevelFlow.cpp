@@ -6,6 +6,8 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/LevelRuntime.h"
+#include "game/presentation/screens/LoadingIndicator.h"
+#include "game/presentation/screens/ScreenTransition.h"
 
 void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, bool syncToCloud)
 {
@@ -132,6 +134,11 @@ void LevelFlow::AnswerLeave(bool leave)
 bool LevelFlow::IsLeafSubMap()
 {
     return IsInSubMap() && runtime && runtime->ExitPolicy() == LevelRuntime::kExitAsk;
+}
+
+bool LevelFlow::HasRuntime()
+{
+    return RederEngine::Object::OperatorBool(runtime);
 }
 
 void LevelFlow::SetCheckpoint(int32_t index)

@@ -15,9 +15,9 @@
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/results/ResultsHost.h"
-#include "game/session/interfaces/MapSession.h"
-#include "game/presentation/worldmap/TitleScreen.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/presentation/worldmap/TitleScreen.h"
+#include "game/session/interfaces/MapSession.h"
 #include "game/presentation/worldmap/Hud.h"
 
 using RederEngine::Object;

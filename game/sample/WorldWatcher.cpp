@@ -28,10 +28,10 @@
 #include "game/characters/states/LaunchState.h"
 #include "game/presentation/menus/MapMenu.h"
 #include "game/presentation/results/ResultsHost.h"
-#include "game/presentation/worldmap/MapLevelMarker.h"
-#include "game/session/interfaces/MapSession.h"
-#include "game/presentation/worldmap/TitleScreen.h"
 #include "game/presentation/screens/ScreenTransition.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
+#include "game/presentation/worldmap/TitleScreen.h"
+#include "game/session/interfaces/MapSession.h"
 #include "game/presentation/worldmap/Hud.h"
 
 using RederEngine::Object;

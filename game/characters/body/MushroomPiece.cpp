@@ -15,9 +15,9 @@
 #include "game/session/config/GameConfig.h"
 #include "game/characters/body/HealthMeter.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/characters/core/CreatureBehaviour.h"
-#include "game/characters/pose/PoseRendererGroup.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/pose/PoseRendererGroup.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

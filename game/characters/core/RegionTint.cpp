@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/characters/core/RegionSpace.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Color;
 

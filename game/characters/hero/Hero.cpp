@@ -31,24 +31,18 @@
 #include "game/characters/body/DamageSource.h"
 #include "game/framework/kinds/HitInfo.h"
 #include "game/session/config/GameConfig.h"
-#include "game/framework/timing/FrameCallback.h"
 #include "game/session/interfaces/RunningLevel.h"
 #include "game/characters/body/CharacterBody.h"
 #include "game/characters/body/HealthMeter.h"
 #include "game/characters/states/MoveTargetState.h"
 #include "game/framework/timing/WaitAction.h"
+#include "game/session/progress/CompletionTally.h"
 #include "game/characters/states/WallStates.h"
 #include "game/framework/timing/TimedEnableGroups.h"
-#include "game/session/progress/CompletionTally.h"
 
 using RederEngine::Time;
 using RederEngine::Vector2;
 using RederEngine::Vector3;
-
-DamageCause DamageCause::Make(int32_t kind)
-{
-    return {kind, Str(kText)};
-}
 
 void Hero::Gear::ResolveParts(Ref<PoseMeshRenderer> renderer)
 {
@@ -787,30 +781,6 @@ bool Hero::OnMountReleased(Ref<RederEngine::Component>)
     return false; // the mount ends and the hero stands idle
 }
 
-REDER_VALUE_TYPE_BEGIN(DamageCause, "", "DamageCause")
-    REDER_FIELD(kind);
-    REDER_FIELD(text);
-    REDER_METHOD(Make);
-REDER_VALUE_TYPE_END()
-
-REDER_VALUE_TYPE_BEGIN(TakeDamageParams, "", "TakeDamageParams")
-    REDER_FIELD(chr);
-    REDER_FIELD(source);
-    REDER_FIELD(amount);
-REDER_VALUE_TYPE_END()
-
-REDER_VALUE_TYPE_BEGIN(HeroHitReport, "", "HeroHitReport")
-    REDER_FIELD(hero);
-    REDER_FIELD(kind);
-    REDER_FIELD(text);
-    REDER_FIELD(fatal);
-    REDER_FIELD(flag2);
-    REDER_FIELD(value);
-REDER_VALUE_TYPE_END()
-
-REDER_CLASS_BEGIN(HeroHitHandler, "", "HeroHitHandler")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
 REDER_CLASS_BEGIN(HeroUseHandler, "", "HeroUseHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()

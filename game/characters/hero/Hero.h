@@ -16,6 +16,7 @@
 #include "game/characters/states/HurtState.h"
 #include "game/characters/states/WalkArgs.h"
 #include "game/characters/hero/HeroHitReport.h"
+#include "api/core/GameObject.h"
 
 class AnimationPlayState;
 class Character;

@@ -62,10 +62,6 @@ void PoundTrailEmitter::OnProjectileReleased(Ref<ProjectileBase> projectile)
     GameContext::get_Instance()->Recycle(projectilePrefab, projectile, GameContext::kHelperPoolSize);
 }
 
-REDER_CLASS_BEGIN(IEffectTrigger, "", "IEffectTrigger")
-    REDER_METHOD(Trigger);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(PoundTrailEmitter, "", "PoundTrailEmitter")
     REDER_IMPLEMENTS(IEffectTrigger);
     REDER_FIELD(hero);

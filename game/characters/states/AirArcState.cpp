@@ -16,8 +16,6 @@
 #include "game/characters/states/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/body/CharacterBody.h"
-#include "game/characters/core/Character.h"
-#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -9,7 +9,6 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "api/physics2d/Rigidbody2D.h"
-#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

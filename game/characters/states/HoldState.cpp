@@ -11,7 +11,6 @@
 #include "api/physics2d/Physics2D.h"
 #include "game/characters/core/CharacterMotion.h"
 #include "game/characters/body/BodyControl.h"
-#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -6,8 +6,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/body/BodyControl.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/characters/core/Character.h"
 #include "game/characters/body/TriggerPairRelay.h"
+#include "game/characters/core/Character.h"
 #include "game/characters/core/AnimStatePlayer.h"
 #include "game/characters/core/CreatureBehaviour.h"
 

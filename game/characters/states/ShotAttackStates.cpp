@@ -10,7 +10,6 @@
 #include "game/characters/core/GameMath.h"
 #include "game/characters/core/ProjectileBase.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/characters/core/Character.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;

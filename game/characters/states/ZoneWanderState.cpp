@@ -7,8 +7,8 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/characters/core/CreatureBehaviour.h"
 #include "game/characters/core/Character.h"
+#include "game/characters/core/CreatureBehaviour.h"
 
 using RederEngine::Object;
 using RederEngine::Time;

@@ -8,6 +8,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/world/camera/CameraAttachment.h"
 #include "game/world/camera/CameraService.h"
+#include "game/world/level/ModeComponent.h"
 
 namespace
 {

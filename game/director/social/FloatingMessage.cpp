@@ -5,7 +5,7 @@
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/contraptions/FloatingTextService.h"
+#include "game/session/interfaces/FloatingTextService.h"
 
 void FloatingMessage::ctor()
 {

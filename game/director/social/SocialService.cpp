@@ -8,13 +8,12 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/session/config/GameConfig.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 #include "game/director/social/OfflineSocialPlatform.h"
 #include "game/services/platform/SocialPlatformAccess.h"
 #include "game/framework/timing/WaitAction.h"
-#include "game/framework/native/NativeCallbackDispatcher.h"
 #include "plugins/native/PluginEntries.h"
 
 namespace S = RederEngine::SocialPlatforms;

@@ -18,9 +18,9 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/session/levels/LevelDatabase.h"
-#include "game/presentation/screens/ScreenTransition.h"
-#include "game/session/progress/ResumeStore.h"
 #include "game/world/camera/CameraService.h"
+#include "game/presentation/screens/LoadingIndicator.h"
+#include "game/presentation/screens/ScreenTransition.h"
 
 namespace DirectorTests
 {

@@ -9,12 +9,11 @@
 #include "game/world/content/Prefetcher.h"
 #include "game/director/tests/DirectorTestFixture.h"
 #include "game/presentation/screens/ScreenTransition.h"
-#include "game/session/progress/ResumeStore.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/panels/CallbackLogger.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/menus/ChoiceDialog.h"
@@ -35,6 +34,7 @@
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/session/progress/SeenHintsStore.h"
 #include "game/presentation/controls/HeroControls.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 
 namespace DirectorTests
 {

@@ -19,8 +19,10 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/world/content/AssetLocationTable.h"
-#include "game/presentation/results/ResultsHost.h"
 #include "game/session/levels/RunSnapshot.h"
+#include "game/presentation/screens/LoadingIndicator.h"
+#include "game/session/levels/MapFrame.h"
+#include "game/presentation/results/ResultsHost.h"
 
 namespace DirectorTests
 {

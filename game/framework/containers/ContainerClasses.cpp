@@ -1,18 +1,8 @@
 #include "game/framework/containers/ContainerClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/framework/containers/ArrayLookup.h"
-#include "game/framework/containers/BoundedKeySet.h"
-#include "game/framework/containers/CountingSlotList.h"
-#include "game/framework/containers/GrowList.h"
-#include "game/framework/containers/InstancePool.h"
 #include "game/framework/containers/KeyedItemTable.h"
-#include "game/framework/containers/LinkGraph.h"
-#include "game/framework/containers/ReverseComparer.h"
-#include "game/framework/containers/RingQueue.h"
 #include "game/framework/containers/SiblingOrderComparer.h"
-#include "game/framework/containers/SlotList.h"
-#include "game/framework/containers/XSortedIndex.h"
 
 void RegisterContainerClasses(ManagedAssemblyBuilder& assembly)
 {

@@ -2,7 +2,6 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/operations/ContentOperation.h"
-#include "game/framework/operations/ContentResult.h"
 
 void RegisterOperationClasses(ManagedAssemblyBuilder& assembly)
 {

@@ -2,7 +2,6 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/stores/BackgroundWorker.h"
-#include "game/framework/stores/DataStore.h"
 #include "game/framework/stores/DataStoreBase.h"
 #include "game/framework/stores/OptionRecord.h"
 #include "game/framework/stores/OptionStore.h"

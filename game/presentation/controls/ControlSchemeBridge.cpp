@@ -3,8 +3,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/framework/timing/TimeScaleWatcher.h"
-#include "game/presentation/hud/ChoiceOverlay.h"
-#include "game/services/input/TouchGesture.h"
 
 void ControlTouchPanel::SetInput(int32_t id, float x, float y)
 {

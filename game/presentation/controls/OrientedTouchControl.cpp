@@ -4,7 +4,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/touch/GestureListener.h"
 #include "game/world/touch/HeroTouchControl.h"
-#include "game/presentation/controls/ControlSchemeBase.h"
 
 int32_t ScreenOrientationSource::get_Orientation()
 {

@@ -7,6 +7,7 @@
 #include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/presentation/controls/ControlSchemeBase.h"
 #include "game/services/input/TouchGesture.h"
+#include "game/world/level/LevelRuntime.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // play is suspended it drives a stick tracker that the control layout reads.
 #pragma once
 #include "game/session/config/GameConfig.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/StickTracker.h"
 #include "game/services/input/TouchTarget.h"
 

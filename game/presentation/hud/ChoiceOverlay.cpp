@@ -7,11 +7,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/controls/SlotRow.h"
 #include "game/presentation/controls/HoldButton.h"
-#include "game/session/interfaces/GameDirector.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/touch/GameInput.h"
-#include "game/presentation/controls/HeroControls.h"
+#include "game/session/interfaces/GameInput.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "game/world/elements/ChoicePrompt.h"
 
 namespace
 {

@@ -23,7 +23,7 @@
 #include "game/framework/timing/TimedAction.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/world/level/LevelRuntime.h"
@@ -39,7 +39,6 @@
 #include "game/presentation/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
-#include "game/presentation/market/LevelGoalWidget.h"
 #include "game/presentation/market/LevelGoalsPanel.h"
 #include "game/world/bodies/KinematicBodyPoseAnimator.h"
 

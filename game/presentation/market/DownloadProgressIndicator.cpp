@@ -12,7 +12,6 @@
 #include "game/session/config/GameConfig.h"
 #include "game/framework/localisation/Localisation.h"
 #include "packages/ui-toolkit/core/Image.h"
-#include "game/presentation/menus/ChoiceDialog.h"
 
 using RederEngine::Object;
 

@@ -12,6 +12,7 @@
 #include "game/characters/body/TriggerMethodRelay.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/characters/core/AnimStatePlayer.h"
+#include "game/presentation/market/MarketCatalogue.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -10,7 +10,6 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/presentation/controls/OrientedTouchControl.h"
 #include "game/world/level/ModeComponent.h"
-#include "game/world/level/LevelRuntime.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

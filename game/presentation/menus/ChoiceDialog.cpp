@@ -10,7 +10,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Selectable.h"

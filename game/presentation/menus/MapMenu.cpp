@@ -23,8 +23,8 @@
 #include "game/presentation/worldmap/RecordBrowserWindow.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/presentation/results/ResultsHost.h"
-#include "game/session/levels/LevelFlow.h"
 #include "game/session/levels/MapFrame.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/world/level/ModeComponent.h"
 
 namespace RE = RederEngine;

@@ -16,7 +16,6 @@
 #include "game/world/touch/MushroomGrowTarget.h"
 #include "game/presentation/hud/UIManager.h"
 #include "game/characters/core/Character.h"
-#include "game/world/level/LevelRuntime.h"
 
 void MapSlotsElement::ctor()
 {

@@ -3,7 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/menus/NavigationCursor.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"

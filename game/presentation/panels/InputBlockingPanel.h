@@ -3,7 +3,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/ui/Canvas.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 
 class InputBlockingPanel final : public RederEngine::MonoBehaviour
 {

@@ -8,10 +8,12 @@
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/presentation/panels/TutorialStep.h"
+#include "game/presentation/panels/TutorialTrigger.h"
 #include "game/presentation/panels/VisibilityAnimator.h"
 
 void RegisterPanelClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(TutorialTrigger);
     REDER_ASSEMBLY_CLASS(BusyIndicator);
     REDER_ASSEMBLY_CLASS(TutorialStep);
     REDER_ASSEMBLY_CLASS(FloatEvent);

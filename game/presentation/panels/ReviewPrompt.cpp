@@ -9,7 +9,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/world/video/FullScreenVideoBinding.h"
-#include "game/session/progress/ResumeStore.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 
 void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {

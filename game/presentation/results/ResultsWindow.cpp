@@ -12,7 +12,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/session/values/GoalTracker.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/presentation/worldmap/Hud.h"

@@ -19,7 +19,7 @@
 #include "game/presentation/screens/TextMeshLayout.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/LevelAddress.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"

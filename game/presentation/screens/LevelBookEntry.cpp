@@ -16,6 +16,7 @@
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/world/content/WorldResourceSet.h"
 
 namespace RE = RederEngine;
 

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/presentation/screens/LevelBookEntry.h"
+#include "api/core/Sprite.h"
 
 class LevelAddress;
 class WorldResourceSet;

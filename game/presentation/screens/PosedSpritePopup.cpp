@@ -12,7 +12,7 @@
 #include "game/framework/pools/EffectPart.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/framework/timing/WaitAction.h"
 #include "game/characters/core/AnimStatePlayer.h"
 

@@ -7,6 +7,7 @@
 #include "game/presentation/screens/LevelBookDrag.h"
 #include "game/presentation/screens/LevelBookEntry.h"
 #include "game/presentation/screens/LevelBookPageView.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 #include "game/presentation/screens/LocalizedText.h"
 #include "game/presentation/screens/PosedSpritePopup.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
@@ -16,6 +17,9 @@
 
 void RegisterScreenClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(LoadingIndicator);
+    REDER_ASSEMBLY_CLASS(Notice);
+    REDER_ASSEMBLY_CLASS(ElementSingleton);
     REDER_ASSEMBLY_CLASS(ScreenTransition);
     REDER_ASSEMBLY_CLASS(TransitionStyle);
     REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);

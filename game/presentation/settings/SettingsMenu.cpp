@@ -13,7 +13,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/presentation/screens/SafeAreaInsets.h"
 #include "game/presentation/settings/ScrollPage.h"

@@ -5,7 +5,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 
 using RederEngine::Vector3;
 

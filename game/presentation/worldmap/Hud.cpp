@@ -21,7 +21,7 @@
 #include "game/presentation/menus/SelectableForwarder.h"
 #include "game/presentation/menus/HudFocusAdapter.h"
 #include "game/session/values/ValueDefinition.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"

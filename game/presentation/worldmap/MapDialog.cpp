@@ -2,7 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/menus/ChoiceDialog.h"
 
 Ref<ChoiceRequest> MapDialog::Show(const Ref<System::ActionOf<int32_t>>& onAnswer, const Ref<System::String>& text)

@@ -4,7 +4,7 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/menus/MenuNavigator.h"
 #include "game/presentation/worldmap/Hud.h"
 #include "packages/ui-toolkit/core/Selectable.h"

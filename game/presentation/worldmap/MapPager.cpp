@@ -3,6 +3,7 @@
 #include "api/core/Time.h"
 #include "game/session/interfaces/MapSession.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
+#include "game/presentation/worldmap/MapNavigator.h"
 
 void MapPager::ctor()
 {

@@ -6,7 +6,12 @@
 #include "game/framework/timing/TargetAction.h"
 #include "game/framework/timing/ActionSequence.h"
 #include "game/session/interfaces/MapSession.h"
+#include "game/presentation/worldmap/MapMarkerSlot.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/presentation/worldmap/Hud.h"
 #include "game/presentation/worldmap/MapWalker.h"
+#include "game/presentation/worldmap/MapLevelMarker.h"
 
 using RederEngine::Vector3;
 

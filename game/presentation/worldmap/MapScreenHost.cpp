@@ -10,6 +10,8 @@
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/worldmap/MapDialog.h"
+#include "game/presentation/worldmap/Hud.h"
+#include "game/session/interfaces/GameInput.h"
 
 Ref<MapScreenHost> MapScreenHost::Create()
 {

@@ -10,12 +10,12 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/services/audio/SoundKit.h"
 #include "game/world/camera/CameraService.h"
-#include "game/world/contraptions/FloatingTextService.h"
+#include "game/session/interfaces/FloatingTextService.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/presentation/panels/ReviewPrompt.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/worldmap/MapTouchSurface.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/presentation/worldmap/Hud.h"
@@ -28,7 +28,6 @@
 #include "game/presentation/worldmap/MapWalker.h"
 #include "game/presentation/worldmap/WorldMapCanvas.h"
 #include "game/session/levels/LevelDatabase.h"
-#include "game/presentation/worldmap/MapPager.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

@@ -9,9 +9,9 @@
 #include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/presentation/worldmap/MapPage.h"
 #include "game/session/interfaces/MapSession.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/presentation/worldmap/MapLevelMarker.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;

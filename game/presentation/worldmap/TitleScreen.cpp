@@ -8,7 +8,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/presentation/panels/ReviewPrompt.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/session/levels/LevelDatabase.h"
 

@@ -16,10 +16,6 @@
 #include "game/services/plugins/NativeFileHelper.h"
 #include "game/presentation/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Text.h"
-#include "game/presentation/worldmap/MapPager.h"
-#include "game/session/interfaces/MapSession.h"
-#include "game/presentation/worldmap/MenuPanel.h"
-#include "game/presentation/worldmap/SlidingPanel.h"
 
 using RederEngine::Object;
 

@@ -19,12 +19,13 @@
 #include "game/session/progress/ProgressStore.h"
 #include "game/session/progress/SeenHintsStore.h"
 #include "game/session/levels/RunSnapshot.h"
-#include "game/session/progress/ResumeStore.h"
+#include "api/core/GameObject.h"
 
 class IntroSettings;
 class LevelFlow;
 class LevelRuntime;
 class ModeComponent;
+class Notice;
 class PlayTelemetryRecorder;
 class ScreenTransition;
 struct WalkArgs;

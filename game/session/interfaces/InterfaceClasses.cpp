@@ -1,7 +1,9 @@
 #include "game/session/interfaces/InterfaceClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/session/interfaces/FloatingTextService.h"
 #include "game/session/interfaces/GameDirector.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/interfaces/MapSession.h"
 #include "game/session/interfaces/MessageDialog.h"
 #include "game/session/interfaces/SocialService.h"
@@ -19,4 +21,7 @@ void RegisterInterfaceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MessageDialog);
     REDER_ASSEMBLY_CLASS(MapHandle);
     REDER_ASSEMBLY_CLASS(MapSession);
+    REDER_ASSEMBLY_CLASS(FloatingTextService);
+    REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(GameInputUpdater);
 }

@@ -32,6 +32,8 @@ class LevelFlow final : public System::Object
     void ExitSubMap(bool returnToParent, bool confirmed);
     bool IsInSubMap() { return address && address->subMap >= 0; }
     bool IsLeafSubMap();
+    // The flow's runtime is there and alive.
+    bool HasRuntime();
     void SetCheckpoint(int32_t index);
     bool TryCheckpoint(const Ref<CheckpointElement>& marker);
     void Restart(int32_t kind);

@@ -14,9 +14,6 @@ void RegisterProgressClasses(ManagedAssemblyBuilder& assembly)
 {
     REDER_ASSEMBLY_CLASS(CompletionTallies);
     REDER_ASSEMBLY_CLASS(IPersistentState);
-    REDER_ASSEMBLY_CLASS(LoadingIndicator);
-    REDER_ASSEMBLY_CLASS(Notice);
-    REDER_ASSEMBLY_CLASS(ElementSingleton);
     REDER_ASSEMBLY_CLASS(ResumeStore);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);
     REDER_ASSEMBLY_CLASS(ModeSettingsSelector);

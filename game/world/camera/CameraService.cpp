@@ -14,7 +14,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/config/GameConfig.h"
 #include "game/world/video/VideoVariantChooser.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "platform/linux/incontrol/InControl.h"
 
 using RederEngine::Object;

@@ -5,7 +5,6 @@
 #include "game/world/contraptions/CameraHoldPart.h"
 #include "game/world/contraptions/ConveyorRope.h"
 #include "game/world/contraptions/ExplodingProjectile.h"
-#include "game/world/contraptions/FloatingTextService.h"
 #include "game/world/contraptions/HangingPieces.h"
 #include "game/world/contraptions/IntValueBase.h"
 #include "game/world/contraptions/LiquidBody.h"
@@ -72,7 +71,6 @@ void RegisterContraptionClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(UnsetPoint);
     REDER_ASSEMBLY_CLASS(PoolRelease);
     REDER_ASSEMBLY_CLASS(TextFormats);
-    REDER_ASSEMBLY_CLASS(FloatingTextService);
     REDER_ASSEMBLY_CLASS(CameraHoldPart);
     REDER_ASSEMBLY_CLASS(ShrinkAwayPart);
     REDER_ASSEMBLY_CLASS(AnimationStep);

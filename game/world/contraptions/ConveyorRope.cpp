@@ -6,8 +6,6 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "game/characters/ropes/RopeKind.h"
-#include "game/framework/pools/PoolSlot.h"
-#include "game/framework/pools/PrefabPool.h"
 
 using RederEngine::Object;
 using RederEngine::Rigidbody2D;

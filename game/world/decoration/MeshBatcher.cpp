@@ -45,18 +45,6 @@ float MeshDepthKey(const BatchEntry& entry)
 }
 } // namespace
 
-float BatchEntry::DepthKey() const
-{
-    return matrix.TransformPointAffine(bounds.m_Center).z;
-}
-
-void BatchEntry::BeginAppend(Ref<BatchMeshBuilder> builder)
-{
-    ++builder->entryCount;
-    if (handle)
-        handle->owner = builder->colorMesh;
-}
-
 void SpriteBatchEntry::AppendTo(Ref<BatchMeshBuilder> builder)
 {
     BeginAppend(builder);
@@ -307,17 +295,6 @@ void MeshBatcher::InstantiateBuilders(const Ref<BuilderMap>& map, const Ref<Rede
         for (int32_t i = 0; i < pair.value->get_Count(); ++i)
             (*pair.value)[i]->Instantiate(pair.key)->SetParent(root, false);
 }
-
-REDER_CLASS_BEGIN(BatchEntry, "", "BatchEntry")
-    d.Flags(kTypeAttributeAbstract);
-    REDER_FIELD(handle);
-    REDER_FIELD(bounds);
-    REDER_FIELD(material);
-    REDER_FIELD(matrix);
-    REDER_METHOD(AppendTo);
-    REDER_METHOD(DepthKey);
-    REDER_METHOD(BeginAppend);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpriteBatchEntry, "", "SpriteBatchEntry")
     REDER_FIELD(vertices);

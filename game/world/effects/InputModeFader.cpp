@@ -5,7 +5,7 @@
 #include "api/core/Time.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 
 bool InputModeFader::IsHidden()
 {

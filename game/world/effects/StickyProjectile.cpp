@@ -7,7 +7,6 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/world/effects/ColorFadeGroup.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

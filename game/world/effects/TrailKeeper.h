@@ -5,7 +5,6 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/framework/containers/SlotList.h"
 
 class MotionTracker;
 namespace RederEngine

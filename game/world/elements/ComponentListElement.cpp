@@ -9,7 +9,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/world/level/LevelRuntime.h"
-#include "game/characters/core/AnimStatePlayer.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;

@@ -70,7 +70,6 @@
 #include "game/world/elements/TintedGroupElement.h"
 #include "game/world/elements/Trampoline.h"
 #include "game/world/elements/TriggerAreaElement.h"
-#include "game/world/elements/TutorialTrigger.h"
 #include "game/world/elements/TypeReference.h"
 #include "game/world/elements/VisualHolderBase.h"
 #include "game/world/elements/WalkingCreatureSpawner.h"
@@ -200,7 +199,6 @@ void RegisterElementClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(OffsetHolder);
     REDER_ASSEMBLY_CLASS(TranslationHelper);
     REDER_ASSEMBLY_CLASS(ChoiceBubbles);
-    REDER_ASSEMBLY_CLASS(TutorialTrigger);
     REDER_ASSEMBLY_CLASS(ThrowResultHandler);
     REDER_ASSEMBLY_CLASS(ThrowConfig);
     REDER_ASSEMBLY_CLASS(ThrowFlight);

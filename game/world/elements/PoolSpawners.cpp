@@ -4,7 +4,6 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/pools/PoolSlot.h"
-#include "game/framework/pools/PrefabPool.h"
 
 void PoolSlotSpawner::Prepare()
 {

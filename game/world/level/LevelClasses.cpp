@@ -8,7 +8,6 @@
 #include "game/world/level/HeroBrake.h"
 #include "game/world/level/HeroProxy.h"
 #include "game/world/level/HeroTriggerElement.h"
-#include "game/world/level/JointElement.h"
 #include "game/world/level/LevelEndInfo.h"
 #include "game/world/level/LevelInterface.h"
 #include "game/world/level/LevelRuntime.h"

@@ -23,7 +23,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/session/values/GoalTracker.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/world/level/BackgroundSource.h"
 #include "game/world/level/CheckpointElement.h"
 #include "game/world/level/ExitElement.h"

@@ -6,7 +6,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/wiring/LevelSpace.h"
-#include "game/world/level/LevelRuntime.h"
+#include "engine/scripting/runtime/ManagedStreams.h"
 
 void PointElement::set_LocalPoint(RederEngine::Vector3 p)
 {

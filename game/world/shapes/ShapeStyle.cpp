@@ -12,16 +12,6 @@ using System::String;
 using System::Xml::XmlElement;
 using System::Xml::XmlNode;
 
-void PieceEntry::Resolve(Ref<FrameAtlas> atlas)
-{
-    region = atlas->GetFrame(name);
-}
-
-Ref<PieceEntry> PieceList::PickRandom()
-{
-    return (*pieces)[RederEngine::Random::RandomRangeInt(0, get_Count())];
-}
-
 void SideDefinition::ctor()
 {
     pieceLists = System::Array<PieceList>::New(3);
@@ -141,21 +131,6 @@ Ref<ShapeStyleDefinition> ShapeStyleDefinition::Load(Ref<String> text)
         RederEngine::Debug::LogError(Str("A shape style definition is not a ShapeStyleDefinition document with piece counts of 0 to 1024; no style is read."));
     return definition;
 }
-
-REDER_CLASS_BEGIN(PieceEntry, "", "PieceEntry")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(region);
-    REDER_FIELD(name);
-    REDER_CONSTRUCTOR(void());
-    REDER_CONSTRUCTOR(void(Ref<String>));
-    REDER_METHOD(Resolve);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PieceList, "", "PieceList")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(pieces);
-    REDER_METHOD(PickRandom);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SideDefinition, "", "SideDefinition")
     d.Flags(kTypeAttributeSerializable);

@@ -7,7 +7,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/config/GameConfig.h"
 #include "game/world/content/ContentLoader.h"
-#include "game/characters/hero/Hero.h"
 
 using RederEngine::Object;
 

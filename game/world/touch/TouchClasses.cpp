@@ -2,7 +2,6 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/world/touch/CommandIndicator.h"
-#include "game/world/touch/GameInput.h"
 #include "game/world/touch/GestureListener.h"
 #include "game/world/touch/HeroTouchControl.h"
 #include "game/world/touch/IStalkOwner.h"
@@ -12,8 +11,6 @@
 
 void RegisterTouchClasses(ManagedAssemblyBuilder& assembly)
 {
-    REDER_ASSEMBLY_CLASS(GameInput);
-    REDER_ASSEMBLY_CLASS(GameInputUpdater);
     REDER_ASSEMBLY_CLASS(CommandIndicator);
     REDER_ASSEMBLY_CLASS(GestureListener);
     REDER_ASSEMBLY_CLASS(WalkRequestHandler);

@@ -11,7 +11,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/world/video/FullScreenVideoBinding.h"
 #include "game/framework/timing/FrameTaskQueue.h"
 

@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/context/AssetRegistry.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/session/interfaces/MessageDialog.h"
 #include "game/world/video/IntroVideo.h"

@@ -8,7 +8,6 @@
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/session/values/ValueStore.h"
-#include "game/presentation/worldmap/Hud.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 

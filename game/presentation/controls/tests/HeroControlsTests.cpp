@@ -9,7 +9,7 @@
 #include "game/session/context/AssetRegistry.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/stores/ReadinessGate.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchGesture.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/framework/stores/OptionStore.h"

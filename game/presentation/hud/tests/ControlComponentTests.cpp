@@ -9,7 +9,6 @@
 #include "game/presentation/controls/DirectionIndicators.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/tests/SceneDouble.h"
-#include "game/presentation/hud/ChoiceOverlay.h"
 #include "game/presentation/panels/TutorialPanel.h"
 #include "game/world/effects/tests/ControlsProbes.h"
 

@@ -16,7 +16,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/session/levels/LevelRunState.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

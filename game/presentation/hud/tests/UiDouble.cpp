@@ -3,7 +3,7 @@
 #include "game/services/audio/SoundKit.h"
 #include "game/session/config/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/screens/ScreenTransition.h"
 #include "game/tests/SceneDouble.h"

@@ -14,7 +14,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/SharedOptions.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/presentation/menus/ChangeCountedPair.h"

@@ -2,7 +2,7 @@
 // kit, the shared cursor and the time scale start empty.
 #pragma once
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/menus/NavigationCursor.h"
 #include "game/tests/SceneDouble.h"

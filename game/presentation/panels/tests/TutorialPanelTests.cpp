@@ -10,7 +10,7 @@
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/session/wiring/tests/WireProbe.h"
@@ -18,7 +18,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/presentation/panels/TutorialStep.h"
 #include "game/presentation/panels/TutorialPanel.h"
-#include "game/world/elements/TutorialTrigger.h"
+#include "game/presentation/panels/TutorialTrigger.h"
 
 namespace
 {

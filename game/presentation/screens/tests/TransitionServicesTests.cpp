@@ -6,9 +6,11 @@
 #include "game/world/camera/CameraService.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/presentation/screens/ScreenTransition.h"
-#include "game/session/progress/ResumeStore.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 
 namespace
 {

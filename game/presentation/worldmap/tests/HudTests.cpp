@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"

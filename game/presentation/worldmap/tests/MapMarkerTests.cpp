@@ -20,11 +20,11 @@
 #include "game/tests/SceneDouble.h"
 #include "platform/linux/storekit/StoreKit.h"
 #include "game/characters/pose/PoseRendererLink.h"
-#include "game/presentation/worldmap/Hud.h"
 #include "game/presentation/worldmap/MapLevelMarker.h"
-#include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/session/levels/LevelDatabase.h"
+#include "game/presentation/worldmap/Hud.h"
+#include "game/presentation/worldmap/MapMarkerSlot.h"
 
 namespace
 {

@@ -9,16 +9,16 @@
 #include "game/session/interfaces/SocialService.h"
 #include "game/services/platform/tests/SocialDouble.h"
 #include "game/session/config/GameConfig.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/worldmap/MapPager.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/session/progress/ProgressStore.h"
 #include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/presentation/worldmap/MapWalker.h"
-#include "game/session/progress/ProgressStore.h"
 
 namespace
 {

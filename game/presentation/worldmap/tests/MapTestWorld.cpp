@@ -10,7 +10,7 @@
 #include "game/session/context/GameContext.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchInputManager.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/tests/SceneDouble.h"
@@ -18,13 +18,13 @@
 #include "game/presentation/worldmap/MapLevelMarker.h"
 #include "game/presentation/worldmap/MapMarkerSlot.h"
 #include "game/presentation/worldmap/MapPage.h"
-#include "game/presentation/worldmap/MapWalker.h"
 #include "game/presentation/worldmap/MarkerStatistic.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/progress/ProgressStore.h"
 #include "game/session/values/ValueDefinition.h"
 #include "game/session/values/ValueStore.h"
+#include "game/presentation/worldmap/MapWalker.h"
 
 namespace MapTests
 {

@@ -4,7 +4,6 @@
 #include "game/presentation/worldmap/MapWalker.h"
 #include "game/presentation/worldmap/tests/MapTestWorld.h"
 #include "game/presentation/worldmap/MapMarkerSlot.h"
-#include "game/presentation/worldmap/MapPage.h"
 
 namespace
 {

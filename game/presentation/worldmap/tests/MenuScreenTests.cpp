@@ -10,7 +10,7 @@
 #include "game/session/config/GameConfig.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/TouchEventArgs.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/presentation/worldmap/AnimatedItemRow.h"

@@ -13,7 +13,7 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/session/interfaces/MapSession.h"
-#include "game/session/progress/ResumeStore.h"
+#include "game/presentation/screens/LoadingIndicator.h"
 
 namespace DirectorTests
 {

@@ -15,7 +15,7 @@
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/world/camera/CameraService.h"
 #include "game/framework/localisation/Localisation.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/session/levels/MapRecord.h"
 #include "game/session/levels/LevelDatabase.h"
 #include "game/session/interfaces/MessageDialog.h"

@@ -11,7 +11,6 @@
 #include "game/session/values/GoalTracker.h"
 #include "game/framework/holders/AccessorEntry.h"
 #include "game/session/progress/CompletionTally.h"
-#include "game/framework/timing/FrameCallback.h"
 #include "game/session/progress/StatAchievements.h"
 #include "game/session/interfaces/SocialService.h"
 #include "game/services/platform/tests/SocialDouble.h"

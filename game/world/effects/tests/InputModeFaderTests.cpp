@@ -5,7 +5,7 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/tests/InputDouble.h"
 #include "game/world/effects/InputModeFader.h"
 #include "game/tests/SceneDouble.h"

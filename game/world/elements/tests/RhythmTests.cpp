@@ -6,7 +6,6 @@
 #include "game/characters/body/DamageSource.h"
 #include "game/characters/creatures/PeriodicCatcher.h"
 #include "game/world/elements/TimedTrapElement.h"
-#include "game/world/effects/TrailKeeper.h"
 #include "game/world/elements/tests/CreatureWorld.h"
 #include "game/session/context/AssetRegistry.h"
 #include "game/characters/pose/PoseKey.h"

@@ -10,7 +10,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/interfaces/GameDirector.h"
 #include "game/session/levels/LevelFlow.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/world/level/LevelRuntime.h"
 #include "game/world/level/ModeComponent.h"
 #include "game/session/interfaces/MessageDialog.h"

@@ -1,4 +1,4 @@
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/services/input/PadRumble.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/session/config/GameConfig.h"
-#include "game/world/effects/TrailKeeper.h"
 #include "platform/linux/incontrol/InControl.h"
 
 using RederEngine::Input;
@@ -18,6 +17,14 @@ using InControl::InputManager;
 
 namespace
 {
+using ControllerNotice = void (*)();
+
+ControllerNotice& ControllersGone()
+{
+    static ControllerNotice notice = nullptr;
+    return notice;
+}
+
 const char* const kHorizontalAxis = "Horizontal";
 const char* const kVerticalAxis = "Vertical";
 const char* const kShoulderAxis = "Shoulder";
@@ -95,6 +102,11 @@ void GameInput::OnDeviceDetached(Ref<InControl::InputDevice>)
         StaticsOf<GameInput>().deviceState = kDetachPending;
 }
 
+void GameInput::SetControllersGone(void (*notice)())
+{
+    ControllersGone() = notice;
+}
+
 void GameInput::Update()
 {
     Statics& statics = State();
@@ -110,7 +122,8 @@ void GameInput::Update()
         statics.deviceState = kNoDeviceChange;
         detached = true;
         // The last controller went away: the player hears of it.
-        TrailKeeper::CheckControllers();
+        if (ControllersGone())
+            ControllersGone()();
     }
     if (Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2))
         return SetMode(kModeMouse);

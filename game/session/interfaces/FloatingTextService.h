@@ -1,6 +1,8 @@
 // FloatingTextService: short texts (scores, notices) that float in front of the camera, grow in
 // from 1.3 times their size while fading in, hold, then grow and fade out again. Texts shown
 // together stack in rows 0, -1, 1, -2, 2 ... by the first free slot. Runs on unscaled time.
+// Every area may show a text, so the header sits with the session;
+// game/world/contraptions/FloatingTextService.cpp defines it beside the camera it floats before.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"

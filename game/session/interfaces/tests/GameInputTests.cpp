@@ -3,7 +3,7 @@
 #include "api/ui/Canvas.h"
 #include "game/world/camera/CameraService.h"
 #include "game/session/config/GameConfig.h"
-#include "game/world/touch/GameInput.h"
+#include "game/session/interfaces/GameInput.h"
 #include "game/presentation/panels/InputBlockingPanel.h"
 #include "game/session/interfaces/MessageDialog.h"
 #include "engine/scripting/runtime/ManagedText.h"

@@ -64,6 +64,9 @@ class GameInput final : public System::Object
 
     // The class-wide per-frame step (GameInputUpdater).
     static void Update();
+    // What runs when the last controller goes away: the controller notice
+    // (TrailKeeper::CheckControllers, which the game's assembly installs); nothing before.
+    static void SetControllersGone(void (*notice)());
 
     static bool AnyKeyPressed();
     static float Horizontal();

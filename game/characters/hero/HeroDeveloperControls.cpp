@@ -6,13 +6,13 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/hero/Hero.h"
 #include "game/session/interfaces/GameDirector.h"
-#include "game/world/touch/GameInput.h"
-#include "game/world/contraptions/FloatingTextService.h"
+#include "game/session/interfaces/GameInput.h"
+#include "game/session/interfaces/FloatingTextService.h"
 #include "game/characters/body/HealthMeter.h"
 #include "platform/linux/incontrol/InControl.h"
+#include "game/session/levels/LevelFlow.h"
 #include "game/characters/core/Character.h"
 #include "game/characters/core/CreatureBehaviour.h"
-#include "game/session/levels/LevelFlow.h"
 
 using RederEngine::Input;
 using RederEngine::Vector2;
@@ -60,7 +60,7 @@ void JumpInLevel(Hero::LevelJump jump)
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<LevelFlow> flow = RederEngine::Object::OperatorBool(director) ? director->get_LevelFlow() : nullptr;
-    if (jump == Hero::LevelJump::None || !flow || !RederEngine::Object::OperatorBool(flow->runtime))
+    if (jump == Hero::LevelJump::None || !flow || !flow->HasRuntime())
         return;
     switch (jump)
     {
