@@ -49,6 +49,10 @@
 #include "game/session/levels/LevelFlow.h"
 #include "game/presentation/screens/LoadingIndicator.h"
 #include "game/director/telemetry/PlayTelemetryRecorder.h"
+#include "game/director/GameService.h"
+#include "engine/core/containers/HashMap.h"
+#include "api/core/Object.h"
+#include "engine/core/text/StringEdit.h"
 
 namespace
 {
@@ -798,7 +802,7 @@ void GameDirector::LeaveLevel(bool confirmed)
 
 int32_t GameDirector::GoalThreshold(int32_t itemCount)
 {
-    return static_cast<int32_t>(std::ceil(static_cast<double>(itemCount * 10 + 1) / 11.0));
+    return ProgressRecord::CollectThreshold(itemCount);
 }
 
 void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
@@ -836,20 +840,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
         if (fresh->collected != old->collected && heroSettings)
             GetSharedRecord()->MarkChanged();
 
-        const int32_t threshold = GoalThreshold(maxTotal);
-        Ref<GoalDefinition> goal = New<GoalDefinition>();
-        goal->target = static_cast<float>(threshold);
-        goal->valueId = kGoalValueId;
-        Ref<GoalResult> total = New<GoalResult>();
-        total->wasPassed = false;
-        total->passed = runTotal >= threshold;
-        total->previous = static_cast<float>(old->collected);
-        total->current = static_cast<float>(runTotal);
-        total->target = static_cast<float>(maxTotal);
-        total->changed = fresh->collected > old->collected;
-        total->valueId = kGoalValueId;
-        total->goal = goal;
-        results->Add(total);
+        results->Add(GoalResult::ForGems(old->collected, runTotal, maxTotal, ProgressRecord::CollectThreshold(maxTotal), fresh->collected > old->collected));
     }
     StopRecording();
     SetModeComponentEnabled(false);

@@ -1,5 +1,6 @@
 // The market's goal widgets by kind: counters, records, pieces and times.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -41,7 +42,7 @@ class RecordGoalWidget final : public LevelGoalWidget
 {
     REDER_CLASS(RecordGoalWidget, LevelGoalWidget);
     void Show(GoalDisplay display) override;
-    int32_t get_Kind() override { return 3; }
+    int32_t get_Kind() override { return LevelValue::FinishedSubMaps; }
     float GetValue(Ref<LevelRuntime> level) override;
 
     Ref<RederEngine::Behaviour> reachedMark;
@@ -59,7 +60,7 @@ class PieceGoalWidget final : public LevelGoalWidget
         static void cctor(Statics& statics);
     };
     void Show(GoalDisplay display) override;
-    int32_t get_Kind() override { return 2; }
+    int32_t get_Kind() override { return LevelValue::Secrets; }
     float GetValue(Ref<LevelRuntime> level) override;
 
     Ref<System::Array<RederEngine::Behaviour>> pieces;
@@ -70,7 +71,7 @@ class TimeGoalWidget final : public LevelGoalWidget
 {
     REDER_CLASS(TimeGoalWidget, LevelGoalWidget);
     void Show(GoalDisplay display) override;
-    int32_t get_Kind() override { return 4; }
+    int32_t get_Kind() override { return LevelValue::Time; }
     float GetValue(Ref<LevelRuntime> level) override;
 
     Ref<RederEngine::Behaviour> reachedMark;

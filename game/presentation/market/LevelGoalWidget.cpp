@@ -10,6 +10,8 @@
 #include "game/session/levels/MapRecord.h"
 #include "game/world/level/LevelRuntime.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "game/session/progress/ProgressStore.h"
+#include "api/core/Object.h"
 
 using RederEngine::Mathf;
 using RederEngine::Object;
@@ -54,7 +56,7 @@ void LevelGoalWidget::Refresh(Ref<LevelRuntime> level, Ref<LevelAddress> address
 
 void LevelGoalWidget::RefreshCounter(Ref<LevelRuntime> level, Ref<LevelAddress> address, Ref<MapRecord> data)
 {
-    const float target = static_cast<float>(GameDirector::GoalThreshold(data ? data->itemCount : 0));
+    const float target = static_cast<float>(ProgressRecord::CollectThreshold(data ? data->itemCount : 0));
     const float current = std::floor(GetValue(level));
     float best = 0.0f;
     Ref<GameDirector> director = GameDirector::get_Instance();

@@ -3,6 +3,7 @@
 // result its own way. The counter goal (kind 6) needs a share of the level's items; the other
 // kinds are goals of the level's own goal list, with their stored results.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -33,7 +34,7 @@ REDER_VALUE_TYPE(GoalDisplay);
 class LevelGoalWidget : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(LevelGoalWidget, RederEngine::MonoBehaviour);
-    static constexpr int32_t kCounterKind = 6;
+    static constexpr int32_t kCounterKind = LevelValue::Gems;
 
     virtual void Show(GoalDisplay display) = 0;
     virtual int32_t get_Kind() = 0;

@@ -11,6 +11,9 @@
 #include "game/presentation/hud/UIManager.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "api/animation/Animation.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/session/progress/SharedProgressStore.h"
 
 using RederEngine::Object;
 

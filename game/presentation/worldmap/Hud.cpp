@@ -29,6 +29,7 @@
 #include "game/session/progress/ProgressStore.h"
 #include "game/session/progress/SeenHintsStore.h"
 #include "game/presentation/hud/UIManager.h"
+#include "game/session/values/LevelValue.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
@@ -225,7 +226,7 @@ Ref<System::String> Hud::ObjectiveText(int32_t kind, float value)
     // Without the definitions asset the kind's own text key describes it.
     const std::string key = "objective_" + std::to_string(kind);
     Ref<System::String> text = localisation ? localisation->LookupOr(Str(key.c_str()), Str(key.c_str())) : Str(key.c_str());
-    Ref<System::String> shown = kind == 4 ? FormatTime(value) : Str(std::to_string(static_cast<int64_t>(std::nearbyint(value))).c_str());
+    Ref<System::String> shown = kind == LevelValue::Time ? FormatTime(value) : Str(std::to_string(static_cast<int64_t>(std::nearbyint(value))).c_str());
     return System::String::Format(text, shown);
 }
 

@@ -4,6 +4,7 @@
 // without including them, so every area may call the director; game/director/GameDirector.cpp
 // defines it, as the engine declares the Host functions that each host defines.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
@@ -77,7 +78,6 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr int32_t kFramesBeforePrefetch = 12;
     static constexpr int32_t kStartSceneIndex = 0;
     static constexpr int32_t kLoadingFrames = 4;
-    static constexpr int32_t kGoalValueId = 6;
     static constexpr int32_t kVolumeKey = 109;
     static constexpr int32_t kSecondVolumeKey = 120;
     static constexpr int32_t kHideObjectsKey = 122;
@@ -202,7 +202,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void ChooseModeComponent();
     // 2 when the running level's hero took the request, else 0 (nothing runs, or it refused).
     int32_t OnWalkRequest(WalkArgs request);
-    // ceiling((items * 10 + 1) / 11): a map without items needs 1 and so is never reached.
+    // The gems a map's results ask for: ProgressRecord::CollectThreshold.
     static int32_t GoalThreshold(int32_t itemCount);
 
     bool isTransitioning;

@@ -3,6 +3,7 @@
 // category, world and per-level progress, the map's leaderboard score and the statistics that
 // follow from the run's results are reported.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
@@ -53,9 +54,9 @@ class CompletionTally final : public System::Object
     static constexpr const char* kWorldCompletionId = "world_completion";
     static constexpr const char* kLevelCompletionPrefix = "level_completed_";
     static constexpr int32_t kLeftOutBit = 0x2;
-    static constexpr int32_t kCountedKinds[] = {3, 2, 4};
-    static constexpr int32_t kScoreKind = 4;
-    static constexpr int32_t kStreakKind = 6;
+    static constexpr int32_t kCountedKinds[] = {LevelValue::FinishedSubMaps, LevelValue::Secrets, LevelValue::Time};
+    static constexpr int32_t kScoreKind = LevelValue::Time;
+    static constexpr int32_t kStreakKind = LevelValue::Gems;
 
     static Ref<System::String> KindId(int32_t kind);
     static void ReportWorld(Ref<LevelAddress> played, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t flag);

@@ -80,6 +80,23 @@ Ref<System::Collections::Generic::List<GoalResult>> GoalTracker::Commit(const Re
     return results;
 }
 
+Ref<GoalResult> GoalResult::ForGems(int32_t previous, int32_t current, int32_t total, int32_t threshold, bool changed)
+{
+    Ref<GoalDefinition> goal = New<GoalDefinition>();
+    goal->target = static_cast<float>(threshold);
+    goal->valueId = LevelValue::Gems;
+    Ref<GoalResult> result = New<GoalResult>();
+    result->wasPassed = false;
+    result->passed = current >= threshold;
+    result->previous = static_cast<float>(previous);
+    result->current = static_cast<float>(current);
+    result->target = static_cast<float>(total);
+    result->changed = changed;
+    result->valueId = LevelValue::Gems;
+    result->goal = goal;
+    return result;
+}
+
 REDER_CLASS_BEGIN(GoalCounter, "", "GoalCounter")
     REDER_FIELD(goalIndex);
     REDER_FIELD(current);

@@ -1,6 +1,7 @@
 // Goals of a running level: their definitions, the counters that feed them, what a commit
 // reports per goal, and the tracker that a level builds at its start and commits at its end.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -36,6 +37,11 @@ class GoalDefinition final : public System::Object
 class GoalResult final : public System::Object
 {
     REDER_CLASS(GoalResult, System::Object);
+    // The gems' result of a finished map (LevelValue::Gems), which no goal of the level tracks:
+    // passed when the run gathered the threshold; previous and current are the stored and the run's
+    // counts, out of the map's total, and changed tells that the stored count grew.
+    static Ref<GoalResult> ForGems(int32_t previous, int32_t current, int32_t total, int32_t threshold, bool changed);
+
     bool wasPassed;
     bool passed;
     float previous;

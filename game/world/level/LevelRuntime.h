@@ -1,6 +1,7 @@
 // The level runtime and what the flow carries between its runs: a run's start, end and events,
 // its checkpoints and positions, the carried snapshot, and the mode components.
 #pragma once
+#include "game/session/values/LevelValue.h"
 #include "game/world/camera/OffscreenTracker.h"
 #include <cmath>
 #include "api/core/MonoBehaviour.h"
@@ -88,12 +89,12 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr float kBrakeSeconds = 0.7f;
     static constexpr float kGearEquipExtra = 0.2f;
     // The statistic kinds a run reports into the level's goal counters at its end.
-    static constexpr int32_t kFinishedStatistic = 0;
-    static constexpr int32_t kTallyCStatistic = 1;
-    static constexpr int32_t kSecretsStatistic = 2;
-    static constexpr int32_t kFinishedSubMapsStatistic = 3;
-    static constexpr int32_t kTimeStatistic = 4;
-    static constexpr int32_t kAttemptsStatistic = 5;
+    static constexpr int32_t kFinishedStatistic = LevelValue::Finished;
+    static constexpr int32_t kTallyCStatistic = LevelValue::Tally;
+    static constexpr int32_t kSecretsStatistic = LevelValue::Secrets;
+    static constexpr int32_t kFinishedSubMapsStatistic = LevelValue::FinishedSubMaps;
+    static constexpr int32_t kTimeStatistic = LevelValue::Time;
+    static constexpr int32_t kAttemptsStatistic = LevelValue::Attempts;
     static constexpr int32_t kChoiceSettingsMode = 1;
 
     void ctor();

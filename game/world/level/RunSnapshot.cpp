@@ -6,6 +6,9 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/session/progress/ProgressStore.h"
+#include "game/world/level/LevelRuntime.h"
+#include "api/core/Object.h"
 
 REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
     REDER_FIELD(carriedValue);
