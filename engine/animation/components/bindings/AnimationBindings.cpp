@@ -219,9 +219,11 @@ System::Object* GetRuntimeAnimatorController(System::Object* self)
 }
 bool GetAnimatorStateInfo(System::Object* self, int32_t layer, int32_t which, void* info)
 {
+    // A query that finds nothing leaves the caller's record as it was.
     AnimatorStateInfo state;
     const bool found = SelfAnimator(self).GetAnimatorStateInfo(layer, which, state);
-    std::memcpy(info, &state, sizeof state);
+    if (found)
+        std::memcpy(info, &state, sizeof state);
     return found;
 }
 bool GetHasRootMotion(System::Object* self) { return SelfAnimator(self).HasRootMotion(); }
@@ -483,4 +485,11 @@ void RegisterAnimationModule()
     CreateAnimationModule();
     RegisterStateMachineBehaviourMessages();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
+}
+
+void CleanupAnimationModule()
+{
+    SetAnimationStateWrapperRelease(nullptr);
+    DestroyAnimationModule();
+    CleanupLegacyAnimationModule();
 }

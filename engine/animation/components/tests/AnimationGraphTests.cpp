@@ -317,6 +317,42 @@ TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
     EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
 }
 
+TEST_F(AnimationGraphs, AMaskedLayerFollowsItsMaskWhenItReloadsOrGoes)
+{
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(4.0f), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(2.0f), 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    dynamic_array<TransformMaskElement> elements(kMemTempAlloc);
+    elements.push_back({core::string("A"), 1.0f});
+    mask.SetElements(elements);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    EXPECT_EQ(mask.GetUserCount(), 1u) << "one registration per mixer";
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "B is outside the mask";
+
+    elements[0].m_Path = "B";
+    mask.SetElements(elements);
+    mask.AwakeAfterLoad(kAwakeAfterLoad);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the reloaded mask holds B";
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f);
+
+    DestroyObject(&mask);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "without its mask the layer takes every path";
+    EXPECT_EQ(layers.GetLayer(1)->source, nullptr);
+
+    AvatarMask& kept = *NewObject<AvatarMask>(kMemAnimation);
+    layers.SetLayerMaskFromAvatarMask(0, kept);
+    layers.SetInputCount(0);
+    EXPECT_EQ(kept.GetUserCount(), 0u) << "a layer that goes stops following its mask";
+}
+
 TEST_F(AnimationGraphs, EachLayerEvaluatesUnderTheBodyMaskOfItsAvatarMask)
 {
     AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
@@ -1190,7 +1226,7 @@ TEST_F(AnimationGraphs, AnOutputWithoutClipsWritesNothing)
     childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
     Output(*AnimationMixerPlayable::Create(*graph, 0));
     Evaluate();
-    EXPECT_EQ(animator->GetEvaluation(), nullptr);
+    EXPECT_TRUE(animator->IsInitialized()) << "bound to an empty set";
     EXPECT_EQ(LocalPosition(*childA).x, 3.0f);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/BoundAnimationSet.h"
@@ -117,6 +118,12 @@ public:
     }
 
     void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) override { list.push_back(this); }
+    // A stride moves the root one unit along x each frame.
+    void EvaluateRootMotion(Animator& animator, float) override
+    {
+        if (stride && animator.GetEvaluation() != nullptr)
+            animator.GetEvaluation()->motion->deltaPosition = {1.0f, 0.0f, 0.0f, 0.0f};
+    }
     void Evaluate(Animator&, float weight) override
     {
         ++evaluates;
@@ -137,6 +144,7 @@ public:
     int evaluates = 0;
     bool recordDelta = false;
     float lastDelta = -1.0f;
+    bool stride = false;
 
 private:
     std::string m_Name;
@@ -345,7 +353,8 @@ TEST_F(Animators, TheControllersAnimationSetIsBoundBelowTheAnimatorAndReleasedWi
     EXPECT_EQ(bound->defaults->values->m_FloatValues[0], 0.75f) << "the scene's value is the default";
 
     animator.SetController(nullptr);
-    EXPECT_EQ(animator.GetBoundAnimationSet(), nullptr);
+    ASSERT_NE(animator.GetBoundAnimationSet(), nullptr) << "bound to an empty set of its own";
+    EXPECT_EQ(animator.GetBoundAnimationSet()->floatCount, 0u) << "the controller's set went with it";
     DestroyAnimationSetBindings(set, allocator);
 }
 
@@ -497,7 +506,7 @@ TEST_F(Animators, AScriptReceivingOnAnimatorMoveOwnsTheRootMotion)
         if (script)
             AddScript(animator.GetGameObject(), clips_fixture::EventReceiver::ClassOf());
         animator.SetApplyRootMotion(true);
-        animator.m_DeltaPosition = Vector3f(1.0f, 0.0f, 0.0f);
+        Own().stride = true;
         clips_fixture::EventReceiver::s_Calls.clear();
         AnimatorPasses::AnimatorPreparePass(Outputs(animator));
         EXPECT_EQ(LocalPosition(animator.GetGameObject()).x, script ? 0.0f : 1.0f) << (script ? "the script's" : "built in");

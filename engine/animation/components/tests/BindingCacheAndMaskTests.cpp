@@ -74,25 +74,17 @@ BindingCache::ScriptedPair BindingCache::NewScriptedPair()
     return {first, second, script, *holder.QueryComponent<Transform>()};
 }
 
-TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
+// Native reference fields are animated through their classes' custom bindings (a renderer's
+// material slots, a sprite renderer's sprite), never through the class table.
+TEST_F(BindingCache, ANativeReferenceFieldIsNotBoundThroughItsClassTable)
 {
     GameObject& holder = NewGameObject("holder");
-    MaterialHolder& component = *Add<MaterialHolder>(holder);
+    Add<MaterialHolder>(holder);
     BoundProperty bound;
-    ASSERT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
-              kBindObjectReference);
-    Material& material = *NewObject<Material>(kMemAnimation);
-    EXPECT_TRUE(SetPPtrValue(bound, material.GetInstanceID()));
-    EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID());
-    EXPECT_EQ(GetPPtrValue(bound), material.GetInstanceID());
-    EXPECT_FALSE(SetPPtrValue(bound, material.GetInstanceID())) << "the same reference is no change";
-    EXPECT_FALSE(SetPPtrValue(bound, holder.GetInstanceID()));
-    EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID()) << "a GameObject is no material";
-    EXPECT_TRUE(SetPPtrValue(bound, 0));
-    EXPECT_EQ(component.m_Material.GetInstanceID(), 0);
-    BoundProperty asValue;
-    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), asValue),
-              kUnbound) << "a value curve on a reference";
+    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
+              kUnbound);
+    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), bound),
+              kUnbound);
 }
 
 TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
