@@ -20,6 +20,9 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/SkeletonBinding.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -63,6 +66,25 @@ public:
     }
     bool seen = false;
     HumanPoseMask mask;
+};
+
+// A renderer's material property through its property block, as the renderer module animates it,
+// under the custom binding index of animated material properties.
+class PropertyBlockBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        static_cast<Renderer*>(bound.targetObject)->GetOrCreatePropertyBlockSheet().SetFloat(7, value);
+    }
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding&) const override
+    {
+        return !isObjectReference && attribute == "material._Glow";
+    }
+    const AnimationValueType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return &kAnimationFloatValue; }
 };
 
 class AnimationGraphs : public AnimationComponentsTest
@@ -208,6 +230,74 @@ TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPass
     EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
     GetPlayableGraphManager().EvaluateNow(handle, 0.25);
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+}
+
+// What the old tree animated goes back to the scene's own value before the new tree binds, so the
+// new bindings do not take the last animated value as their default.
+TEST_F(AnimationGraphs, ANewTreeUnderTheOutputStartsFromTheScenesOwnValues)
+{
+    childB->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    AnimationClipPlayable& onB = *AnimationClipPlayable::Create(*graph, &Clip("B", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+    PlayableGraph::Connect(&onB, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    ASSERT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f);
+
+    PlayableGraph::Disconnect(&mixer, 0);
+    PlayableGraph::Connect(AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}})), &mixer, 0, 0);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(LocalPosition(*childB).x, 3.0f, 1e-4f) << "back to its own value, which the new bindings keep";
+}
+
+TEST_F(AnimationGraphs, DeactivationDropsTheMaterialValuesTheAnimatorWroteIntoPropertyBlocks)
+{
+    static const PropertyBlockBinding binding;
+    GetGenericAnimationBindingCache().RegisterCustomBinding(TypeOf<Renderer>(), kRendererMaterialPropertyBindingCode, &binding);
+    MeshRenderer& renderer = *Add<MeshRenderer>(*childA);
+    AnimationClip& glow = Clip("B", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    glow.AddFloatCurve(Constant(0.5f), "A", TypeOf<MeshRenderer>(), "material._Glow");
+    glow.GenerateMuscleClip();
+    Output(PlayableOf(glow, 0.0));
+    Evaluate();
+    ASSERT_NE(renderer.GetPropertyBlockSheet(), nullptr) << "the curve wrote the block";
+    holder->SetSelfActive(false);
+    EXPECT_EQ(renderer.GetPropertyBlockSheet(), nullptr);
+}
+
+// Many Animators evaluate in worker jobs; what they write into components, and the notice of it,
+// happens on the main thread afterwards.
+TEST_F(AnimationGraphs, PropertyWritesAndTheirNoticesRunOnTheMainThread)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(3);
+    dynamic_array<IAnimatorOutput*> outputs(kMemTempAlloc);
+    std::vector<components_fixture::AnimatedDial*> dials;
+    for (int i = 0; i < 8; ++i)
+    {
+        GameObject& rig = NewGameObject("rig");
+        dials.push_back(Add<components_fixture::AnimatedDial>(NewChild(rig, "Dial")));
+        Animator& rigAnimator = *Add<Animator>(rig);
+        rigAnimator.SetupVisibilityCulling();
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        clip.AddFloatCurve(LinearCurve(0.0f, 1.0f), "Dial", TypeOf<components_fixture::AnimatedDial>(), "m_Speed");
+        clip.GenerateMuscleClip();
+        AnimationPlayableOutput& output = *AnimationPlayableOutput::Create(graph, "out", &rigAnimator);
+        output.SetSourcePlayable(&PlayableOf(clip, 0.5));
+        outputs.push_back(&output.GetAnimatorOutput());
+    }
+    AnimatorPasses::AnimatorEvaluatePass(outputs);
+    for (const components_fixture::AnimatedDial* dial : dials)
+    {
+        EXPECT_NEAR(dial->m_Speed, 0.5f, 1e-4f);
+        EXPECT_EQ(dial->awakeCount, 1);
+        EXPECT_FALSE(dial->awakeOffMainThread);
+    }
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
 }
 
 TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)

@@ -97,6 +97,10 @@ public:
     void CrossFade(int32_t, int32_t stateHash, float, float, float) override { crossFades.push_back(stateHash); }
     bool HasStateMachineBehaviours() const override { return behaviours; }
     bool IsLayerIKPass(int32_t layer) const override { return layer >= 0 && layer < 32 && ((ikLayers >> layer) & 1u) != 0; }
+    int32_t GetLayerStateMachine(int32_t layer) const override
+    {
+        return layer >= 0 && size_t(layer) < machines.size() ? machines[size_t(layer)] : layer;
+    }
     void Prepare(float deltaTime) override
     {
         ++prepares;
@@ -145,6 +149,7 @@ public:
     bool recordDelta = false;
     float lastDelta = -1.0f;
     bool stride = false;
+    std::vector<int32_t> machines; // the state machine of each layer; empty: one each
 
 private:
     std::string m_Name;
@@ -428,6 +433,33 @@ TEST_F(Animators, TheStateBeingLeftHearsItsMessagesFirst)
     EXPECT_EQ(g_Log[2], "controller slot 1 layer 0 messages 5") << "B, from the next slot";
     g_Log.clear();
     EXPECT_FALSE(animator.SendStateMachineMessages(7, 3)) << "a layer filter the controller lacks";
+}
+
+// Layers go by state machine: layer 2, synchronised to layer 0, shares its machine.
+TEST_F(Animators, LayersSharingAStateMachineHearTheirMessagesTogether)
+{
+    Animator& animator = NewAnimator(true);
+    FakeControllerPlayable& own = Own();
+    own.behaviours = true;
+    own.layers = 3;
+    own.machines = {0, 1, 0};
+    animator.Rebind();
+    EXPECT_TRUE(animator.SendStateMachineMessages(1, -1));
+    const std::vector<std::string> heard{"controller slot 0 layer 0 messages 1", "controller slot 0 layer 2 messages 1",
+                                         "controller slot 0 layer 1 messages 1"};
+    EXPECT_EQ(g_Log, heard);
+}
+
+TEST_F(Animators, TheIKPassCountFollowsTheControllerPlayablesBoundNow)
+{
+    Animator& animator = NewAnimator(true);
+    FakeControllerPlayable& own = Own();
+    own.layers = 4;
+    animator.CollectControllerPlayables();
+    EXPECT_EQ(animator.GetIKPassCount(), 4);
+    own.layers = 1;
+    animator.CollectControllerPlayables();
+    EXPECT_EQ(animator.GetIKPassCount(), 1) << "no IK steps for layers that are gone";
 }
 
 TEST_F(Animators, UnscaledAnimatorsAdvanceWhileTimeIsStopped)

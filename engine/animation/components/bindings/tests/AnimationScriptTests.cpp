@@ -440,6 +440,15 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
     EXPECT_FALSE(animator->get_hasRootMotion());
     EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
+
+    // A query that answers false leaves the caller's record as it was.
+    using Query = icall::Animator_GetAnimatorStateInfo;
+    auto* query = reinterpret_cast<Query::Function*>(LookupInternalCall(Query::kSignature, InternalCallTypeOf<Query::Function*>()));
+    ASSERT_NE(query, nullptr);
+    AnimatorStateInfo kept;
+    kept.m_NameID = 77;
+    EXPECT_FALSE(query(animator.Get(), 0, 1, &kept)) << "no next state outside a transition";
+    EXPECT_EQ(kept.m_NameID, 77);
 }
 
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
