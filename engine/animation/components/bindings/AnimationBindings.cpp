@@ -67,6 +67,11 @@ System::Object* StateWrapper(AnimationState* state)
     return wrapper;
 }
 
+System::Object* WrapperOf(AnimationState& state)
+{
+    return StateWrapper(&state);
+}
+
 void ReleaseWrapper(AnimationState& state)
 {
     if (System::Object* wrapper = HandleTarget(state.m_ManagedHandle))
@@ -484,12 +489,12 @@ void RegisterAnimationModule()
     InitializeLegacyAnimationModule();
     CreateAnimationModule();
     RegisterStateMachineBehaviourMessages();
-    SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
+    SetAnimationStateWrappers(&animation_bindings::WrapperOf, &animation_bindings::ReleaseWrapper);
 }
 
 void CleanupAnimationModule()
 {
-    SetAnimationStateWrapperRelease(nullptr);
+    SetAnimationStateWrappers(nullptr, nullptr);
     DestroyAnimationModule();
     CleanupLegacyAnimationModule();
 }

@@ -300,6 +300,26 @@ TEST_F(AnimationGraphs, PropertyWritesAndTheirNoticesRunOnTheMainThread)
     InitializeSynchronousJobQueues();
 }
 
+// The root takes its animated values right after root motion, in the prepare pass: an Animator
+// culled to its root motion (no pose pass) still moves, and the rotation goes in normalised.
+TEST_F(AnimationGraphs, ThePreparePassWritesTheAnimatedRootNormalised)
+{
+    animator->SetCullingMode(kCullingPose);
+    ASSERT_FALSE(animator->IsVisible());
+    AnimationClip& root = Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}});
+    AnimationCurveQuat turn;
+    turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 2.0f, 0.0f, 2.0f)));
+    turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 2.0f, 0.0f, 2.0f)));
+    root.AddRotationCurve(turn, "");
+    root.GenerateMuscleClip();
+    Output(PlayableOf(root, 0.5));
+    AnimatorPasses::UpdateAnimator(*animator, true, false);
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-4f);
+    const Quaternionf q = holder->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-5f);
+}
+
 TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
 {
     AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0);
