@@ -564,6 +564,20 @@ TEST_F(AnimatorControllerPlayables, ADirectorFrameRunsTheControllerAndAScriptOut
     PlayableGraph::DestroyGraph(handle);
 }
 
+// Cleared bindings reach the own controller playable's tree, which lets go of what it built on
+// them; the next binding builds it again.
+TEST_F(AnimatorControllerPlayables, ClearedBindingsFreeTheControllerTreesBindingMemory)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    ASSERT_TRUE(playable.IsMemoryAllocated());
+    animator->ClearBindings();
+    EXPECT_FALSE(playable.IsMemoryAllocated());
+    ASSERT_TRUE(animator->EnsureInitialized());
+    Frame(playable, 0.1f);
+    EXPECT_TRUE(playable.IsMemoryAllocated());
+}
+
 TEST_F(AnimatorControllerPlayables, DisablingTheAnimatorStopsItsGraphAndEnablingPlaysIt)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription());

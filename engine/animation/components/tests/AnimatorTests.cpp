@@ -55,6 +55,26 @@ void OldAnimator::Transfer(TransferFunction& transfer)
     transfer.Transfer(animatePhysics, "m_AnimatePhysics", kMetaAlign);
 }
 
+// The stored shape of an Animator over an optimised hierarchy (the one field the tests need).
+class OptimisedAnimator : public Behaviour
+{
+    REDER_DECLARE_CLASS(OptimisedAnimator, Behaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit OptimisedAnimator(MemLabelId label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+template<class TransferFunction>
+void OptimisedAnimator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    bool hierarchy = false;
+    transfer.Transfer(hierarchy, "m_HasTransformHierarchy", kMetaAlign);
+}
+
 std::vector<std::string> g_Log;
 int g_Made = 0;
 
@@ -190,6 +210,7 @@ protected:
         AnimationComponentsTest::RegisterMoreClasses();
         Animator::RegisterClass("Animation");
         OldAnimator::RegisterClass("AnimationFixture");
+        OptimisedAnimator::RegisterClass("AnimationFixture");
 
     }
 
@@ -573,6 +594,44 @@ TEST_F(Animators, LoadedScriptAssembliesRebindEveryAnimator)
     EXPECT_EQ(animator.GetGuards() & Animator::kGuardRebindAll, 0u);
 }
 
+// Over an optimised hierarchy there are no node paths to follow: the avatar binds below the
+// Transform whose children carry its nodes' names.
+TEST_F(Animators, AnOptimisedHierarchyFindsItsAvatarRootByTheNodesNames)
+{
+    GameObject& model = NewGameObject("Model");
+    GameObject& flat = NewChild(model, "Flat");
+    NewChild(flat, "Hips");
+    Animator& animator = *Add<Animator>(model);
+    ReadStoredAs(animator, *NewObject<OptimisedAnimator>(kMemAnimation));
+    ASSERT_FALSE(animator.GetHasTransformHierarchy());
+    ravidez::SkeletonNode nodes[2] = {{-1, -1}, {0, -1}};
+    uint32_t ids[2] = {0, ComputeCrc32(std::string_view("Hips"))};
+    uint32_t names[2] = {0, ComputeCrc32(std::string_view("Hips"))};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 2;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::memory::HeapAllocator allocator(kMemAnimation);
+    ravidez::AvatarConstant* avatar = ravidez::CreateAvatarConstant(&skeleton, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    avatar->m_SkeletonNameIDCount = 2;
+    avatar->m_SkeletonNameIDArray = names;
+    animator.SetAvatarConstant(avatar);
+    EXPECT_EQ(animator.GetAvatarRoot(), flat.QueryComponent<Transform>());
+    animator.SetAvatarConstant(nullptr);
+    ravidez::DestroyAvatarConstant(avatar, allocator);
+}
+
+// Other modules asking for the avatar's constant before the Animator binds get it built.
+TEST_F(Animators, AskingForTheAvatarConstantBuildsTheAvatarData)
+{
+    Animator& animator = NewAnimator(false);
+    animator.ClearBindings();
+    ASSERT_EQ(animator.GetAvatarInput(), nullptr);
+    EXPECT_NE(animator.GetAvatarConstant(), nullptr);
+    EXPECT_NE(animator.GetAvatarInput(), nullptr);
+    EXPECT_TRUE(animator.EnsureInitialized()) << "the next binding takes it from there";
+}
+
 TEST_F(Animators, OnlyAGenericAvatarNamingARootMotionNodeHasRootMotion)
 {
     human_fixture::TestHuman human;
@@ -647,4 +706,6 @@ TEST_F(Animators, AHumanoidsIKLayersHearOnAnimatorIKAndOnStateIKInTheirOwnPass)
 } // namespace
 
 REDER_IMPLEMENT_CLASS(OldAnimator, "OldAnimator", "", 900952, kTypeConcrete)
+REDER_IMPLEMENT_CLASS(OptimisedAnimator, "OptimisedAnimator", "", 900953, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(OptimisedAnimator)
 REDER_IMPLEMENT_TRANSFER(OldAnimator)

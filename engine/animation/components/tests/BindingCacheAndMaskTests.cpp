@@ -2,6 +2,7 @@
 // masks.
 #include <gtest/gtest.h>
 #include <string_view>
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
@@ -60,6 +61,7 @@ protected:
         AnimationComponentsTest::RegisterMoreClasses();
         Material::RegisterClass("Core");
         MaterialHolder::RegisterClass("AnimationFixture");
+        Animator::RegisterClass("Animation");
     }
 };
 
@@ -85,6 +87,22 @@ TEST_F(BindingCache, ANativeReferenceFieldIsNotBoundThroughItsClassTable)
               kUnbound);
     EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), bound),
               kUnbound);
+}
+
+// The Animator's own values are the Animator's to bind: the cache answers its marker and leaves
+// the record as it was.
+TEST_F(BindingCache, AnAnimatorCurveIsNotBoundThroughTheCache)
+{
+    GameObject& holder = NewGameObject("animated");
+    Add<Animator>(holder);
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    const GenericBinding enabled = cache.CreateGenericBinding("", TypeOf<Animator>(), 0, "m_Enabled", false);
+    ASSERT_EQ(enabled.customType, 0);
+    BoundProperty bound;
+    bound.bindingType = kBindFloat;
+    EXPECT_EQ(cache.Bind(enabled, *holder.QueryComponent<Transform>(), bound), kAnimatorBindingMarker);
+    EXPECT_EQ(bound.bindingType, kBindFloat) << "untouched";
+    EXPECT_EQ(bound.targetPtr, nullptr);
 }
 
 TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 #include "api/animation/Animation.h"
 #include "api/animation/AnimationModule.h"
@@ -32,6 +33,8 @@
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/animation/AnimationModuleInterface.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/animation/playables/ScriptPlayables.h"
@@ -305,8 +308,7 @@ protected:
             DestroyObject(object);
         for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
             SetGameManagerByIndex(slot, nullptr);
-        CleanupLegacyAnimationModule();
-        DestroyGenericAnimationBindingCache();
+        CleanupAnimationModule();
         UninstallScriptingBridge();
         CallTypeCleanupCallbacks();
         GetMessageHandler().Reset();
@@ -669,6 +671,27 @@ std::vector<std::string> UnregisteredCalls()
     ((LookupInternalCall(Calls::kSignature, InternalCallTypeOf<typename Calls::Function*>()) == nullptr ? missing.push_back(Calls::kSignature) : void()),
      ...);
     return missing;
+}
+
+// What the module's start-up made goes at its clean-up: the interface other modules reach it by,
+// the legacy manager with its loop steps, the skinning callback and the binding cache.
+TEST_F(AnimationScriptTest, TheModuleCleanUpTakesBackWhatItsStartUpMade)
+{
+    ASSERT_NE(GetAnimationModuleInterface(), nullptr);
+    ASSERT_NE(GetLegacyAnimationManager(), nullptr);
+    CleanupAnimationModule();
+    EXPECT_EQ(GetAnimationModuleInterface(), nullptr);
+    EXPECT_EQ(GetLegacyAnimationManager(), nullptr);
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+    {
+        const std::string name = GetPlayerLoopStepName(step);
+        if (name == "FixedUpdate/LegacyFixedAnimationUpdate" || name == "PreLateUpdate/LegacyAnimationUpdate")
+        {
+            EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr) << name;
+        }
+    }
+    RegisterAnimationModule();
+    EXPECT_NE(GetAnimationModuleInterface(), nullptr) << "and starts again";
 }
 
 TEST_F(AnimationScriptTest, AnOverrideControllersDirtyCallbackHearsOfEveryChangeOnceSet)
