@@ -52,7 +52,7 @@ void RuntimeAnimatorController::RegisterClipDependencies()
         }
 }
 
-void RuntimeAnimatorController::CleanupController()
+void RuntimeAnimatorController::MainThreadCleanup()
 {
     NotifyControllerUsers(kDidModifyAnimatorController);
     UnlinkClips();
