@@ -35,6 +35,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -318,6 +319,32 @@ TEST_F(AnimationGraphs, ThePreparePassWritesTheAnimatedRootNormalised)
     const Quaternionf q = holder->QueryComponent<Transform>()->GetLocalRotation();
     EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-5f);
+}
+
+// An Animator running with physics tells the systems of animation-driven bodies about its writes.
+TEST_F(AnimationGraphs, AnAnimatorWithPhysicsMarksItsWritesForAnimatedBodies)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int32_t bodies = dispatch.RegisterSystem("animated bodies", kTransformChangeAnimation);
+    ASSERT_GE(bodies, 0);
+    // A body on A: its system watches A's Transform.
+    const TransformAccess body = childA->QueryComponent<Transform>()->GetTransformAccess();
+    dispatch.SetSystemInterested(*body.hierarchy, body.index, bodies, true);
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    Output(clip);
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    const std::pair<int32_t, double> frames[] = {{kUpdateScaled, 0.5}, {kUpdateWithPhysics, 0.75}};
+    for (const auto& [mode, time] : frames)
+    {
+        animator->SetUpdateMode(mode);
+        dispatch.GetChangedTransforms(bodies, changed);
+        clip.SetTime(time);
+        Evaluate();
+        changed.clear();
+        dispatch.GetChangedTransforms(bodies, changed);
+        EXPECT_EQ(changed.empty(), mode != kUpdateWithPhysics) << "update mode " << mode;
+    }
+    dispatch.UnregisterSystem(bodies);
 }
 
 TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
