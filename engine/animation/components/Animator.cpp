@@ -460,8 +460,8 @@ void Animator::InitializeAvatar()
         m_HumanSkeletonBinding = CreateSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
 }
 
-// A controller's set serves when its playable is all that plays the Animator; with more outputs
-// their clips are bound together in a set of the Animator's own.
+// A controller's set serves when its playable is all that plays the Animator; with more outputs,
+// or a lone output of another source, their clips are bound together in a set of the Animator's own.
 void Animator::BuildGenericBindings()
 {
     Transform* root = GetGameObject().QueryComponent<Transform>();
@@ -470,7 +470,8 @@ void Animator::BuildGenericBindings()
     dynamic_array<AnimationClip*> clips(kMemTempAlloc);
     CollectClips(clips);
     RuntimeAnimatorController* controller = m_Controller.Resolve();
-    const AnimationSetBindings* set = controller != nullptr && m_BoundOutputs.size() == 1 ? controller->GetAnimationSetBindings() : nullptr;
+    const bool controllerAlone = m_BoundOutputs.size() == 1 && m_ControllerPlayable != nullptr && m_BoundOutputs.front().source == m_ControllerPlayable;
+    const AnimationSetBindings* set = controller != nullptr && controllerAlone ? controller->GetAnimationSetBindings() : nullptr;
     AnimationSetBindings* own = set == nullptr ? BuildOutputsAnimationSet(clips) : nullptr;
     if (own != nullptr)
         set = own;
