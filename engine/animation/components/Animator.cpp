@@ -134,6 +134,8 @@ void Animator::OnDidAddComponent(const MessageData& data)
 
 Animator::~Animator()
 {
+    // The controller playable went at clean-up before destruction; it is not touched here.
+    m_ControllerPlayable = nullptr;
     ReleaseGenericBindings();
     ReleaseAvatar();
     FreeSavedControllerState();
@@ -303,7 +305,8 @@ void Animator::WriteDefaultValues()
     WriteFloatProperties(*m_BoundAnimationSet, defaults);
     WriteDiscreteProperties(*m_BoundAnimationSet, defaults);
     WriteObjectReferenceProperties(*m_BoundAnimationSet, defaults);
-    GetTransformChangeDispatch().OfferHierarchy(*root->GetHierarchy());
+    if (TransformHierarchy* hierarchy = root->GetHierarchy())
+        GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
 }
 
 void Animator::AddBoundOutput(IAnimatorOutput& output)
@@ -953,7 +956,8 @@ void Animator::FinishEvaluation()
         }
     }
     // The jobs wrote the hierarchy's Transforms; its listeners hear of it here.
-    GetTransformChangeDispatch().OfferHierarchy(*root->GetHierarchy());
+    if (TransformHierarchy* hierarchy = root->GetHierarchy())
+        GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
     SetGuard(kGuardFinishing, false);
     if (m_AvatarMemory != nullptr && m_AvatarInput != nullptr)
         ravidez::UpdateAvatarFirstFrameFlag(*m_AvatarMemory, m_AvatarInput->m_DeltaTime);

@@ -268,7 +268,8 @@ void ApplyRootMotion(AnimatorEntry& entry)
             return;
     }
     animator.WriteAnimatedRoot(taken || animator.GetApplyRootMotion(), entry.changeMask);
-    GetTransformChangeDispatch().OfferHierarchy(*transform->GetHierarchy());
+    if (TransformHierarchy* hierarchy = transform->GetHierarchy())
+        GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
 }
 
 // The IK count the Animator's last evaluation left: what its poses asked for.
