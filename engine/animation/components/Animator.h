@@ -5,8 +5,8 @@
 // director stage (AnimatorPasses), culled by the visibility of the renderers below it.
 //
 // The Animator reaches the playables that target it through the small interfaces below: the
-// animation output implements the output and source sides, the controller playable (not built
-// yet) the controller side; tests implement them as doubles.
+// animation output implements the output and source sides, the controller playable the
+// controller side; tests implement them as doubles.
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
