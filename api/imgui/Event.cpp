@@ -60,16 +60,6 @@ static_assert(std::size(kKeyNames) == 49);
 const char* const kEventTypeNames[] = {"MouseDown", "MouseUp", "MouseMove", "MouseDrag", "KeyDown", "KeyUp", "ScrollWheel", "Repaint",
                                         "Layout", "DragUpdated", "DragPerform", "Ignore", "Used", "ValidateCommand", "ExecuteCommand"};
 
-std::string TypeName(EventType type)
-{
-    const int32_t value = int32_t(type);
-    if (value >= 0 && value < int32_t(std::size(kEventTypeNames)))
-        return kEventTypeNames[value];
-    if (type == EventType::ContextClick)
-        return "ContextClick";
-    return std::to_string(value);
-}
-
 std::string LowerAscii(const std::u16string& text)
 {
     std::string out;
@@ -92,6 +82,20 @@ bool IsMouseType(EventType type)
     return (t >= 0 && t <= 3) || t == 16 || t == 20 || t == 21;
 }
 } // namespace
+
+std::string EventTypeName(EventType type)
+{
+    const int32_t value = int32_t(type);
+    if (value >= 0 && value < int32_t(std::size(kEventTypeNames)))
+        return kEventTypeNames[value];
+    switch (type)
+    {
+        case EventType::ContextClick: return "ContextClick";
+        case EventType::MouseEnterWindow: return "MouseEnterWindow";
+        case EventType::MouseLeaveWindow: return "MouseLeaveWindow";
+        default: return std::to_string(value);
+    }
+}
 
 void Event::ctor()
 {
@@ -166,7 +170,7 @@ void Event::Use()
 {
     const EventType type = get_type();
     if (type == EventType::Repaint || type == EventType::Layout)
-        Debug::LogWarning(Str(("Event.Use() should not be called for events of type " + TypeName(type)).c_str()));
+        Debug::LogWarning(Str(("Event.Use() should not be called for events of type " + EventTypeName(type)).c_str()));
     InternalCall<icall::Event_Internal_Use>()(this);
 }
 
@@ -245,7 +249,7 @@ int32_t Event::GetHashCode()
 Ref<System::String> Event::ToString()
 {
     const EventType type = get_type();
-    std::string text = "Event:" + TypeName(type);
+    std::string text = "Event:" + EventTypeName(type);
     if (get_isKey())
     {
         const char16_t character = get_character();

@@ -20,6 +20,7 @@
 #include "game/framework/recording/EventRecording.h"
 #include "game/services/audio/tests/SoundLog.h"
 #include "game/tests/SceneDouble.h"
+#include "tests/support/TestRunFolder.h"
 
 namespace GameTests
 {
@@ -27,7 +28,7 @@ namespace
 {
 std::mutex s_GameTestLogMutex;
 std::vector<std::string> s_GameTestLog;
-std::string s_PersistentDataPath = "/tmp";
+std::string s_PersistentDataPath = TestRunFolder();
 int32_t s_Platform = 8;
 int32_t s_DeviceGeneration = 0;
 float s_RandomAnswer = 0.0f;

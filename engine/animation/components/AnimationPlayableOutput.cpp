@@ -3,8 +3,28 @@
 #include "engine/animation/components/AnimatorPasses.h"
 #include <algorithm>
 #include "engine/animation/components/AnimatorEvaluation.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/GameObject.h"
+
+AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name), m_Link(*this)
+{
+    GetGlobalCallbacks().collectUnusedAssetRoots.RegisterCallback(&AnimationPlayableOutput::MarkPlayedAssets, this);
+}
+
+AnimationPlayableOutput::~AnimationPlayableOutput()
+{
+    GetGlobalCallbacks().collectUnusedAssetRoots.UnregisterCallback(&AnimationPlayableOutput::MarkPlayedAssets, this);
+}
+
+void AnimationPlayableOutput::MarkPlayedAssets(void* userData, GenericSlowGarbageCollector& collector)
+{
+    AnimationPlayableOutput& output = *static_cast<AnimationPlayableOutput*>(userData);
+    output.ResolveSourcePlayable();
+    if (output.m_Resolved != nullptr)
+        output.m_Resolved->CollectReferencedObjects(collector);
+}
 
 AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph* graph, const char* name, Animator* target)
 {
@@ -123,6 +143,13 @@ void AnimationPlayableOutput::Link::CollectEventClips(dynamic_array<AnimationEve
 {
     if (!m_Culled && m_Owner.m_Resolved != nullptr)
         m_Owner.m_Resolved->CollectEventClips(list, weight);
+}
+
+void AnimationPlayableOutput::Link::ReleaseBindingMemory()
+{
+    if (m_Owner.m_Resolved != nullptr)
+        FreePlayableTree(*m_Owner.m_Resolved);
+    ForgetBindings();
 }
 
 void AnimationPlayableOutput::Link::EvaluateRootMotion(Animator& animator, float weight)

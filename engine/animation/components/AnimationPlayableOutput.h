@@ -12,7 +12,9 @@
 class AnimationPlayableOutput final : public PlayableOutput, public IAnimatorPassOutput
 {
 public:
-    AnimationPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name), m_Link(*this) {}
+    // What the output plays stays loaded while the unused assets are collected.
+    AnimationPlayableOutput(PlayableGraph* graph, const char* name);
+    ~AnimationPlayableOutput() override;
     // Allocated with the director label and linked at the end of the graph's outputs.
     static AnimationPlayableOutput* Create(PlayableGraph* graph, const char* name, Animator* target);
     ManagedClass* GetOutputScriptType() const override { return AnimationScriptClass("AnimationPlayableOutput"); }
@@ -51,6 +53,7 @@ private:
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
         bool NeedsNewBindings(const Animator& animator) const override;
         void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
+        void ReleaseBindingMemory() override;
         void EvaluateRootMotion(Animator& animator, float weight) override;
         void Evaluate(Animator& animator, float weight) override;
         void SetCulled(bool culled) override { m_Culled = culled; }
@@ -63,6 +66,7 @@ private:
 
     void ResolveSourcePlayable();
     void Reattach();
+    static void MarkPlayedAssets(void* userData, GenericSlowGarbageCollector& collector);
 
     Link m_Link;
     Animator* m_Target = nullptr;

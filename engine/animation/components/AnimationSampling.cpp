@@ -8,6 +8,7 @@
 #include <xxhash.h>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/MaterialCurveBinding.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
@@ -97,10 +98,20 @@ bool BindGenericComponentCurve(GenericAnimationBindingCache& cache, const CurveK
     return cache.Bind(cache.CreateGenericBinding(key.path, key.type, key.script, key.attribute, false), target, curve) != kUnbound;
 }
 
-// A transform channel binds to the transform itself; any other attribute to a component's field
-// or, on a renderer, to a material property.
+// A transform channel binds to the transform itself; a game object's active flag to the game
+// object (the root's own too); an Animator's curves to nothing; any other attribute to a
+// component's field or, on a renderer, to a material property.
 bool BindCurveAttribute(GenericAnimationBindingCache& cache, const CurveKey& key, Transform& target, BoundProperty& curve)
 {
+    if (key.type == TypeOf<GameObject>() && key.attribute == "m_IsActive")
+    {
+        curve.bindingType = kBindGameObjectActive;
+        curve.targetObject = &target.GetGameObject();
+        curve.targetInstanceID = target.GetGameObject().GetInstanceID();
+        return true;
+    }
+    if (key.type == TypeOf<Animator>())
+        return false;
     if (key.transformKind == 0)
         return BindGenericComponentCurve(cache, key, target, curve) || BindRendererMaterial(key, target, curve);
     curve.bindingType = key.transformKind;
@@ -346,7 +357,7 @@ bool Animation::BuildActiveStates()
         if (state->m_Clip == nullptr || !state->IsEnabled() || !(state->m_Weight > 1e-4f) || state->m_BlendMode != 0)
             continue;
         // More than the fast path holds: the pass runs over all states. The slots now hold other
-        // states than the masks say, so the next build starts over.
+        // states than the masks were built for, so the next build starts afresh.
         if (count == kMaxActiveStates)
         {
             m_ActiveAnimationStateCount = 0;

@@ -63,7 +63,7 @@ void AnimationState::UnlinkClip()
     if (m_Clip == nullptr)
         return;
     ClipUserList& users = m_Clip->GetClipUsers();
-    auto it = std::find(users.begin(), users.end(), static_cast<void*>(this));
+    auto it = std::find(users.begin(), users.end(), static_cast<LegacyClipLink*>(this));
     if (it != users.end())
         users.erase(it);
     m_Clip = nullptr;
@@ -414,9 +414,9 @@ void AnimationState::OnClipChanged(AnimationClip* clip)
     m_PendingDirty |= 1;
 }
 
-void NotifyAnimationStatesOfClip(AnimationClip* clip, dynamic_array<void*>& users)
+void NotifyAnimationStatesOfClip(AnimationClip* clip, ClipUserList& users)
 {
-    for (void* user : users)
+    for (LegacyClipLink* user : users)
         static_cast<AnimationState*>(user)->OnClipChanged(clip);
     if (clip == nullptr)
         users.clear();

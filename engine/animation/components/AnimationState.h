@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include "engine/animation/clips/LegacyClipLink.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/PPtr.h"
@@ -25,7 +26,8 @@ enum AnimationWrapMode : int32_t
 // The wrapped time of t over [start, stop] in a wrap mode; a range of length 0 gives its start.
 float WrapTime(float start, float stop, int32_t wrapMode, float t);
 
-class AnimationState
+// The clip it plays is the link's m_Clip, which the clip nulls when it goes away.
+class AnimationState : public LegacyClipLink
 {
 public:
     enum Flags : uint16_t
@@ -94,7 +96,6 @@ public:
     float m_SavedWeight = 0.0f;
     float m_StartTime = 0.0f;
     float m_StopTime = 0.0f;
-    AnimationClip* m_Clip = nullptr;
     core::string m_Name;
     core::string m_OriginName;
     // One entry per bound curve of the component: the clip curve driving it, or null.
@@ -118,4 +119,4 @@ private:
 };
 
 // Called by clips for their states; installed by the legacy animation module.
-void NotifyAnimationStatesOfClip(AnimationClip* clip, dynamic_array<void*>& users);
+void NotifyAnimationStatesOfClip(AnimationClip* clip, ClipUserList& users);

@@ -285,8 +285,7 @@ void Animator::OnOutputSourceChanged(AnimationPlayable* source)
     {
         // What the old tree animated goes back to the scene's own values, which the new bindings
         // then read as their defaults.
-        WriteDefaultValues();
-        ReleaseGenericBindings();
+        ReleaseBindings();
         BuildGenericBindings();
         NotifyBindingsChanged();
     }
@@ -295,18 +294,28 @@ void Animator::OnOutputSourceChanged(AnimationPlayable* source)
     CollectControllerPlayables();
 }
 
+void Animator::ReleaseBindings()
+{
+    // The next binding reads its defaults from the scene: it must find them, not the last frame.
+    if (m_Initialized)
+        WriteDefaultValues();
+    ReleaseGenericBindings();
+}
+
 void Animator::WriteDefaultValues()
 {
-    Transform* root = GetGameObject().QueryComponent<Transform>();
-    if (m_BoundAnimationSet == nullptr || m_BoundAnimationSet->defaults == nullptr || root == nullptr)
+    if (m_BoundAnimationSet == nullptr || m_BoundAnimationSet->defaults == nullptr)
         return;
+    Transform* root = GetGameObject().QueryComponent<Transform>();
     const ValueArray& defaults = *m_BoundAnimationSet->defaults->values;
-    WriteTransformBindings(*m_BoundAnimationSet, defaults, root, 0);
+    // The Animator's own transform keeps the place root motion gave it.
+    WriteTransformBindings(*m_BoundAnimationSet, defaults, m_ApplyRootMotion ? root : nullptr, 0);
     WriteFloatProperties(*m_BoundAnimationSet, defaults);
     WriteDiscreteProperties(*m_BoundAnimationSet, defaults);
     WriteObjectReferenceProperties(*m_BoundAnimationSet, defaults);
-    if (TransformHierarchy* hierarchy = root->GetHierarchy())
-        GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
+    if (root != nullptr)
+        if (TransformHierarchy* hierarchy = root->GetHierarchy())
+            GetTransformChangeDispatch().OfferHierarchy(*hierarchy);
 }
 
 void Animator::AddBoundOutput(IAnimatorOutput& output)
@@ -360,10 +369,11 @@ void Animator::ReleaseGenericBindings()
     m_Initialized = false;
     DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
     m_Evaluation = nullptr;
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->ReleaseBindingMemory();
     // Nothing evaluates any more: the last frame's motion must not be applied again.
     ResetRootMotion();
-    if (m_ControllerPlayable != nullptr)
-        m_ControllerPlayable->ClearBindingSnapshot();
     DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
     m_BoundAnimationSet = nullptr;
     DestroyAnimationSetBindings(m_OwnAnimationSet, m_BindingAllocator);
@@ -632,7 +642,7 @@ void Animator::CollectClips(dynamic_array<AnimationClip*>& clips)
         // The clip's messages reach the Animator through these links.
         if (std::find(m_ClipLinks.begin(), m_ClipLinks.end(), clip->GetInstanceID()) == m_ClipLinks.end())
         {
-            clip->AddUser(*this);
+            clip->AddObjectUser(*this);
             m_ClipLinks.push_back(clip->GetInstanceID());
         }
     }
@@ -642,7 +652,7 @@ void Animator::UnlinkClips()
 {
     for (InstanceID id : m_ClipLinks)
         if (AnimationClip* clip = ObjectCast<AnimationClip>(FindRegisteredObject(id)))
-            clip->RemoveUser(*this);
+            clip->RemoveObjectUser(*this);
     m_ClipLinks.clear();
 }
 
@@ -701,10 +711,12 @@ void Animator::FinishRootMotionPass(float deltaTime)
     motion.deltaTime = deltaTime;
     if (m_ApplyRootMotion)
         ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
-    // The motion is in the root's own frame and scale; a humanoid's in units of its human scale.
+    // The motion is in the avatar's own frame and scale (its world transform); a humanoid's in
+    // units of its human scale.
     const float humanScale = HumanScaleOf(m_Evaluation->context);
-    const Quaternionf rotation = root->GetLocalRotation();
-    const Vector3f scale = root->GetLocalScale() * humanScale;
+    const math::xform& avatar = m_AvatarMemory->m_AvatarX;
+    const Quaternionf rotation(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w);
+    const Vector3f scale = Vector3f(avatar.s.x, avatar.s.y, avatar.s.z) * humanScale;
     const auto toParent = [&](const math::float4& v) { return RotateVectorByQuat(rotation, Vector3f(v.x * scale.x, v.y * scale.y, v.z * scale.z)); };
     m_DeltaPosition = toParent(motion.deltaPosition);
     m_Velocity = toParent(GetVelocity(motion));
@@ -1102,7 +1114,8 @@ bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateI
 void Animator::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || GetController() == nullptr || m_ControllerPlayable == nullptr)
+    // Bindings released, the controller playable kept: no jump until the Animator binds again.
+    if (gameObject == nullptr || !gameObject->IsActive() || !m_Initialized || GetController() == nullptr || m_ControllerPlayable == nullptr)
         return;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->CrossFade(layer, stateHash, timeOffset, duration, transitionTime);

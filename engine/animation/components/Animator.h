@@ -124,6 +124,8 @@ public:
     virtual bool NeedsNewBindings(const Animator&) const { return false; }
     // The clips whose events the frame played, with their windows and weights.
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
+    // The Animator's bindings are gone: the tree frees the memory it built for them.
+    virtual void ReleaseBindingMemory() {}
     // The root motion and root values of the frame (before the Animator applies root motion).
     virtual void EvaluateRootMotion(Animator&, float) {}
     // The pose of the frame, written into the animated values of the Animator.
@@ -135,8 +137,6 @@ public:
     virtual void SetUpdateStage(uint32_t) {}
     // Its graph plays or stops (sources in graphs of their own).
     virtual void SetGraphPlaying(bool) {}
-    // The Animator's bindings are gone: the tree frees what it built on them.
-    virtual void ClearBindingSnapshot() {}
 
 protected:
     ~IAnimatorSourcePlayable() = default;
@@ -231,11 +231,9 @@ public:
     void UpdateBindingSnapshot();
     // The new bindings reach the playables, and whether one has state machine behaviours.
     void NotifyBindingsChanged();
-    // The bindings are rebuilt at the next update.
-    void ReleaseBindings() { ReleaseGenericBindings(); }
-    // The bound values as they were at bind time, back into the scene (the root's own Transform
-    // is left to root motion).
-    void WriteDefaultValues();
+    // The bindings are rebuilt at the next update; the bound values are written back first, so
+    // that the next binding reads the scene's own values as its defaults.
+    void ReleaseBindings();
     bool EnsureInitialized();
     bool IsInitialized() const { return m_Initialized; }
     uint32_t GetBindingGeneration() const { return m_BindingGeneration; }
@@ -403,6 +401,9 @@ private:
     void KeepControllerState(DefaultValueSet& defaults);
     void FreeSavedControllerState();
     void ReleaseGenericBindings();
+    // The scene values read at bind time back into the bound properties and transforms (the own
+    // Transform is left to root motion when that is applied).
+    void WriteDefaultValues();
     void BuildGenericBindings();
     void InitializeAvatar();
     void ReleaseAvatar();

@@ -31,15 +31,6 @@ private:
     ControllerSource* m_Source;
 };
 
-// Frees the binding memory of a tree whose bindings are gone.
-void FreeTreeMemory(AnimationPlayable& playable)
-{
-    playable.FreeMemory();
-    for (int32_t i = 0; i < playable.GetInputCount(); ++i)
-        if (AnimationPlayable* input = FindAnimationInput(&playable, i))
-            FreeTreeMemory(*input);
-}
-
 // The Animator's view of its controller: the graph, the controller playable and the pass output.
 class ControllerSource final : public IAnimatorSourcePlayable
 {
@@ -48,12 +39,13 @@ public:
     {
         m_Graph = PlayableGraph::CreateGraph(FormatString("%s.Animator", animator.GetName()).c_str());
         PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
-        // The state machines set the clips' times; the graph plays so its output's passes run.
+        // The Animator's prepare pass visits the controller's tree itself (its state machines
+        // advance there), so the output takes no source for the graph to visit again.
         graph->SetTimeUpdateMode(animator.GetUpdateMode() == kUpdateUnscaled ? kTimeUpdateUnscaledGameTime : kTimeUpdateGameTime);
+        SetUpdateStage(animator.GetUpdateMode() == kUpdateWithPhysics ? kAnimatorPhysicsStage : kAnimatorLateStage);
         m_Playable = AnimatorControllerPlayable::Create(*graph, &controller);
         m_Output = REDER_NEW(ControllerPassOutput, kMemDirector)(graph, *this);
         graph->AddOutput(m_Output);
-        m_Output->SetSourcePlayable(m_Playable);
     }
     ~ControllerSource()
     {
@@ -84,6 +76,11 @@ public:
         if (!m_Culled)
             m_Playable->CollectEventClips(list, weight);
     }
+    void ReleaseBindingMemory() override
+    {
+        FreePlayableTree(*m_Playable);
+        m_BoundGeneration = 0;
+    }
     void EvaluateRootMotion(Animator& animator, float weight) override
     {
         if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)
@@ -101,12 +98,13 @@ public:
         if (PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph))
             playing ? graph->Play() : graph->Stop();
     }
-    void ClearBindingSnapshot() override
+    // The graph keeps its stage while it plays.
+    void SetUpdateStage(uint32_t stage) override
     {
-        m_BoundGeneration = 0;
-        FreeTreeMemory(*m_Playable);
+        m_UpdateStage = stage;
+        if (PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph))
+            graph->SetUpdatePhase(stage);
     }
-    void SetUpdateStage(uint32_t stage) override { m_UpdateStage = stage; }
     uint32_t GetUpdateStage() const { return m_UpdateStage; }
 
 private:

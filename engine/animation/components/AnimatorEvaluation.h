@@ -26,6 +26,8 @@ struct AnimatorEvaluation
     uint8_t secondRequest = 0;
     bool rootPassDone = false;
     bool rootWritten = false; // the root's animated values reached its Transform this frame
+    // What the root-motion pass was told; the pose pass is prepared the same way.
+    bool rootMotionRequested = false;
 };
 
 // The avatar output's values must be filled from the bound layout.

@@ -221,22 +221,17 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
 }
 
 // A body on the object takes the built-in motion when it handles the record; otherwise the
-// Animator moves its Transform by the frame's motion.
+// Animator moves its Transform by the frame's motion (in world space, like the body).
 void ApplyBuiltinRootMotion(Animator& animator, Transform& transform)
 {
     const Quaternionf& turn = animator.m_DeltaRotation;
-    // The body works in world space; the frame's motion is in the parent's.
-    const Vector3f local = transform.GetLocalPosition();
-    Transform* parent = transform.GetParent();
-    const Vector3f worldDelta =
-        parent != nullptr ? parent->TransformPoint(local + animator.m_DeltaPosition) - transform.GetPosition() : animator.m_DeltaPosition;
     const AnimatorEvaluation* evaluation = animator.GetEvaluation();
     const float gravityWeight = evaluation != nullptr && evaluation->context.isHumanoid ? evaluation->motion->gravityWeight : 0.0f;
-    RootMotionData motion{worldDelta, Normalize(transform.GetRotation() * turn), gravityWeight, 0};
+    RootMotionData motion{animator.m_DeltaPosition, Normalize(transform.GetRotation() * turn), gravityWeight, 0};
     animator.GetGameObject().SendMessage(kOnAnimatorMoveBuiltin, MessageData{&MessageParameterType::RootMotionData, &motion});
     if (motion.didApply || !animator.IsInitialized())
         return;
-    transform.SetLocalPosition(local + animator.m_DeltaPosition);
+    transform.SetPosition(transform.GetPosition() + animator.m_DeltaPosition);
     if (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)
         transform.SetLocalRotation(Normalize(transform.GetLocalRotation() * turn));
 }

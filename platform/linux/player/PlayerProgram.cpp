@@ -506,7 +506,7 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &InstallCanvasWillRenderEvent,
-    &InstallTextRenderingModule,
+    &RegisterTextRenderingModuleStatic,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &RegisterAnimationModule,

@@ -528,8 +528,8 @@ TEST_F(Animators, ASubscriberLeavingInItsCallbackLeavesTheOthersNotified)
     AnimationClip& clip = PositionClip("walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     struct Counted
     {
-        MotionSubscription subscription;
-        MotionSubscription* other = nullptr;
+        ChangeListener subscription;
+        ChangeListener* other = nullptr;
         int heard = 0;
     };
     Counted leaving, staying, dropped;
@@ -541,10 +541,10 @@ TEST_F(Animators, ASubscriberLeavingInItsCallbackLeavesTheOthersNotified)
             self.other->Reset();
     };
     leaving.other = &dropped.subscription;
-    leaving.subscription.Subscribe(clip.GetSubscribers(), &leaving, callback);
-    dropped.subscription.Subscribe(clip.GetSubscribers(), &dropped, callback);
-    staying.subscription.Subscribe(clip.GetSubscribers(), &staying, [](void* data, int32_t) { ++static_cast<Counted*>(data)->heard; });
-    clip.GetSubscribers().NotifyAll(0);
+    leaving.subscription.Subscribe(clip.GetChangeListeners(), &leaving, callback);
+    dropped.subscription.Subscribe(clip.GetChangeListeners(), &dropped, callback);
+    staying.subscription.Subscribe(clip.GetChangeListeners(), &staying, [](void* data, int32_t) { ++static_cast<Counted*>(data)->heard; });
+    clip.GetChangeListeners().NotifyAll(0);
     EXPECT_EQ(leaving.heard, 1);
     EXPECT_EQ(dropped.heard, 0) << "it left before its turn";
     EXPECT_EQ(staying.heard, 1);

@@ -23,6 +23,7 @@
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
@@ -352,6 +353,8 @@ TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
     EXPECT_FLOAT_EQ(state->get_time(), 1.5f);
     EXPECT_FLOAT_EQ(state->get_length(), 2.0f);
     EXPECT_TRUE(managed->get_Item(Text("Missing")) == nullptr);
+    EXPECT_EQ(managed->GetState(Text("Slide")).Get(), state.Get());
+    EXPECT_FALSE(managed->PlayDefaultAnimation(RE::PlayMode::StopSameLayer)) << "no default clip";
     EXPECT_EQ("RederEngine.RederException: Animation State out of bounds!", ThrownText([&] { managed->GetStateAtIndex(-1); }));
 }
 
@@ -451,6 +454,13 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     kept.m_NameID = 77;
     EXPECT_FALSE(query(animator.Get(), 0, 1, &kept)) << "no next state outside a transition";
     EXPECT_EQ(kept.m_NameID, 77);
+
+    // Bindings released with the controller playable kept: the jump waits for the next binding.
+    native.ReleaseBindings();
+    ASSERT_FALSE(animator->get_isInitialized());
+    animator->Play(Text("Idle"));
+    native.GetControllerPlayables().front()->Prepare(0.1f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).MatchesName(Text("Run")));
 }
 
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
@@ -875,6 +885,16 @@ TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMo
     AnimationLayerMixerPlayable layers = AnimationLayerMixerPlayable::Create(graph, 2);
     EXPECT_NE(std::string::npos, ThrownText([&] { layers.SetLayerMaskFromAvatarMask(2, nullptr); }).find("ArgumentOutOfRangeException"));
     EXPECT_NE(std::string::npos, ThrownText([&] { layers.SetLayerMaskFromAvatarMask(1, nullptr); }).find("ArgumentNullException"));
+    EXPECT_THAT(ThrownText([&] { layers.SetLayerMaskFromAvatarMask(2, nullptr); }), testing::HasSubstr("layerIndex 2 must be in the range of 0 to 1."));
+    AvatarMask* mask = NewObject<AvatarMask>(kMemAnimation);
+    Ref<RE::AvatarMask> destroyed = ManagedOf<RE::AvatarMask>(mask);
+    DestroyObject(mask);
+    EXPECT_THAT(ThrownText([&] { layers.SetLayerMaskFromAvatarMask(1, destroyed); }), testing::HasSubstr("ArgumentNullException")) << "a destroyed mask is none";
+
+    using RE::Experimental::Animations::AnimationScriptPlayable;
+    EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationScriptPlayable.",
+              ThrownText([&] { AnimationScriptPlayable{layers.GetHandle()}; }));
+    EXPECT_TRUE(AnimationScriptPlayable(RE::Playables::PlayableHandle::get_Null()).Equals(AnimationScriptPlayable::get_Null()));
 }
 
 TEST_F(AnimationPlayableScriptTest, ALegacyClipIsRefusedAfterItsPlayableIsMadeAndOutputsTakeTheirAnimator)
