@@ -86,6 +86,7 @@ void Vector3Curve::Transfer(TransferFunction& transfer)
 {
     TransferAnimationCurve(transfer, curve, "curve");
     TransferString(transfer, path, "path");
+    identityHash = 0;
 }
 
 template<class TransferFunction>
@@ -96,6 +97,7 @@ void FloatCurve::Transfer(TransferFunction& transfer)
     TransferString(transfer, path, "path");
     TransferTypePointer(transfer, classID, "classID");
     transfer.Transfer(script, "script");
+    identityHash = 0;
 }
 
 template<class TransferFunction>

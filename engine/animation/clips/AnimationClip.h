@@ -22,6 +22,8 @@ struct Vector3Curve
     Vector3Curve(const core::string& curvePath, const AnimationCurveVec3& source) : path(curvePath), curve(source) {}
     core::string path;
     AnimationCurveVec3 curve;
+    // The legacy binding's hash of the curve's identity; 0 until it is first needed.
+    mutable uint32_t identityHash = 0;
 
     static const char* GetTypeString() { return "Vector3Curve"; }
     template<class TransferFunction>
@@ -36,6 +38,7 @@ struct FloatCurve
     core::string path;
     const TypeRecord* classID = nullptr;
     PPtr<MonoScript> script;
+    mutable uint32_t identityHash = 0; // as Vector3Curve's
 
     static const char* GetTypeString() { return "FloatCurve"; }
     template<class TransferFunction>

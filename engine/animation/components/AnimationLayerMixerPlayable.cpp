@@ -1,6 +1,9 @@
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 
+#include <algorithm>
+
 #include "engine/animation/components/AvatarMask.h"
+#include "engine/animation/runtime/Skeleton.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
 
@@ -15,9 +18,16 @@ AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph& 
 
 void AnimationLayerMixerPlayable::SyncLayers()
 {
-    if (m_Layers.size() == size_t(GetInputCount()))
+    const size_t count = size_t(std::max(GetInputCount(), 0));
+    if (m_Layers.size() == count)
         return;
-    m_Layers.resize_initialized(size_t(GetInputCount()), AnimationLayer());
+    // Layers that go stop following their masks.
+    dynamic_array<const AvatarMask*> dropped(kMemTempAlloc);
+    for (size_t i = count; i < m_Layers.size(); ++i)
+        dropped.push_back(m_Layers[i].source);
+    m_Layers.resize_initialized(count, AnimationLayer());
+    for (const AvatarMask* mask : dropped)
+        ReleaseMaskSource(mask);
     MarkNeedsRebind(*this);
 }
 
@@ -62,20 +72,80 @@ void AnimationLayerMixerPlayable::SetLayerMasks(int32_t index, const HumanPoseMa
     SyncLayers();
     if (index < 0 || size_t(index) >= m_Layers.size())
         return;
+    const AvatarMask* previous = m_Layers[size_t(index)].source;
+    m_Layers[size_t(index)].source = nullptr;
+    ReleaseMaskSource(previous);
     m_Layers[size_t(index)].bodyMask = bodyMask;
     m_Layers[size_t(index)].skeletonMask = skeletonMask;
     MarkNeedsRebind(*this);
 }
 
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    for (const AnimationLayer& layer : m_Layers)
+        if (layer.source != nullptr)
+            const_cast<AvatarMask*>(layer.source)->RemoveUser(this);
+}
+
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
 {
-    ravidez::memory::HeapAllocator allocator(kMemTempAlloc);
-    ravidez::SkeletonMask* skeletonMask = mask.CreateSkeletonMask(allocator);
+    SyncLayers();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    const AvatarMask* previous = m_Layers[size_t(index)].source;
+    m_Layers[size_t(index)].source = &mask;
+    if (previous != &mask)
+        ReleaseMaskSource(previous);
+    const_cast<AvatarMask&>(mask).AddUser(this, &AnimationLayerMixerPlayable::OnAvatarMaskChanged);
+    CopyAvatarMask(size_t(index), mask);
+}
+
+void AnimationLayerMixerPlayable::CopyAvatarMask(size_t index, const AvatarMask& mask)
+{
     dynamic_array<LayerMaskEntry> entries(kMemTempAlloc);
-    for (int32_t i = 0; skeletonMask != nullptr && i < skeletonMask->count; ++i)
-        entries.push_back({skeletonMask->elements[i].m_PathHash, skeletonMask->elements[i].m_Weight});
-    ravidez::DestroySkeletonMask(skeletonMask, allocator);
-    SetLayerMasks(index, mask.GetHumanPoseMask(), entries);
+    ravidez::memory::HeapAllocator scratch(kMemTempAlloc);
+    if (ravidez::SkeletonMask* skeleton = mask.CreateSkeletonMask(scratch))
+    {
+        for (int32_t i = 0; i < skeleton->count; ++i)
+            entries.push_back({skeleton->elements[i].m_PathHash, skeleton->elements[i].m_Weight});
+        ravidez::DestroySkeletonMask(skeleton, scratch);
+    }
+    AnimationLayer& layer = m_Layers[index];
+    layer.bodyMask = mask.GetHumanPoseMask();
+    layer.skeletonMask = entries;
+    MarkNeedsRebind(*this);
+}
+
+void AnimationLayerMixerPlayable::ReleaseMaskSource(const AvatarMask* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const AnimationLayer& layer : m_Layers)
+        if (layer.source == mask)
+            return;
+    const_cast<AvatarMask*>(mask)->RemoveUser(this);
+}
+
+void AnimationLayerMixerPlayable::OnAvatarMaskChanged(void* user, const AvatarMask& mask, bool goingAway)
+{
+    AnimationLayerMixerPlayable& mixer = *static_cast<AnimationLayerMixerPlayable*>(user);
+    for (size_t i = 0; i < mixer.m_Layers.size(); ++i)
+    {
+        AnimationLayer& layer = mixer.m_Layers[i];
+        if (layer.source != &mask)
+            continue;
+        if (!goingAway)
+        {
+            mixer.CopyAvatarMask(i, mask);
+            continue;
+        }
+        layer.source = nullptr;
+        layer.bodyMask = FullHumanPoseMask();
+        layer.skeletonMask.clear();
+        MarkNeedsRebind(mixer);
+    }
+    if (goingAway)
+        const_cast<AvatarMask&>(mask).RemoveUser(user);
 }
 
 namespace

@@ -23,6 +23,8 @@ struct AnimationLayer
     dynamic_array<LayerMaskEntry> skeletonMask{kMemAnimation}; // empty: every path
     // The parts of a human body the layer moves: its pose and, with bit 0, its root motion.
     HumanPoseMask bodyMask = FullHumanPoseMask();
+    // The mask the layer copied its masks from; it tells the mixer when it changes or goes.
+    const AvatarMask* source = nullptr;
 };
 
 class AnimationLayerMixerPlayable final : public AnimationPlayable
@@ -41,8 +43,10 @@ public:
     // Only the paths of the mask with weight above 0 (floats always) take the layer; the
     // playables rebind.
     void SetLayerMasks(int32_t index, const HumanPoseMask& bodyMask, const dynamic_array<LayerMaskEntry>& skeletonMask);
-    // The transform paths of the mask, hashed, and its body parts.
+    // The mask's skeleton mask and body parts; the layer follows the mask when it loads again,
+    // and takes every path when it goes away.
     void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
+    ~AnimationLayerMixerPlayable() override;
     const AnimationLayer* GetLayer(int32_t index) const;
     // What the layer's input produced in the last evaluation; null before allocation.
     const ravidez::AnimationNodeResult* GetLayerResult(int32_t index) const;
@@ -56,6 +60,10 @@ public:
 private:
     typedef void (AnimationPlayable::*Pass)(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder&);
     void SyncLayers();
+    void CopyAvatarMask(size_t index, const AvatarMask& mask);
+    // Leaves the mask's users unless another layer still copies it.
+    void ReleaseMaskSource(const AvatarMask* mask);
+    static void OnAvatarMaskChanged(void* user, const AvatarMask& mask, bool goingAway);
     void Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, bool rootPass);
     void EvaluateSingleLayer(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, bool rootPass);
     void PostSingle(const AnimationBindingContext& context, const AnimationPassInput& input, ravidez::AnimationNodeResult& result, bool rootPass);

@@ -8,15 +8,6 @@
 #include "engine/player/scenes/UnusedAssetCollection.h"
 #include "engine/objects/GameObject.h"
 
-namespace
-{
-void GatherTargets(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets)
-{
-    for (uint32_t i = 0; i < count; ++i)
-        targets.push_back(&static_cast<AnimationPlayableOutput*>(outputs[i])->GetAnimatorOutput());
-}
-} // namespace
-
 AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name), m_Link(*this)
 {
     GetGlobalCallbacks().collectUnusedAssetRoots.RegisterCallback(&AnimationPlayableOutput::MarkPlayedAssets, this);
@@ -46,22 +37,8 @@ AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph* graph, c
 void AnimationPlayableOutput::CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list)
 {
     const bool physics = m_Target != nullptr && m_Target->GetUpdateMode() == kUpdateWithPhysics;
-    list.push_back({&AnimationPlayableOutput::PreparePass, physics ? 0u : 3u});
-    list.push_back({&AnimationPlayableOutput::ProcessPass, physics ? 1u : 4u});
-}
-
-void AnimationPlayableOutput::PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
-{
-    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
-    GatherTargets(outputs, count, targets);
-    AnimatorPasses::AnimatorPreparePass(targets);
-}
-
-void AnimationPlayableOutput::ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
-{
-    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
-    GatherTargets(outputs, count, targets);
-    AnimatorPasses::AnimatorEvaluatePass(targets);
+    list.push_back({&AnimatorPasses::AnimatorPreparePass, physics ? 0u : 3u});
+    list.push_back({&AnimatorPasses::AnimatorEvaluatePass, physics ? 1u : 4u});
 }
 
 // The same target again re-registers the output, which rebinds that Animator.

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/playables/PlayableOutput.h"
 
-class AnimationPlayableOutput final : public PlayableOutput
+class AnimationPlayableOutput final : public PlayableOutput, public IAnimatorPassOutput
 {
 public:
     // What the output plays stays loaded while the unused assets are collected.
@@ -30,10 +31,7 @@ public:
     AnimationPlayable* GetResolvedSource() const { return m_Resolved; }
     // What the Animator holds of this output.
     IAnimatorOutput& GetAnimatorOutput() { return m_Link; }
-
-    // The update callbacks: the Animator passes over the targets of the outputs.
-    static void PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t phase);
-    static void ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t phase);
+    void AppendAnimatorOutputs(dynamic_array<IAnimatorOutput*>& list) override { list.push_back(&m_Link); }
 
 private:
     // The Animator's view of the output: the output and its source playable at once.

@@ -11,6 +11,8 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/MaterialCurveBinding.h"
+#include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/core/memory/Memory.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/math/Rotation.h"
@@ -63,10 +65,14 @@ uint32_t ComputeCurveKeyHash(const CurveKey& key)
     return hash <= 1 ? 2 : hash;
 }
 
-CurveKey MakeCurveKey(const core::string& path, const TypeRecord* type, const char* attribute, InstanceID script, int32_t transformKind)
+// The hash is kept in the clip curve the key is made for, computed on first use.
+CurveKey MakeCurveKey(const core::string& path, const TypeRecord* type, const char* attribute, InstanceID script, int32_t transformKind,
+                      uint32_t& cachedHash)
 {
     CurveKey key{0, type, path, core::string(attribute), script, transformKind};
-    key.hash = ComputeCurveKeyHash(key);
+    if (cachedHash == 0)
+        cachedHash = ComputeCurveKeyHash(key);
+    key.hash = cachedHash;
     return key;
 }
 
@@ -161,14 +167,19 @@ void BindCurveKeys(GenericAnimationBindingCache& cache, CurveKeySet& set, Transf
     CollectAnimatedTransforms(root, flagged, animatedTransforms);
 }
 
-// Drops the unbound curves, keeping order, and points every key at its curve's new place.
+// Drops the unbound curves, keeping order, and points every key at its curve's new place. The
+// table of new places is laid out in one heap block of exactly its size.
 void CompactBoundCurves(CurveKeySet& set, dynamic_array<BoundProperty>& curves)
 {
-    dynamic_array<int32_t> moved(kMemTempAlloc);
-    moved.resize_initialized(curves.size(), -1);
+    const size_t count = curves.size();
+    const size_t bytes = sizeof(int32_t) * count;
+    void* block = count != 0 ? MallocWithLabel(bytes, alignof(int32_t), kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__) : nullptr;
+    ravidez::memory::InPlaceAllocator layout(block, bytes);
+    int32_t* moved = static_cast<int32_t*>(layout.Allocate(bytes, alignof(int32_t)));
     size_t kept = 0;
-    for (size_t i = 0; i < curves.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
+        moved[i] = -1;
         if (curves[i].bindingType == 0)
             continue;
         moved[i] = int32_t(kept);
@@ -178,8 +189,10 @@ void CompactBoundCurves(CurveKeySet& set, dynamic_array<BoundProperty>& curves)
     for (const CurveKey& key : set.keys)
     {
         int32_t& index = set.indices[key];
-        index = index >= 0 && size_t(index) < moved.size() ? moved[size_t(index)] : -1;
+        index = index >= 0 && size_t(index) < count ? moved[size_t(index)] : -1;
     }
+    if (block != nullptr)
+        FreeWithLabel(block, kMemTempAlloc);
 }
 
 // Visits every curve of the clip with its key and the curve itself.
@@ -188,17 +201,20 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
 {
     const TypeRecord* transform = TypeOf<Transform>();
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalRotation", 0, kBindTransformRotation), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalRotation", 0, kBindTransformRotation, curve.identityHash), static_cast<const void*>(&curve.curve),
+              curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetEulerCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalEuler", 0, kBindTransformEuler), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
+        visit(MakeCurveKey(curve.path, transform, "m_LocalEuler", 0, kBindTransformEuler, curve.identityHash), static_cast<const void*>(&curve.curve),
+              curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetPositionCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalPosition", 0, kBindTransformPosition), static_cast<const void*>(&curve.curve),
+        visit(MakeCurveKey(curve.path, transform, "m_LocalPosition", 0, kBindTransformPosition, curve.identityHash), static_cast<const void*>(&curve.curve),
               curve.curve.GetRange());
     for (const Vector3Curve& curve : clip.GetScaleCurves())
-        visit(MakeCurveKey(curve.path, transform, "m_LocalScale", 0, kBindTransformScale), static_cast<const void*>(&curve.curve), curve.curve.GetRange());
-    for (const FloatCurve& curve : clip.GetFloatCurves())
-        visit(MakeCurveKey(curve.path, curve.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0), static_cast<const void*>(&curve.curve),
+        visit(MakeCurveKey(curve.path, transform, "m_LocalScale", 0, kBindTransformScale, curve.identityHash), static_cast<const void*>(&curve.curve),
               curve.curve.GetRange());
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+        visit(MakeCurveKey(curve.path, curve.classID, curve.attribute.c_str(), curve.script.GetInstanceID(), 0, curve.identityHash),
+              static_cast<const void*>(&curve.curve), curve.curve.GetRange());
 }
 
 bool IsTransformType(int32_t type)

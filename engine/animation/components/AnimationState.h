@@ -113,7 +113,8 @@ private:
     bool UpdateFading(float dt);
     // Fires the events between the wrapped time and target in one direction; false when a
     // callback changed the state's time or direction.
-    bool FireEvents(bool forward, float target, Animation* animation);
+    // beyond: how far the step went past target (into the next cycle of a loop or ping-pong).
+    bool FireEvents(bool forward, float target, Animation* animation, float beyond = 0.0f);
     void UnlinkClip();
 };
 

@@ -269,7 +269,7 @@ void AnimatorController::SetFromDescription(const ControllerDescription& descrip
 void AnimatorController::CleanupBeforeDestroy()
 {
     ClearData();
-    CleanupController();
+    MainThreadCleanup();
     Super::CleanupBeforeDestroy();
 }
 

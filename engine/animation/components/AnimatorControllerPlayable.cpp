@@ -361,6 +361,13 @@ int32_t AnimatorControllerPlayable::GetLayerCount() const
     return IsValid() ? int32_t(m_Constant->m_LayerCount) : 0;
 }
 
+int32_t AnimatorControllerPlayable::GetLayerStateMachine(int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return -1;
+    return int32_t(Layer(layer).m_StateMachineIndex);
+}
+
 bool AnimatorControllerPlayable::IsLayerIKPass(int32_t layer) const
 {
     if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)

@@ -37,6 +37,7 @@ public:
     bool IsValid() const override { return m_Memory != nullptr; }
     int32_t GetLayerCount() const override;
     bool IsLayerIKPass(int32_t layer) const override;
+    int32_t GetLayerStateMachine(int32_t layer) const override;
     float GetLayerWeight(int32_t layer) override;
     void SetLayerWeight(int32_t layer, float weight);
     bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) override;

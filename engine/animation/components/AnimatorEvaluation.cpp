@@ -94,6 +94,7 @@ void BeginAnimatorFrame(AnimatorEvaluation& evaluation)
         ResetHumanPose(*output.m_HumanPoseOutput);
     }
     evaluation.rootPassDone = false;
+    evaluation.rootWritten = false;
 }
 
 namespace
@@ -179,12 +180,3 @@ void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayabl
     root.AfterEvaluation(context, &result);
 }
 
-void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot)
-{
-    const ValueArray& values = *evaluation.values;
-    WriteTransformBindings(bound, values, &root, 0);
-    WriteRootTransform(bound, values, root, skipRoot, 0);
-    WriteFloatProperties(bound, values);
-    WriteDiscreteProperties(bound, values);
-    WriteObjectReferenceProperties(bound, values);
-}

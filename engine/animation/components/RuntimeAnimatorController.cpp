@@ -55,7 +55,7 @@ void RuntimeAnimatorController::RegisterClipDependencies()
         }
 }
 
-void RuntimeAnimatorController::CleanupController()
+void RuntimeAnimatorController::MainThreadCleanup()
 {
     NotifyControllerUsers(kDidModifyAnimatorController);
     UnlinkClips();

@@ -75,7 +75,7 @@ public:
 
 protected:
     // Users hear the change, the clip and user links go and the subscribers are torn down.
-    void CleanupController();
+    void MainThreadCleanup();
     void UnlinkClips();
 
 private:

@@ -163,6 +163,11 @@ public:
     // refused by CanResampleWeightedSegments.
     bool ResampleWeightedSegments(AnimationCurveTpl& out, float sampleRate) const;
 
+    // The cubic of the segment from key lhs to key rhs, x measured from the left key's time plus
+    // offset (a stepped component holds the left value); segments shorter than 0.0001 count as
+    // that long.
+    void FillCache(Cache& cache, int lhs, int rhs, float offset) const;
+
     static const char* GetTypeString() { return "AnimationCurve"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -179,7 +184,6 @@ private:
 
     void FindSegment(float time, int hint, int& lhs, int& rhs) const;
     bool IsWeightedSegment(int lhs, int rhs) const;
-    void FillCache(Cache& cache, int lhs, int rhs, float offset) const;
     void SetConstantCache(Cache& cache, float begin, float end, const T& value) const;
     float WrapTime(float time) const;
 

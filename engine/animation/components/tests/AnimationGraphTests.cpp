@@ -20,6 +20,9 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/SkeletonBinding.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/renderer/RendererAnimationBindings.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -33,6 +36,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -66,6 +70,25 @@ public:
     }
     bool seen = false;
     HumanPoseMask mask;
+};
+
+// A renderer's material property through its property block, as the renderer module animates it,
+// under the custom binding index of animated material properties.
+class PropertyBlockBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        static_cast<Renderer*>(bound.targetObject)->GetOrCreatePropertyBlockSheet().SetFloat(7, value);
+    }
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding&) const override
+    {
+        return !isObjectReference && attribute == "material._Glow";
+    }
+    const AnimationValueType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return &kAnimationFloatValue; }
 };
 
 class AnimationGraphs : public AnimationComponentsTest
@@ -211,6 +234,120 @@ TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPass
     EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
     GetPlayableGraphManager().EvaluateNow(handle, 0.25);
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+}
+
+// What the old tree animated goes back to the scene's own value before the new tree binds, so the
+// new bindings do not take the last animated value as their default.
+TEST_F(AnimationGraphs, ANewTreeUnderTheOutputStartsFromTheScenesOwnValues)
+{
+    childB->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    AnimationClipPlayable& onB = *AnimationClipPlayable::Create(*graph, &Clip("B", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+    PlayableGraph::Connect(&onB, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    ASSERT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f);
+
+    PlayableGraph::Disconnect(&mixer, 0);
+    PlayableGraph::Connect(AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}})), &mixer, 0, 0);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.1);
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(LocalPosition(*childB).x, 3.0f, 1e-4f) << "back to its own value, which the new bindings keep";
+}
+
+TEST_F(AnimationGraphs, DeactivationDropsTheMaterialValuesTheAnimatorWroteIntoPropertyBlocks)
+{
+    static const PropertyBlockBinding binding;
+    GetGenericAnimationBindingCache().RegisterCustomBinding(TypeOf<Renderer>(), kRendererMaterialPropertyBindingCode, &binding);
+    MeshRenderer& renderer = *Add<MeshRenderer>(*childA);
+    AnimationClip& glow = Clip("B", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    glow.AddFloatCurve(Constant(0.5f), "A", TypeOf<MeshRenderer>(), "material._Glow");
+    glow.GenerateMuscleClip();
+    Output(PlayableOf(glow, 0.0));
+    Evaluate();
+    ASSERT_NE(renderer.GetPropertyBlockSheet(), nullptr) << "the curve wrote the block";
+    holder->SetSelfActive(false);
+    EXPECT_EQ(renderer.GetPropertyBlockSheet(), nullptr);
+}
+
+// Many Animators evaluate in worker jobs; what they write into components, and the notice of it,
+// happens on the main thread afterwards.
+TEST_F(AnimationGraphs, PropertyWritesAndTheirNoticesRunOnTheMainThread)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(3);
+    dynamic_array<IAnimatorOutput*> outputs(kMemTempAlloc);
+    std::vector<components_fixture::AnimatedDial*> dials;
+    for (int i = 0; i < 8; ++i)
+    {
+        GameObject& rig = NewGameObject("rig");
+        dials.push_back(Add<components_fixture::AnimatedDial>(NewChild(rig, "Dial")));
+        Animator& rigAnimator = *Add<Animator>(rig);
+        rigAnimator.SetupVisibilityCulling();
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        clip.AddFloatCurve(LinearCurve(0.0f, 1.0f), "Dial", TypeOf<components_fixture::AnimatedDial>(), "m_Speed");
+        clip.GenerateMuscleClip();
+        AnimationPlayableOutput& output = *AnimationPlayableOutput::Create(graph, "out", &rigAnimator);
+        output.SetSourcePlayable(&PlayableOf(clip, 0.5));
+        outputs.push_back(&output.GetAnimatorOutput());
+    }
+    AnimatorPasses::AnimatorEvaluatePass(outputs);
+    for (const components_fixture::AnimatedDial* dial : dials)
+    {
+        EXPECT_NEAR(dial->m_Speed, 0.5f, 1e-4f);
+        EXPECT_EQ(dial->awakeCount, 1);
+        EXPECT_FALSE(dial->awakeOffMainThread);
+    }
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+}
+
+// The root takes its animated values right after root motion, in the prepare pass: an Animator
+// culled to its root motion (no pose pass) still moves, and the rotation goes in normalised.
+TEST_F(AnimationGraphs, ThePreparePassWritesTheAnimatedRootNormalised)
+{
+    animator->SetCullingMode(kCullingPose);
+    ASSERT_FALSE(animator->IsVisible());
+    AnimationClip& root = Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}});
+    AnimationCurveQuat turn;
+    turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 2.0f, 0.0f, 2.0f)));
+    turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 2.0f, 0.0f, 2.0f)));
+    root.AddRotationCurve(turn, "");
+    root.GenerateMuscleClip();
+    Output(PlayableOf(root, 0.5));
+    AnimatorPasses::UpdateAnimator(*animator, true, false);
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-4f);
+    const Quaternionf q = holder->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-5f);
+}
+
+// An Animator running with physics tells the systems of animation-driven bodies about its writes.
+TEST_F(AnimationGraphs, AnAnimatorWithPhysicsMarksItsWritesForAnimatedBodies)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int32_t bodies = dispatch.RegisterSystem("animated bodies", kTransformChangeAnimation);
+    ASSERT_GE(bodies, 0);
+    // A body on A: its system watches A's Transform.
+    const TransformAccess body = childA->QueryComponent<Transform>()->GetTransformAccess();
+    dispatch.SetSystemInterested(*body.hierarchy, body.index, bodies, true);
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    Output(clip);
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    const std::pair<int32_t, double> frames[] = {{kUpdateScaled, 0.5}, {kUpdateWithPhysics, 0.75}};
+    for (const auto& [mode, time] : frames)
+    {
+        animator->SetUpdateMode(mode);
+        dispatch.GetChangedTransforms(bodies, changed);
+        clip.SetTime(time);
+        Evaluate();
+        changed.clear();
+        dispatch.GetChangedTransforms(bodies, changed);
+        EXPECT_EQ(changed.empty(), mode != kUpdateWithPhysics) << "update mode " << mode;
+    }
+    dispatch.UnregisterSystem(bodies);
 }
 
 TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
@@ -456,6 +593,42 @@ TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
     Evaluate();
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "in the mask";
     EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
+}
+
+TEST_F(AnimationGraphs, AMaskedLayerFollowsItsMaskWhenItReloadsOrGoes)
+{
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(4.0f), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(2.0f), 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    dynamic_array<TransformMaskElement> elements(kMemTempAlloc);
+    elements.push_back({core::string("A"), 1.0f});
+    mask.SetElements(elements);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    EXPECT_EQ(mask.GetUserCount(), 1u) << "one registration per mixer";
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "B is outside the mask";
+
+    elements[0].m_Path = "B";
+    mask.SetElements(elements);
+    mask.AwakeAfterLoad(kAwakeAfterLoad);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the reloaded mask holds B";
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f);
+
+    DestroyObject(&mask);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "without its mask the layer takes every path";
+    EXPECT_EQ(layers.GetLayer(1)->source, nullptr);
+
+    AvatarMask& kept = *NewObject<AvatarMask>(kMemAnimation);
+    layers.SetLayerMaskFromAvatarMask(0, kept);
+    layers.SetInputCount(0);
+    EXPECT_EQ(kept.GetUserCount(), 0u) << "a layer that goes stops following its mask";
 }
 
 TEST_F(AnimationGraphs, EachLayerEvaluatesUnderTheBodyMaskOfItsAvatarMask)
@@ -1422,7 +1595,7 @@ TEST_F(AnimationGraphs, AnOutputWithoutClipsWritesNothing)
     childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
     Output(*AnimationMixerPlayable::Create(*graph, 0));
     Evaluate();
-    EXPECT_EQ(animator->GetEvaluation(), nullptr);
+    EXPECT_TRUE(animator->IsInitialized()) << "bound to an empty set";
     EXPECT_EQ(LocalPosition(*childA).x, 3.0f);
 }
 } // namespace

@@ -2,8 +2,8 @@
 // transforms, rotations and properties, additive states and rebinding after a target goes away.
 #include <gtest/gtest.h>
 #include <cmath>
-#include <vector>
 #include <string>
+#include <vector>
 #include "engine/animation/components/AnimationStateNetworkProvider.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
@@ -59,10 +59,39 @@ TEST_F(LegacyAnimation, LoopingAndOnceClipsSampleTheirWrappedTime)
     Pose(looping, 2.0f, 1.0f);
     animation.Sample();
     EXPECT_FLOAT_EQ(LocalPosition(holder).x, 0.0f) << "loop at its end is its start";
+    EXPECT_NE(loop.GetPositionCurves()[0].identityHash, 0u) << "the curve keeps its identity's hash";
     looping.Stop();
     Pose(*animation.GetState(core::string("once")), 2.0f, 1.0f);
     animation.Sample();
     EXPECT_FLOAT_EQ(LocalPosition(holder).x, 4.0f);
+}
+
+// More blending states than the fast path holds: the frame after such a frame builds its states
+// afresh, so a state's own curves are sampled, not the ones of the state that held its slot.
+TEST_F(LegacyAnimation, AFrameAfterTooManyStatesSamplesTheStatesPlayingNow)
+{
+    GameObject& holder = NewGameObject("crowd");
+    GameObject& arm = NewChild(holder, "Arm");
+    std::vector<AnimationClip*> clips{&PositionClip("a", "", {{0.0f, 1.0f}, {1.0f, 1.0f}}), &PositionClip("z", "Arm", {{0.0f, 5.0f}, {1.0f, 5.0f}})};
+    for (int i = 0; i < 32; ++i)
+        clips.push_back(&PositionClip(("m" + std::to_string(10 + i)).c_str(), "Arm", {{0.0f, 0.0f}, {1.0f, 0.0f}}));
+    Animation& animation = *Add<Animation>(holder);
+    for (AnimationClip* clip : clips)
+        animation.AddClip(*clip);
+    AnimationState& a = *animation.GetState(core::string("a"));
+    AnimationState& z = *animation.GetState(core::string("z"));
+    Pose(z, 0.5f, 1.0f);
+    Sample(animation);
+    ASSERT_FLOAT_EQ(LocalPosition(arm).x, 5.0f);
+    // All of them: a, then z, take the first slots before the build gives up.
+    for (int32_t i = 0; i < animation.GetStateCount(); ++i)
+        Pose(*animation.GetStateAtIndex(i), 0.5f, 1.0f);
+    Sample(animation);
+    for (int32_t i = 0; i < animation.GetStateCount(); ++i)
+        animation.GetStateAtIndex(i)->Stop();
+    Pose(a, 0.5f, 1.0f);
+    Sample(animation);
+    EXPECT_FLOAT_EQ(LocalPosition(holder).x, 1.0f) << "a drives the root, not z's curves in a's slot";
 }
 
 TEST_F(LegacyAnimation, HigherLayersTakeWeightFirst)

@@ -319,10 +319,12 @@ TEST_F(AnimatorControllerPlayables, AnOverrideControllerPlaysItsReplacementClips
     // Another replacement reaches the Animator, which plays on in the same state with it.
     AnimationClip& backwards = Clip({{0.0f, 0.0f}, {1.0f, -4.0f}}, true);
     controller.GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(&backwards);
+    const uint32_t generation = animator->GetBindingGeneration();
     controller.OnClipsChanged();
+    EXPECT_TRUE(animator->IsInitialized()) << "bound again at once";
+    EXPECT_GT(animator->GetBindingGeneration(), generation);
     const AnimationBlendTreePlayable& current = *static_cast<AnimationBlendTreePlayable*>(LayerMixer(*playable).GetMotion(1));
     EXPECT_EQ(current.GetClipInput(0)->GetClip(), &backwards) << "the playing state takes the new clip at once";
-    animator->EnsureInitialized();
     ASSERT_EQ(FindAnimatorControllerPlayable(*animator), playable) << "kept";
     EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Slide"));
     Frame(*playable, 0.25f);
@@ -532,6 +534,78 @@ TEST_F(AnimatorControllerPlayables, AnotherGraphsControllerThatWasNotValidIsRebu
     EXPECT_EQ(playable.GetLayerCount(), 1);
     EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
     PlayableGraph::DestroyGraph(handle);
+}
+
+// The frame as the player runs it: the director steps evaluate the graphs, then the stage
+// callbacks run the Animator passes once over all outputs of the stage.
+TEST_F(AnimatorControllerPlayables, ADirectorFrameRunsTheControllerAndAScriptOutputInOnePass)
+{
+    GameObject& other = NewChild(*holder, "B");
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    HPlayableGraph handle = PlayableGraph::CreateGraph("script");
+    PlayableGraph& graph = *PlayableGraph::FromHandle(handle);
+    AnimationClipPlayable& clip = *AnimationClipPlayable::Create(graph, &Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true, "B"));
+    AnimationPlayableOutput::Create(&graph, "out", animator)->SetSourcePlayable(&clip);
+    graph.SetTimeUpdateMode(kTimeUpdateGameTime);
+    graph.Play();
+    PlayableGraphManager& manager = GetPlayableGraphManager();
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        manager.ProcessGraphCommands();
+        TimeRecord& time = manager.GetVariableTime();
+        time.timeScale = 1.0f;
+        time.deltaTime = 0.05f;
+        for (HPlayableGraph graphHandle : {handle, playable.GetGraph()->GetHandle()})
+            PlayableGraph::FromHandle(graphHandle)->AdvanceFrameId();
+        PlayableGraphManager::DirectorUpdate();
+        PlayableGraphManager::DirectorUpdateAnimationBegin();
+        PlayableGraphManager::DirectorUpdateAnimationEnd();
+    }
+    ASSERT_GT(clip.GetTime(), 0.0);
+    AnimatorStateInfo idle;
+    ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 0, idle));
+    EXPECT_NEAR(idle.m_NormalizedTime, float(clip.GetTime()), 1e-4f) << "the state machine advanced once a frame, as the script's clip did";
+    EXPECT_NEAR(LocalPosition(other).x, 4.0f * float(clip.GetTime()), 1e-3f) << "the script output's clip is bound beside the controller's";
+    PlayableGraph::DestroyGraph(handle);
+}
+
+// Cleared bindings reach the own controller playable's tree, which lets go of what it built on
+// them; the next binding builds it again.
+TEST_F(AnimatorControllerPlayables, ClearedBindingsFreeTheControllerTreesBindingMemory)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    ASSERT_TRUE(playable.IsMemoryAllocated());
+    animator->ClearBindings();
+    EXPECT_FALSE(playable.IsMemoryAllocated());
+    ASSERT_TRUE(animator->EnsureInitialized());
+    Frame(playable, 0.1f);
+    EXPECT_TRUE(playable.IsMemoryAllocated());
+}
+
+TEST_F(AnimatorControllerPlayables, DisablingTheAnimatorStopsItsGraphAndEnablingPlaysIt)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    PlayableGraph& graph = *playable.GetGraph();
+    EXPECT_TRUE(graph.IsPlaying());
+    animator->SetEnabled(false);
+    EXPECT_FALSE(graph.IsPlaying());
+    EXPECT_EQ(FindAnimatorControllerPlayable(*animator), &playable) << "the playable survives a disable";
+    animator->SetEnabled(true);
+    EXPECT_TRUE(graph.IsPlaying());
+}
+
+// Layer 0 plays at full weight whatever it stores, but the query answers the stored weight.
+TEST_F(AnimatorControllerPlayables, TheBaseLayerAnswersItsStoredWeightYetPlaysInFull)
+{
+    ControllerDescription description = SlideDescription();
+    description.layers[0].weight = 0.0f;
+    AnimatorControllerPlayable& playable = Play(description);
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_EQ(animator->GetLayerWeight(0), 0.0f);
+    EXPECT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f) << "a quarter second into Slide at full weight";
 }
 
 TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeight)

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <vector>
 #include "api/animation/Animation.h"
 #include "api/animation/AnimationModule.h"
@@ -33,6 +34,8 @@
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/animation/AnimationModuleInterface.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/animation/playables/PlayableOutput.h"
 #include "engine/animation/playables/ScriptPlayables.h"
@@ -306,8 +309,7 @@ protected:
             DestroyObject(object);
         for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
             SetGameManagerByIndex(slot, nullptr);
-        CleanupLegacyAnimationModule();
-        DestroyGenericAnimationBindingCache();
+        CleanupAnimationModule();
         UninstallScriptingBridge();
         CallTypeCleanupCallbacks();
         GetMessageHandler().Reset();
@@ -443,6 +445,15 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
     EXPECT_FALSE(animator->get_hasRootMotion());
     EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
+
+    // A query that answers false leaves the caller's record as it was.
+    using Query = icall::Animator_GetAnimatorStateInfo;
+    auto* query = reinterpret_cast<Query::Function*>(LookupInternalCall(Query::kSignature, InternalCallTypeOf<Query::Function*>()));
+    ASSERT_NE(query, nullptr);
+    AnimatorStateInfo kept;
+    kept.m_NameID = 77;
+    EXPECT_FALSE(query(animator.Get(), 0, 1, &kept)) << "no next state outside a transition";
+    EXPECT_EQ(kept.m_NameID, 77);
 
     // Bindings released with the controller playable kept: the jump waits for the next binding.
     native.ReleaseBindings();
@@ -670,6 +681,27 @@ std::vector<std::string> UnregisteredCalls()
     ((LookupInternalCall(Calls::kSignature, InternalCallTypeOf<typename Calls::Function*>()) == nullptr ? missing.push_back(Calls::kSignature) : void()),
      ...);
     return missing;
+}
+
+// What the module's start-up made goes at its clean-up: the interface other modules reach it by,
+// the legacy manager with its loop steps, the skinning callback and the binding cache.
+TEST_F(AnimationScriptTest, TheModuleCleanUpTakesBackWhatItsStartUpMade)
+{
+    ASSERT_NE(GetAnimationModuleInterface(), nullptr);
+    ASSERT_NE(GetLegacyAnimationManager(), nullptr);
+    CleanupAnimationModule();
+    EXPECT_EQ(GetAnimationModuleInterface(), nullptr);
+    EXPECT_EQ(GetLegacyAnimationManager(), nullptr);
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+    {
+        const std::string name = GetPlayerLoopStepName(step);
+        if (name == "FixedUpdate/LegacyFixedAnimationUpdate" || name == "PreLateUpdate/LegacyAnimationUpdate")
+        {
+            EXPECT_EQ(GetPlayerLoopStepTable().nativeSteps[step], nullptr) << name;
+        }
+    }
+    RegisterAnimationModule();
+    EXPECT_NE(GetAnimationModuleInterface(), nullptr) << "and starts again";
 }
 
 TEST_F(AnimationScriptTest, AnOverrideControllersDirtyCallbackHearsOfEveryChangeOnceSet)
