@@ -52,6 +52,8 @@ TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
         {"MOUSE2", 325, 0, 0},
         {"#Joystick3Button4", 394, 0, 1},
         {"Joystick16Button19", 669, 0, 0},
+        {"É", 233, u'é', 0},   // lower-cased as the runtime does, beyond ASCII
+        {"#Ÿ", 255, 0, 1},
     };
     for (const Case& c : cases)
     {
