@@ -60,11 +60,12 @@ static_assert(std::size(kKeyNames) == 49);
 const char* const kEventTypeNames[] = {"MouseDown", "MouseUp", "MouseMove", "MouseDrag", "KeyDown", "KeyUp", "ScrollWheel", "Repaint",
                                         "Layout", "DragUpdated", "DragPerform", "Ignore", "Used", "ValidateCommand", "ExecuteCommand"};
 
-std::string LowerAscii(const std::u16string& text)
+// Key names are all ASCII: any other unit can match none of them.
+std::string AsciiKeyName(const std::u16string& text)
 {
     std::string out;
     for (char16_t c : text)
-        out.push_back(c < 128 ? char(c >= 'A' && c <= 'Z' ? c + 32 : c) : '?');
+        out.push_back(c < 128 ? char(c) : '?');
     return out;
 }
 
@@ -193,7 +194,8 @@ Ref<Event> Event::KeyboardEvent(Ref<System::String> key)
     }
     event->set_modifiers(EventModifiers(modifiers));
     const std::u16string rest = text.substr(i);
-    const std::string lower = LowerAscii(rest);
+    const std::u16string lowerRest = ManagedChars(System::String::FromUtf16(rest.data(), int32_t(rest.size()))->ToLowerInvariant());
+    const std::string lower = AsciiKeyName(lowerRest);
     for (const KeyName& row : kKeyNames)
         if (lower == row.name)
         {
@@ -212,7 +214,7 @@ Ref<Event> Event::KeyboardEvent(Ref<System::String> key)
         event->set_keyCode(int32_t(System::Enum::Parse(keyCode, name, true)));
         return event;
     }
-    const char16_t c = rest[0] >= u'A' && rest[0] <= u'Z' ? char16_t(rest[0] + 32) : rest[0];
+    const char16_t c = lowerRest[0];
     event->set_character(modifiers != 0 ? char16_t(0) : c);
     event->set_keyCode(int32_t(c));
     return event;

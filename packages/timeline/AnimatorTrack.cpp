@@ -221,7 +221,7 @@ void AnimatorTrack::OnClipCreated(Ref<SequenceClip> clip)
 
 Ref<SequenceClip> AnimatorTrack::AddClipForAnimationClip(Ref<AnimationClip> animationClip)
 {
-    if (animationClip.Get() == nullptr)
+    if (!IsLiveClip(animationClip))
         return nullptr;
     if (animationClip->get_legacy())
         ThrowInvalidOperation("Legacy animation clips cannot be played on an animator track.");
@@ -321,7 +321,7 @@ Playable AnimatorTrack::BuildTrackGraph(PlayableGraph graph, Ref<GameObject> own
         Playable playable = clips ? BuildClipLayer(graph, layer, mode, index) : layer->BuildInfiniteLayer(graph, mode, index);
         if (playable.GetHandle().IsValid())
             ConnectWeighted(graph, playable, layerMixer, i, clips ? 0.0f : 1.0f);
-        if (layer->m_ApplyAvatarMask && layer->m_AvatarMask.Get() != nullptr)
+        if (layer->m_ApplyAvatarMask && RederEngine::Object::OperatorBool(layer->m_AvatarMask))
             AnimationLayerMixerPlayable(layerMixer.GetHandle()).SetLayerMaskFromAvatarMask(uint32_t(i), layer->m_AvatarMask);
     }
 

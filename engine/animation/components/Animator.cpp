@@ -709,12 +709,16 @@ void Animator::FinishRootMotionPass(float deltaTime)
     m_Evaluation->rootPassDone = true;
     RootMotionResult& motion = *m_Evaluation->motion;
     motion.deltaTime = deltaTime;
-    if (m_ApplyRootMotion)
-        ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
     // The motion is in the avatar's own frame and scale (its world transform); a humanoid's in
     // units of its human scale.
     const float humanScale = HumanScaleOf(m_Evaluation->context);
-    const math::xform& avatar = m_AvatarMemory->m_AvatarX;
+    if (m_ApplyRootMotion)
+    {
+        ravidez::AvatarRootMotionStep(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory, *m_AvatarWorkspace, *m_AvatarOutput);
+        motion.auxiliaryX.t = motion.auxiliaryX.t * humanScale;
+    }
+    // Where the avatar stood before its root advances: the frame every result is taken into.
+    const math::xform avatar = m_AvatarMemory->m_AvatarX;
     const Quaternionf rotation(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w);
     const Vector3f scale = Vector3f(avatar.s.x, avatar.s.y, avatar.s.z) * humanScale;
     const auto toParent = [&](const math::float4& v) { return RotateVectorByQuat(rotation, Vector3f(v.x * scale.x, v.y * scale.y, v.z * scale.z)); };
@@ -724,8 +728,15 @@ void Animator::FinishRootMotionPass(float deltaTime)
     m_AngularVelocity = RotateVectorByQuat(rotation, Vector3f(turn.x, turn.y, turn.z));
     const math::float4 q = math::quatNormalize(motion.deltaRotation);
     m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
-    if (m_ApplyRootMotion)
-        ravidez::AdvanceAvatarRoot(*m_AvatarConstant, GetDeltaX(motion), *m_AvatarMemory);
+    if (!m_ApplyRootMotion)
+        return;
+    ravidez::AdvanceAvatarRoot(*m_AvatarConstant, GetDeltaX(motion), *m_AvatarMemory);
+    // The body's translation took the human scale above; the feet pivot takes it here.
+    const math::float4 body = avatar.t + math::quatRotate(avatar.q, math::mul(motion.auxiliaryX.t, avatar.s));
+    m_BodyPosition = Vector3f(body.x, body.y, body.z);
+    const math::float4 bodyTurn = math::quatNormalize(math::quatMul(avatar.q, motion.auxiliaryX.q));
+    m_BodyRotation = Quaternionf(bodyTurn.x, bodyTurn.y, bodyTurn.z, bodyTurn.w);
+    m_PivotPosition = Vector3f(avatar.t.x, avatar.t.y, avatar.t.z) + toParent(m_AvatarMemory->m_Pivot);
 }
 
 void Animator::SolveHumanPose()

@@ -343,6 +343,11 @@ public:
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     Vector3f m_Velocity = Vector3f::zero;
     Vector3f m_AngularVelocity = Vector3f::zero;
+    // Where the applied root motion left the feet pivot and the body, in the world; kept from the
+    // last frame that moved the root.
+    Vector3f m_PivotPosition = Vector3f::zero;
+    Vector3f m_BodyPosition = Vector3f::zero;
+    Quaternionf m_BodyRotation = Quaternionf::identity();
     bool m_PoseWritten = false;
     // A script (OnAnimatorMove) or a behaviour (OnStateMove) took the frame's root motion: the
     // animated root position and rotation stay off the Transform, as with applied root motion.

@@ -171,7 +171,7 @@ void AnimatorHandleStore::BuildHandlesClip(AnimationClip& clip)
             dynamic_array<PPtrKeyframe> keys(kMemTempAlloc);
             keys.push_back({0.0f, PPtr<Object>()});
             keys.push_back({1.0f, PPtr<Object>()});
-            clip.AddPPtrCurve(keys, handle.path, type, handle.property);
+            clip.AddPPtrCurve(keys, handle.path, type, handle.property, PPtr<MonoScript>::FromInstanceID(handle.scriptInstanceID));
             break;
         }
         default: break;

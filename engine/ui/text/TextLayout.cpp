@@ -238,9 +238,10 @@ void TextLayoutPass::Prepare()
     {
         if (tag.flags & TextTag::kSize)
         {
-            // Saturated and clamped: a tag cannot ask for more than the font size limit.
+            // Saturated only: glyph lookups and line metrics cap at the font size limit themselves,
+            // while image quads and kerning follow the tag's own size.
             double value = tag.size != 0 ? double(tag.size) * m_Settings.scaleFactor * m_Settings.sizeRatio : double(baseSize) * m_Settings.scaleFactor;
-            tag.size = std::isfinite(value) ? int32_t(std::clamp(value, 0.0, double(kMaxFontSize))) : 0;
+            tag.size = std::isfinite(value) ? int32_t(std::clamp(value, 0.0, double(INT_MAX))) : 0;
         }
         if (tag.material >= kMaxMaterials || tag.material < 0)
         {

@@ -8,6 +8,7 @@
 #include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -118,6 +119,26 @@ TEST_F(AnimatorTrackTest, AMutedTracksOwnRootMotionStillChoosesTheRootMode)
     EXPECT_NE(dynamic_cast<AnimationMotionXToDeltaPlayable*>(&built), nullptr) << "transform offsets with root motion: mode 1, not 0";
     ASSERT_EQ(built.GetInputCount(), 1);
     EXPECT_EQ(built.GetInput(0)->GetInputCount(), 1) << "only the child is a layer";
+}
+
+TEST_F(AnimatorTrackTest, ADestroyedClipOrMaskCountsAsNone)
+{
+    AnimationClip* gone = NewObject<AnimationClip>(kMemAnimation);
+    Ref<RederEngine::AnimationClip> goneRef = static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(gone));
+    DestroyObject(gone);
+    EXPECT_EQ(track->AddClipForAnimationClip(goneRef).Get(), nullptr);
+    EXPECT_FALSE(track->TakesPartInGraph()) << "no clip was added";
+
+    AddMovingClip(0.0);
+    AvatarMask* mask = NewObject<AvatarMask>(kMemAnimation);
+    track->set_avatarMask(static_cast<RederEngine::AvatarMask*>(GetOrCreateManagedObject(mask)));
+    ASSERT_NE(track->get_avatarMask().Get(), nullptr);
+    DestroyObject(mask);
+    PlayableDirector& director = Director();
+    director.SetTime(1.0);
+    director.Evaluate();
+    ASSERT_NE(PlayableGraph::FromHandle(director.GetGraphHandle()), nullptr) << "the sequence still builds";
+    EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 1e-4f);
 }
 
 TEST_F(AnimatorTrackTest, OffsetsCrossAsEulerAnglesAndClearToZero)

@@ -45,13 +45,15 @@
 
 namespace
 {
-// Moves the root by a fixed delta.
+// Moves the root by a fixed delta, carrying the body one unit up and turned a quarter about x.
 class StridePlayable final : public AnimationPlayable
 {
 public:
     void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder& out) override
     {
         out.result->m_Motion->deltaPosition = {2.0f, 0.0f, 4.0f, 0.0f};
+        out.result->m_Motion->auxiliaryX.t = {0.0f, 1.0f, 0.0f, 0.0f};
+        out.result->m_Motion->auxiliaryX.q = {std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)};
         out.result->m_MotionValid = 1;
     }
 };
@@ -1130,6 +1132,42 @@ TEST_F(AnimationGraphs, RootMotionUnderATurnedParentIsTheWorldsMove)
     EXPECT_NEAR(animator->m_DeltaPosition.z, -2.0f, 1e-4f) << "the walk's 2 along x, turned with the parent";
     EXPECT_NEAR(transform.GetPosition().z, -2.0f, 1e-4f);
     EXPECT_NEAR(transform.GetLocalPosition().x, 2.0f, 1e-4f) << "along the parent's own x";
+}
+
+// The feet pivot and the body come out in the world, taken through the avatar's place before it moved.
+TEST_F(AnimationGraphs, ThePivotAndTheBodyOfTheMotionAreTakenIntoTheWorld)
+{
+    GameObject& parent = NewGameObject("parent");
+    const float half = 0.25f * 3.14159265f; // a quarter turn about y, twice the size
+    Transform& parentTransform = *parent.QueryComponent<Transform>();
+    parentTransform.SetLocalRotation(Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)));
+    parentTransform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    Transform& transform = *holder->QueryComponent<Transform>();
+    transform.SetParent(&parentTransform, false);
+    transform.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &mixer, 0, 0);
+    // A clip to bind for, at no weight.
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 1.0f}, {1.0f, 1.0f}}), 0.0), &mixer, 0, 1);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(animator->m_PivotPosition, Vector3f::zero) << "no root motion applied: nothing written";
+
+    animator->SetApplyRootMotion(true);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_NE(animator->GetAvatarMemory(), nullptr);
+    animator->GetAvatarMemory()->m_Pivot = {1.0f, 0.0f, 0.0f, 0.0f};
+    const Vector3f start = transform.GetPosition();
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    // The parent turns x into -z and doubles it.
+    EXPECT_NEAR(animator->m_PivotPosition.x, start.x, 1e-4f);
+    EXPECT_NEAR(animator->m_PivotPosition.z, start.z - 2.0f, 1e-4f);
+    EXPECT_NEAR(animator->m_BodyPosition.x, start.x, 1e-4f);
+    EXPECT_NEAR(animator->m_BodyPosition.y, start.y + 2.0f, 1e-4f);
+    EXPECT_NEAR(animator->m_BodyPosition.z, start.z, 1e-4f) << "the frame's stride does not move it";
+    const Quaternionf expected = parentTransform.GetRotation() * Quaternionf(std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f));
+    EXPECT_NEAR(std::abs(Dot(animator->m_BodyRotation, expected)), 1.0f, 1e-5f);
 }
 
 TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)

@@ -144,6 +144,11 @@ TEST_F(AnimatorHandles, TheHandlesClipHoldsACurveForEachStreamHandle)
     ASSERT_EQ(clip->GetFloatCurves().size(), 2u);
     EXPECT_EQ(store.GetStreamHandles().back().scriptInstanceID, 4242);
     EXPECT_EQ(clip->GetFloatCurves()[1].script.GetInstanceID(), 4242);
+    store.AddStreamPropertyHandle("A", TypeOf<MonoBehaviour>(), "target", kStreamPropertyObjectReference, 4243);
+    clip = store.EnsureHandlesClip();
+    ASSERT_EQ(clip->GetPPtrCurves().size(), 1u);
+    EXPECT_EQ(clip->GetPPtrCurves()[0].attribute, "target");
+    EXPECT_EQ(clip->GetPPtrCurves()[0].script.GetInstanceID(), 4243) << "an object-reference field names its script too";
 }
 
 TEST_F(AnimatorHandles, ScenePropertiesReadAndWriteBackUntilTheirObjectGoes)

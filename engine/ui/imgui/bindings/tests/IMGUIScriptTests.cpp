@@ -52,6 +52,8 @@ TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
         {"MOUSE2", 325, 0, 0},
         {"#Joystick3Button4", 394, 0, 1},
         {"Joystick16Button19", 669, 0, 0},
+        {"É", 233, u'é', 0},   // lower-cased as the runtime does, beyond ASCII
+        {"#Ÿ", 255, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -217,6 +219,16 @@ TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
     LogCapture warnings;
     EXPECT_EQ(skin->StyleOrError(Str("missing")).Get(), RE::GUISkin::get_errorStyle().Get());
     EXPECT_EQ(warnings.Count(), 1u);
+
+    Ref<RE::Event> repaint = New<RE::Event>(0);
+    repaint->set_type(RE::EventType::Repaint);
+    StaticsOf<RE::Event>().current = repaint;
+    LogCapture named;
+    skin->StyleOrError(Str("missing"));
+    StaticsOf<RE::Event>().current = Ref<RE::Event>();
+    ASSERT_EQ(named.Count(), 1u);
+    const std::string text = named.Messages()[0];
+    EXPECT_EQ(text.substr(text.size() - 8), " Repaint") << text;
 }
 
 TEST_F(IMGUIScriptTest, WithoutABuiltInSkinTheDefaultSkinIsNullWithAnError)
