@@ -876,7 +876,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     ClearIslandFlagsParallel();
 
     // Only the stepping thread takes from the world's stack, and nothing else of the step uses it
-    // meanwhile; its spill keeps a settled step from allocating.
+    // meanwhile.
     p2ScratchStack* stack = &scratchStack;
     const int32_t contactTotal = int32_t(contacts.ordinaryContacts.size() + contacts.continuousContacts.size());
     const int32_t n = bodyCount + jointCount + contactTotal;
