@@ -322,7 +322,7 @@ void Rigidbody2D::Deactivate(DeactivateMode mode)
     }
     UpdateConstraintJoints(true);
     PhysicsManager2D* manager = GetPhysicsManager2DInstance();
-    ForgetJoint2DsOfBody(m_Body);
+    DestroyJoint2DsOfBody(*m_Body, mode == kDeactivateToDestroyComponent || mode == kDeactivateToDestroyGameObject);
     m_Scene->GetWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     m_Scene->RemoveFromDepthList(*this);
