@@ -16,12 +16,7 @@ namespace
 DataBufferGLES& SkinOutputStorage(GfxBuffer& output)
 {
     BufferGLES& record = static_cast<BufferGLES&>(output);
-    if (record.gpu == nullptr || record.gpu->size < record.desc.size)
-    {
-        if (record.gpu != nullptr)
-            record.gpu->Release();
-        record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, kDataBufferGPUVertex, false);
-    }
+    record.EnsureDataBuffer(record.gpu, record.desc.size, kDataBufferGPUVertex);
     record.gpu->EnsureSize(record.desc.size);
     return *record.gpu;
 }
