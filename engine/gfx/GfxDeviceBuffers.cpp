@@ -1,8 +1,10 @@
 // Base behaviour around buffers and draws: the shared quad index buffer, default vertex data for
 // missing channels, multi-range writes, the vertex-declaration cache and the buffer list.
 #include <cstring>
+#include <new>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/Matrix4x4.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/memory/TempAllocScope.h"
 #include "engine/core/text/StringFormat.h"
@@ -427,8 +429,36 @@ void GfxDevice::DeleteSkinPoseBuffer(SkinPoseBuffer*)
 {
 }
 
-void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, const SkinPoseData*)
+namespace
 {
+constexpr size_t kSkinPoseHeaderBytes = (sizeof(SkinPoseData) + 63) & ~size_t(63);
+}
+
+SkinPoseData* SkinPoseData::Create(int32_t boneCount)
+{
+    boneCount = boneCount > 0 ? boneCount : 0;
+    uint8_t* bytes = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, kSkinPoseHeaderBytes + sizeof(Matrix4x4f) * size_t(boneCount), 64));
+    SkinPoseData* poses = new (bytes) SkinPoseData();
+    poses->matrices = reinterpret_cast<Matrix4x4f*>(bytes + kSkinPoseHeaderBytes);
+    for (int32_t i = 0; i < boneCount; ++i)
+        new (poses->matrices + i) Matrix4x4f();
+    poses->boneCount = boneCount;
+    return poses;
+}
+
+void SkinPoseData::Release(SkinPoseData* poses)
+{
+    if (poses == nullptr || poses->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    SyncFence(poses->fence);
+    const MemLabelId label = poses->label;
+    poses->~SkinPoseData();
+    REDER_FREE(label, poses);
+}
+
+void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, SkinPoseData* poses)
+{
+    SkinPoseData::Release(poses);
 }
 
 void GfxDevice::SkinOnGPU(const VertexStreamSource*, int, SkinPoseBuffer*, uint64_t, int, int, GfxBuffer*, uint32_t, bool)
@@ -448,15 +478,15 @@ void GfxDevice::ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, i
         s_BatchingFunctions.applyBlendShape(vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight);
 }
 
-void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
+void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, SkinPoseData* poses)
 {
     if (poses == nullptr)
         return;
     // The matrices are still being written until the producing job is done.
     SyncFenceNoClear(poses->fence);
-    if (buffer == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
-        return;
-    UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+    if (buffer != nullptr && poses->matrices != nullptr && poses->boneCount > 0)
+        UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+    SkinPoseData::Release(poses);
 }
 
 void GfxDevice::UpdateComputeBuffer(GfxBuffer*, const void*, size_t, size_t)

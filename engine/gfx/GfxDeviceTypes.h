@@ -1,14 +1,17 @@
 // The small records and codes the device's operations take. Records that a later subsystem owns
 // (property sheets, GPU programs, meshes) are only declared here.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/memory/MemLabel.h"
 
 class GfxDevice;
 class GpuProgram;
+class Matrix4x4f;
 struct GfxDeviceState;
 class DynamicVBO;
 struct VertexDeclaration;
@@ -461,12 +464,19 @@ struct ComputeResourceBindings
 };
 
 // Bone matrices produced by a skinning job, uploaded as count x 64 bytes once the job's fence
-// (empty: nothing to wait for) is done.
-struct SkinPoseData
+// (empty: nothing to wait for) is done. Shared by the job and the device: a pose upload takes over
+// the caller's reference and drops it once the matrices are uploaded, which on a render thread is
+// after the caller has moved on; the last reference frees the record with its own label.
+struct alignas(64) SkinPoseData
 {
-    const void* matrices = nullptr;
+    MemLabelId label = kMemTempJobAlloc;
+    std::atomic<int32_t> referenceCount{1};
+    Matrix4x4f* matrices = nullptr;   // on the next 64-byte boundary behind the record
     int32_t boneCount = 0;
     JobFence fence;
+
+    static SkinPoseData* Create(int32_t boneCount);
+    static void Release(SkinPoseData* poses);
 };
 
 // The dynamic-resolution record of a frame.

@@ -504,6 +504,11 @@ void FramebufferCacheGLES::BindSetup(bool requested)
     appliedSetup = requested ? requestedSetup : defaultSetup;
     const GLObjectName framebuffer = requested ? requestedFramebuffer : defaultFramebuffer;
     appliedValid = true;
+    // The bound setup's own store actions: a target bound here after a loss must not be discarded
+    // by the actions of the one it replaced.
+    for (int i = 0; i < 8; ++i)
+        pendingStoreActions[i] = appliedSetup.colorStoreAction[i];
+    pendingStoreActions[kDepthActionEntry] = appliedSetup.depthStoreAction;
     m_Api.BindFramebuffer(0, framebuffer);
     boundFramebuffer = framebuffer;
     SetViewportRect(requestedViewport);
@@ -527,9 +532,6 @@ void FramebufferCacheGLES::ApplyPendingSetup(bool clearFollows)
     const bool depthDontCare = pendingLoadActions[kDepthActionEntry] == kLoadActionDontCare;
 
     BindSetup(true);
-    for (int i = 0; i < 8; ++i)
-        pendingStoreActions[i] = appliedSetup.colorStoreAction[i];
-    pendingStoreActions[kDepthActionEntry] = appliedSetup.depthStoreAction;
 
     if (m_Device != nullptr)
     {

@@ -234,8 +234,8 @@ int GfxDeviceGLES::GetDeviceLevel()
 
 void GfxDeviceGLES::BlendBarrier()
 {
-    const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
-    if (gles.hasAdvancedBlend && !gles.hasAdvancedBlendCoherent && m_Api.gl.BlendBarrier != nullptr)
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Api.gl.BlendBarrier != nullptr)
         m_Api.gl.BlendBarrier();
 }
 

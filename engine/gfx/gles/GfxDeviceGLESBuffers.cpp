@@ -16,8 +16,9 @@ namespace
 // streamed, GPU-written, dynamic), else vertex data; GPU-written vertex data has a usage of its own.
 uint32_t BufferUsageGLES(const GfxBufferDesc& desc)
 {
-    if ((desc.target & kGfxBufferTargetComputeMask) != 0 && (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0)
-        return kDataBufferCompute;
+    const bool compute = (desc.target & kGfxBufferTargetComputeMask) != 0;
+    if (compute)
+        return (GetGraphicsCaps().shaderCaps & kFeatureCompute) != 0 ? kDataBufferCompute : kDataBufferStaticVertex;
     static constexpr uint32_t kIndexUsages[5] = {kDataBufferStaticIndex, kDataBufferDynamicIndex, kDataBufferStreamIndex, kDataBufferDynamicIndex,
                                                  kDataBufferDynamicIndex};
     static constexpr uint32_t kVertexUsages[5] = {kDataBufferStaticVertex, kDataBufferDynamicVertex, kDataBufferStreamVertex, kDataBufferGPUVertex,
@@ -44,6 +45,19 @@ void MarkBufferUsedGLES(GfxBuffer* buffer)
         record->gpu->MarkUsed();
 }
 
+DataBufferGLES* BufferGLES::EnsureDataBuffer(DataBufferGLES*& slot, size_t size, uint32_t slotUsage)
+{
+    if (slot == nullptr || slot->size < size || slot->IsInFlight())
+    {
+        if (slot != nullptr)
+            slot->Release();
+        slot = DataBufferPoolGLES::Get().Acquire(size, slotUsage, (desc.target & kGfxBufferTargetComputeMask) != 0);
+    }
+    if (usage == kDataBufferGPUVertex)
+        slot->EnsureSize(size);
+    return slot;
+}
+
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
 {
     BufferGLES* buffer = REDER_NEW(BufferGLES, kMemGfxDevice)();
@@ -62,12 +76,11 @@ void GfxDeviceGLES::UploadBuffer(GfxBuffer* buffer, size_t offset, size_t size)
     BufferGLES& record = *static_cast<BufferGLES*>(buffer);
     if (record.data == nullptr || size == 0)
         return;
-    if (record.gpu == nullptr || record.gpu->IsInFlight() || record.gpu->size < record.desc.size)
+    const DataBufferGLES* held = record.gpu;
+    record.EnsureDataBuffer(record.gpu, record.desc.size, record.usage);
+    if (record.gpu != held)
     {
         // A fresh buffer receives the whole copy, not only the written window.
-        if (record.gpu != nullptr)
-            record.gpu->Release();
-        record.gpu = DataBufferPoolGLES::Get().Acquire(record.desc.size, record.usage, false);
         offset = 0;
         size = record.desc.size;
     }

@@ -39,7 +39,7 @@ void GfxDeviceGLES::RegisterComputeBuffer(BufferGLES& buffer)
         return;
     buffer.computeBinding = REDER_NEW(ComputeBindingGLES, kMemGfxDevice)();
     if ((buffer.desc.target & kGfxBufferTargetCounterMask) != 0)
-        buffer.counter = DataBufferPoolGLES::Get().Acquire(4, kDataBufferCompute, true);
+        buffer.EnsureDataBuffer(buffer.counter, 4, kDataBufferCompute);
     if (buffer.desc.bufferID != 0)
         computeBuffers[buffer.desc.bufferID] = &buffer;
 }

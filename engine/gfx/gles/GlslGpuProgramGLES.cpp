@@ -112,7 +112,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t type, const char* source, GpuProg
 
     ProgramVariantGLES& first = variants[0];
     UseGlslProgram(first.program, HasTessellation(), uint32_t(patchVertexCount), 0);
-    ReflectGlslProgram(*gGL, first.program, *parameters, info != nullptr ? info->usedNames : nullptr, &uniformIndexTable);
+    ReflectGlslProgram(*gGL, first.program, *parameters, info != nullptr ? info->usedNames : nullptr, &uniformIndexTable, 0);
     MakeValueParameters(*parameters, uniformParameters);
     BuildUniformCache(uniformCache, uniformParameters, first.uniformLocations);
     for (int i = 0; i < 6; ++i)

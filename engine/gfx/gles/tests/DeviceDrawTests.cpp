@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 #include "engine/gfx/HostPresent.h"
 #include "engine/gfx/gles/BufferGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
@@ -253,6 +254,41 @@ TEST_F(DeviceOnMesa, BufferUsagesFollowTheTargetAndTheMode)
         EXPECT_EQ(c.usage, static_cast<BufferGLES*>(buffer)->usage) << c.target << " mode " << c.mode;
         device->DeleteBuffer(buffer);
     }
+
+    // A compute buffer where the context has no compute keeps usage 0, whatever else it is.
+    const uint32_t shaderCaps = GetGraphicsCaps().shaderCaps;
+    GetGraphicsCaps().shaderCaps &= ~kFeatureCompute;
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetStructured | kGfxBufferTargetVertex;
+    desc.usage = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    EXPECT_EQ(static_cast<BufferGLES*>(buffer)->usage, kDataBufferStaticVertex);
+    device->DeleteBuffer(buffer);
+    GetGraphicsCaps().shaderCaps = shaderCaps;
+}
+
+// A buffer the GPU may still read is written into other storage instead of waited for; storage
+// the GPU is done with is kept.
+TEST_F(DeviceOnMesa, AnUploadSwapsStorageOnlyWhileTheGPUMayReadIt)
+{
+    if (device == nullptr)
+        return;
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 1;
+    BufferGLES* buffer = static_cast<BufferGLES*>(device->CreateBuffer(desc));
+    device->InitBuffer(buffer, nullptr, 0);
+    DataBufferGLES* first = buffer->gpu;
+    ASSERT_NE(first, nullptr);
+    device->UpdateBufferRanges(buffer, std::vector<uint8_t>(64, 1).data(), 0);
+    EXPECT_EQ(buffer->gpu, first);
+    first->MarkUsed();
+    device->UpdateBufferRanges(buffer, std::vector<uint8_t>(64, 2).data(), 0);
+    EXPECT_NE(buffer->gpu, first);
+    EXPECT_TRUE(buffer->gpu->allocated);
+    device->DeleteBuffer(buffer);
 }
 
 TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)

@@ -151,6 +151,23 @@ TEST_F(FramebuffersOnMesa, DestroyingTheActiveTargetFallsBackToTheDefaultFramebu
     EXPECT_EQ(Cache().GetFramebufferCount(), 1u);
 }
 
+// The destroyed target's don't-care store must not be applied to the back buffer it falls back to.
+TEST_F(FramebuffersOnMesa, DestroyingADontCareTargetKeepsTheBackBuffersContents)
+{
+    RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 16, 16);
+    GfxRenderTargetSetup dontCare = SetupOf(target);
+    dontCare.colorStoreAction[0] = kStoreActionDontCare;
+    dontCare.depthStoreAction = kStoreActionDontCare;
+    device->SetRenderTargets(dontCare);
+    device->BeforeDrawCall();
+
+    LogCapture capture;
+    GetGLCallLog().Clear();
+    device->DestroyRenderSurface(target);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_EQ(GetGLCallLog().Count("glInvalidateFramebuffer"), 0u);
+}
+
 TEST_F(FramebuffersOnMesa, ASurfaceDestroyedElsewhereLeavesThisContextsFramebuffersUntilItIsCurrent)
 {
     RenderSurfaceBase* target = MakeColorSurface(device->CreateTextureID(), 32, 32);

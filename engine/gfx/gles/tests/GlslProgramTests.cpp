@@ -281,6 +281,16 @@ TEST(GlslReflectionOnMesa, MisnamedMatricesAreRefusedAndStorageBlocksKeepTheirBi
     EXPECT_EQ(parameters.buffers[1].name, -1);
     EXPECT_EQ(parameters.buffers[2].name, GetShaderPropertyID("Data"));
     EXPECT_EQ(parameters.buffers[2].index, 2);
+
+    // Reflected again under a log context, its messages carry that context.
+    log.Clear();
+    GpuProgramParameters again;
+    mesa.api.UseProgram(program.CurrentVariant().program, false);
+    ReflectGlslProgram(mesa.api, program.CurrentVariant().program, again, nullptr, nullptr, 77);
+    const std::vector<CapturedLogRecord> records = log.Records();
+    ASSERT_FALSE(records.empty());
+    for (const CapturedLogRecord& record : records)
+        EXPECT_EQ(record.instanceID, 77) << record.message;
 }
 
 // A block's array of structs becomes one struct record (base, stride, count) whose members sit

@@ -137,6 +137,28 @@ TEST(GfxDeviceClient, AScriptedFrameGivesTheSameBackEndTraceInEveryMode)
     EXPECT_EQ(direct, ScriptedFrameTrace(2));
 }
 
+// The render thread uploads a skin pose after the caller has moved on: the command carries the
+// caller's reference, and the device drops it once the matrices are in the buffer.
+TEST(GfxDeviceClient, ASkinPoseUploadOwnsThePoseUntilTheRenderThreadHasUploadedIt)
+{
+    ThreadedDevice<> threaded(2);
+    GfxDevice& device = *threaded.device;
+    GfxBufferDesc desc;
+    desc.size = 128;
+    desc.target = kGfxBufferTargetStructured;
+    GfxBuffer* bones = device.CreateBuffer(desc);
+    device.InitBuffer(bones, nullptr, 0);
+    SkinPoseData* poses = SkinPoseData::Create(2);
+    poses->referenceCount.fetch_add(1);   // the test's own, to look at the record afterwards
+    device.UpdateComputeSkinPoseBuffer(bones, poses);
+    threaded.Drain();
+    EXPECT_EQ(poses->referenceCount.load(), 1);
+    EXPECT_EQ(threaded.recorder->TraceOf({"UpdateComputeBuffer"}).size(), 1u);
+    SkinPoseData::Release(poses);
+    device.DeleteBuffer(bones);
+    threaded.Drain();
+}
+
 TEST(GfxDeviceClient, ClearPresentAndProgramBindingLayOutTheirFixedBytes)
 {
     const ColorRGBAf color(0.5f, 0.25f, 1.0f, 0.0f);

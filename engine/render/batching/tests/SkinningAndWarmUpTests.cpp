@@ -122,16 +122,11 @@ TEST(ComputeSkinningTest, PoseUploadWaitsThenDropsItsReference)
     device.DeleteBuffer(bones);
 }
 
-struct PoseJob
-{
-    float matrices[32];
-};
-
 void FillPoseMatrices(void* userData)
 {
-    PoseJob* job = static_cast<PoseJob*>(userData);
+    float* matrices = static_cast<float*>(userData);
     for (int i = 0; i < 32; ++i)
-        job->matrices[i] = float(i + 1);
+        matrices[i] = float(i + 1);
 }
 
 TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobWritingTheMatrices)
@@ -142,17 +137,13 @@ TEST(ComputeSkinningTest, TheDevicesPoseUploadWaitsForTheJobWritingTheMatrices)
     desc.target = kGfxBufferTargetStructured;
     GfxBuffer* bones = device.CreateBuffer(desc);
     device.InitBuffer(bones, nullptr, 0);
-    PoseJob job{};
-    SkinPoseData poses;
-    poses.matrices = job.matrices;
-    poses.boneCount = 2;
-    ScheduleJob(poses.fence, FillPoseMatrices, &job);
-    device.UpdateComputeSkinPoseBuffer(bones, &poses);
+    SkinPoseData* poses = SkinPoseData::Create(2);
+    ScheduleJob(poses->fence, FillPoseMatrices, poses->matrices);
+    device.UpdateComputeSkinPoseBuffer(bones, poses);   // takes over the only reference
     float uploaded[32];
     std::memcpy(uploaded, bones->data, sizeof(uploaded));
     EXPECT_EQ(1.0f, uploaded[0]);
     EXPECT_EQ(32.0f, uploaded[31]);
-    SyncFence(poses.fence);
     device.DeleteBuffer(bones);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Color.h"
@@ -293,6 +294,12 @@ TEST_F(DisplaySurfaceGLESTest, TheScreenCopyEncodesLinearColourAsSRGB)
         for (size_t i : {size_t(0), frame.size() / 2, frame.size() - 4})
             EXPECT_NEAR(frame[i], c.expected, 1) << "colour space " << c.colorSpace << " at byte " << i;
     }
+    // A device without sRGB write control gets the bytes copied even in linear space.
+    Build(1, 32, 16);
+    GetGraphicsCaps().hasSRGBReadWrite = false;
+    RenderAndPresent(ColorRGBAf{0.5f, 0.5f, 0.5f, 1});
+    ASSERT_FALSE(frame.empty());
+    EXPECT_NEAR(frame[0], 128, 1);
 }
 
 TEST_F(DisplaySurfaceGLESTest, NoDepthGivesADummyDepthSurface)
