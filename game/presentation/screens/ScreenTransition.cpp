@@ -213,8 +213,15 @@ void ScreenTransition::GoTo(Ref<LevelAddress> address, bool, int32_t kind, int32
         frame->checkpointIndex = checkpoint;
     director->GoTo(address, kind, false, nullptr, System::ActionOf<LevelRuntime>::FromLambda([handler](Ref<LevelRuntime> level) {
                        // A refused change hands over no level: the handler waits for a real arrival.
-                       if (level && handler)
+                       if (!level)
+                           return;
+                       if (handler)
                            handler->Invoke();
+                       // The UI manager is shown again for the new run (its counter, hero and
+                       // handlers), after the handler has tied the run to its parent.
+                       Ref<MapMenu> root = GameDirector::get_Instance()->screenRoot;
+                       if (RederEngine::Object::OperatorBool(root))
+                           root->ShowUi();
                    }));
 }
 
