@@ -180,6 +180,9 @@ void ScreenTransition::PostSound(int32_t sound)
 
 Ref<ScreenTransition> ScreenTransition::Attach(const Ref<RederEngine::GameObject>& owner)
 {
+    // The scene's content configures the overlay (animator, cover, times, styles) on the owner.
+    if (Ref<ScreenTransition> configured = owner->GetComponent<ScreenTransition>(); RederEngine::Object::OperatorBool(configured))
+        return configured;
     return owner->AddComponent<ScreenTransition>();
 }
 
@@ -282,6 +285,7 @@ void ScreenTransition::ResumeSwitch(bool on)
 }
 
 REDER_CLASS_BEGIN(TransitionStyle, "", "TransitionStyle")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(stateName);
     REDER_FIELD(stateHash);
     REDER_FIELD(coverSound);

@@ -203,7 +203,7 @@ TEST_F(WorldPauseTest, EscapeWithAnArrowHeldOpensTheMenuWithoutAnException)
 // open, and the pause button still opens the menu and Escape closes it.
 TEST_F(WorldPauseTest, RetryThenSpacePlaysOnWithTheMenuClosed)
 {
-    const std::string space = "@+30 key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
+    const std::string space = "@+" + std::to_string(30 + kLevelFadeFrames) + " key 32 down\n@+0 pad 1 connect extended Keyboard\n@+0 pad 1 button a down\n@+2 key 32 up\n@+0 pad 1 button a up\n";
     for (const auto& [name, opening] : {std::pair<std::string, std::string>{"button", Tap(3, "335 40", 58)}, {"escape", Escape(58)}})
     {
         SCOPED_TRACE(name);
