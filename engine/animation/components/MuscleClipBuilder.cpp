@@ -532,15 +532,18 @@ void ApplyAdditiveReferencePose(AnimationClip& clip)
         ComputeReferencePose(clip, *reference, settings.additiveReferencePoseTime);
 }
 
-// The dense table spans the whole clip; a few dense curves in a long clip would make it far
-// larger than their keys, so the clip is then streamed instead.
+// The dense table spans the whole clip: a few dense curves in a very long clip would ask for a
+// huge table out of all proportion to their keys, so only then is the clip streamed instead.
+constexpr double kLargestUnjustifiedDenseTableBytes = 16.0 * 1024.0 * 1024.0;
+
 bool IsDenseTableJustified(const MuscleClipBuilder& builder)
 {
     const BuilderPart& dense = builder.parts[kCurvePartDense];
     if (dense.curveCount == 0)
         return true;
     const double frames = std::ceil(double(builder.stopTime - builder.startTime) * double(builder.sampleRate)) + 1.0;
-    return frames <= 16.0 * double(dense.keyCount) + 2.0;
+    const double bytes = frames * double(dense.curveCount) * sizeof(float);
+    return bytes <= kLargestUnjustifiedDenseTableBytes || frames <= 16.0 * double(dense.keyCount) + 2.0;
 }
 } // namespace
 
