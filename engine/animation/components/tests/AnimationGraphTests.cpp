@@ -835,6 +835,21 @@ TEST_F(AnimationGraphs, ALaterOutputStartsFromTheEarlierOnesValues)
     EXPECT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f) << "half of B over its scene value 0";
 }
 
+TEST_F(AnimationGraphs, OnlyALoopingClipBlendsItsValuesAcrossTheSeam)
+{
+    for (bool loop : {false, true})
+    {
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}, loop);
+        clip.GetSettings().loopBlend = true;
+        clip.GenerateMuscleClip();
+        AnimationPlayableOutput& output = Output(PlayableOf(clip, 0.5));
+        Evaluate();
+        // Halfway a loop-blended clip has spread half of its stop-to-start gap of -4.
+        EXPECT_NEAR(LocalPosition(*childA).x, loop ? 0.0f : 2.0f, 1e-4f) << (loop ? "looping" : "played once");
+        graph->DestroyOutput(&output);
+    }
+}
+
 TEST_F(AnimationGraphs, ClipTimeFollowsLoopingCycleOffsetAndDirection)
 {
     AnimationClip& looping = Clip("A", {{0.0f, 0.0f}, {2.0f, 4.0f}}, true);
