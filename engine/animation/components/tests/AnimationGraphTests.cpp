@@ -1149,6 +1149,19 @@ TEST_F(AnimationGraphs, RootMotionUnderATurnedParentIsTheWorldsMove)
     EXPECT_NEAR(transform.GetLocalPosition().x, 2.0f, 1e-4f) << "along the parent's own x";
 }
 
+TEST_F(AnimationGraphs, AScriptTakingTheRootMotionGetsItWithoutApplyRootMotion)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    clips_fixture::EventReceiver::s_Calls.clear();
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    walk.SetTime(0.5);
+    Output(walk);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 2.0f, 1e-4f) << "the script reads the walk's move";
+    EXPECT_NEAR(holder->QueryComponent<Transform>()->GetPosition().x, 0.0f, 1e-4f) << "and moves the object itself";
+}
+
 // The feet pivot and the body come out in the world, taken through the avatar's place before it moved.
 TEST_F(AnimationGraphs, ThePivotAndTheBodyOfTheMotionAreTakenIntoTheWorld)
 {
