@@ -8,6 +8,7 @@
 #include "engine/animation/components/ClipKeyHelpers.h"
 #include "engine/animation/components/ClipValueSampling.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/ClipMotion.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
 #include "engine/core/hash/Crc32.h"
@@ -213,8 +214,10 @@ ClipMuscleConstant* BuildMuscleClip(MuscleClipBuilder& builder, AnimationClipBin
     Clip* clip = CreateEmptyClip(allocator);
     StreamedKeyList* streamed = CreateStreamedKeyList(builder.parts[kCurvePartStreamed].curveCount, builder.parts[kCurvePartStreamed].keyCount);
     const BuilderPart& fixed = builder.parts[kCurvePartConstant];
-    clip->m_ConstantClip.curveCount = fixed.curveCount;
-    clip->m_ConstantClip.data = fixed.curveCount != 0 ? allocator.ConstructArray<float>(fixed.curveCount, 4) : nullptr;
+    // Zeroed 4-byte slots read as floats of 0 until the first keys are written in.
+    OffsetPtr<int32_t> zeroed;
+    ravidez::CreateIntArray(clip->m_ConstantClip.curveCount, zeroed, fixed.curveCount, allocator);
+    clip->m_ConstantClip.data = reinterpret_cast<float*>(zeroed.Get());
     const BuilderPart& densePart = builder.parts[kCurvePartDense];
     if (densePart.curveCount != 0)
         CreateDenseClip(clip->m_DenseClip, densePart.curveCount, allocator, builder.startTime, builder.stopTime, builder.sampleRate);
