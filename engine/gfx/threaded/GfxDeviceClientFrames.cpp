@@ -17,7 +17,7 @@ void GfxDeviceClient::WaitForPreviousPresent()
     EndGraphicsJobsAt(3);
     if (m_PresentPending)
     {
-        m_Worker->WaitForPresent();
+        m_Worker->WaitForPresent(0);
         m_PresentPending = false;
     }
 }

@@ -147,10 +147,7 @@ bool GfxDeviceWorker::GfxDeviceWorkerRunCommand(ThreadedStreamBuffer& stream)
     bool stop = false;
     bool handled = RunStateCommand(id, stream) || RunResourceCommand(id, stream) || RunFrameCommand(id, stream, stop);
     if (!handled)
-    {
-        ReportUnhandledCommand(int32_t(id));
-        stop = true;
-    }
+        ReportUnhandledCommand(int32_t(id), stream);
     m_LastCommand = int32_t(id);
     return stop;
 }
