@@ -11,6 +11,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/gfx/SharedGfxData.h"
+#include "engine/gfx/SkinPoseData.h"
 
 namespace
 {
@@ -427,8 +428,9 @@ void GfxDevice::DeleteSkinPoseBuffer(SkinPoseBuffer*)
 {
 }
 
-void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, const SkinPoseData*)
+void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, SkinPoseData* poses)
 {
+    SkinPoseData::Release(poses);
 }
 
 void GfxDevice::SkinOnGPU(const VertexStreamSource*, int, SkinPoseBuffer*, uint64_t, int, int, GfxBuffer*, uint32_t, bool)
@@ -448,15 +450,15 @@ void GfxDevice::ApplyBlendShape(GfxBuffer* vertices, GfxBuffer* shapeVertices, i
         s_BatchingFunctions.applyBlendShape(vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight);
 }
 
-void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses)
+void GfxDevice::UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, SkinPoseData* poses)
 {
     if (poses == nullptr)
         return;
     // The matrices are still being written until the producing job is done.
     SyncFenceNoClear(poses->fence);
-    if (buffer == nullptr || poses->matrices == nullptr || poses->boneCount <= 0)
-        return;
-    UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+    if (buffer != nullptr && poses->matrices != nullptr && poses->boneCount > 0)
+        UpdateComputeBuffer(buffer, poses->matrices, size_t(poses->boneCount) * 64, 0);
+    SkinPoseData::Release(poses);
 }
 
 void GfxDevice::UpdateComputeBuffer(GfxBuffer*, const void*, size_t, size_t)

@@ -115,11 +115,11 @@
     GFX_OP(void, InitSkinPoseBuffer, (SkinPoseBuffer* buffer), (buffer), BASE) \
     GFX_OP(SkinPoseBuffer*, CreateAndInitSkinPoseBuffer, (), (), BASE) \
     GFX_OP(void, DeleteSkinPoseBuffer, (SkinPoseBuffer* buffer), (buffer), BASE) \
-    GFX_OP(void, UpdateSkinPoseBuffer, (SkinPoseBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
+    GFX_OP(void, UpdateSkinPoseBuffer, (SkinPoseBuffer* buffer, SkinPoseData* poses), (buffer, poses), BASE) \
     GFX_OP(void, SkinOnGPU, (const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex, GfxBuffer* destination, uint32_t flags, bool flush), (streams, streamCount, poses, channelLayout, vertexCount, bonesPerVertex, destination, flags, flush), BASE) \
     GFX_OP(void, SkinOnGPUWithCompute, (const SkinSources& sources, GfxBuffer* boneBuffer, GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags), (sources, boneBuffer, destination, vertexCount, bonesPerVertex, channelFlags), BASE) \
     GFX_OP(void, ApplyBlendShape, (GfxBuffer* vertices, GfxBuffer* shapeVertices, int firstVertex, int vertexCount, uint32_t channelFlags, float weight), (vertices, shapeVertices, firstVertex, vertexCount, channelFlags, weight), BASE) \
-    GFX_OP(void, UpdateComputeSkinPoseBuffer, (GfxBuffer* buffer, const SkinPoseData* poses), (buffer, poses), BASE) \
+    GFX_OP(void, UpdateComputeSkinPoseBuffer, (GfxBuffer* buffer, SkinPoseData* poses), (buffer, poses), BASE) \
     /* Render surfaces and active targets */ \
     GFX_OP(RenderSurfaceBase*, CreateRenderColorSurface, (TextureID textureID, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags), (textureID, width, height, samples, depth, dimension, format, flags), BASE) \
     GFX_OP(RenderSurfaceBase*, CreateRenderDepthSurface, (TextureID textureID, int width, int height, int samples, int depth, int dimension, int depthFormat, uint32_t flags), (textureID, width, height, samples, depth, dimension, depthFormat, flags), BASE) \

@@ -20,6 +20,7 @@ class ImageReference;
 class SharedMeshData;
 class SharedTextureData;
 struct SkinPoseBuffer;
+struct SkinPoseData;
 struct VertexStreamSource;
 struct SkinSources;
 struct ComputeKernelRecord;
@@ -460,14 +461,6 @@ struct ComputeResourceBindings
     const uint64_t* randomWriteWords = nullptr;
 };
 
-// Bone matrices produced by a skinning job, uploaded as count x 64 bytes once the job's fence
-// (empty: nothing to wait for) is done.
-struct SkinPoseData
-{
-    const void* matrices = nullptr;
-    int32_t boneCount = 0;
-    JobFence fence;
-};
 
 // The dynamic-resolution record of a frame.
 struct FrameScaleInfo

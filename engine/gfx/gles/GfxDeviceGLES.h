@@ -265,7 +265,7 @@ public:
     // VertexChannelsGLES; flags: bit 0 positions, bit 1 normals, bit 2 tangents.
     SkinPoseBuffer* CreateSkinPoseBuffer() override;
     void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
+    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, SkinPoseData* poses) override;
     void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
                    GfxBuffer* destination, uint32_t flags, bool flush) override;
     // Clears the window surface to black before a loading screen draws over it.

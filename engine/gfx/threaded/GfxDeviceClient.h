@@ -199,8 +199,8 @@ public:
     SkinPoseBuffer* CreateSkinPoseBuffer() override;
     void InitSkinPoseBuffer(SkinPoseBuffer* buffer) override;
     void DeleteSkinPoseBuffer(SkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, const SkinPoseData* poses) override;
-    void UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, const SkinPoseData* poses) override;
+    void UpdateSkinPoseBuffer(SkinPoseBuffer* buffer, SkinPoseData* poses) override;
+    void UpdateComputeSkinPoseBuffer(GfxBuffer* buffer, SkinPoseData* poses) override;
     void SkinOnGPU(const VertexStreamSource* streams, int streamCount, SkinPoseBuffer* poses, uint64_t channelLayout, int vertexCount, int bonesPerVertex,
                    GfxBuffer* destination, uint32_t flags, bool flush) override;
 

@@ -431,7 +431,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     case kGfxCmdUpdateSkinPoseBuffer:
     {
         SkinPoseBuffer* buffer = ReadCommandValue<SkinPoseBuffer*>(stream);
-        real.UpdateSkinPoseBuffer(buffer, ReadCommandValue<const SkinPoseData*>(stream));
+        real.UpdateSkinPoseBuffer(buffer, ReadCommandValue<SkinPoseData*>(stream));
         return true;
     }
     case kGfxCmdSkinOnGPU:
@@ -447,7 +447,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     case kGfxCmdUpdateComputeSkinPoseBuffer:
     {
         GfxBuffer* buffer = ReadCommandValue<GfxBuffer*>(stream);
-        real.UpdateComputeSkinPoseBuffer(buffer, ReadCommandValue<const SkinPoseData*>(stream));
+        real.UpdateComputeSkinPoseBuffer(buffer, ReadCommandValue<SkinPoseData*>(stream));
         return true;
     }
     case kGfxCmdCreateColorRenderSurfacePlatform:

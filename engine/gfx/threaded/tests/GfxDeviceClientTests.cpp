@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SkinPoseData.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
@@ -608,5 +609,44 @@ TEST(GfxDeviceClient, ScratchMapsReachTheBackEndAfterTheBuffersInit)
         EXPECT_EQ(63, scratch->data[63]) << "mode " << mode;
         device.device->DeleteBuffer(scratch);
         device.Drain();
+    }
+}
+
+namespace
+{
+struct ComputeUploadCapturingDevice : RecordingGfxDevice
+{
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override
+    {
+        RecordingGfxDevice::UpdateComputeBuffer(buffer, data, size, offset);
+        const float* floats = static_cast<const float*>(data);
+        received.assign(floats, floats + size / sizeof(float));
+    }
+    std::vector<float> received;
+};
+} // namespace
+
+// The caller hands its reference over with the call and may not touch the record afterwards; the
+// device that uploads (on the render thread when there is one) drops it.
+TEST(GfxDeviceClient, ASkinPoseLivesUntilTheDeviceHasUploadedIt)
+{
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<ComputeUploadCapturingDevice> device(mode);
+        SkinPoseData* poses = SkinPoseData::Create(2);
+        poses->matrices[1].m_Data[12] = 7.0f;
+        SkinPoseData::AddRef(poses);   // the test's own, to look at the count afterwards
+        GfxBufferDesc desc;
+        desc.size = 128;
+        desc.target = kGfxBufferTargetStructured;
+        GfxBuffer* bones = device.device->CreateBuffer(desc);
+        device.device->InitBuffer(bones, nullptr, 0);
+        device.device->UpdateComputeSkinPoseBuffer(bones, poses);
+        device.Drain();
+        ASSERT_EQ(32u, device.recorder->received.size()) << mode;
+        EXPECT_EQ(7.0f, device.recorder->received[16 + 12]) << mode;
+        EXPECT_EQ(1, poses->referenceCount.load()) << mode;
+        SkinPoseData::Release(poses);
+        device.device->DeleteBuffer(bones);
     }
 }
