@@ -612,7 +612,7 @@ void GfxDevice::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     REDER_DELETE(data, m_MemLabel);
 }
 
-void GfxDevice::RequestAsyncReadback(GfxAsyncReadbackData* data)
+void GfxDevice::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest&)
 {
     if (data == nullptr)
         return;

@@ -249,7 +249,7 @@
     GFX_OP(void, CopyBuffer, (GfxBuffer* source, GfxBuffer* destination), (source, destination), BASE) \
     GFX_OP(GfxAsyncReadbackData*, CreateAsyncReadbackData, (), (), BASE) \
     GFX_OP(void, DeleteAsyncReadbackData, (GfxAsyncReadbackData* data), (data), BASE) \
-    GFX_OP(void, RequestAsyncReadback, (GfxAsyncReadbackData* data), (data), BASE) \
+    GFX_OP(void, RequestAsyncReadback, (GfxAsyncReadbackData* data, const AsyncReadbackRequest& request), (data, request), BASE) \
     GFX_OP(void, UpdateAsyncReadbackData, (GfxAsyncReadbackData* data, bool wait), (data, wait), BASE) \
     GFX_OP(void, SetRandomWriteTargetTexture, (int index, TextureID id), (index, id), BASE) \
     GFX_OP(void, SetRandomWriteTargetBuffer, (int index, ComputeBufferID id), (index, id), BASE) \

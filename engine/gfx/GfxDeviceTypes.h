@@ -359,6 +359,20 @@ struct RenderPassSetup
     int32_t depthAttachment = -1;
 };
 
+// What one asynchronous read-back copies: kind 0 a compute buffer (x and width in bytes), 1-5 the
+// texture kinds (2 a volume).
+struct AsyncReadbackRequest
+{
+    uint32_t resourceID = 0;
+    void* destination = nullptr;
+    uint32_t destinationFormat = 0;
+    int32_t kind = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t width = 0, height = 0, depth = 0;
+    int32_t mipLevel = 0;
+};
+static_assert(sizeof(AsyncReadbackRequest) == 56, "the threaded command carries the request as 56 bytes");
+
 // Record of one asynchronous read-back; status 0x7FFFFFFF marks a failed or refused request.
 struct GfxAsyncReadbackData
 {

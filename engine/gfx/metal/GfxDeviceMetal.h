@@ -149,7 +149,7 @@ public:
     GfxAsyncReadbackData* CreateAsyncReadbackData() override;
     // A request still in flight is waited for: its completion writes into the record.
     void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override;
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
 
     void SetComputeProgram(ComputeProgramHandle program) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;

@@ -338,20 +338,21 @@ void GfxDeviceClient::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
     Publish();
 }
 
-void GfxDeviceClient::RequestAsyncReadback(GfxAsyncReadbackData* data)
+void GfxDeviceClient::RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request)
 {
     ThreadedAsyncReadbackData* record = static_cast<ThreadedAsyncReadbackData*>(data);
     if (record == nullptr)
         return;
     if (!m_Serialize)
     {
-        m_RealDevice->RequestAsyncReadback(record->backEnd);
+        m_RealDevice->RequestAsyncReadback(record->backEnd, request);
         record->status = record->backEnd != nullptr ? record->backEnd->status : 0x7FFFFFFF;
         return;
     }
     ++record->requestNumber;
     WriteCommand(kGfxCmdRequestAsyncReadback);
     Write(record);
+    Write(request);
     Write<int32_t>(record->requestNumber);
     Publish();
     record->status = 1;

@@ -1120,10 +1120,13 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
     case kGfxCmdUpdateAsyncReadbackData:
     {
         ThreadedAsyncReadbackData* record = ReadCommandValue<ThreadedAsyncReadbackData*>(stream);
+        AsyncReadbackRequest request;
+        if (id == kGfxCmdRequestAsyncReadback)
+            request = ReadCommandValue<AsyncReadbackRequest>(stream);
         const bool wait = id == kGfxCmdUpdateAsyncReadbackData && ReadBoolCell(stream);
         const int32_t number = ReadCommandValue<int32_t>(stream);
         if (id == kGfxCmdRequestAsyncReadback)
-            real.RequestAsyncReadback(record->backEnd);
+            real.RequestAsyncReadback(record->backEnd, request);
         else
             real.UpdateAsyncReadbackData(record->backEnd, wait);
         // The status first: the main thread reads the number, then the status it stands for.

@@ -503,7 +503,7 @@ namespace
 // finishes them (0), whenever the render thread gets to them.
 struct ReadbackDevice : RecordingGfxDevice
 {
-    void RequestAsyncReadback(GfxAsyncReadbackData* data) override { data->status = ++requests <= 2 ? 7 : 1; }
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest&) override { data->status = ++requests <= 2 ? 7 : 1; }
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override
     {
         if (wait)
@@ -518,10 +518,10 @@ TEST(GfxDeviceClient, AsyncReadbackReportsOnlyItsLatestRequest)
     ThreadedDevice<ReadbackDevice> device(2);
     GfxDeviceClient& client = *device.client;
     GfxAsyncReadbackData* record = client.CreateAsyncReadbackData();
-    client.RequestAsyncReadback(record);
+    client.RequestAsyncReadback(record, AsyncReadbackRequest());
     device.Drain();
     client.RunOnDeviceThread(&RenderThreadGate::Hold);
-    client.RequestAsyncReadback(record);
+    client.RequestAsyncReadback(record, AsyncReadbackRequest());
     EXPECT_EQ(1, record->status);
     client.UpdateAsyncReadbackData(record, false);
     EXPECT_EQ(1, record->status) << "the first request's result is not the second's";
@@ -532,7 +532,7 @@ TEST(GfxDeviceClient, AsyncReadbackReportsOnlyItsLatestRequest)
     client.UpdateAsyncReadbackData(record, true);
     EXPECT_EQ(7, record->status) << "a finished request records nothing more";
 
-    client.RequestAsyncReadback(record);
+    client.RequestAsyncReadback(record, AsyncReadbackRequest());
     client.UpdateAsyncReadbackData(record, true);
     EXPECT_EQ(0, record->status) << "a waiting update returns what the render thread's update made of the new request";
     client.DeleteAsyncReadbackData(record);
@@ -648,5 +648,51 @@ TEST(GfxDeviceClient, ASkinPoseLivesUntilTheDeviceHasUploadedIt)
         EXPECT_EQ(1, poses->referenceCount.load()) << mode;
         SkinPoseData::Release(poses);
         device.device->DeleteBuffer(bones);
+    }
+}
+
+namespace
+{
+struct ReadbackRequestCapturingDevice : RecordingGfxDevice
+{
+    void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override
+    {
+        received = request;
+        data->status = 1;
+    }
+    AsyncReadbackRequest received;
+};
+} // namespace
+
+// The request travels with the command: the caller's copy may be gone when the render thread runs.
+TEST(GfxDeviceClient, AReadbackRequestReachesTheBackEndAsItWasAsked)
+{
+    for (int mode : {0, 1, 2})
+    {
+        ThreadedDevice<ReadbackRequestCapturingDevice> device(mode);
+        GfxAsyncReadbackData* record = device.device->CreateAsyncReadbackData();
+        uint8_t destination[16];
+        {
+            AsyncReadbackRequest request;
+            request.resourceID = 42;
+            request.destination = destination;
+            request.destinationFormat = 8;
+            request.kind = 2;
+            request.x = 1, request.y = 2, request.z = 3;
+            request.width = 4, request.height = 5, request.depth = 6;
+            request.mipLevel = 1;
+            device.device->RequestAsyncReadback(record, request);
+        }
+        device.Drain();
+        const AsyncReadbackRequest& got = device.recorder->received;
+        EXPECT_EQ(42u, got.resourceID) << mode;
+        EXPECT_EQ(static_cast<void*>(destination), got.destination) << mode;
+        EXPECT_EQ((std::vector<int32_t>{8, 2, 1, 2, 3, 4, 5, 6, 1}),
+                  (std::vector<int32_t>{int32_t(got.destinationFormat), got.kind, got.x, got.y, got.z, got.width, got.height, got.depth, got.mipLevel}))
+            << mode;
+        device.device->UpdateAsyncReadbackData(record, false);
+        EXPECT_EQ(1, record->status) << mode;
+        device.device->DeleteAsyncReadbackData(record);
+        device.Drain();
     }
 }
