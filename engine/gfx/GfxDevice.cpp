@@ -253,7 +253,7 @@ void GfxDevice::GetGlobalDepthBias(float& bias, float& slopeBias)
     slopeBias = m_GlobalSlopeDepthBias;
 }
 
-void GfxDevice::InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data)
+void GfxDevice::InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int)
 {
     if (callback != nullptr)
         callback(eventId, data);
@@ -585,7 +585,7 @@ void GfxDevice::SetSamplers(int, int, const uint64_t*)
 
 void GfxDevice::IssuePluginEvent(GfxPluginCallback callback, void* data)
 {
-    InsertCustomMarkerCallback(callback, 6, data);
+    InsertCustomMarkerCallback(callback, 6, data, 0);
 }
 
 ComputeBufferID GfxDevice::CreateComputeBufferID()

@@ -234,7 +234,7 @@
     GFX_OP(void*, GetNativeGfxDevice, (), (), BASE) \
     GFX_OP(void*, GetNativeTexturePointer, (TextureID id), (id), BASE) \
     GFX_OP(void*, GetNativeBufferPointer, (GfxBuffer* buffer), (buffer), BASE) \
-    GFX_OP(void, InsertCustomMarkerCallback, (GfxPluginCallback callback, int eventId, void* data), (callback, eventId, data), BASE) \
+    GFX_OP(void, InsertCustomMarkerCallback, (GfxPluginCallback callback, int eventId, void* data, int size), (callback, eventId, data, size), BASE) \
     GFX_OP(void, IssuePluginEvent, (GfxPluginCallback callback, void* data), (callback, data), BASE) \
     GFX_OP(void, IssuePluginCustomTextureUpdate, (GfxTextureUpdateCallback callback, GfxTextureUpdateParams* params), (callback, params), BASE) \
     GFX_OP(void, RunPluginCallbacks, (int eventId), (eventId), BASE) \

@@ -317,7 +317,7 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
-    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data) override;
+    void InsertCustomMarkerCallback(GfxPluginCallback callback, int eventId, void* data, int size) override;
     void RunPluginCallbacks(int eventId) override;
     void InvokePluginCallback(GfxPluginEventCallback callback, int eventId) override;
     // The data is null or a GfxPluginEventParams, copied.

@@ -1061,7 +1061,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         const int32_t eventId = ReadCommandValue<int32_t>(stream);
         const uint64_t size = ReadCommandValue<uint64_t>(stream);
         void* data = size != 0 ? const_cast<void*>(stream.GetReadPointer(int32_t(size), 4)) : ReadCommandValue<void*>(stream);
-        real.InsertCustomMarkerCallback(callback, eventId, data);
+        real.InsertCustomMarkerCallback(callback, eventId, data, 0);
         return true;
     }
     case kGfxCmdInvokePluginCallback:

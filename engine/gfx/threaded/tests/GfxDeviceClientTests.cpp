@@ -696,3 +696,33 @@ TEST(GfxDeviceClient, AReadbackRequestReachesTheBackEndAsItWasAsked)
         device.Drain();
     }
 }
+
+namespace
+{
+std::vector<uint8_t> s_MarkerBytes;
+void* s_MarkerData = nullptr;
+void CaptureMarker(int, void* data)
+{
+    s_MarkerData = data;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    s_MarkerBytes.assign(bytes, bytes + 3);
+}
+} // namespace
+
+TEST(GfxDeviceClient, AMarkerCallbackWithASizeGetsACopyAndWithoutItThePointer)
+{
+    ThreadedDevice<> device(2);
+    uint8_t data[3] = {1, 2, 3};
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->InsertCustomMarkerCallback(&CaptureMarker, 5, data, 3);
+    data[0] = 9;   // the render thread has not run the callback yet
+    RenderThreadGate::Release();
+    device.Drain();
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), s_MarkerBytes);
+    EXPECT_NE(static_cast<void*>(data), s_MarkerData);
+
+    device.client->InsertCustomMarkerCallback(&CaptureMarker, 5, data, 0);
+    device.Drain();
+    EXPECT_EQ(static_cast<void*>(data), s_MarkerData);
+    EXPECT_EQ((std::vector<uint8_t>{9, 2, 3}), s_MarkerBytes);
+}
