@@ -10,7 +10,7 @@
 #include "engine/gfx/GpuProgramFactory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
-#include "engine/player/GraphicsDeviceEvents.h"
+#include "engine/player/plugins/GraphicsPluginInterface.h"
 #include "engine/shaders/ShaderLabSubProgram.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderValueBinding.h"
@@ -274,13 +274,17 @@ void GfxDevice::IssuePluginCustomTextureUpdate(GfxTextureUpdateCallback, GfxText
 
 void GfxDevice::RunPluginCallbacks(int eventId)
 {
-    // The callbacks are the render-event functions of the statically linked plug-ins, which
-    // the player's table holds under its own lock.
-    if (GetGfxDevice() == nullptr || GetStaticPluginCount() == 0)
+    if (GetGfxDevice() == nullptr)
         return;
-    BeforePluginEvent();
-    NotifyStaticPluginsOfRenderEvent(eventId);
-    AfterPluginEvent();
+    // Each plug-in callback may touch the graphics API, so each gets the device's bracket.
+    struct PluginEventBracket : DeviceEventBracket
+    {
+        explicit PluginEventBracket(GfxDevice& d) : device(d) {}
+        void Before() override { device.BeforePluginEvent(); }
+        void After() override { device.AfterPluginEvent(); }
+        GfxDevice& device;
+    } bracket(*this);
+    GetDeviceEventCallbackList().Notify(eventId, &bracket);
 }
 
 void GfxDevice::FlushPendingState()

@@ -122,6 +122,7 @@ GfxDeviceMetalBase::GfxDeviceMetalBase() : GfxThreadableDevice(kMemGfxDevice)
     s_CurrentGfxDeviceMetal = this;
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = 4;
+    m_BackEndSetting = 2;
     m_Context.SetFrameTiming(m_FrameTimingMetal);
     m_FrameTiming = m_FrameTimingMetal.get();
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);

@@ -106,6 +106,9 @@ public:
 
     // State and state objects.
     void InvalidateState() override;
+    // Plug-in callbacks run on the render thread's device, which brackets them itself.
+    void BeforePluginEvent() override {}
+    void AfterPluginEvent() override {}
     int GetDeviceLevel() override;
     void SetMaxBufferedFrames(int count) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf* color, float depth, uint32_t stencil) override;
@@ -410,6 +413,7 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     uint64_t m_DrivingThread = 0;   // the only thread that writes the ring
     bool m_Threaded = false;
+    bool m_BorrowsDefaultVertexBuffers = false;   // the back end's stride-0 buffers, not freed here
     bool m_Serialize = false;
     bool m_IsRecording = false;
     StreamContext m_Contexts[2];

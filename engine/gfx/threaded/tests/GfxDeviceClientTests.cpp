@@ -726,3 +726,34 @@ TEST(GfxDeviceClient, AMarkerCallbackWithASizeGetsACopyAndWithoutItThePointer)
     EXPECT_EQ(static_cast<void*>(data), s_MarkerData);
     EXPECT_EQ((std::vector<uint8_t>{9, 2, 3}), s_MarkerBytes);
 }
+
+// The client leaves a plug-in event's bracket to the device that runs the callback.
+TEST(GfxDeviceClient, PluginEventBracketsLeaveTheClientsStateAlone)
+{
+    ThreadedDevice<> device(1);
+    device.recorder->ClearTrace();
+    device.client->BeforePluginEvent();
+    device.client->AfterPluginEvent();
+    EXPECT_TRUE(device.recorder->TraceOf({"InvalidateState", "BeforePluginEvent", "AfterPluginEvent"}).empty());
+}
+
+TEST(GfxDeviceClient, AttachingCopiesTheBackEndsSettingAndLendsItsStrideZeroDefaultBuffers)
+{
+    struct SettingDevice : RecordingGfxDevice
+    {
+        SettingDevice() { m_BackEndSetting = 2; }
+    };
+    const int32_t caps = GetGraphicsCaps().vertexDataCaps;
+    GetGraphicsCaps().vertexDataCaps |= 1;
+    {
+        ThreadedDevice<SettingDevice> device(2);
+        EXPECT_EQ(2, device.client->GetBackEndSetting());
+        for (int kind : {0, 1})
+        {
+            GfxBuffer* buffer = device.client->GetDefaultVertexBuffer(kind, 100);
+            ASSERT_NE(nullptr, buffer);
+            EXPECT_EQ(device.recorder->GetDefaultVertexBuffer(kind, 1), buffer) << kind;
+        }
+    }
+    GetGraphicsCaps().vertexDataCaps = caps;
+}
