@@ -75,6 +75,9 @@ struct GfxStereoState
     Matrix4x4f backup[2][kKindCount];
     Vector4f eyeParams[2] = {};
     Vector4f textureScaleOffsets[2] = {};
+    // Set by a stereo renderer while both eyes take the camera's matrices; nothing in this player
+    // renders stereo, so it stays clear.
+    bool matricesActive = false;
 };
 
 class GfxDevice
