@@ -5,6 +5,8 @@
 #include "engine/gfx/threaded/ThreadedDisplayList.h"
 #include "engine/gfx/threaded/ThreadedDynamicVBO.h"
 #include "engine/gfx/threaded/tests/ThreadedDeviceFixture.h"
+#include "engine/gfx/GpuProgramFactory.h"
+#include "engine/shaders/GpuProgramParameters.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
@@ -181,4 +183,28 @@ TEST(ThreadedDynamicVBO, ImmediateVerticesRecordedOnTheRenderThreadDrawAsInDirec
     const std::vector<std::string> direct = draws(0);
     EXPECT_GE(direct.size(), 2u) << "a strip of 1000 vertices spans two chunks";
     EXPECT_EQ(direct, draws(2));
+}
+
+// Constants taken from the draw's properties need patching on each call: such a recording runs
+// once and is not kept; one without them is.
+TEST(ThreadedDisplayList, ARecordingWhoseConstantsNeedPatchingIsNotKept)
+{
+    GpuProgramParameters parameters;
+    parameters.AddValueParam("_RecordedTint", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.Finalize();
+    GpuProgram withConstants(6), without(6);
+    withConstants.parameters = &parameters;
+    for (GpuProgram* program : {&withConstants, &without})
+    {
+        ThreadedDevice<> device(1);
+        GpuProgram* programs[6] = {program, nullptr, nullptr, nullptr, nullptr, nullptr};
+        device.client->BeginRecording();
+        device.client->SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc));
+        ThreadedDisplayList* list = nullptr;
+        const bool kept = device.client->EndRecording(&list, ShaderPropertySheet(kMemTempAlloc));
+        EXPECT_EQ(program == &without, kept);
+        EXPECT_EQ(kept, list != nullptr);
+        if (list != nullptr)
+            list->Release();
+    }
 }
