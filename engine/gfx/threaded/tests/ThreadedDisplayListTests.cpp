@@ -45,16 +45,16 @@ TEST(ThreadedDisplayList, PatchesTakeWhatTheSheetHoldsAndDefaultTheRest)
     const int32_t weights = GetShaderPropertyID("_ListWeights");
     const float two[2] = {1.5f, 2.5f};
     sheet.SetArray(weights, kShaderPropFloat, two, 2);
-    const std::vector<float> floats = ResolveOnePatch(kShaderPropFloat, ShaderValuePatch{8, weights, -1, 0, 0, 0, 4}, sheet);
+    const std::vector<float> floats = ResolveOnePatch(kShaderPropFloat, ShaderValuePatch{8, weights, -1, 0, 0, 0, 4, 0}, sheet);
     EXPECT_EQ((std::vector<float>{1.5f, 2.5f, 0.0f, 0.0f}), floats);
 
-    const std::vector<float> matrix = ResolveOnePatch(kShaderPropMatrix, ShaderValuePatch{0, GetShaderPropertyID("_ListMissing"), -1, 0, 0, 0, 1}, sheet);
+    const std::vector<float> matrix = ResolveOnePatch(kShaderPropMatrix, ShaderValuePatch{0, GetShaderPropertyID("_ListMissing"), -1, 0, 0, 0, 1, 0}, sheet);
     Matrix4x4f identity;
     identity.SetIdentity();
     EXPECT_EQ(0, std::memcmp(matrix.data(), &identity, sizeof(identity)));
 
     // A location recorded against a larger sheet reads only what this one holds.
-    const std::vector<float> clipped = ResolveOnePatch(kShaderPropVector, ShaderValuePatch{16, weights, 4, 0, 0, 3, 2}, sheet);
+    const std::vector<float> clipped = ResolveOnePatch(kShaderPropVector, ShaderValuePatch{16, weights, 4, 0, 0, 3, 2, 0}, sheet);
     EXPECT_EQ((std::vector<float>(8, 0.0f)), clipped);
 }
 
@@ -207,4 +207,28 @@ TEST(ThreadedDisplayList, ARecordingWhoseConstantsNeedPatchingIsNotKept)
         if (list != nullptr)
             list->Release();
     }
+}
+
+// A recorded texture patch binds as the recording's shader asked: a multisampled texture on a
+// multisampled sampler is bound, not swapped for the default.
+TEST(ThreadedDisplayList, TexturePatchesKeepTheSamplersMultisampling)
+{
+    StreamContext context;
+    const int32_t builtinTexture = int32_t(0xC0000000u | 0u);
+    context.patches.textures.push_back(ShaderValuePatch{0, builtinTexture, -1, 3, 1, 1, 1, 1});
+    const std::vector<uint8_t> recorded(64, 0);
+    ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recorded.data(), recorded.size(), context);
+    BuiltinShaderParamValues builtins;
+    builtins.textures[0].textureID = 77;
+    builtins.textures[0].multisampled = 1;
+    std::vector<uint8_t> out(list->GetPatchDataSize());
+    LogCapture log;
+    list->ResolvePatches(ShaderPropertySheet(kMemTempAlloc), builtins, out.data());
+    GfxTextureBinding binding;
+    ASSERT_GE(out.size(), sizeof(binding));
+    std::memcpy(&binding, out.data(), sizeof(binding));
+    EXPECT_EQ(77, binding.textureID);
+    EXPECT_EQ(1, binding.multisampled);
+    EXPECT_EQ(0u, log.Count());
+    list->Release();
 }
