@@ -256,7 +256,7 @@ public:
     void UploadTexture2D(TextureID id, int dimension, const uint8_t* data, int size, int width, int height, int format, int mipCount,
                          uint32_t uploadFlags) override;
     void UploadTextureCube(TextureID id, const uint8_t* data, int faceSize, int size, int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID id) override;
     void UploadTexture2DArray(TextureID id, const uint8_t* data, int elementSize, int width, int height, int depth, int format, int mipCount,
                               uint32_t uploadFlags) override;
@@ -268,7 +268,7 @@ public:
     void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height, TextureID destination,
                            int destinationElement, int destinationMip, int destinationX, int destinationY) override;
     bool ConvertTexture(TextureID source, int sourceElement, TextureID destination, int destinationElement) override;
-    void UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int format) override;
+    void UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format) override;
     bool CanBeginFrame() override;
     void SetTextureName(TextureID id, const char* name) override;
     void* GetNativeTexturePointer(TextureID id) override;

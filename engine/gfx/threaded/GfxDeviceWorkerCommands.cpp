@@ -631,6 +631,27 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         ReleaseDataBlock(stream);
         return true;
     }
+    case kGfxCmdUploadTexture3D:
+    {
+        int32_t f[8];
+        std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
+        const uint8_t* data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(std::max(f[1], 0)), (f[7] & 1) != 0));
+        real.UploadTexture3D(TextureID(f[0]), data, f[1], f[2], f[3], f[4], f[5], f[6], uint32_t(f[7]));
+        ReleaseDataBlock(stream);
+        return true;
+    }
+    case kGfxCmdUpdateTextureRegion:
+    {
+        int32_t f[8];
+        std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
+        const uint8_t* data = nullptr;
+        if (f[6] > 0)
+            data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(f[6]), false));
+        real.UpdateTextureRegion(TextureID(f[0]), f[1], f[2], f[3], f[4], f[5], data, f[6], f[7]);
+        if (f[6] > 0)
+            ReleaseDataBlock(stream);
+        return true;
+    }
     case kGfxCmdUploadTextureCube:
     {
         int32_t f[7];

@@ -757,3 +757,40 @@ TEST(GfxDeviceClient, AttachingCopiesTheBackEndsSettingAndLendsItsStrideZeroDefa
     }
     GetGraphicsCaps().vertexDataCaps = caps;
 }
+
+namespace
+{
+struct VolumeCapturingDevice : RecordingGfxDevice
+{
+    void UploadTexture3D(TextureID id, const uint8_t* data, int size, int width, int height, int depth, int format, int mipCount,
+                         uint32_t flags) override
+    {
+        RecordingGfxDevice::UploadTexture3D(id, data, size, width, height, depth, format, mipCount, flags);
+        volume.assign(data, data + size);
+    }
+    void UpdateTextureRegion(TextureID id, int mipLevel, int x, int y, int width, int height, const uint8_t* data, int size, int format) override
+    {
+        RecordingGfxDevice::UpdateTextureRegion(id, mipLevel, x, y, width, height, data, size, format);
+        region.assign(data, data + size);
+    }
+    std::vector<uint8_t> volume, region;
+};
+} // namespace
+
+// Volume uploads and region updates are queued with a copy of their bytes: the main thread goes
+// on while the render thread is held, and the caller's memory may change meanwhile.
+TEST(GfxDeviceClient, VolumeUploadsAndRegionUpdatesAreQueuedWithTheirBytes)
+{
+    ThreadedDevice<VolumeCapturingDevice> device(2);
+    std::vector<uint8_t> voxels(2 * 2 * 2 * 4, 5), region(8, 6);
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->UploadTexture3D(9, voxels.data(), int(voxels.size()), 2, 2, 2, 8, 1, 0);
+    device.client->UpdateTextureRegion(9, 0, 0, 0, 1, 2, region.data(), int(region.size()), 8);
+    std::fill(voxels.begin(), voxels.end(), 0);
+    std::fill(region.begin(), region.end(), 0);
+    EXPECT_TRUE(device.recorder->TraceOf({"UploadTexture3D"}).empty()) << "nothing waited for the render thread";
+    RenderThreadGate::Release();
+    device.Drain();
+    EXPECT_EQ(std::vector<uint8_t>(32, 5), device.recorder->volume);
+    EXPECT_EQ(std::vector<uint8_t>(8, 6), device.recorder->region);
+}
