@@ -103,7 +103,7 @@ TEST(ThreadedDisplayList, ReleasingAfterACallKeepsTheListUntilTheRenderThreadRan
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client.EndRecording(&list, ShaderPropertySheet(kMemTempAlloc)));
     ASSERT_NE(nullptr, list);
-    list->Call(client, ShaderPropertySheet(kMemTempAlloc));
+    static_cast<GfxDisplayList*>(list)->Call(ShaderPropertySheet(kMemTempAlloc));   // through the base, as the engine holds it
     EXPECT_EQ(3, list->GetRefCount()) << "the owner and two queued calls";
     list->Release();
     EXPECT_EQ(6, client.GetCurrentContext().stencilReference) << "a call leaves the list's stencil reference";
