@@ -13,6 +13,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/ImmediateModeData.h"
 #include "engine/gfx/SharedGfxData.h"
+#include "engine/gfx/SkinPoseData.h"
 
 namespace
 {
@@ -427,33 +428,6 @@ SkinPoseBuffer* GfxDevice::CreateAndInitSkinPoseBuffer()
 
 void GfxDevice::DeleteSkinPoseBuffer(SkinPoseBuffer*)
 {
-}
-
-namespace
-{
-constexpr size_t kSkinPoseHeaderBytes = (sizeof(SkinPoseData) + 63) & ~size_t(63);
-}
-
-SkinPoseData* SkinPoseData::Create(int32_t boneCount)
-{
-    boneCount = boneCount > 0 ? boneCount : 0;
-    uint8_t* bytes = static_cast<uint8_t*>(REDER_MALLOC_ALIGNED(kMemTempJobAlloc, kSkinPoseHeaderBytes + sizeof(Matrix4x4f) * size_t(boneCount), 64));
-    SkinPoseData* poses = new (bytes) SkinPoseData();
-    poses->matrices = reinterpret_cast<Matrix4x4f*>(bytes + kSkinPoseHeaderBytes);
-    for (int32_t i = 0; i < boneCount; ++i)
-        new (poses->matrices + i) Matrix4x4f();
-    poses->boneCount = boneCount;
-    return poses;
-}
-
-void SkinPoseData::Release(SkinPoseData* poses)
-{
-    if (poses == nullptr || poses->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    SyncFence(poses->fence);
-    const MemLabelId label = poses->label;
-    poses->~SkinPoseData();
-    REDER_FREE(label, poses);
 }
 
 void GfxDevice::UpdateSkinPoseBuffer(SkinPoseBuffer*, SkinPoseData* poses)

@@ -23,6 +23,7 @@ class ImageReference;
 class SharedMeshData;
 class SharedTextureData;
 struct SkinPoseBuffer;
+struct SkinPoseData;
 struct VertexStreamSource;
 struct SkinSources;
 struct ComputeKernelRecord;
@@ -361,6 +362,20 @@ struct RenderPassSetup
     int32_t depthAttachment = -1;
 };
 
+// What one asynchronous read-back copies: kind 0 a compute buffer (x and width in bytes), 1-5 the
+// texture kinds (2 a volume).
+struct AsyncReadbackRequest
+{
+    uint32_t resourceID = 0;
+    void* destination = nullptr;
+    uint32_t destinationFormat = 0;
+    int32_t kind = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t width = 0, height = 0, depth = 0;
+    int32_t mipLevel = 0;
+};
+static_assert(sizeof(AsyncReadbackRequest) == 56, "the threaded command carries the request as 56 bytes");
+
 // Record of one asynchronous read-back; status 0x7FFFFFFF marks a failed or refused request.
 struct GfxAsyncReadbackData
 {
@@ -463,21 +478,6 @@ struct ComputeResourceBindings
     const uint64_t* randomWriteWords = nullptr;
 };
 
-// Bone matrices produced by a skinning job, uploaded as count x 64 bytes once the job's fence
-// (empty: nothing to wait for) is done. Shared by the job and the device: a pose upload takes over
-// the caller's reference and drops it once the matrices are uploaded, which on a render thread is
-// after the caller has moved on; the last reference frees the record with its own label.
-struct alignas(64) SkinPoseData
-{
-    MemLabelId label = kMemTempJobAlloc;
-    std::atomic<int32_t> referenceCount{1};
-    Matrix4x4f* matrices = nullptr;   // on the next 64-byte boundary behind the record
-    int32_t boneCount = 0;
-    JobFence fence;
-
-    static SkinPoseData* Create(int32_t boneCount);
-    static void Release(SkinPoseData* poses);
-};
 
 // The dynamic-resolution record of a frame.
 struct FrameScaleInfo

@@ -95,7 +95,7 @@ void ReadProgramEntryBinding(ProgramEntryCursor& cursor, uint32_t version, Seria
         }
         break;
     case 1: out.AddConstantBufferBinding(name.c_str(), index); break;
-    case 2: out.AddBufferParam(name.c_str(), index); break;
+    case 2: out.AddBufferParam(name.c_str(), index, int32_t(extra)); break;
     case 3: out.AddUAVParam(name.c_str(), index, int32_t(extra)); break;
     case 4: out.AddSampler(extra, index); break;
     default: break;   // a kind this engine does not know: skipped

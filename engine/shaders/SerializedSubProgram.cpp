@@ -172,11 +172,12 @@ void SerializedSubProgram::AddTextureParam(const char* name, int32_t index, int3
     record.m_Dim = dim;
 }
 
-void SerializedSubProgram::AddBufferParam(const char* name, int32_t index)
+void SerializedSubProgram::AddBufferParam(const char* name, int32_t index, int32_t extraValue)
 {
     BufferBinding& record = m_BufferParams.emplace_back();
     record.m_Name = name;
     record.m_Index = index;
+    record.m_ExtraValue = extraValue;
 }
 
 void SerializedSubProgram::AddUAVParam(const char* name, int32_t index, int32_t originalIndex)

@@ -80,6 +80,7 @@ struct BufferBinding
     core::string m_Name;
     int32_t m_NameIndex = -1;
     int32_t m_Index = -1;
+    int32_t m_ExtraValue = -1;   // in memory only: the blob's extra word of a buffer parameter
     REDER_SHADER_STORED("BufferBinding")
 };
 
@@ -156,7 +157,7 @@ struct SerializedSubProgram
     // Dropped when there is no constant buffer.
     void AddStructParam(const char* name, int32_t index, int32_t arraySize, int32_t structSize);
     void AddTextureParam(const char* name, int32_t index, int32_t samplerIndex, bool multisampled, int32_t dim);
-    void AddBufferParam(const char* name, int32_t index);
+    void AddBufferParam(const char* name, int32_t index, int32_t extraValue = -1);
     void AddUAVParam(const char* name, int32_t index, int32_t originalIndex);
     void AddSampler(uint32_t sampler, int32_t bindPoint);
 };

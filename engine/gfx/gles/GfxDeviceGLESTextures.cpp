@@ -130,7 +130,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID id, const uint8_t* data, int fac
         UploadTextureGLES(m_Api, *record, uint32_t(format), data, size_t(std::max(faceSize, 0)) * 6, size_t(std::max(faceSize, 0)), size, size, 1, mipCount);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID id, const uint8_t* data, int width, int height, int depth, int format, int mipCount, uint32_t)
+void GfxDeviceGLES::UploadTexture3D(TextureID id, const uint8_t* data, int, int width, int height, int depth, int format, int mipCount, uint32_t)
 {
     TextureGLES* record = PrepareUpload(id, GL_TEXTURE_3D);
     if (record == nullptr)

@@ -17,7 +17,7 @@ void GfxDeviceClient::WaitForPreviousPresent()
     EndGraphicsJobsAt(3);
     if (m_PresentPending)
     {
-        m_Worker->WaitForPresent();
+        m_Worker->WaitForPresent(0);
         m_PresentPending = false;
     }
 }
@@ -329,7 +329,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     StreamContext& recording = m_Contexts[1];
     WriteCommand(kGfxCmdEndDisplayList);
     ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recording.stream->GetReadBuffer(),
-                                                                               size_t(recording.stream->GetAllocatedSize()), recording);
+                                                                               size_t(recording.stream->GetAllocatedSize()), recording, this);
     const bool reusable = !recording.programStateChanged;
     recording.stream->ResetWritePosition();
     recording.patches = ShaderValuePatchLists();
@@ -342,7 +342,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     m_CurrentContext = &m_Contexts[0];
     m_CurrentStream = m_Contexts[0].stream;
 
-    list->Call(*this, properties);
+    list->Call(properties);
     if (!reusable)
     {
         list->Release();

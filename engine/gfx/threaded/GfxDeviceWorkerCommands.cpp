@@ -147,10 +147,7 @@ bool GfxDeviceWorker::GfxDeviceWorkerRunCommand(ThreadedStreamBuffer& stream)
     bool stop = false;
     bool handled = RunStateCommand(id, stream) || RunResourceCommand(id, stream) || RunFrameCommand(id, stream, stop);
     if (!handled)
-    {
-        ReportUnhandledCommand(int32_t(id));
-        stop = true;
-    }
+        ReportUnhandledCommand(int32_t(id), stream);
     m_LastCommand = int32_t(id);
     return stop;
 }
@@ -634,6 +631,27 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
         ReleaseDataBlock(stream);
         return true;
     }
+    case kGfxCmdUploadTexture3D:
+    {
+        int32_t f[8];
+        std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
+        const uint8_t* data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(std::max(f[1], 0)), (f[7] & 1) != 0));
+        real.UploadTexture3D(TextureID(f[0]), data, f[1], f[2], f[3], f[4], f[5], f[6], uint32_t(f[7]));
+        ReleaseDataBlock(stream);
+        return true;
+    }
+    case kGfxCmdUpdateTextureRegion:
+    {
+        int32_t f[8];
+        std::memcpy(f, stream.GetReadPointer(sizeof(f), 4), sizeof(f));
+        const uint8_t* data = nullptr;
+        if (f[6] > 0)
+            data = static_cast<const uint8_t*>(ReadDataBlock(stream, uint64_t(f[6]), false));
+        real.UpdateTextureRegion(TextureID(f[0]), f[1], f[2], f[3], f[4], f[5], data, f[6], f[7]);
+        if (f[6] > 0)
+            ReleaseDataBlock(stream);
+        return true;
+    }
     case kGfxCmdUploadTextureCube:
     {
         int32_t f[7];
@@ -1064,7 +1082,7 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         const int32_t eventId = ReadCommandValue<int32_t>(stream);
         const uint64_t size = ReadCommandValue<uint64_t>(stream);
         void* data = size != 0 ? const_cast<void*>(stream.GetReadPointer(int32_t(size), 4)) : ReadCommandValue<void*>(stream);
-        real.InsertCustomMarkerCallback(callback, eventId, data);
+        real.InsertCustomMarkerCallback(callback, eventId, data, 0);
         return true;
     }
     case kGfxCmdInvokePluginCallback:
@@ -1123,10 +1141,13 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
     case kGfxCmdUpdateAsyncReadbackData:
     {
         ThreadedAsyncReadbackData* record = ReadCommandValue<ThreadedAsyncReadbackData*>(stream);
+        AsyncReadbackRequest request;
+        if (id == kGfxCmdRequestAsyncReadback)
+            request = ReadCommandValue<AsyncReadbackRequest>(stream);
         const bool wait = id == kGfxCmdUpdateAsyncReadbackData && ReadBoolCell(stream);
         const int32_t number = ReadCommandValue<int32_t>(stream);
         if (id == kGfxCmdRequestAsyncReadback)
-            real.RequestAsyncReadback(record->backEnd);
+            real.RequestAsyncReadback(record->backEnd, request);
         else
             real.UpdateAsyncReadbackData(record->backEnd, wait);
         // The status first: the main thread reads the number, then the status it stands for.

@@ -933,7 +933,7 @@ bool CommandBufferRun::Execute(uint32_t kind)
         PluginEventDataRecord r;
         if (!ReadRecord(r, true))
             return false;
-        m_Device.InsertCustomMarkerCallback(r.callback, r.eventID, r.data);
+        m_Device.InsertCustomMarkerCallback(r.callback, r.eventID, r.data, 0);
         return true;
     }
     case kCommandInvertCulling:

@@ -91,6 +91,7 @@ bool UploadComputeSkinPose(GfxDevice& device, GfxBuffer*& poseBuffer, SkinPoseDa
         }
         device.InitBuffer(poseBuffer, nullptr, 0);
     }
+    // The device drops the reference once the matrices are uploaded, on whichever thread runs it.
     device.UpdateComputeSkinPoseBuffer(poseBuffer, block);
     return true;
 }

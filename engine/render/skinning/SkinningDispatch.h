@@ -7,6 +7,7 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/gfx/SkinPoseData.h"
 
 class GfxDevice;
 struct SkinDeformInfo;

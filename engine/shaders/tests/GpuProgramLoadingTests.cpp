@@ -249,3 +249,18 @@ TEST_F(GpuProgramLoadingTest, TheDeviceIsToldOfEachConstantBufferByItsRoundedSiz
               m_Device.TraceOf({"SetConstantBufferData"}));
     Free(loaded);
 }
+
+TEST_F(GpuProgramLoadingTest, ABufferBindingKeepsItsExtraValue)
+{
+    GpuProgramEntryDesc desc = EntryDesc();
+    desc.code = "void main() {}";
+    desc.bindings.push_back({"_Data", 2, 4, 11, 0});
+    const dynamic_array<uint8_t> entry = WriteGpuProgramEntry(desc);
+    SerializedSubProgram serialized;
+    ASSERT_TRUE(ParseGpuProgramBlobEntry(entry.data(), entry.data() + entry.size(), serialized));
+    ASSERT_EQ(1u, serialized.m_BufferParams.size());
+    EXPECT_EQ(4, serialized.m_BufferParams[0].m_Index);
+    EXPECT_EQ(11, serialized.m_BufferParams[0].m_ExtraValue);
+    serialized.AddBufferParam("_Other", 1);
+    EXPECT_EQ(-1, serialized.m_BufferParams[1].m_ExtraValue) << "-1 unless given";
+}

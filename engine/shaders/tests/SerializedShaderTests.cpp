@@ -249,3 +249,19 @@ TEST(SerializedShaderFormat, TagsTravelAsTextAndTheEmptyTagIsZero)
     plain.m_Tags.tags[g_ShaderTagLightMode] = GetShaderTagID("Whatever");
     EXPECT_EQ(13, plain.GetLightModeIndex(4));
 }
+
+// Buffer parameters are numbered right after textures, UAV parameters last.
+TEST(SerializedShaderFormat, BufferParametersComeBeforeTheConstantBuffersAndUAVsLast)
+{
+    SerializedPass pass;
+    SerializedSubProgram& variant = AddVertexVariant(pass);
+    variant.AddUAVParam("_Output", 0, 0);
+    variant.AddConstantBufferBinding("CB", 1);
+    variant.AddConstantBuffer("CB", 16);
+    variant.AddBufferParam("_Input", 2);
+    variant.AddTextureParam("_MainTex", 0, 0, false, 2);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(pass);
+    SerializedPass read;
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ((std::map<core::string, int32_t>{{"_MainTex", 0}, {"_Input", 1}, {"CB", 2}, {"_Output", 3}}), read.m_NameIndices);
+}

@@ -38,7 +38,7 @@ TEST_F(TexturesOnDevice, AFirstUploadMakesTheRecordANameAndTheTargetOfItsKind)
         else if (kind == "cube")
             device->UploadTextureCube(id, pixels.data(), 64, 4, 8, 1, 0);
         else if (kind == "volume")
-            device->UploadTexture3D(id, pixels.data(), 4, 4, 2, 8, 1, 0);
+            device->UploadTexture3D(id, pixels.data(), int(pixels.size()), 4, 4, 2, 8, 1, 0);
         else
             device->UploadTexture2DArray(id, pixels.data(), 64, 4, 4, 3, 8, 1, 0);
         const TextureGLES* record = FindTextureGLES(id);

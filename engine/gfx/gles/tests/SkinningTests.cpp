@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/SkinPoseData.h"
 #include "engine/gfx/gles/GraphicsCapsGLES.h"
 #include "engine/gfx/gles/TransformFeedbackSkinningGLES.h"
 #include "engine/gfx/gles/testing/GLCallRecorder.h"

@@ -11,31 +11,29 @@ using AsyncReadbackMetalTest = MetalDeviceTest;
 
 namespace
 {
-AsyncReadbackDataMetal* NewReadback(GfxDeviceMetal& device, const AsyncReadbackRequestMetal& request)
+AsyncReadbackDataMetal* NewReadback(GfxDeviceMetal& device)
 {
-    AsyncReadbackDataMetal* data = static_cast<AsyncReadbackDataMetal*>(device.CreateAsyncReadbackData());
-    data->request = request;
-    return data;
+    return static_cast<AsyncReadbackDataMetal*>(device.CreateAsyncReadbackData());
 }
 } // namespace
 
 TEST_F(AsyncReadbackMetalTest, RefusedRequestsKeepTheirStatusAndCommitNothing)
 {
     const int committed = MetalStandInCommittedCount();
-    AsyncReadbackRequestMetal request;
+    AsyncReadbackRequest request;
     request.kind = 6;
-    AsyncReadbackDataMetal* invalid = NewReadback(*device, request);
-    device->RequestAsyncReadback(invalid);
+    AsyncReadbackDataMetal* invalid = NewReadback(*device);
+    device->RequestAsyncReadback(invalid, request);
     EXPECT_EQ(kAsyncReadbackFailedMetal, ReadAsyncReadbackStatusMetal(*invalid));
 
     uint8_t bytes[4];
-    request = AsyncReadbackRequestMetal{};
+    request = AsyncReadbackRequest{};
     request.resourceID = 99;
     request.destination = bytes;
     request.width = 4;
     request.height = request.depth = 1;
-    AsyncReadbackDataMetal* missing = NewReadback(*device, request);
-    device->RequestAsyncReadback(missing);
+    AsyncReadbackDataMetal* missing = NewReadback(*device);
+    device->RequestAsyncReadback(missing, request);
     EXPECT_EQ(kAsyncReadbackFailedMetal, ReadAsyncReadbackStatusMetal(*missing));
     EXPECT_EQ(committed, MetalStandInCommittedCount());
     device->DeleteAsyncReadbackData(invalid);
@@ -54,14 +52,14 @@ TEST_F(AsyncReadbackMetalTest, BufferReadsSkipTheCounterAndFinishOnCompletion)
 
     MetalStandInSetGPUMode(MetalGPUMode::Paused);
     uint8_t read[4] = {};
-    AsyncReadbackRequestMetal request;
+    AsyncReadbackRequest request;
     request.resourceID = 5;
     request.destination = read;
     request.x = 2;
     request.width = 4;
     request.height = request.depth = 1;
-    AsyncReadbackDataMetal* readback = NewReadback(*device, request);
-    device->RequestAsyncReadback(readback);
+    AsyncReadbackDataMetal* readback = NewReadback(*device);
+    device->RequestAsyncReadback(readback, request);
     EXPECT_EQ(1, ReadAsyncReadbackStatusMetal(*readback)) << "committed, not completed";
     // Deleting a pending request waits for its completion, which still writes into it.
     std::thread gpu([] {
@@ -92,7 +90,7 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
     device->RegisterNativeTexture(id, texture.Get());
 
     std::vector<uint8_t> destination(3 * 32, 0xFF);
-    AsyncReadbackRequestMetal request;
+    AsyncReadbackRequest request;
     request.resourceID = id;
     request.destination = destination.data();
     request.destinationFormat = GetGraphicsFormat(4, false);   // RGBA32
@@ -102,8 +100,8 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
     request.height = 2;
     request.depth = 3;
     MetalStandInClearRecords();
-    AsyncReadbackDataMetal* readback = NewReadback(*device, request);
-    device->RequestAsyncReadback(readback);
+    AsyncReadbackDataMetal* readback = NewReadback(*device);
+    device->RequestAsyncReadback(readback, request);
     WaitAsyncReadbackMetal(*readback, 1);
     EXPECT_EQ(0, ReadAsyncReadbackStatusMetal(*readback));
     std::vector<std::string> copies;
@@ -120,8 +118,8 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
 
     // A region that leaves the layers is refused.
     request.z = 4;
-    AsyncReadbackDataMetal* outside = NewReadback(*device, request);
-    device->RequestAsyncReadback(outside);
+    AsyncReadbackDataMetal* outside = NewReadback(*device);
+    device->RequestAsyncReadback(outside, request);
     EXPECT_EQ(kAsyncReadbackFailedMetal, ReadAsyncReadbackStatusMetal(*outside));
     device->DeleteAsyncReadbackData(readback);
     device->DeleteAsyncReadbackData(outside);

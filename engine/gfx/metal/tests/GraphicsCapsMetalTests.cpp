@@ -71,6 +71,12 @@ TEST(GraphicsCapsMetal, SizeLimitsFollowTheFeatureSets)
     }
 }
 
+TEST(GraphicsCapsMetal, MirrorOnceWrappingIsNotOffered)
+{
+    EXPECT_TRUE(GraphicsCaps().hasMirrorOnce);
+    EXPECT_FALSE(CapsOf(WithFeatureSets(0)).hasMirrorOnce);
+}
+
 TEST(GraphicsCapsMetal, AnAppleNameInAnyCaseSetsOnlyTheAppleFlag)
 {
     MetalDeviceProfile profile;

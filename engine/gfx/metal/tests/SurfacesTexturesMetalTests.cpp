@@ -126,7 +126,7 @@ TEST_F(SurfacesTexturesMetalTest, UploadsTakeTheColourSpaceOfTheGraphicsFormat)
     {
         const TextureID id = NewTexture();
         if (c.volume)
-            device->UploadTexture3D(id, pixels.data(), 4, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
+            device->UploadTexture3D(id, pixels.data(), int(pixels.size()), 4, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
         else
             device->UploadTexture2D(id, 2, pixels.data(), 64, 4, 4, UploadFormat(4, c.sRGB), 1, 0);
         ASSERT_NE(nullptr, TextureOf(id));
