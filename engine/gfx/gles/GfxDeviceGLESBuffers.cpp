@@ -114,7 +114,7 @@ void GfxDeviceGLES::UpdateBufferRanges(GfxBuffer* buffer, const void* data, int)
 namespace
 {
 // Dynamic, streamed and mode-4 buffers are written through a mapping when the driver maps well;
-// null for the other modes, which write through the CPU copy.
+// null for the other modes.
 void* MapBufferWriteGLES(BufferGLES& record, size_t offset, size_t size)
 {
     constexpr GLbitfield kUnsynchronizedWrite = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
@@ -161,13 +161,11 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if (gles.mapDynamicBuffers && gles.hasMapBufferRange && size != 0)
     {
-        if (void* mapped = MapBufferWriteGLES(record, offset, size))
-        {
-            record.mappedLength = size;
-            return mapped;
-        }
+        // With mapping on, a mode that cannot be mapped gets no pointer; callers skip the write.
+        void* mapped = MapBufferWriteGLES(record, offset, size);
+        record.mappedLength = mapped != nullptr ? size : 0;
+        return mapped;
     }
-    // Modes that cannot be mapped still get a pointer: callers write through it.
     return buffer->data + offset;
 }
 
