@@ -309,6 +309,34 @@ TEST_F(DeviceOnMesa, AnUploadSwapsStorageOnlyWhileTheGPUMayReadIt)
     device->DeleteBuffer(buffer);
 }
 
+TEST_F(DeviceOnMesa, AStaticBufferFreesItsCopyAfterAWriteAndKeepsItsBytesAcrossAStorageSwap)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 0;
+    BufferGLES* buffer = static_cast<BufferGLES*>(device->CreateBuffer(desc));
+    device->InitBuffer(buffer, std::vector<uint8_t>(64, 1).data(), 0);
+    std::memset(device->BeginBufferWrite(buffer, 0, 16), 2, 16);
+    device->EndBufferWrite(buffer, 16);
+    EXPECT_EQ(buffer->data, nullptr) << "the bytes live in GL now";
+
+    // A later window while the GPU may read the storage: fresh storage, the rest copied on the GPU.
+    DataBufferGLES* first = buffer->gpu;
+    first->MarkUsed();
+    std::memset(device->BeginBufferWrite(buffer, 48, 16), 3, 16);
+    device->EndBufferWrite(buffer, 16);
+    EXPECT_NE(buffer->gpu, first);
+    EXPECT_EQ(buffer->data, nullptr);
+    const uint32_t name = GetBufferNameGLES(buffer);
+    const uint8_t* bytes = static_cast<const uint8_t*>(device->GetApi().MapBuffer(name, kArrayBuffer, 0, 64, GL_MAP_READ_BIT));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ((std::vector<int>{bytes[0], bytes[15], bytes[16], bytes[47], bytes[48], bytes[63]}), (std::vector<int>{2, 2, 1, 1, 3, 3}));
+    device->GetApi().UnmapBuffer(name, kArrayBuffer);
+    device->DeleteBuffer(buffer);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(DrawsOnMesa, APropertyBlockReachesTheBoundProgramsUniforms)
 {
     BindProgram("uniform highp vec4 _TintGLES;\nout highp vec4 color;\nvoid main() { color = _TintGLES; }\n");
