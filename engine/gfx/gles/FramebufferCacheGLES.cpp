@@ -242,10 +242,16 @@ void FramebufferCacheGLES::AttachTexture(const GfxRenderTargetSetup& setup, cons
     case kGLTexDim2DArray:
         if (setup.depthSlice == -1 && (surface.flags & kSurfaceMultiview) && caps.hasMultiview)
         {
-            if (surface.samples > 1 && caps.hasMultiviewMSAA)
-                gl.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, attachment, texture.name, level, surface.samples, 0, surface.depth);
-            else
-                gl.glFramebufferTextureMultiviewOVR(GL_DRAW_FRAMEBUFFER, attachment, texture.name, level, 0, surface.depth);
+            // A multiview stencil is attached a second time, at the combined depth-stencil point.
+            for (const GLenum point : {attachment, GLenum(attachment == GL_STENCIL_ATTACHMENT ? GL_DEPTH_STENCIL_ATTACHMENT : 0)})
+            {
+                if (point == 0)
+                    continue;
+                if (surface.samples > 1 && caps.hasMultiviewMSAA)
+                    gl.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, texture.name, level, surface.samples, 0, surface.depth);
+                else
+                    gl.glFramebufferTextureMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, texture.name, level, 0, surface.depth);
+            }
             return;
         }
         [[fallthrough]];

@@ -210,6 +210,7 @@ public:
     bool ReadPixels(ImageReference& image, int left, int bottom, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
+    void AfterDrawCall() override;
     // A new world matrix reaches the bound program's built-in matrices at the next draw.
     void SetWorldMatrix(const Matrix4x4f& world) override;
     void SetViewMatrix(const Matrix4x4f& view) override;

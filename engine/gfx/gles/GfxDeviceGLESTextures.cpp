@@ -80,11 +80,14 @@ void GfxDeviceGLES::SetTextureParams(TextureID id, const GfxSamplerParams& param
     TextureGLES* texture = FindTextureGLES(id);
     if (texture == nullptr)
         return;
-    const int dimension = DimensionOfTarget(texture->target);
+    const int dimension = params.dimension;
     if (dimension < kGLTexDim2D || dimension > kGLTexDimCubeArray)
         return;
     if (texture->name == 0)
+    {
         texture->name = m_Api.GenTexture();
+        texture->target = TextureTargetOfDimension(dimension);
+    }
     SetTexture(m_State, texture->name, texture->target, 0, kNoSamplerObject);
     TextureSamplingSettings settings;
     settings.dimension = dimension;

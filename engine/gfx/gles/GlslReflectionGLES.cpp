@@ -180,6 +180,24 @@ bool SplitGlslStructMemberName(const std::string& name, GlslStructMemberName& ou
     return true;
 }
 
+// Cuts a final "[0]" from an array's name; an array without it is refused (logged). A non-array
+// has size 0 and loses an "hlslcc_zcmp" prefix.
+bool GlslArrayName(std::string& name, GLint glArraySize, const char* rawName, int32_t& arraySize, int32_t logContext)
+{
+    const bool array = IsArrayUniformName(name.c_str(), int(name.size()), glArraySize, nullptr);
+    if (array && !EndsWithGlslArraySuffix(name))
+    {
+        ErrorStringObject(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str(), logContext);
+        return false;
+    }
+    arraySize = array ? glArraySize : 0;
+    if (array)
+        name.resize(name.size() - 3);
+    else if (name.compare(0, 11, "hlslcc_zcmp") == 0)
+        name = name.substr(11);
+    return true;
+}
+
 // A value uniform as the parameter it stands for: the name without the cross-compiler's
 // conventions, its shape, array size and matrix flags. 0: not a value type; -1: refused (logged).
 int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, const char* rawName, GlslValueShape& shape, int32_t& arraySize,
@@ -212,17 +230,7 @@ int GlslValueParameterOf(std::string& name, GLenum type, GLint glArraySize, cons
     }
     if (!GlslValueShapeOf(type, shape))
         return 0;
-    const bool array = IsArrayUniformName(name.c_str(), int(name.size()), glArraySize, nullptr);
-    if (array && !EndsWithGlslArraySuffix(name))
-    {
-        ErrorStringObject(FormatString("GLSL: unsupported array parameter '%s'", rawName).c_str(), logContext);
-        return -1;
-    }
-    if (array)
-        name.resize(name.size() - 3);
-    else
-        arraySize = 0;
-    return 1;
+    return GlslArrayName(name, glArraySize, rawName, arraySize, logContext) ? 1 : -1;
 }
 
 void AddGlslValueParameter(GpuProgramParameters& parameters, const std::string& name, const GlslValueShape& shape, int32_t location,
@@ -414,8 +422,8 @@ void ReflectGlslProgram(ApiGLESImpl& api, uint32_t program, GpuProgramParameters
             }
             continue;
         }
-        if (name.compare(0, 11, "hlslcc_zcmp") == 0)
-            name = name.substr(11);
+        if (!GlslArrayName(name, glArraySize, rawName, arraySize, logContext))
+            continue;
         const int32_t unit = nextUnit++;
         api.gl.glUniform1i(location, unit);
         if (dimension == 7)

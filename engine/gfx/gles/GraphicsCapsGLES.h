@@ -91,6 +91,8 @@ struct GraphicsCapsGLES
     int32_t glMajorVersion = 0, glMinorVersion = 0;
     // A driver workaround this fill never turns on: program binds are repeated.
     bool rebindSameProgram = false;
+    // Another it never turns on: a zero colour write mask is drawn as a Zero/One blend instead.
+    bool emulateZeroColorWriteMask = false;
     // How a framebuffer's don't-care loads are honoured on tiled GPUs (invalidate, or a full clear
     // when no clear follows) and what attachments are invalidated alone; desktop Mesa wants none.
     bool invalidateOnLoad = false;

@@ -164,6 +164,19 @@ void PlayerGLESBindFramebuffer(int target, uint32_t framebuffer)
         device->GetApi().BindFramebuffer(target, GLObjectName{framebuffer, device->GetApi().GetCurrentContext()});
 }
 
+void PlayerGLESAttachSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    GfxDeviceGLES* device = PlayerDeviceGLES();
+    if (device == nullptr || color == nullptr || framebuffer == 0)
+        return;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    device->CurrentFramebufferCache().RegisterFramebuffer(setup, GLObjectName{framebuffer, device->GetApi().GetCurrentContext()});
+}
+
 void PlayerGLESTextureDeleted(uint32_t texture)
 {
     if (GfxDeviceGLES* device = PlayerDeviceGLES())

@@ -76,6 +76,30 @@ TEST_F(TexturesOnDevice, SamplerParametersNeedARecord)
     EXPECT_EQ(FindTextureGLES(id), nullptr);
 }
 
+TEST_F(TexturesOnDevice, SamplerParametersNameARecordWithTheTargetOfTheirDimension)
+{
+    const TextureID id = device->CreateTextureID();
+    ASSERT_EQ(TextureForID(id)->name, 0u);
+    GLCallRecorder recorder(device->GetApi());
+    GetGLCallLog().Clear();
+    GfxSamplerParams cube;
+    cube.dimension = 4;
+    device->SetTextureParams(id, cube);
+    const TextureGLES* record = FindTextureGLES(id);
+    EXPECT_NE(record->name, 0u);
+    EXPECT_EQ(record->target, GLenum(GL_TEXTURE_CUBE_MAP));
+    const std::vector<GLCall> binds = GetGLCallLog().Of("glBindTexture");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args[0], GL_TEXTURE_CUBE_MAP);
+
+    GetGLCallLog().Clear();
+    GfxSamplerParams buffer;
+    buffer.dimension = 7;
+    device->SetTextureParams(id, buffer);
+    EXPECT_EQ(GetGLCallLog().calls.size(), 0u) << "only dimensions 2 to 6 take sampler parameters";
+    device->DeleteTexture(id);
+}
+
 TEST_F(TexturesOnDevice, CopiesBetweenFormatGroupsAreRefusedWithBothInternalFormats)
 {
     const TextureID rgba8 = UploadSmallTexture(8);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
 #include "engine/gfx/gles/DataBufferGLES.h"
 #include "engine/gfx/gles/GlslGpuProgramGLES.h"
@@ -355,6 +356,25 @@ TEST(GlslReflectionOnMesa, StructArraysCountersAndImagesAreReflected)
     EXPECT_TRUE(mesa.api.CheckErrors(nullptr, "", 0));
 }
 
+TEST(GlslReflectionOnMesa, ArraySamplersLoseTheirIndexSuffixAndOnlyLoneOnesTheShadowPrefix)
+{
+    GlslMesaFixture mesa(4);
+    REQUIRE_MESA_CONTEXT(mesa.context);
+    const std::string source =
+        "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _Layers[2];\nuniform lowp sampler2DShadow hlslcc_zcmp_Maps[2];\n"
+        "uniform lowp sampler2DShadow hlslcc_zcmp_One;\nout highp vec4 color;\n"
+        "void main() { color = texture(_Layers[1], vec2(0.5)) * texture(hlslcc_zcmp_Maps[1], vec3(0.5)) * texture(hlslcc_zcmp_One, vec3(0.5)); }\n"
+        "#endif\n";
+    GlslGpuProgramGLES program(3, source.c_str(), nullptr);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_TRUE(program.uniformIndexTable.samplerUniformIndexes.empty()) << "no instancing, no index table";
+    std::set<int32_t> names;
+    for (const GpuProgramTextureParam& texture : program.Parameters()->textures)
+        names.insert(texture.name);
+    EXPECT_EQ(names, (std::set<int32_t>{GetShaderPropertyID("_Layers"), GetShaderPropertyID("hlslcc_zcmp_Maps"), GetShaderPropertyID("_One")}));
+}
+
 TEST(GlslProgramOnMesa, MoreSamplersThanTextureUnitsLeaveTheProgramUnsupported)
 {
     GlslMesaFixture mesa(4);
@@ -389,6 +409,7 @@ TEST(GlslProgramOnMesa, InstancingVariantsFindTheirUniformsAndSamplerUnits)
         "void main() { color = texture(_First, vec2(0.5)) + texture(_Second, vec2(0.5)); }\n#endif\n";
     GlslGpuProgramGLES program(3, source.c_str(), nullptr);
     ASSERT_TRUE(program.IsSupported());
+    EXPECT_EQ(program.uniformIndexTable.samplerUniformIndexes.size(), 2u);
     ASSERT_TRUE(program.GetOrCreateInstancingVariant(8));
     const ProgramVariantGLES& variant = program.CurrentVariant();
     EXPECT_EQ(variant.instancingSize, 8);

@@ -106,6 +106,20 @@ TEST_F(DisplaySurfaceGLESTest, AtScreenSizeTheEngineRendersIntoThePresentBuffer)
     EXPECT_TRUE(EveryPixelIs(0, 255, 0));
 }
 
+TEST_F(DisplaySurfaceGLESTest, TheEngineDrawsIntoTheFramebufferTheHostAttachedItsSurfacesTo)
+{
+    for (int samples : {1, 4})
+    {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        RederDisplaySurfaceGLES& surface = Build(samples, -1, -1);
+        PlayerSetRenderTarget(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
+        const ColorRGBAf black{0, 0, 0, 1};
+        device->Clear(7, &black, 1.0f, 0);
+        const uint32_t expected = samples > 1 ? surface.multisampleFramebuffer : surface.presentFramebuffer;
+        EXPECT_EQ(device->GetApi().GetFramebufferBinding(0).name, expected);
+    }
+}
+
 TEST_F(DisplaySurfaceGLESTest, MultisamplingAtScreenSizeResolvesOnceIntoThePresentBuffer)
 {
     RederDisplaySurfaceGLES& surface = Build(4, -1, -1);
