@@ -250,7 +250,6 @@ void InitGLESGraphicsCaps(ApiGLESImpl& api, GraphicsCaps& caps, int& level, cons
         caps.npot = open && !g.vendorVideoCore && CapsExt(kGL_OES_texture_npot) ? 2 : 1;
     caps.hasMirrorOnce = level >= 11 ||
                           (open && (CapsExt(kGL_EXT_texture_mirror_clamp_to_edge) || CapsExt(kGL_ARB_texture_mirror_clamp_to_edge) || CapsExt(kGL_EXT_texture_mirror_clamp) || CapsExt(kGL_ATI_texture_mirror_once)));
-    caps.hasMirrorOnce = g.hasMirrorOnceWrap;
     g.hasTextureStorage = HasTextureStorageFor(level, clamped, g.glesVersionNumber);
     g.hasSparseTextures = open && (CapsExt(kGL_ARB_sparse_texture) || CapsExt(kGL_EXT_sparse_texture)) ? 1 : 0;
     g.hasTextureBuffer = level >= 10 || level == 4 || (level == 3 && open && CapsExt(kGL_EXT_texture_buffer));

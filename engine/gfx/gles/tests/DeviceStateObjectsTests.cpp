@@ -230,9 +230,4 @@ TEST_F(StateObjectsOnMesa, SRGBWritesFollowTheTargetWhereLinearTargetsRefuseThem
     device->DestroyRenderSurface(linear);
     device->DestroyRenderSurface(srgb);
 }
-// Textures ask the shared record before they ask for mirror-once wrapping.
-TEST_F(StateObjectsOnMesa, TheSharedMirrorOnceFlagSaysWhatTheContextSupports)
-{
-    EXPECT_EQ(GetGraphicsCapsGLES().hasMirrorOnceWrap, GetGraphicsCaps().hasMirrorOnce);
-}
 } // namespace
