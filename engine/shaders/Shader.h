@@ -37,7 +37,9 @@ class Shader : public NamedObject
     REDER_DECLARE_CLASS(Shader, NamedObject)
     REDER_DECLARE_TRANSFER()
 public:
-    explicit Shader(MemLabelId label);
+    // Unless made by the loading thread (mode 1), the new shader selects among the default
+    // runtime shader's subshaders at once.
+    Shader(MemLabelId label, ObjectCreationMode mode = kCreateObjectDefault);
     ~Shader() override;
     // Builds the runtime shader once loading is finished.
     void AwakeAfterLoad(AwakeMode mode) override;

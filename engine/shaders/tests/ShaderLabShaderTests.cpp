@@ -187,6 +187,50 @@ TEST_F(ShaderLabShaderTest, AShaderWithNothingUsableSaysSoAndDrawsWithTheErrorSh
     DestroyObject(shader);
 }
 
+// The error shader's runtime shader outlives the error shader: shaders that fell back to it keep
+// drawing with it, and the next error shader loaded becomes the default for new fallbacks.
+TEST_F(ShaderLabShaderTest, DestroyingTheErrorShaderLeavesTheDefaultRuntimeShaderToItsUsers)
+{
+    InstallErrorShader();
+    ShaderLabShader* standIn = GetCachedErrorShader()->GetShaderLabShader();
+    SerializedShader unusable = Parsed("Test/Unusable");
+    AddPass(unusable.m_SubShaders.emplace_back()).m_State.rtBlend[0].blendOp.val = 5;
+    LogCapture log;
+    Shader* fallen = Build(unusable);
+    DestroyObject(GetCachedErrorShader());
+    EXPECT_EQ(nullptr, GetCachedErrorShader()) << "loaded again on next use";
+    ASSERT_EQ(standIn, fallen->GetShaderLabShader());
+    EXPECT_EQ(1u, fallen->GetShaderLabShader()->subShaders.size());
+    EXPECT_FALSE(fallen->HasOwnRuntimeShader());
+    Shader* meanwhile = Build(unusable);
+    EXPECT_EQ(standIn, meanwhile->GetShaderLabShader()) << "still the default";
+    DestroyObject(meanwhile);
+
+    InstallErrorShader();
+    Shader* later = Build(unusable);
+    EXPECT_NE(standIn, later->GetShaderLabShader());
+    EXPECT_EQ(standIn, fallen->GetShaderLabShader());
+    ReleaseBuiltinShaders();
+    EXPECT_EQ(nullptr, fallen->GetShaderLabShader());
+    EXPECT_EQ(nullptr, later->GetShaderLabShader());
+    DestroyObject(fallen);
+    DestroyObject(later);
+}
+
+// A shader made at run time, not loaded, takes its shadow-caster pass from the default runtime
+// shader at once.
+TEST_F(ShaderLabShaderTest, AShaderMadeAtRunTimeSelectsAmongTheDefaultSubShaders)
+{
+    SerializedShader parsed = Parsed("Hidden/InternalErrorShader");
+    AddPass(parsed.m_SubShaders.emplace_back(), "ShadowCaster");
+    SetErrorShader(Build(parsed));
+    Shader* made = NewObject<Shader>();
+    int passIndex = -1;
+    EXPECT_EQ(&PassOf(*GetCachedErrorShader()), made->GetShadowCasterPass(0, passIndex));
+    EXPECT_EQ(0, passIndex);
+    DestroyObject(made);
+}
+
 // Logical and advanced blend operations are usable only where the device offers them, and an
 // advanced operation only when colour and alpha use the same one.
 TEST_F(ShaderLabShaderTest, BlendOperationsNeedTheDevicesBlendCapabilities)

@@ -143,7 +143,6 @@
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPassContext.h"
-#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Cubemap.h"
 #include "engine/textures/AsyncGPUReadback.h"
@@ -480,9 +479,6 @@ RuntimeInitializeAndCleanup s_ShaderRuntimeCleanUp(
     -1);
 
 void (*const kStaticModules[])() = {
-    // Before any shader or material loads: without the table every property name reads -1, so
-    // no material or built-in value reaches a program.
-    &CreateShaderPropertyNameTable,
     // Shader globals (the GUI clip texture, the GUI and canvas passes' global values): without them
     // every draw that takes its pass context from the global state is skipped.
     &CreateGlobalShaderStateStatic,
