@@ -468,7 +468,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int type, const char* source)
     return request.result;
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties)
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties)
 {
     StreamContext& context = *m_CurrentContext;
     GfxCmdSetShaders record{};
@@ -496,13 +496,13 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         {
             const size_t entry = BeginStageValues(data);
             if (record.parameters[stage] != nullptr)
-                PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, data, 0, nullptr, nullptr);
+                PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, data, 0, nullptr, nullptr);
             EndStageValues(data, entry);
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             threadable->SetShadersThreadable(record.programs, record.parameters, data.data());
         else
-            m_RealDevice->SetShadersMainThread(programs, properties);
+            m_RealDevice->SetShadersMainThread(programs, properties, globalProperties);
         m_RealDevice->ClearMatrixChangeFlags();
         return;
     }
@@ -519,7 +519,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         // list refreshes them; their offsets count from the recording's start.
         const int64_t base = int64_t(m_CurrentStream->GetAllocatedSize()) + 4;
         if (record.parameters[stage] != nullptr)
-            PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, values, base,
+            PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, values, base,
                                 m_IsRecording ? &context.patches : nullptr, nullptr);
         Write<uint32_t>(uint32_t(values.size()));
         if (void* target = m_CurrentStream->GetWritePointer(int32_t(values.size()), 4); target != nullptr && !values.empty())

@@ -539,3 +539,34 @@ TEST_F(ShaderLabShaderTest, ApplyingBindsTheVariantOfTheMaterialsKeywordsAndTheO
     EXPECT_NE(std::string::npos, trace[1].find(", 7)")) << trace[1];
     DestroyObject(shader);
 }
+
+// A state value named after a property reads the material, then the globals, then the device's
+// built-in values; a name found nowhere reads 0.
+TEST_F(ShaderLabShaderTest, StateValuesFallBackToTheDevicesBuiltinValues)
+{
+    const int32_t builtin = GetShaderPropertyID("reder_LightColor0");
+    ASSERT_EQ(0x40000000, builtin);
+    m_Device.GetBuiltinParams().vectors[0] = Vector4f(5, 1, 1, 1);
+    const int32_t material = GetShaderPropertyID("_StencilFromMaterial");
+    const int32_t global = GetShaderPropertyID("_StencilFromGlobal");
+    const int32_t nowhere = GetShaderPropertyID("_StencilFromNowhere");
+    ShaderPassContext context;
+    context.passStencil = false;
+    context.properties.SetFloat(global, 9);
+    context.properties.SetFloat(material, 2);   // the material's own value wins
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetFloat(material, 4);
+    for (auto [name, reference] : {std::pair{builtin, 5}, std::pair{global, 9}, std::pair{material, 4}, std::pair{nowhere, 0}})
+    {
+        SerializedShader parsed = Parsed("Test/StateFromBuiltin");
+        SerializedPass& pass = AddPass(parsed.m_SubShaders.emplace_back());
+        pass.m_State.stencilRef.val = 3;
+        pass.m_State.stencilRef.name.index = name;
+        Shader* shader = Build(parsed);
+        ShaderLabSubProgram* chosen[6] = {};
+        m_Device.ClearTrace();
+        PassOf(*shader).Apply(0, sheet, context, shader, chosen, nullptr);
+        EXPECT_EQ(std::vector<std::string>{"SetStencilReference(" + std::to_string(reference) + ")"}, m_Device.TraceOf({"SetStencilReference"})) << name;
+        DestroyObject(shader);
+    }
+}
