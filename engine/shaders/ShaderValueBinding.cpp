@@ -169,7 +169,7 @@ void WriteFullValueGroup(const dynamic_array<GpuProgramValueParam>& values, cons
         writer.Zeros(size_t(slots - copied) * elementBytes);
         if (patches != nullptr && (ref.source == kShaderValueFromSecondSheet || ref.source == kShaderValueFromBuiltins || ref.source == kShaderValueDefault))
         {
-            const ShaderValuePatch patch{int64_t(position) + baseOffset, value.name, ref.index, 0, 0, int16_t(ref.count), int16_t(slots)};
+            const ShaderValuePatch patch{int64_t(position) + baseOffset, value.name, ref.index, 0, 0, int16_t(ref.count), int16_t(slots), 0};
             if (kind == kShaderPropMatrix)
             {
                 patches->matrices.push_back(patch);
@@ -318,7 +318,8 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
         if (patches != nullptr && (ref.source == kShaderValueFromSecondSheet || ref.source == kShaderValueFromBuiltins))
         {
             const int32_t name = ref.source == kShaderValueFromBuiltins ? (ref.index | kBindingTextureKind) : texture.name;
-            patches->textures.push_back({int64_t(writer.Position()) + baseOffset, name, ref.index, texture.index, texture.samplerIndex, 1, 1});
+            patches->textures.push_back(
+                {int64_t(writer.Position()) + baseOffset, name, ref.index, texture.index, texture.samplerIndex, 1, 1, int16_t(texture.multisampled != 0)});
             ++patches->textureAndBufferCount;
         }
         if (ref.source == kShaderValueDefault)
@@ -335,7 +336,7 @@ void PrepareShaderValues(const GpuProgramParameters& parameters, const ShaderPro
         writer.Word(uint32_t(j));
         if (patches != nullptr && ref.source != kShaderValueFromFirstSheet && ref.source != kShaderValueUnsetName)
         {
-            patches->buffers.push_back({int64_t(writer.Position()) + baseOffset, parameters.buffers[j].name, ref.index, 0, 0, 1, 1});
+            patches->buffers.push_back({int64_t(writer.Position()) + baseOffset, parameters.buffers[j].name, ref.index, 0, 0, 1, 1, 0});
             ++patches->textureAndBufferCount;
         }
         writer.Word(uint32_t(bufferID));

@@ -91,7 +91,7 @@ void ResolveTexturePatch(const ShaderValuePatch& patch, const ShaderPropertyShee
     }
     // No value: unit, sampler and texture stay 0.
     if (entry != nullptr)
-        binding = MakeTextureBinding(*entry, patch.textureUnit, patch.samplerIndex, false);
+        binding = MakeTextureBinding(*entry, patch.textureUnit, patch.samplerIndex, patch.multisampled != 0);
     std::memcpy(out, &binding, sizeof(binding));
 }
 

@@ -43,17 +43,42 @@ TEST(ThreadedDisplayList, PatchesTakeWhatTheSheetHoldsAndDefaultTheRest)
     const int32_t weights = GetShaderPropertyID("_ListWeights");
     const float two[2] = {1.5f, 2.5f};
     sheet.SetArray(weights, kShaderPropFloat, two, 2);
-    const std::vector<float> floats = ResolveOnePatch(kShaderPropFloat, ShaderValuePatch{8, weights, -1, 0, 0, 0, 4}, sheet);
+    const std::vector<float> floats = ResolveOnePatch(kShaderPropFloat, ShaderValuePatch{8, weights, -1, 0, 0, 0, 4, 0}, sheet);
     EXPECT_EQ((std::vector<float>{1.5f, 2.5f, 0.0f, 0.0f}), floats);
 
-    const std::vector<float> matrix = ResolveOnePatch(kShaderPropMatrix, ShaderValuePatch{0, GetShaderPropertyID("_ListMissing"), -1, 0, 0, 0, 1}, sheet);
+    const std::vector<float> matrix = ResolveOnePatch(kShaderPropMatrix, ShaderValuePatch{0, GetShaderPropertyID("_ListMissing"), -1, 0, 0, 0, 1, 0}, sheet);
     Matrix4x4f identity;
     identity.SetIdentity();
     EXPECT_EQ(0, std::memcmp(matrix.data(), &identity, sizeof(identity)));
 
     // A location recorded against a larger sheet reads only what this one holds.
-    const std::vector<float> clipped = ResolveOnePatch(kShaderPropVector, ShaderValuePatch{16, weights, 4, 0, 0, 3, 2}, sheet);
+    const std::vector<float> clipped = ResolveOnePatch(kShaderPropVector, ShaderValuePatch{16, weights, 4, 0, 0, 3, 2, 0}, sheet);
     EXPECT_EQ((std::vector<float>(8, 0.0f)), clipped);
+}
+
+// A texture patched in binds as the shader's sampler declared it: a multisampled texture to a
+// multisampled sampler is no mismatch.
+TEST(ThreadedDisplayList, TexturePatchesKeepTheShadersMultisampledFlag)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const int32_t name = GetShaderPropertyID("_ListMultisampled");
+    ShaderTextureEntry entry;
+    entry.textureID = 77;
+    entry.textureDimension = 2;
+    entry.multisampled = 1;
+    sheet.SetTextureEntry(name, entry);
+    StreamContext context;
+    context.patches.textures.push_back(ShaderValuePatch{0, name, sheet.FindTextureOffset(name), 3, 1, 1, 1, 1});
+    const std::vector<uint8_t> recorded(64, 0);
+    ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recorded.data(), recorded.size(), context);
+    std::vector<uint8_t> data(list->GetPatchDataSize());
+    LogCapture log;
+    list->ResolvePatches(sheet, BuiltinShaderParamValues(), data.data());
+    GfxTextureBinding binding;
+    std::memcpy(&binding, data.data(), sizeof(binding));
+    EXPECT_EQ((std::vector<int32_t>{3, 1, 1, 77}), (std::vector<int32_t>{binding.unit, binding.samplerIndex, binding.multisampled, binding.textureID}));
+    EXPECT_TRUE(log.ConsoleText().empty()) << log.ConsoleText();
+    list->Release();
 }
 
 TEST(ThreadedDisplayList, ARecordingHoldingAnUploadRunsOnceAndIsNotKept)
