@@ -486,9 +486,10 @@ void InitInstancingDrawData(InstancingDrawData& data)
 void SetInstancingDrawData(InstancingDrawData& data, ShaderPropertySheet* block, const Vector4f* firstOrder, const Vector4f* secondOrder,
                            const Vector4f* occlusion, int32_t occlusionChannel)
 {
-    InitInstancingDrawData(data);
+    // Raised before the held block is dropped: the two may be the same sheet.
     if (block != nullptr)
         block->AddRef();
+    InitInstancingDrawData(data);
     data.block = block;
     data.noBlockMask |= (firstOrder == nullptr ? 1u << 4 : 0u) | (secondOrder == nullptr ? 1u << 7 : 0u);
     if (firstOrder != nullptr)

@@ -202,6 +202,9 @@ TEST_F(InstancedFillTest, ArrayDrawsTakeBlockElementsThenTheMaterialOrDefaults)
     InstancingDrawData data;
     SetInstancingDrawData(data, block, nullptr, nullptr, nullptr, -1);
     block->Release();
+    SetInstancingDrawData(data, block, nullptr, nullptr, nullptr, -1);   // the block it holds alone
+    ASSERT_EQ(block, data.block);
+    EXPECT_EQ(1, block->GetRefCount());
 
     ShaderPropertySheet material(kMemTempAlloc);
     material.SetVector(GetShaderPropertyID("_Color"), Vector4f(7, 7, 7, 7));
