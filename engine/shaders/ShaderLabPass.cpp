@@ -342,8 +342,9 @@ void ShaderLabPassState::SetProgram(int stage, ShaderLabProgram* program)
     }
     {
         ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
-        for (const ShaderKeywordSet& failed : program->CopyFailedKeywords())
+        for (const ShaderKeywordSet& failed : program->LockFailedKeywords())
             m_FailedVariants.push_back(failed);
+        program->UnlockFailedKeywords();
     }
     programs[stage] = program;
     program->AddRef();
@@ -357,11 +358,12 @@ void ShaderLabPassState::MergeFailedKeywords()
     {
         if (program == nullptr)
             continue;
-        for (const ShaderKeywordSet& failed : program->CopyFailedKeywords())
+        for (const ShaderKeywordSet& failed : program->LockFailedKeywords())
         {
             if (std::find(m_FailedVariants.begin(), m_FailedVariants.end(), failed) == m_FailedVariants.end())
                 m_FailedVariants.push_back(failed);
         }
+        program->UnlockFailedKeywords();
     }
 }
 
