@@ -7,6 +7,7 @@
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/NamedObject.h"
 #include "engine/objects/PPtr.h"
+#include "engine/shaders/ShaderErrors.h"
 
 class ShaderLabPass;
 class ShaderLabShader;
@@ -88,6 +89,7 @@ public:
     const dynamic_array<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
     const std::map<core::string, InstanceID>& GetNonModifiableTextures() const { return m_NonModifiableTextures; }
+    ShaderErrors& GetErrors() { return m_Errors; }
 
 private:
     friend dynamic_array<uint8_t> WriteShaderWithProgramData(Shader& shader, const StoredShaderProgramData& data, uint32_t flags);
@@ -110,6 +112,7 @@ private:
     SerializedShader* m_ParsedForm = nullptr;
     std::map<core::string, InstanceID> m_NonModifiableTextures;   // name to the Texture's instance ID
     const StoredShaderProgramData* m_ProgramDataToWrite = nullptr;  // set by the packing tool's write only
+    ShaderErrors m_Errors;
 };
 
 // The built-in error shader, loaded on first use; its runtime shader stands in for every

@@ -217,6 +217,28 @@ TEST_F(ShaderLabShaderTest, DestroyingTheErrorShaderLeavesTheDefaultRuntimeShade
     DestroyObject(later);
 }
 
+// An invalid channel pair goes to the shader's own errors, once, and not to the log.
+TEST_F(ShaderLabShaderTest, InvalidChannelBindingsAreTheShadersErrors)
+{
+    Shader* shader = NewObject<Shader>();
+    ParserBindChannels channels;
+    LogCapture log;
+    EXPECT_FALSE(channels.Bind(0, 1, true, shader));
+    EXPECT_FALSE(channels.Bind(0, 1, true, shader));
+    EXPECT_FALSE(channels.Bind(12, 4, true, shader));
+    EXPECT_EQ(0u, log.Count());
+    std::vector<std::string> messages;
+    for (const ShaderErrorRecord& record : shader->GetErrors().GetErrors())
+    {
+        messages.push_back(record.message.c_str());
+        EXPECT_EQ(0, record.code);
+        EXPECT_FALSE(record.flag);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Invalid channel binding (0 to 1)", "Invalid channel binding (12 to 4)"}), messages);
+    EXPECT_TRUE(channels.m_Channels.empty());
+    DestroyObject(shader);
+}
+
 // A shader made at run time, not loaded, takes its shadow-caster pass from the default runtime
 // shader at once.
 TEST_F(ShaderLabShaderTest, AShaderMadeAtRunTimeSelectsAmongTheDefaultSubShaders)
