@@ -6,7 +6,9 @@
 #include <vector>
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/BuiltinShaderParams.h"
+#include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
 
 namespace
 {
@@ -101,14 +103,16 @@ TEST(ShaderPropertyNameTableDeathTest, TheRunTimeInitialiseAndCleanUpWalksMakeAn
     EXPECT_EXIT(
         {
             RunRuntimeStaticCleanUp();
-            const bool freed = !IsShaderPropertyNameTableCreated() && GetShaderPropertyID("_Color") == -1;
+            const bool freed = !IsShaderPropertyNameTableCreated() && GetShaderPropertyID("_Color") == -1 && GetShaderKeywordCount() == 0;
             RunRuntimeStaticInitialise();
             const bool made = IsShaderPropertyNameTableCreated();
-            std::fprintf(stderr, "freed %d, made %d, empty name %d", int(freed), int(made), GetShaderPropertyID(""));
+            // The keyword and tag registries come with the run-time start too.
+            const bool registries = GetShaderKeywordCount() >= 33 && GetShaderTagID("LightMode") != 0;
+            std::fprintf(stderr, "freed %d, made %d, empty name %d, registries %d", int(freed), int(made), GetShaderPropertyID(""), int(registries));
             RunRuntimeStaticCleanUp();
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "freed 1, made 1, empty name 0");
+        testing::ExitedWithCode(0), "freed 1, made 1, empty name 0, registries 1");
 }
 
 TEST(BuiltinShaderParamsTests, LookupsAliasesAndArrays)
