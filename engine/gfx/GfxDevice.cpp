@@ -80,7 +80,7 @@ void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const GpuProg
 {
 }
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet&)
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const ShaderPropertySheet&, const ShaderPropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -259,7 +259,7 @@ public:
     // Programs and their prepared constants, bound from the thread that drives the device.
     virtual void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* paramsBuffer);
     // Refused: a threadable device binds programs only through SetShadersThreadable.
-    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties) override;
 };
 
 // The asynchronous upload's time slice and blocking wait behind ProcessAsyncUploads and

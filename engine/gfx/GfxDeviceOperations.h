@@ -71,7 +71,7 @@
     GFX_OP(void, SetShaderPropertiesCopied, (const ShaderPropertySheet& properties), (properties), PURE) \
     GFX_OP(void, SetShaderPropertiesShared, (const ShaderPropertySheet& properties), (properties), BASE) \
     GFX_OP(GpuProgram*, CreateGpuProgram, (int type, const char* source), (type, source), BASE) \
-    GFX_OP(void, SetShadersMainThread, (GpuProgram* const* programs, const ShaderPropertySheet& properties), (programs, properties), PURE) \
+    GFX_OP(void, SetShadersMainThread, (GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties), (programs, properties, globalProperties), PURE) \
     GFX_OP(bool, IsShaderActive, (int stage), (stage), PURE) \
     GFX_OP(void, DestroySubProgram, (ShaderLabSubProgram* subProgram), (subProgram), BASE) \
     GFX_OP(void, DestroyGpuProgram, (GpuProgram* program), (program), BASE) \

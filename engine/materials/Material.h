@@ -218,6 +218,10 @@ int32_t ApplyPassForMaterial(const SharedMaterialData& data, ShaderLabPass& pass
 // Made at graphics start: what renderers draw in their empty material slots.
 void CreateEmptySlotMaterial();
 
+// The active scriptable render pipeline's default material, or null; filled by the camera module.
+typedef Material* (*RenderPipelineDefaultMaterialFunction)();
+void SetRenderPipelineDefaultMaterialFunction(RenderPipelineDefaultMaterialFunction function);
+
 // The engine's own material of the named shader, made on first use with the hide flags and kept
 // by instance ID in `cached`; null while the script mapper has no such shader.
 Material* GetOrCreateShaderMaterial(InstanceID& cached, const char* shaderName, uint32_t hideFlags);

@@ -16,6 +16,8 @@
     template<class TransferFunction>                            \
     void Transfer(TransferFunction& transfer);
 
+class Shader;
+
 struct ShaderBindChannel
 {
     int32_t source = -1;
@@ -33,8 +35,9 @@ struct ParserBindChannels
     // adds nothing. The source's bit is set either way.
     void Bind(int32_t source, int32_t target);
     // The same after checking that the device can feed the target from the source; a pair it
-    // cannot is logged as "Invalid channel binding (source to target)" and changes nothing.
-    bool Bind(int32_t source, int32_t target, bool validate);
+    // cannot goes to the shader's errors as "Invalid channel binding (source to target)" (to the
+    // log without a shader) and changes nothing.
+    bool Bind(int32_t source, int32_t target, bool validate, Shader* shader);
     static bool IsValidBinding(int32_t source, int32_t target);
     // The sources of the bindings whose target is not -1.
     int32_t CalculateSourceMap() const;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -280,11 +281,11 @@ GfxTextureBinding MakeTextureBinding(const BuiltinTextureValue& entry, int32_t u
     const bool textureMultisampled = entry.multisampled != 0;
     if (textureMultisampled != shaderMultisampled)
     {
-        LogStringOnce(textureMultisampled ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined "
-                                            "behavior. Please use Texture2DMS in the shader."
-                                          : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined "
-                                            "behavior. Please enable the bindMS flag on the texture.",
-                      kError);
+        // Said at every such binding: each one draws with the default texture.
+        ErrorString(textureMultisampled ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined "
+                                          "behavior. Please use Texture2DMS in the shader."
+                                        : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined "
+                                          "behavior. Please enable the bindMS flag on the texture.");
         binding.multisampled = textureMultisampled ? 1 : 0;
         binding.textureID = int32_t(GetDefaultTextureIDForDimension(entry.textureDimension));
         return binding;

@@ -92,6 +92,7 @@ void UseGlslProgram(uint32_t program, bool hasTessellation, uint32_t patchVertic
 GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t type, const char* source, GpuProgramCreateInfo* info) : GpuProgram(type)
 {
     backEndValue = kGpuProgramBackEndGLSL;
+    stage = 6;   // one linked program holds every stage
     if (info != nullptr)
         parameters = &info->CreateOutputParameters();
     else

@@ -99,7 +99,7 @@ TEST(GfxDeviceOperationsTests, AThreadableDeviceRefusesMainThreadShaders)
     RecordingGfxDevice device;
     LogCapture log;
     alignas(16) const unsigned char sheet[64] = {};   // never read
-    device.SetShadersMainThread(nullptr, reinterpret_cast<const ShaderPropertySheet&>(sheet));
+    device.SetShadersMainThread(nullptr, reinterpret_cast<const ShaderPropertySheet&>(sheet), nullptr);
     EXPECT_TRUE(log.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 

@@ -160,7 +160,7 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     GpuProgram* CreateGpuProgram(int type, const char* source) override;
-    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties) override;
+    void SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties) override;
     bool IsShaderActive(int stage) override;
     void DestroySubProgram(ShaderLabSubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

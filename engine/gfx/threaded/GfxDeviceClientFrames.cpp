@@ -175,7 +175,8 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 void GfxDeviceClient::ResetFrameStats()
 {
-    m_Stats.Reset();
+    // The device part is the real device's, fetched by SynchronizeStats.
+    m_Stats.ResetMainThreadPart();
     if (!m_Serialize)
         return m_RealDevice->ResetFrameStats();
     WriteCommand(kGfxCmdResetFrameStats);
@@ -199,13 +200,13 @@ void GfxDeviceClient::EndFrameStats()
     m_Stats.StopMainThreadTimer();
     if (!m_Serialize)
         return m_RealDevice->EndFrameStats();
-    m_Stats.mainThreadSeconds -= float(TicksToSeconds(GetStreamWaitTicks()));
+    m_Stats.mainThreadSeconds = float(double(m_Stats.mainThreadSeconds) - TicksToSeconds(GetStreamWaitTicks()));
     WriteCommand(kGfxCmdEndFrameStats);
 }
 
 void GfxDeviceClient::SaveStats()
 {
-    GfxDevice::SaveStats();
+    m_SavedStats.CopyMainThreadPart(m_Stats);
     if (!m_Serialize)
         return m_RealDevice->SaveStats();
     WriteCommand(kGfxCmdSaveStats);
@@ -213,7 +214,7 @@ void GfxDeviceClient::SaveStats()
 
 void GfxDeviceClient::RestoreStats()
 {
-    GfxDevice::RestoreStats();
+    m_Stats.CopyMainThreadPart(m_SavedStats);
     if (!m_Serialize)
         return m_RealDevice->RestoreStats();
     WriteCommand(kGfxCmdRestoreStats);

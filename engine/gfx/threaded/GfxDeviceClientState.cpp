@@ -473,7 +473,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int type, const char* source)
     return request.result;
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties)
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const ShaderPropertySheet& properties, const ShaderPropertySheet* globalProperties)
 {
     StreamContext& context = *m_CurrentContext;
     GfxCmdSetShaders record{};
@@ -501,13 +501,13 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         {
             const size_t entry = BeginStageValues(data);
             if (record.parameters[stage] != nullptr)
-                PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, data, 0, nullptr, nullptr);
+                PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, data, 0, nullptr, nullptr);
             EndStageValues(data, entry);
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             threadable->SetShadersThreadable(record.programs, record.parameters, data.data());
         else
-            m_RealDevice->SetShadersMainThread(programs, properties);
+            m_RealDevice->SetShadersMainThread(programs, properties, globalProperties);
         m_RealDevice->ClearMatrixChangeFlags();
         return;
     }
@@ -525,7 +525,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs, const Sh
         const int64_t base = int64_t(m_CurrentStream->GetAllocatedSize()) + 4;
         const size_t patchesBefore = PatchCount(context.patches);
         if (record.parameters[stage] != nullptr)
-            PrepareShaderValues(*record.parameters[stage], &properties, nullptr, m_BuiltinParams, values, base,
+            PrepareShaderValues(*record.parameters[stage], &properties, globalProperties, m_BuiltinParams, values, base,
                                 m_IsRecording ? &context.patches : nullptr, nullptr);
         // Constants that need patching per call keep the recording from being replayed as it is.
         if (m_IsRecording && PatchCount(context.patches) != patchesBefore)

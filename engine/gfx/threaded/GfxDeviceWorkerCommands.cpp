@@ -1041,9 +1041,13 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
         ResetStallTicks();
         return true;
     case kGfxCmdEndFrameStats:
-        real.EndFrameStats();
-        real.GetFrameStats().renderThreadSeconds -= float(TicksToSeconds(GetStallTicks()));
+    {
+        // The render thread's own time, less what it spent waiting for the main thread.
+        DeviceFrameStats& stats = real.GetFrameStats();
+        stats.StopRenderThreadTimer();
+        stats.renderThreadSeconds = float(double(stats.renderThreadSeconds) - TicksToSeconds(GetStallTicks()));
         return true;
+    }
     case kGfxCmdSaveStats: real.SaveStats(); return true;
     case kGfxCmdRestoreStats: real.RestoreStats(); return true;
     case kGfxCmdSynchronizeStats:

@@ -103,14 +103,14 @@ TEST(SerializedShaderFormat, ValidatedBindingsRefuseWhatTheDeviceCannotFeed)
     {
         ParserBindChannels channels;
         LogCapture log;
-        EXPECT_EQ(c.valid, channels.Bind(c.source, c.target, true)) << c.source << " " << c.target;
+        EXPECT_EQ(c.valid, channels.Bind(c.source, c.target, true, nullptr)) << c.source << " " << c.target;
         const std::string text = FormatString("Invalid channel binding (%d to %d)", c.source, c.target).c_str();
         EXPECT_EQ(!c.valid, log.HasMessage(text)) << text;
         EXPECT_EQ(c.valid ? (1 << c.source) : 0, channels.m_SourceMap);
     }
     // Unvalidated, the same pair is taken.
     ParserBindChannels channels;
-    EXPECT_TRUE(channels.Bind(0, 1, false));
+    EXPECT_TRUE(channels.Bind(0, 1, false, nullptr));
     EXPECT_EQ(1u, channels.m_Channels.size());
 }
 

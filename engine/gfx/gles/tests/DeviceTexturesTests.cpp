@@ -203,7 +203,7 @@ TEST_F(TexturesOnDevice, TheOperationTableKeepsItsDefaultsThroughTheInterface)
     {
         LogCapture capture;
         const ShaderPropertySheet sheet(kMemShader);
-        generic.SetShadersMainThread(nullptr, sheet);
+        generic.SetShadersMainThread(nullptr, sheet, nullptr);
         EXPECT_TRUE(capture.HasMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     }
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u) << "no program is bound";

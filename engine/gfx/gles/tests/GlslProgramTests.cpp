@@ -138,6 +138,7 @@ TEST_F(GlslProgramOnFakeGL, EmptySourceIsASupportedProgramThatDrawsNothing)
 {
     GlslGpuProgramGLES program(3, "", nullptr);
     EXPECT_TRUE(program.IsSupported());
+    EXPECT_EQ(6, program.stage) << "the pass's fragment-only test reads it";
     program.PrepareForDraw(1, 0);
     EXPECT_EQ(GetGLCallLog().calls.size(), 0u);
 }

@@ -186,15 +186,18 @@ TEST(GfxDeviceClient, ClearPresentAndProgramBindingLayOutTheirFixedBytes)
 
     GpuProgramParameters parameters;
     parameters.AddValueParam("_ThreadedTint", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.AddValueParam("_ThreadedGlobal", 16, 0, kShaderParamFloat, 4, -1, -1, nullptr);
     parameters.Finalize();
     GpuProgram program(6);
     program.parameters = &parameters;
     ShaderPropertySheet sheet(kMemTempAlloc);
     sheet.SetVector(GetShaderPropertyID("_ThreadedTint"), Vector4f(1, 2, 3, 4));
+    ShaderPropertySheet global(kMemTempAlloc);   // values the material lacks come from the globals
+    global.SetVector(GetShaderPropertyID("_ThreadedGlobal"), Vector4f(5, 6, 7, 8));
     dynamic_array<uint8_t> expected(kMemTempAlloc);
-    PrepareShaderValues(parameters, &sheet, nullptr, BuiltinShaderParamValues(), expected, 0, nullptr, nullptr);
+    PrepareShaderValues(parameters, &sheet, &global, BuiltinShaderParamValues(), expected, 0, nullptr, nullptr);
     GpuProgram* programs[6] = {&program, nullptr, nullptr, nullptr, nullptr, nullptr};
-    const std::vector<uint8_t> binding = ClientRecordedBytes([&](GfxDeviceClient& c) { c.SetShadersMainThread(programs, sheet); });
+    const std::vector<uint8_t> binding = ClientRecordedBytes([&](GfxDeviceClient& c) { c.SetShadersMainThread(programs, sheet, &global); });
     ASSERT_EQ(8u + 96u + 4u + expected.size(), binding.size()) << "the block starts 8-aligned";
     EXPECT_EQ(uint32_t(kGfxCmdSetShaders), ClientBytesAt<uint32_t>(binding, 0));
     EXPECT_EQ(&program, ClientBytesAt<GpuProgram*>(binding, 8));
@@ -213,7 +216,7 @@ TEST(GfxDeviceClient, GettersAnswerFromTheClientBeforeTheRenderThreadRuns)
     EXPECT_EQ((RectInt{1, 2, 30, 40}), client.GetViewport());
     GpuProgram program(6);
     GpuProgram* programs[6] = {&program, nullptr, nullptr, nullptr, nullptr, nullptr};
-    client.SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc));
+    client.SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc), nullptr);
     EXPECT_TRUE(client.IsShaderActive(0));
     EXPECT_TRUE(client.IsShaderActive(1));
     EXPECT_TRUE(client.IsShaderActive(2));

@@ -58,6 +58,31 @@ TEST(ThreadedDisplayList, PatchesTakeWhatTheSheetHoldsAndDefaultTheRest)
     EXPECT_EQ((std::vector<float>(8, 0.0f)), clipped);
 }
 
+// A texture patched in binds as the shader's sampler declared it: a multisampled texture to a
+// multisampled sampler is no mismatch.
+TEST(ThreadedDisplayList, TexturePatchesKeepTheShadersMultisampledFlag)
+{
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const int32_t name = GetShaderPropertyID("_ListMultisampled");
+    ShaderTextureEntry entry;
+    entry.textureID = 77;
+    entry.textureDimension = 2;
+    entry.multisampled = 1;
+    sheet.SetTextureEntry(name, entry);
+    StreamContext context;
+    context.patches.textures.push_back(ShaderValuePatch{0, name, sheet.FindTextureOffset(name), 3, 1, 1, 1, 1});
+    const std::vector<uint8_t> recorded(64, 0);
+    ThreadedDisplayList* list = REDER_NEW(ThreadedDisplayList, kMemGfxDevice)(recorded.data(), recorded.size(), context);
+    std::vector<uint8_t> data(list->GetPatchDataSize());
+    LogCapture log;
+    list->ResolvePatches(sheet, BuiltinShaderParamValues(), data.data());
+    GfxTextureBinding binding;
+    std::memcpy(&binding, data.data(), sizeof(binding));
+    EXPECT_EQ((std::vector<int32_t>{3, 1, 1, 77}), (std::vector<int32_t>{binding.unit, binding.samplerIndex, binding.multisampled, binding.textureID}));
+    EXPECT_TRUE(log.ConsoleText().empty()) << log.ConsoleText();
+    list->Release();
+}
+
 TEST(ThreadedDisplayList, ARecordingHoldingAnUploadRunsOnceAndIsNotKept)
 {
     ThreadedDevice<> device(1);
