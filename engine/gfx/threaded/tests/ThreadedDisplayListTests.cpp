@@ -224,7 +224,7 @@ TEST(ThreadedDisplayList, ARecordingWhoseConstantsNeedPatchingIsNotKept)
         ThreadedDevice<> device(1);
         GpuProgram* programs[6] = {program, nullptr, nullptr, nullptr, nullptr, nullptr};
         device.client->BeginRecording();
-        device.client->SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc));
+        device.client->SetShadersMainThread(programs, ShaderPropertySheet(kMemTempAlloc), nullptr);
         ThreadedDisplayList* list = nullptr;
         const bool kept = device.client->EndRecording(&list, ShaderPropertySheet(kMemTempAlloc));
         EXPECT_EQ(program == &without, kept);
