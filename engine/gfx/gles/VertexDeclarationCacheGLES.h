@@ -7,8 +7,9 @@
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
 {
 public:
-    // One thread at a time uses the device, so the plain map serves.
-    VertexDeclarationCacheGLES() : VertexDeclarationCache(false) {}
+    // Made with the device, after the threading mode was chosen: with a render thread the main
+    // thread asks too, so the cache takes its lock-free store.
+    VertexDeclarationCacheGLES() = default;
     ~VertexDeclarationCacheGLES() override { Clear(); }
 
 protected:

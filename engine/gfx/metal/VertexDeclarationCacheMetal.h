@@ -7,8 +7,9 @@
 class VertexDeclarationCacheMetal : public VertexDeclarationCache
 {
 public:
-    // One thread at a time uses the device, so the plain map serves.
-    VertexDeclarationCacheMetal() : VertexDeclarationCache(false) {}
+    // Made with the device, after the threading mode was chosen: with a render thread the main
+    // thread asks too, so the cache takes its lock-free store.
+    VertexDeclarationCacheMetal() = default;
     ~VertexDeclarationCacheMetal() override { Clear(); }
 
 protected:
