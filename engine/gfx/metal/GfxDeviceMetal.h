@@ -145,11 +145,12 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
     BufferMetal* GetComputeBuffer(ComputeBufferID id) const;
-    // Requests are AsyncReadbackDataMetal records whose request the caller fills.
     GfxAsyncReadbackData* CreateAsyncReadbackData() override;
     // A request still in flight is waited for: its completion writes into the record.
     void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
     void RequestAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
+    // With wait set, returns only once an in-flight request's completion has written the caller's memory.
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
     void SetComputeProgram(ComputeProgramHandle program) override;
     void SetRandomWriteTargetTexture(int index, TextureID id) override;

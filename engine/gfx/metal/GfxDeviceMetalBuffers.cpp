@@ -346,3 +346,9 @@ void GfxDeviceMetalBase::RequestAsyncReadback(GfxAsyncReadbackData* data, const 
     if (data != nullptr)
         RequestAsyncReadbackMetal(*static_cast<AsyncReadbackDataMetal*>(data), request, *this);
 }
+
+void GfxDeviceMetalBase::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait)
+{
+    if (data != nullptr)
+        WaitAsyncReadbackMetal(*data, wait ? 1u : 0u);
+}

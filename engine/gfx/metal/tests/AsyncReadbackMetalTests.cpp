@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
+#include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/metal/AsyncReadbackMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
+#include "engine/gfx/threaded/GfxDeviceClient.h"
 #include "engine/image/GraphicsFormat.h"
+#include "engine/textures/AsyncGPUReadback.h"
 
 using AsyncReadbackMetalTest = MetalDeviceTest;
 
@@ -124,4 +128,56 @@ TEST_F(AsyncReadbackMetalTest, ArrayLayersAreCopiedOneImageApart)
     device->DeleteAsyncReadbackData(readback);
     device->DeleteAsyncReadbackData(outside);
     device->UnregisterNativeTexture(id);
+}
+
+// A read-back the game waits for (or releases while pending) returns only once the completion
+// has written the caller's memory, directly and behind the render thread.
+TEST(AsyncReadbackMetal, AWaitedReadbackReturnsOnlyOnceItsBytesAreThere)
+{
+    for (const GfxThreadingMode mode : {GfxThreadingMode(0), GfxThreadingMode(2)})
+    {
+        MetalStandInSetProfile(MetalDeviceProfile());
+        GfxDevice* device = CreateGfxDeviceClientOver(mode, CreateGfxDeviceMetal());
+        SetGfxDevice(device);
+        auto* client = dynamic_cast<GfxDeviceClient*>(device);
+        const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        GfxBufferDesc desc;
+        desc.size = 8;
+        desc.target = kGfxBufferTargetStructured;
+        desc.bufferID = 5;
+        GfxBuffer* buffer = device->CreateBuffer(desc);
+        device->InitBuffer(buffer, data, 0);
+        if (client != nullptr)
+        {
+            // The render thread has made the buffer before the GPU stops.
+            client->AcquireThreadOwnership();
+            client->ReleaseThreadOwnership();
+        }
+        MetalStandInSetGPUMode(MetalGPUMode::Paused);
+        ReadbackRequest request;
+        request.Init(4);
+        const ReadbackBufferSource source{5, 2, 4};
+        EXPECT_EQ(kReadbackStatusPending, request.RequestBuffer(&source, 4, 2)) << mode;
+        std::atomic<bool> done{false};
+        std::thread gpu([&done] {
+            while (!done.load())
+            {
+                if (!MetalStandInCompleteNext())
+                    std::this_thread::yield();
+            }
+        });
+        EXPECT_EQ(0, request.Update(true)) << mode;
+        const uint8_t* read = static_cast<const uint8_t*>(request.GetData());
+        EXPECT_EQ((std::vector<uint8_t>{3, 4, 5, 6}), std::vector<uint8_t>(read, read + 4)) << mode;
+        // A pending request released is waited for before its memory goes.
+        EXPECT_EQ(kReadbackStatusPending, request.RequestBuffer(&source, 4, 0)) << mode;
+        request.Release();
+        done = true;
+        gpu.join();
+        MetalStandInSetGPUMode(MetalGPUMode::Immediate);
+        device->DeleteBuffer(buffer);
+        SetGfxDevice(nullptr);
+        REDER_DELETE(device, kMemGfxDevice);
+        ResetGraphicsCaps();
+    }
 }
