@@ -169,8 +169,9 @@ TEST(AsyncReadbackMetal, AWaitedReadbackReturnsOnlyOnceItsBytesAreThere)
         EXPECT_EQ(0, request.Update(true)) << mode;
         const uint8_t* read = static_cast<const uint8_t*>(request.GetData());
         EXPECT_EQ((std::vector<uint8_t>{3, 4, 5, 6}), std::vector<uint8_t>(read, read + 4)) << mode;
-        // A pending request released is waited for before its memory goes.
-        EXPECT_EQ(kReadbackStatusPending, request.RequestBuffer(&source, 4, 0)) << mode;
+        // A request released is waited for before its memory goes; the GPU thread may already
+        // have completed it by the time the request answers, so its first status is not checked.
+        request.RequestBuffer(&source, 4, 0);
         request.Release();
         done = true;
         gpu.join();
