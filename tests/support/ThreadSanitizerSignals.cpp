@@ -71,7 +71,9 @@ __attribute__((no_sanitize("thread"))) int Take(Lock* lock, unsigned flags, Call
         PauseTakingSignals(attempt);
         result = tryOnce(lock);
     }
-    __tsan_mutex_post_lock(lock, result == 0 ? flags : flags | __tsan_mutex_try_lock_failed, 0);
+    // A robust mutex whose owner died is taken too.
+    const bool taken = result == 0 || result == EOWNERDEAD;
+    __tsan_mutex_post_lock(lock, taken ? flags : flags | __tsan_mutex_try_lock_failed, 0);
     return result;
 }
 } // namespace
