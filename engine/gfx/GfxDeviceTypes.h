@@ -269,6 +269,8 @@ struct BufferWriteJob
     uint32_t indexSize = 0;
 };
 typedef void (*GeometryJobCombineFunction)(GeometryJobDesc* descs, int count);
+// Called once for every ScheduleGeometryJobs call with the fence of its jobs: empty when they ran
+// at once, or when none runs.
 typedef void (*GeometryJobSetupFunction)(const JobFence& fence);
 
 // Load actions: 0 load, 1 clear, 2 don't care. Store actions: 0 store, 1 resolve, 2 store and

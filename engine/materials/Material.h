@@ -62,7 +62,9 @@ public:
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The last release destroys the data.
     void Release();
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquires: a holder that finds itself the only one may change the data, after every read
+    // the released holders made of it.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     void SetBuiltForShader(Shader* shader);
     // The shader the data was built for, or null once that shader is gone: blocks held by render
     // nodes or cached materials can outlive it.
