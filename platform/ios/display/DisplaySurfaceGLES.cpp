@@ -1,8 +1,10 @@
 #include "platform/ios/display/DisplaySurfaceGLES.h"
 #include <cstring>
+#include <utility>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/PlayerSurfaces.h"
+#include "engine/gfx/gles/DeferredPresentGLES.h"
 #include "engine/gfx/gles/GLIncludes.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
@@ -36,6 +38,7 @@ struct DisplayGLCalls
     PFNGLINVALIDATEFRAMEBUFFERPROC invalidateFramebuffer;
     PFNGLREADPIXELSPROC readPixels;
     PFNGLPIXELSTOREIPROC pixelStorei;
+    PFNGLFLUSHPROC flush;
 };
 
 template<class T>
@@ -68,6 +71,7 @@ const DisplayGLCalls& DisplayGL()
         LoadDisplayGLCall(c.invalidateFramebuffer, "glInvalidateFramebuffer");
         LoadDisplayGLCall(c.readPixels, "glReadPixels");
         LoadDisplayGLCall(c.pixelStorei, "glPixelStorei");
+        LoadDisplayGLCall(c.flush, "glFlush");
         return c;
     }();
     return s_Calls;
@@ -150,6 +154,11 @@ DisplaySurfaceApiGLES::DisplaySurfaceApiGLES(bool packedDepthStencil) : m_Packed
 {
 }
 
+DisplaySurfaceApiGLES::~DisplaySurfaceApiGLES()
+{
+    FinishLateFrame();
+}
+
 RederDisplaySurfaceBase* DisplaySurfaceApiGLES::CreateRecord()
 {
     RederDisplaySurfaceGLES* surface = new RederDisplaySurfaceGLES();
@@ -165,6 +174,7 @@ bool DisplaySurfaceApiGLES::HasPresentableBuffer(const RederDisplaySurfaceBase& 
 
 void DisplaySurfaceApiGLES::CreateSystemBuffer(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     DropSystemBuffer(surface);
@@ -194,6 +204,7 @@ void DisplaySurfaceApiGLES::DropSystemBuffer(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::CreateTargetBuffers(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     DropTargetBuffers(surface);
@@ -261,6 +272,7 @@ void DisplaySurfaceApiGLES::DropTargetBuffers(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::CreateDepthBuffer(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     DropDepthBuffer(surface);
@@ -287,6 +299,7 @@ void DisplaySurfaceApiGLES::DropDepthBuffer(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     DisplayContextGuard guard(surface);
     const uint32_t samples = surface.sampleCount > 1 ? uint32_t(surface.sampleCount) : 1;
@@ -328,7 +341,26 @@ void DisplaySurfaceApiGLES::CreateEngineSurfaces(RederDisplaySurfaceBase& base)
 
 void DisplaySurfaceApiGLES::PreparePresent(RederDisplaySurfaceBase& base)
 {
-    PreparePresentGLES(AsGLES(base));
+    RederDisplaySurfaceGLES& surface = AsGLES(base);
+    FinishLateFrame();
+    if (IsLate(surface))
+    {
+        // The drawing starts now; resolving waits for it later.
+        m_Deferring = &surface;
+        DisplayContextGuard guard(surface);
+        DisplayGL().flush();
+        return;
+    }
+    PreparePresentGLES(surface);
+}
+
+bool DisplaySurfaceApiGLES::IsLate(const RederDisplaySurfaceGLES& surface)
+{
+    if (!m_Late || !m_Sink || surface.glContext == nullptr || surface.presentColorRenderbuffer == 0)
+        return false;
+    if ((surface.allowCapture && PlayerScreenCapturePending()) || GetRenderDelegate() != nullptr)
+        return false;
+    return m_Late();
 }
 
 void DisplaySurfaceApiGLES::PreparePresentGLES(RederDisplaySurfaceGLES& surface)
@@ -395,16 +427,44 @@ void DisplaySurfaceApiGLES::DiscardFrameBuffers(RederDisplaySurfaceGLES& surface
 void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)
 {
     RederDisplaySurfaceGLES& surface = AsGLES(base);
+    if (m_Deferring == &surface)
+    {
+        m_Deferring = nullptr;
+        m_LateSurface = &surface;
+        DeferPresentGLES(&FinishLate, this);
+        return;
+    }
     if (surface.glContext == nullptr || surface.presentColorRenderbuffer == 0 || !m_Sink)
         return;
+    if (m_Wanted && !m_Wanted())
+    {
+        m_Sink(nullptr, surface.screenWidth, surface.screenHeight);
+        return;
+    }
+    ReadFrame(surface);
+}
+
+void DisplaySurfaceApiGLES::FinishLate(void* surfaceApi)
+{
+    DisplaySurfaceApiGLES& self = *static_cast<DisplaySurfaceApiGLES*>(surfaceApi);
+    RederDisplaySurfaceGLES* surface = std::exchange(self.m_LateSurface, nullptr);
+    if (surface == nullptr)
+        return;
+    self.PreparePresentGLES(*surface);
+    self.ReadFrame(*surface);
+}
+
+void DisplaySurfaceApiGLES::FinishLateFrame()
+{
+    if (m_LateSurface != nullptr)
+        FinishDeferredPresentGLES();
+}
+
+void DisplaySurfaceApiGLES::ReadFrame(RederDisplaySurfaceGLES& surface)
+{
     DisplayContextGuard guard(surface);
     const DisplayGLCalls& gl = DisplayGL();
     const uint32_t width = surface.screenWidth, height = surface.screenHeight;
-    if (m_Wanted && !m_Wanted())
-    {
-        m_Sink(nullptr, width, height);
-        return;
-    }
     gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
     if (ReadShownFrame(surface, width, height))
         return;
@@ -471,6 +531,7 @@ void DisplaySurfaceApiGLES::DropShownBuffer(RederDisplaySurfaceGLES& surface)
 
 void DisplaySurfaceApiGLES::ReleaseEngineSurfaces(RederDisplaySurfaceBase& base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(base);
     for (RenderSurfaceBase** engineSurface : {&surface.engineColorSurface, &surface.systemColorBuffer, &surface.engineDepthSurface, &surface.systemDepthBuffer,
                                               &surface.resolvedColorSurface})
@@ -482,6 +543,7 @@ void DisplaySurfaceApiGLES::ReleaseEngineSurfaces(RederDisplaySurfaceBase& base)
 
 void DisplaySurfaceApiGLES::DestroyRecord(RederDisplaySurfaceBase* base)
 {
+    FinishLateFrame();
     RederDisplaySurfaceGLES& surface = AsGLES(*base);
     {
         DisplayContextGuard guard(surface);

@@ -40,6 +40,7 @@ public:
     using FrameShownSize = std::function<bool(uint32_t& width, uint32_t& height)>;
 
     explicit DisplaySurfaceApiGLES(bool packedDepthStencil = true);
+    ~DisplaySurfaceApiGLES() override;
 
     RederDisplaySurfaceBase* CreateRecord() override;
     bool HasPresentableBuffer(const RederDisplaySurfaceBase& surface) override;
@@ -63,6 +64,13 @@ public:
     // reading back and turning a whole screen costs more than the rasteriser's own copy (OpenGL
     // ES 3 only).
     void SetShownSize(FrameShownSize shownSize) { m_ShownSize = std::move(shownSize); }
+    // Frames the filter answers true for (asked at present) reach the sink later: on a software
+    // rasteriser resolving and reading a frame wait until it is drawn, so they wait for the device's
+    // next use of a target (DeferPresentGLES), and the next frame's work up to there overlaps the
+    // drawing. A frame that a screenshot or a render delegate needs at present is never late.
+    void SetLateFrames(FrameFilter late) { m_Late = std::move(late); }
+    // The late frame, if any, reaches the sink now.
+    void FinishLateFrame();
     const DisplayPresentCountsGLES& GetCounts() const { return m_Counts; }
 
 private:
@@ -76,11 +84,17 @@ private:
     void DiscardFrameBuffers(RederDisplaySurfaceGLES& surface);
     void DropShownBuffer(RederDisplaySurfaceGLES& surface);
     bool ReadShownFrame(RederDisplaySurfaceGLES& surface, uint32_t width, uint32_t height);
+    bool IsLate(const RederDisplaySurfaceGLES& surface);
+    void ReadFrame(RederDisplaySurfaceGLES& surface);
+    static void FinishLate(void* surfaceApi);
 
     bool m_PackedDepthStencil;
     FrameSink m_Sink;
     FrameFilter m_Wanted;
     FrameShownSize m_ShownSize;
+    FrameFilter m_Late;
+    RederDisplaySurfaceGLES* m_Deferring = nullptr;   // between PreparePresent and Present
+    RederDisplaySurfaceGLES* m_LateSurface = nullptr; // presented, not yet read
     DisplayPresentCountsGLES m_Counts;
     std::vector<uint8_t> m_Pixels;
 };

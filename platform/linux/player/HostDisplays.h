@@ -42,7 +42,7 @@ public:
     void StartFrameDump() { m_DumpStarted = true; }
     // While set, presented frames are the host's own over the game's standing ones (the dump
     // writes them as held frames); the caller waits for the present before clearing it.
-    void HoldFrames(bool held) { m_Held = held; }
+    void HoldFrames(bool held);
     // Before the graphics device goes.
     void Release();
     uint32_t GetDumpedFrameCount() const;

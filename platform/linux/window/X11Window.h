@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct _XImage;
+
 struct WindowEvent
 {
     enum class Kind
@@ -64,11 +66,16 @@ public:
     void WaitUntil(uint64_t deadlineNanoseconds);
     // The window's contents as the server holds them: RGBA, top row first.
     std::vector<uint8_t> ReadBack() const;
+    // Frames reach the server through shared memory (a server on this machine with MIT-SHM).
+    bool SharesMemoryWithServer() const;
 
 private:
     struct State;
     explicit X11Window(std::unique_ptr<State> state);
+    void MakeImages();
+    _XImage* BackImage();
     void Paint(const uint8_t* rgba, uint32_t width, uint32_t height);
+    void ShowBackImage();
     void Repaint();
     std::unique_ptr<State> m_State;
 };
