@@ -719,11 +719,7 @@ void PlayerHost::RunFrame()
     if (m_Window != nullptr)
     {
         m_Window->FinishFrame(m_Options.paceFPS >= 0 ? uint32_t(m_Options.paceFPS) : m_FramesPerSecond);
-        double rate = 0, seconds = 0;
-        uint64_t frames = 0;
-        if (m_Options.showFps && m_Window->TakeFrameRate(rate, frames, seconds))
-            std::printf("fps %.1f: %llu frames in %.2f s up to frame %llu\n", rate, static_cast<unsigned long long>(frames), seconds,
-                        static_cast<unsigned long long>(m_Summary.frames + 1));
+        PrintFrameRate(m_Summary.frames + 1, false);
     }
 #endif
 
@@ -792,8 +788,24 @@ void PlayerHost::NoteMissingSceneFile(void* host, const SceneRecord& scene, cons
         std::fprintf(stderr, "reder-player: the shared-assets file '%s' of scene '%s' could not be opened\n", file, scene.GetPath().c_str());
 }
 
+// --show-fps: the rate every two seconds, and at the end the rate of the frames since the last line.
+void PlayerHost::PrintFrameRate(uint64_t upToFrame, bool last)
+{
+#if REDER_HAS_WINDOW
+    double rate = 0, seconds = 0;
+    uint64_t frames = 0;
+    if (m_Window != nullptr && m_Options.showFps && m_Window->TakeFrameRate(rate, frames, seconds, last))
+        std::printf("fps %.1f: %llu frames in %.2f s up to frame %llu\n", rate, static_cast<unsigned long long>(frames), seconds,
+                    static_cast<unsigned long long>(upToFrame));
+#else
+    (void)upToFrame;
+    (void)last;
+#endif
+}
+
 int PlayerHost::Stop()
 {
+    PrintFrameRate(m_Summary.frames, true);
     int status = 0;
     if (IsPlayerExitRequested())
         status = int(GetRequestedPlayerExitStatus());

@@ -302,7 +302,7 @@ void PlayerWindow::FinishFrame(uint32_t framesPerSecond)
     m_Window->WaitUntil(m_NextFrameNanoseconds);
 }
 
-bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds)
+bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds, bool last)
 {
     const uint64_t now = SteadyNanoseconds();
     if (m_RateSinceNanoseconds == 0)
@@ -312,7 +312,7 @@ bool PlayerWindow::TakeFrameRate(double& framesPerSecond, uint64_t& frames, doub
         return false;
     }
     constexpr uint64_t kEvery = 2000000000ull;
-    if (now - m_RateSinceNanoseconds < kEvery)
+    if (last ? m_FramesSinceRate == 0 || now == m_RateSinceNanoseconds : now - m_RateSinceNanoseconds < kEvery)
         return false;
     frames = m_FramesSinceRate;
     seconds = double(now - m_RateSinceNanoseconds) * 1e-9;

@@ -57,8 +57,9 @@ public:
     // Main thread, after a frame: shows it and waits for the next frame's time at fps (0: does
     // not wait).
     void FinishFrame(uint32_t framesPerSecond);
-    // The frame rate since the last report, about every two seconds: false until one is due.
-    bool TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds);
+    // The frame rate since the last report, about every two seconds: false until one is due
+    // (with last, due at once when frames ran since the last report).
+    bool TakeFrameRate(double& framesPerSecond, uint64_t& frames, double& seconds, bool last = false);
     bool IsClosed() const { return m_Closed; }
 
 private:
