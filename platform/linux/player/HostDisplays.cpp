@@ -56,12 +56,16 @@ void HostDisplays::StartGraphics(int32_t api)
             gles->SetLateFrames([this] { return !DumpWantsFrame(); });
         // A frame the dump writes is read whole; the viewer alone gets the pixels it shows.
         if (m_Viewer && m_ViewerSize && api == apiOpenGLES3)
+        {
             gles->SetShownSize([this](uint32_t& width, uint32_t& height) {
                 if (DumpWantsFrame())
                     return false;
                 m_ViewerSize(width, height, width, height);
                 return true;
             });
+            if (m_ViewerMemory && m_ViewerRead)
+                gles->SetLateFrameMemory(m_ViewerMemory, m_ViewerRead);
+        }
         m_SurfaceApi.reset(gles);
     }
 #endif

@@ -613,6 +613,9 @@ bool PlayerHost::Start()
                                       std::move(viewerSize)));
 #if REDER_HAS_WINDOW
     m_Displays->SetWindow(m_Window.get());
+    if (m_Window != nullptr)
+        m_Displays->SetViewerMemory([window = m_Window.get()](uint32_t width, uint32_t height, bool& bgra) { return window->FrameMemory(width, height, bgra); },
+                                    [window = m_Window.get()](uint32_t width, uint32_t height) { window->FrameRead(width, height); });
 #endif
     if (m_Options.graphics != HostGraphicsBackend::Null)
         m_VideoView.reset(new HostVideoView());

@@ -471,6 +471,25 @@ void X11Window::Paint(const uint8_t* rgba, uint32_t width, uint32_t height)
     }
 }
 
+bool X11Window::KeepsBgraPixels()
+{
+    MakeImages();
+    const XImage& image = *m_State->images[0].image;
+    const Visual& visual = *m_State->visual;
+    return image.bits_per_pixel == 32 && image.bytes_per_line == image.width * 4 && image.byte_order == (IsLittleEndian() ? LSBFirst : MSBFirst) &&
+           IsLittleEndian() && visual.red_mask == 0xff0000 && visual.green_mask == 0xff00 && visual.blue_mask == 0xff;
+}
+
+uint8_t* X11Window::BackBuffer()
+{
+    return reinterpret_cast<uint8_t*>(BackImage()->data);
+}
+
+void X11Window::ShowBackBuffer()
+{
+    ShowBackImage();
+}
+
 // The painted image goes on the screen and becomes the front one.
 void X11Window::ShowBackImage()
 {

@@ -58,6 +58,13 @@ public:
 
     // Shows an RGBA frame (top row first) scaled to the window.
     void Show(const uint8_t* rgba, uint32_t width, uint32_t height);
+    // The window keeps its pixels as B, G, R and a fourth byte in memory: a frame of the window's
+    // size in that order can go straight into BackBuffer.
+    bool KeepsBgraPixels();
+    // The memory of the next frame, the window's size, rows top first, 4 bytes a pixel in the
+    // window's order (KeepsBgraPixels says which); ShowBackBuffer puts it on the screen.
+    uint8_t* BackBuffer();
+    void ShowBackBuffer();
     // Appends the events that arrived; a round trip first, so everything the server sent before
     // this call is in.
     void Poll(std::vector<WindowEvent>& out);
