@@ -88,6 +88,7 @@
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "platform/linux/player/FullScreenVideoHost.h"
 #include "platform/linux/player/PlayerGame.h"
+#include "platform/linux/player/StartupSteps.h"
 #include "platform/linux/player/HostVideoPlayer.h"
 #include "platform/linux/player/HostVideoView.h"
 #include "platform/linux/player/HostFullScreenMovie.h"
@@ -185,9 +186,11 @@ public:
         const int32_t argumentCount = int32_t(m_Host.m_ArgumentCount);
         if (!PlayerStartScripting(m_Host.m_Lists, m_Host.m_DataFolder.c_str(), argumentCount, m_Host.m_Arguments))
             return m_Host.Fail("scripting runtime intialization failed");
+        MarkStartupStep("scripting runtime and assemblies");
         MountAssetCatalogFileSystem();
         if (!PlayerInitEngineNoGraphics(m_Host.m_DataFolder.c_str(), m_Host.m_BundlePath.c_str()))
             return m_Host.Fail("engine intialization failed");
+        MarkStartupStep("engine without graphics, early managers");
         if (IsPlayerExitRequested())
             return false;
         ApplyStartupOrientationSettings();
@@ -198,11 +201,14 @@ public:
     {
         if (InitializeGfxDevice(api) == nullptr)
             return m_Host.Fail("gfx device intialization failed");
+        MarkStartupStep("graphics device");
         if (!PlayerInitEngineGraphics())
             return m_Host.Fail("gfx intialization failed");
+        MarkStartupStep("engine graphics, remaining managers");
         m_Host.m_Displays->StartGraphics(api);
         InitializeInputBackends();
         HostStartMotionSensors();
+        MarkStartupStep("displays and input");
         return !IsPlayerExitRequested();
     }
     // At once when the player settings show no splash; else in the background, its activation
@@ -219,6 +225,7 @@ public:
             ::LoadFirstScene(false);
             FirstSceneIn();
             StartDeviceStatsTimer();
+            MarkStartupStep("first scene");
             return;
         }
         m_FirstLoad = ::LoadFirstScene(true);
@@ -231,6 +238,7 @@ public:
         }
         m_FirstLoad->SetActivationAllowed(false);
         StartDeviceStatsTimer();
+        MarkStartupStep("first scene's load begun, the splash");
     }
     // From here on the device's statistics timer runs (nothing stops it) and the device proxy
     // tracks its surfaces' contents.
@@ -512,6 +520,7 @@ bool PlayerHost::Start()
     LogVersionBanner();
     LoadBootConfigAtStartup(m_BundlePath.c_str(), int32_t(m_ArgumentCount), m_Arguments);
     InitializeEngineRuntime();
+    MarkStartupStep("engine runtime");
     // The game's random choices (a creature's shots, a picked animation) start from one seed in a
     // stepped run, so that it plays the same way every time; otherwise from the system's entropy.
     // The engine's generator exists once the runtime is up.
@@ -632,6 +641,7 @@ bool PlayerHost::Start()
         });
     }
 
+    MarkStartupStep("host services, view, input and controller");
     if (!m_Controller->DidFinishLaunching())
         return false;
 #if REDER_HAS_WINDOW
@@ -646,6 +656,7 @@ bool PlayerHost::Start()
     // --dump-frames writes the frames of the player's ticks: the frame start-up presents is not one.
     m_Engine->FinishPresents();
     m_Displays->StartFrameDump();
+    MarkStartupStep("started");
 #if REDER_HAS_WINDOW
     if (m_Window != nullptr)
         m_Window->GetWindow().SetTitle(GetProductName().c_str());
@@ -730,7 +741,10 @@ void PlayerHost::RunFrame()
     ++m_Summary.frames;
     m_Summary.meanFrameSeconds = double(m_FrameNanoseconds) * 1e-9 / double(m_Summary.frames);
     if (m_Summary.frames == 1)
+    {
         m_Summary.startupSeconds = double(end - m_CreatedNanoseconds) * 1e-9;
+        MarkStartupStep("first frame");
+    }
 }
 
 namespace
@@ -832,6 +846,7 @@ int PlayerHost::Stop()
         PlayerSetLogHandler(nullptr, nullptr);
     GetMainRunLoop().Reset();
     SetClock(nullptr);
+    MarkStartupStep("clean-up");
     return status;
 }
 
@@ -965,9 +980,12 @@ std::string PlayerHost::FormatSummary() const
 
 int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists& lists)
 {
+    const uint64_t mainEntered = StartupStepClockNanoseconds();
     HostOptions options;
     std::string error;
     HostOptionsResult parsed = ParseHostOptions(argc, argv, options, error);
+    if (parsed == HostOptionsResult::Run && options.startupSteps)
+        GetStartupSteps().Start(mainEntered);
     if (parsed == HostOptionsResult::Run && options.window)
     {
 #if REDER_HAS_WINDOW
@@ -1007,6 +1025,7 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
     if (!options.dumpFramesPath.empty() && options.graphics == HostGraphicsBackend::Null)
         std::fprintf(stderr, "reder-player: the null graphics device presents nothing, so --dump-frames writes no frames\n");
 
+    MarkStartupStep("options and window");
     PlayerHost host(argv[0], options, lists);
 #if REDER_HAS_WINDOW
     host.AttachWindow(std::move(window));
@@ -1045,6 +1064,8 @@ int RunPlayerProgram(int argc, const char* const* argv, const PlayerProgramLists
     std::printf("%s\n", host.FormatSummary().c_str());
     if (IsMemoryLabelUsageOn())
         std::printf("%s", FormatMemoryLabelUsage().c_str());
+    if (GetStartupSteps().IsRecording())
+        std::printf("%s", GetStartupSteps().Format().c_str());
     // The file's last write and close come with the engine's shut-down; a game whose sound is
     // off never opens it.
     if (!options.audioOutPath.empty() && !fmodstandin::GetHostSettings().wavOpened && fmodstandin::GetHostSettings().wavError.empty())
