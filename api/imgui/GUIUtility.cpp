@@ -47,9 +47,9 @@ int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type> klass, Ref<S
         {
             if (candidate->isStatic || candidate->name != name || !SameParameters(candidate, method))
                 continue;
-            for (size_t i = 0; i < candidate->customAttributes.size(); ++i)
+            for (size_t i = 0; i < candidate->CustomAttributeCount(); ++i)
             {
-                if (candidate->customAttributes[i] != ClassOf())
+                if (candidate->CustomAttribute(i) != ClassOf())
                     continue;
                 System::Object* exception = nullptr;
                 System::Object* attribute = NewManagedMethodAttribute(candidate, i, &exception);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "engine/scripting/runtime/ManagedHeap.h"
 #include "engine/scripting/runtime/Ref.h"
@@ -98,6 +99,10 @@ struct ManagedImage
     std::string fileName;     // "RederEngine.CoreModule.dll"
     std::string assemblyName; // the file name without its extension
     std::vector<ManagedClass*> classes;
+    // The first class of classes under each "namespace/name", for lookups by name; it covers the
+    // first indexedClasses (FindManagedTopLevelClass extends it).
+    std::unordered_map<std::string, ManagedClass*> classesByName;
+    size_t indexedClasses = 0;
 };
 
 struct ManagedAssembly
@@ -121,25 +126,36 @@ struct ManagedField
 // *exception and the result is null.
 using ManagedInvoker = System::Object* (*)(ManagedMethod* method, void* target, void** arguments, bool convert, System::Object** exception);
 
+// What few methods have, apart from their record: the start describes some tens of thousands.
+struct ManagedMethodExtras
+{
+    // A method made from a generic definition: its type arguments.
+    std::vector<ManagedClass*> genericArguments;
+    std::vector<ManagedClass*> customAttributes;
+    // Beside customAttributes: makes an attribute declared with arguments; null for the
+    // parameterless constructor.
+    std::vector<std::function<System::Object*()>> customAttributeMakers;
+};
+
 struct ManagedMethod
 {
     std::string name;
     ManagedClass* klass = nullptr;
     ManagedType returnType;
     std::vector<ManagedType> parameters;
-    bool isStatic = false;
-    // An open generic method: no invoker, and lookups by name pass over it.
-    bool isGenericDefinition = false;
-    // A method made from a generic definition: its type arguments.
-    std::vector<ManagedClass*> genericArguments;
-    uint16_t access = kFieldPublic;
     ManagedInvoker invoker = nullptr;
     // The C++ function or member function the invoker calls, as its bytes.
     alignas(8) unsigned char nativeFunction[16] = {};
-    std::vector<ManagedClass*> customAttributes;
-    // Beside customAttributes: makes an attribute declared with arguments; null for the
-    // parameterless constructor.
-    std::vector<std::function<System::Object*()>> customAttributeMakers;
+    // Null until the method gets generic arguments or attributes (Extras makes it).
+    ManagedMethodExtras* extras = nullptr;
+    uint16_t access = kFieldPublic;
+    bool isStatic = false;
+    // An open generic method: no invoker, and lookups by name pass over it.
+    bool isGenericDefinition = false;
+
+    ManagedMethodExtras& Extras();
+    size_t CustomAttributeCount() const { return extras != nullptr ? extras->customAttributes.size() : 0; }
+    ManagedClass* CustomAttribute(size_t index) const { return extras->customAttributes[index]; }
 };
 
 struct ManagedClass : ManagedTypeTests
@@ -218,3 +234,6 @@ ManagedImage* GetOrCreateManagedImage(const char* fileName);
 ManagedImage* FindLoadedManagedImage(const char* fileName);
 // Every loaded image, in load order (the base class library first).
 std::vector<ManagedImage*> GetLoadedManagedImages();
+// The first class of the image, in its order, that is not nested and has the namespace and name
+// (name: nameLength characters).
+ManagedClass* FindManagedTopLevelClass(ManagedImage* image, const char* nameSpace, const char* name, size_t nameLength);

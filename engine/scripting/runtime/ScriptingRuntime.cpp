@@ -65,11 +65,7 @@ thread_local ManagedThread t_Thread{0};
 
 ManagedClass* FindTopLevelClass(ManagedImage* image, const char* nameSpace, const char* name, size_t nameLength)
 {
-    for (ManagedClass* klass : image->classes)
-        if (klass->declaringType == nullptr && klass->name.size() == nameLength && klass->name.compare(0, nameLength, name, nameLength) == 0 &&
-            klass->nameSpace == nameSpace)
-            return klass;
-    return nullptr;
+    return FindManagedTopLevelClass(image, nameSpace, name, nameLength);
 }
 
 ManagedAssembly* FindAssemblyBy(bool (*matches)(const ManagedImage*, const char*), const char* text)
@@ -556,8 +552,8 @@ bool ManagedMethodIsInstance(ManagedMethod* method)
 
 bool ManagedMethodHasAttribute(ManagedMethod* method, ManagedClass* attribute)
 {
-    for (ManagedClass* a : method->customAttributes)
-        if (ManagedClassIsSubclassOf(a, attribute))
+    for (size_t i = 0; i < method->CustomAttributeCount(); ++i)
+        if (ManagedClassIsSubclassOf(method->CustomAttribute(i), attribute))
             return true;
     return false;
 }
@@ -584,9 +580,9 @@ System::Object* NewDeclaredAttribute(ManagedClass* attribute, const std::functio
 System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, System::Object** exception)
 {
     *exception = nullptr;
-    if (index >= method->customAttributes.size())
+    if (index >= method->CustomAttributeCount())
         return nullptr;
-    return NewDeclaredAttribute(method->customAttributes[index], method->customAttributeMakers[index], exception);
+    return NewDeclaredAttribute(method->CustomAttribute(index), method->extras->customAttributeMakers[index], exception);
 }
 
 System::Object* NewManagedClassAttribute(ManagedClass* klass, size_t index, System::Object** exception)

@@ -1,7 +1,7 @@
 // --startup-steps: where the player's start, its first frame and its clean-up spend their time
 // and memory. Each mark ends a step; the table, printed when the player ends, gives each step's
-// wall time, the resident memory after it and the peak so far, and, with the engine argument
-// -memorylabels, the bytes the memory manager's labels hold.
+// wall time and the main thread's processor time, the resident memory after it and the peak so
+// far, and, with the engine argument -memorylabels, the bytes the memory manager's labels hold.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,12 +22,14 @@ private:
     {
         const char* name;
         uint64_t nanoseconds;
+        uint64_t mainThreadCpuNanoseconds;
         uint64_t residentBytes;
         uint64_t peakResidentBytes;
         int64_t labelBytes; // -1 without label usage
     };
     bool m_Recording = false;
     uint64_t m_Start = 0;
+    uint64_t m_StartCpu = 0;
     std::vector<Step> m_Steps;
 };
 
