@@ -445,7 +445,7 @@ ManagedMethod* AddManagedGenericMethodDefinition(ManagedClass* klass, const char
 
 void SetManagedMethodGenericArguments(ManagedMethod* method, ManagedClass* const* arguments, int32_t count)
 {
-    method->Extras().genericArguments.assign(arguments, arguments + count);
+    method->genericArguments.assign(arguments, arguments + count);
 }
 
 bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount)

@@ -129,8 +129,6 @@ using ManagedInvoker = System::Object* (*)(ManagedMethod* method, void* target, 
 // What few methods have, apart from their record: the start describes some tens of thousands.
 struct ManagedMethodExtras
 {
-    // A method made from a generic definition: its type arguments.
-    std::vector<ManagedClass*> genericArguments;
     std::vector<ManagedClass*> customAttributes;
     // Beside customAttributes: makes an attribute declared with arguments; null for the
     // parameterless constructor.
@@ -146,7 +144,9 @@ struct ManagedMethod
     ManagedInvoker invoker = nullptr;
     // The C++ function or member function the invoker calls, as its bytes.
     alignas(8) unsigned char nativeFunction[16] = {};
-    // Null until the method gets generic arguments or attributes (Extras makes it).
+    // A method made from a generic definition: its type arguments.
+    std::vector<ManagedClass*> genericArguments;
+    // Null until the method gets attributes (Extras makes it).
     ManagedMethodExtras* extras = nullptr;
     uint16_t access = kFieldPublic;
     bool isStatic = false;
