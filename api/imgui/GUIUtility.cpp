@@ -43,7 +43,7 @@ int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type> klass, Ref<S
     // The method's own attributes, then those of the base methods it overrides; a derived
     // attribute class does not count.
     for (ManagedClass* c = method->klass; c != nullptr; c = c->parent)
-        for (ManagedMethod* candidate : c->methods)
+        for (ManagedMethod* candidate : c->Methods())
         {
             if (candidate->isStatic || candidate->name != name || !SameParameters(candidate, method))
                 continue;

@@ -411,7 +411,7 @@ ManagedMethod* AddManagedMethod(ManagedClass* klass, const char* name, ManagedCl
         method->parameters.push_back({parameters[i].klass, parameters[i].byRef, 0});
     method->isStatic = isStatic;
     method->invoker = invoker;
-    klass->methods.push_back(method);
+    klass->declaredMethods.push_back(method);
     return method;
 }
 
@@ -450,7 +450,7 @@ void SetManagedMethodGenericArguments(ManagedMethod* method, ManagedClass* const
 
 bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount)
 {
-    for (const ManagedMethod* method : klass->methods)
+    for (const ManagedMethod* method : klass->declaredMethods)
         if (method->name == name && static_cast<int32_t>(method->parameters.size()) == parameterCount)
             return true;
     return false;
@@ -493,6 +493,26 @@ void SetManagedHiddenReferences(ManagedClass* klass, void (*visit)(System::Objec
 void SetManagedPointerFree(ManagedClass* klass)
 {
     klass->pointerFree = true;
+}
+
+void SetManagedMethodsDescriber(ManagedClass* klass, void (*describeMethods)(ManagedClass*))
+{
+    klass->describeMethods = describeMethods;
+}
+
+void DescribeManagedMethods(ManagedClass* klass)
+{
+    // Recursive: describing a method's signature may make classes, never other classes' methods,
+    // but a describer may look at the class's own methods so far.
+    static std::recursive_mutex s_MethodsMutex;
+    std::lock_guard<std::recursive_mutex> lock(s_MethodsMutex);
+    if (klass->methodsDescribed.load(std::memory_order_relaxed) || klass->methodsDescribing)
+        return;
+    klass->methodsDescribing = true;
+    if (klass->describeMethods != nullptr)
+        klass->describeMethods(klass);
+    klass->methodsDescribing = false;
+    klass->methodsDescribed.store(true, std::memory_order_release);
 }
 
 void FinishManagedClass(ManagedClass* klass)

@@ -158,6 +158,9 @@ struct ManagedMethod
     ManagedClass* CustomAttribute(size_t index) const { return extras->customAttributes[index]; }
 };
 
+// Describes the class's declared methods, once; Methods() asks for it.
+void DescribeManagedMethods(ManagedClass* klass);
+
 struct ManagedClass : ManagedTypeTests
 {
     std::string name;       // simple name; "List`1" for a generic type
@@ -185,7 +188,12 @@ struct ManagedClass : ManagedTypeTests
     std::vector<const ManagedClass*> ancestorChain;
     std::vector<ManagedInterfaceSlot> interfaceTable;
     std::vector<ManagedField*> fields;
-    std::vector<ManagedMethod*> methods;
+    // The declared methods, read through Methods(): a start registers tens of thousands and calls
+    // a few hundred, so each class's are described when first asked for.
+    std::vector<ManagedMethod*> declaredMethods;
+    void (*describeMethods)(ManagedClass* klass) = nullptr;
+    std::atomic<bool> methodsDescribed{false};
+    bool methodsDescribing = false; // under the methods' lock
     std::vector<ManagedClass*> nestedTypes;
     std::vector<ManagedClass*> customAttributes;
     // Beside customAttributes, as for methods.
@@ -218,6 +226,13 @@ struct ManagedClass : ManagedTypeTests
 
     bool IsValueType() const { return kind == ManagedClassKind::ValueType || kind == ManagedClassKind::Enum; }
     bool IsReference() const { return !IsValueType() && typeCode != kManagedTypeVoid; }
+    // The declared methods, described first if they are not yet.
+    const std::vector<ManagedMethod*>& Methods()
+    {
+        if (!methodsDescribed.load(std::memory_order_acquire))
+            DescribeManagedMethods(this);
+        return declaredMethods;
+    }
 
 };
 

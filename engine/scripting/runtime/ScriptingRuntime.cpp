@@ -91,7 +91,7 @@ System::Object* BindToCachedPtr(System::Object* managed, void* native)
 
 ManagedMethod* FindOwnMethod(ManagedClass* klass, const char* name, size_t parameterCount)
 {
-    for (ManagedMethod* method : klass->methods)
+    for (ManagedMethod* method : klass->Methods())
         if (method->name == name && method->parameters.size() == parameterCount)
             return method;
     return nullptr;
@@ -449,7 +449,8 @@ ManagedClass* ManagedClassFromTypeObject(System::Object* typeObject)
 
 void ManagedClassMethods(ManagedClass* klass, std::vector<ManagedMethod*>& list)
 {
-    list.insert(list.end(), klass->methods.begin(), klass->methods.end());
+    const std::vector<ManagedMethod*>& methods = klass->Methods();
+    list.insert(list.end(), methods.begin(), methods.end());
 }
 
 void ManagedClassFields(ManagedClass* klass, std::vector<ManagedField*>& list)
@@ -598,7 +599,7 @@ ManagedMethod* ManagedObjectVirtualMethod(System::Object* object, ManagedMethod*
     if (object == nullptr || method == nullptr || method->isStatic)
         return method;
     for (ManagedClass* c = object->GetManagedClass(); c != nullptr && c != method->klass; c = c->parent)
-        for (ManagedMethod* candidate : c->methods)
+        for (ManagedMethod* candidate : c->Methods())
         {
             if (candidate->isStatic || candidate->name != method->name || candidate->parameters.size() != method->parameters.size())
                 continue;
